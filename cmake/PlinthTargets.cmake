@@ -1,0 +1,70 @@
+# Helpers shared by the layer libraries, the tests and the benchmarks.
+#
+# Every layer is a static library built from the sources found under its folders; each folder that
+# holds headers becomes an include directory of that layer, so a file includes a class by its own
+# name ("ZWObject.h") and a layer can only see the headers of the layers it links to.
+
+function(plinth_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(PLINTH_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# plinth_layer(<target> DIRS <dir>... [EXCLUDE <regex>] [PUBLIC_LINK <lib>...] [PRIVATE_LINK <lib>...]
+#              [PCH <header>...])
+function(plinth_layer target)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS;PUBLIC_LINK;PRIVATE_LINK;PCH" ${ARGN})
+  set(sources "")
+  set(include_dirs "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.h")
+    if(ARG_EXCLUDE)
+      list(FILTER found EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+    list(APPEND sources ${found})
+    foreach(f IN LISTS found)
+      if(f MATCHES "\\.h$")
+        get_filename_component(d "${f}" DIRECTORY)
+        list(APPEND include_dirs "${d}")
+      endif()
+    endforeach()
+    list(APPEND include_dirs "${dir}")
+  endforeach()
+  list(REMOVE_DUPLICATES include_dirs)
+  if(NOT sources)
+    set(empty "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp")
+    file(WRITE "${empty}" "// this layer has no sources yet\n")
+    list(APPEND sources "${empty}")
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${include_dirs})
+  if(ARG_PUBLIC_LINK)
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LINK})
+  endif()
+  if(ARG_PRIVATE_LINK)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_LINK})
+  endif()
+  if(ARG_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+  endif()
+  plinth_apply_warnings(${target})
+endfunction()
+
+# plinth_test(<name> SOURCES <file>... LINK <lib>...)
+# One GoogleTest executable; every test case is registered with CTest and runs headless, with the
+# project's own fontconfig file so text renders the same on every machine.
+function(plinth_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} plinth_testsupport GTest::gmock)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString> <QVariant> <memory> <vector>)
+  plinth_apply_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLINTH_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;PLINTH_TEST_GOLDEN=${PROJECT_SOURCE_DIR}/tests/golden;PLINTH_TEST_STUBS=${PROJECT_SOURCE_DIR}/tests/stubs"
+      TIMEOUT 300)
+endfunction()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds the tree in ./build with every core.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+  -DPLINTH_WERROR=${PLINTH_WERROR:-OFF} >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"

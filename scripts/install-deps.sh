@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the tree needs to build, test and run.
+# Idempotent: packages already present are left alone.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git ccache
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libqt6opengl6-dev
+  libgl-dev
+  # drawing and text
+  libcairo2-dev libpango1.0-dev fontconfig libfontconfig-dev libpixman-1-dev
+  # file formats
+  libplist-dev libplist++-dev libplist-utils nlohmann-json3-dev libzip-dev zlib1g-dev
+  libpng-dev libjpeg-dev
+  libxml2-utils libxml2-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  # fonts for deterministic rendering
+  fonts-open-sans fonts-roboto fonts-dejavu-core fonts-liberation2
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
