@@ -1,0 +1,114 @@
+#include "ZWCoder.h"
+
+#include "ZWLog.h"
+#include "ZWObject.h"
+#include "ZWStringFormat.h"
+
+#include <QRegularExpression>
+
+ZWCoder::~ZWCoder() = default;
+
+QVariant ZWNullValue()
+{
+    return QVariant::fromValue(ZWNullMarker());
+}
+
+bool ZWIsNullValue(const QVariant& value)
+{
+    return value.userType() == qMetaTypeId<ZWNullMarker>();
+}
+
+void ZWCoderLogWrongKind(const QString& key, const QString& expected, const QString& found)
+{
+    ZWLog(QStringLiteral("** warning: archive value for '%@' is a %@ where a %@ is expected; dropped"), key, found,
+          expected);
+}
+
+ZWObjectPtr ZWCoder::decodeObjectOfKind(const QString& key, const ZWClassInfo& kind)
+{
+    ZWObjectPtr object = decodeObject(key);
+    if (!object)
+        return nullptr;
+    if (!object->isKindOfClass(kind)) {
+        ZWCoderLogWrongKind(key, kind.name(), object->className());
+        return nullptr;
+    }
+    return object;
+}
+
+ZWIntKeyedMap ZWCoder::decodeIntKeyedMap(const QString& key)
+{
+    const QVariant v = decodeValue(key);
+    if (v.userType() == qMetaTypeId<ZWIntKeyedMap>())
+        return v.value<ZWIntKeyedMap>();
+    ZWIntKeyedMap out;
+    if (v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap m = v.toMap();
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            bool ok = false;
+            const qint64 k = it.key().toLongLong(&ok);
+            if (ok)
+                out.insert(k, it.value());
+        }
+    }
+    return out;
+}
+
+void ZWCoder::failWithError(const ZWError& error)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_error = error;
+}
+
+QString ZWStringFromPoint(const QPointF& p)
+{
+    return ZWFormat(QStringLiteral("{%@, %@}"), ZWDescriptionOfDouble(p.x()), ZWDescriptionOfDouble(p.y()));
+}
+
+QString ZWStringFromSize(const QSizeF& s)
+{
+    return ZWFormat(QStringLiteral("{%@, %@}"), ZWDescriptionOfDouble(s.width()), ZWDescriptionOfDouble(s.height()));
+}
+
+QString ZWStringFromRect(const QRectF& r)
+{
+    return ZWFormat(QStringLiteral("{%@, %@}"), ZWStringFromPoint(r.topLeft()), ZWStringFromSize(r.size()));
+}
+
+namespace {
+
+// The numbers of a geometry string in order; the platform's readers take whatever numbers they find
+// and use 0 for missing ones.
+QList<double> numbersIn(const QString& text, int count)
+{
+    static const QRegularExpression number(QStringLiteral("[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
+    QList<double> out;
+    auto it = number.globalMatch(text);
+    while (it.hasNext() && out.size() < count)
+        out.append(it.next().captured(0).toDouble());
+    while (out.size() < count)
+        out.append(0);
+    return out;
+}
+
+} // namespace
+
+QPointF ZWPointFromString(const QString& text)
+{
+    const auto n = numbersIn(text, 2);
+    return {n[0], n[1]};
+}
+
+QSizeF ZWSizeFromString(const QString& text)
+{
+    const auto n = numbersIn(text, 2);
+    return {n[0], n[1]};
+}
+
+QRectF ZWRectFromString(const QString& text)
+{
+    const auto n = numbersIn(text, 4);
+    return {n[0], n[1], n[2], n[3]};
+}
