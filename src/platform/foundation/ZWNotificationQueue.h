@@ -48,7 +48,7 @@ public:
                  ZWRunLoopModes modes = ZWRunLoopMode::Default);
 
     // Removes every waiting notification that matches `notification` by the `coalescing` flags
-    // (CoalesceNone matches nothing).
+    // (CoalesceNone matches nothing). On the queue's thread only, like everything but enqueue().
     void dequeueNotificationsMatching(const ZWNotification& notification, Coalescing coalescing);
 
     bool event(QEvent* event) override;
