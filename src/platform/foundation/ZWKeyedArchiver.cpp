@@ -8,16 +8,6 @@
 
 namespace {
 
-// Keys of the archive's own that an object's keys must not collide with are escaped with one more
-// "$" in front.
-QByteArray archiveKey(const QString& key)
-{
-    QByteArray k = key.toUtf8();
-    if (k.startsWith('$'))
-        k.prepend('$');
-    return k;
-}
-
 QByteArray componentsText(std::initializer_list<double> values)
 {
     QStringList parts;
@@ -43,6 +33,21 @@ int colorSpaceCode(ZWColor::Space space)
 }
 
 } // namespace
+
+ZWArchiveKey::ZWArchiveKey(const QString& key)
+{
+    if (key.startsWith(QLatin1Char('$')))
+        m_utf8.append('$');
+    const bool ascii = std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() - 1u < 0x7fu; });
+    if (ascii) {
+        for (const QChar c : key)
+            m_utf8.append(char(c.unicode()));
+    } else {
+        const QByteArray utf8 = key.toUtf8();
+        m_utf8.append(utf8.constData(), utf8.size());
+    }
+    m_utf8.append('\0');
+}
 
 ZWKeyedArchiver::ZWKeyedArchiver()
 {
@@ -133,17 +138,17 @@ bool ZWKeyedArchiver::finishEncoding()
 
 void ZWKeyedArchiver::setItem(const QString& key, plist_t node)
 {
-    const QByteArray k = archiveKey(key);
+    const ZWArchiveKey k(key);
     plist_t container = m_containers.back();
     if (!m_pendingConditionals.isEmpty()) {
         // A key written twice replaces (and frees) its first value; a conditional reference among
         // them must not be patched later.
-        if (plist_t old = plist_dict_get_item(container, k.constData())) {
+        if (plist_t old = plist_dict_get_item(container, k.data())) {
             for (auto& refs : m_pendingConditionals)
                 refs.erase(std::remove(refs.begin(), refs.end(), old), refs.end());
         }
     }
-    plist_dict_set_item(container, k.constData(), node);
+    plist_dict_set_item(container, k.data(), node);
 }
 
 quint64 ZWKeyedArchiver::reserveUid()

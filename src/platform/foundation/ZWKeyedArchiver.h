@@ -4,7 +4,19 @@
 #include "ZWPropertyList.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <vector>
+
+// A coder key as it stands in an archive: UTF-8, with one more "$" in front of keys that begin with
+// "$" (the archive's own keys do). Short keys need no allocation.
+class ZWArchiveKey {
+public:
+    explicit ZWArchiveKey(const QString& key);
+    const char* data() const { return m_utf8.constData(); }
+
+private:
+    QVarLengthArray<char, 96> m_utf8;
+};
 
 // Writes an object graph as the platform's keyed archive, a property list of the form
 //

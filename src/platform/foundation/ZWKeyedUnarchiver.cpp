@@ -1,5 +1,6 @@
 #include "ZWKeyedUnarchiver.h"
 
+#include "ZWKeyedArchiver.h"
 #include "ZWClassRegistry.h"
 #include "ZWColor.h"
 #include "ZWLog.h"
@@ -12,14 +13,6 @@
 ZWKeyedUnarchiverDelegate::~ZWKeyedUnarchiverDelegate() = default;
 
 namespace {
-
-QByteArray archiveKey(const QString& key)
-{
-    QByteArray k = key.toUtf8();
-    if (k.startsWith('$'))
-        k.prepend('$');
-    return k;
-}
 
 QString typeNameOf(const QVariant& v)
 {
@@ -148,7 +141,7 @@ plist_t ZWKeyedUnarchiver::itemForKey(const QString& key) const
 {
     if (hasFailed() || m_containers.empty())
         return nullptr;
-    return plist_dict_get_item(m_containers.back(), archiveKey(key).constData());
+    return plist_dict_get_item(m_containers.back(), ZWArchiveKey(key).data());
 }
 
 // The plain value under `key`, following a reference into "$objects".
