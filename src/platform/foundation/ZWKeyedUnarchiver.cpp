@@ -306,7 +306,7 @@ ZWObjectPtr ZWKeyedUnarchiver::objectForUid(quint64 uid, const QString& key, con
     if (!enterNesting())
         return nullptr;
     ZWError createError;
-    ZWObjectPtr object = ZWClassRegistry::shared().createInstance(cls->info->name(), nullptr, &createError);
+    ZWObjectPtr object = ZWClassRegistry::shared().createInstance(cls->info->name(), kind, &createError);
     if (!object) {
         --m_depth;
         corrupt(QStringLiteral("object %1 cannot be decoded: %2").arg(uid).arg(createError.description));
