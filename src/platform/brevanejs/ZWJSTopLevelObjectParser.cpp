@@ -535,10 +535,10 @@ private:
             o.type = QStringLiteral("boolean");
         } else if (count == 1 && isWord(first, "null")) {
             o.type = QStringLiteral("null");
-        } else if (isWord(first, "function") || (isWord(first, "async") && (count > 1 && (isWord(m_tokens.at(begin + 1), "function"))))) {
-            o.type = QStringLiteral("function");
+        } else if (isWord(first, "function") || (isWord(first, "async") && count > 1 && isWord(m_tokens.at(begin + 1), "function"))) {
+            o.type = endOfBlockAfter(begin, end) == end ? QStringLiteral("function") : QStringLiteral("expression");
         } else if (isWord(first, "class")) {
-            o.type = QStringLiteral("class");
+            o.type = endOfBlockAfter(begin, end) == end ? QStringLiteral("class") : QStringLiteral("expression");
         } else if (isArrowFunction(begin, end)) {
             o.type = QStringLiteral("function");
         } else if (isPunct(first, "{") && skipBalanced(begin) == end) {
@@ -549,6 +549,19 @@ private:
             o.type = QStringLiteral("expression");
         }
         return o;
+    }
+
+    // The index after the first brace block from `begin` (a function's or class's body).
+    qsizetype endOfBlockAfter(qsizetype begin, qsizetype end) const
+    {
+        qsizetype j = begin;
+        while (j < end && !isPunct(m_tokens.at(j), "{")) {
+            if (isPunct(m_tokens.at(j), "(") || isPunct(m_tokens.at(j), "["))
+                j = skipBalanced(j);
+            else
+                ++j;
+        }
+        return j < end ? skipBalanced(j) : end;
     }
 
     bool isArrowFunction(qsizetype begin, qsizetype end) const
@@ -688,14 +701,27 @@ bool ZWJSTopLevelObjectParser::inParsedObjectBodies(const QList<ZWJSTopLevelObje
     return false;
 }
 
-QString ZWJSTopLevelObjectParser::normalizedIdentifier(const QString& identifier)
+QString ZWJSTopLevelObjectParser::normalizedIdentifier(const QString& written)
 {
+    // Spaces go, except inside quotes.
+    QString identifier;
+    identifier.reserve(written.size());
+    QChar quote;
+    for (const QChar c : written) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c.isSpace()) {
+            continue;
+        }
+        identifier.append(c);
+    }
     QString out;
     out.reserve(identifier.size());
     for (qsizetype i = 0; i < identifier.size(); ++i) {
         const QChar c = identifier.at(i);
-        if (c.isSpace())
-            continue;
         if (c == QLatin1Char('[') && i + 1 < identifier.size() &&
             (identifier.at(i + 1) == QLatin1Char('"') || identifier.at(i + 1) == QLatin1Char('\''))) {
             const QChar quote = identifier.at(i + 1);

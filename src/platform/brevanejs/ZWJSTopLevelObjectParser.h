@@ -36,5 +36,5 @@ public:
                                      const QString& identifier);
 
     // The identifier form used for comparisons: spaces removed, ["name"] written .name.
-    static QString normalizedIdentifier(const QString& identifier);
+    static QString normalizedIdentifier(const QString& written);
 };
