@@ -267,7 +267,7 @@ void ZWJSContext::destroyEngine()
 
 // --- running script code -------------------------------------------------------------------------
 
-ZWJSContext::Scope::Scope(ZWJSContext& context) : m_context(context)
+ZWJSContext::Scope::Scope(ZWJSContext& context) : m_context(context), m_keepAlive(context.shared_from_this())
 {
     if (context.isOnScriptThread() && context.isValid()) {
         context.enter();
@@ -297,6 +297,14 @@ bool ZWJSContext::Scope::takeException(ZWError* error)
     QJSEngine* engine = m_context.m_engine;
     if (!engine)
         return false;
+    if (m_context.m_cleared) {
+        // Cleared while the script ran: it was stopped, whatever it answered.
+        if (engine->hasError())
+            engine->catchError();
+        ZWError::set(error, kZWJSRuntimeErrorDomain, ZWJSErrorUnavailable,
+                     QStringLiteral("the script interpreter was cleared while the script ran"));
+        return true;
+    }
     // An interrupted run does not always leave an exception behind; it failed all the same.
     const bool interrupted = m_context.m_interruptFired.load();
     if (!engine->hasError() && !interrupted)

@@ -109,6 +109,8 @@ public:
 
     private:
         ZWJSContext& m_context;
+        // The context outlives the run even when the run's host code lets go of its interpreter.
+        std::shared_ptr<ZWJSContext> m_keepAlive;
         bool m_entered = false;
     };
 

@@ -68,6 +68,8 @@ public:
     }
     QVariant zwjsCallReject(const ZWJSArguments&, ZWJSContext& context)
     {
+        if (onReject)
+            onReject();
         context.throwError(ZWJSErrorKind::RangeError, QStringLiteral("rejected on purpose"));
         return QStringLiteral("ignored");
     }
@@ -77,6 +79,7 @@ public:
     QStringList lastTexts;
     ZWJSContext* lastContext = nullptr;
     ZWJSValuePtr lastCallback;
+    std::function<void()> onReject;
 
 protected:
     ZWJSHostOperation hostOperation(const QString& name) const override
@@ -261,4 +264,20 @@ TEST(ZWJSBridgeObject, OwnerIsNotKeptAlive)
     interpreter->clearAllState();
     EXPECT_TRUE(kept->jsValue().isUndefined());
     EXPECT_TRUE(loader->scriptObject().isUndefined());
+}
+
+TEST(ZWJSBridgeObject, ClearingTheInterpreterFromInsideAHostCall)
+{
+    // A host operation may discard the sandbox that runs it: the running script stops, and the
+    // engine goes once the outermost run has returned.
+    auto interpreter = ZWJSInterpreter::create();
+    auto loader = std::make_shared<TestLoader>(interpreter->context());
+    loader->onReject = [&] { interpreter->clearAllState(); };
+    interpreter->setGlobalVariable(ZWVariant(loader), QStringLiteral("client"));
+    ZWError error;
+    EXPECT_FALSE(interpreter->evaluateScript(QStringLiteral("try { client.reject() } catch (e) {} while (true) {}"), &error));
+    EXPECT_TRUE(interpreter->isCleared());
+    EXPECT_FALSE(interpreter->evaluateScript(QStringLiteral("1"), &error));
+    EXPECT_EQ(error.code, ZWJSErrorUnavailable);
+    EXPECT_EQ(interpreter->context()->engine(), nullptr);
 }
