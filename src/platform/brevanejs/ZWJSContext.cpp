@@ -144,6 +144,15 @@ bool isIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
+// What goes before a text whose syntax is checked by evaluating it: a throw that stops it before
+// its first statement, in strict mode when the text asks for it (so that its strict-mode errors
+// are found as well).
+QString syntaxCheckPrefix(const QString& program)
+{
+    static const QRegularExpression strict(QStringLiteral("^\\s*(['\"])use strict\\1"));
+    return strict.match(program).hasMatch() ? QStringLiteral("'use strict';throw 0;") : QStringLiteral("throw 0;");
+}
+
 QJSValueList listFromArray(const QJSValue& array)
 {
     QJSValueList list;
@@ -413,7 +422,7 @@ bool ZWJSContext::checkSyntax(const QString& program, ZWError* error, int lineOf
         m_syntaxEngine = new QJSEngine;
     // The program is parsed whole before anything runs, and then the leading throw stops it before
     // its first statement: only a syntax error comes back as an error.
-    const QJSValue result = m_syntaxEngine->evaluate(QStringLiteral("throw 0;") + program);
+    const QJSValue result = m_syntaxEngine->evaluate(syntaxCheckPrefix(program) + program);
     if (result.isNumber() && result.toNumber() == 0)
         return true;
     QVariantMap info;

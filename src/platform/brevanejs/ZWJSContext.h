@@ -185,7 +185,7 @@ private:
     std::vector<ZWJSBridgeClass> m_classes;
     std::vector<QJSValue> m_constructors;
     QSet<ZWJSBridgeHandle*> m_handles;
-    int m_protectedCount = 0;
+    std::atomic<int> m_protectedCount{0};
     bool m_cleared = false;
 
     // Time limit.

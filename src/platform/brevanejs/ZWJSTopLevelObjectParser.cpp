@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 
@@ -666,7 +667,9 @@ std::optional<QList<ZWJSTopLevelObject>> ZWJSTopLevelObjectParser::parseObjectBo
         // The engine decides what is valid script. The program is parsed whole before any of it
         // runs, and the leading throw stops it before its first statement.
         QJSEngine engine;
-        const QJSValue result = engine.evaluate(QStringLiteral("throw 0;") + text);
+        static const QRegularExpression strict(QStringLiteral("^\\s*(['\"])use strict\\1"));
+        const QString prefix = strict.match(text).hasMatch() ? QStringLiteral("'use strict';throw 0;") : QStringLiteral("throw 0;");
+        const QJSValue result = engine.evaluate(prefix + text);
         if (!(result.isNumber() && result.toNumber() == 0)) {
             const int line = result.property(QStringLiteral("lineNumber")).toInt();
             QString reason = result.toString();

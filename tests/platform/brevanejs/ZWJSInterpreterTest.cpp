@@ -83,6 +83,7 @@ TEST(ZWJSInterpreter, CompileAndRuntimeErrorsAreToldApart)
     } rows[] = {
         {"var a = ;", kZWJSCompileErrorDomain, ZWJSErrorSyntax, 1, "SyntaxError"},
         {"var ok = 1;\nfunction (", kZWJSCompileErrorDomain, ZWJSErrorSyntax, 2, "SyntaxError"},
+        {"'use strict';\nwith (Math) { }", kZWJSCompileErrorDomain, ZWJSErrorSyntax, 2, "SyntaxError"},
         {"1;\n\nnull.x", kZWJSRuntimeErrorDomain, ZWJSErrorException, 3, "TypeError: Cannot read property 'x' of null (on line 3)"},
         {"throw new RangeError('too far')", kZWJSRuntimeErrorDomain, ZWJSErrorException, 1, "RangeError: too far (on line 1)"},
         {"throw 'boom'", kZWJSRuntimeErrorDomain, ZWJSErrorException, 0, "boom"},
