@@ -1,6 +1,7 @@
 #include "KMDrawing.h"
 
 #include "KMObjectsPrivate.h"
+#include "KMParallel.h"
 #include "KMPool.h"
 #include "ZWLog.h"
 
@@ -256,16 +257,57 @@ bool isAxisAlignedRectangle(const Point2 q[4])
            (near(q[0].x, q[1].x) && near(q[1].y, q[2].y) && near(q[2].x, q[3].x) && near(q[3].y, q[0].y));
 }
 
-pixman_image_t* wrapSurface(_KMSurface* surface)
-{
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, int(surface->width), int(surface->height),
-                                    reinterpret_cast<uint32_t*>(surface->data), int(surface->rowBytes));
-}
+
+// One source to draw: a texture (with its sampling), a solid colour, or an image already laid out in
+// device space. Pixman images are made per use (and per band), never shared between threads.
+struct Source {
+    enum class Kind { Texture, Solid };
+    Kind kind = Kind::Texture;
+    // Texture: the pixels (not owned), their size (texel units of the texture coordinates) and stride.
+    uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    pixman_repeat_t repeat = PIXMAN_REPEAT_PAD;
+    pixman_filter_t filter = PIXMAN_FILTER_BILINEAR;
+    bool hasTransform = false;
+    pixman_transform_t transform{};
+    // Solid
+    pixman_color_t color{};
+
+    bool solid() const { return kind == Kind::Solid; }
+
+    pixman_image_t* makeImage() const
+    {
+        if (kind == Kind::Solid)
+            return pixman_image_create_solid_fill(&color);
+        pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, bits, stride);
+        if (!image)
+            return nullptr;
+        pixman_image_set_repeat(image, repeat);
+        pixman_image_set_filter(image, filter, nullptr, 0);
+        if (hasTransform)
+            pixman_image_set_transform(image, &transform);
+        return image;
+    }
+};
+
+// The target of a draw: pixels in cairo's layout.
+struct Target {
+    uint32_t* bits;
+    int width;
+    int height;
+    int stride;
+
+    pixman_image_t* makeImage() const
+    {
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, bits, stride);
+    }
+};
 
 // Sets the source transform so that composite-local pixel coordinates (relative to `origin`) map to
 // texels through `map`. False when the coordinates would leave pixman's fixed-point range.
-bool setSourceTransform(pixman_image_t* source, const Affine& map, long originX, long originY, long width,
-                        long height)
+bool setSourceTransform(Source& source, const Affine& map, long originX, long originY, long width, long height)
 {
     const double c = map.a * originX + map.b * originY + map.c;
     const double f = map.d * originX + map.e * originY + map.f;
@@ -276,7 +318,7 @@ bool setSourceTransform(pixman_image_t* source, const Affine& map, long originX,
         if (!(std::fabs(s) < 30000) || !(std::fabs(t) < 30000))
             return false;
     }
-    pixman_transform_t transform;
+    pixman_transform_t& transform = source.transform;
     transform.matrix[0][0] = pixman_double_to_fixed(map.a);
     transform.matrix[0][1] = pixman_double_to_fixed(map.b);
     transform.matrix[0][2] = pixman_double_to_fixed(c);
@@ -286,37 +328,9 @@ bool setSourceTransform(pixman_image_t* source, const Affine& map, long originX,
     transform.matrix[2][0] = 0;
     transform.matrix[2][1] = 0;
     transform.matrix[2][2] = pixman_fixed_1;
-    return pixman_image_set_transform(source, &transform);
+    source.hasTransform = true;
+    return true;
 }
-
-// One source to draw: a texture (with its sampling) or a solid colour, or an image already laid out in
-// device space.
-struct Source {
-    pixman_image_t* image = nullptr; // owned
-    uint32_t width = 0;              // texel size for texture coordinates (0: device-space image)
-    uint32_t height = 0;
-    bool solid = false;
-    bool nearest = false;
-
-    Source() = default;
-    Source(const Source&) = delete;
-    Source& operator=(const Source&) = delete;
-    Source(Source&& other) noexcept { *this = std::move(other); }
-    Source& operator=(Source&& other) noexcept
-    {
-        std::swap(image, other.image);
-        width = other.width;
-        height = other.height;
-        solid = other.solid;
-        nearest = other.nearest;
-        return *this;
-    }
-    ~Source()
-    {
-        if (image)
-            pixman_image_unref(image);
-    }
-};
 
 bool textureSource(const _KMTextureArray::Entry& entry, Source* out)
 {
@@ -325,37 +339,56 @@ bool textureSource(const _KMTextureArray::Entry& entry, Source* out)
     uint32_t width = 0, height = 0;
     if (!entry.texture->source->texturePixels(&pixels, &rowBytes, &width, &height, nullptr))
         return false;
-    out->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, int(width), int(height),
-                                          reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pixels)), int(rowBytes));
-    if (!out->image)
-        return false;
-    out->width = width;
-    out->height = height;
-    out->nearest = entry.sampling == kKMSamplingNearest;
-    pixman_image_set_repeat(out->image, PIXMAN_REPEAT_PAD);
-    pixman_image_set_filter(out->image, out->nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    out->kind = Source::Kind::Texture;
+    out->bits = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pixels));
+    out->width = int(width);
+    out->height = int(height);
+    out->stride = int(rowBytes);
+    out->repeat = PIXMAN_REPEAT_PAD;
+    out->filter = entry.sampling == kKMSamplingNearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR;
     return true;
 }
 
 Source solidSource(const KMRGBA& color)
 {
     const uint32_t word = KMPremultipliedARGB(color);
-    pixman_color_t c;
-    c.alpha = uint16_t(((word >> 24) & 0xff) * 257);
-    c.red = uint16_t(((word >> 16) & 0xff) * 257);
-    c.green = uint16_t(((word >> 8) & 0xff) * 257);
-    c.blue = uint16_t((word & 0xff) * 257);
     Source s;
-    s.image = pixman_image_create_solid_fill(&c);
-    s.solid = true;
+    s.kind = Source::Kind::Solid;
+    s.color.alpha = uint16_t(((word >> 24) & 0xff) * 257);
+    s.color.red = uint16_t(((word >> 16) & 0xff) * 257);
+    s.color.green = uint16_t(((word >> 8) & 0xff) * 257);
+    s.color.blue = uint16_t((word & 0xff) * 257);
     return s;
+}
+
+// Composites `source` (composite-local coordinates from (srcX, srcY)) into the rectangle of `target`,
+// in horizontal bands on the worker threads when the rectangle is large.
+void compositeRect(pixman_op_t op, const Source& source, const Target& target, int srcX, int srcY, const IntRect& r)
+{
+    const int bands = KMParallelBandCount(r.height(), r.width());
+    const long rowsPerBand = (r.height() + bands - 1) / bands;
+    KMParallelFor(bands, [&](int band) {
+        const long first = long(band) * rowsPerBand;
+        const long rows = std::min(rowsPerBand, r.height() - first);
+        if (rows <= 0)
+            return;
+        pixman_image_t* src = source.makeImage();
+        pixman_image_t* dst = target.makeImage();
+        if (src && dst)
+            pixman_image_composite32(op, src, nullptr, dst, srcX, srcY + int(first), 0, 0, int(r.x0),
+                                     int(r.y0 + first), int(r.width()), int(rows));
+        if (src)
+            pixman_image_unref(src);
+        if (dst)
+            pixman_image_unref(dst);
+    });
 }
 
 // Draws `source` over the device polygon q (a quad, or a triangle when `corners` is 3) into `target`,
 // mapping device points to texels with `map` (ignored for solid sources). `replace` sets the covered
 // pixels instead of blending over them.
-void drawQuad(pixman_image_t* target, long targetWidth, long targetHeight, const Point2 q[4], Source& source,
-              const Affine& map, bool replace, int corners = 4)
+void drawQuad(const Target& target, const Point2 q[4], Source source, const Affine& map, bool replace,
+              int corners = 4)
 {
     const pixman_op_t op = replace ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
     if (corners == 4 && isAxisAlignedRectangle(q)) {
@@ -365,76 +398,78 @@ void drawQuad(pixman_image_t* target, long targetWidth, long targetHeight, const
         const double minY = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
         const double maxY = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
         IntRect r;
-        centreSpan(minX, maxX, targetWidth, &r.x0, &r.x1);
-        centreSpan(minY, maxY, targetHeight, &r.y0, &r.y1);
+        centreSpan(minX, maxX, target.width, &r.x0, &r.x1);
+        centreSpan(minY, maxY, target.height, &r.y0, &r.y1);
         if (r.empty())
             return;
         int srcX = 0, srcY = 0;
-        if (!source.solid) {
+        if (!source.solid()) {
             const double tx = map.c + r.x0, ty = map.f + r.y0;
             if (map.a == 1.0 && map.e == 1.0 && map.b == 0.0 && map.d == 0.0 && tx == std::floor(tx) &&
                 ty == std::floor(ty) && std::fabs(tx) < 1e9 && std::fabs(ty) < 1e9) {
-                // A 1:1 copy: no transform, so the unscaled paths apply.
-                pixman_image_set_transform(source.image, nullptr);
+                // A 1:1 copy: no transform, so pixman's unscaled paths apply.
+                source.hasTransform = false;
                 srcX = int(tx);
                 srcY = int(ty);
-            } else if (!setSourceTransform(source.image, map, r.x0, r.y0, r.width(), r.height())) {
+            } else if (!setSourceTransform(source, map, r.x0, r.y0, r.width(), r.height())) {
                 KMWarn("KMSurfaceDrawTexturedQuad", QStringLiteral("texture coordinates out of range; nothing drawn"));
                 return;
             }
         }
-        pixman_image_composite32(op, source.image, nullptr, target, srcX, srcY, 0, 0, int(r.x0), int(r.y0),
-                                 int(r.width()), int(r.height()));
+        compositeRect(op, source, target, srcX, srcY, r);
         return;
     }
 
     // Any other shape: an antialiased coverage mask of its triangles.
-    const IntRect box = boundingBox(q, corners, targetWidth, targetHeight);
+    const IntRect box = boundingBox(q, corners, target.width, target.height);
     if (box.empty())
         return;
-    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, int(box.width()), int(box.height()), nullptr, 0);
-    if (!mask)
+    if (!source.solid() && !setSourceTransform(source, map, box.x0, box.y0, box.width(), box.height())) {
+        KMWarn("KMSurfaceDrawPrimitive", QStringLiteral("texture coordinates out of range; nothing drawn"));
         return;
-    pixman_triangle_t triangles[2];
-    const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
-    for (int t = 0; t < 2; ++t) {
-        pixman_point_fixed_t* p[3] = {&triangles[t].p1, &triangles[t].p2, &triangles[t].p3};
-        for (int k = 0; k < 3; ++k) {
-            p[k]->x = pixman_double_to_fixed(q[order[t][k]].x - double(box.x0));
-            p[k]->y = pixman_double_to_fixed(q[order[t][k]].y - double(box.y0));
-        }
     }
-    pixman_add_triangles(mask, 0, 0, corners == 4 ? 2 : 1, triangles);
-    bool drawable = true;
-    if (!source.solid)
-        drawable = setSourceTransform(source.image, map, box.x0, box.y0, box.width(), box.height());
-    if (drawable) {
+    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, int(box.width()), int(box.height()), nullptr, 0);
+    pixman_image_t* src = source.makeImage();
+    pixman_image_t* dst = target.makeImage();
+    if (mask && src && dst) {
+        pixman_triangle_t triangles[2];
+        const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (int t = 0; t < 2; ++t) {
+            pixman_point_fixed_t* p[3] = {&triangles[t].p1, &triangles[t].p2, &triangles[t].p3};
+            for (int k = 0; k < 3; ++k) {
+                p[k]->x = pixman_double_to_fixed(q[order[t][k]].x - double(box.x0));
+                p[k]->y = pixman_double_to_fixed(q[order[t][k]].y - double(box.y0));
+            }
+        }
+        pixman_add_triangles(mask, 0, 0, corners == 4 ? 2 : 1, triangles);
         if (replace) {
             // dst × (1 − coverage) + src × coverage
             pixman_color_t white = {0xffff, 0xffff, 0xffff, 0xffff};
             pixman_image_t* clear = pixman_image_create_solid_fill(&white);
-            pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, clear, mask, target, 0, 0, 0, 0, int(box.x0),
-                                     int(box.y0), int(box.width()), int(box.height()));
+            pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, clear, mask, dst, 0, 0, 0, 0, int(box.x0), int(box.y0),
+                                     int(box.width()), int(box.height()));
             pixman_image_unref(clear);
-            pixman_image_composite32(PIXMAN_OP_ADD, source.image, mask, target, 0, 0, 0, 0, int(box.x0),
-                                     int(box.y0), int(box.width()), int(box.height()));
+            pixman_image_composite32(PIXMAN_OP_ADD, src, mask, dst, 0, 0, 0, 0, int(box.x0), int(box.y0),
+                                     int(box.width()), int(box.height()));
         } else {
-            pixman_image_composite32(PIXMAN_OP_OVER, source.image, mask, target, 0, 0, 0, 0, int(box.x0),
-                                     int(box.y0), int(box.width()), int(box.height()));
+            pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, int(box.x0), int(box.y0),
+                                     int(box.width()), int(box.height()));
         }
-    } else {
-        KMWarn("KMSurfaceDrawPrimitive", QStringLiteral("texture coordinates out of range; nothing drawn"));
     }
-    pixman_image_unref(mask);
+    if (mask)
+        pixman_image_unref(mask);
+    if (src)
+        pixman_image_unref(src);
+    if (dst)
+        pixman_image_unref(dst);
 }
 
 // Draws a source with texture coordinates: one affine map when the quad's two triangles agree, else
 // each triangle with its own.
-void drawMappedQuad(pixman_image_t* target, long width, long height, const Point2 q[4], const Point2 uv[4],
-                    Source& source, bool replace)
+void drawMappedQuad(const Target& target, const Point2 q[4], const Point2 uv[4], const Source& source, bool replace)
 {
-    if (source.solid) {
-        drawQuad(target, width, height, q, source, Affine{}, replace);
+    if (source.solid()) {
+        drawQuad(target, q, source, Affine{}, replace);
         return;
     }
     Point2 texel[4];
@@ -446,17 +481,17 @@ void drawMappedQuad(pixman_image_t* target, long width, long height, const Point
     const bool ok1 = solveAffine(d1, s1, &first);
     const bool ok2 = solveAffine(d2, s2, &second);
     if (ok1 && ok2 && sameAffine(first, second)) {
-        drawQuad(target, width, height, q, source, first, replace);
+        drawQuad(target, q, source, first, replace);
         return;
     }
     // Each triangle with its own map.
     if (ok1) {
         const Point2 t[4] = {q[0], q[1], q[2], q[2]};
-        drawQuad(target, width, height, t, source, first, replace, 3);
+        drawQuad(target, t, source, first, replace, 3);
     }
     if (ok2) {
         const Point2 t[4] = {q[0], q[2], q[3], q[3]};
-        drawQuad(target, width, height, t, source, second, replace, 3);
+        drawQuad(target, t, source, second, replace, 3);
     }
 }
 
@@ -466,31 +501,23 @@ void drawContextQuad(_KMSurface* surface, const Point2 q[4], const Point2 uv[4],
 {
     const bool replace = (context->flags & (kKMDrawFlag_BlendOverPremultiplied | kKMDrawFlag_BlendOver)) == 0;
     const _KMShader* shader = context->shader;
-    const long width = surface->width, height = surface->height;
-    pixman_image_t* target = wrapSurface(surface);
-    if (!target)
-        return;
+    const Target target{reinterpret_cast<uint32_t*>(surface->data), int(surface->width), int(surface->height),
+                        int(surface->rowBytes)};
 
     if (shader && shader->program == _KMShader::Program::SolidColor) {
-        Source solid = solidSource(shader->color);
-        drawQuad(target, width, height, q, solid, Affine{}, replace);
-        pixman_image_unref(target);
+        drawQuad(target, q, solidSource(shader->color), Affine{}, replace);
         return;
     }
     const size_t textureCount = context->textures ? context->textures->entries.size() : 0;
-    std::vector<Source> sources;
+    std::vector<Source> sources(textureCount);
     for (size_t i = 0; i < textureCount; ++i) {
-        Source s;
-        if (!textureSource(context->textures->entries[i], &s)) {
+        if (!textureSource(context->textures->entries[i], &sources[i])) {
             KMWarn(function, ZWFormat("texture %ld cannot be read", long(i)));
-            pixman_image_unref(target);
             return;
         }
-        sources.push_back(std::move(s));
     }
     if (sources.empty()) {
         KMWarn(function, QStringLiteral("the draw context has neither a colour shader nor a texture"));
-        pixman_image_unref(target);
         return;
     }
     const bool combine = shader && sources.size() > 1 &&
@@ -499,60 +526,62 @@ void drawContextQuad(_KMSurface* surface, const Point2 q[4], const Point2 uv[4],
     if (shader && shader->program == _KMShader::Program::Mask && sources.size() < 2)
         KMWarn(function, QStringLiteral("the mask shader needs two textures; drawing texture 0 alone"));
     if (!combine) {
-        drawMappedQuad(target, width, height, q, uv, sources[0], replace);
-        pixman_image_unref(target);
+        drawMappedQuad(target, q, uv, sources[0], replace);
         return;
     }
 
     // Combine in device space over the quad's box: each texture drawn alone, then composited.
-    const IntRect box = boundingBox(q, 4, width, height);
-    if (box.empty()) {
-        pixman_image_unref(target);
+    const IntRect box = boundingBox(q, 4, target.width, target.height);
+    if (box.empty())
         return;
-    }
     Point2 local[4];
     for (int i = 0; i < 4; ++i)
         local[i] = Point2{q[i].x - box.x0, q[i].y - box.y0};
-    std::vector<pixman_image_t*> layers;
-    for (Source& source : sources) {
-        pixman_image_t* layer = pixman_image_create_bits(PIXMAN_a8r8g8b8, int(box.width()), int(box.height()),
-                                                         nullptr, 0);
-        if (layer)
-            drawMappedQuad(layer, box.width(), box.height(), local, uv, source, true);
-        layers.push_back(layer);
+    const int boxStride = int(box.width()) * 4;
+    std::vector<std::vector<uint32_t>> layers(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        layers[i].assign(size_t(box.width()) * size_t(box.height()), 0u);
+        const Target layer{layers[i].data(), int(box.width()), int(box.height()), boxStride};
+        drawMappedQuad(layer, local, uv, sources[i], true);
     }
-    pixman_image_t* result = layers[0];
-    if (result) {
-        for (size_t i = 1; i < layers.size(); ++i) {
-            if (!layers[i])
-                continue;
-            if (shader->program == _KMShader::Program::CompositeOver)
-                pixman_image_composite32(PIXMAN_OP_OVER, layers[i], nullptr, result, 0, 0, 0, 0, 0, 0,
-                                         int(box.width()), int(box.height()));
-            else if (i == 1) // mask: texture 0 scaled by texture 1's alpha, premultiplied
-                pixman_image_composite32(PIXMAN_OP_IN_REVERSE, layers[i], nullptr, result, 0, 0, 0, 0, 0, 0,
-                                         int(box.width()), int(box.height()));
-        }
-        // The combined layer already carries the quad's coverage.
-        Source combined;
-        combined.image = pixman_image_ref(result);
-        combined.width = uint32_t(box.width());
-        combined.height = uint32_t(box.height());
-        pixman_image_set_repeat(combined.image, PIXMAN_REPEAT_NONE);
-        const Affine identity{1, 0, -double(box.x0), 0, 1, -double(box.y0)};
-        if (isAxisAlignedRectangle(q)) {
-            drawQuad(target, width, height, q, combined, identity, replace);
-        } else if (replace) {
-            drawQuad(target, width, height, q, combined, identity, true);
-        } else {
-            pixman_image_composite32(PIXMAN_OP_OVER, combined.image, nullptr, target, 0, 0, 0, 0, int(box.x0),
-                                     int(box.y0), int(box.width()), int(box.height()));
-        }
+    pixman_image_t* result =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, int(box.width()), int(box.height()), layers[0].data(), boxStride);
+    for (size_t i = 1; i < layers.size() && result; ++i) {
+        pixman_image_t* layer =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, int(box.width()), int(box.height()), layers[i].data(), boxStride);
+        if (!layer)
+            continue;
+        if (shader->program == _KMShader::Program::CompositeOver)
+            pixman_image_composite32(PIXMAN_OP_OVER, layer, nullptr, result, 0, 0, 0, 0, 0, 0, int(box.width()),
+                                     int(box.height()));
+        else if (i == 1) // mask: texture 0 scaled by texture 1's alpha, kept premultiplied
+            pixman_image_composite32(PIXMAN_OP_IN_REVERSE, layer, nullptr, result, 0, 0, 0, 0, 0, 0,
+                                     int(box.width()), int(box.height()));
+        pixman_image_unref(layer);
     }
-    for (pixman_image_t* layer : layers)
-        if (layer)
-            pixman_image_unref(layer);
-    pixman_image_unref(target);
+    if (result)
+        pixman_image_unref(result);
+
+    // The combined layer carries the quad's coverage already: lay it 1:1 onto the surface.
+    Source combined;
+    combined.bits = layers[0].data();
+    combined.width = int(box.width());
+    combined.height = int(box.height());
+    combined.stride = boxStride;
+    combined.repeat = PIXMAN_REPEAT_NONE;
+    combined.filter = PIXMAN_FILTER_NEAREST;
+    const Affine toLayer{1, 0, -double(box.x0), 0, 1, -double(box.y0)};
+    if (isAxisAlignedRectangle(q)) {
+        drawQuad(target, q, combined, toLayer, replace);
+    } else {
+        const Point2 boxCorners[4] = {{double(box.x0), double(box.y0)},
+                                      {double(box.x1), double(box.y0)},
+                                      {double(box.x1), double(box.y1)},
+                                      {double(box.x0), double(box.y1)}};
+        if (replace) // clear under the quad, then add the layer (already weighted by its coverage)
+            drawQuad(target, q, solidSource(KMRGBA{0, 0, 0, 0}), Affine{}, true);
+        drawQuad(target, boxCorners, combined, toLayer, false);
+    }
 }
 
 void drawLines(_KMSurface* surface, const std::vector<Point2>& points, bool closed, _KMDrawContext* context,
