@@ -662,14 +662,8 @@ void KMSurfaceDrawPrimitive(KMSurfaceRef surface, uint32_t kind, const double* v
             for (int i = 0; i < 4; ++i) {
                 const double* v = vertices + 4 * (first + uint32_t(i));
                 finite = finite && finite4(v);
-                if (textured) {
-                    q[i] = toDevice(context->modelView, v[0], v[1], 0, 1);
-                    uv[i] = Point2{v[2], v[3]};
-                } else {
-                    q[i] = vertexFlag ? toDevice(context->modelView, v[0], v[1], v[2], v[3])
-                                      : toDevice(context->modelView, v[0], v[1], 0, 1);
-                    uv[i] = Point2{0, 0};
-                }
+                q[i] = toDevice(context->modelView, v[0], v[1], 0, 1);
+                uv[i] = textured ? Point2{v[2], v[3]} : Point2{0, 0};
             }
             if (finite)
                 drawContextQuad(surface, q, uv, context, function);
@@ -684,8 +678,7 @@ void KMSurfaceDrawPrimitive(KMSurfaceRef surface, uint32_t kind, const double* v
             const double* v = vertices + 4 * i;
             if (!finite4(v))
                 return;
-            points.push_back(vertexFlag && !textured ? toDevice(context->modelView, v[0], v[1], v[2], v[3])
-                                                     : toDevice(context->modelView, v[0], v[1], 0, 1));
+            points.push_back(toDevice(context->modelView, v[0], v[1], 0, 1));
         }
         drawLines(surface, points, kind == kKMPrimitive_LineLoop, context, function);
         return;

@@ -72,7 +72,9 @@ void KMSetQuadVerticesXYUV(double* vertices, KMRect position, KMRect texture);
 // Draws the context's texture (or shader) over the quad of 16 doubles from KMSetQuadVerticesXYUV.
 void KMSurfaceDrawTexturedQuad(KMSurfaceRef surface, const double* vertices, KMDrawContextRef context);
 
-// Draws `count` vertices of four doubles as `kind`. With textures in the context the doubles are
-// (x, y, u, v); otherwise (x, y, z, w) — `vertexFlag` 1 uses z and w, 0 uses (x, y, 0, 1).
+// Draws `count` vertices of four doubles as `kind`. Every vertex is placed at (x, y, 0, 1) through the
+// model-view transform; with textures in the context its last two doubles are (u, v), otherwise z and w
+// (callers pass 0 and 1, or 0 and 0) are not used. `vertexFlag` (1 for most callers, 0 for some) is
+// accepted and does not change the drawing.
 void KMSurfaceDrawPrimitive(KMSurfaceRef surface, uint32_t kind, const double* vertices, uint32_t count,
                             int32_t vertexFlag, KMDrawContextRef context);
