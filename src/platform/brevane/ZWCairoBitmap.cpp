@@ -37,7 +37,7 @@ bool ZWCairoBitmap::initWithSize(const QSizeF& size, ZWError* error)
     const double w = std::ceil(size.width() - 1e-9);
     const double h = std::ceil(size.height() - 1e-9);
     const KMPlatformSettings settings = KMPlatformGetSettings();
-    if (!(w >= 1 && h >= 1 && w <= settings.maxImageSide && h <= settings.maxImageSide))
+    if (!(size.width() >= 1 && size.height() >= 1 && w <= settings.maxImageSide && h <= settings.maxImageSide))
         return ZWError::set(error, QString::fromUtf8(kKMPixelBufferErrorDomain), kKMErrorSizeOutOfRange,
                             ZWFormat("invalid bitmap size %@", ZWStringFromSize(size)));
     KMError kmError = {0, nullptr, nullptr};

@@ -1,3 +1,4 @@
+#include "KMPixelConversions.h"
 #include "KMUtilities.h"
 
 #include <QDir>
@@ -78,4 +79,39 @@ TEST(KMUtilities, MapsStringsAndFiles)
     KMStrUnibufferDestroy(unipath);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(KMOpenFileForReadingWithUnipath(nullptr, 0), nullptr);
+}
+
+TEST(KMPixelConversions, HalfFloatsAndFrameRows)
+{
+    const float values[] = {0.0f, 1.0f, -2.5f, 0.333333f, 65504.0f, 1e-7f, 70000.0f};
+    uint16_t halves[7];
+    KMConvertFloatToHalfArray(values, halves, 7);
+    EXPECT_EQ(halves[0], 0x0000);
+    EXPECT_EQ(halves[1], 0x3c00);
+    EXPECT_EQ(halves[2], 0xc100);
+    EXPECT_EQ(halves[3], 0x3555); // nearest half to 1/3
+    EXPECT_EQ(halves[4], 0x7bff); // the largest half
+    EXPECT_EQ(halves[6], 0x7c00); // overflow: infinity
+    float back[7];
+    KMConvertHalfToFloatArray(halves, back, 7);
+    EXPECT_EQ(back[2], -2.5f);
+    EXPECT_NEAR(back[5], 1e-7f, 3e-8f); // subnormal
+    const uint16_t ints[] = {0, 65535};
+    uint16_t scaled[2];
+    KMPxConvert_int16_to_float16(ints, scaled, 2);
+    EXPECT_EQ(scaled[1], 0x3c00);
+
+    // 4:2:2 rows: raw Y′CbCr in RGBA halves, and the mean of two rows.
+    const uint8_t row1[] = {128, 255, 64, 0};
+    const uint8_t row2[] = {0, 0, 65, 255};
+    uint16_t rgba[8];
+    KMPxConvert_YCbCr422_to_RGBA_float16_rawYUV(2, 1, row1, 4, rgba, 16);
+    EXPECT_EQ(rgba[0], 0x3c00); // Y0 = 255 → 1.0
+    EXPECT_EQ(rgba[3], 0x3c00); // alpha
+    EXPECT_EQ(rgba[4], 0x0000); // Y1 = 0
+    uint8_t blended[4];
+    KMImageBlend_YCbCr422(row1, row2, blended, 2);
+    EXPECT_EQ(blended[0], 64);
+    EXPECT_EQ(blended[2], 65); // (64 + 65 + 1) / 2
+    EXPECT_EQ(blended[3], 128);
 }
