@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr long kMinimumPixelsPerBand = 1L << 17;
+constexpr long kMinimumPixelsPerBand = 1L << 16;
 constexpr int kMaximumWorkers = 7;
 
 struct Job {
@@ -113,7 +113,8 @@ int KMParallelBandCount(long rows, long pixelsPerRow)
     const long pixels = rows * pixelsPerRow;
     if (pixels < 2 * kMinimumPixelsPerBand || rows < 2)
         return 1;
-    const long bands = std::min<long>({pixels / kMinimumPixelsPerBand, rows, long(pool().workers() + 1)});
+    // Several bands per thread, so that a thread slowed down by other work delays the whole job little.
+    const long bands = std::min<long>({pixels / kMinimumPixelsPerBand, rows, long(pool().workers() + 1) * 4});
     return int(std::max(1L, bands));
 }
 

@@ -259,3 +259,41 @@ TEST_F(KMDrawing, CopiesAndReadbacks)
     EXPECT_EQ(error.code, kKMErrorUnsupportedPixelFormat);
     KMErrorFree(&error);
 }
+
+TEST_F(KMDrawing, LargeDrawsSplitIntoBandsGiveTheSamePixels)
+{
+    // A 700 × 700 texture with varied pixels, drawn bilinear, shifted and scaled, over a large surface
+    // (drawn in bands on several threads) and over a small one (one band) placed on the same spot. The two
+    // differ only by the rounding of their sample positions to pixman's 16.16 fixed point, which can move a
+    // 7-bit interpolation weight by one step (a channel by up to 2 between contrasting texels).
+    std::vector<uint32_t> words(700 * 700);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint32_t a = uint32_t(i * 37 % 256), c = uint32_t(i * 11 % (a + 1));
+        words[i] = (a << 24) | (c << 16) | ((a - c) << 8) | (c / 2);
+    }
+    KMPixelBufferRef texture = buffer(700, 700, words);
+    KMDrawContextRef context = KMDrawContextWithTexture(KMPixelBufferGetTexture(texture));
+    KMDrawContextSetFlags(context, kKMDrawFlag_BlendOverPremultiplied);
+    double quad[16];
+    KMSetQuadVerticesXYUV(quad, KMRect{-3.3, 2.6, 705.5, 690.25}, KMUnitRect);
+    KMSurfaceRef large = surface(700, 700, KMRGBA{0.1, 0.2, 0.3, 1});
+    KMSurfaceDrawTexturedQuad(large, quad, context);
+
+    KMTransform3DRef shift = KMPoolAutorelease(m_pool, KMTransform3DCreateIdentity());
+    KMTransform3DTranslate(shift, -400, -500, 0);
+    KMDrawContextSetModelViewTransform(context, shift);
+    KMSurfaceRef small = surface(40, 30, KMRGBA{0.1, 0.2, 0.3, 1});
+    KMSurfaceDrawTexturedQuad(small, quad, context);
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < 40; ++x)
+            ASSERT_TRUE(closeTo(pixelOf(small, x, y), pixelOf(large, 400 + x, 500 + y), 2))
+                << x << "," << y << std::hex << " " << pixelOf(small, x, y) << " " << pixelOf(large, 400 + x, 500 + y);
+
+    // Unscaled at a whole-pixel position the texture arrives unchanged.
+    KMDrawContextRef copy = KMDrawContextWithTexture(KMPixelBufferGetTexture(texture));
+    KMSetQuadVerticesXYUV(quad, KMRect{0, 0, 700, 700}, KMUnitRect);
+    KMSurfaceDrawTexturedQuad(large, quad, copy);
+    for (uint32_t y = 0; y < 700; y += 7)
+        for (uint32_t x = 0; x < 700; x += 13)
+            ASSERT_EQ(pixelOf(large, x, y), words[y * 700 + x]) << x << "," << y;
+}
