@@ -29,7 +29,9 @@ bool _KMPixelBuffer::texturePixels(const uint8_t** pixels, size_t* outRowBytes, 
 {
     *outWidth = width;
     *outHeight = height;
-    if (format == kKMPixelFormat_RGBA8 || format == kKMPixelFormat_ARGB32) {
+    // Cairo's layout on whole words is read in place; anything else through a converted copy.
+    if ((format == kKMPixelFormat_RGBA8 || format == kKMPixelFormat_ARGB32) && rowBytes % 4 == 0 &&
+        reinterpret_cast<uintptr_t>(data) % 4 == 0) {
         *pixels = data;
         *outRowBytes = rowBytes;
         return true;

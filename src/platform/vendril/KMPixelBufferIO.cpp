@@ -315,8 +315,17 @@ bool KMPixelBufferWriteAsFileToPath(KMPixelBufferRef buffer, const char16_t* pat
     QImage image = KMPixelBufferCopyAsNSBitmapImageRep(buffer, nullptr, error);
     if (image.isNull())
         return false;
-    if (type == "jpeg")
-        image = image.convertToFormat(QImage::Format_RGB32); // JPEG has no alpha: the colour over black
+    if (type == "jpeg") {
+        // JPEG has no alpha: the colour over black, which is what the premultiplied components hold.
+        QImage opaque(image.width(), image.height(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            auto* to = reinterpret_cast<uint32_t*>(opaque.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                to[x] = from[x] | 0xff000000u;
+        }
+        image = opaque;
+    }
 
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
