@@ -4,6 +4,7 @@
 #include "KMObjectsPrivate.h"
 #include "ZWLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
