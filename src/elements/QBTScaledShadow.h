@@ -19,7 +19,7 @@ enum QBTClipShadowType : quint64 {
 // A concrete shadow in pixels, as it is drawn or written into generated code.
 struct QBTShadowDescription {
     ZWColor color;
-    QSizeF offset;
+    QSizeF offset{0, 0};
     double blurRadius = 0;
 };
 
