@@ -90,7 +90,7 @@ QImage QBTDecodeImage(ZWCoder& coder, const QString& key)
 void QBTEncodeUUID(ZWCoder& coder, const QUuid& uuid, const QString& key)
 {
     if (!uuid.isNull())
-        coder.encodeString(uuid.toString(QUuid::WithoutBraces).toUpper(), key);
+        coder.encodeValue(QVariant(uuid), key);
 }
 
 QUuid QBTDecodeUUID(ZWCoder& coder, const QString& key)
