@@ -1,0 +1,34 @@
+#include "QBTElementTypes.h"
+
+#include "QBTCustomInteractEventAction.h"
+#include "QBTDataSourceLinkage.h"
+#include "QBTFragmentGridDescriptor.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
+#include "QBTLayoutRule.h"
+#include "QBTScreenFormatPropertyOverride.h"
+#include "QBTScreenGuide.h"
+#include "QBTScrollTriggerGuide.h"
+#include "QBTSequenceTimelineEvent.h"
+#include "QBTShadow.h"
+#include "QBTTextStyleDescriptor.h"
+#include "QBTTrigger.h"
+#include "ZWClassRegistry.h"
+
+void QBTElementsRegisterTypes()
+{
+    auto& registry = ZWClassRegistry::shared();
+    registry.registerClass<QBTScreenFormatPropertyOverride>();
+    registry.registerClass<QBTScreenGuide>();
+    registry.registerClass<QBTScrollTriggerGuide>();
+    registry.registerClass<QBTFragmentGridDescriptor>();
+    registry.registerClass<QBTLayoutRule>();
+    registry.registerClass<QBTCustomInteractEventAction>();
+    registry.registerClass<QBTTrigger>();
+    registry.registerClass<QBTInteractEventSequence>();
+    registry.registerClass<QBTInteractEventDescriptor>();
+    registry.registerClass<QBTShadow>();
+    registry.registerClass<QBTTextStyleDescriptor>();
+    registry.registerClass<QBTDataSourceLinkage>();
+    registry.registerClass<QBTSequenceTimelineEvent>();
+}

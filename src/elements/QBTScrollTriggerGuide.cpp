@@ -1,0 +1,20 @@
+#include "QBTScrollTriggerGuide.h"
+
+ZW_DEFINE_CLASS(QBTScrollTriggerGuide, QBTScreenGuide)
+
+std::shared_ptr<QBTScrollTriggerGuide> QBTScrollTriggerGuide::screenGuideParallelToXAxisAtPosition(
+    double position, QBTMobileScreenFormat format)
+{
+    return makeGuide<QBTScrollTriggerGuide>(true, position, format);
+}
+
+std::shared_ptr<QBTScrollTriggerGuide> QBTScrollTriggerGuide::screenGuideParallelToYAxisAtPosition(
+    double position, QBTMobileScreenFormat format)
+{
+    return makeGuide<QBTScrollTriggerGuide>(false, position, format);
+}
+
+ZWObjectPtr QBTScrollTriggerGuide::copyObject() const
+{
+    return std::make_shared<QBTScrollTriggerGuide>(*this);
+}
