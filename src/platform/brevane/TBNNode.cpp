@@ -27,13 +27,18 @@ TBNNode::TBNNode(const QString& name) : m_name(name) {}
 
 TBNNode::~TBNNode()
 {
+    // Ports that someone still holds outlive the node, but without it and without its connections.
     for (const TBNInputPtr& input : std::as_const(m_inputs)) {
-        if (input->owner() == this)
+        if (input->owner() == this) {
+            input->disconnect();
             input->setOwner(nullptr);
+        }
     }
     for (const TBNOutputPtr& output : std::as_const(m_outputs)) {
-        if (output->owner() == this)
+        if (output->owner() == this) {
+            output->disconnectAllInputs();
             output->setOwner(nullptr);
+        }
     }
 }
 

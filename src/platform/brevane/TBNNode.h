@@ -14,7 +14,8 @@ class TBNNode;
 using TBNNodePtr = std::shared_ptr<TBNNode>;
 
 // A node of a node graph: a name, a position on the map, ordered inputs and outputs, and the patch
-// that holds it. The node owns its ports; the patch is not retained.
+// that holds it. The node owns its ports; the patch is not retained. A node that is destroyed cuts
+// the connections of its ports.
 //
 // Subclasses create their ports in their constructors (through _setInputs/_setOutputs), so that a
 // default-constructed instance is what the platform's initWithName: made; copies and decoded nodes
