@@ -169,7 +169,7 @@ void ZWCurveList::initWithSegmentCount(qint64 count, const KMCurveSegment* segme
         return;
     }
     setNumberOfSegments(count);
-    for (qint64 i = 0; i < count; ++i)
+    for (qint64 i = 0; i < count && i < numberOfSegments(); ++i)
         m_segments[i] = segments[i];
 }
 
@@ -410,7 +410,8 @@ bool ZWCurveList::sampleVertices(double* vertices, qint64 arraySize, qint64 maxS
 {
     if (!vertices || arraySize < 1 || !outVertexCount)
         return false;
-    const qint64 samples = std::max<qint64>(maxSamplesPerSegment, 2);
+    // More samples than the array holds cannot fit anyway; the bound keeps the counts from overflowing.
+    const qint64 samples = std::clamp<qint64>(maxSamplesPerSegment, 2, std::max<qint64>(arraySize, 2) + 2);
     const qint64 n = numberOfSegments();
     const bool withClosing = isClosed() && n > 1;
     if (withClosing)
