@@ -3,12 +3,19 @@
 #include "ZWLog.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     PlinthTestUseProjectFonts();
+    // Every standard folder (Application Support, Documents, the user defaults, temporary files) lies
+    // under a fresh folder, so no test reads or writes the real user's files.
+    QTemporaryDir foldersRoot;
+    if (qEnvironmentVariableIsEmpty("PLINTH_FOLDERS_ROOT") && foldersRoot.isValid())
+        qputenv("PLINTH_FOLDERS_ROOT", QFile::encodeName(foldersRoot.path()));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("PlinthworkTests"));

@@ -31,7 +31,8 @@ bool ZWIsNullValue(const QVariant& value);
 //
 // Values kept in QVariants are property-list values: QString, bool, integers, double, QByteArray,
 // QDateTime, QVariantList, QVariantMap (string keys), ZWIntKeyedMap (integer keys), the null marker
-// and ZWObjectPtr for objects. Lists and maps may hold objects.
+// and ZWObjectPtr for objects, plus ZWColor, QUuid and QPointF/QSizeF/QRectF values. Lists and maps
+// may hold objects.
 //
 // Decoding a missing key answers 0, NO, an empty string or none; containsValueForKey tells the
 // difference where a decoder migrates older archives.
@@ -67,7 +68,9 @@ public:
     virtual ZWObjectPtr decodeObject(const QString& key) = 0;
     // The object under `key` when it is of class `kind` (or a subclass); a value of another kind is
     // dropped with a log line and answers none.
-    ZWObjectPtr decodeObjectOfKind(const QString& key, const ZWClassInfo& kind);
+    // Coders that can tell the kind before they make the object (the keyed unarchiver) refuse it without
+    // creating it.
+    virtual ZWObjectPtr decodeObjectOfKind(const QString& key, const ZWClassInfo& kind);
     template <class T> std::shared_ptr<T> decodeObjectOfClass(const QString& key);
     virtual bool decodeBool(const QString& key) = 0;
     virtual qint32 decodeInt32(const QString& key) = 0;
@@ -88,6 +91,20 @@ public:
     // Every object of `list` of class `kind`; entries of another kind are dropped with a log line.
     // Null markers are kept when `keepNullMarkers` is true.
     template <class T> QList<std::shared_ptr<T>> decodeObjectList(const QString& key, bool keepNullMarkers = false);
+
+    // --- project files: large data kept beside the archive inside a project package
+    // Only the project archiver and unarchiver answer true; every other coder (pasteboard, undo,
+    // copies) answers false, and objects then keep their data inline under keys of their own. Test
+    // this before calling any of the four calls below; on other coders they do nothing and answer none.
+    virtual bool supportsFileContexts() const { return false; }
+    // Pushes / pops one path component (an element's "clip<tag>" folder) for the files written inside.
+    virtual void enterFileContext(const QString& component) {}
+    virtual void exitFileContext(const QString& component) {}
+    // Writing: records `data` as a side file named `name` in the open file contexts and answers the
+    // descriptor to encode in its place ({"pathComps": [...]}); an empty map means none.
+    virtual QVariantMap encodeProjectFileDescriptorForData(const QByteArray& data, const QString& name) { return {}; }
+    // Reading: the data a descriptor names (a null QByteArray for none).
+    virtual QByteArray dataForProjectFileDescriptor(const QVariantMap& descriptor) { return {}; }
 
     // A decoder that meets data it cannot turn into a valid object fails the whole decoding; the
     // first error is kept.

@@ -1,0 +1,213 @@
+// Keyed archive speed: encoding and decoding a graph of 10,000 small objects (8 keys each) to and
+// from XML, against libplist alone building, writing and parsing a plain property list of the same
+// values. Target: the archive round trip within 3x the baseline. The ratio (of CPU times, medians
+// when repeated) is printed at the end:
+//
+//   bench_archive --benchmark_filter='RoundTrip' --benchmark_repetitions=5
+//
+// The encode, decode and parse-only runs show where the time goes; the archive's XML is about twice
+// the size of the plain list's (every reference is a dictionary), and libplist's writing and
+// parsing of it is most of the time.
+
+#include "ZWClassRegistry.h"
+#include "ZWKeyedArchiver.h"
+#include "ZWKeyedUnarchiver.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <plist/plist.h>
+
+namespace {
+
+constexpr int kItems = 10000;
+
+class BenchItem : public ZWObject {
+    ZW_OBJECT(BenchItem, ZWObject)
+public:
+    QString name;
+    QString label;
+    qint64 index = 0;
+    qint32 kind = 0;
+    double x = 0, y = 0;
+    bool visible = false;
+    ZWObjectPtr parent;
+
+    void encodeWithCoder(ZWCoder& c) const override
+    {
+        c.encodeString(name, QStringLiteral("Bench::name"));
+        c.encodeInt64(index, QStringLiteral("Bench::index"));
+        c.encodeDouble(x, QStringLiteral("Bench::x"));
+        c.encodeDouble(y, QStringLiteral("Bench::y"));
+        c.encodeBool(visible, QStringLiteral("Bench::visible"));
+        c.encodeInt32(kind, QStringLiteral("Bench::kind"));
+        c.encodeString(label, QStringLiteral("Bench::label"));
+        c.encodeConditionalObject(parent, QStringLiteral("Bench::parent"));
+    }
+    bool initWithCoder(ZWCoder& c) override
+    {
+        name = c.decodeString(QStringLiteral("Bench::name"));
+        index = c.decodeInt64(QStringLiteral("Bench::index"));
+        x = c.decodeDouble(QStringLiteral("Bench::x"));
+        y = c.decodeDouble(QStringLiteral("Bench::y"));
+        visible = c.decodeBool(QStringLiteral("Bench::visible"));
+        kind = c.decodeInt32(QStringLiteral("Bench::kind"));
+        label = c.decodeString(QStringLiteral("Bench::label"));
+        parent = c.decodeObject(QStringLiteral("Bench::parent"));
+        return true;
+    }
+};
+ZW_DEFINE_CLASS(BenchItem, ZWObject)
+
+class BenchGraph : public ZWObject {
+    ZW_OBJECT(BenchGraph, ZWObject)
+public:
+    QVariantList items;
+    void encodeWithCoder(ZWCoder& c) const override { c.encodeValue(items, QStringLiteral("Bench::items")); }
+    bool initWithCoder(ZWCoder& c) override
+    {
+        items = c.decodeList(QStringLiteral("Bench::items"));
+        return true;
+    }
+};
+ZW_DEFINE_CLASS(BenchGraph, ZWObject)
+
+std::shared_ptr<BenchGraph> makeGraph()
+{
+    auto graph = std::make_shared<BenchGraph>();
+    std::vector<std::shared_ptr<BenchItem>> items;
+    for (int i = 0; i < kItems; ++i) {
+        auto item = std::make_shared<BenchItem>();
+        item->name = QStringLiteral("item %1").arg(i);
+        item->label = QStringLiteral("kind %1").arg(i % 16);
+        item->index = i;
+        item->kind = i % 7;
+        item->x = i * 0.25;
+        item->y = -i * 1.5;
+        item->visible = i % 3 != 0;
+        if (i > 0)
+            item->parent = items[size_t(i / 2)];
+        items.push_back(item);
+        graph->items.append(ZWVariant(item));
+    }
+    return graph;
+}
+
+void KeyedArchiveRoundTrip(benchmark::State& state)
+{
+    ZWClassRegistry::shared().registerClass<BenchItem>();
+    ZWClassRegistry::shared().registerClass<BenchGraph>();
+    const auto graph = makeGraph();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(graph);
+        auto back = std::dynamic_pointer_cast<BenchGraph>(ZWKeyedUnarchiver::unarchiveObjectWithData(data));
+        if (!back || back->items.size() != kItems)
+            state.SkipWithError("the archive did not read back");
+        bytes = size_t(data.size());
+        benchmark::DoNotOptimize(back);
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+void LibplistPlainRoundTrip(benchmark::State& state)
+{
+    const auto graph = makeGraph();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        plist_t root = plist_new_array();
+        for (const QVariant& v : graph->items) {
+            const auto* item = static_cast<const BenchItem*>(v.value<ZWObjectPtr>().get());
+            plist_t d = plist_new_dict();
+            plist_dict_set_item(d, "Bench::name", plist_new_string(item->name.toUtf8().constData()));
+            plist_dict_set_item(d, "Bench::index", plist_new_uint(uint64_t(item->index)));
+            plist_dict_set_item(d, "Bench::x", plist_new_real(item->x));
+            plist_dict_set_item(d, "Bench::y", plist_new_real(item->y));
+            plist_dict_set_item(d, "Bench::visible", plist_new_bool(item->visible));
+            plist_dict_set_item(d, "Bench::kind", plist_new_uint(uint64_t(item->kind)));
+            plist_dict_set_item(d, "Bench::label", plist_new_string(item->label.toUtf8().constData()));
+            plist_dict_set_item(d, "Bench::parent", plist_new_uint(uint64_t(item->index / 2)));
+            plist_array_append_item(root, d);
+        }
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        plist_free(root);
+        plist_t back = nullptr;
+        plist_from_xml(xml, length, &back);
+        bytes = length;
+        plist_to_xml_free(xml);
+        if (!back || plist_array_get_size(back) != kItems)
+            state.SkipWithError("the property list did not read back");
+        plist_free(back);
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+// The two halves of the round trip, to see where the time goes.
+void KeyedArchiveEncode(benchmark::State& state)
+{
+    const auto graph = makeGraph();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZWKeyedArchiver::archivedDataWithRootObject(graph));
+}
+
+void KeyedArchiveDecode(benchmark::State& state)
+{
+    ZWClassRegistry::shared().registerClass<BenchItem>();
+    ZWClassRegistry::shared().registerClass<BenchGraph>();
+    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(makeGraph());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZWKeyedUnarchiver::unarchiveObjectWithData(data));
+}
+
+// libplist's share of decoding: parsing the archive's XML into its tree.
+void KeyedArchiveParseOnly(benchmark::State& state)
+{
+    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(makeGraph());
+    for (auto _ : state) {
+        plist_t back = nullptr;
+        plist_from_xml(data.constData(), uint32_t(data.size()), &back);
+        plist_free(back);
+    }
+}
+
+BENCHMARK(KeyedArchiveRoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyedArchiveEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyedArchiveDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyedArchiveParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibplistPlainRoundTrip)->Unit(benchmark::kMillisecond);
+
+// Keeps the CPU time per iteration of every benchmark (the median when repeated), to print the
+// ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && !times.count(name))
+                times[name] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto archive = reporter.times.find("KeyedArchiveRoundTrip");
+    const auto baseline = reporter.times.find("LibplistPlainRoundTrip");
+    if (archive != reporter.times.end() && baseline != reporter.times.end() && baseline->second > 0)
+        std::printf("keyed archive / plain libplist round trip: %.2fx (target: at most 3x)\n",
+                    archive->second / baseline->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,85 @@
+#include "VivuKeyedUnarchiver.h"
+
+#include "VivuKeyedArchiver.h"
+#include "ZWLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+VivuKeyedUnarchiver::VivuKeyedUnarchiver(const QByteArray& data, ZWObject* project, const QString& projectPath)
+    : ZWKeyedUnarchiver(data), m_project(project), m_projectPath(projectPath)
+{
+    setDelegate(dynamic_cast<ZWKeyedUnarchiverDelegate*>(project));
+}
+
+void VivuKeyedUnarchiver::enterFileContext(const QString& component)
+{
+    if (!component.isEmpty())
+        m_contextStack.append(component);
+}
+
+void VivuKeyedUnarchiver::exitFileContext(const QString& component)
+{
+    if (component.isEmpty())
+        return;
+    if (!m_contextStack.isEmpty() && m_contextStack.last() == component) {
+        m_contextStack.removeLast();
+        return;
+    }
+    ZWLog(QStringLiteral("*** %s: mismatched context: %@, stack is: %@"), ZW_METHOD_NAME, component,
+          QVariant(m_contextStack));
+}
+
+QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& descriptor)
+{
+    const QVariant inlineValue = descriptor.value(QStringLiteral("data"));
+    const QByteArray inlineData =
+        inlineValue.typeId() == QMetaType::QByteArray ? inlineValue.toByteArray() : QByteArray();
+    const auto comps = descriptor.constFind(QStringLiteral("pathComps"));
+    if (comps == descriptor.constEnd())
+        return inlineData;
+
+    // The components come from the archive: each must name something inside the package.
+    QStringList components;
+    bool safe = comps->typeId() == QMetaType::QVariantList || comps->typeId() == QMetaType::QStringList;
+    for (const QVariant& c : comps->toList()) {
+        safe = safe && c.typeId() == QMetaType::QString && VivuKeyedArchiver::isSafePathComponent(c.toString());
+        components.append(c.toString());
+    }
+    safe = safe && !components.isEmpty();
+    const QString path = m_projectPath + QLatin1Char('/') + components.join(QLatin1Char('/'));
+    const QFileInfo info(path);
+    bool isDir = false;
+    if (safe && info.exists()) {
+        isDir = info.isDir();
+        const QString root = QFileInfo(m_projectPath).canonicalFilePath();
+        safe = !root.isEmpty() && info.canonicalFilePath().startsWith(root + QLatin1Char('/'));
+        if (safe && !isDir) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                QByteArray data = file.readAll();
+                if (file.error() == QFileDevice::NoError)
+                    return data.isNull() ? QByteArray("") : data;
+            }
+        }
+    }
+    ZWLog(QStringLiteral("*** unable to load data for in-project file at path '%@' (isDir %i)"), path, isDir ? 1 : 0);
+    return inlineData;
+}
+
+void VivuKeyedUnarchiver::pluginMissingForProjectObject(const ZWObjectPtr& object, const QString& packageId,
+                                                        bool didRecoverSavedScript)
+{
+    Q_UNUSED(didRecoverSavedScript) // recorded the same way either way
+    if (!packageId.isEmpty()) {
+        if (!m_knownMissingPluginIdSet.contains(packageId)) {
+            m_knownMissingPluginIdSet.insert(packageId);
+            m_knownMissingPluginIds.append(packageId);
+        }
+        return;
+    }
+    if (object && !m_invalidObjectSet.contains(object.get())) {
+        m_invalidObjectSet.insert(object.get());
+        m_invalidObjects.append(object);
+    }
+}

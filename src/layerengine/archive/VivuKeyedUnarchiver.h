@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ZWKeyedUnarchiver.h"
+
+#include <QSet>
+#include <QStringList>
+
+// The keyed unarchiver that reads a project: it loads the side files named by project file
+// descriptors from the package (falling back to data carried inside a descriptor) and collects the
+// plug-ins found missing while objects decode, for the document to report.
+//
+// The project becomes the delegate when it implements ZWKeyedUnarchiverDelegate, so that it can
+// name replacement classes for class names that no longer exist.
+//
+// A descriptor is untrusted: only files inside the package folder are read. A path component that
+// is absolute, empty, "." or "..", or holds a "/", and a path that leads outside the package through
+// a symbolic link, are treated like a missing file.
+class VivuKeyedUnarchiver : public ZWKeyedUnarchiver {
+public:
+    VivuKeyedUnarchiver(const QByteArray& data, ZWObject* project, const QString& projectPath);
+
+    ZWObject* projectBeingDecoded() const { return m_project; }
+    QString directoryForProjectData() const { return m_projectPath; }
+
+    bool supportsFileContexts() const override { return true; }
+    void enterFileContext(const QString& component) override;
+    void exitFileContext(const QString& component) override;
+    const QStringList& contextStack() const { return m_contextStack; }
+
+    // The file the descriptor names inside the package; its inline "data" when it has no path or the
+    // file cannot be read there; a null array when it has neither.
+    QByteArray dataForProjectFileDescriptor(const QVariantMap& descriptor) override;
+
+    // Called by objects that decode without their plug-in: a non-empty identifier (a service node
+    // passes "node::<name>") is recorded; otherwise the object is.
+    void pluginMissingForProjectObject(const ZWObjectPtr& object, const QString& packageId, bool didRecoverSavedScript);
+
+    // In the order first recorded, without repeats.
+    const QStringList& knownMissingPluginIds() const { return m_knownMissingPluginIds; }
+    const QList<ZWObjectPtr>& projectObjectsInInvalidStateFromMissingPlugin() const { return m_invalidObjects; }
+
+private:
+    ZWObject* m_project;
+    QString m_projectPath;
+    QStringList m_contextStack;
+    QList<ZWObjectPtr> m_invalidObjects;
+    QSet<const ZWObject*> m_invalidObjectSet;
+    QStringList m_knownMissingPluginIds;
+    QSet<QString> m_knownMissingPluginIdSet;
+};

@@ -1,0 +1,527 @@
+#include "ZWPropertyList.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool fail(ZWError* error, int code, const QString& text)
+{
+    return ZWError::set(error, kZWFoundationErrorDomain, code, text);
+}
+
+// --- checks made before libplist sees the data
+
+// libplist's XML reader recurses once per nested container; refuse input nested deeper than `limit`
+// before it gets there. Comments and CDATA sections are skipped; anything else the parser judges.
+bool xmlNestingWithin(std::string_view xml, int limit)
+{
+    int depth = 0;
+    size_t i = 0;
+    const size_t n = xml.size();
+    auto startsWith = [&](size_t at, std::string_view s) { return xml.substr(at, s.size()) == s; };
+    auto isNameEnd = [](char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while ((i = xml.find('<', i)) != std::string_view::npos) {
+        if (startsWith(i, "<!--")) {
+            const size_t end = xml.find("-->", i + 4);
+            if (end == std::string_view::npos)
+                return true;
+            i = end + 3;
+            continue;
+        }
+        if (startsWith(i, "<![CDATA[")) {
+            const size_t end = xml.find("]]>", i + 9);
+            if (end == std::string_view::npos)
+                return true;
+            i = end + 3;
+            continue;
+        }
+        const bool closing = i + 1 < n && xml[i + 1] == '/';
+        const size_t nameAt = i + (closing ? 2 : 1);
+        size_t nameLength = 0;
+        if (startsWith(nameAt, "array"))
+            nameLength = 5;
+        else if (startsWith(nameAt, "dict"))
+            nameLength = 4;
+        if (nameLength && nameAt + nameLength < n && isNameEnd(xml[nameAt + nameLength])) {
+            const size_t gt = xml.find('>', nameAt);
+            if (gt == std::string_view::npos)
+                return true;
+            if (closing)
+                --depth;
+            else if (xml[gt - 1] != '/' && ++depth > limit)
+                return false;
+            i = gt + 1;
+            continue;
+        }
+        ++i;
+    }
+    return true;
+}
+
+quint64 readBigEndian(const uchar* p, int bytes)
+{
+    quint64 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Checks the tables of a binary property list: the trailer, every offset, the extent of every object
+// reachable from the top and the references of every container, and the nesting depth. libplist
+// recurses once per nested container and trusts some of these numbers.
+bool binaryPlistIsSound(const uchar* d, size_t size, int limit, QString* why)
+{
+    auto refuse = [&](const char* text) {
+        *why = QString::fromLatin1(text);
+        return false;
+    };
+    if (size < 8 + 1 + 32 || std::memcmp(d, "bplist0", 7) != 0)
+        return refuse("the binary property list is truncated");
+    const uchar* trailer = d + size - 32;
+    const int offsetSize = trailer[6];
+    const int refSize = trailer[7];
+    const quint64 numObjects = readBigEndian(trailer + 8, 8);
+    const quint64 top = readBigEndian(trailer + 16, 8);
+    const quint64 tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
+        return refuse("the binary property list has invalid integer sizes");
+    if (numObjects == 0 || top >= numObjects || tableOffset < 9 || tableOffset >= size - 32)
+        return refuse("the binary property list has an invalid trailer");
+    if (numObjects > (size - 32 - tableOffset) / quint64(offsetSize))
+        return refuse("the binary property list's offset table is truncated");
+    const quint64 objectsEnd = tableOffset;
+
+    std::vector<quint64> offsets(numObjects);
+    for (quint64 i = 0; i < numObjects; ++i) {
+        offsets[i] = readBigEndian(d + tableOffset + i * offsetSize, offsetSize);
+        if (offsets[i] < 8 || offsets[i] >= objectsEnd)
+            return refuse("the binary property list has an object offset out of range");
+    }
+
+    // Reads the object at `index`; fills `children` with its references when it is a container.
+    auto readObject = [&](quint64 index, std::vector<quint64>& children) -> bool {
+        children.clear();
+        quint64 pos = offsets[index];
+        const uchar marker = d[pos++];
+        const int type = marker >> 4;
+        const int info = marker & 0x0f;
+        auto count = [&](quint64* out) -> bool {
+            if (info != 0x0f) {
+                *out = quint64(info);
+                return true;
+            }
+            if (pos >= objectsEnd || (d[pos] >> 4) != 1)
+                return false;
+            const int bytes = 1 << (d[pos] & 0x0f);
+            if (bytes > 8 || pos + 1 + quint64(bytes) > objectsEnd)
+                return false;
+            *out = readBigEndian(d + pos + 1, bytes);
+            pos += 1 + quint64(bytes);
+            return true;
+        };
+        auto fits = [&](quint64 units, quint64 unitSize) {
+            return units <= (objectsEnd - pos) / unitSize;
+        };
+        quint64 n = 0;
+        switch (type) {
+        case 0x0:
+            return true;
+        case 0x1:
+        case 0x2:
+            return info <= 4 && fits(1, quint64(1) << info);
+        case 0x3:
+            return fits(1, 8);
+        case 0x4:
+        case 0x5:
+        case 0x7:
+            return count(&n) && fits(n, 1);
+        case 0x6:
+            return count(&n) && fits(n, 2);
+        case 0x8:
+            return fits(1, quint64(info) + 1);
+        case 0xa:
+        case 0xb:
+        case 0xc:
+        case 0xd: {
+            if (!count(&n))
+                return false;
+            const quint64 refs = type == 0xd ? n * 2 : n;
+            if (type == 0xd && n > std::numeric_limits<quint64>::max() / 2)
+                return false;
+            if (!fits(refs, quint64(refSize)))
+                return false;
+            children.resize(refs);
+            for (quint64 i = 0; i < refs; ++i) {
+                children[i] = readBigEndian(d + pos + i * refSize, refSize);
+                if (children[i] >= numObjects)
+                    return false;
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    };
+
+    // Depth-first walk from the top object without recursion: 0 unseen, 1 on the path, 2 done.
+    std::vector<quint8> state(numObjects, 0);
+    struct Frame {
+        quint64 object;
+        std::vector<quint64> children;
+        size_t next = 0;
+    };
+    std::vector<Frame> path;
+    path.push_back({top, {}, 0});
+    if (!readObject(top, path.back().children))
+        return refuse("the binary property list holds an invalid object");
+    state[top] = 1;
+    while (!path.empty()) {
+        Frame& f = path.back();
+        if (f.next == f.children.size()) {
+            state[f.object] = 2;
+            path.pop_back();
+            continue;
+        }
+        const quint64 child = f.children[f.next++];
+        if (state[child] == 2)
+            continue;
+        if (state[child] == 1)
+            return refuse("the binary property list contains itself");
+        if (int(path.size()) >= limit)
+            return refuse("the binary property list is nested too deeply");
+        Frame next{child, {}, 0};
+        if (!readObject(child, next.children))
+            return refuse("the binary property list holds an invalid object");
+        state[child] = 1;
+        path.push_back(std::move(next));
+    }
+    return true;
+}
+
+// --- QVariant <-> libplist nodes
+
+QDateTime dateFromNode(plist_t node)
+{
+    int32_t sec = 0, usec = 0;
+    plist_get_date_val(node, &sec, &usec);
+    const qint64 ms = (qint64(sec) + ZWPropertyList::kReferenceDateOffsetSeconds) * 1000 + usec / 1000;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+QVariant variantFromNode(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t v = 0;
+        plist_get_bool_val(node, &v);
+        return bool(v);
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return qlonglong(v);
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return v;
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(s, qsizetype(length));
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* p = plist_get_data_ptr(node, &length);
+        return length ? QByteArray(p, qsizetype(length)) : QByteArray("");
+    }
+    case PLIST_DATE:
+        return dateFromNode(node);
+    case PLIST_UID: {
+        uint64_t v = 0;
+        plist_get_uid_val(node, &v);
+        return QVariantMap{{QStringLiteral("CF$UID"), qlonglong(v)}};
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t n = plist_array_get_size(node);
+        list.reserve(n);
+        for (uint32_t i = 0; i < n; ++i)
+            list.append(variantFromNode(plist_array_get_item(node, i)));
+        return list;
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!value) {
+                free(key);
+                break;
+            }
+            map.insert(QString::fromUtf8(key), variantFromNode(value));
+            free(key);
+        }
+        free(it);
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+struct NodeWriter {
+    ZWPropertyListFormat format;
+    ZWError* error;
+    bool failed = false;
+
+    plist_t refuse(const QString& text)
+    {
+        if (!failed)
+            fail(error, ZWPropertyList::WriteInvalidError, text);
+        failed = true;
+        return nullptr;
+    }
+
+    plist_t string(const QString& s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        if (utf8.contains('\0'))
+            return refuse(QStringLiteral("the text \"%1\" holds a NUL character, which a property list cannot carry")
+                              .arg(s.left(40)));
+        if (format == ZWPropertyListFormat::XML && !ZWPropertyList::isXMLSafe(utf8.constData(), size_t(utf8.size()), true))
+            return refuse(QStringLiteral("the text \"%1\" holds characters that an XML property list cannot carry")
+                              .arg(s.left(40)));
+        return plist_new_string(utf8.constData());
+    }
+
+    plist_t dict(const QStringList& keys, const std::function<QVariant(const QString&)>& valueOf, int depth)
+    {
+        plist_t d = plist_new_dict();
+        for (const QString& key : keys) {
+            const QByteArray k = key.toUtf8();
+            if (format == ZWPropertyListFormat::XML && !ZWPropertyList::isXMLSafe(k.constData(), size_t(k.size()), true)) {
+                plist_free(d);
+                return refuse(QStringLiteral("the key \"%1\" holds characters that an XML property list cannot carry")
+                                  .arg(key.left(40)));
+            }
+            plist_t v = node(valueOf(key), depth + 1);
+            if (!v) {
+                plist_free(d);
+                return nullptr;
+            }
+            plist_dict_set_item(d, k.constData(), v);
+        }
+        return d;
+    }
+
+    plist_t node(const QVariant& value, int depth)
+    {
+        if (depth > ZWPropertyList::kMaxNestingDepth)
+            return refuse(QStringLiteral("the property list is nested too deeply"));
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            return plist_new_bool(value.toBool());
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            return plist_new_uint(uint64_t(value.toLongLong()));
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return plist_new_uint(value.toULongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return plist_new_real(value.toDouble());
+        case QMetaType::QString:
+            return string(value.toString());
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            return plist_new_data(b.constData(), uint64_t(b.size()));
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime t = value.toDateTime();
+            if (!t.isValid())
+                return refuse(QStringLiteral("an invalid date cannot be written"));
+            const qint64 ms = t.toMSecsSinceEpoch() - ZWPropertyList::kReferenceDateOffsetSeconds * 1000;
+            const qint64 sec = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+            if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+                return refuse(QStringLiteral("the date %1 is out of the property lists' range").arg(t.toString(Qt::ISODate)));
+            return plist_new_date(int32_t(sec), int32_t((ms - sec * 1000) * 1000));
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList: {
+            const QVariantList list = value.toList();
+            plist_t a = plist_new_array();
+            for (const QVariant& v : list) {
+                plist_t item = node(v, depth + 1);
+                if (!item) {
+                    plist_free(a);
+                    return nullptr;
+                }
+                plist_array_append_item(a, item);
+            }
+            return a;
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap map = value.toMap();
+            return dict(map.keys(), [&](const QString& k) { return map.value(k); }, depth);
+        }
+        case QMetaType::QVariantHash: {
+            const QVariantHash hash = value.toHash();
+            QStringList keys = hash.keys();
+            std::sort(keys.begin(), keys.end());
+            return dict(keys, [&](const QString& k) { return hash.value(k); }, depth);
+        }
+        default:
+            return refuse(QStringLiteral("a value of type %1 cannot be written into a property list")
+                              .arg(QString::fromLatin1(value.isValid() ? value.typeName() : "none")));
+        }
+    }
+};
+
+} // namespace
+
+bool ZWPropertyList::isXMLSafe(const QString& text, bool allowCarriageReturn)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && (u != '\r' || !allowCarriageReturn))
+            return false;
+        if (u == 0xfffe || u == 0xffff)
+            return false;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i; // a pair is one character outside the basic plane
+        else if (QChar::isSurrogate(u))
+            return false;
+    }
+    return true;
+}
+
+bool ZWPropertyList::isXMLSafe(const char* utf8, size_t length, bool allowCarriageReturn)
+{
+    const auto* p = reinterpret_cast<const uchar*>(utf8);
+    for (size_t i = 0; i < length; ++i) {
+        const uchar c = p[i];
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n' && (c != '\r' || !allowCarriageReturn))
+                return false;
+        } else if (c == 0xef && i + 2 < length && p[i + 1] == 0xbf && (p[i + 2] == 0xbe || p[i + 2] == 0xbf)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+plist_t ZWPropertyList::parse(const QByteArray& data, ZWPropertyListFormat* format, ZWError* error)
+{
+    if (data.isEmpty()) {
+        fail(error, ReadCorruptError, QStringLiteral("the property list is empty"));
+        return nullptr;
+    }
+    if (quint64(data.size()) >= std::numeric_limits<uint32_t>::max()) {
+        fail(error, ReadCorruptError, QStringLiteral("the property list is too large to read"));
+        return nullptr;
+    }
+    const bool binary = data.startsWith("bplist");
+    if (format)
+        *format = binary ? ZWPropertyListFormat::Binary : ZWPropertyListFormat::XML;
+    plist_t root = nullptr;
+    if (binary) {
+        QString why;
+        if (!binaryPlistIsSound(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), kMaxNestingDepth,
+                                &why)) {
+            fail(error, ReadCorruptError, why);
+            return nullptr;
+        }
+        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    } else {
+        if (!xmlNestingWithin(std::string_view(data.constData(), size_t(data.size())), kMaxNestingDepth)) {
+            fail(error, ReadCorruptError, QStringLiteral("the property list is nested too deeply"));
+            return nullptr;
+        }
+        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    }
+    if (!root)
+        fail(error, ReadCorruptError, QStringLiteral("the data is not a property list"));
+    return root;
+}
+
+QByteArray ZWPropertyList::serialize(plist_t root, ZWPropertyListFormat format)
+{
+    char* out = nullptr;
+    uint32_t length = 0;
+    QByteArray data;
+    if (format == ZWPropertyListFormat::Binary) {
+        plist_to_bin(root, &out, &length);
+        data = QByteArray(out, qsizetype(length));
+        plist_to_bin_free(out);
+    } else {
+        plist_to_xml(root, &out, &length);
+        data = QByteArray(out, qsizetype(length));
+        plist_to_xml_free(out);
+    }
+    return data;
+}
+
+QVariant ZWPropertyList::propertyListFromData(const QByteArray& data, ZWPropertyListFormat* format, ZWError* error)
+{
+    plist_t root = parse(data, format, error);
+    if (!root)
+        return {};
+    QVariant value = variantFromNode(root);
+    plist_free(root);
+    return value;
+}
+
+QByteArray ZWPropertyList::dataFromPropertyList(const QVariant& value, ZWPropertyListFormat format, ZWError* error)
+{
+    NodeWriter writer{format, error};
+    plist_t root = writer.node(value, 0);
+    if (!root)
+        return {};
+    QByteArray data = serialize(root, format);
+    plist_free(root);
+    return data;
+}
+
+QVariant ZWPropertyList::propertyListFromFile(const QString& path, ZWPropertyListFormat* format, ZWError* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(error, FileReadError, QStringLiteral("the file \"%1\" could not be read: %2").arg(path, file.errorString()));
+        return {};
+    }
+    return propertyListFromData(file.readAll(), format, error);
+}
+
+bool ZWPropertyList::writePropertyListToFile(const QVariant& value, const QString& path, ZWPropertyListFormat format,
+                                             ZWError* error)
+{
+    const QByteArray data = dataFromPropertyList(value, format, error);
+    if (data.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return fail(error, FileWriteError,
+                    QStringLiteral("the file \"%1\" could not be written: %2").arg(path, file.errorString()));
+    return true;
+}
