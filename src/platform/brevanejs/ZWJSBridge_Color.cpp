@@ -1,0 +1,89 @@
+#include "ZWJSBridge_Color.h"
+
+#include "ZWJSContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_Color, ZWJSBridgeObject)
+
+void ZWJSBridge_Color::defineProperties(ZWClassInfo& info)
+{
+    info.addProperty(QStringLiteral("red"), &ZWJSBridge_Color::red);
+    info.addProperty(QStringLiteral("green"), &ZWJSBridge_Color::green);
+    info.addProperty(QStringLiteral("blue"), &ZWJSBridge_Color::blue);
+    info.addProperty(QStringLiteral("alpha"), &ZWJSBridge_Color::alpha);
+    info.addProperty(QStringLiteral("htmlString"), &ZWJSBridge_Color::htmlString);
+}
+
+ZWJSBridge_Color::ZWJSBridge_Color(ZWJSContext* context, ZWObject* owner, ZWColor color)
+    : ZWJSBridgeObject(context, owner), m_color(color.isValid() ? color : ZWColor::clear())
+{
+}
+
+QStringList ZWJSBridge_Color::objectPropertyNames() const
+{
+    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("red") << QStringLiteral("green")
+                                                   << QStringLiteral("blue") << QStringLiteral("alpha")
+                                                   << QStringLiteral("htmlString");
+}
+
+QStringList ZWJSBridge_Color::objectFunctionNames() const
+{
+    return ZWJSBridgeObject::objectFunctionNames() << QStringLiteral("withAlpha");
+}
+
+ZWJSHostOperation ZWJSBridge_Color::hostOperation(const QString& name) const
+{
+    static const ZWJSHostOperationTable<ZWJSBridge_Color> table{
+        {"withAlpha", &ZWJSBridge_Color::zwjsCallWithAlpha},
+    };
+    if (ZWJSHostOperation operation = table.find(name))
+        return operation;
+    return ZWJSBridgeObject::hostOperation(name);
+}
+
+namespace {
+
+bool component(const ZWJSArguments& arguments, int index, double fallback, double* value)
+{
+    const double v = arguments.count() > index ? arguments.numberAt(index) : fallback;
+    if (std::isnan(v))
+        return false;
+    *value = std::clamp(v, 0.0, 1.0);
+    return true;
+}
+
+} // namespace
+
+bool ZWJSBridge_Color::initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context)
+{
+    if (arguments.count() == 1 && arguments.isStringAt(0)) {
+        const ZWColor color = ZWColor::colorWithHTMLFormattedSRGBString(arguments.textAt(0));
+        if (!color.isValid()) {
+            context.throwError(ZWJSErrorKind::TypeError, QStringLiteral("'%1' is not a colour").arg(arguments.textAt(0)));
+            return false;
+        }
+        m_color = color;
+        return true;
+    }
+    double r, g, b, a;
+    if (arguments.count() < 3 || !component(arguments, 0, 0, &r) || !component(arguments, 1, 0, &g) ||
+        !component(arguments, 2, 0, &b) || !component(arguments, 3, 1, &a)) {
+        context.throwError(ZWJSErrorKind::TypeError,
+                           QStringLiteral("new Color() takes red, green, blue and alpha from 0 to 1, or a colour text"));
+        return false;
+    }
+    m_color = ZWColor::colorWithRGBA_sRGB(r, g, b, a);
+    return true;
+}
+
+QVariant ZWJSBridge_Color::zwjsCallWithAlpha(const ZWJSArguments& arguments, ZWJSContext& context)
+{
+    double a;
+    if (!component(arguments, 0, 1, &a)) {
+        context.throwError(ZWJSErrorKind::TypeError, QStringLiteral("withAlpha() takes a number from 0 to 1"));
+        return {};
+    }
+    return ZWVariant(std::make_shared<ZWJSBridge_Color>(&context, nullptr, m_color.colorWithAlpha(a)));
+}

@@ -1,0 +1,46 @@
+#include "ZWJSBridge_JSON.h"
+
+#include "ZWJSContext.h"
+
+#include <QJSEngine>
+
+ZW_DEFINE_CLASS(ZWJSBridge_JSON, ZWJSBridgeObject)
+
+ZWJSBridge_JSON::ZWJSBridge_JSON(ZWJSContext* context, ZWObject* owner) : ZWJSBridgeObject(context, owner) {}
+
+QStringList ZWJSBridge_JSON::objectFunctionNames() const
+{
+    return ZWJSBridgeObject::objectFunctionNames() << QStringLiteral("parse") << QStringLiteral("stringify");
+}
+
+ZWJSHostOperation ZWJSBridge_JSON::hostOperation(const QString& name) const
+{
+    static const ZWJSHostOperationTable<ZWJSBridge_JSON> table{
+        {"parse", &ZWJSBridge_JSON::zwjsCallParse},
+        {"stringify", &ZWJSBridge_JSON::zwjsCallStringify},
+    };
+    if (ZWJSHostOperation operation = table.find(name))
+        return operation;
+    return ZWJSBridgeObject::hostOperation(name);
+}
+
+QVariant ZWJSBridge_JSON::forward(const QString& function, const ZWJSArguments& arguments, ZWJSContext& context)
+{
+    const QJSValue json = context.builtinJSON();
+    const QJSValue result = context.call(json.property(function), arguments.jsValues(), json);
+    if (context.engine()->hasError()) {
+        context.throwValue(context.engine()->catchError());
+        return {};
+    }
+    return QVariant::fromValue(result);
+}
+
+QVariant ZWJSBridge_JSON::zwjsCallParse(const ZWJSArguments& arguments, ZWJSContext& context)
+{
+    return forward(QStringLiteral("parse"), arguments, context);
+}
+
+QVariant ZWJSBridge_JSON::zwjsCallStringify(const ZWJSArguments& arguments, ZWJSContext& context)
+{
+    return forward(QStringLiteral("stringify"), arguments, context);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QVariant>
+#include <QVariantList>
+
+// Script values among host values made plain: every script object ("keyed item") inside `value`
+// becomes a map and every script array a list, recursively, as ZWJSContext::plainValueOf converts
+// them; maps and lists of host values are walked; everything else is answered unchanged. As in
+// JSON, what has no plain form (functions, undefined) is left out of maps and is null in lists.
+QVariant ZWJSConvertKeyedItemsRecursively(const QVariant& value);
+
+// The same for each element of a list.
+QVariantList ZWArrayByConvertingKeyedItemsToDictionariesInArray(const QVariantList& list);
