@@ -2,6 +2,7 @@
 
 #include "TBNArrayListDictionary.h"
 #include "ZWCoder.h"
+#include "ZWJSContainer.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
@@ -249,6 +250,11 @@ std::shared_ptr<ZWStreamPatch> ZWStreamPatch::deepCopyWithAppliedMappingPtr(TBNN
     if (mappingOut)
         *mappingOut = mapping;
     return copy;
+}
+
+ZWJSInterpreter* ZWStreamPatch::jsInterpreter() const
+{
+    return m_jsContainer ? m_jsContainer->interpreter() : nullptr;
 }
 
 bool ZWStreamPatch::runMethodNamed(const QString& methodName, ZWStreamNode* node, const QVariantList&, QVariant* result)

@@ -68,11 +68,12 @@ public:
     // Fills `mapping` (when given) with each node and its copy.
     virtual std::shared_ptr<ZWStreamPatch> deepCopyWithAppliedMappingPtr(TBNNodeMapping* mapping) const;
 
-    // Script hooks. The script engine fills them in; without it there is no interpreter, scripts do
-    // not run and these log what they could not do.
+    // Script hooks. Subclasses that run scripts fill them in; the base only hands out the shared
+    // container's interpreter, runs no script and logs what it could not do.
     std::shared_ptr<ZWJSContainer> jsContainer() const { return m_jsContainer; }
     void setJSContainer(std::shared_ptr<ZWJSContainer> container) { m_jsContainer = std::move(container); }
-    virtual ZWJSInterpreter* jsInterpreter() const { return nullptr; }
+    // The interpreter of the script container, or none.
+    virtual ZWJSInterpreter* jsInterpreter() const;
     ZWJSInterpreter* interpreter() const { return jsInterpreter(); }
     virtual void _recreateJSSandbox() {}
     virtual void willEnterJSMethodNamed(const QString& methodName, ZWStreamNode* node) {}

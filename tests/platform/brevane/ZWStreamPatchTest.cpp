@@ -1,4 +1,5 @@
 #include "TBNArrayListDictionary.h"
+#include "ZWJSContainer.h"
 #include "ZWBrevaneRegisterTypes.h"
 #include "ZWLog.h"
 #include "ZWMutableArray.h"
@@ -281,4 +282,14 @@ TEST(ZWXRenderContext, ParametersByNameAndAsPropertyList)
     copy->setDoubleValue(0.9, slider);
     EXPECT_EQ(context.doubleValueForParameterNamed(slider), 0.5);
     EXPECT_EQ(copy->kmTextureAtIndex(0), &texture);
+}
+
+TEST(ZWStreamPatch, SubPatchesShareTheScriptContainer)
+{
+    auto container = std::make_shared<ZWJSContainer>(QStringLiteral("screen"));
+    ZWStreamPatch patch(nullptr, container), sub(nullptr, patch.jsContainer());
+    EXPECT_EQ(sub.jsContainer(), container);
+    EXPECT_EQ(sub.jsInterpreter(), container->interpreter());
+    EXPECT_NE(sub.interpreter(), nullptr);
+    EXPECT_EQ(ZWStreamPatch().jsInterpreter(), nullptr);
 }
