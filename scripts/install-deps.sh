@@ -8,6 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libqt6opengl6-dev
+  qt6-image-formats-plugins
   libgl-dev
   # drawing and text
   libcairo2-dev libpango1.0-dev fontconfig libfontconfig-dev libpixman-1-dev
@@ -17,6 +18,7 @@ PACKAGES=(
   libxml2-utils libxml2-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  libjpeg-turbo-progs
   # fonts for deterministic rendering
   fonts-open-sans fonts-roboto fonts-dejavu-core fonts-liberation2
 )

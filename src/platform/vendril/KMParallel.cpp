@@ -1,0 +1,135 @@
+#include "KMParallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr long kMinimumPixelsPerBand = 1L << 16;
+constexpr int kMaximumWorkers = 7;
+
+struct Job {
+    const std::function<void(int)>* body = nullptr;
+    int count = 0;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+};
+
+class WorkerPool {
+public:
+    WorkerPool()
+    {
+        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+        const int workers = std::min<int>(kMaximumWorkers, int(hardware) - 1);
+        for (int i = 0; i < workers; ++i)
+            std::thread([this] { work(); }).detach();
+        m_workers = std::max(0, workers);
+    }
+
+    int workers() const { return m_workers; }
+
+    void run(int count, const std::function<void(int)>& body)
+    {
+        std::unique_lock<std::mutex> runLock(m_runMutex); // one job at a time
+        auto job = std::make_shared<Job>();
+        job->body = &body;
+        job->count = count;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = job;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        drain(*job);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [&] { return job->done.load() == count; });
+        m_job.reset();
+    }
+
+private:
+    void drain(Job& job)
+    {
+        for (;;) {
+            const int index = job.next.fetch_add(1);
+            if (index >= job.count)
+                return;
+            (*job.body)(index);
+            if (job.done.fetch_add(1) + 1 == job.count) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_finished.notify_all();
+            }
+        }
+    }
+
+    void work()
+    {
+        inWorker() = true;
+        uint64_t seen = 0;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_generation != seen && m_job; });
+                seen = m_generation;
+                job = m_job;
+            }
+            drain(*job);
+        }
+    }
+
+public:
+    static bool& inWorker()
+    {
+        thread_local bool flag = false;
+        return flag;
+    }
+
+private:
+    std::mutex m_runMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    std::shared_ptr<Job> m_job;
+    uint64_t m_generation = 0;
+    int m_workers = 0;
+};
+
+WorkerPool& pool()
+{
+    static WorkerPool* workers = new WorkerPool; // lives for the process; its threads never stop
+    return *workers;
+}
+
+thread_local bool insideParallelBody = false;
+
+} // namespace
+
+int KMParallelBandCount(long rows, long pixelsPerRow)
+{
+    const long pixels = rows * pixelsPerRow;
+    if (pixels < 2 * kMinimumPixelsPerBand || rows < 2)
+        return 1;
+    // Several bands per thread, so that a thread slowed down by other work delays the whole job little.
+    const long bands = std::min<long>({pixels / kMinimumPixelsPerBand, rows, long(pool().workers() + 1) * 4});
+    return int(std::max(1L, bands));
+}
+
+void KMParallelFor(int count, const std::function<void(int)>& body)
+{
+    if (count <= 1 || insideParallelBody || WorkerPool::inWorker()) {
+        for (int i = 0; i < count; ++i)
+            body(i);
+        return;
+    }
+    const std::function<void(int)> guarded = [&body](int index) {
+        const bool previous = insideParallelBody;
+        insideParallelBody = true;
+        body(index);
+        insideParallelBody = previous;
+    };
+    pool().run(count, guarded);
+}
