@@ -36,7 +36,7 @@ constexpr qsizetype kRecordSize = 8 + 10 * 8;
 
 bool same(const QPointF& a, const QPointF& b)
 {
-    return KMCurveSegment::samePoint(a, b);
+    return ZWSamePoint(a, b);
 }
 
 QPointF lerp(const QPointF& a, const QPointF& b, double t)
@@ -64,24 +64,24 @@ double readDouble(const char* p)
 
 void appendRecord(QByteArray& out, const KMCurveSegment& s)
 {
-    const quint64 type = qToLittleEndian(s.type);
+    const quint64 type = qToLittleEndian(quint64(s.type));
     out.append(reinterpret_cast<const char*>(&type), sizeof type);
-    for (const QPointF* p : {&s.endPoint, &s.controlPoint1, &s.controlPoint2, &s.reservedPoint, &s.startPoint}) {
-        appendDouble(out, p->x());
-        appendDouble(out, p->y());
+    for (const KMPoint& p : s.pts) { // end, control 1, control 2, fourth, start
+        appendDouble(out, p.x);
+        appendDouble(out, p.y);
     }
 }
 
 KMCurveSegment readRecord(const char* p)
 {
-    KMCurveSegment s;
+    KMCurveSegment s{};
     quint64 type;
     std::memcpy(&type, p, sizeof type);
     s.type = qFromLittleEndian(type);
     p += 8;
-    for (QPointF* q : {&s.endPoint, &s.controlPoint1, &s.controlPoint2, &s.reservedPoint, &s.startPoint}) {
-        q->setX(readDouble(p));
-        q->setY(readDouble(p + 8));
+    for (KMPoint& q : s.pts) {
+        q.x = readDouble(p);
+        q.y = readDouble(p + 8);
         p += 16;
     }
     return s;
@@ -110,22 +110,22 @@ QPointF pointFromPlist(const QVariant& v)
 QVariantMap plistSegment(const KMCurveSegment& s)
 {
     return QVariantMap{{kPlistType, QVariant::fromValue<qulonglong>(s.type)},
-                       {kPlistStart, plistPoint(s.startPoint)},
-                       {kPlistControl1, plistPoint(s.controlPoint1)},
-                       {kPlistControl2, plistPoint(s.controlPoint2)},
-                       {kPlistPoint4, plistPoint(s.reservedPoint)},
-                       {kPlistEnd, plistPoint(s.endPoint)}};
+                       {kPlistStart, plistPoint(ZWSegmentStart(s))},
+                       {kPlistControl1, plistPoint(ZWSegmentControl1(s))},
+                       {kPlistControl2, plistPoint(ZWSegmentControl2(s))},
+                       {kPlistPoint4, plistPoint(ZWSegmentFourth(s))},
+                       {kPlistEnd, plistPoint(ZWSegmentEnd(s))}};
 }
 
 KMCurveSegment segmentFromPlist(const QVariantMap& m)
 {
-    KMCurveSegment s;
+    KMCurveSegment s{};
     s.type = m.value(kPlistType).toULongLong();
-    s.startPoint = pointFromPlist(m.value(kPlistStart));
-    s.controlPoint1 = pointFromPlist(m.value(kPlistControl1));
-    s.controlPoint2 = pointFromPlist(m.value(kPlistControl2));
-    s.reservedPoint = pointFromPlist(m.value(kPlistPoint4));
-    s.endPoint = pointFromPlist(m.value(kPlistEnd));
+    ZWSetSegmentStart(s, pointFromPlist(m.value(kPlistStart)));
+    ZWSetSegmentControl1(s, pointFromPlist(m.value(kPlistControl1)));
+    ZWSetSegmentControl2(s, pointFromPlist(m.value(kPlistControl2)));
+    ZWSetSegmentFourth(s, pointFromPlist(m.value(kPlistPoint4)));
+    ZWSetSegmentEnd(s, pointFromPlist(m.value(kPlistEnd)));
     return s;
 }
 
@@ -146,8 +146,8 @@ QString scriptPoint(const QPointF& p)
 QString scriptSegment(const KMCurveSegment& s, const QString& extra)
 {
     QString text = QStringLiteral("{'type': %1, 'start': %2, 'cp1': %3, 'cp2': %4, 'end': %5")
-                       .arg(QString::number(s.type), scriptPoint(s.startPoint), scriptPoint(s.controlPoint1),
-                            scriptPoint(s.controlPoint2), scriptPoint(s.endPoint));
+                       .arg(QString::number(s.type), scriptPoint(ZWSegmentStart(s)), scriptPoint(ZWSegmentControl1(s)),
+                            scriptPoint(ZWSegmentControl2(s)), scriptPoint(ZWSegmentEnd(s)));
     if (!extra.isEmpty())
         text += QStringLiteral(", ") + extra;
     return text + QLatin1Char('}');
@@ -230,8 +230,8 @@ void ZWCurveList::refreshClosingSegment() const
 {
     if (m_segments.empty())
         return;
-    m_closingSegment.startPoint = m_segments.back().endPoint;
-    m_closingSegment.endPoint = m_segments.front().startPoint;
+    ZWSetSegmentStart(m_closingSegment, ZWSegmentEnd(m_segments.back()));
+    ZWSetSegmentEnd(m_closingSegment, ZWSegmentStart(m_segments.front()));
 }
 
 KMCurveSegment ZWCurveList::closingSegment() const
@@ -254,12 +254,12 @@ void ZWCurveList::appendLinearSegmentToPoint(const QPointF& point)
 void ZWCurveList::appendCurveSegmentToPoint(const QPointF& point, quint64 type, const QPointF& controlPoint1,
                                             const QPointF& controlPoint2)
 {
-    KMCurveSegment s;
+    KMCurveSegment s{};
     s.type = type;
-    s.startPoint = m_segments.empty() ? point : m_segments.back().endPoint;
-    s.endPoint = point;
-    s.controlPoint1 = controlPoint1;
-    s.controlPoint2 = controlPoint2;
+    ZWSetSegmentStart(s, m_segments.empty() ? point : ZWSegmentEnd(m_segments.back()));
+    ZWSetSegmentEnd(s, point);
+    ZWSetSegmentControl1(s, controlPoint1);
+    ZWSetSegmentControl2(s, controlPoint2);
     insertSegments(&s, 1, numberOfSegments());
 }
 
@@ -271,9 +271,9 @@ void ZWCurveList::insertContinuousSegment(const KMCurveSegment& segment, qint64 
     if (numberOfSegments() <= index)
         return; // a subclass refused the insertion
     if (index > 0)
-        m_segments[index - 1].endPoint = segment.startPoint;
+        ZWSetSegmentEnd(m_segments[index - 1], ZWSegmentStart(segment));
     if (index + 1 < numberOfSegments())
-        m_segments[index + 1].startPoint = segment.endPoint;
+        ZWSetSegmentStart(m_segments[index + 1], ZWSegmentEnd(segment));
 }
 
 void ZWCurveList::subdivideSegmentAtIndex(qint64 index, double splitPosition)
@@ -284,22 +284,22 @@ void ZWCurveList::subdivideSegmentAtIndex(qint64 index, double splitPosition)
     const KMCurveSegment s = m_segments[index];
     KMCurveSegment first = s, second = s;
     if (s.type == SegmentStraight) {
-        const QPointF p = lerp(s.startPoint, s.endPoint, t);
-        first.endPoint = p;
-        second.startPoint = p;
+        const QPointF p = lerp(ZWSegmentStart(s), ZWSegmentEnd(s), t);
+        ZWSetSegmentEnd(first, p);
+        ZWSetSegmentStart(second, p);
     } else {
-        const QPointF p01 = lerp(s.startPoint, s.controlPoint1, t);
-        const QPointF p12 = lerp(s.controlPoint1, s.controlPoint2, t);
-        const QPointF p23 = lerp(s.controlPoint2, s.endPoint, t);
+        const QPointF p01 = lerp(ZWSegmentStart(s), ZWSegmentControl1(s), t);
+        const QPointF p12 = lerp(ZWSegmentControl1(s), ZWSegmentControl2(s), t);
+        const QPointF p23 = lerp(ZWSegmentControl2(s), ZWSegmentEnd(s), t);
         const QPointF p012 = lerp(p01, p12, t);
         const QPointF p123 = lerp(p12, p23, t);
         const QPointF p = lerp(p012, p123, t);
-        first.controlPoint1 = p01;
-        first.controlPoint2 = p012;
-        first.endPoint = p;
-        second.startPoint = p;
-        second.controlPoint1 = p123;
-        second.controlPoint2 = p23;
+        ZWSetSegmentControl1(first, p01);
+        ZWSetSegmentControl2(first, p012);
+        ZWSetSegmentEnd(first, p);
+        ZWSetSegmentStart(second, p);
+        ZWSetSegmentControl1(second, p123);
+        ZWSetSegmentControl2(second, p23);
     }
     insertSegments(&second, 1, index + 1);
     if (numberOfSegments() > index + 1)
@@ -311,31 +311,31 @@ void ZWCurveList::automaticControlPoints(qint64 index, QPointF* controlPoint1, Q
     const qint64 n = numberOfSegments();
     const bool hasClosing = isClosed() && n > 1;
     KMCurveSegment s = index < n ? m_segments[index] : closingSegment();
-    const QPointF a = s.startPoint, b = s.endPoint;
+    const QPointF a = ZWSegmentStart(s), b = ZWSegmentEnd(s);
 
     // The neighbour before the start and after the end, following the list (and the closing segment).
     bool hasPrev = false, hasNext = false;
     QPointF prev, next;
     if (index == n) {
         hasPrev = hasNext = true;
-        prev = m_segments[n - 1].startPoint;
-        next = m_segments[0].endPoint;
+        prev = ZWSegmentStart(m_segments[n - 1]);
+        next = ZWSegmentEnd(m_segments[0]);
     } else {
-        if (index > 0 && same(m_segments[index - 1].endPoint, a)) {
+        if (index > 0 && same(ZWSegmentEnd(m_segments[index - 1]), a)) {
             hasPrev = true;
-            prev = m_segments[index - 1].startPoint;
+            prev = ZWSegmentStart(m_segments[index - 1]);
         } else if (index == 0 && hasClosing) {
-            const QPointF last = m_segments[n - 1].endPoint;
+            const QPointF last = ZWSegmentEnd(m_segments[n - 1]);
             hasPrev = true;
-            prev = same(last, a) ? m_segments[n - 1].startPoint : last;
+            prev = same(last, a) ? ZWSegmentStart(m_segments[n - 1]) : last;
         }
-        if (index + 1 < n && same(m_segments[index + 1].startPoint, b)) {
+        if (index + 1 < n && same(ZWSegmentStart(m_segments[index + 1]), b)) {
             hasNext = true;
-            next = m_segments[index + 1].endPoint;
+            next = ZWSegmentEnd(m_segments[index + 1]);
         } else if (index == n - 1 && hasClosing) {
-            const QPointF first = m_segments[0].startPoint;
+            const QPointF first = ZWSegmentStart(m_segments[0]);
             hasNext = true;
-            next = same(first, b) ? m_segments[0].endPoint : first;
+            next = same(first, b) ? ZWSegmentEnd(m_segments[0]) : first;
         }
     }
     const QPointF tangentA = hasPrev ? (b - prev) / 2.0 : (b - a);
@@ -355,13 +355,16 @@ void ZWCurveList::setAutomaticControlPointsForCardinalSegments()
     }
     for (qint64 i = 0; i < n; ++i) {
         if (isAutomaticSegmentType(m_segments[i].type)) {
-            m_segments[i].controlPoint1 = handles[i].first;
-            m_segments[i].controlPoint2 = handles[i].second;
+            ZWSetSegmentControl1(m_segments[i], handles[i].first);
+            ZWSetSegmentControl2(m_segments[i], handles[i].second);
         }
     }
     if (isClosed() && n > 1 && isAutomaticSegmentType(m_closingSegment.type)) {
         refreshClosingSegment();
-        automaticControlPoints(n, &m_closingSegment.controlPoint1, &m_closingSegment.controlPoint2);
+        QPointF control1, control2;
+        automaticControlPoints(n, &control1, &control2);
+        ZWSetSegmentControl1(m_closingSegment, control1);
+        ZWSetSegmentControl2(m_closingSegment, control2);
     }
 }
 
@@ -373,7 +376,7 @@ QList<ZWCurveListPtr> ZWCurveList::curveListsForContinuityBreaks() const
         return pieces;
     QList<qint64> starts{0};
     for (qint64 i = 1; i < n; ++i) {
-        if (!same(m_segments[i].startPoint, m_segments[i - 1].endPoint))
+        if (!same(ZWSegmentStart(m_segments[i]), ZWSegmentEnd(m_segments[i - 1])))
             starts.append(i);
     }
     starts.append(n);
@@ -393,10 +396,10 @@ QList<ZWCurveListPtr> ZWCurveList::curveListsForContinuityBreaks() const
 QPointF ZWCurveList::pointOnSegment(const KMCurveSegment& s, double u)
 {
     if (s.type == SegmentStraight)
-        return lerp(s.startPoint, s.endPoint, u);
+        return lerp(ZWSegmentStart(s), ZWSegmentEnd(s), u);
     const double v = 1.0 - u;
-    return s.startPoint * (v * v * v) + s.controlPoint1 * (3 * v * v * u) + s.controlPoint2 * (3 * v * u * u) +
-           s.endPoint * (u * u * u);
+    return ZWSegmentStart(s) * (v * v * v) + ZWSegmentControl1(s) * (3 * v * v * u) + ZWSegmentControl2(s) * (3 * v * u * u) +
+           ZWSegmentEnd(s) * (u * u * u);
 }
 
 bool ZWCurveList::getXYZWVertices(double* vertices, qint64 arraySize, qint64 maxSamplesPerSegment,
@@ -429,7 +432,7 @@ bool ZWCurveList::sampleVertices(double* vertices, qint64 arraySize, qint64 maxS
     QPointF previousEnd;
     for (qint64 i = 0; i < n + (withClosing ? 1 : 0); ++i) {
         const KMCurveSegment& s = i < n ? m_segments[i] : m_closingSegment;
-        const bool shared = havePrevious && same(s.startPoint, previousEnd);
+        const bool shared = havePrevious && same(ZWSegmentStart(s), previousEnd);
         const bool curve = s.type != SegmentStraight;
         const qint64 count = (curve ? samples : 2) - (shared ? 1 : 0);
         if (written + count > arraySize) {
@@ -438,16 +441,16 @@ bool ZWCurveList::sampleVertices(double* vertices, qint64 arraySize, qint64 maxS
         }
         const qint64 first = written;
         if (!shared)
-            put(s.startPoint);
+            put(ZWSegmentStart(s));
         if (curve) {
             for (qint64 k = 1; k < samples - 1; ++k)
                 put(pointOnSegment(s, double(k) / double(samples - 1)));
         }
-        put(s.endPoint);
+        put(ZWSegmentEnd(s));
         if (sampled)
             sampled(i, first, count);
         havePrevious = true;
-        previousEnd = s.endPoint;
+        previousEnd = ZWSegmentEnd(s);
     }
     *outVertexCount = written;
     return true;
@@ -504,9 +507,13 @@ QString ZWCurveList::description() const
 bool ZWCurveList::isEqual(const ZWObject& other) const
 {
     const auto* o = dynamic_cast<const ZWCurveList*>(&other);
-    if (!o || o->className() != className() || o->isClosed() != isClosed() || o->m_segments != m_segments)
+    if (!o || o->className() != className() || o->isClosed() != isClosed() || o->m_segments.size() != m_segments.size())
         return false;
-    return !isClosed() || o->closingSegment() == closingSegment();
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        if (!ZWCurveSegmentsEqual(o->m_segments[i], m_segments[i]))
+            return false;
+    }
+    return !isClosed() || ZWCurveSegmentsEqual(o->closingSegment(), closingSegment());
 }
 
 void ZWCurveList::encodeWithCoder(ZWCoder& coder) const
@@ -547,14 +554,37 @@ bool ZWCurveList::initWithCoder(ZWCoder& coder)
     return true;
 }
 
+KMCurveSegment ZWCurveSegmentMake(quint64 type, const QPointF& start, const QPointF& end, const QPointF& control1,
+                                  const QPointF& control2)
+{
+    KMCurveSegment s{};
+    s.type = type;
+    ZWSetSegmentStart(s, start);
+    ZWSetSegmentEnd(s, end);
+    ZWSetSegmentControl1(s, control1);
+    ZWSetSegmentControl2(s, control2);
+    return s;
+}
+
+bool ZWCurveSegmentsEqual(const KMCurveSegment& a, const KMCurveSegment& b)
+{
+    if (a.type != b.type)
+        return false;
+    for (int i = 0; i < 5; ++i) {
+        if (a.pts[i].x != b.pts[i].x || a.pts[i].y != b.pts[i].y)
+            return false;
+    }
+    return true;
+}
+
 void ZWNSStrokeCurveSegmentWithTransform(QPainter& painter, const KMCurveSegment& segment, const QTransform& transform)
 {
-    QPainterPath path(transform.map(segment.startPoint));
+    QPainterPath path(transform.map(ZWSegmentStart(segment)));
     if (segment.type == ZWCurveList::SegmentStraight)
-        path.lineTo(transform.map(segment.endPoint));
+        path.lineTo(transform.map(ZWSegmentEnd(segment)));
     else
-        path.cubicTo(transform.map(segment.controlPoint1), transform.map(segment.controlPoint2),
-                     transform.map(segment.endPoint));
+        path.cubicTo(transform.map(ZWSegmentControl1(segment)), transform.map(ZWSegmentControl2(segment)),
+                     transform.map(ZWSegmentEnd(segment)));
     painter.save();
     painter.setPen(QPen(painter.pen().color(), 1.0));
     painter.setBrush(Qt::NoBrush);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "KMCurveSegment.h"
+#include "KMCurves.h"
 #include "ZWObject.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -15,6 +16,26 @@ class QTransform;
 class ZWCurveList;
 using ZWCurveListPtr = std::shared_ptr<ZWCurveList>;
 
+// The points of a segment record (KMCurveSegment of the rendering layer) as QPointF.
+inline QPointF ZWSegmentPoint(const KMCurveSegment& s, int index) { return QPointF(s.pts[index].x, s.pts[index].y); }
+inline void ZWSetSegmentPoint(KMCurveSegment& s, int index, const QPointF& p) { s.pts[index] = KMPoint{p.x(), p.y()}; }
+inline QPointF ZWSegmentStart(const KMCurveSegment& s) { return ZWSegmentPoint(s, kKMCurveSegmentStart); }
+inline QPointF ZWSegmentEnd(const KMCurveSegment& s) { return ZWSegmentPoint(s, kKMCurveSegmentEnd); }
+inline QPointF ZWSegmentControl1(const KMCurveSegment& s) { return ZWSegmentPoint(s, kKMCurveSegmentControl1); }
+inline QPointF ZWSegmentControl2(const KMCurveSegment& s) { return ZWSegmentPoint(s, kKMCurveSegmentControl2); }
+inline QPointF ZWSegmentFourth(const KMCurveSegment& s) { return ZWSegmentPoint(s, 3); }
+inline void ZWSetSegmentStart(KMCurveSegment& s, const QPointF& p) { ZWSetSegmentPoint(s, kKMCurveSegmentStart, p); }
+inline void ZWSetSegmentEnd(KMCurveSegment& s, const QPointF& p) { ZWSetSegmentPoint(s, kKMCurveSegmentEnd, p); }
+inline void ZWSetSegmentControl1(KMCurveSegment& s, const QPointF& p) { ZWSetSegmentPoint(s, kKMCurveSegmentControl1, p); }
+inline void ZWSetSegmentControl2(KMCurveSegment& s, const QPointF& p) { ZWSetSegmentPoint(s, kKMCurveSegmentControl2, p); }
+inline void ZWSetSegmentFourth(KMCurveSegment& s, const QPointF& p) { ZWSetSegmentPoint(s, 3, p); }
+// A segment record of `type` from `start` to `end`; the other points zero.
+KMCurveSegment ZWCurveSegmentMake(quint64 type, const QPointF& start, const QPointF& end, const QPointF& control1 = {},
+                                  const QPointF& control2 = {});
+// Exact comparisons (QPointF's own == is fuzzy).
+inline bool ZWSamePoint(const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); }
+bool ZWCurveSegmentsEqual(const KMCurveSegment& a, const KMCurveSegment& b);
+
 // A list of curve segments (KMCurveSegment), open or closed. A closed list has one extra segment, the
 // closing segment, that runs from the end of the last segment back to the start of the first; its own
 // type and control points are kept, its two ends follow the list.
@@ -24,7 +45,12 @@ using ZWCurveListPtr = std::shared_ptr<ZWCurveList>;
 class ZWCurveList : public ZWObject {
     ZW_OBJECT(ZWCurveList, ZWObject)
 public:
-    enum : quint64 { SegmentStraight = 0, SegmentBezier = 3, SegmentHermite = 4, SegmentCardinal = 6 };
+    enum : quint64 {
+        SegmentStraight = kKMCurveSegment_Straight,
+        SegmentBezier = kKMCurveSegment_CubicBezier,
+        SegmentHermite = kKMCurveSegment_Hermite,
+        SegmentCardinal = kKMCurveSegment_Smooth,
+    };
     // The kinds whose control points setAutomaticControlPointsForCardinalSegments computes.
     static bool isAutomaticSegmentType(quint64 type) { return type == SegmentHermite || type == SegmentCardinal; }
 
@@ -120,7 +146,7 @@ private:
 
     std::vector<KMCurveSegment> m_segments;
     bool m_closed = false;
-    mutable KMCurveSegment m_closingSegment;
+    mutable KMCurveSegment m_closingSegment{};
 };
 
 // Strokes one segment, its points carried through `transform`, with the painter's current pen colour

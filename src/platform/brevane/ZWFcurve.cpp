@@ -21,14 +21,14 @@ double cubic(double p0, double p1, double p2, double p3, double u)
 // The value of a segment at time x, x within the segment's span.
 double valueOnSegment(const KMCurveSegment& s, double x)
 {
-    const double x0 = s.startPoint.x(), x3 = s.endPoint.x();
+    const double x0 = ZWSegmentStart(s).x(), x3 = ZWSegmentEnd(s).x();
     if (!(x3 > x0))
-        return s.endPoint.y();
+        return ZWSegmentEnd(s).y();
     if (s.type == ZWCurveList::SegmentStraight)
-        return s.startPoint.y() + (s.endPoint.y() - s.startPoint.y()) * (x - x0) / (x3 - x0);
+        return ZWSegmentStart(s).y() + (ZWSegmentEnd(s).y() - ZWSegmentStart(s).y()) * (x - x0) / (x3 - x0);
     // Handles kept inside the time span make x(u) non-decreasing, so bisection finds the one u.
-    const double x1 = std::clamp(s.controlPoint1.x(), x0, x3);
-    const double x2 = std::clamp(s.controlPoint2.x(), x0, x3);
+    const double x1 = std::clamp(ZWSegmentControl1(s).x(), x0, x3);
+    const double x2 = std::clamp(ZWSegmentControl2(s).x(), x0, x3);
     double lo = 0, hi = 1;
     for (int i = 0; i < 64; ++i) {
         const double mid = 0.5 * (lo + hi);
@@ -38,7 +38,7 @@ double valueOnSegment(const KMCurveSegment& s, double x)
             hi = mid;
     }
     const double u = 0.5 * (lo + hi);
-    return cubic(s.startPoint.y(), s.controlPoint1.y(), s.controlPoint2.y(), s.endPoint.y(), u);
+    return cubic(ZWSegmentStart(s).y(), ZWSegmentControl1(s).y(), ZWSegmentControl2(s).y(), ZWSegmentEnd(s).y(), u);
 }
 } // namespace
 
@@ -48,7 +48,7 @@ qint64 ZWFcurve::indexOfSegmentContainingX(double x) const
         return NotFound;
     const KMCurveSegment* segments = curveSegmentsArray();
     for (qint64 i = 0; i < numberOfSegments(); ++i) {
-        const double a = segments[i].startPoint.x(), b = segments[i].endPoint.x();
+        const double a = ZWSegmentStart(segments[i]).x(), b = ZWSegmentEnd(segments[i]).x();
         if (std::min(a, b) <= x && x <= std::max(a, b))
             return i;
     }
@@ -77,7 +77,7 @@ std::optional<double> ZWFcurve::yValueAtX(double x) const
 QPointF ZWFcurve::pointAtIndex(qint64 index) const
 {
     const KMCurveSegment* segments = curveSegmentsArray();
-    return index == 0 ? segments[0].startPoint : segments[index - 1].endPoint;
+    return index == 0 ? ZWSegmentStart(segments[0]) : ZWSegmentEnd(segments[index - 1]);
 }
 
 qint64 ZWFcurve::indexOfPointAtX(double x, double frameRate) const
@@ -102,13 +102,12 @@ void ZWFcurve::deletePointAtIndex(qint64 index)
         return;
     if (n == 1) {
         KMCurveSegment s = curveSegmentsArray()[0];
-        if (KMCurveSegment::samePoint(s.startPoint, s.endPoint)) {
+        if (ZWSamePoint(ZWSegmentStart(s), ZWSegmentEnd(s))) {
             deleteSegmentAtIndex(0);
             return;
         }
-        const QPointF keep = index == 0 ? s.endPoint : s.startPoint;
-        KMCurveSegment point;
-        point.startPoint = point.endPoint = keep;
+        const QPointF keep = index == 0 ? ZWSegmentEnd(s) : ZWSegmentStart(s);
+        const KMCurveSegment point = ZWCurveSegmentMake(SegmentStraight, keep, keep);
         setSegment(point, 0);
         return;
     }
@@ -123,8 +122,8 @@ void ZWFcurve::deletePointAtIndex(qint64 index)
     const KMCurveSegment a = curveSegmentsArray()[index - 1];
     const KMCurveSegment b = curveSegmentsArray()[index];
     KMCurveSegment merged = a;
-    merged.endPoint = b.endPoint;
-    merged.controlPoint2 = b.controlPoint2;
+    ZWSetSegmentEnd(merged, ZWSegmentEnd(b));
+    ZWSetSegmentControl2(merged, ZWSegmentControl2(b));
     const bool mixed = (a.type == SegmentStraight) != (b.type == SegmentStraight);
     if (a.type == SegmentStraight)
         merged.type = b.type;
@@ -155,9 +154,9 @@ void ZWFcurve::smoothSegment(qint64 index, bool changeType)
         return;
     if (changeType)
         s.type = SegmentHermite;
-    const double third = (s.endPoint.x() - s.startPoint.x()) / 3.0;
-    s.controlPoint1 = s.startPoint + QPointF(third, slopeAtPoint(index) * third);
-    s.controlPoint2 = s.endPoint - QPointF(third, slopeAtPoint(index + 1) * third);
+    const double third = (ZWSegmentEnd(s).x() - ZWSegmentStart(s).x()) / 3.0;
+    ZWSetSegmentControl1(s, ZWSegmentStart(s) + QPointF(third, slopeAtPoint(index) * third));
+    ZWSetSegmentControl2(s, ZWSegmentEnd(s) - QPointF(third, slopeAtPoint(index + 1) * third));
     setSegment(s, index);
 }
 

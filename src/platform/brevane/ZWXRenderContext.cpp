@@ -2,7 +2,7 @@
 
 ZW_DEFINE_CLASS(ZWXRenderContext, ZWObject)
 
-void ZWXRenderContext::setKMTexture(const void* texture, qint64 index)
+void ZWXRenderContext::setKMTexture(KMTextureRef texture, qint64 index)
 {
     if (texture)
         m_textures.insert(index, texture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KMTypes.h"
 #include "ZWObject.h"
 
 #include <QMap>
@@ -18,12 +19,8 @@ public:
     ZWXRenderContext() = default;
 
     // None clears the index.
-    void setKMTexture(const void* texture, qint64 index);
-    const void* kmTextureAtIndex(qint64 index) const { return m_textures.value(index, nullptr); }
-    template <class T> T* kmTextureAtIndex(qint64 index) const
-    {
-        return static_cast<T*>(const_cast<void*>(kmTextureAtIndex(index)));
-    }
+    void setKMTexture(KMTextureRef texture, qint64 index);
+    KMTextureRef kmTextureAtIndex(qint64 index) const { return m_textures.value(index, nullptr); }
     QList<qint64> textureIndexes() const { return m_textures.keys(); }
 
     void setDoubleValue(double value, const QString& parameterName);
@@ -46,7 +43,7 @@ public:
     bool isEqual(const ZWObject& other) const override;
 
 private:
-    QMap<qint64, const void*> m_textures;
+    QMap<qint64, KMTextureRef> m_textures;
     QMap<QString, double> m_doubles;
     QMap<QString, RGBA> m_colours;
 };

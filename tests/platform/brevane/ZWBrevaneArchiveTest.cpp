@@ -147,7 +147,7 @@ TEST(BrevaneArchive, CurvesAndGradientsRoundTrip)
     curve->appendCurveSegmentToPoint({10, 5}, 6, {1, 2}, {3, 4});
     curve->appendCurveSegmentToPoint({-1.0 / 3, 1e-300}, 99, {0.1, 0.2}, {0.3, 0.4});
     KMCurveSegment withFourth = curve->lastSegment();
-    withFourth.reservedPoint = {7, 8};
+    ZWSetSegmentFourth(withFourth, {7, 8});
     curve->setSegment(withFourth, 2);
     curve->close();
     auto fcurve = std::make_shared<ZWFcurve>(QStringLiteral("opacity"));

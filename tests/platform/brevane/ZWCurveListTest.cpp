@@ -12,13 +12,7 @@ namespace {
 
 KMCurveSegment seg(quint64 type, QPointF start, QPointF end, QPointF c1 = {}, QPointF c2 = {})
 {
-    KMCurveSegment s;
-    s.type = type;
-    s.startPoint = start;
-    s.endPoint = end;
-    s.controlPoint1 = c1;
-    s.controlPoint2 = c2;
-    return s;
+    return ZWCurveSegmentMake(type, start, end, c1, c2);
 }
 
 std::shared_ptr<ZWCurveList> list(const QList<KMCurveSegment>& segments, bool closed = false)
@@ -127,13 +121,13 @@ TEST(ZWCurveList, AppendingGoesThroughTheCountingOperations)
     EXPECT_EQ(l.calls, (QStringList{"insert 1 at 0", "insert 1 at 1", "insert 1 at 1", "insert 1 at 1"}));
     ASSERT_EQ(l.numberOfSegments(), 4);
     const KMCurveSegment* s = l.curveSegmentsArray();
-    EXPECT_EQ(s[0].startPoint, QPointF(5, 5));
+    EXPECT_EQ(ZWSegmentStart(s[0]), QPointF(5, 5));
     // The continuous insertion joined its neighbours to it.
-    EXPECT_EQ(s[1].endPoint, QPointF(2, 2));
-    EXPECT_EQ(s[2].startPoint, QPointF(2, 2));
-    EXPECT_EQ(s[2].endPoint, QPointF(3, 3));
-    EXPECT_EQ(s[3].startPoint, QPointF(3, 3));
-    EXPECT_EQ(s[3].endPoint, QPointF(10, 0));
+    EXPECT_EQ(ZWSegmentEnd(s[1]), QPointF(2, 2));
+    EXPECT_EQ(ZWSegmentStart(s[2]), QPointF(2, 2));
+    EXPECT_EQ(ZWSegmentEnd(s[2]), QPointF(3, 3));
+    EXPECT_EQ(ZWSegmentStart(s[3]), QPointF(3, 3));
+    EXPECT_EQ(ZWSegmentEnd(s[3]), QPointF(10, 0));
     EXPECT_EQ(l.lastSegment().type, 3u);
 }
 
@@ -145,8 +139,8 @@ TEST(ZWCurveList, SubdividingKeepsTheCurve)
     ASSERT_EQ(l->numberOfSegments(), 2);
     const KMCurveSegment a = l->segmentAtIndex(0), b = l->segmentAtIndex(1);
     const QPointF split = ZWCurveList::pointOnSegment(original, 0.25);
-    EXPECT_EQ(a.endPoint, split);
-    EXPECT_EQ(b.startPoint, split);
+    EXPECT_EQ(ZWSegmentEnd(a), split);
+    EXPECT_EQ(ZWSegmentStart(b), split);
     EXPECT_EQ(a.type, 3u);
     for (double u : {0.1, 0.5, 0.9}) {
         const QPointF onA = ZWCurveList::pointOnSegment(a, u), onB = ZWCurveList::pointOnSegment(b, u);
@@ -155,7 +149,7 @@ TEST(ZWCurveList, SubdividingKeepsTheCurve)
     }
     auto straight = list({seg(0, {0, 0}, {10, 20})});
     straight->subdivideSegmentAtIndex(0, 0.5);
-    EXPECT_EQ(straight->segmentAtIndex(0).endPoint, QPointF(5, 10));
+    EXPECT_EQ(ZWSegmentEnd(straight->segmentAtIndex(0)), QPointF(5, 10));
     EXPECT_EQ(straight->segmentAtIndex(1).type, 0u);
 }
 
@@ -169,17 +163,17 @@ TEST(ZWCurveList, AutomaticControlPointsAreSmoothAcrossPoints)
                       closed);
         l->setAutomaticControlPointsForCardinalSegments();
         const KMCurveSegment* s = l->curveSegmentsArray();
-        const QPointF in = s[0].controlPoint2 - s[0].endPoint, out = s[1].controlPoint1 - s[1].startPoint;
+        const QPointF in = ZWSegmentControl2(s[0]) - ZWSegmentEnd(s[0]), out = ZWSegmentControl1(s[1]) - ZWSegmentStart(s[1]);
         EXPECT_NEAR(in.x() * out.y() - in.y() * out.x(), 0, 1e-9);
         EXPECT_LT(QPointF::dotProduct(in, out), 0);
-        EXPECT_EQ(s[2].controlPoint1, QPointF(1, 2)); // not an automatic kind
-        EXPECT_EQ(s[2].controlPoint2, QPointF(3, 4));
+        EXPECT_EQ(ZWSegmentControl1(s[2]), QPointF(1, 2)); // not an automatic kind
+        EXPECT_EQ(ZWSegmentControl2(s[2]), QPointF(3, 4));
         if (closed) {
             // The loop closes at (0, 0): the last segment's handle lines up with the first one's.
-            const QPointF last = s[3].controlPoint2, first = s[0].controlPoint1;
+            const QPointF last = ZWSegmentControl2(s[3]), first = ZWSegmentControl1(s[0]);
             EXPECT_NEAR(last.x() * first.y() - last.y() * first.x(), 0, 1e-9);
         } else {
-            EXPECT_EQ(s[0].controlPoint1, QPointF(10.0 / 3, 0)); // an open end points at its neighbour
+            EXPECT_EQ(ZWSegmentControl1(s[0]), QPointF(10.0 / 3, 0)); // an open end points at its neighbour
         }
     }
 }
@@ -199,8 +193,8 @@ TEST(ZWCurveList, SplitsAtContinuityBreaks)
         EXPECT_TRUE(pieces[i]->isClosed());
         EXPECT_TRUE(std::dynamic_pointer_cast<CountingList>(pieces[i]));
     }
-    EXPECT_EQ(pieces[1]->segmentAtIndex(0), segments[2]);
-    EXPECT_EQ(pieces[2]->segmentAtIndex(0), segments[3]);
+    EXPECT_TRUE(ZWCurveSegmentsEqual(pieces[1]->segmentAtIndex(0), segments[2]));
+    EXPECT_TRUE(ZWCurveSegmentsEqual(pieces[2]->segmentAtIndex(0), segments[3]));
     EXPECT_TRUE(ZWCurveList().curveListsForContinuityBreaks().isEmpty());
 }
 
@@ -211,7 +205,7 @@ TEST(ZWCurveList, PropertyListAndCopiesKeepEverySegmentField)
     quint64 type = 0;
     for (quint64 t : {0, 3, 4, 6, 99}) {
         KMCurveSegment s = seg(t, {t + 0.5, -1.25}, {t + 1.0, 2.0}, {0.1, 0.2}, {0.3, 0.4});
-        s.reservedPoint = {7, 8};
+        ZWSetSegmentFourth(s, {7, 8});
         segments.append(s);
         type = t;
     }
@@ -224,8 +218,8 @@ TEST(ZWCurveList, PropertyListAndCopiesKeepEverySegmentField)
     ASSERT_TRUE(read->initWithPlistDictionary(l->plistRepresentation()));
     EXPECT_TRUE(read->isEqual(*l));
     EXPECT_EQ(read->closingSegment().type, 6u);
-    EXPECT_EQ(read->closingSegment().startPoint, segments.last().endPoint);
-    EXPECT_EQ(read->closingSegment().endPoint, segments.first().startPoint);
+    EXPECT_EQ(ZWSegmentStart(read->closingSegment()), ZWSegmentEnd(segments.last()));
+    EXPECT_EQ(ZWSegmentEnd(read->closingSegment()), ZWSegmentStart(segments.first()));
 
     auto copy = std::dynamic_pointer_cast<ZWCurveList>(l->copyObject());
     ASSERT_TRUE(copy && copy->isEqual(*l));
@@ -238,7 +232,7 @@ TEST(ZWCurveList, PropertyListAndCopiesKeepEverySegmentField)
         {"isClosed", false}};
     ASSERT_TRUE(read->initWithPlistDictionary(plist));
     ASSERT_EQ(read->numberOfSegments(), 1);
-    EXPECT_EQ(read->segmentAtIndex(0), seg(0, {1, 2}, {3, 4}));
+    EXPECT_TRUE(ZWCurveSegmentsEqual(read->segmentAtIndex(0), seg(0, {1, 2}, {3, 4})));
     EXPECT_FALSE(read->isClosed());
 }
 
@@ -262,9 +256,9 @@ TEST(ZWCurveList, BadIndexesChangeNothing)
     l->insertSegments(&l->curveSegmentsArray()[0], 1, 3);
     l->subdivideSegmentAtIndex(1, 0.5);
     l->setNumberOfSegments(-2);
-    EXPECT_EQ(l->segmentAtIndex(4), KMCurveSegment());
+    EXPECT_TRUE(ZWCurveSegmentsEqual(l->segmentAtIndex(4), KMCurveSegment()));
     EXPECT_EQ(l->numberOfSegments(), 1);
-    EXPECT_EQ(l->segmentAtIndex(0), seg(0, {0, 0}, {1, 1}));
+    EXPECT_TRUE(ZWCurveSegmentsEqual(l->segmentAtIndex(0), seg(0, {0, 0}, {1, 1})));
     EXPECT_EQ(log.count(QStringLiteral("index out of bounds")), 5);
 }
 

@@ -9,13 +9,7 @@ namespace {
 
 KMCurveSegment seg(quint64 type, QPointF start, QPointF end, QPointF c1 = {}, QPointF c2 = {})
 {
-    KMCurveSegment s;
-    s.type = type;
-    s.startPoint = start;
-    s.endPoint = end;
-    s.controlPoint1 = c1;
-    s.controlPoint2 = c2;
-    return s;
+    return ZWCurveSegmentMake(type, start, end, c1, c2);
 }
 
 // Points (t, v) joined by segments of `type`.
@@ -34,8 +28,8 @@ QList<QPointF> points(const ZWFcurve& c)
     QList<QPointF> out;
     for (qint64 i = 0; i < c.numberOfSegments(); ++i) {
         if (i == 0)
-            out.append(c.curveSegmentsArray()[0].startPoint);
-        out.append(c.curveSegmentsArray()[i].endPoint);
+            out.append(ZWSegmentStart(c.curveSegmentsArray()[0]));
+        out.append(ZWSegmentEnd(c.curveSegmentsArray()[i]));
     }
     return out;
 }
@@ -147,8 +141,8 @@ TEST(ZWFcurve, CardinalSmoothingFollowsTheKeysWithoutOvershoot)
         EXPECT_EQ(s[i].type, 4u) << i;
     EXPECT_EQ(s[3].type, 0u);
     // At the peak (1, 10) both handles are flat, so no value rises above it.
-    EXPECT_EQ(s[0].controlPoint2.y(), 10);
-    EXPECT_EQ(s[1].controlPoint1.y(), 10);
+    EXPECT_EQ(ZWSegmentControl2(s[0]).y(), 10);
+    EXPECT_EQ(ZWSegmentControl1(s[1]).y(), 10);
     for (int i = 0; i <= 40; ++i)
         EXPECT_LE(c->yValueAtX(i / 20.0).value(), 10 + 1e-9);
     // Keys are still passed through.
@@ -157,15 +151,15 @@ TEST(ZWFcurve, CardinalSmoothingFollowsTheKeysWithoutOvershoot)
 
     // Smoothing around a moved point reshapes the segments next to it.
     KMCurveSegment moved = s[1];
-    moved.endPoint.setY(12);
+    ZWSetSegmentEnd(moved, {ZWSegmentEnd(moved).x(), 12});
     c->setSegment(moved, 1);
     KMCurveSegment next = c->segmentAtIndex(2);
-    next.startPoint.setY(12);
+    ZWSetSegmentStart(next, {ZWSegmentStart(next).x(), 12});
     c->setSegment(next, 2);
     c->updateAutoSmoothForPointSelection({2});
-    EXPECT_EQ(c->segmentAtIndex(1).controlPoint2.y(), 12); // now a peak: flat
-    EXPECT_EQ(c->segmentAtIndex(2).controlPoint1.y(), 12);
-    EXPECT_NEAR(c->segmentAtIndex(0).controlPoint2.y(), 10 - 6.0 / 3, 1e-12); // (1, 10) now rises: slope 6
+    EXPECT_EQ(ZWSegmentControl2(c->segmentAtIndex(1)).y(), 12); // now a peak: flat
+    EXPECT_EQ(ZWSegmentControl1(c->segmentAtIndex(2)).y(), 12);
+    EXPECT_NEAR(ZWSegmentControl2(c->segmentAtIndex(0)).y(), 10 - 6.0 / 3, 1e-12); // (1, 10) now rises: slope 6
 }
 
 TEST(ZWFcurve, CopiesAreIndependent)

@@ -264,12 +264,13 @@ TEST(ZWXRenderContext, ParametersByNameAndAsPropertyList)
     const QString slider = ZWXStandardParamName(256, 0), colour = ZWXStandardParamName(512, 1);
     context.setDoubleValue(0.5, slider);
     context.setRGBAValue({0.1, 0.2, 0.3, 0.4}, colour);
-    int texture = 0;
-    context.setKMTexture(&texture, 0);
+    int storage = 0; // stands in for a texture; the context never looks inside
+    const auto texture = reinterpret_cast<KMTextureRef>(&storage);
+    context.setKMTexture(texture, 0);
     EXPECT_EQ(context.doubleValueForParameterNamed(slider), 0.5);
     EXPECT_EQ(context.doubleValueForParameterNamed(QStringLiteral("Slider 2")), 0.0);
     EXPECT_EQ(context.rgbaValueForParameterNamed(QStringLiteral("Color 1")), (ZWXRenderContext::RGBA{0, 0, 0, 0}));
-    EXPECT_EQ(context.kmTextureAtIndex<int>(0), &texture);
+    EXPECT_EQ(context.kmTextureAtIndex(0), texture);
 
     ZWXRenderContext restored;
     QVariantMap plist = context.parameterPlistDictionary();
@@ -281,7 +282,7 @@ TEST(ZWXRenderContext, ParametersByNameAndAsPropertyList)
     auto copy = std::dynamic_pointer_cast<ZWXRenderContext>(context.copyObject());
     copy->setDoubleValue(0.9, slider);
     EXPECT_EQ(context.doubleValueForParameterNamed(slider), 0.5);
-    EXPECT_EQ(copy->kmTextureAtIndex(0), &texture);
+    EXPECT_EQ(copy->kmTextureAtIndex(0), texture);
 }
 
 TEST(ZWStreamPatch, SubPatchesShareTheScriptContainer)
