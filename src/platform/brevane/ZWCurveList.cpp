@@ -395,11 +395,8 @@ QList<ZWCurveListPtr> ZWCurveList::curveListsForContinuityBreaks() const
 
 QPointF ZWCurveList::pointOnSegment(const KMCurveSegment& s, double u)
 {
-    if (s.type == SegmentStraight)
-        return lerp(ZWSegmentStart(s), ZWSegmentEnd(s), u);
-    const double v = 1.0 - u;
-    return ZWSegmentStart(s) * (v * v * v) + ZWSegmentControl1(s) * (3 * v * v * u) + ZWSegmentControl2(s) * (3 * v * u * u) +
-           ZWSegmentEnd(s) * (u * u * u);
+    const KMPoint p = KMCalcCurvePointAtU(&s, u);
+    return QPointF(p.x, p.y);
 }
 
 bool ZWCurveList::getXYZWVertices(double* vertices, qint64 arraySize, qint64 maxSamplesPerSegment,

@@ -105,9 +105,8 @@ public:
     // for a missing array, a capacity below 1 or a missing count.
     bool getXYZWVertices(double* vertices, qint64 arraySize, qint64 maxSamplesPerSegment, qint64* outVertexCount) const;
 
-    // The point at curve parameter u (0 … 1) of a segment: straight segments interpolate, every other
-    // type is a cubic through its control points (the automatic kinds' control points are their
-    // Hermite tangents divided by three).
+    // The point at curve parameter u (0 … 1, clamped) of a segment: straight segments interpolate,
+    // every other type is the cubic through its control points (KMCalcCurvePointAtU).
     static QPointF pointOnSegment(const KMCurveSegment& segment, double u);
 
     // Property-list form: {"segments": [{"type", "start", "controlPoint1", "controlPoint2", "point4",
