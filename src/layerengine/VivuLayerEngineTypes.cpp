@@ -4,14 +4,13 @@
 #include "VivuScriptParameter.h"
 #include "VivuTimelineControlEvent.h"
 #include "VivuTweenDescriptor.h"
+#include "ZWBrevaneRegisterTypes.h"
 #include "ZWClassRegistry.h"
-#include "ZWOrderedMap.h"
 
 void VivuLayerEngineRegisterTypes()
 {
+    ZWBrevaneRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
-    // The base of keyframes; archives may also hold plain maps.
-    registry.registerClass<ZWOrderedMap>();
     registry.registerClass<VivuKeyframe>();
     registry.registerClass<VivuTweenDescriptor>();
     registry.registerClass<VivuScriptParameter>();

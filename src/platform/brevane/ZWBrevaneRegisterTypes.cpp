@@ -10,14 +10,21 @@
 #include "ZWFcurve.h"
 #include "ZWGradient.h"
 #include "ZWMutableArray.h"
+#include "ZWOrderedMap.h"
+#include "ZWRenderingRegisterTypes.h"
 #include "ZWScriptableBaseNode.h"
 #include "ZWStreamNode.h"
 #include "ZWStreamPatch.h"
 #include "ZWXRenderContext.h"
 
+// Registers every creatable class of the platform layer (foundation, rendering wrappers, node graph,
+// curves). Safe to call more than once.
 void ZWBrevaneRegisterTypes()
 {
+    ZWFoundationRegisterTypes();
+    ZWRenderingRegisterTypes();
     ZWClassRegistry& registry = ZWClassRegistry::shared();
+    registry.registerClass<ZWOrderedMap>();
     registry.registerClass<TBNNode>();
     registry.registerClass<TBNInput>();
     registry.registerClass<TBNOutput>();
