@@ -1,0 +1,22 @@
+#include "VivuRenderTypes.h"
+
+#include "VivuElementCompNode.h"
+#include "VivuLayerEngineTypes.h"
+#include "VivuLayerTransformNode.h"
+#include "VivuParentTransformOffsetNode.h"
+#include "VivuPatch.h"
+#include "VivuTiledPatch.h"
+#include "VivuTorvixCompNode.h"
+#include "ZWClassRegistry.h"
+
+void VivuRenderRegisterTypes()
+{
+    VivuLayerEngineRegisterTypes();
+    auto& registry = ZWClassRegistry::shared();
+    registry.registerClass<VivuPatch>();
+    registry.registerClass<VivuTiledPatch>();
+    registry.registerClass<VivuLayerTransformNode>();
+    registry.registerClass<VivuParentTransformOffsetNode>();
+    registry.registerClass<VivuTorvixCompNode>();
+    registry.registerClass<VivuElementCompNode>();
+}
