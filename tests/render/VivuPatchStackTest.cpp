@@ -1,5 +1,6 @@
 #include "RenderTestDoubles.h"
 #include "VivuTiledPatch.h"
+#include "TBNNodeObserver.h"
 #include "ZWLog.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +316,45 @@ TEST(VivuPatchStack, SettingTheStreamSyncModeIsRefused)
     EXPECT_TRUE(log.contains(QStringLiteral("should not be called")));
     EXPECT_TRUE(patch->isCompatibleWithPatch(std::make_shared<VivuTiledPatch>(patch->surfacePool()).get()));
     EXPECT_FALSE(patch->isCompatibleWithPatch(std::make_shared<VivuPatch>().get()));
+}
+
+TEST(VivuPatchStack, NodeObserversHearWhichLayersNodeWasModified)
+{
+    struct Observer : TBNNodeObserver {
+        void nodesWereModified(const QList<std::shared_ptr<TBNNode>>& nodes, TBNMutablePatch* patch,
+                               const QVariantMap& info) override
+        {
+            heard.append({nodes, patch, info});
+        }
+        struct Entry {
+            QList<std::shared_ptr<TBNNode>> nodes;
+            TBNMutablePatch* patch;
+            QVariantMap info;
+        };
+        QList<Entry> heard;
+    };
+    auto patch = std::make_shared<VivuPatch>();
+    auto node = ZWStreamNode::create<StubNode>(QStringLiteral("src"));
+    auto layer = makeLayerWithSource<CountingLayer>(QStringLiteral("L"), node);
+    layer->ownedNodeWasModified(node); // no owner yet: nobody hears
+    patch->addLayer(layer);
+    layer->ownedNodeWasModified(node); // no observers yet
+    Observer observer;
+    patch->addNodeObserver(&observer);
+    layer->ownedNodeWasModified(node);
+
+    ASSERT_EQ(observer.heard.size(), 1);
+    EXPECT_EQ(observer.heard.first().nodes, QList<std::shared_ptr<TBNNode>>({node}));
+    EXPECT_EQ(observer.heard.first().patch, patch.get());
+    EXPECT_EQ(ZWObjectFromVariant<VivuLayer>(observer.heard.first().info.value("layer")), layer);
+
+    // The search for layers owning a kind of node goes into element sub-patches.
+    auto element = VivuLayer::create<TestElement>(QStringLiteral("element"));
+    auto subpatch = std::make_shared<VivuTiledPatch>();
+    element->setSubpatch(subpatch);
+    subpatch->addLayer(makeLayerWithSource<CountingLayer>(QStringLiteral("inner"), ZWStreamNode::create<StubNode>()));
+    subpatch->addLayer(VivuLayer::create<CountingLayer>(QStringLiteral("bare")));
+    patch->addLayer(element);
+    EXPECT_EQ(layerNames(patch->layersIncludingSublayersThatOwnNodeOfClass(StubNode::staticClassInfo())),
+              QStringList({"inner", "L"}));
 }
