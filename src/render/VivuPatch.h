@@ -215,7 +215,13 @@ protected:
     QList<std::shared_ptr<VivuPatch>> elementSubpatches() const;
     // The default event: type 1, "pause", frame 0.
     static VivuTimelineControlEventPtr makeDefaultControlEvent();
-    // For subclasses that take values from elsewhere (the superpatch): no propagation.
+    // For subclasses that set values directly (at creation, from the superpatch): no invalidation and
+    // no propagation.
+    void _storeCanvasSize(const QSizeF& size)
+    {
+        m_canvasW = static_cast<qint64>(size.width());
+        m_canvasH = static_cast<qint64>(size.height());
+    }
     void _storeTiming(qint64 durationInFrames, double fps)
     {
         m_durationInFrames = durationInFrames;

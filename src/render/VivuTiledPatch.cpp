@@ -35,9 +35,11 @@ VivuTiledPatch::VivuTiledPatch(std::shared_ptr<ZWXSurfacePool> surfacePool,
                                std::shared_ptr<ZWJSContainer> sharedJSContainer)
     : VivuPatch(std::move(surfacePool), std::move(sharedJSContainer))
 {
-    // The canvas size and timing of a new tiled patch are set directly.
-    _internalSetCanvasSize(defaultCanvasSize());
+    // The canvas size and timing of a new tiled patch are set directly: a sub-patch made with its
+    // superpatch's pool must not purge it.
+    _storeCanvasSize(defaultCanvasSize());
     _storeTiming(100, 24);
+    applyTileSizeRule();
 }
 
 VivuTiledPatch::~VivuTiledPatch() = default;
