@@ -1,0 +1,403 @@
+#include "GlyvexPixelKernels.h"
+
+#include "GlyvexImage.h"
+#include "KMParallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// The kernels use the compiler's vector extensions: 16-bit lanes hold the channels of two pixels
+// while blending, 32-bit float lanes the running sums of the blur.
+
+namespace {
+
+typedef uint8_t u8x8 __attribute__((vector_size(8)));
+typedef uint16_t u16x8 __attribute__((vector_size(16)));
+typedef int16_t i16x8 __attribute__((vector_size(16)));
+typedef float f32x8 __attribute__((vector_size(32)));
+
+inline u16x8 splat16(uint16_t v)
+{
+    return u16x8{v, v, v, v, v, v, v, v};
+}
+
+inline u16x8 load2(const uint32_t* p)
+{
+    u8x8 b;
+    std::memcpy(&b, p, 8);
+    return __builtin_convertvector(b, u16x8);
+}
+
+inline u16x8 min16(u16x8 a, u16x8 b)
+{
+    const u16x8 m = (u16x8)(a < b);
+    return (a & m) | (b & ~m);
+}
+
+inline u16x8 max16(u16x8 a, u16x8 b)
+{
+    const u16x8 m = (u16x8)(a > b);
+    return (a & m) | (b & ~m);
+}
+
+inline void store2(uint32_t* p, u16x8 v)
+{
+    const u8x8 b = __builtin_convertvector(min16(v, splat16(255)), u8x8);
+    std::memcpy(p, &b, 8);
+}
+
+// The alpha of each of the two pixels in all four of its lanes (bytes B, G, R, A in memory).
+inline u16x8 alpha2(u16x8 v)
+{
+    return __builtin_shuffle(v, u16x8{3, 3, 3, 3, 7, 7, 7, 7});
+}
+
+// a × b / 255, rounded, for a and b in 0…255.
+inline u16x8 mul255(u16x8 a, u16x8 b)
+{
+    const u16x8 t = a * b + splat16(128);
+    return (t + (t >> 8)) >> 8;
+}
+
+const u16x8 kAlphaLanes = u16x8{0, 0, 0, 0xffff, 0, 0, 0, 0xffff};
+
+template <GlyvexBlendMode Mode> inline u16x8 blend2(u16x8 s, u16x8 d)
+{
+    const u16x8 sa = alpha2(s);
+    const u16x8 da = alpha2(d);
+    const u16x8 k255 = splat16(255);
+    if constexpr (Mode == GlyvexBlendMode::Normal) {
+        return s + mul255(d, k255 - sa);
+    } else if constexpr (Mode == GlyvexBlendMode::Multiply) {
+        return mul255(s, k255 - da) + mul255(d, k255 - sa) + mul255(s, d);
+    } else if constexpr (Mode == GlyvexBlendMode::Screen) {
+        return s + d - mul255(s, d);
+    } else if constexpr (Mode == GlyvexBlendMode::Darken) {
+        return s + d - max16(mul255(s, da), mul255(d, sa));
+    } else if constexpr (Mode == GlyvexBlendMode::Lighten) {
+        return s + d - min16(mul255(s, da), mul255(d, sa));
+    } else if constexpr (Mode == GlyvexBlendMode::Add) {
+        return min16(s + d, k255);
+    } else {
+        // Difference: |s·da − d·sa| for the colour, the union of the two for the alpha.
+        const u16x8 colour = s + d - splat16(2) * min16(mul255(s, da), mul255(d, sa));
+        const u16x8 alpha = sa + da - mul255(sa, da);
+        return (colour & ~kAlphaLanes) | (alpha & kAlphaLanes);
+    }
+}
+
+template <GlyvexBlendMode Mode>
+void blendRows(int y0, int y1, int width, uint16_t opacity255, const GlyvexImage* fg, const GlyvexImage* bg,
+               const GlyvexImage* mask, GlyvexImage& out)
+{
+    const u16x8 zero = splat16(0);
+    const u16x8 opacity = splat16(opacity255);
+    const bool scale = opacity255 < 255;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* f = fg ? fg->row(y) : nullptr;
+        const uint32_t* b = bg ? bg->row(y) : nullptr;
+        const uint32_t* m = mask ? mask->row(y) : nullptr;
+        uint32_t* o = out.mutableRow(y);
+        auto step = [&](const uint32_t* fp, const uint32_t* bp, const uint32_t* mp, uint32_t* op) {
+            u16x8 s = fp ? load2(fp) : zero;
+            if (scale)
+                s = mul255(s, opacity);
+            if (mp)
+                s = mul255(s, alpha2(load2(mp)));
+            const u16x8 d = bp ? load2(bp) : zero;
+            store2(op, blend2<Mode>(s, d));
+        };
+        int x = 0;
+        for (; x + 2 <= width; x += 2)
+            step(f ? f + x : nullptr, b ? b + x : nullptr, m ? m + x : nullptr, o + x);
+        if (x < width) {
+            uint32_t fp[2] = {f ? f[x] : 0, 0}, bp[2] = {b ? b[x] : 0, 0}, mp[2] = {m ? m[x] : 0, 0}, op[2];
+            step(fp, bp, mask ? mp : nullptr, op);
+            o[x] = op[0];
+        }
+    }
+}
+
+// --- blur
+
+// One box filter of odd width over a stream of rows of `lanes` floats (a multiple of 8): each push
+// adds a row; once `radius` rows beyond a centre have been pushed, the filtered centre row is out.
+class BoxStage {
+public:
+    BoxStage(int width, int lanes)
+        : m_width(width), m_radius(width / 2), m_lanes(lanes), m_scale(1.0f / float(width)),
+          m_ring(size_t(width) * size_t(lanes), 0.0f), m_sum(size_t(lanes), 0.0f), m_out(size_t(lanes), 0.0f)
+    {
+    }
+
+    int radius() const { return m_radius; }
+
+    // Adds a row (null: a row of zeros); answers the next filtered row, or null while there is none.
+    const float* push(const float* in)
+    {
+        float* slot = m_ring.data() + size_t(m_pushed % m_width) * size_t(m_lanes);
+        float* sum = m_sum.data();
+        float* out = m_out.data();
+        const f32x8 scale = f32x8{m_scale, m_scale, m_scale, m_scale, m_scale, m_scale, m_scale, m_scale};
+        for (int l = 0; l < m_lanes; l += 8) {
+            f32x8 value = f32x8{0, 0, 0, 0, 0, 0, 0, 0};
+            if (in)
+                std::memcpy(&value, in + l, sizeof value);
+            f32x8 old, total;
+            std::memcpy(&old, slot + l, sizeof old);
+            std::memcpy(&total, sum + l, sizeof total);
+            total = total - old + value;
+            std::memcpy(slot + l, &value, sizeof value);
+            std::memcpy(sum + l, &total, sizeof total);
+            const f32x8 result = total * scale;
+            std::memcpy(out + l, &result, sizeof result);
+        }
+        ++m_pushed;
+        return m_pushed > m_radius ? out : nullptr;
+    }
+
+private:
+    int m_width;
+    int m_radius;
+    int m_lanes;
+    float m_scale;
+    long m_pushed = 0;
+    std::vector<float> m_ring;
+    std::vector<float> m_sum;
+    std::vector<float> m_out;
+};
+
+// Box filters in succession over `count` rows: rows go in with push(), filtered rows come out, in
+// order, through `emit`; finish() flushes the rows still inside the filters.
+class BoxChain {
+public:
+    BoxChain(const std::vector<int>& widths, int lanes)
+    {
+        m_stages.reserve(widths.size());
+        for (int w : widths)
+            m_stages.emplace_back(w, lanes);
+    }
+
+    template <class Emit> void push(const float* row, Emit&& emit) { pushFrom(0, row, emit); }
+
+    template <class Emit> void finish(Emit&& emit)
+    {
+        for (size_t k = 0; k < m_stages.size(); ++k)
+            for (int i = 0; i < m_stages[k].radius(); ++i)
+                pushFrom(k, nullptr, emit);
+    }
+
+private:
+    template <class Emit> void pushFrom(size_t stage, const float* row, Emit& emit)
+    {
+        for (size_t k = stage; k < m_stages.size(); ++k) {
+            row = m_stages[k].push(row);
+            if (!row)
+                return;
+        }
+        emit(row);
+    }
+
+    std::vector<BoxStage> m_stages;
+};
+
+constexpr int kBlurBlock = 16; // rows (horizontal pass) or columns (vertical pass) filtered together
+constexpr int kBlurLanes = kBlurBlock * 4;
+
+void blurRowsHorizontally(const GlyvexImage& image, const std::vector<int>& widths, int y0, int y1,
+                          uint16_t* scratch)
+{
+    const int width = image.width();
+    const size_t scratchRow = size_t(width) * 4;
+    float in[kBlurLanes];
+    for (int by = y0; by < y1; by += kBlurBlock) {
+        const int rows = std::min(kBlurBlock, y1 - by);
+        BoxChain chain(widths, kBlurLanes);
+        int x = 0;
+        auto emit = [&](const float* out) {
+            for (int j = 0; j < rows; ++j) {
+                uint16_t* s = scratch + size_t(by + j) * scratchRow + size_t(x) * 4;
+                for (int c = 0; c < 4; ++c)
+                    s[c] = uint16_t(std::clamp(out[j * 4 + c] * 256.0f + 0.5f, 0.0f, 65280.0f));
+            }
+            ++x;
+        };
+        std::fill(std::begin(in), std::end(in), 0.0f);
+        for (int px = 0; px < width; ++px) {
+            for (int j = 0; j < rows; ++j) {
+                const uint32_t p = image.row(by + j)[px];
+                in[j * 4 + 0] = float(p & 0xff);
+                in[j * 4 + 1] = float((p >> 8) & 0xff);
+                in[j * 4 + 2] = float((p >> 16) & 0xff);
+                in[j * 4 + 3] = float(p >> 24);
+            }
+            chain.push(in, emit);
+        }
+        chain.finish(emit);
+    }
+}
+
+void blurColumnsVertically(const uint16_t* scratch, int width, int height, const std::vector<int>& widths, int x0,
+                           int x1, GlyvexImage& out)
+{
+    const size_t scratchRow = size_t(width) * 4;
+    float in[kBlurLanes];
+    for (int bx = x0; bx < x1; bx += kBlurBlock) {
+        const int columns = std::min(kBlurBlock, x1 - bx);
+        BoxChain chain(widths, kBlurLanes);
+        int y = 0;
+        auto emit = [&](const float* v) {
+            uint32_t* o = out.mutableRow(y) + bx;
+            for (int i = 0; i < columns; ++i) {
+                const auto channel = [&](int c) { return uint32_t(std::clamp(v[i * 4 + c] + 0.5f, 0.0f, 255.0f)); };
+                const uint32_t a = channel(3);
+                o[i] = (a << 24) | (std::min(channel(2), a) << 16) | (std::min(channel(1), a) << 8) |
+                       std::min(channel(0), a);
+            }
+            ++y;
+        };
+        std::fill(std::begin(in), std::end(in), 0.0f);
+        constexpr float kFromFixed = 1.0f / 256.0f;
+        for (int row = 0; row < height; ++row) {
+            const uint16_t* s = scratch + size_t(row) * scratchRow + size_t(bx) * 4;
+            for (int l = 0; l < columns * 4; ++l)
+                in[l] = float(s[l]) * kFromFixed;
+            chain.push(in, emit);
+        }
+        chain.finish(emit);
+    }
+}
+
+} // namespace
+
+void GlyvexParallelRows(int rows, int pixelsPerRow, const std::function<void(int, int)>& body)
+{
+    if (rows <= 0)
+        return;
+    const int bands = std::min(rows, KMParallelBandCount(rows, pixelsPerRow));
+    if (bands <= 1) {
+        body(0, rows);
+        return;
+    }
+    KMParallelFor(bands, [&](int i) { body(int(long(rows) * i / bands), int(long(rows) * (i + 1) / bands)); });
+}
+
+void GlyvexBlendImages(GlyvexBlendMode mode, float opacity, const GlyvexImage* foreground,
+                       const GlyvexImage* background, const GlyvexImage* mask, GlyvexImage& out)
+{
+    const int width = out.width();
+    const uint16_t opacity255 = uint16_t(std::lround(std::clamp(double(opacity), 0.0, 1.0) * 255.0));
+    GlyvexParallelRows(out.height(), width, [&](int y0, int y1) {
+        switch (mode) {
+        case GlyvexBlendMode::Normal:
+            return blendRows<GlyvexBlendMode::Normal>(y0, y1, width, opacity255, foreground, background, mask, out);
+        case GlyvexBlendMode::Darken:
+            return blendRows<GlyvexBlendMode::Darken>(y0, y1, width, opacity255, foreground, background, mask, out);
+        case GlyvexBlendMode::Lighten:
+            return blendRows<GlyvexBlendMode::Lighten>(y0, y1, width, opacity255, foreground, background, mask, out);
+        case GlyvexBlendMode::Add:
+            return blendRows<GlyvexBlendMode::Add>(y0, y1, width, opacity255, foreground, background, mask, out);
+        case GlyvexBlendMode::Difference:
+            return blendRows<GlyvexBlendMode::Difference>(y0, y1, width, opacity255, foreground, background, mask,
+                                                          out);
+        case GlyvexBlendMode::Screen:
+            return blendRows<GlyvexBlendMode::Screen>(y0, y1, width, opacity255, foreground, background, mask, out);
+        case GlyvexBlendMode::Multiply:
+            return blendRows<GlyvexBlendMode::Multiply>(y0, y1, width, opacity255, foreground, background, mask, out);
+        }
+    });
+}
+
+void GlyvexMaskImage(const GlyvexImage* image, const GlyvexImage* mask, GlyvexImage& out)
+{
+    const int width = out.width();
+    GlyvexParallelRows(out.height(), width, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* o = out.mutableRow(y);
+            if (!image || !mask) {
+                std::memset(o, 0, size_t(width) * 4);
+                continue;
+            }
+            const uint32_t* s = image->row(y);
+            const uint32_t* m = mask->row(y);
+            int x = 0;
+            for (; x + 2 <= width; x += 2)
+                store2(o + x, mul255(load2(s + x), alpha2(load2(m + x))));
+            if (x < width) {
+                const uint32_t sp[2] = {s[x], 0}, mp[2] = {m[x], 0};
+                uint32_t op[2];
+                store2(op, mul255(load2(sp), alpha2(load2(mp))));
+                o[x] = op[0];
+            }
+        }
+    });
+}
+
+void GlyvexColorizeImage(const GlyvexImage* image, const std::array<double, 4>& rgba, GlyvexImage& out)
+{
+    const int width = out.width();
+    // The colour premultiplied, in 0…255 per channel.
+    const double a = rgba[3];
+    const auto byte = [](double v) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    const uint16_t cb = byte(rgba[2] * a), cg = byte(rgba[1] * a), cr = byte(rgba[0] * a), ca = byte(a);
+    const u16x8 colour = u16x8{cb, cg, cr, ca, cb, cg, cr, ca};
+    GlyvexParallelRows(out.height(), width, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* o = out.mutableRow(y);
+            if (!image) {
+                std::memset(o, 0, size_t(width) * 4);
+                continue;
+            }
+            const uint32_t* s = image->row(y);
+            int x = 0;
+            for (; x + 2 <= width; x += 2)
+                store2(o + x, mul255(colour, alpha2(load2(s + x))));
+            if (x < width) {
+                const uint32_t sp[2] = {s[x], 0};
+                uint32_t op[2];
+                store2(op, mul255(colour, alpha2(load2(sp))));
+                o[x] = op[0];
+            }
+        }
+    });
+}
+
+std::vector<int> GlyvexBoxWidthsForGaussian(double sigma, int passes)
+{
+    passes = std::max(1, passes);
+    std::vector<int> widths(size_t(passes), 1);
+    if (!(sigma > 0))
+        return widths;
+    // Box widths wl and wl + 2 (both odd), m of the smaller, so that the variances add up to sigma².
+    const double n = passes;
+    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0)
+        --wl;
+    wl = std::max(1, wl);
+    const double m = std::round((12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0));
+    for (int i = 0; i < passes; ++i)
+        widths[size_t(i)] = i < m ? wl : wl + 2;
+    return widths;
+}
+
+void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int passes, GlyvexImage& out,
+                     std::vector<uint16_t>& scratch)
+{
+    const int width = image.width();
+    const int height = image.height();
+    if (width != out.width() || height != out.height() || !out.isWritable())
+        return;
+    const std::vector<int> widthsX = GlyvexBoxWidthsForGaussian(sigmaX, passes);
+    const std::vector<int> widthsY = GlyvexBoxWidthsForGaussian(sigmaY, passes);
+    scratch.resize(size_t(width) * size_t(height) * 4);
+    uint16_t* fixed = scratch.data();
+    GlyvexParallelRows(height, width * 4, [&](int y0, int y1) { blurRowsHorizontally(image, widthsX, y0, y1, fixed); });
+    // Columns in blocks, the blocks spread over the workers like bands of rows.
+    const int blocks = (width + kBlurBlock - 1) / kBlurBlock;
+    GlyvexParallelRows(blocks, height * kBlurBlock * 4, [&](int b0, int b1) {
+        blurColumnsVertically(fixed, width, height, widthsY, b0 * kBlurBlock, std::min(width, b1 * kBlurBlock), out);
+    });
+}
