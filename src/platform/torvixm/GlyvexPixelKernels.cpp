@@ -170,7 +170,7 @@ private:
 };
 
 // Box filters in succession over `count` rows: rows go in with push(), filtered rows come out, in
-// order, through `emit`; finish() flushes the rows still inside the filters.
+// order, through `deliver`; finish() flushes the rows still inside the filters.
 class BoxChain {
 public:
     BoxChain(const std::vector<int>& widths, int lanes)
@@ -180,27 +180,41 @@ public:
             m_stages.emplace_back(w, lanes);
     }
 
-    template <class Emit> void push(const float* row, Emit&& emit) { pushFrom(0, row, emit); }
+    template <class Deliver> void push(const float* row, Deliver&& deliver) { pushFrom(0, row, deliver); }
 
-    template <class Emit> void finish(Emit&& emit)
+    template <class Deliver> void finish(Deliver&& deliver)
     {
         for (size_t k = 0; k < m_stages.size(); ++k)
             for (int i = 0; i < m_stages[k].radius(); ++i)
-                pushFrom(k, nullptr, emit);
+                pushFrom(k, nullptr, deliver);
     }
 
 private:
-    template <class Emit> void pushFrom(size_t stage, const float* row, Emit& emit)
+    template <class Deliver> void pushFrom(size_t stage, const float* row, Deliver& deliver)
     {
         for (size_t k = stage; k < m_stages.size(); ++k) {
             row = m_stages[k].push(row);
             if (!row)
                 return;
         }
-        emit(row);
+        deliver(row);
     }
 
     std::vector<BoxStage> m_stages;
+};
+
+// Thresholds of an 8 × 8 ordered dither, (rank + 0.5) / 64. The blur's results are quantised with it
+// rather than rounded: rounding would drop every faint value below half a level, and a wide blur of a
+// small shape would lose much of its light (a quarter of it at radius 16); the dither keeps the total
+// on average. Exact levels stay exact (every threshold is above zero and below one).
+const float kDither[8][8] = {
+#define D(a, b, c, d, e, f, g, h)                                                                                      \
+    {(a + 0.5f) / 64, (b + 0.5f) / 64, (c + 0.5f) / 64, (d + 0.5f) / 64, (e + 0.5f) / 64, (f + 0.5f) / 64,             \
+     (g + 0.5f) / 64, (h + 0.5f) / 64}
+    D(0, 32, 8, 40, 2, 34, 10, 42),  D(48, 16, 56, 24, 50, 18, 58, 26), D(12, 44, 4, 36, 14, 46, 6, 38),
+    D(60, 28, 52, 20, 62, 30, 54, 22), D(3, 35, 11, 43, 1, 33, 9, 41),  D(51, 19, 59, 27, 49, 17, 57, 25),
+    D(15, 47, 7, 39, 13, 45, 5, 37),  D(63, 31, 55, 23, 61, 29, 53, 21),
+#undef D
 };
 
 constexpr int kBlurBlock = 16; // rows (horizontal pass) or columns (vertical pass) filtered together
@@ -216,7 +230,7 @@ void blurRowsHorizontally(const GlyvexImage& image, const std::vector<int>& widt
         const int rows = std::min(kBlurBlock, y1 - by);
         BoxChain chain(widths, kBlurLanes);
         int x = 0;
-        auto emit = [&](const float* out) {
+        auto deliver = [&](const float* out) {
             for (int j = 0; j < rows; ++j) {
                 uint16_t* s = scratch + size_t(by + j) * scratchRow + size_t(x) * 4;
                 for (int c = 0; c < 4; ++c)
@@ -233,9 +247,9 @@ void blurRowsHorizontally(const GlyvexImage& image, const std::vector<int>& widt
                 in[j * 4 + 2] = float((p >> 16) & 0xff);
                 in[j * 4 + 3] = float(p >> 24);
             }
-            chain.push(in, emit);
+            chain.push(in, deliver);
         }
-        chain.finish(emit);
+        chain.finish(deliver);
     }
 }
 
@@ -248,10 +262,12 @@ void blurColumnsVertically(const uint16_t* scratch, int width, int height, const
         const int columns = std::min(kBlurBlock, x1 - bx);
         BoxChain chain(widths, kBlurLanes);
         int y = 0;
-        auto emit = [&](const float* v) {
+        auto deliver = [&](const float* v) {
             uint32_t* o = out.mutableRow(y) + bx;
             for (int i = 0; i < columns; ++i) {
-                const auto channel = [&](int c) { return uint32_t(std::clamp(v[i * 4 + c] + 0.5f, 0.0f, 255.0f)); };
+                // One threshold for the four channels keeps the colour within the alpha.
+                const float t = kDither[y & 7][(bx + i) & 7];
+                const auto channel = [&](int c) { return uint32_t(std::clamp(v[i * 4 + c] + t, 0.0f, 255.0f)); };
                 const uint32_t a = channel(3);
                 o[i] = (a << 24) | (std::min(channel(2), a) << 16) | (std::min(channel(1), a) << 8) |
                        std::min(channel(0), a);
@@ -264,9 +280,9 @@ void blurColumnsVertically(const uint16_t* scratch, int width, int height, const
             const uint16_t* s = scratch + size_t(row) * scratchRow + size_t(bx) * 4;
             for (int l = 0; l < columns * 4; ++l)
                 in[l] = float(s[l]) * kFromFixed;
-            chain.push(in, emit);
+            chain.push(in, deliver);
         }
-        chain.finish(emit);
+        chain.finish(deliver);
     }
 }
 

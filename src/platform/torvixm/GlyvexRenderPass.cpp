@@ -13,7 +13,7 @@ KMTextureRef GlyvexRenderPass::textureAtIndex(int index) const
 {
     if (!m_context)
         return nullptr;
-    return static_cast<KMTextureRef>(const_cast<void*>(m_context->kmTextureAtIndex(index)));
+    return m_context->kmTextureAtIndex(index);
 }
 
 GlyvexImagePtr GlyvexRenderPass::newImage() const

@@ -115,7 +115,7 @@ std::vector<uint32_t> blurDot(int side, double radius, double verticalAspect, bo
             node->parameterNamed(QStringLiteral("Fast approximation"))->setBoolValue(fast);
             break;
         }
-    Surface in(uint32_t(side), uint32_t(side)), out(uint32_t(side), uint32_t(side));
+    Surface in{uint32_t(side), uint32_t(side)}, out{uint32_t(side), uint32_t(side)};
     in.at(uint32_t(side / 2), uint32_t(side / 2)) = 0xffffffff;
     ZWXRenderContext context;
     context.setKMTexture(in.texture(), 0);
@@ -129,33 +129,41 @@ std::vector<uint32_t> blurDot(int side, double radius, double verticalAspect, bo
     return pixels;
 }
 
+// The blur's results are dithered to whole levels, so mirrored pixels may differ by one level.
 TEST_F(GlyvexRenderTest, BlurOfOnePixelIsSymmetricAndKeepsItsEnergy)
 {
     for (bool fast : {false, true}) {
-        SCOPED_TRACE(fast ? "fast approximation" : "smooth");
-        const int side = 41, c = side / 2;
-        const auto pixels = blurDot(side, 6, 1, fast);
-        ASSERT_EQ(pixels.size(), size_t(side * side));
-        const auto at = [&](int x, int y) { return pixels[size_t(y * side + x)]; };
-        double energy[4] = {0, 0, 0, 0};
-        for (uint32_t p : pixels) {
-            const auto ch = channels(p);
-            for (int i = 0; i < 4; ++i)
-                energy[i] += ch[i];
-            EXPECT_LE(ch[1], ch[0]); // still premultiplied
+        for (double radius : {4.0, 16.0}) {
+            SCOPED_TRACE(testing::Message() << (fast ? "fast approximation" : "smooth") << ", radius " << radius);
+            const int side = 81, c = side / 2;
+            const auto pixels = blurDot(side, radius, 1, fast);
+            ASSERT_EQ(pixels.size(), size_t(side * side));
+            const auto alpha = [&](int x, int y) { return channels(pixels[size_t(y * side + x)])[0]; };
+            double energy[4] = {0, 0, 0, 0};
+            int reach = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const auto ch = channels(pixels[size_t(y * side + x)]);
+                    for (int i = 0; i < 4; ++i)
+                        energy[i] += ch[i];
+                    EXPECT_EQ(ch[1], ch[0]); // white stays white
+                    if (ch[0] > 0)
+                        reach = std::max({reach, std::abs(x - c), std::abs(y - c)});
+                }
+            // Radius 16 spreads one pixel so thin that each level counts for 0.4 %.
+            const double tolerance = radius > 8 ? 0.02 : 0.01;
+            for (double e : energy)
+                EXPECT_NEAR(e, 255.0, 255.0 * tolerance);
+            EXPECT_LT(alpha(c, c), 128);
+            EXPECT_LE(reach, int(radius));
+            EXPECT_GE(reach, int(radius / 2));
+            for (int d = 1; d <= int(radius); ++d) {
+                EXPECT_NEAR(alpha(c + d, c), alpha(c - d, c), 1) << d;
+                EXPECT_NEAR(alpha(c, c + d), alpha(c, c - d), 1) << d;
+                EXPECT_NEAR(alpha(c + d, c), alpha(c, c + d), 1) << d;
+                EXPECT_NEAR(alpha(c + d, c + d), alpha(c - d, c - d), 1) << d;
+            }
         }
-        for (double e : energy)
-            EXPECT_NEAR(e, 255.0, 255.0 * 0.01);
-        EXPECT_LT(channels(at(c, c))[0], 255);
-        EXPECT_GT(channels(at(c + 2, c))[0], 0);
-        for (int d = 1; d <= 8; ++d) {
-            EXPECT_EQ(at(c + d, c), at(c - d, c)) << d;
-            EXPECT_EQ(at(c, c + d), at(c, c - d)) << d;
-            EXPECT_EQ(at(c + d, c), at(c, c + d)) << d;
-            EXPECT_EQ(at(c + d, c + d), at(c - d, c - d)) << d;
-            EXPECT_LE(channels(at(c + d, c))[0], channels(at(c + d - 1, c))[0]) << d;
-        }
-        EXPECT_EQ(at(c + 8, c), 0u); // nothing beyond the radius
     }
 }
 
@@ -180,7 +188,9 @@ TEST_F(GlyvexRenderTest, VerticalAspectTwoBlursTwiceAsFarVertically)
         }
     ASSERT_GT(sum, 0);
     EXPECT_NEAR(std::sqrt(vy / sum) / std::sqrt(vx / sum), 2.0, 0.2);
-    EXPECT_NEAR(double(reachY) / reachX, 2.0, 0.25);
+    EXPECT_LE(reachX, 9);
+    EXPECT_GT(reachY, 9);
+    EXPECT_LE(reachY, 18);
 }
 
 // The blur spreads into a texture's padding and stays inside the output rectangle.
