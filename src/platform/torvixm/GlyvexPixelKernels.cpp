@@ -3,6 +3,10 @@
 #include "GlyvexImage.h"
 #include "KMParallel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -88,10 +92,51 @@ template <GlyvexBlendMode Mode> inline u16x8 blend2(u16x8 s, u16x8 d)
     }
 }
 
+// Both layers present, no mask: four pixels a step, the opacity known at compile time to be whole or not.
+template <GlyvexBlendMode Mode, bool Scale>
+void blendRowsFast(int y0, int y1, int width, uint16_t opacity255, const GlyvexImage& fg, const GlyvexImage& bg,
+                   GlyvexImage& out)
+{
+    const u16x8 opacity = splat16(opacity255);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* f = fg.row(y);
+        const uint32_t* b = bg.row(y);
+        uint32_t* o = out.mutableRow(y);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            u16x8 s0 = load2(f + x), s1 = load2(f + x + 2);
+            if constexpr (Scale) {
+                s0 = mul255(s0, opacity);
+                s1 = mul255(s1, opacity);
+            }
+            const u16x8 r0 = blend2<Mode>(s0, load2(b + x));
+            const u16x8 r1 = blend2<Mode>(s1, load2(b + x + 2));
+            store2(o + x, r0);
+            store2(o + x + 2, r1);
+        }
+        for (; x < width; ++x) {
+            const uint32_t fp[2] = {f[x], 0}, bp[2] = {b[x], 0};
+            uint32_t op[2];
+            u16x8 s0 = load2(fp);
+            if constexpr (Scale)
+                s0 = mul255(s0, opacity);
+            store2(op, blend2<Mode>(s0, load2(bp)));
+            o[x] = op[0];
+        }
+    }
+}
+
 template <GlyvexBlendMode Mode>
 void blendRows(int y0, int y1, int width, uint16_t opacity255, const GlyvexImage* fg, const GlyvexImage* bg,
                const GlyvexImage* mask, GlyvexImage& out)
 {
+    if (fg && bg && !mask) {
+        if (opacity255 < 255)
+            blendRowsFast<Mode, true>(y0, y1, width, opacity255, *fg, *bg, out);
+        else
+            blendRowsFast<Mode, false>(y0, y1, width, opacity255, *fg, *bg, out);
+        return;
+    }
     const u16x8 zero = splat16(0);
     const u16x8 opacity = splat16(opacity255);
     const bool scale = opacity255 < 255;
@@ -286,6 +331,228 @@ void blurColumnsVertically(const uint16_t* scratch, int width, int height, const
     }
 }
 
+
+#if defined(__SSE2__)
+// --- the blur in 16-bit fixed point (x86-64)
+//
+// Channels are scaled by s (a power of two, at most 16) so that a box's running sum of w values fits
+// 16 bits. The image is blurred along x on a transposed copy and along y on rows, each time streaming
+// whole columns of lanes through the three boxes with the running sums in registers. Boxes round to
+// nearest (the sums start at w / 2); the last pass dithers down to 8 bits as the float path does.
+
+struct FixedBox {
+    int width;
+    int radius;
+    uint16_t reciprocal; // 65536 / width, rounded
+};
+
+constexpr int kGroupLanes = 8;   // lanes of one register
+constexpr int kGroups = 4;       // registers streamed together: 32 lanes, one cache line of input
+constexpr int kSweepLanes = kGroupLanes * kGroups;
+constexpr int kMaxFixedBoxes = 3;
+
+// Streams `sweeps` × 32 lanes of `in` (rows `inStride` apart, padded rows of zeros included) through
+// the boxes, from padded row `first` to `last`; each filtered row goes to store(row index, lane offset,
+// registers). The output of padded row n is for the centre n − delay.
+template <class Store>
+void streamBoxes(const uint16_t* in, size_t inStride, int laneBegin, int laneEnd, int first, int last,
+                 const std::vector<FixedBox>& boxes, Store&& store)
+{
+    const int count = int(boxes.size());
+    int delay = 0;
+    for (const FixedBox& b : boxes)
+        delay += b.radius;
+    // Rings of the inputs of the second and third boxes (the first reads its input rows again).
+    struct Register {
+        __m128i v;
+    };
+    std::vector<Register> rings[kMaxFixedBoxes];
+    for (int k = 1; k < count; ++k)
+        rings[k].assign(size_t(boxes[size_t(k)].width) * kGroups, Register{_mm_setzero_si128()});
+    for (int lane = laneBegin; lane < laneEnd; lane += kSweepLanes) {
+        __m128i sum[kMaxFixedBoxes][kGroups];
+        __m128i reciprocal[kMaxFixedBoxes];
+        for (int k = 0; k < count; ++k) {
+            reciprocal[k] = _mm_set1_epi16(short(boxes[size_t(k)].reciprocal));
+            for (int g = 0; g < kGroups; ++g)
+                sum[k][g] = _mm_set1_epi16(short(boxes[size_t(k)].width / 2));
+            std::fill(rings[k].begin(), rings[k].end(), Register{_mm_setzero_si128()});
+        }
+        int slot[kMaxFixedBoxes] = {0, 0, 0};
+        const int w0 = boxes[0].width;
+        for (int n = first; n <= last; ++n) {
+            const uint16_t* add = in + size_t(n) * inStride + size_t(lane);
+            const uint16_t* sub = in + size_t(n - w0) * inStride + size_t(lane);
+            __m128i value[kGroups];
+            for (int g = 0; g < kGroups; ++g) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + g * kGroupLanes));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + g * kGroupLanes));
+                sum[0][g] = _mm_sub_epi16(_mm_add_epi16(sum[0][g], a), b);
+                value[g] = _mm_mulhi_epu16(sum[0][g], reciprocal[0]);
+            }
+            for (int k = 1; k < count; ++k) {
+                Register* ring = rings[k].data() + size_t(slot[k]) * kGroups;
+                for (int g = 0; g < kGroups; ++g) {
+                    const __m128i old = ring[g].v;
+                    ring[g].v = value[g];
+                    sum[k][g] = _mm_sub_epi16(_mm_add_epi16(sum[k][g], value[g]), old);
+                    value[g] = _mm_mulhi_epu16(sum[k][g], reciprocal[k]);
+                }
+                if (++slot[k] == boxes[size_t(k)].width)
+                    slot[k] = 0;
+            }
+            store(n - delay, lane, value);
+        }
+    }
+}
+
+std::vector<FixedBox> fixedBoxes(const std::vector<int>& widths)
+{
+    std::vector<FixedBox> boxes;
+    for (int w : widths)
+        if (w > 1)
+            boxes.push_back(FixedBox{w, w / 2, uint16_t(std::min(65535L, std::lround(65536.0 / w)))});
+    return boxes;
+}
+
+int fixedShift(const std::vector<FixedBox>& a, const std::vector<FixedBox>& b)
+{
+    int widest = 1;
+    for (const auto* list : {&a, &b})
+        for (const FixedBox& box : *list)
+            widest = std::max(widest, box.width);
+    for (int shift = 4; shift >= 0; --shift)
+        if (255L * (1L << shift) * widest + widest / 2 <= 65535L)
+            return shift;
+    return -1;
+}
+
+// Answers false when the boxes are too wide for 16 bits (the float path takes over).
+bool blurFixed(const GlyvexImage& image, const std::vector<int>& widthsX, const std::vector<int>& widthsY,
+               GlyvexImage& out, std::vector<uint16_t>& scratch)
+{
+    const std::vector<FixedBox> boxesX = fixedBoxes(widthsX), boxesY = fixedBoxes(widthsY);
+    const int shift = fixedShift(boxesX, boxesY);
+    if (shift < 0)
+        return false;
+    const int width = image.width(), height = image.height();
+    const auto pad = [](const std::vector<FixedBox>& boxes) {
+        int p = 1;
+        for (const FixedBox& b : boxes)
+            p += b.width;
+        return p;
+    };
+    const int padX = pad(boxesX), padY = pad(boxesY);
+    const auto laneCount = [](int pixels) { return size_t((pixels * 4 + kSweepLanes - 1) / kSweepLanes * kSweepLanes); };
+    // T: the image transposed (row = x), U: blurred along x, back in rows (row = y); both padded with
+    // zero rows before and after.
+    const size_t strideT = laneCount(height), strideU = laneCount(width);
+    const size_t rowsT = size_t(width + 2 * padX), rowsU = size_t(height + 2 * padY);
+    scratch.resize(strideT * rowsT + strideU * rowsU);
+    uint16_t* T = scratch.data();
+    uint16_t* U = T + strideT * rowsT;
+    std::fill(T, T + strideT * size_t(padX), 0);
+    std::fill(T + strideT * size_t(padX + width), T + strideT * rowsT, 0);
+    std::fill(U, U + strideU * size_t(padY), 0);
+    std::fill(U + strideU * size_t(padY + height), U + strideU * rowsU, 0);
+
+    const __m128i zero = _mm_setzero_si128();
+    // Transposed copy, scaled, in blocks of 16 rows.
+    const int blocks = (height + 15) / 16;
+    GlyvexParallelRows(blocks, width * 16, [&](int b0, int b1) {
+        for (int y0 = b0 * 16; y0 < std::min(height, b1 * 16); y0 += 16) {
+            const int y1 = std::min(height, y0 + 16);
+            for (int x = 0; x < width; ++x) {
+                uint16_t* t = T + size_t(padX + x) * strideT;
+                for (int y = y0; y < y1; ++y) {
+                    const __m128i p = _mm_cvtsi32_si128(int(image.row(y)[x]));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(t + size_t(y) * 4),
+                                     _mm_slli_epi16(_mm_unpacklo_epi8(p, zero), shift));
+                }
+            }
+        }
+    });
+
+    int delayX = 0, delayY = 0;
+    for (const FixedBox& b : boxesX)
+        delayX += b.radius;
+    for (const FixedBox& b : boxesY)
+        delayY += b.radius;
+
+    // Along x: each group of 8 lanes is two pixels (y, y + 1) of column x; written back into rows.
+    const int sweepsT = int(strideT / kSweepLanes);
+    GlyvexParallelRows(sweepsT, width * kSweepLanes / 4, [&](int s0, int s1) {
+        if (boxesX.empty()) {
+            for (int x = 0; x < width; ++x)
+                for (int lane = s0 * kSweepLanes; lane < std::min<int>(s1 * kSweepLanes, height * 4); lane += 4)
+                    std::memcpy(U + size_t(padY + lane / 4) * strideU + size_t(x) * 4,
+                                T + size_t(padX + x) * strideT + size_t(lane), 8);
+            return;
+        }
+        streamBoxes(T, strideT, s0 * kSweepLanes, s1 * kSweepLanes, padX - delayX, padX + width - 1 + delayX, boxesX,
+                    [&](int x, int lane, const __m128i* value) {
+                        x -= padX;
+                        if (x < 0 || x >= width)
+                            return;
+                        for (int g = 0; g < kGroups; ++g) {
+                            const int y = (lane + g * kGroupLanes) / 4;
+                            if (y >= height)
+                                return;
+                            uint16_t* u = U + size_t(padY + y) * strideU + size_t(x) * 4;
+                            _mm_storel_epi64(reinterpret_cast<__m128i*>(u), value[g]);
+                            if (y + 1 < height)
+                                _mm_storel_epi64(reinterpret_cast<__m128i*>(u + strideU), _mm_unpackhi_epi64(value[g], value[g]));
+                        }
+                    });
+    });
+
+    // Along y, then down to 8 bits with the dither: each group of 8 lanes is two pixels (x, x + 1).
+    const int sweepsU = int(strideU / kSweepLanes);
+    // The dither of pixels (x, x + 1) of row y, in the fixed-point scale: dither[y & 7][x & 7].
+    struct Register {
+        __m128i v;
+    };
+    std::vector<Register> dither(64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const short d0 = short(int(kDither[y][x] * 64) >> (6 - shift));
+            const short d1 = short(int(kDither[y][(x + 1) & 7] * 64) >> (6 - shift));
+            dither[size_t(y * 8 + x)].v = _mm_set_epi16(d1, d1, d1, d1, d0, d0, d0, d0);
+        }
+    GlyvexParallelRows(sweepsU, height * kSweepLanes / 4, [&](int s0, int s1) {
+        const auto writeRow = [&](int y, int lane, const __m128i* value) {
+            if (y < 0 || y >= height)
+                return;
+            uint32_t* o = out.mutableRow(y);
+            for (int g = 0; g < kGroups; ++g) {
+                const int x = (lane + g * kGroupLanes) / 4;
+                if (x >= width)
+                    return;
+                const __m128i v = _mm_srli_epi16(_mm_adds_epu16(value[g], dither[size_t((y & 7) * 8 + (x & 7))].v), shift);
+                const __m128i bytes = _mm_packus_epi16(v, v);
+                if (x + 1 < width)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + x), bytes);
+                else
+                    o[x] = uint32_t(_mm_cvtsi128_si32(bytes));
+            }
+        };
+        if (boxesY.empty()) {
+            __m128i value[kGroups];
+            for (int y = 0; y < height; ++y)
+                for (int lane = s0 * kSweepLanes; lane < s1 * kSweepLanes; lane += kSweepLanes) {
+                    for (int g = 0; g < kGroups; ++g)
+                        value[g] = _mm_loadu_si128(
+                            reinterpret_cast<const __m128i*>(U + size_t(padY + y) * strideU + size_t(lane + g * kGroupLanes)));
+                    writeRow(y, lane, value);
+                }
+            return;
+        }
+        streamBoxes(U, strideU, s0 * kSweepLanes, s1 * kSweepLanes, padY - delayY, padY + height - 1 + delayY, boxesY,
+                    [&](int y, int lane, const __m128i* value) { writeRow(y - padY, lane, value); });
+    });
+    return true;
+}
+#endif
 } // namespace
 
 void GlyvexParallelRows(int rows, int pixelsPerRow, const std::function<void(int, int)>& body)
@@ -408,6 +675,10 @@ void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int
         return;
     const std::vector<int> widthsX = GlyvexBoxWidthsForGaussian(sigmaX, passes);
     const std::vector<int> widthsY = GlyvexBoxWidthsForGaussian(sigmaY, passes);
+#if defined(__SSE2__)
+    if (blurFixed(image, widthsX, widthsY, out, scratch))
+        return;
+#endif
     scratch.resize(size_t(width) * size_t(height) * 4);
     uint16_t* fixed = scratch.data();
     GlyvexParallelRows(height, width * 4, [&](int y0, int y1) { blurRowsHorizontally(image, widthsX, y0, y1, fixed); });

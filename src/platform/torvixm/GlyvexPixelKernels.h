@@ -5,6 +5,7 @@
 // the split.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 

@@ -98,10 +98,10 @@ TEST_F(GlyvexTreeTest, TemplatesFeedTheStandardParameters)
     EXPECT_EQ(ZWXStandardParamName(256, 0), QStringLiteral("Slider 1"));
     EXPECT_TRUE(templateTree(QStringLiteral("Paper 3 pattern"))->publishedMetadata().isEmpty());
     // The blur node that the blur template's users configure.
-    auto blur = templateTree(QStringLiteral("blur_slider1"));
-    const auto first = std::find_if(blur->allNodes().begin(), blur->allNodes().end(),
+    const auto nodes = templateTree(QStringLiteral("blur_slider1"))->allNodes();
+    const auto first = std::find_if(nodes.begin(), nodes.end(),
                                     [](const auto& node) { return node->template isKindOf<GlyvexBufNode_GaussianBlur>(); });
-    ASSERT_NE(first, blur->allNodes().end());
+    ASSERT_NE(first, nodes.end());
     EXPECT_TRUE((*first)->parameterNamed(QStringLiteral("Fast approximation")));
     EXPECT_TRUE((*first)->parameterNamed(QStringLiteral("Vertical aspect")));
 }
