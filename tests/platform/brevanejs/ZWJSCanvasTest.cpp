@@ -438,6 +438,22 @@ TEST(ZWJSBridge_2DCanvas, TextIsDrawnAndMeasuredWithTheInstalledFonts)
         for (int x = 0; x < 10; ++x)
             inked += squeezed.at(x, y).a > 0;
     EXPECT_GT(inked, 20);
+
+    // Text with a gradient under a global alpha goes through a group: same place, half the alpha.
+    CanvasSandbox faded(100, 40);
+    faded.run(QStringLiteral("var g = ctx.createLinearGradient(0, 0, 100, 0); g.addColorStop(0, 'red'); g.addColorStop(1, 'red');"
+                             "ctx.fillStyle = g; ctx.globalAlpha = 0.5; ctx.font = '30px sans-serif'; ctx.fillText('HHH', 10, 30);"));
+    int strongest = 0, leftmost = 100;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (faded.at(x, y).a > 0) {
+                strongest = std::max(strongest, faded.at(x, y).a);
+                leftmost = std::min(leftmost, x);
+                EXPECT_TRUE(near(faded.at(x, y), RGBA{255, 0, 0, faded.at(x, y).a}, 2)) << x << "," << y;
+            }
+    EXPECT_NEAR(strongest, 128, 2);
+    EXPECT_GE(leftmost, 10);
+    EXPECT_LE(leftmost, 14);
 }
 
 TEST(ZWJSBridge_2DCanvas, BadCallsThrowOrDoNothingAndTheCanvasGoesOn)
