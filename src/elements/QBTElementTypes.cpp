@@ -13,10 +13,12 @@
 #include "QBTShadow.h"
 #include "QBTTextStyleDescriptor.h"
 #include "QBTTrigger.h"
+#include "VivuLayerEngineTypes.h"
 #include "ZWClassRegistry.h"
 
 void QBTElementsRegisterTypes()
 {
+    VivuLayerEngineRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<QBTScreenFormatPropertyOverride>();
     registry.registerClass<QBTScreenGuide>();

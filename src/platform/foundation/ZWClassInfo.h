@@ -87,7 +87,9 @@ template <class V> QVariant ZWClassInfo::toVariant(const V& value)
 
 template <class V> bool ZWClassInfo::canConvert(const QVariant& v)
 {
-    if constexpr (std::is_convertible_v<V, ZWObjectPtr>)
+    if constexpr (std::is_same_v<V, QVariant>)
+        return true;
+    else if constexpr (std::is_convertible_v<V, ZWObjectPtr>)
         return !v.isValid() || v.canConvert<ZWObjectPtr>();
     else if constexpr (std::is_arithmetic_v<V>)
         return v.canConvert<V>() && v.isValid();
@@ -97,7 +99,9 @@ template <class V> bool ZWClassInfo::canConvert(const QVariant& v)
 
 template <class V> V ZWClassInfo::fromVariant(const QVariant& v)
 {
-    if constexpr (std::is_convertible_v<V, ZWObjectPtr>)
+    if constexpr (std::is_same_v<V, QVariant>)
+        return v;
+    else if constexpr (std::is_convertible_v<V, ZWObjectPtr>)
         return std::dynamic_pointer_cast<typename V::element_type>(v.value<ZWObjectPtr>());
     else
         return v.value<V>();

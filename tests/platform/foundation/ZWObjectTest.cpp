@@ -14,7 +14,10 @@ public:
         info.addProperty("name", &Shape::name, &Shape::setName);
         info.addProperty("width", &Shape::width, &Shape::setWidth);
         info.addProperty("area", &Shape::area);
+        info.addProperty("payload", &Shape::payload, &Shape::setPayload);
     }
+    QVariant payload() const { return m_payload; }
+    void setPayload(const QVariant& v) { m_payload = v; }
     QString name() const { return m_name; }
     void setName(const QString& n) { m_name = n; }
     double width() const { return m_width; }
@@ -24,6 +27,7 @@ public:
 private:
     QString m_name;
     double m_width = 1;
+    QVariant m_payload;
 };
 ZW_DEFINE_CLASS_WITH_PROPERTIES(Shape, ZWObject)
 
@@ -60,6 +64,9 @@ TEST(ZWObject, KeyValueCodingThroughThePropertyTable)
     EXPECT_TRUE(sq->setValueForKey(3.0, QStringLiteral("width")));
     EXPECT_EQ(sq->valueForKey(QStringLiteral("name")).toString(), QStringLiteral("box"));
     EXPECT_DOUBLE_EQ(sq->valueForKey(QStringLiteral("area")).toDouble(), 9.0);
+    // A property of any value kind takes whatever it is given.
+    EXPECT_TRUE(sq->setValueForKey(QVariantList{1, QStringLiteral("a")}, QStringLiteral("payload")));
+    EXPECT_EQ(sq->payload().toList().size(), 2);
 
     auto other = std::make_shared<Shape>();
     other->setName(QStringLiteral("parent"));
@@ -68,7 +75,7 @@ TEST(ZWObject, KeyValueCodingThroughThePropertyTable)
     EXPECT_EQ(sq->valueForKeyPath(QStringLiteral("owner.name")).toString(), QStringLiteral("parent"));
     EXPECT_EQ(Square::staticClassInfo().propertyKeys(),
               (QStringList{QStringLiteral("name"), QStringLiteral("width"), QStringLiteral("area"),
-                           QStringLiteral("owner")}));
+                           QStringLiteral("payload"), QStringLiteral("owner")}));
 }
 
 TEST(ZWObject, UnknownKeysReadOnlyKeysAndWrongKindsAreErrors)

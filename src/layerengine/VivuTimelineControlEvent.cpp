@@ -1,0 +1,259 @@
+#include "VivuTimelineControlEvent.h"
+
+#include "ZWCoder.h"
+#include "ZWStringFormat.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+const QString kVivuEventAttribute_AnimatedPropertyName = QStringLiteral("targetProperty");
+const QString kVivuEventAttribute_AnimationDuration = QStringLiteral("duration");
+const QString kVivuEventAttribute_TargetName = QStringLiteral("target");
+const QString kVivuEventAttribute_TargetFrameIndex = QStringLiteral("targetFrameIndex");
+
+namespace {
+const QString kTypeKey = QStringLiteral("Vivu::controlEventType");
+const QString kFrameIndexKey = QStringLiteral("Vivu::frameIndex");
+const QString kValueKey = QStringLiteral("Vivu::eventValue");
+const QString kAttributesKey = QStringLiteral("Vivu::eventAttributes");
+const QString kSortLevelKey = QStringLiteral("Vivu::sortLevel");
+const QString kStrainTagKey = QStringLiteral("Vivu::strainTag");
+const QString kTrackedContentTypeKey = QStringLiteral("Vivu::trackedContentType");
+
+// Attribute keys of older archives and the keys that replaced them.
+const QString kOldAnimationDurationKey = QStringLiteral("animationDuration");
+const QString kOldAnimatedPropertyKey = QStringLiteral("animatedProperty");
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString;
+}
+
+// A value read as a number: numbers as they are; text by its leading number after white space
+// ("2.5s" is 2.5, "abc" is 0); anything else 0.
+double numberFromValue(const QVariant& v)
+{
+    if (isNumber(v))
+        return v.toDouble();
+    if (isText(v)) {
+        static const QRegularExpression leading(
+            QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
+        const QRegularExpressionMatch m = leading.match(v.toString());
+        return m.hasMatch() ? m.captured(1).toDouble() : 0;
+    }
+    return 0;
+}
+} // namespace
+
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTimelineControlEvent, ZWObject)
+
+void VivuTimelineControlEvent::defineProperties(ZWClassInfo& info)
+{
+    info.addProperty("controlEventType", &VivuTimelineControlEvent::controlEventType);
+    info.addProperty("frameIndex", &VivuTimelineControlEvent::frameIndex, &VivuTimelineControlEvent::setFrameIndex);
+    // The value is any property-list value, so it is passed through as it is.
+    info.addProperty(
+        "objectValue", [](const ZWObject& o) { return static_cast<const VivuTimelineControlEvent&>(o).objectValue(); },
+        [](ZWObject& o, const QVariant& v) {
+            static_cast<VivuTimelineControlEvent&>(o).setObjectValue(v);
+            return true;
+        });
+    info.addProperty("attributesDictionary", &VivuTimelineControlEvent::attributesDictionary,
+                     &VivuTimelineControlEvent::setAttributesDictionary);
+    info.addProperty("sortLevel", &VivuTimelineControlEvent::sortLevel, &VivuTimelineControlEvent::setSortLevel);
+    info.addProperty("strainTag", &VivuTimelineControlEvent::strainTag, &VivuTimelineControlEvent::setStrainTag);
+    info.addProperty("trackedContentType", &VivuTimelineControlEvent::trackedContentType,
+                     &VivuTimelineControlEvent::setTrackedContentType);
+}
+
+VivuTimelineControlEvent::VivuTimelineControlEvent(quint64 type, const QVariant& value, qint64 frameIndex)
+    : m_type(type), m_frame(frameIndex), m_value(value)
+{
+}
+
+std::shared_ptr<VivuTimelineControlEvent> VivuTimelineControlEvent::createWithEvent(const VivuTimelineControlEvent& other)
+{
+    auto event = std::make_shared<VivuTimelineControlEvent>();
+    event->initWithEvent(other);
+    return event;
+}
+
+void VivuTimelineControlEvent::initWithEvent(const VivuTimelineControlEvent& other)
+{
+    m_type = other.m_type;
+    m_frame = other.m_frame;
+    m_value = other.m_value;
+    m_attrs = other.m_attrs;
+    m_sortLevel = 0;
+    m_strainTag = other.m_strainTag;
+    m_trackedContentType = other.m_trackedContentType;
+}
+
+ZWObjectPtr VivuTimelineControlEvent::copyObject() const
+{
+    return createWithEvent(*this);
+}
+
+double VivuTimelineControlEvent::doubleValue() const
+{
+    return numberFromValue(m_value);
+}
+
+bool VivuTimelineControlEvent::boolValue() const
+{
+    if (isNumber(m_value))
+        return m_value.toDouble() != 0;
+    if (isText(m_value))
+        return !m_value.toString().isEmpty();
+    if (m_value.typeId() == QMetaType::QByteArray)
+        return !m_value.toByteArray().isEmpty();
+    return false;
+}
+
+void VivuTimelineControlEvent::setAttribute(const QVariant& value, const QString& key)
+{
+    if (key.isNull())
+        return;
+    if (value.isValid())
+        m_attrs.insert(key, value);
+    else
+        m_attrs.remove(key);
+}
+
+void VivuTimelineControlEvent::addAttributesFromDictionary(const QVariantMap& attributes)
+{
+    for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        m_attrs.insert(it.key(), it.value());
+}
+
+void VivuTimelineControlEvent::setAttributesDictionary(const QVariantMap& attributes)
+{
+    m_attrs.clear();
+    addAttributesFromDictionary(attributes);
+}
+
+int VivuTimelineControlEvent::compareFrameIndexTo(const VivuTimelineControlEvent& other) const
+{
+    if (m_frame < other.m_frame)
+        return -1;
+    return m_frame > other.m_frame ? 1 : 0;
+}
+
+QString VivuTimelineControlEvent::opacityLabel() const
+{
+    const double v = doubleValue();
+    const double duration = numberFromValue(m_attrs.value(kVivuEventAttribute_AnimationDuration));
+    if (duration <= 0) {
+        const bool whole = std::fabs(v - std::round(v)) < 0.001;
+        return ZWFormat(QStringLiteral("Set Opacity %@"),
+                        ZWFormat(whole ? QStringLiteral("%.0f") : QStringLiteral("%.2f"), v));
+    }
+    if (v <= 0)
+        return QStringLiteral("Fade Out");
+    if (v >= 1)
+        return QStringLiteral("Fade In");
+    return QStringLiteral("Fade");
+}
+
+QString VivuTimelineControlEvent::displayLabel() const
+{
+    switch (m_type) {
+    case TypeNoAction:
+        return QStringLiteral("No Action");
+    case TypePlayback: {
+        const QString action = isText(m_value) ? m_value.toString() : QString();
+        if (action == QLatin1String("play"))
+            return QStringLiteral("Play");
+        if (action == QLatin1String("pause"))
+            return QStringLiteral("Pause");
+        const qint64 target = m_attrs.value(kVivuEventAttribute_TargetFrameIndex).toLongLong();
+        return ZWFormat(QStringLiteral("Go To Frame %ld"), target + 1);
+    }
+    case TypeAnimateProperty: {
+        const QVariant property = m_attrs.value(kVivuEventAttribute_AnimatedPropertyName);
+        if (!property.isValid())
+            return QStringLiteral("Animate");
+        if (isText(property) && property.toString() == QLatin1String("opacity"))
+            return opacityLabel();
+        return ZWFormat(QStringLiteral("Animate %@"), property);
+    }
+    case TypeRunScript:
+        return QStringLiteral("Run Script");
+    case TypeRecordVisitor:
+        return QStringLiteral("Record Visitor");
+    default:
+        return QString(QLatin1String(""));
+    }
+}
+
+QString VivuTimelineControlEvent::description() const
+{
+    const void* value = m_value.isValid() ? m_value.constData() : nullptr;
+    return ZWFormat(QStringLiteral("<%@: %p -- type %ld, frame %ld, value %p, sortLevel %ld>"), className(),
+                    static_cast<const void*>(this), m_type, m_frame, value, m_sortLevel);
+}
+
+void VivuTimelineControlEvent::encodeWithCoder(ZWCoder& coder) const
+{
+    ZWObject::encodeWithCoder(coder);
+    coder.encodeInt32(static_cast<qint32>(m_type), kTypeKey);
+    coder.encodeInt64(m_frame, kFrameIndexKey);
+    if (m_value.isValid())
+        coder.encodeValue(m_value, kValueKey);
+    coder.encodeValue(m_attrs, kAttributesKey);
+    coder.encodeInt32(static_cast<qint32>(m_sortLevel), kSortLevelKey);
+    coder.encodeInt64(m_strainTag, kStrainTagKey);
+    coder.encodeInt32(static_cast<qint32>(m_trackedContentType), kTrackedContentTypeKey);
+}
+
+bool VivuTimelineControlEvent::initWithCoder(ZWCoder& coder)
+{
+    if (!ZWObject::initWithCoder(coder))
+        return false;
+    m_type = static_cast<quint32>(coder.decodeInt32(kTypeKey));
+    m_frame = coder.decodeInt64(kFrameIndexKey);
+
+    m_value = QVariant();
+    if (coder.containsValueForKey(kValueKey)) {
+        const QVariant value = coder.decodeValue(kValueKey);
+        if (isText(value) || isNumber(value))
+            m_value = value;
+        else
+            ZWCoderLogWrongKind(kValueKey, QStringLiteral("string or number"), QString::fromLatin1(value.typeName()));
+    }
+
+    m_attrs.clear();
+    if (coder.containsValueForKey(kAttributesKey)) {
+        const QVariant attributes = coder.decodeValue(kAttributesKey);
+        if (attributes.typeId() == QMetaType::QVariantMap)
+            m_attrs = attributes.toMap();
+        else
+            ZWCoderLogWrongKind(kAttributesKey, QStringLiteral("dictionary"), QString::fromLatin1(attributes.typeName()));
+    }
+    // Older archives named two attributes differently.
+    if (m_attrs.contains(kOldAnimationDurationKey))
+        m_attrs.insert(kVivuEventAttribute_AnimationDuration, m_attrs.take(kOldAnimationDurationKey));
+    if (m_attrs.contains(kOldAnimatedPropertyKey))
+        m_attrs.insert(kVivuEventAttribute_AnimatedPropertyName, m_attrs.take(kOldAnimatedPropertyKey));
+
+    m_sortLevel = coder.decodeInt32(kSortLevelKey);
+    m_strainTag = coder.decodeInt64(kStrainTagKey);
+    m_trackedContentType = static_cast<quint32>(coder.decodeInt32(kTrackedContentTypeKey));
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "ZWMutableArray.h"
+
+ZW_DEFINE_CLASS(ZWMutableArray, ZWObject)

@@ -1,0 +1,31 @@
+#include "ZWScriptableBaseNode.h"
+
+#include "ZWCoder.h"
+
+ZW_DEFINE_CLASS(ZWScriptableBaseNode, ZWStreamNode)
+
+namespace {
+const QString kScriptKey = QStringLiteral("ZWScriptableBaseNode::nodeScript");
+} // namespace
+
+ZWObjectPtr ZWScriptableBaseNode::copyObject() const
+{
+    auto copy = std::dynamic_pointer_cast<ZWScriptableBaseNode>(ZWStreamNode::copyObject());
+    if (copy)
+        copy->m_nodeScript = m_nodeScript;
+    return copy;
+}
+
+void ZWScriptableBaseNode::encodeWithCoder(ZWCoder& coder) const
+{
+    ZWStreamNode::encodeWithCoder(coder);
+    coder.encodeString(m_nodeScript, kScriptKey);
+}
+
+bool ZWScriptableBaseNode::initWithCoder(ZWCoder& coder)
+{
+    if (!ZWStreamNode::initWithCoder(coder))
+        return false;
+    m_nodeScript = coder.decodeString(kScriptKey);
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "ZWTagProviding.h"
+
+ZWTagProviding::~ZWTagProviding() = default;
