@@ -1,26 +1,31 @@
 #include "ZWJSBridge_2DCanvas.h"
 #include "ZWJSBridge_System.h"
+#include "ZWJSContainer.h"
 #include "ZWJSInterpreter.h"
 #include "ZWJSPatchEnvironment.h"
 #include "ZWJSSystemBridgeOwner.h"
 #include "ZWJSValue.h"
 #include "ZWLog.h"
+#include "ZWStreamPatch.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A render patch as far as its script environment sees it: name, timing, canvas, the interpreter
-// it shares with its sub-patches, the sub-patches of its layers and a script log.
-class FakePatch : public ZWJSPatchEnvironmentHost {
+// A render patch as far as its script environment sees it: a stream patch sharing the screen's script
+// container, with timing, canvas, the sub-patches of its layers and a script log, that forwards its
+// script hooks to the environment it holds.
+class FakePatch : public ZWStreamPatch, public ZWJSPatchEnvironmentHost {
+    ZW_OBJECT(FakePatch, ZWStreamPatch)
 public:
-    FakePatch(const QString& name, std::shared_ptr<ZWJSInterpreter> interpreter)
-        : name(name), interpreter(std::move(interpreter)), environment(this)
+    FakePatch(const QString& name, std::shared_ptr<ZWJSContainer> container)
+        : ZWStreamPatch(nullptr, std::move(container)), environment(this)
     {
+        setName(name);
     }
 
-    QString jsEnvironmentPatchName() const override { return name; }
-    ZWJSInterpreter* jsEnvironmentInterpreter() const override { return interpreter.get(); }
+    QString jsEnvironmentPatchName() const override { return name(); }
+    ZWJSInterpreter* jsEnvironmentInterpreter() const override { return jsInterpreter(); }
     qint64 jsEnvironmentDurationInFrames() const override { return duration; }
     double jsEnvironmentFramesPerSecond() const override { return fps; }
     QSizeF jsEnvironmentCanvasSize() const override { return canvas; }
@@ -31,7 +36,19 @@ public:
             list << &subpatch->environment;
         return list;
     }
-    void jsEnvironmentLogJSError(const QString& error, qint64 type) override { errors << QStringLiteral("%1: %2").arg(type).arg(error); }
+    void jsEnvironmentLogJSError(const QString& error, qint64 type) override { _logJSError(error, type); }
+
+    void _recreateJSSandbox() override
+    {
+        ZWStreamPatch::_recreateJSSandbox();
+        environment.recreateJSSandbox();
+    }
+    void willEnterJSMethodNamed(const QString& methodName, ZWStreamNode* node) override
+    {
+        ZWStreamPatch::willEnterJSMethodNamed(methodName, node);
+        environment.willEnterJSMethodNamed(methodName);
+    }
+    void _logJSError(const QString& error, qint64 type) override { errors << QStringLiteral("%1: %2").arg(type).arg(error); }
 
     // A script run with this patch's scene root as `this`, its result as text.
     QString onRoot(const QString& script)
@@ -40,8 +57,6 @@ public:
         return result ? result->stringValue() : QStringLiteral("(none)");
     }
 
-    QString name;
-    std::shared_ptr<ZWJSInterpreter> interpreter;
     qint64 duration = 100;
     double fps = 24;
     QSizeF canvas{640, 480};
@@ -54,20 +69,21 @@ public:
 // share one interpreter. Sandboxes are made from the inside out, so the screen's objects are the
 // globals.
 struct Screen {
-    std::shared_ptr<ZWJSInterpreter> interpreter = ZWJSInterpreter::create();
-    FakePatch screen{QStringLiteral("screen"), interpreter};
-    FakePatch first{QStringLiteral("first"), interpreter};
-    FakePatch second{QStringLiteral("second"), interpreter};
-    FakePatch nested{QStringLiteral("nested"), interpreter};
+    std::shared_ptr<ZWJSContainer> container = std::make_shared<ZWJSContainer>(QStringLiteral("screen"));
+    ZWJSInterpreter* interpreter = container->interpreter();
+    FakePatch screen{QStringLiteral("screen"), container};
+    FakePatch first{QStringLiteral("first"), container};
+    FakePatch second{QStringLiteral("second"), container};
+    FakePatch nested{QStringLiteral("nested"), container};
 
     Screen()
     {
-        interpreter->loadBridgeClass<ZWJSBridge_2DCanvas>();
+        container->loadBridgeClass<ZWJSBridge_2DCanvas>();
         screen.subpatches = {&first, &second};
         first.subpatches = {&nested};
         first.canvas = second.canvas = nested.canvas = QSizeF(100, 50);
         for (FakePatch* patch : {&nested, &first, &second, &screen})
-            patch->environment.recreateJSSandbox();
+            patch->_recreateJSSandbox();
     }
     QString run(const QString& script)
     {
@@ -91,6 +107,8 @@ public:
 };
 ZW_DEFINE_CLASS(TraceOwner, ZWObject)
 
+ZW_DEFINE_CLASS(FakePatch, ZWStreamPatch)
+
 } // namespace
 
 TEST(ZWJSPatchEnvironment, EnvHoldsThePatchValuesAndPassesThemDown)
@@ -108,7 +126,7 @@ TEST(ZWJSPatchEnvironment, EnvHoldsThePatchValuesAndPassesThemDown)
     EXPECT_EQ(envValue(s.nested, "documentWidth"), QStringLiteral("640"));
     s.screen.environment.propagateJSEnvValue(12.0, QStringLiteral("currentFrame"));
     for (FakePatch* patch : {&s.screen, &s.first, &s.second, &s.nested})
-        EXPECT_EQ(envValue(*patch, "currentFrame"), QStringLiteral("12")) << patch->name.toStdString();
+        EXPECT_EQ(envValue(*patch, "currentFrame"), QStringLiteral("12")) << patch->name().toStdString();
     // A value set on an element's patch goes down, not up.
     s.first.environment.propagateJSEnvValue(true, QStringLiteral("isTimeInvariant"));
     EXPECT_EQ(envValue(s.nested, "isTimeInvariant"), QStringLiteral("true"));
@@ -130,7 +148,7 @@ TEST(ZWJSPatchEnvironment, EnvHoldsThePatchValuesAndPassesThemDown)
               QStringLiteral("objectobjectobject"));
     // Entering a node's script method gives env's "scene" back to this patch's scene root.
     s.run(QStringLiteral("env.scene = 'lost'"));
-    s.screen.environment.willEnterJSMethodNamed(QStringLiteral("generateInCanvas"));
+    s.screen.willEnterJSMethodNamed(QStringLiteral("generateInCanvas"), nullptr);
     EXPECT_EQ(s.run(QStringLiteral("env.scene === scene")), QStringLiteral("true"));
 }
 
@@ -165,7 +183,7 @@ TEST(ZWJSPatchEnvironment, SceneValuesAnElementChangesReachTheScreenAndEverySibl
     // Passed down to every element, the evaluated one and the nested one included.
     for (FakePatch* patch : {&s.first, &s.second, &s.nested})
         EXPECT_EQ(patch->onRoot(QStringLiteral("return this.colour + ' ' + this.keep")), QStringLiteral("red screen"))
-            << patch->name.toStdString();
+            << patch->name().toStdString();
     // Values equal to the snapshot were not copied up: the screen's count stays, and the elements
     // received the screen's value when its keys went down.
     EXPECT_EQ(s.second.onRoot(QStringLiteral("return this.count")), QStringLiteral("7"));

@@ -1,6 +1,8 @@
 #include "KMPixelBuffer.h"
 #include "ZWCairoBitmap.h"
+#include "ZWCurveList.h"
 #include "ZWJSBridge_2DCanvas.h"
+#include "ZWJSBridge_CurveList.h"
 #include "ZWJSBridge_Image.h"
 #include "ZWJSBridge_KMTransform.h"
 #include "ZWJSContainer.h"
@@ -20,6 +22,7 @@ struct Sandbox {
         container.loadBridgeClass<ZWJSBridge_Image>();
         container.loadBridgeClass<ZWJSBridge_2DCanvas>();
         container.loadBridgeClass<ZWJSBridge_KMTransform>();
+        container.loadBridgeClass<ZWJSBridge_CurveList>();
         container.construct();
     }
     ZWJSInterpreter& interpreter() { return *container.interpreter(); }
@@ -125,4 +128,65 @@ TEST(ZWJSBridge_Image, ShowsPicturesOfEveryPixelFormat)
     EXPECT_EQ(sandbox.text(QStringLiteral("var c = new Canvas(2, 2); c.getContext('2d').drawImage(empty, 0, 0);"
                                           "c.getContext('2d').createPattern(empty, 'repeat') === null && empty.width === 0")),
               QStringLiteral("true"));
+}
+
+TEST(ZWJSBridge_CurveList, ShowsTheSegmentsAndStyleOfAShape)
+{
+    // A straight segment, a curve and the closing segment back to the start.
+    auto shape = std::make_shared<ZWCurveList>();
+    const KMCurveSegment segments[2] = {
+        ZWCurveSegmentMake(ZWCurveList::SegmentStraight, QPointF(10, 10), QPointF(90, 10)),
+        ZWCurveSegmentMake(ZWCurveList::SegmentBezier, QPointF(90, 10), QPointF(90, 90), QPointF(120, 10), QPointF(120, 90)),
+    };
+    shape->initWithSegmentCount(2, segments);
+    shape->close();
+
+    Sandbox sandbox;
+    const QVariantMap style{{QStringLiteral("fillStyle"), 1},
+                            {QStringLiteral("strokeStyle"), 0},
+                            {QStringLiteral("strokeWidth"), 1.5},
+                            {QStringLiteral("fillColor"), QStringLiteral("#0000ff")}};
+    auto object = std::make_shared<ZWJSBridge_CurveList>(sandbox.interpreter().context(), nullptr, shape, style);
+    sandbox.interpreter().setGlobalVariable(QVariantList{ZWVariant(object)}, QStringLiteral("shapes"));
+    struct Row {
+        const char* script;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"var s = shapes[0]; [s.segmentCount, s.isClosed, s instanceof CurveList].join()", "2,true,true"},
+        {"[s.segments[1].type, s.segments[1].start, s.segments[1].controlPoint1, s.segments[1].end].join(' ')",
+         "3 90,10 120,10 90,90"},
+        {"s.closingSegment.start.join() + ' ' + s.closingSegment.end.join()", "90,90 10,10"},
+        {"[s.fillStyle, s.strokeStyle, s.strokeWidth, s.fillColor, typeof s.strokeColor].join()", "1,0,1.5,#0000ff,undefined"},
+        {"var e = new CurveList(); [e.segmentCount, e.isClosed, e.closingSegment, e.segments.length].join()", "0,false,,0"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(sandbox.text(QString::fromLatin1(row.script)), QString::fromLatin1(row.expected)) << row.script;
+
+    // A painter traces the shapes on its canvas.
+    auto bitmap = ZWCairoBitmap::create(QSizeF(130, 100));
+    auto canvas = std::make_shared<ZWJSBridge_2DCanvas>(sandbox.interpreter().context(), nullptr, bitmap);
+    sandbox.interpreter().setGlobalVariable(ZWVariant(canvas), QStringLiteral("canvas"));
+    EXPECT_EQ(sandbox.text(QStringLiteral(
+                  "var ctx = canvas.getContext('2d');"
+                  "for (const shape of shapes) {"
+                  "  ctx.beginPath(); ctx.moveTo(...shape.segments[0].start);"
+                  "  for (const g of shape.segments)"
+                  "    if (g.type === 0) ctx.lineTo(...g.end);"
+                  "    else ctx.bezierCurveTo(...g.controlPoint1, ...g.controlPoint2, ...g.end);"
+                  "  if (shape.isClosed) ctx.closePath();"
+                  "  ctx.fillStyle = shape.fillColor; ctx.fill();"
+                  "} 'drawn'")),
+              QStringLiteral("drawn"));
+    size_t rowBytes = 0;
+    auto* pixels = static_cast<const uint8_t*>(KMPixelBufferLockPixels(bitmap->kmPixelBuffer(), &rowBytes, nullptr));
+    auto word = [&](int x, int y) {
+        uint32_t w;
+        std::memcpy(&w, pixels + size_t(y) * rowBytes + size_t(x) * 4, 4);
+        return w;
+    };
+    EXPECT_EQ(word(60, 30), 0xff0000ffu); // inside the triangle part
+    EXPECT_EQ(word(105, 50), 0xff0000ffu); // inside the bulge of the curve
+    EXPECT_EQ(word(30, 80), 0u);           // below the closing diagonal
+    KMPixelBufferUnlockPixels(bitmap->kmPixelBuffer());
 }
