@@ -204,6 +204,10 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
     ZWSVGElement* current = nullptr;
     int depth = 0;
     qint64 count = 0;
+    // Attribute defaults declared in the document are copied into every element they apply to, so
+    // the text kept may outgrow the file; it may not outgrow it by more than entities may expand.
+    qint64 keptCharacters = 0;
+    const qint64 maxKeptCharacters = text.size() + kMaxEntityExpansion;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -220,8 +224,13 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
             auto element = std::make_unique<ZWSVGElement>();
             element->m_localName = reader.name().toString();
             element->m_namespaceUri = reader.namespaceUri().toString();
-            for (const QXmlStreamAttribute& a : reader.attributes())
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                keptCharacters += a.value().size();
                 element->m_attributes.append({a.namespaceUri().toString(), a.name().toString(), a.value().toString()});
+            }
+            if (keptCharacters > maxKeptCharacters)
+                return fail(error, EntityExpansionError,
+                            QStringLiteral("The SVG file was refused: its declarations expand to far more text than it holds."));
             ZWSVGElement* raw = element.get();
             if (current) {
                 raw->m_parent = current;
@@ -238,8 +247,13 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
             break;
         case QXmlStreamReader::Characters:
             // Only style sheets need their text.
-            if (current && current->m_localName == QLatin1String("style"))
+            if (current && current->m_localName == QLatin1String("style")) {
+                keptCharacters += reader.text().size();
+                if (keptCharacters > maxKeptCharacters)
+                    return fail(error, EntityExpansionError,
+                                QStringLiteral("The SVG file was refused: its declarations expand to far more text than it holds."));
                 current->m_text += reader.text();
+            }
             break;
         default:
             break;

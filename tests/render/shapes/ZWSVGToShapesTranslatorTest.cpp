@@ -5,7 +5,6 @@
 #include "ZWSVGToShapesTranslator.h"
 #include "ZWSVGValueReader.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,7 +311,6 @@ TEST(ZWSVGToShapesTranslator, EntitiesStayInsideTheDocument)
 
     // An exponential expansion is refused before it happens.
     ZWError error;
-    QElapsedTimer timer;
     EXPECT_TRUE(shapesOfFixture(QStringLiteral("entity-bomb.svg"), 1, &error).isEmpty());
     EXPECT_EQ(error.domain, kVivuErrorDomain);
     EXPECT_EQ(error.code, ZWSVGDocument::EntityExpansionError);
@@ -325,6 +323,17 @@ TEST(ZWSVGToShapesTranslator, EntitiesStayInsideTheDocument)
     many += QStringLiteral("</desc><rect width='1' height='1'/></svg>");
     error = ZWError();
     EXPECT_TRUE(shapesOfText(many, &error).isEmpty());
+    EXPECT_EQ(error.code, ZWSVGDocument::EntityExpansionError);
+
+    // So is an attribute default that every element copies.
+    QString defaults = QStringLiteral("<!DOCTYPE svg [<!ATTLIST rect title CDATA \"%1\">]>"
+                                      "<svg xmlns='http://www.w3.org/2000/svg'>")
+                           .arg(QString(20000, QLatin1Char('y')));
+    for (int i = 0; i < 100; ++i)
+        defaults += QStringLiteral("<rect width='1' height='1'/>");
+    defaults += QStringLiteral("</svg>");
+    error = ZWError();
+    EXPECT_TRUE(shapesOfText(defaults, &error).isEmpty());
     EXPECT_EQ(error.code, ZWSVGDocument::EntityExpansionError);
 
     // Parameter entities and entities that refer to themselves are refused.
