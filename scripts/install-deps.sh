@@ -19,6 +19,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   libjpeg-turbo-progs
+  # generated-code oracles: C syntax checks against our SDK stubs, Java compiles against our stubs
+  clang default-jdk-headless
   # fonts for deterministic rendering
   fonts-open-sans fonts-roboto fonts-dejavu-core fonts-liberation2
 )

@@ -3,6 +3,7 @@
 #include "QBTElementValueSupport.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
+#include "ZWVariantKinds.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTScreenFormatPropertyOverride, ZWObject)
 
@@ -11,25 +12,6 @@ namespace {
 const QString kPropertyNameKey = QStringLiteral("QBT::propertyName");
 const QString kOverridesKey = QStringLiteral("QBT::overridesByScreenFormat");
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isSize(const QVariant& v)
 {
@@ -92,7 +74,7 @@ void QBTScreenFormatPropertyOverride::setSize(const QSizeF& value, QBTMobileScre
 const QVariant* QBTScreenFormatPropertyOverride::numberEntry(QBTMobileScreenFormat format) const
 {
     auto it = m_overrides.constFind(keyOf(format));
-    if (it == m_overrides.constEnd() || !isNumber(it.value()))
+    if (it == m_overrides.constEnd() || !ZWVariantIsNumber(it.value()))
         return nullptr;
     return &it.value();
 }
@@ -165,7 +147,7 @@ bool QBTScreenFormatPropertyOverride::initWithCoder(ZWCoder& coder)
     m_overrides.clear();
     const ZWIntKeyedMap stored = coder.decodeIntKeyedMap(kOverridesKey);
     for (auto it = stored.begin(); it != stored.end(); ++it) {
-        if (isNumber(it.value()) || isSize(it.value())) {
+        if (ZWVariantIsNumber(it.value()) || isSize(it.value())) {
             m_overrides.insert(it.key(), it.value());
             continue;
         }

@@ -3,23 +3,9 @@
 #include "VivuTweenDescriptor.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
+#include "ZWVariantKinds.h"
 
 namespace {
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 const QString kFrameIndexKey = QStringLiteral("frameIndex");
 const QString kIsEmptyKey = QStringLiteral("isEmpty");
@@ -115,7 +101,7 @@ bool VivuKeyframe::initWithCoder(ZWCoder& coder)
     const QStringList keys = allKeys();
     for (const QString& key : keys) {
         const QVariant value = valueForKey(key);
-        if (!isNumber(value)) {
+        if (!ZWVariantIsNumber(value)) {
             ZWCoderLogWrongKind(key, QStringLiteral("number"), QString::fromLatin1(value.typeName()));
             storeValue(QVariant(), key);
         }

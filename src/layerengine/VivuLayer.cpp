@@ -1,5 +1,6 @@
 #include "VivuLayer.h"
 
+#include "GlyvexTree.h"
 #include "KMTransform3D.h"
 #include "KMUtilities.h"
 #include "VivuDocumentServices.h"
@@ -417,10 +418,9 @@ void VivuLayer::setBlendMode(quint64 mode)
         _applyBlendingToTorvixCompNode();
 }
 
-void VivuLayer::setCustomBlendTorvix(const std::shared_ptr<ZWObject>& tree)
+void VivuLayer::setCustomBlendTorvix(const std::shared_ptr<GlyvexTree>& tree)
 {
-    ZWObjectPtr copy = tree ? tree->copyObject() : nullptr;
-    m_customBlendTorvix = copy ? copy : tree;
+    m_customBlendTorvix = tree ? tree->copy() : nullptr;
     if (m_blendMode == BlendCustomTree && appliesBlendingInRender())
         _applyBlendingToTorvixCompNode();
 }

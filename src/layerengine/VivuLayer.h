@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <memory>
 
+class GlyvexTree;
 class TBNNode;
 class VivuKeyframe;
 class VivuLayer;
@@ -169,9 +170,9 @@ public:
     virtual void wasPlacedAboveLayer(const VivuLayerPtr& lowerLayer, const TBNOutputPtr& nodeOutput);
     quint64 blendMode() const { return m_blendMode; }
     void setBlendMode(quint64 mode);
-    std::shared_ptr<ZWObject> customBlendTorvix() const { return m_customBlendTorvix; }
+    std::shared_ptr<GlyvexTree> customBlendTorvix() const { return m_customBlendTorvix; }
     // Keeps a copy of the tree.
-    void setCustomBlendTorvix(const std::shared_ptr<ZWObject>& tree);
+    void setCustomBlendTorvix(const std::shared_ptr<GlyvexTree>& tree);
     void _applyBlendingToTorvixCompNode();
 
     // --- parent layer
@@ -264,7 +265,7 @@ private:
     bool m_isHiddenFromEditing = false;
     bool m_isLocked = false;
     quint64 m_blendMode = BlendNormal;
-    std::shared_ptr<ZWObject> m_customBlendTorvix;
+    std::shared_ptr<GlyvexTree> m_customBlendTorvix;
     std::weak_ptr<VivuLayer> m_clippingLayer;
     std::weak_ptr<VivuLayer> m_parentLayer;
     quint64 m_autosizeMode = 0;

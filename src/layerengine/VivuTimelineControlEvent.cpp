@@ -2,6 +2,7 @@
 
 #include "ZWCoder.h"
 #include "ZWStringFormat.h"
+#include "ZWVariantKinds.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -24,21 +25,6 @@ const QString kTrackedContentTypeKey = QStringLiteral("Vivu::trackedContentType"
 const QString kOldAnimationDurationKey = QStringLiteral("animationDuration");
 const QString kOldAnimatedPropertyKey = QStringLiteral("animatedProperty");
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isText(const QVariant& v)
 {
@@ -49,7 +35,7 @@ bool isText(const QVariant& v)
 // ("2.5s" is 2.5, "abc" is 0); anything else 0.
 double numberFromValue(const QVariant& v)
 {
-    if (isNumber(v))
+    if (ZWVariantIsNumber(v))
         return v.toDouble();
     if (isText(v)) {
         static const QRegularExpression leading(
@@ -117,7 +103,7 @@ double VivuTimelineControlEvent::doubleValue() const
 
 bool VivuTimelineControlEvent::boolValue() const
 {
-    if (isNumber(m_value))
+    if (ZWVariantIsNumber(m_value))
         return m_value.toDouble() != 0;
     if (isText(m_value))
         return !m_value.toString().isEmpty();
@@ -232,7 +218,7 @@ bool VivuTimelineControlEvent::initWithCoder(ZWCoder& coder)
     m_value = QVariant();
     if (coder.containsValueForKey(kValueKey)) {
         const QVariant value = coder.decodeValue(kValueKey);
-        if (isText(value) || isNumber(value))
+        if (isText(value) || ZWVariantIsNumber(value))
             m_value = value;
         else
             ZWCoderLogWrongKind(kValueKey, QStringLiteral("string or number"), QString::fromLatin1(value.typeName()));

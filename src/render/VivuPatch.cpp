@@ -49,6 +49,7 @@ VivuSubpatchOwner* elementOf(const VivuLayer* layer)
 VivuPatch::VivuPatch(std::shared_ptr<ZWXSurfacePool> surfacePool, std::shared_ptr<ZWJSContainer> sharedJSContainer)
     : ZWStreamPatch(surfacePool ? std::move(surfacePool) : std::make_shared<ZWXSurfacePool>(),
                     std::move(sharedJSContainer)),
+      m_jsEnvironment(std::make_unique<ZWJSPatchEnvironment>(this)),
       m_renderSettings(VivuRenderSettings::create())
 {
     setupFixedRenderState();
@@ -721,20 +722,45 @@ qint64 VivuPatch::convertFrameFromLayer(qint64 frame, const VivuLayer* layer,
 
 // --- script environment
 
+QString VivuPatch::rootScript() const
+{
+    const QString script = m_jsEnvironment->rootScript();
+    return script.isNull() ? QStringLiteral("") : script;
+}
+
 void VivuPatch::setRootScript(const QString& script)
 {
-    m_rootScript = script;
+    m_jsEnvironment->setRootScript(script);
 }
 
-void VivuPatch::_updateValuesInJSEnv()
+ZWJSSceneSnapshot VivuPatch::_willEvalSubpatch(const VivuPatch* subpatch) const
 {
-    // Handed to the patch's script environment ("env") once the patch holds one.
+    return m_jsEnvironment->willEvalSubpatch(subpatch ? subpatch->jsEnvironment() : nullptr);
 }
 
-void VivuPatch::propagateJSEnvValue(const QVariant&, const QString&)
+void VivuPatch::_didEvalSubpatch(const VivuPatch* subpatch, const ZWJSSceneSnapshot& snapshot)
 {
-    // Handed to the patch's script environment ("env") once the patch holds one; it passes the value on
-    // to the element sub-patches.
+    m_jsEnvironment->didEvalSubpatch(subpatch ? subpatch->jsEnvironment() : nullptr, snapshot);
+}
+
+void VivuPatch::_recreateJSSandbox()
+{
+    ZWStreamPatch::_recreateJSSandbox();
+    m_jsEnvironment->recreateJSSandbox();
+}
+
+void VivuPatch::willEnterJSMethodNamed(const QString& methodName, ZWStreamNode* node)
+{
+    ZWStreamPatch::willEnterJSMethodNamed(methodName, node);
+    m_jsEnvironment->willEnterJSMethodNamed(methodName);
+}
+
+QList<ZWJSPatchEnvironment*> VivuPatch::jsEnvironmentSubpatchEnvironments() const
+{
+    QList<ZWJSPatchEnvironment*> environments;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        environments.append(subpatch->jsEnvironment());
+    return environments;
 }
 
 // --- copy and archive
@@ -748,7 +774,7 @@ std::shared_ptr<ZWStreamPatch> VivuPatch::deepCopyWithAppliedMappingPtr(TBNNodeM
         return base;
     copy->setDurationInFrames(m_durationInFrames);
     copy->setFramesPerSecond(m_fps);
-    copy->setRootScript(m_rootScript);
+    copy->setRootScript(m_jsEnvironment->rootScript());
     copy->m_autokeyframe = m_autokeyframe;
     copy->_internalSetCanvasSize(canvasSize());
     QList<VivuLayerPtr> layers;
@@ -791,8 +817,9 @@ void VivuPatch::encodeWithCoder(ZWCoder& coder) const
     coder.encodeInt32(static_cast<qint32>(m_canvasH), kViewportHKey);
     coder.encodeInt64(m_durationInFrames, kDurationKey);
     coder.encodeDouble(m_fps, kFrameRateKey);
-    if (!m_rootScript.isNull())
-        coder.encodeString(m_rootScript, kRootScriptKey);
+    const QString script = m_jsEnvironment->rootScript();
+    if (!script.isNull())
+        coder.encodeString(script, kRootScriptKey);
     coder.encodeBool(m_autokeyframe, kAutokeyframeKey);
     coder.encodeInt64(static_cast<qint64>(m_autokeyframePropMask), kAutokeyframeMaskKey);
 }

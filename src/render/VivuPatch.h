@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VivuNotFound.h"
+#include "ZWJSPatchEnvironment.h"
 #include "ZWStreamPatch.h"
 
 #include <QList>
@@ -41,14 +42,15 @@ using VivuParentChain = QList<ZWObject*>;
 // flags of automatic keyframing. The layers' render nodes live in the patch's node graph.
 //
 // Element layers (VivuSubpatchOwner) hold patches of their own; timing, layout and script values set here
-// are passed down to them.
+// are passed down to them. The patch holds its script environment ("env", "scene", the root script:
+// ZWJSPatchEnvironment) and is its host.
 //
 // After every change of the stack the patch calls its one hook layerCompositingOrderWasModifiedAtIndex.
 // The base does nothing there; the tiled patch rewires its compositing.
 //
 // Patches are always held by shared pointers (make_shared): layers, sub-patches and copies keep weak
 // references to them. Main thread only; the patch takes no lock (render callers hold the screen's).
-class VivuPatch : public ZWStreamPatch {
+class VivuPatch : public ZWStreamPatch, public ZWJSPatchEnvironmentHost {
     ZW_OBJECT(VivuPatch, ZWStreamPatch)
 public:
     // Sides read from archives are kept at most this large (a larger one is clamped, with a log line).
@@ -194,14 +196,39 @@ public:
                                  std::optional<VivuParentChain>* cachedParents) const;
 
     // --- script environment
-    // The root script ("" when none is set); setting one stores it and runs it on the scene root once the
-    // patch has its script environment.
-    QString rootScript() const { return m_rootScript; }
+    ZWJSPatchEnvironment* jsEnvironment() const { return m_jsEnvironment.get(); }
+    // The root script ("" when none is set); setting one stores it, runs it on the scene root and passes
+    // the scene root's keys down.
+    QString rootScript() const;
     void setRootScript(const QString& script);
-    // Publishes the timing and canvas values to the script environment (the refresh) and passes a value
-    // down to the element sub-patches. Without a script environment they only pass values down.
-    void _updateValuesInJSEnv();
-    void propagateJSEnvValue(const QVariant& value, const QString& key);
+    ZWJSValuePtr executeScriptOnRoot(const QString& script) { return m_jsEnvironment->executeScriptOnRoot(script); }
+    ZWJSValuePtr jsSceneRootObject() const { return m_jsEnvironment->jsSceneRootObject(); }
+    // Publishes the timing and canvas values to "env" (the refresh).
+    void _updateValuesInJSEnv() { m_jsEnvironment->updateValuesInJSEnv(); }
+    // Set on this patch's objects and passed down to the element sub-patches.
+    void propagateJSEnvValue(const QVariant& value, const QString& key) { m_jsEnvironment->propagateJSEnvValue(value, key); }
+    void propagateJSSceneRootValue(const QVariant& value, const QString& key)
+    {
+        m_jsEnvironment->propagateJSSceneRootValue(value, key);
+    }
+    void propagateJSSceneRootKeys() { m_jsEnvironment->propagateJSSceneRootKeys(); }
+    // Around the evaluation of an element's sub-patch inside this patch's: scene values the evaluation
+    // set come up into this patch and go down to every sub-patch.
+    ZWJSSceneSnapshot _willEvalSubpatch(const VivuPatch* subpatch) const;
+    void _didEvalSubpatch(const VivuPatch* subpatch, const ZWJSSceneSnapshot& snapshot);
+    // The script hooks of the stream patch: a new sandbox makes new "env" and "scene" objects; before a
+    // node's script method runs, env's "scene" is this patch's scene root again.
+    void _recreateJSSandbox() override;
+    void willEnterJSMethodNamed(const QString& methodName, ZWStreamNode* node) override;
+
+    // ZWJSPatchEnvironmentHost
+    QString jsEnvironmentPatchName() const override { return name(); }
+    ZWJSInterpreter* jsEnvironmentInterpreter() const override { return jsInterpreter(); }
+    qint64 jsEnvironmentDurationInFrames() const override { return m_durationInFrames; }
+    double jsEnvironmentFramesPerSecond() const override { return m_fps; }
+    QSizeF jsEnvironmentCanvasSize() const override { return canvasSize(); }
+    QList<ZWJSPatchEnvironment*> jsEnvironmentSubpatchEnvironments() const override;
+    void jsEnvironmentLogJSError(const QString& error, qint64 type) override { _logJSError(error, type); }
 
     // --- copy and archive
     // The framework copy of the graph, the timeline, canvas, layout and automatic keyframing values, the
@@ -241,7 +268,7 @@ private:
     qint64 m_canvasH = 480;
     QRectF m_visibleRect;
     double m_maxLayoutExtent = 0;
-    QString m_rootScript;
+    std::unique_ptr<ZWJSPatchEnvironment> m_jsEnvironment;
     QList<VivuTimelineControlEventPtr> m_controlEvents;
     bool m_autokeyframe = false;
     bool m_autopose = false;

@@ -1,17 +1,17 @@
 #include "VivuRenderTypes.h"
 
 #include "VivuElementCompNode.h"
-#include "VivuLayerEngineTypes.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
+#include "VivuShapesTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWClassRegistry.h"
 
 void VivuRenderRegisterTypes()
 {
-    VivuLayerEngineRegisterTypes();
+    VivuShapesRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<VivuPatch>();
     registry.registerClass<VivuTiledPatch>();

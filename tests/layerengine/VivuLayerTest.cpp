@@ -1,3 +1,4 @@
+#include "GlyvexTree.h"
 #include "KMTransform3D.h"
 #include "KMUtilities.h"
 #include "PlinthMemoryCoder.h"
@@ -264,25 +265,28 @@ TEST(VivuLayer, BlendModesChooseTheCompTree)
     };
     for (const Case& c : cases) {
         layer->setBlendMode(c.mode);
-        EXPECT_EQ(comp->renderTree(), c.tree) << c.mode;
+        EXPECT_EQ(comp->trees.last(), c.tree) << c.mode;
     }
     const qint64 applied = comp->trees.size();
     layer->setBlendMode(77);
     EXPECT_EQ(comp->trees.size(), applied);
 
-    auto custom = std::make_shared<ZWObject>();
+    // The layer keeps its own copy of a custom tree and gives that to the comp node.
+    auto custom = GlyvexTree::create();
     layer->setBlendMode(VivuLayer::BlendCustomTree);
     layer->setCustomBlendTorvix(custom);
-    EXPECT_EQ(comp->renderTree(), layer->customBlendTorvix());
+    ASSERT_TRUE(layer->customBlendTorvix());
+    EXPECT_NE(layer->customBlendTorvix(), custom);
+    EXPECT_EQ(comp->trees.last(), layer->customBlendTorvix());
 
     // A masked layer keeps the masked tree whatever its blend mode.
     auto clip = VivuLayer::create(QStringLiteral("clip"));
     layer->_setClippingLayer(clip);
-    EXPECT_EQ(comp->renderTree(), VivuTorvixCompNode::maskedCompTree());
+    EXPECT_EQ(comp->trees.last(), VivuTorvixCompNode::maskedCompTree());
     layer->setBlendMode(VivuLayer::BlendScreen);
-    EXPECT_EQ(comp->renderTree(), VivuTorvixCompNode::maskedCompTree());
+    EXPECT_EQ(comp->trees.last(), VivuTorvixCompNode::maskedCompTree());
     layer->_setClippingLayer(nullptr);
-    EXPECT_EQ(comp->renderTree(), VivuTorvixCompNode::unmaskedCompTree_screenBlend());
+    EXPECT_EQ(comp->trees.last(), VivuTorvixCompNode::unmaskedCompTree_screenBlend());
 }
 
 TEST(VivuLayer, AClipLayerNeedsAMaskInputBelowIt)

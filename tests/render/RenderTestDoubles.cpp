@@ -9,6 +9,7 @@ ZW_DEFINE_CLASS(CountingLayer, VivuLayer)
 ZW_DEFINE_CLASS(CompLayer, CountingLayer)
 ZW_DEFINE_CLASS(TestElement, CountingLayer)
 ZW_DEFINE_CLASS(StubNode, VivuNode)
+ZW_DEFINE_CLASS(RecordingCompNode, VivuTorvixCompNode)
 
 StubNode::StubNode(const QString& name, int inputCount) : VivuNode(name)
 {
@@ -58,4 +59,5 @@ void registerRenderTestTypes()
     registry.registerClass<CompLayer>();
     registry.registerClass<TestElement>();
     registry.registerClass<StubNode>();
+    registry.registerClass<RecordingCompNode>();
 }

@@ -6,6 +6,7 @@
 #include "VivuNode.h"
 #include "VivuPatchRenderLocking.h"
 #include "VivuSubpatchOwner.h"
+#include "VivuTorvixCompNode.h"
 #include "VivuTiledPatch.h"
 
 #include <QList>
@@ -141,6 +142,19 @@ public:
     QVariantMap lastContext;
     int releaseRequests = 0;
     std::function<void()> onRelease;
+};
+
+// A comp node that records the trees it is given.
+class RecordingCompNode : public VivuTorvixCompNode {
+    ZW_OBJECT(RecordingCompNode, VivuTorvixCompNode)
+public:
+    using VivuTorvixCompNode::VivuTorvixCompNode;
+    void setRenderTree(const VivuEffectTreePtr& tree) override
+    {
+        trees.append(tree);
+        VivuTorvixCompNode::setRenderTree(tree);
+    }
+    QList<VivuEffectTreePtr> trees;
 };
 
 // Makes a layer of class T named `name` with `node` filed as its source.

@@ -208,18 +208,24 @@ TEST(VivuTiledPatch, OutputFiltersFollowTheCompositedStack)
 
 TEST(VivuTiledPatch, AClipLayerMasksTheLayerBelowIt)
 {
-    auto patch = screenWithLayers({"clip", "masked", "ground"});
+    auto patch = std::make_shared<VivuTiledPatch>();
+    const QStringList names = {"clip", "masked", "ground"};
+    for (qint64 i = 0; i < names.size(); ++i) {
+        auto layer = makeLayerWithSource(names.at(i), ZWStreamNode::create<StubNode>(names.at(i) + " src"));
+        layer->_setOwnedNode(ZWStreamNode::create<RecordingCompNode>(names.at(i) + " comp"), kVivuLayerNodeRole_Comp);
+        patch->insertLayer(layer, i);
+    }
     const QList<VivuLayerPtr> layers = patch->layers();
     const VivuLayerPtr clip = layers.at(0), masked = layers.at(1), ground = layers.at(2);
     masked->setBlendMode(VivuLayer::BlendScreen);
     clip->setIsClipLayer(true);
 
-    auto* clipComp = dynamic_cast<VivuTorvixCompNode*>(clip->outputNode().get());
-    auto* maskedComp = dynamic_cast<VivuTorvixCompNode*>(masked->outputNode().get());
+    auto* clipComp = dynamic_cast<RecordingCompNode*>(clip->outputNode().get());
+    auto* maskedComp = dynamic_cast<RecordingCompNode*>(masked->outputNode().get());
     ASSERT_TRUE(clipComp && maskedComp);
     EXPECT_EQ(upstreamNodeOf(maskedComp->inputAtIndex(2)), clipComp);
     EXPECT_EQ(masked->clippingLayer(), clip);
-    EXPECT_EQ(maskedComp->renderTree(), VivuTorvixCompNode::maskedCompTree());
+    EXPECT_EQ(maskedComp->trees.last(), VivuTorvixCompNode::maskedCompTree());
     EXPECT_TRUE(clipComp->isForegroundPassthru());
     EXPECT_FALSE(clipComp->inputAtIndex(1)->isConnected());
     // The clip layer itself is not drawn: the masked layer is the top of the stack.
@@ -234,7 +240,7 @@ TEST(VivuTiledPatch, AClipLayerMasksTheLayerBelowIt)
     clip->setIsClipLayer(false);
     EXPECT_EQ(masked->clippingLayer(), nullptr);
     EXPECT_FALSE(maskedComp->inputAtIndex(2)->isConnected());
-    EXPECT_EQ(maskedComp->renderTree(), VivuTorvixCompNode::unmaskedCompTree_screenBlend());
+    EXPECT_EQ(maskedComp->trees.last(), VivuTorvixCompNode::unmaskedCompTree_screenBlend());
     EXPECT_FALSE(clipComp->isForegroundPassthru());
 }
 

@@ -20,27 +20,19 @@ bool VivuKeyedArchiver::isSafePathComponent(const QString& component)
 
 void VivuKeyedArchiver::enterFileContext(const QString& component)
 {
-    if (!component.isEmpty())
-        m_contextStack.append(component);
+    m_contextStack.enter(component);
 }
 
 void VivuKeyedArchiver::exitFileContext(const QString& component)
 {
-    if (component.isEmpty())
-        return;
-    if (!m_contextStack.isEmpty() && m_contextStack.last() == component) {
-        m_contextStack.removeLast();
-        return;
-    }
-    ZWLog(QStringLiteral("*** %s: mismatched context: %@, stack is: %@"), ZW_METHOD_NAME, component,
-          QVariant(m_contextStack));
+    m_contextStack.exit(component, ZW_METHOD_NAME);
 }
 
 QVariantMap VivuKeyedArchiver::encodeProjectFileDescriptorForData(const QByteArray& data, const QString& name)
 {
     if (data.isNull() || name.isEmpty() || hasFailed())
         return {};
-    QStringList components = m_contextStack;
+    QStringList components = m_contextStack.components();
     components.append(name);
     for (const QString& c : components) {
         if (!isSafePathComponent(c)) {

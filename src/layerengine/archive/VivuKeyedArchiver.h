@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VivuFileContextStack.h"
+
 #include "ZWKeyedArchiver.h"
 
 #include <QSet>
@@ -33,7 +35,7 @@ public:
     bool supportsFileContexts() const override { return true; }
     void enterFileContext(const QString& component) override;
     void exitFileContext(const QString& component) override;
-    const QStringList& contextStack() const { return m_contextStack; }
+    const QStringList& contextStack() const { return m_contextStack.components(); }
 
     // None (an empty map) when `data` is null or `name` empty, or when the path was already handed
     // out in this save (which also fails the encoding).
@@ -53,7 +55,7 @@ public:
 private:
     ZWObject* m_project;
     QString m_projectPath;
-    QStringList m_contextStack;
+    VivuFileContextStack m_contextStack;
     QList<QVariantMap> m_projectFileDescs;
     QSet<QString> m_pathsHandedOut;
 };

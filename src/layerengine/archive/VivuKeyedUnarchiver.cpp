@@ -14,20 +14,12 @@ VivuKeyedUnarchiver::VivuKeyedUnarchiver(const QByteArray& data, ZWObject* proje
 
 void VivuKeyedUnarchiver::enterFileContext(const QString& component)
 {
-    if (!component.isEmpty())
-        m_contextStack.append(component);
+    m_contextStack.enter(component);
 }
 
 void VivuKeyedUnarchiver::exitFileContext(const QString& component)
 {
-    if (component.isEmpty())
-        return;
-    if (!m_contextStack.isEmpty() && m_contextStack.last() == component) {
-        m_contextStack.removeLast();
-        return;
-    }
-    ZWLog(QStringLiteral("*** %s: mismatched context: %@, stack is: %@"), ZW_METHOD_NAME, component,
-          QVariant(m_contextStack));
+    m_contextStack.exit(component, ZW_METHOD_NAME);
 }
 
 QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& descriptor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VivuFileContextStack.h"
+
 #include "ZWKeyedUnarchiver.h"
 
 #include <QSet>
@@ -25,7 +27,7 @@ public:
     bool supportsFileContexts() const override { return true; }
     void enterFileContext(const QString& component) override;
     void exitFileContext(const QString& component) override;
-    const QStringList& contextStack() const { return m_contextStack; }
+    const QStringList& contextStack() const { return m_contextStack.components(); }
 
     // The file the descriptor names inside the package; its inline "data" when it has no path or the
     // file cannot be read there; a null array when it has neither.
@@ -42,7 +44,7 @@ public:
 private:
     ZWObject* m_project;
     QString m_projectPath;
-    QStringList m_contextStack;
+    VivuFileContextStack m_contextStack;
     QList<ZWObjectPtr> m_invalidObjects;
     QSet<const ZWObject*> m_invalidObjectSet;
     QStringList m_knownMissingPluginIds;

@@ -15,14 +15,16 @@
 #include "ZWScriptableBaseNode.h"
 #include "ZWStreamNode.h"
 #include "ZWStreamPatch.h"
+#include "ZWTorvixRegisterTypes.h"
 #include "ZWXRenderContext.h"
 
 // Registers every creatable class of the platform layer (foundation, rendering wrappers, node graph,
-// curves). Safe to call more than once.
+// curves, effect trees). Safe to call more than once.
 void ZWBrevaneRegisterTypes()
 {
     ZWFoundationRegisterTypes();
     ZWRenderingRegisterTypes();
+    ZWTorvixRegisterTypes();
     ZWClassRegistry& registry = ZWClassRegistry::shared();
     registry.registerClass<ZWOrderedMap>();
     registry.registerClass<TBNNode>();

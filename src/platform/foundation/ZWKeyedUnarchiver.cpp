@@ -156,41 +156,7 @@ plist_t ZWKeyedUnarchiver::scalarForKey(const QString& key)
 
 QVariant ZWKeyedUnarchiver::scalarValue(plist_t node) const
 {
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t v = 0;
-        plist_get_bool_val(node, &v);
-        return bool(v);
-    }
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        return qlonglong(v);
-    }
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(node, &v);
-        return v;
-    }
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* s = plist_get_string_ptr(node, &length);
-        return QString::fromUtf8(s, qsizetype(length));
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* p = plist_get_data_ptr(node, &length);
-        return length ? QByteArray(p, qsizetype(length)) : QByteArray("");
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return QDateTime::fromMSecsSinceEpoch(
-            (qint64(sec) + ZWPropertyList::kReferenceDateOffsetSeconds) * 1000 + usec / 1000, Qt::UTC);
-    }
-    default:
-        return {};
-    }
+    return ZWPropertyList::scalarFromNode(node);
 }
 
 // --- classes

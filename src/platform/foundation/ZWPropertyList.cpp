@@ -220,33 +220,6 @@ QDateTime dateFromNode(plist_t node)
 QVariant variantFromNode(plist_t node)
 {
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t v = 0;
-        plist_get_bool_val(node, &v);
-        return bool(v);
-    }
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        return qlonglong(v);
-    }
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(node, &v);
-        return v;
-    }
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* s = plist_get_string_ptr(node, &length);
-        return QString::fromUtf8(s, qsizetype(length));
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* p = plist_get_data_ptr(node, &length);
-        return length ? QByteArray(p, qsizetype(length)) : QByteArray("");
-    }
-    case PLIST_DATE:
-        return dateFromNode(node);
     case PLIST_UID: {
         uint64_t v = 0;
         plist_get_uid_val(node, &v);
@@ -279,7 +252,7 @@ QVariant variantFromNode(plist_t node)
         return map;
     }
     default:
-        return {};
+        return ZWPropertyList::scalarFromNode(node);
     }
 }
 
@@ -524,4 +497,39 @@ bool ZWPropertyList::writePropertyListToFile(const QVariant& value, const QStrin
         return fail(error, FileWriteError,
                     QStringLiteral("the file \"%1\" could not be written: %2").arg(path, file.errorString()));
     return true;
+}
+
+QVariant ZWPropertyList::scalarFromNode(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t v = 0;
+        plist_get_bool_val(node, &v);
+        return bool(v);
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return qlonglong(v);
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return v;
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(s, qsizetype(length));
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* p = plist_get_data_ptr(node, &length);
+        return length ? QByteArray(p, qsizetype(length)) : QByteArray("");
+    }
+    case PLIST_DATE:
+        return dateFromNode(node);
+    default:
+        return {};
+    }
 }

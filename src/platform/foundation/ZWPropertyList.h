@@ -46,6 +46,8 @@ public:
     // frees the answer with plist_free. Null with `error` filled on failure.
     static plist_t parse(const QByteArray& data, ZWPropertyListFormat* format, ZWError* error);
     static QByteArray serialize(plist_t root, ZWPropertyListFormat format);
+    // The value of a boolean, integer, real, string, data or date node; an invalid value for others.
+    static QVariant scalarFromNode(plist_t node);
 
     // Whether the text reads back unchanged from an XML property list by any reader: XML 1.0 has no
     // way to carry control characters other than tab, line feed and carriage return, nor U+FFFE and

@@ -2,9 +2,8 @@
 
 #include "VivuNode.h"
 
-// An effect tree (a tree of the effect-graph layer). Held as a plain object until the effect-tree layer
-// is part of the build.
-using VivuEffectTreePtr = std::shared_ptr<ZWObject>;
+class GlyvexTree;
+using VivuEffectTreePtr = std::shared_ptr<GlyvexTree>;
 
 // The base of the nodes that run an effect tree for every tile they render: the node's tree and the flag
 // that passes the foreground (input 0) through unchanged.

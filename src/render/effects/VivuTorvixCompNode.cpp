@@ -1,12 +1,14 @@
 #include "VivuTorvixCompNode.h"
 
+#include "GlyvexTree.h"
+
 ZW_DEFINE_CLASS(VivuTorvixCompNode, VivuTorvixBaseNode)
 
 namespace {
-// Stand-ins that keep the four trees apart until the effect templates are loaded.
+// Empty trees that keep the four apart until the effect templates are loaded.
 VivuEffectTreePtr sharedTree()
 {
-    return std::make_shared<ZWObject>();
+    return GlyvexTree::create();
 }
 } // namespace
 

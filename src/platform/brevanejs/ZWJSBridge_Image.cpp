@@ -1,0 +1,86 @@
+#include "ZWJSBridge_Image.h"
+
+#include "KMPixelBuffer.h"
+#include "ZWJSContext.h"
+
+#include <cairo.h>
+
+ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_Image, ZWJSBridgeObject)
+
+void ZWJSBridge_Image::defineProperties(ZWClassInfo& info)
+{
+    info.addProperty(QStringLiteral("width"), &ZWJSBridge_Image::width);
+    info.addProperty(QStringLiteral("height"), &ZWJSBridge_Image::height);
+}
+
+ZWJSBridge_Image::ZWJSBridge_Image(ZWJSContext* context, ZWObject* owner, KMPixelBufferRef buffer)
+    : ZWJSBridgeObject(context, owner), m_buffer(KMPixelBufferRetain(buffer))
+{
+}
+
+ZWJSBridge_Image::~ZWJSBridge_Image()
+{
+    KMPixelBufferRelease(m_buffer);
+}
+
+QStringList ZWJSBridge_Image::objectPropertyNames() const
+{
+    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("width") << QStringLiteral("height");
+}
+
+bool ZWJSBridge_Image::initWithScriptArguments(const ZWJSArguments&, ZWJSContext& context)
+{
+    context.throwError(ZWJSErrorKind::TypeError, QStringLiteral("Image objects are made by the host, not by scripts"));
+    return false;
+}
+
+int ZWJSBridge_Image::width() const
+{
+    return m_buffer ? int(KMPixelBufferGetWidth(m_buffer)) : 0;
+}
+
+int ZWJSBridge_Image::height() const
+{
+    return m_buffer ? int(KMPixelBufferGetHeight(m_buffer)) : 0;
+}
+
+namespace {
+
+const cairo_user_data_key_t kBufferKey = {};
+
+void releaseBuffer(void* buffer)
+{
+    KMPixelBufferRelease(static_cast<KMPixelBufferRef>(buffer));
+}
+
+} // namespace
+
+cairo_surface_t* ZWJSBridge_Image::createCairoSurface() const
+{
+    if (!m_buffer || width() < 1 || height() < 1)
+        return nullptr;
+    KMPixelBufferRef shown = nullptr;
+    const KMPixelFormat format = KMPixelBufferGetPixelFormat(m_buffer);
+    if (format == kKMPixelFormat_RGBA8 || format == kKMPixelFormat_ARGB32) {
+        shown = KMPixelBufferRetain(m_buffer);
+    } else {
+        KMError error = {0, nullptr, nullptr};
+        shown = KMPixelBufferCreate(nullptr, KMPixelBufferGetWidth(m_buffer), KMPixelBufferGetHeight(m_buffer),
+                                    kKMPixelFormat_RGBA8, &error);
+        if (shown && !KMPixelBufferCopyPixelBufferWithPixelFormatConversion(m_buffer, shown, &error)) {
+            KMPixelBufferRelease(shown);
+            shown = nullptr;
+        }
+        KMErrorFree(&error);
+        if (!shown)
+            return nullptr;
+    }
+    cairo_surface_t* surface = KMPixelBufferWrapIntoCairoSurface(shown, nullptr);
+    if (!surface || cairo_surface_set_user_data(surface, &kBufferKey, shown, releaseBuffer) != CAIRO_STATUS_SUCCESS) {
+        if (surface)
+            cairo_surface_destroy(surface);
+        KMPixelBufferRelease(shown);
+        return nullptr;
+    }
+    return surface;
+}

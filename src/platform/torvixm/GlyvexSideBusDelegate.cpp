@@ -1,0 +1,3 @@
+#include "GlyvexSideBusDelegate.h"
+
+GlyvexSideBusDelegate::~GlyvexSideBusDelegate() = default;
