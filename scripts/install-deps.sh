@@ -21,6 +21,8 @@ PACKAGES=(
   libjpeg-turbo-progs
   # generated-code oracles: C syntax checks against our SDK stubs, Java compiles against our stubs
   clang default-jdk-headless
+  # generated canvas JavaScript: syntax checks
+  nodejs
   # fonts for deterministic rendering
   fonts-open-sans fonts-roboto fonts-dejavu-core fonts-liberation2
 )

@@ -4,9 +4,12 @@
 #include "VivuLayerTransformNode.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
+#include "VivuPatternNode.h"
 #include "VivuShapesTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
+#include "VivuTorvixFilterNode.h"
+#include "VivuTorvixPattern.h"
 #include "ZWClassRegistry.h"
 
 void VivuRenderRegisterTypes()
@@ -19,4 +22,7 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuParentTransformOffsetNode>();
     registry.registerClass<VivuTorvixCompNode>();
     registry.registerClass<VivuElementCompNode>();
+    registry.registerClass<VivuTorvixFilterNode>();
+    registry.registerClass<VivuTorvixPattern>();
+    registry.registerClass<VivuPatternNode>();
 }
