@@ -130,33 +130,37 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
+            if (run.run_type == Run::RT_Iteration) {
                 m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
     }
     void printRatios() const
     {
         const auto ratio = [&](const char* name, const char* baseline, double targetPercent) {
             const auto t = m_times.find(name), b = m_times.find(baseline);
-            if (t == m_times.end() || b == m_times.end() || b->second <= 0)
+            const auto tc = m_cpuTimes.find(name), bc = m_cpuTimes.find(baseline);
+            if (t == m_times.end() || b == m_times.end() || b->second <= 0 || bc->second <= 0)
                 return;
-            std::printf("  %-24s %6.1f %% of %-24s (target %.0f %%)\n", name, 100 * t->second / b->second, baseline,
-                        targetPercent);
+            std::printf("  %-24s %6.1f %% (real) %6.1f %% (process CPU) of %-24s (target %.0f %%)\n", name,
+                        100 * t->second / b->second, 100 * tc->second / bc->second, baseline, targetPercent);
         };
-        std::printf("\nRatios:\n");
+        std::printf("\nRatios (the process CPU time counts the drawing threads' work too):\n");
         ratio("BM_cpu_second_draw_2000", "BM_cpu_first_draw_2000", 5);
         ratio("BM_tile_quarter_1024", "BM_tile_whole_1024", 40);
     }
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_cpuTimes;
 };
 
 } // namespace
 
-BENCHMARK(BM_cpu_first_draw_2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_cpu_second_draw_2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_tile_whole_1024)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_tile_quarter_1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_cpu_first_draw_2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_cpu_second_draw_2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_tile_whole_1024)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_tile_quarter_1024)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv)
 {

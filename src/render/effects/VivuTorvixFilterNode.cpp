@@ -26,6 +26,7 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 
 ZW_DEFINE_CLASS(VivuTorvixFilterNode, VivuTorvixBaseNode)
 
@@ -119,6 +120,34 @@ void drawTexture(KMSurfaceRef surface, KMTextureRef texture, const KMRect& posit
     KMSurfaceDrawTexturedQuad(surface, vertices, drawContext);
     KMDrawContextRelease(drawContext);
     KMTextureArrayRelease(textures);
+}
+
+bool isWholePixelRect(const QRectF& r)
+{
+    return std::floor(r.x()) == r.x() && std::floor(r.y()) == r.y() && std::floor(r.width()) == r.width() &&
+           std::floor(r.height()) == r.height();
+}
+
+// Copies the pixels of `from` (a rectangle of whole pixels of the texture) 1:1 to `to` in the surface,
+// without going through a draw: the scissor's pieces are pixel-aligned, so the result is the same and
+// no drawing threads are woken for it. Parts outside either side are left out.
+void copyTexturePixels(KMSurfaceRef surface, const QPoint& to, KMTextureRef texture, const QRect& from)
+{
+    size_t sourceRowBytes = 0, targetRowBytes = 0;
+    const uint8_t* source = KMTextureGetPixels(texture, &sourceRowBytes);
+    uint8_t* target = KMSurfaceGetPixels(surface, &targetRowBytes);
+    if (!source || !target)
+        return;
+    const QRect sourceBounds(0, 0, int(KMTextureGetWidth(texture)), int(KMTextureGetHeight(texture)));
+    const QRect targetBounds(0, 0, int(KMSurfaceGetWidth(surface)), int(KMSurfaceGetHeight(surface)));
+    const QRect read = from.intersected(sourceBounds).intersected(targetBounds.translated(from.topLeft() - to));
+    if (read.isEmpty())
+        return;
+    const QPoint write = read.topLeft() - from.topLeft() + to;
+    for (int row = 0; row < read.height(); ++row) {
+        std::memcpy(target + size_t(write.y() + row) * targetRowBytes + size_t(write.x()) * 4,
+                    source + size_t(read.y() + row) * sourceRowBytes + size_t(read.x()) * 4, size_t(read.width()) * 4);
+    }
 }
 
 // A working surface from a pool, or one of its own when there is no pool; it goes back (or is
@@ -435,8 +464,11 @@ QVariant VivuTorvixFilterNode::renderTileRegion(const QRectF& region, const QLis
             return output.takeAsTile();
         }
         const QRectF& p = *scissorPart;
-        drawTexture(scissorSource->get(), inputTexture, KMSurfaceGetBounds(scissorSource->get()),
-                    KMRectMake(p.x() / inputWidth, p.y() / inputHeight, p.width() / inputWidth, p.height() / inputHeight));
+        if (isWholePixelRect(p))
+            copyTexturePixels(scissorSource->get(), QPoint(0, 0), inputTexture, p.toRect());
+        else
+            drawTexture(scissorSource->get(), inputTexture, KMSurfaceGetBounds(scissorSource->get()),
+                        KMRectMake(p.x() / inputWidth, p.y() / inputHeight, p.width() / inputWidth, p.height() / inputHeight));
         sourceTexture = KMSurfaceGetTexture(scissorSource->get());
     }
 
@@ -449,7 +481,12 @@ QVariant VivuTorvixFilterNode::renderTileRegion(const QRectF& region, const QLis
 
     if (scissorTarget) {
         KMSurfaceCopyTexture(output.get(), inputTexture);
-        drawTexture(output.get(), KMSurfaceGetTexture(scissorTarget->get()), kmRect(*scissorPart), KMUnitRect);
+        const QRectF& p = *scissorPart;
+        KMTextureRef filtered = KMSurfaceGetTexture(scissorTarget->get());
+        if (isWholePixelRect(p))
+            copyTexturePixels(output.get(), p.topLeft().toPoint(), filtered, QRect(QPoint(0, 0), p.size().toSize()));
+        else
+            drawTexture(output.get(), filtered, kmRect(p), KMUnitRect);
     }
     return output.takeAsTile();
 }
