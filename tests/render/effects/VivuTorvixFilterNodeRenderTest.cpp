@@ -151,6 +151,7 @@ TEST(VivuTorvixFilterNodeTiles, TheScissorFiltersOnlyThePartOfTheTileUnderIt)
         {QRectF(0, 0, 32, 64), true, {half, 0, 0, half}},       // the left half
         {QRectF(32, 0, 32, 64), true, {0, half, half, 0}},      // the right half
         {QRectF(0, 0, 32, 64), false, {half, 0, half, 0}},      // switched off
+        {QRectF(0, 0, 31.5, 64), true, {31 * 64, 64, 0, half}}, // not on whole pixels: drawn, not copied
     };
     for (const Case& c : cases) {
         TileFixture f;
