@@ -93,8 +93,8 @@ QString VivuTorvixPattern::defaultTemplateName()
 
 void VivuTorvixPattern::setPatternSize(const QSizeF& size)
 {
-    if (size == m_patternSize)
-        return;
+    if (size.width() == m_patternSize.width() && size.height() == m_patternSize.height())
+        return; // compared exactly: QSizeF's own == is fuzzy
     m_patternSize = size;
     m_isDirty = true;
 }
@@ -269,7 +269,10 @@ bool VivuTorvixPattern::isEqual(const ZWObject& other) const
     const auto* o = dynamic_cast<const VivuTorvixPattern*>(&other);
     if (!o || o->classInfo().name() != classInfo().name())
         return false;
-    if (o->m_patternSize != m_patternSize || o->m_patternOffset != m_patternOffset || o->m_extendMode != m_extendMode ||
+    // Geometry compared exactly (Qt's own == is fuzzy).
+    if (o->m_patternSize.width() != m_patternSize.width() || o->m_patternSize.height() != m_patternSize.height() ||
+        o->m_patternOffset.x() != m_patternOffset.x() || o->m_patternOffset.y() != m_patternOffset.y() ||
+        o->m_extendMode != m_extendMode ||
         o->backgroundColor() != backgroundColor() || o->foregroundColor() != foregroundColor() ||
         o->m_templateName != m_templateName)
         return false;

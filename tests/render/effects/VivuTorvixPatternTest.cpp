@@ -11,6 +11,7 @@
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
+#include "ZWStyledShape.h"
 #include "ZWXSurfacePool.h"
 
 #include <functional>
@@ -362,4 +363,32 @@ TEST(VivuPatternNode, AnswersTheSameCheckerboardForEveryTile)
     auto copy = std::dynamic_pointer_cast<VivuPatternNode>(node->copyObject());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->kmPixelBuffer(), checker);
+}
+
+TEST(VivuTorvixPattern, AStyledShapeCopiesAndArchivesItsPattern)
+{
+    registerFilterPatternTestTypes();
+    auto shape = std::make_shared<ZWStyledShape>();
+    shape->setFillStyle(ZWStyledShape::FillPattern);
+    auto pattern = std::make_shared<VivuTorvixPattern>();
+    pattern->setForegroundColor(ZWColor::colorWithRGBA(0.1, 0.2, 0.3, 1));
+    pattern->setPatternOffset(QPointF(7, 8));
+    shape->setFillPattern(pattern);
+    EXPECT_EQ(shape->styleAttributesPlist().value(QStringLiteral("fillPatternTemplateName")).toString(),
+              QStringLiteral("Paper 3"));
+
+    auto copy = std::dynamic_pointer_cast<ZWStyledShape>(shape->copyObject());
+    ZWError error;
+    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(shape, &error);
+    auto decoded = std::dynamic_pointer_cast<ZWStyledShape>(
+        ZWKeyedUnarchiver::unarchiveObjectWithData(data, &ZWStyledShape::staticClassInfo(), &error));
+    for (const auto& other : {copy, decoded}) {
+        ASSERT_TRUE(other) << error.description.toStdString();
+        EXPECT_NE(other->fillPattern(), shape->fillPattern());
+        EXPECT_TRUE(other->isEqual(*shape));
+        VivuFillPattern* otherPattern = VivuFillPatternOf(other->fillPattern());
+        ASSERT_TRUE(otherPattern);
+        EXPECT_EQ(otherPattern->patternOffset(), QPointF(7, 8));
+        EXPECT_TRUE(otherPattern->kmPixelBuffer());
+    }
 }
