@@ -6,6 +6,7 @@
 #include "VivuDocumentServices.h"
 #include "VivuKeyframe.h"
 #include "VivuLayerTransformNode.h"
+#include "VivuNodeSet.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
 #include "VivuTorvixCompNode.h"
@@ -525,6 +526,62 @@ void VivuLayer::setScript(const QString& script, const QString& event)
         m_eventScripts.remove(event);
     else
         m_eventScripts.insert(event, script);
+}
+
+// --- animation
+// Until the layer animation lands these answer what a layer without keyframes answers.
+
+QStringList VivuLayer::allKeyframeableProperties() const
+{
+    QStringList properties;
+    if (VivuNode* trs = renderNode(transformNode()))
+        properties.append(trs->keyframeableProperties());
+    if (VivuNode* comp = renderNode(ownedNodeForRole(kVivuLayerNodeRole_Comp)))
+        properties.append(comp->keyframeableProperties());
+    return properties;
+}
+
+VivuNodePtr VivuLayer::nodeForKeyframeableParameterNamed(const QString& parameter) const
+{
+    for (const QString& role : {kVivuLayerNodeRole_Transform, kVivuLayerNodeRole_Comp}) {
+        auto node = std::dynamic_pointer_cast<VivuNode>(ownedNodeForRole(role));
+        if (node && node->keyframeableProperties().contains(parameter))
+            return node;
+    }
+    return nullptr;
+}
+
+bool VivuLayer::hasAnimation() const
+{
+    return !m_keyframes.isEmpty() || !m_kfExpressions.isEmpty();
+}
+
+quint64 VivuLayer::contentTypeAtFrame(qint64) const
+{
+    return 2;
+}
+
+void VivuLayer::applyValuesAtFrameIndex(qint64 frame, VivuNodeSet& modifiedNodes)
+{
+    if (!hasAnimation())
+        return;
+    _didApplyValuesAtFrameIndex(frame, modifiedNodes);
+}
+
+QRectF VivuLayer::regionOfDefinitionOverFrameRange(qint64, qint64)
+{
+    VivuNode* node = renderNode(transformNode());
+    if (!node)
+        node = renderNode(sourceNode());
+    return node ? node->regionOfDefinition() : QRectF();
+}
+
+void VivuLayer::rippleKeyframesAtFrame(qint64, qint64)
+{
+}
+
+void VivuLayer::keyframesWereModifiedAroundVisibleFrameIndex(qint64)
+{
 }
 
 // --- geometry

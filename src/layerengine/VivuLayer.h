@@ -21,6 +21,8 @@ class TBNNode;
 class VivuKeyframe;
 class VivuLayer;
 class VivuLayerOwnedBaseNode;
+class VivuNode;
+class VivuNodeSet;
 class VivuPatch;
 class ZWFcurve;
 class ZWJSValue;
@@ -28,6 +30,7 @@ class ZWTagProviding;
 using VivuKeyframePtr = std::shared_ptr<VivuKeyframe>;
 using VivuLayerOwnedBaseNodePtr = std::shared_ptr<VivuLayerOwnedBaseNode>;
 using VivuLayerPtr = std::shared_ptr<VivuLayer>;
+using VivuNodePtr = std::shared_ptr<VivuNode>;
 using TBNNodeMapping = QHash<const TBNNode*, std::shared_ptr<TBNNode>>;
 
 // Roles under which a layer files its render nodes.
@@ -123,7 +126,7 @@ public:
     // Connects the comp node's main input to the "trs" node's output, or the "imageSrc" node's.
     virtual void _connectCompNode();
     virtual void setLayerCompNeedsRender();
-    void ownedNodeWasModified(const std::shared_ptr<TBNNode>& node);
+    virtual void ownedNodeWasModified(const std::shared_ptr<TBNNode>& node);
     virtual void invalidateCaches() {}
     // Sent by the owner patch after its canvas size changed.
     virtual void patchCanvasSizeDidChange() {}
@@ -212,8 +215,24 @@ public:
     QMap<QString, std::shared_ptr<ZWFcurve>>& _cachedParamFcurves() { return m_cachedParamFcurves; }
     double _cachedParamFPS() const { return m_cachedParamFPS; }
     void _setCachedParamFPS(double fps) { m_cachedParamFPS = fps; }
-    virtual void _didApplyValuesAtFrameIndex(qint64 frame, const QList<std::shared_ptr<TBNNode>>& modifiedNodes) {}
+
+    // The parameters the layer animates, and the node that carries each.
+    virtual QStringList allKeyframeableProperties() const;
+    virtual VivuNodePtr nodeForKeyframeableParameterNamed(const QString& parameter) const;
+    // Keyframes or expressions (content layers add their poses).
+    virtual bool hasAnimation() const;
+    // The timeline cell kind at the frame (VivuTimelineCellKind).
+    virtual quint64 contentTypeAtFrame(qint64 frame) const;
+    // Applies the animation at the frame (in the layer's frames) and adds every node whose value or
+    // visibility changed to the set.
+    virtual void applyValuesAtFrameIndex(qint64 frame, VivuNodeSet& modifiedNodes);
+    // The hook after a frame was applied, with the same set.
+    virtual void _didApplyValuesAtFrameIndex(qint64 frame, VivuNodeSet& modifiedNodes) {}
     virtual bool _shouldHideLayerInCompBecauseOfEmptyKeyframe(const VivuKeyframePtr& keyframe) const { return true; }
+    // The area the layer covers over `length` frames from `first`.
+    virtual QRectF regionOfDefinitionOverFrameRange(qint64 first, qint64 length);
+    virtual void rippleKeyframesAtFrame(qint64 frame, qint64 offset);
+    virtual void keyframesWereModifiedAroundVisibleFrameIndex(qint64 frame);
 
     // --- geometry and hit testing
     virtual QPointF defaultAnchorPointFromContentSize(const QSizeF& size) const;

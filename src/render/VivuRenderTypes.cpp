@@ -1,10 +1,15 @@
 #include "VivuRenderTypes.h"
 
+#include "QBTClipElementCompNode.h"
+#include "VivuContentLayer.h"
+#include "VivuContentPose.h"
+#include "VivuElement.h"
 #include "VivuElementCompNode.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
 #include "VivuPatternNode.h"
+#include "VivuShapePose.h"
 #include "VivuShapesTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
@@ -25,4 +30,9 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuTorvixFilterNode>();
     registry.registerClass<VivuTorvixPattern>();
     registry.registerClass<VivuPatternNode>();
+    registry.registerClass<QBTClipElementCompNode>();
+    registry.registerClass<VivuContentPose>();
+    registry.registerClass<VivuShapePose>();
+    registry.registerClass<VivuContentLayer>();
+    registry.registerClass<VivuElement>();
 }

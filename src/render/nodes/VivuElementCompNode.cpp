@@ -1,9 +1,157 @@
 #include "VivuElementCompNode.h"
 
+#include "KMPatterns.h"
+#include "KMPixelBuffer.h"
+#include "KMSurface.h"
+#include "TBNArrayListDictionary.h"
+#include "VivuLayer.h"
+#include "VivuPatch.h"
+#include "VivuRenderSupport.h"
+#include "VivuSubpatchOwner.h"
+#include "VivuTiledPatch.h"
+#include "ZWCoder.h"
+#include "ZWKMPixelBuffer.h"
+#include "ZWKMSurface.h"
+#include "ZWLog.h"
+#include "ZWStringFormat.h"
+#include "ZWSystemInfo.h"
+
 ZW_DEFINE_CLASS(VivuElementCompNode, VivuNode)
+
+namespace {
+const QString kControllingElementKey = QStringLiteral("Vivu::compControllingElement");
+} // namespace
 
 VivuElementCompNode::VivuElementCompNode(const QString& name) : VivuNode(name)
 {
     _setInputs({TBNInput::create(QStringLiteral("background image"))});
     _setOutputs({TBNOutput::create(QStringLiteral("element rendered image"))});
+}
+
+std::shared_ptr<VivuPatch> VivuElementCompNode::elementSubpatch() const
+{
+    const std::shared_ptr<VivuLayer> layer = element();
+    auto* owner = dynamic_cast<VivuSubpatchOwner*>(layer.get());
+    return owner ? owner->subpatch() : nullptr;
+}
+
+VivuTiledPatch* VivuElementCompNode::tiledOwner() const
+{
+    return dynamic_cast<VivuTiledPatch*>(owner());
+}
+
+VivuNode* VivuElementCompNode::compositedLayersNode() const
+{
+    const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
+    const TBNOutputPtr output = subpatch ? subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers)
+                                         : nullptr;
+    return output ? dynamic_cast<VivuNode*>(output->owner()) : nullptr;
+}
+
+void VivuElementCompNode::setNeedsRender()
+{
+    VivuNode::setNeedsRender();
+    if (VivuNode* node = compositedLayersNode())
+        node->setNeedsRender();
+}
+
+QRectF VivuElementCompNode::regionOfDefinition() const
+{
+    if (VivuNode* node = compositedLayersNode())
+        return node->regionOfDefinition();
+    const TBNInputPtr input = primeInput();
+    const TBNOutputPtr below = input ? input->connectedOutput() : nullptr;
+    if (auto* node = below ? dynamic_cast<VivuNode*>(below->owner()) : nullptr)
+        return node->regionOfDefinition();
+    return QRectF(0, 0, -1, -1);
+}
+
+QVariant VivuElementCompNode::transparentBackground()
+{
+    KMPixelBufferRef pattern = KMPatternCreateCheckerboardWithTileSizeAndColors(4, KMSize{4, 4}, KMZeroRGBA, KMZeroRGBA);
+    auto wrapped = ZWKMPixelBuffer::createWithKMPixelBuffer(pattern, true);
+    KMPixelBufferRelease(pattern);
+    return ZWVariant(wrapped);
+}
+
+QVariant VivuElementCompNode::tileObjectWithSurface(KMSurfaceRef surface)
+{
+    auto tile = ZWKMSurface::createWithKMSurface(surface, false);
+    tile->setSampleReferenceTime(ZWReferenceTimeGetCurrent());
+    return ZWVariant(tile);
+}
+
+void VivuElementCompNode::fillWithBackground(KMSurfaceRef surface, const QVariant& background)
+{
+    if (KMTextureRef texture = VivuTextureOfTileObject(background))
+        KMSurfaceCopyTexture(surface, texture);
+    else
+        KMSurfaceClear(surface);
+}
+
+QVariant VivuElementCompNode::renderTileRegion(const QRectF&, const QList<TBNArrayListRef>& inputLists,
+                                              QVariantMap& context)
+{
+    const QVariant background = inputLists.isEmpty() ? QVariant() : TBNArrayListFirstObject(inputLists.first());
+    const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
+    const std::shared_ptr<VivuLayer> layer = element();
+    const bool outside = layer && layer->isOutsideContentSpan();
+
+    VivuTiledPatch* patch = tiledOwner();
+    KMSurfaceRef surface = patch ? patch->tileSurfaceFromPool() : nullptr;
+    if (!surface) {
+        // Nothing is drawn into no surface: the region gets no tile.
+        ZWLog(QStringLiteral("*** %s: could not acquire tilesurf, owner is: %@"), ZW_METHOD_NAME, owner());
+        return QVariant();
+    }
+    if (outside || !subpatch) {
+        fillWithBackground(surface, background);
+        KMSurfaceFlush(surface);
+        return tileObjectWithSurface(surface);
+    }
+
+    auto inputs = std::make_shared<TBNArrayListDictionary>();
+    inputs->setArrayListWithObject(background, kVivuPatchPublishedInput_BackgroundImage);
+    QVariantMap inner = patch->innerContextFromEvalContext(context);
+    inner.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(inputs));
+
+    const ZWJSSceneSnapshot preEval = patch->_willEvalSubpatch(subpatch.get());
+    TBNArrayListRef result =
+        subpatch->evaluateOutput(subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers), inner);
+    const QVariant rendered = TBNArrayListFirstObject(result);
+    if (KMTextureRef texture = VivuTextureOfTileObject(rendered)) {
+        KMSurfaceCopyTexture(surface, texture);
+    } else if (KMTextureRef texture = VivuTextureOfTileObject(background)) {
+        KMSurfaceCopyTexture(surface, texture);
+    } else {
+        const TBNInputPtr input = primeInput();
+        const TBNOutputPtr connected = input ? input->connectedOutput() : nullptr;
+        ZWLog(QStringLiteral("element '%@': unknown bg image: %@ -- connected node: %@"), name(),
+              background.isValid() ? background : QVariant(QStringLiteral("(null)")),
+              connected && connected->owner() ? connected->owner()->description() : QStringLiteral("(null)"));
+        KMSurfaceClearRegionWithRGBA(surface, KMSurfaceGetBounds(surface), KMZeroRGBA);
+    }
+    KMSurfaceFlush(surface);
+    TBNArrayListRelease(result);
+    subpatch->cleanupAfterEvalRender();
+    patch->_didEvalSubpatch(subpatch.get(), preEval);
+
+    QVariant tile = tileObjectWithSurface(surface);
+    ZWLog(QStringLiteral(".... element rendered: tilesurf %p, surfaceobj %@"), static_cast<const void*>(surface), tile);
+    return tile;
+}
+
+void VivuElementCompNode::encodeWithCoder(ZWCoder& coder) const
+{
+    VivuNode::encodeWithCoder(coder);
+    if (const std::shared_ptr<VivuLayer> layer = element())
+        coder.encodeConditionalObject(layer, kControllingElementKey);
+}
+
+bool VivuElementCompNode::initWithCoder(ZWCoder& coder)
+{
+    if (!VivuNode::initWithCoder(coder))
+        return false;
+    m_element = coder.decodeObjectOfClass<VivuLayer>(kControllingElementKey);
+    return !coder.hasFailed();
 }

@@ -1,0 +1,4 @@
+#include "VivuDocumentTime.h"
+
+VivuDocumentTime::~VivuDocumentTime() = default;
+VivuDocumentAsset::~VivuDocumentAsset() = default;

@@ -1,0 +1,3 @@
+#include "VivuClipElementTraits.h"
+
+VivuClipElementTraits::~VivuClipElementTraits() = default;
