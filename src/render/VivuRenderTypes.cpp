@@ -1,9 +1,11 @@
 #include "VivuRenderTypes.h"
 
+#include "QBTGraphicsBaseNode.h"
 #include "VivuElementCompNode.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
+#include "VivuShapesNode.h"
 #include "VivuShapesTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
@@ -19,4 +21,6 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuParentTransformOffsetNode>();
     registry.registerClass<VivuTorvixCompNode>();
     registry.registerClass<VivuElementCompNode>();
+    registry.registerClass<QBTGraphicsBaseNode>();
+    registry.registerClass<VivuShapesNode>();
 }
