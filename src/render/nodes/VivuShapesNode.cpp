@@ -139,7 +139,7 @@ cairo_pattern_t* createFillPatternForCairo(VivuFillPattern& pattern)
     cairo_pattern_t* cairoPattern = cairo_pattern_create_for_surface(surface);
     cairo_surface_destroy(surface); // the pattern holds it for the length of the fill
     const quint64 extend = pattern.extendMode();
-    cairo_pattern_set_extend(cairoPattern, extend <= CAIRO_EXTEND_PAD ? cairo_extend_t(extend) : CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_extend(cairoPattern, extend <= quint64(CAIRO_EXTEND_PAD) ? cairo_extend_t(extend) : CAIRO_EXTEND_REPEAT);
     QPointF offset = pattern.patternOffset();
     if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
         offset = QPointF();
