@@ -193,9 +193,11 @@ QRectF calcBoundsForCurveList(const ZWCurveList* curveList)
         return QRectF();
     const qint64 segments = curveList->numberOfSegments();
     const KMCurveSegment* records = curveList->curveSegmentsArray();
+    // Curves may reach a little beyond their samples: their box gets a margin. Every segment type but
+    // the straight one is drawn as a curve, Bezier segments included.
     bool hasCurves = false;
     for (qint64 i = 0; i < segments && !hasCurves; ++i)
-        hasCurves = records[i].type != kKMCurveSegment_Straight && records[i].type != 3;
+        hasCurves = records[i].type != kKMCurveSegment_Straight;
 
     const QPointF start = ZWSegmentStart(records[0]);
     double minX = start.x(), maxX = start.x(), minY = start.y(), maxY = start.y();
@@ -301,7 +303,7 @@ void VivuShapesNode::computeCanvas()
     if (!transform) {
         // Nothing places the content on the canvas yet.
         m_canvasOrigin = QPointF();
-        m_canvasSize = QSizeF();
+        m_canvasSize = QSizeF(0, 0);
         return;
     }
     const QPointF corners[4] = {transform->map(bounds.topLeft()), transform->map(bounds.topRight()),

@@ -107,7 +107,7 @@ private:
     bool m_bitmapNeedsClear = false;
     std::optional<QTransform> m_drawingTransform;
     QPointF m_canvasOrigin;
-    QSizeF m_canvasSize;
+    QSizeF m_canvasSize{0, 0};
 };
 
 using VivuShapesNodePtr = std::shared_ptr<VivuShapesNode>;

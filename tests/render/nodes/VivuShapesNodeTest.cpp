@@ -79,6 +79,9 @@ TEST(VivuShapesNode, CurveListBoundsGrowAroundCurvesOnly)
 {
     // A cubic from (0, 0) to (100, 80) whose control points sit on its ends spans exactly that box.
     const auto curve = bezier(QPointF(0, 0), QPointF(0, 0), QPointF(100, 80), QPointF(100, 80));
+    // The top of an arch lies between samples: the margin keeps it inside.
+    const auto arch = bezier(QPointF(0, 0), QPointF(0, 100), QPointF(100, 100), QPointF(100, 0));
+    EXPECT_EQ(VivuShapesNode::boundsForCurveList(arch.get()), QRectF(-10, -10, 120, 94)); // samples reach y 73.5, the arch 75
     const auto straight = ShapesNodePolyline({QPointF(0, 0), QPointF(100, 0), QPointF(100, 80)}, false);
     EXPECT_EQ(VivuShapesNode::boundsForCurveList(curve.get()), QRectF(-10, -10, 120, 100));
     EXPECT_EQ(VivuShapesNode::boundsForCurveList(straight.get()), QRectF(0, 0, 100, 80));
@@ -333,7 +336,7 @@ TEST(VivuShapesNode, PatternFillsStartAtTheOffsetAndExtend)
         std::array<double, 4> expected[7]; // pixels x 0 … 6 of the fill
     };
     const std::array<double, 4> red{1, 0, 0, 1}, blue{0, 0, 1, 1};
-    // The tile R R B B starts at x = 1.
+    // The tile (rows of R R B B) starts at x = 1.
     const Row rows[] = {
         {CAIRO_EXTEND_REPEAT, {blue, red, red, blue, blue, red, red}},
         {CAIRO_EXTEND_NONE, {kClear, red, red, blue, blue, kClear, kClear}},
@@ -343,7 +346,8 @@ TEST(VivuShapesNode, PatternFillsStartAtTheOffsetAndExtend)
         auto rect = ShapesNodeRect(0, 0, 7, 3, kGreen);
         rect->setFillStyle(ZWStyledShape::FillPattern);
         rect->setFillPattern(
-            std::make_shared<ShapesNodeTestPattern>(ShapesNodeMakePixelBuffer(4, 1, {R, R, B, B}), QPointF(1, 0), row.extend));
+            std::make_shared<ShapesNodeTestPattern>(ShapesNodeMakePixelBuffer(4, 3, {R, R, B, B, R, R, B, B, R, R, B, B}),
+                                                    QPointF(1, 0), row.extend));
         auto node = makeNode({rect});
         const auto bitmap = ShapesNodeDraw(*node, QSizeF(8, 3));
         for (int x = 0; x < 7; ++x)
