@@ -1,10 +1,12 @@
 #include "VivuRenderTypes.h"
 
+#include "QBTGraphicsBaseNode.h"
 #include "VivuElementCompNode.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
 #include "VivuPatternNode.h"
+#include "VivuShapesNode.h"
 #include "VivuShapesTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
@@ -25,4 +27,6 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuTorvixFilterNode>();
     registry.registerClass<VivuTorvixPattern>();
     registry.registerClass<VivuPatternNode>();
+    registry.registerClass<QBTGraphicsBaseNode>();
+    registry.registerClass<VivuShapesNode>();
 }
