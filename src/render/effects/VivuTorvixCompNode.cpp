@@ -153,6 +153,13 @@ void VivuTorvixCompNode::setRenderTree(const VivuEffectTreePtr& tree)
     dropMemo();
 }
 
+void VivuTorvixCompNode::setOwner(TBNMutablePatch* newOwner)
+{
+    if (newOwner != owner())
+        m_memo.reset();
+    VivuTorvixBaseNode::setOwner(newOwner);
+}
+
 void VivuTorvixCompNode::setNeedsRender()
 {
     VivuTorvixBaseNode::setNeedsRender();

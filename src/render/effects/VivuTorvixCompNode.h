@@ -72,6 +72,8 @@ public:
                                     QVariantMap& context) override;
 
     void setRenderTree(const VivuEffectTreePtr& tree) override;
+    // A node that leaves its patch gives its remembered tiles back to that patch's pool.
+    void setOwner(TBNMutablePatch* owner) override;
     void setNeedsRender() override;
     void invalidateCaches() override;
     // Drops the remembered tiles, then asks the inputs' nodes to release theirs.

@@ -374,6 +374,14 @@ TEST_F(VivuTorvixCompNodeTest, RemembersItsTileUntilSomethingItDependsOnChanges)
     EXPECT_NE(unremembered, previous);
     EXPECT_NE(renderObject(), unremembered);
     VivuTileMemo::setEnabled(true);
+
+    // Leaving the patch gives the remembered tile back to the patch's pool.
+    ASSERT_TRUE(renderObject());
+    EXPECT_EQ(comp->rememberedTileCount(), 1);
+    const size_t lent = patch->surfacePool()->lentSurfaceCount();
+    patch->deleteNode(comp);
+    EXPECT_EQ(comp->rememberedTileCount(), 0);
+    EXPECT_EQ(patch->surfacePool()->lentSurfaceCount(), lent - 1);
 }
 
 TEST(VivuTorvixBaseNode, ParameterNamesBecomePropertyNames)
