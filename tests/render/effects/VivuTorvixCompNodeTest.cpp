@@ -30,11 +30,15 @@ qint64 blendModeOf(const VivuEffectTreePtr& tree)
     return mode ? mode->indexOfSelectedItem() : -1;
 }
 
-class VivuTorvixCompNodeTest : public ::testing::Test {
+// The node classes of the blend templates must be known before the fixture's comp node reads them.
+struct CompTypesRegistered {
+    CompTypesRegistered() { registerCompTestTypes(); }
+};
+
+class VivuTorvixCompNodeTest : public ::testing::Test, private CompTypesRegistered {
 protected:
     void SetUp() override
     {
-        registerCompTestTypes();
         patch->setCanvasSize(QSizeF(64, 64));
         patch->addNode(comp);
         patch->addNode(foreground);
