@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -158,10 +159,19 @@ struct Screen {
     }
 };
 
+// Made on first use and destroyed at the end of main, while the program's services are still there.
+std::unique_ptr<Screen>& screenStorage()
+{
+    static std::unique_ptr<Screen> shared;
+    return shared;
+}
+
 Screen& screen()
 {
-    static Screen shared;
-    return shared;
+    std::unique_ptr<Screen>& shared = screenStorage();
+    if (!shared)
+        shared = std::make_unique<Screen>();
+    return *shared;
 }
 
 void BM_FirstRender(benchmark::State& state)
@@ -291,6 +301,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    screenStorage().reset();
     benchmark::Shutdown();
     return 0;
 }
