@@ -1,3 +1,5 @@
 #include "VivuDocumentServices.h"
 
+const QString kQBTDocumentPatchWasModifiedNotification = QStringLiteral("QBTDocumentPatchWasModifiedNotification");
+
 VivuDocumentServices::~VivuDocumentServices() = default;

@@ -2,7 +2,12 @@
 
 #include "ZWTagProviding.h"
 
+#include <QString>
 #include <QtGlobal>
+
+// Posted when a screen's patch changed so that the document's panes refresh; the object is the patch,
+// the user info says who changed it ("sender"). Layers post it from their keyframe edits and undo.
+extern const QString kQBTDocumentPatchWasModifiedNotification; // "QBTDocumentPatchWasModifiedNotification"
 
 // What layers and render patches use of the project document: scene tags, and random numbers drawn
 // from a generator of the document's own. The document seeds that generator per document, so what a

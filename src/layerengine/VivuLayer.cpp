@@ -5,6 +5,8 @@
 #include "KMUtilities.h"
 #include "VivuDocumentServices.h"
 #include "VivuKeyframe.h"
+#include "VivuLayerAnimator.h"
+#include "VivuLayerKeyframeEditor.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
@@ -525,6 +527,110 @@ void VivuLayer::setScript(const QString& script, const QString& event)
         m_eventScripts.remove(event);
     else
         m_eventScripts.insert(event, script);
+}
+
+// --- keyframes and animation
+
+VivuLayerAnimator VivuLayer::animator()
+{
+    return VivuLayerAnimator(*this);
+}
+
+VivuLayerKeyframeEditor VivuLayer::keyframeEditor()
+{
+    return VivuLayerKeyframeEditor(*this);
+}
+
+// The queries change nothing; the animator is a view of the layer for reading and writing alike.
+QStringList VivuLayer::allKeyframeableProperties() const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).allKeyframeableProperties();
+}
+
+VivuNodePtr VivuLayer::nodeForKeyframeableParameterNamed(const QString& parameter) const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).nodeForKeyframeableParameterNamed(parameter);
+}
+
+bool VivuLayer::hasKeyframeAnimation() const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).hasKeyframeAnimation();
+}
+
+bool VivuLayer::hasExpressionAnimation() const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).hasExpressionAnimation();
+}
+
+bool VivuLayer::hasAnimation() const
+{
+    return hasKeyframeAnimation() || hasExpressionAnimation();
+}
+
+quint64 VivuLayer::contentTypeAtFrame(qint64 frame) const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).contentTypeAtFrame(frame);
+}
+
+VivuKeyframePtr VivuLayer::keyframeAtFrame(qint64 frame) const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this))._keyframeExactlyAtFrameIndex(frame);
+}
+
+std::shared_ptr<ZWFcurve> VivuLayer::fcurveForParameterNamed(const QString& parameter, double frameRate)
+{
+    return animator().fcurveForParameterNamed(parameter, frameRate);
+}
+
+void VivuLayer::applyValuesAtFrameIndex(qint64 frame, VivuNodeSet& modifiedNodes)
+{
+    animator().applyValuesAtFrameIndex(frame, modifiedNodes);
+}
+
+QRectF VivuLayer::regionOfDefinitionOverFrameRange(qint64 first, qint64 length)
+{
+    return animator().regionOfDefinitionOverFrameRange(first, length);
+}
+
+void VivuLayer::addKeyframe(const VivuKeyframePtr& keyframe)
+{
+    keyframeEditor().addKeyframe(keyframe);
+}
+
+bool VivuLayer::deleteKeyframeAtFrame(qint64 frame)
+{
+    return keyframeEditor().deleteKeyframeAtFrame(frame);
+}
+
+void VivuLayer::rippleKeyframesAtFrame(qint64 frame, qint64 offset)
+{
+    keyframeEditor().rippleKeyframesAtFrame(frame, offset);
+}
+
+void VivuLayer::setFcurve(const std::shared_ptr<ZWFcurve>& curve, const QString& parameter, double frameRate)
+{
+    keyframeEditor().setFcurve(curve, parameter, frameRate);
+}
+
+void VivuLayer::nodeWasEdited(const VivuNodePtr& node, qint64 frame, const QVariantMap& info, ZWUndoManager* undoManager,
+                              bool* didModifyTime)
+{
+    keyframeEditor().nodeWasEdited(node, frame, info, undoManager, didModifyTime);
+}
+
+void VivuLayer::keyAllPropertiesAtFrameIndex(qint64 frame, ZWUndoManager* undoManager, bool* didModifyTime)
+{
+    keyframeEditor().keyAllPropertiesAtFrameIndex(frame, undoManager, didModifyTime);
+}
+
+void VivuLayer::keyframesWereModifiedAroundVisibleFrameIndex(qint64 frame)
+{
+    keyframeEditor().keyframesWereModifiedAroundVisibleFrameIndex(frame);
+}
+
+void VivuLayer::invalidateKeyframeCaches()
+{
+    keyframeEditor().invalidateKeyframeCaches();
 }
 
 // --- geometry
