@@ -6,9 +6,16 @@
 //
 //   bench_shapes --benchmark_repetitions=5
 //
-// The raster timings of the same stroke (first render and a cached tile) belong to the shapes node's
-// benchmark.
+// The raster half: a brush stroke of 5,000 segments drawn by the shapes node into its bitmap and handed
+// out as the screen's one tile. The baseline is the first raster (the bitmap drawn anew); a second
+// render without change must take at most 5 % of it, whether the tile comes from the node's tile cache
+// or is copied again from the kept bitmap. Both ratios are printed at the end.
 
+#include "VivuLayer.h"
+#include "VivuRenderRequest.h"
+#include "VivuRenderTypes.h"
+#include "VivuShapesNode.h"
+#include "VivuTiledPatch.h"
 #include "ZWStyledShape.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +69,66 @@ void SampleBrushStroke(benchmark::State& state)
 }
 BENCHMARK(SampleBrushStroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A screen holding one shape layer whose content is the brush stroke.
+struct BrushScreen {
+    std::shared_ptr<VivuTiledPatch> patch = std::make_shared<VivuTiledPatch>();
+    VivuShapesNodePtr node = ZWStreamNode::create<VivuShapesNode>(QStringLiteral("brush"));
+
+    explicit BrushScreen(qint64 segments)
+    {
+        VivuRenderRegisterTypes();
+        node->setAffineTransform(QTransform().translate(10, 40));
+        node->setShapes({brushStroke(segments)});
+        node->shapesWereUpdated();
+        const QRectF canvas = node->regionOfDefinition();
+        patch->setCanvasSize(QSizeF(canvas.right() + 10, canvas.bottom() + 10));
+        auto layer = VivuLayer::create<VivuLayer>(QStringLiteral("brush"));
+        layer->_setOwnedNode(node, kVivuLayerNodeRole_ImageSource);
+        patch->addLayer(layer);
+    }
+
+    void render()
+    {
+        VivuRenderRequest request;
+        request.patch = patch.get();
+        request.tileRegions = {QRectF(QPointF(), patch->canvasSize())};
+        request.receiveTile = [](const QRectF&, const QVariant& tile) { benchmark::DoNotOptimize(tile.data()); };
+        VivuPerformRenderRequest(request);
+    }
+};
+
+constexpr qint64 kBrushSegments = 5000;
+
+void RasterBrushStrokeFirst(benchmark::State& state)
+{
+    BrushScreen screen(kBrushSegments);
+    for (auto _ : state) {
+        screen.node->setNeedsRender();
+        screen.render();
+    }
+}
+BENCHMARK(RasterBrushStrokeFirst)->Unit(benchmark::kMillisecond);
+
+void RasterBrushStrokeAgainFromTileCache(benchmark::State& state)
+{
+    BrushScreen screen(kBrushSegments);
+    screen.render();
+    for (auto _ : state)
+        screen.render();
+}
+BENCHMARK(RasterBrushStrokeAgainFromTileCache)->Unit(benchmark::kMillisecond);
+
+void RasterBrushStrokeAgainFromBitmap(benchmark::State& state)
+{
+    BrushScreen screen(kBrushSegments);
+    screen.render();
+    for (auto _ : state) {
+        screen.node->invalidateCaches(); // the tiles go, the drawn bitmap stays
+        screen.render();
+    }
+}
+BENCHMARK(RasterBrushStrokeAgainFromBitmap)->Unit(benchmark::kMillisecond);
+
 // Keeps the CPU time per iteration of every benchmark (the median when repeated), by full name.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -90,6 +157,15 @@ int main(int argc, char** argv)
     const auto large = reporter.times.find("SampleBrushStroke/10000");
     if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0)
         std::printf("sampling 10,000 / 1,000 segments: %.2fx (linear: 10x)\n", large->second / small->second);
+    const auto first = reporter.times.find("RasterBrushStrokeFirst/");
+    if (first != reporter.times.end() && first->second > 0) {
+        for (const char* again : {"RasterBrushStrokeAgainFromTileCache/", "RasterBrushStrokeAgainFromBitmap/"}) {
+            const auto time = reporter.times.find(again);
+            if (time != reporter.times.end())
+                std::printf("%s / first raster: %.2f %% (target: at most 5 %%)\n", again,
+                            100.0 * time->second / first->second);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

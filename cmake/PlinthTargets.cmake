@@ -79,7 +79,8 @@ function(plinth_test name)
   add_executable(${name} ${ARG_SOURCES})
   plinth_autogen_follows_globs(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} plinth_testsupport GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString> <QVariant> <memory> <vector>)
+  # Every test shares one precompiled header (built once, by plinth_test_pch).
+  target_precompile_headers(${name} REUSE_FROM plinth_test_pch)
   plinth_apply_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

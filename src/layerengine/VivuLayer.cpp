@@ -5,8 +5,9 @@
 #include "KMUtilities.h"
 #include "VivuDocumentServices.h"
 #include "VivuKeyframe.h"
+#include "VivuLayerAnimator.h"
+#include "VivuLayerKeyframeEditor.h"
 #include "VivuLayerTransformNode.h"
-#include "VivuNodeSet.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
 #include "VivuTorvixCompNode.h"
@@ -528,60 +529,108 @@ void VivuLayer::setScript(const QString& script, const QString& event)
         m_eventScripts.insert(event, script);
 }
 
-// --- animation
-// Until the layer animation lands these answer what a layer without keyframes answers.
+// --- keyframes and animation
 
+VivuLayerAnimator VivuLayer::animator()
+{
+    return VivuLayerAnimator(*this);
+}
+
+VivuLayerKeyframeEditor VivuLayer::keyframeEditor()
+{
+    return VivuLayerKeyframeEditor(*this);
+}
+
+// The queries change nothing; the animator is a view of the layer for reading and writing alike.
 QStringList VivuLayer::allKeyframeableProperties() const
 {
-    QStringList properties;
-    if (VivuNode* trs = renderNode(transformNode()))
-        properties.append(trs->keyframeableProperties());
-    if (VivuNode* comp = renderNode(ownedNodeForRole(kVivuLayerNodeRole_Comp)))
-        properties.append(comp->keyframeableProperties());
-    return properties;
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).allKeyframeableProperties();
 }
 
 VivuNodePtr VivuLayer::nodeForKeyframeableParameterNamed(const QString& parameter) const
 {
-    for (const QString& role : {kVivuLayerNodeRole_Transform, kVivuLayerNodeRole_Comp}) {
-        auto node = std::dynamic_pointer_cast<VivuNode>(ownedNodeForRole(role));
-        if (node && node->keyframeableProperties().contains(parameter))
-            return node;
-    }
-    return nullptr;
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).nodeForKeyframeableParameterNamed(parameter);
+}
+
+bool VivuLayer::hasKeyframeAnimation() const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).hasKeyframeAnimation();
+}
+
+bool VivuLayer::hasExpressionAnimation() const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).hasExpressionAnimation();
 }
 
 bool VivuLayer::hasAnimation() const
 {
-    return !m_keyframes.isEmpty() || !m_kfExpressions.isEmpty();
+    return hasKeyframeAnimation() || hasExpressionAnimation();
 }
 
-quint64 VivuLayer::contentTypeAtFrame(qint64) const
+quint64 VivuLayer::contentTypeAtFrame(qint64 frame) const
 {
-    return 2;
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this)).contentTypeAtFrame(frame);
+}
+
+VivuKeyframePtr VivuLayer::keyframeAtFrame(qint64 frame) const
+{
+    return VivuLayerAnimator(const_cast<VivuLayer&>(*this))._keyframeExactlyAtFrameIndex(frame);
+}
+
+std::shared_ptr<ZWFcurve> VivuLayer::fcurveForParameterNamed(const QString& parameter, double frameRate)
+{
+    return animator().fcurveForParameterNamed(parameter, frameRate);
 }
 
 void VivuLayer::applyValuesAtFrameIndex(qint64 frame, VivuNodeSet& modifiedNodes)
 {
-    if (!hasAnimation())
-        return;
-    _didApplyValuesAtFrameIndex(frame, modifiedNodes);
+    animator().applyValuesAtFrameIndex(frame, modifiedNodes);
 }
 
-QRectF VivuLayer::regionOfDefinitionOverFrameRange(qint64, qint64)
+QRectF VivuLayer::regionOfDefinitionOverFrameRange(qint64 first, qint64 length)
 {
-    VivuNode* node = renderNode(transformNode());
-    if (!node)
-        node = renderNode(sourceNode());
-    return node ? node->regionOfDefinition() : QRectF();
+    return animator().regionOfDefinitionOverFrameRange(first, length);
 }
 
-void VivuLayer::rippleKeyframesAtFrame(qint64, qint64)
+void VivuLayer::addKeyframe(const VivuKeyframePtr& keyframe)
 {
+    keyframeEditor().addKeyframe(keyframe);
 }
 
-void VivuLayer::keyframesWereModifiedAroundVisibleFrameIndex(qint64)
+bool VivuLayer::deleteKeyframeAtFrame(qint64 frame)
 {
+    return keyframeEditor().deleteKeyframeAtFrame(frame);
+}
+
+void VivuLayer::rippleKeyframesAtFrame(qint64 frame, qint64 offset)
+{
+    keyframeEditor().rippleKeyframesAtFrame(frame, offset);
+}
+
+void VivuLayer::setFcurve(const std::shared_ptr<ZWFcurve>& curve, const QString& parameter, double frameRate)
+{
+    keyframeEditor().setFcurve(curve, parameter, frameRate);
+}
+
+void VivuLayer::nodeWasEdited(const VivuNodePtr& node, qint64 frame, const QVariantMap& info, ZWUndoManager* undoManager,
+                              bool* didModifyTime)
+{
+    keyframeEditor().nodeWasEdited(node, frame, info, undoManager, didModifyTime);
+}
+
+void VivuLayer::keyAllPropertiesAtFrameIndex(qint64 frame, ZWUndoManager* undoManager, bool* didModifyTime)
+{
+    keyframeEditor().keyAllPropertiesAtFrameIndex(frame, undoManager, didModifyTime);
+}
+
+void VivuLayer::keyframesWereModifiedAroundVisibleFrameIndex(qint64 frame)
+{
+    keyframeEditor().keyframesWereModifiedAroundVisibleFrameIndex(frame);
+}
+
+void VivuLayer::invalidateKeyframeCaches()
+{
+    keyframeEditor().invalidateKeyframeCaches();
 }
 
 // --- geometry

@@ -20,10 +20,13 @@ class GlyvexTree;
 class TBNNode;
 class VivuKeyframe;
 class VivuLayer;
+class VivuLayerAnimator;
+class VivuLayerKeyframeEditor;
 class VivuLayerOwnedBaseNode;
 class VivuNode;
 class VivuNodeSet;
 class VivuPatch;
+class ZWUndoManager;
 class ZWFcurve;
 class ZWJSValue;
 class ZWTagProviding;
@@ -209,9 +212,16 @@ public:
     // expression that does not compile).
     QHash<QString, std::shared_ptr<ZWJSValue>>& _cachedExpressionFuncs() { return m_cachedExpressionFuncs; }
 
-    // --- keyframes (editing and evaluation belong to the animation)
+    // --- keyframes and animation
+    // Evaluation is VivuLayerAnimator's and editing VivuLayerKeyframeEditor's; both are views of the
+    // layer that keep nothing themselves. The operations below are the layer's own (subclasses override
+    // the virtual ones) and answer what the animator or the editor does.
+    VivuLayerAnimator animator();
+    VivuLayerKeyframeEditor keyframeEditor();
+
     const QList<VivuKeyframePtr>& keyframes() const { return m_keyframes; }
     void _setKeyframes(const QList<VivuKeyframePtr>& keyframes) { m_keyframes = keyframes; }
+    QList<VivuKeyframePtr>& _mutableKeyframes() { return m_keyframes; }
     QMap<QString, std::shared_ptr<ZWFcurve>>& _cachedParamFcurves() { return m_cachedParamFcurves; }
     double _cachedParamFPS() const { return m_cachedParamFPS; }
     void _setCachedParamFPS(double fps) { m_cachedParamFPS = fps; }
@@ -219,10 +229,15 @@ public:
     // The parameters the layer animates, and the node that carries each.
     virtual QStringList allKeyframeableProperties() const;
     virtual VivuNodePtr nodeForKeyframeableParameterNamed(const QString& parameter) const;
+    bool hasKeyframeAnimation() const;
+    bool hasExpressionAnimation() const;
     // Keyframes or expressions (content layers add their poses).
     virtual bool hasAnimation() const;
     // The timeline cell kind at the frame (VivuTimelineCellKind).
     virtual quint64 contentTypeAtFrame(qint64 frame) const;
+    // The keyframe exactly at the frame, or none.
+    VivuKeyframePtr keyframeAtFrame(qint64 frame) const;
+    std::shared_ptr<ZWFcurve> fcurveForParameterNamed(const QString& parameter, double frameRate);
     // Applies the animation at the frame (in the layer's frames) and adds every node whose value or
     // visibility changed to the set.
     virtual void applyValuesAtFrameIndex(qint64 frame, VivuNodeSet& modifiedNodes);
@@ -231,8 +246,16 @@ public:
     virtual bool _shouldHideLayerInCompBecauseOfEmptyKeyframe(const VivuKeyframePtr& keyframe) const { return true; }
     // The area the layer covers over `length` frames from `first`.
     virtual QRectF regionOfDefinitionOverFrameRange(qint64 first, qint64 length);
+
+    void addKeyframe(const VivuKeyframePtr& keyframe);
+    bool deleteKeyframeAtFrame(qint64 frame);
     virtual void rippleKeyframesAtFrame(qint64 frame, qint64 offset);
+    void setFcurve(const std::shared_ptr<ZWFcurve>& curve, const QString& parameter, double frameRate);
+    void nodeWasEdited(const VivuNodePtr& node, qint64 frame, const QVariantMap& info, ZWUndoManager* undoManager,
+                       bool* didModifyTime);
+    void keyAllPropertiesAtFrameIndex(qint64 frame, ZWUndoManager* undoManager, bool* didModifyTime);
     virtual void keyframesWereModifiedAroundVisibleFrameIndex(qint64 frame);
+    void invalidateKeyframeCaches();
 
     // --- geometry and hit testing
     virtual QPointF defaultAnchorPointFromContentSize(const QSizeF& size) const;

@@ -388,6 +388,8 @@ void VivuPatch::_internalSetCanvasSize(const QSizeF& size)
     const QList<VivuLayerPtr> layers = m_layers;
     for (const VivuLayerPtr& layer : layers)
         layer->patchCanvasSizeDidChange();
+    propagateJSEnvValue(double(m_canvasW), QStringLiteral("documentWidth"));
+    propagateJSEnvValue(double(m_canvasH), QStringLiteral("documentHeight"));
     didSetCanvasSize();
 }
 
@@ -502,6 +504,7 @@ void VivuPatch::setFramesPerSecond(double fps)
     m_fps = fps;
     for (const VivuPatchPtr& subpatch : elementSubpatches())
         subpatch->setFramesPerSecond(fps);
+    propagateJSEnvValue(fps, QStringLiteral("fps"));
     propagateJSEnvValue(fps, QStringLiteral("frameRate"));
 }
 

@@ -114,8 +114,8 @@ public:
     QSizeF canvasSize() const { return QSizeF(double(m_canvasW), double(m_canvasH)); }
     // Ignored unless both sides are above 0, and when the whole-pixel size does not change.
     virtual void setCanvasSize(const QSizeF& size);
-    // Stores the size truncated to whole pixels, invalidates the caches, tells the layers and calls
-    // didSetCanvasSize. No range check.
+    // Stores the size truncated to whole pixels, invalidates the caches, tells the layers, publishes
+    // "documentWidth" and "documentHeight" to env and calls didSetCanvasSize. No range check.
     void _internalSetCanvasSize(const QSizeF& size);
     virtual void didSetCanvasSize() {}
     // The whole canvas while no visible rectangle is set.
@@ -151,7 +151,8 @@ public:
     // Ignored below 1 and when unchanged; passed to the element sub-patches.
     void setDurationInFrames(qint64 frames);
     double framesPerSecond() const { return m_fps; }
-    // Ignored unless above 0; passed to the element sub-patches.
+    // Ignored unless above 0; passed to the element sub-patches and published to env as "fps" and
+    // "frameRate".
     void setFramesPerSecond(double fps);
     bool isTimeVariant() const { return !m_isTimeInvariant; }
     void setIsTimeVariant(bool variant);

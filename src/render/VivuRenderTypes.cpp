@@ -1,6 +1,7 @@
 #include "VivuRenderTypes.h"
 
 #include "QBTClipElementCompNode.h"
+#include "QBTGraphicsBaseNode.h"
 #include "VivuContentLayer.h"
 #include "VivuContentPose.h"
 #include "VivuElement.h"
@@ -10,6 +11,7 @@
 #include "VivuPatch.h"
 #include "VivuPatternNode.h"
 #include "VivuShapePose.h"
+#include "VivuShapesNode.h"
 #include "VivuShapesTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
@@ -35,4 +37,6 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuShapePose>();
     registry.registerClass<VivuContentLayer>();
     registry.registerClass<VivuElement>();
+    registry.registerClass<QBTGraphicsBaseNode>();
+    registry.registerClass<VivuShapesNode>();
 }

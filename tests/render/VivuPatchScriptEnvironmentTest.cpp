@@ -40,14 +40,14 @@ TEST(VivuPatchScriptEnvironment, EnvCarriesTheTimingAndCanvasIntoEverySubpatch)
                                           "env.documentHeight, env.currentFrame].join(' ');");
     EXPECT_EQ(ScriptedScreen::onRoot(*s.screen, values), QStringLiteral("100 24 640 360 0"));
 
+    // The setters publish at once: both names of the frame rate, and the canvas size.
     s.screen->setDurationInFrames(48);
     s.screen->setFramesPerSecond(30);
-    EXPECT_EQ(ScriptedScreen::onRoot(*s.subpatch, QStringLiteral("return env.durationInFrames + ' ' + env.frameRate;")),
-              QStringLiteral("48 30"));
-    // "fps" keeps its refreshed value until the next refresh.
-    EXPECT_EQ(ScriptedScreen::onRoot(*s.screen, QStringLiteral("return env.fps;")), QStringLiteral("24"));
-    s.screen->_updateValuesInJSEnv();
-    EXPECT_EQ(ScriptedScreen::onRoot(*s.screen, QStringLiteral("return env.fps;")), QStringLiteral("30"));
+    s.screen->setCanvasSize(QSizeF(800, 600));
+    const QString timing = QStringLiteral("return [env.durationInFrames, env.fps, env.frameRate, env.documentWidth, "
+                                          "env.documentHeight].join(' ');");
+    EXPECT_EQ(ScriptedScreen::onRoot(*s.screen, timing), QStringLiteral("48 30 30 800 600"));
+    EXPECT_EQ(ScriptedScreen::onRoot(*s.subpatch, timing), QStringLiteral("48 30 30 800 600"));
 }
 
 TEST(VivuPatchScriptEnvironment, TheRootScriptRunsOnTheSceneRootAndItsValuesGoDown)

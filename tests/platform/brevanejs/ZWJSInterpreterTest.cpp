@@ -275,7 +275,9 @@ TEST(ZWJSInterpreter, InterruptsARunawayScript)
     EXPECT_FALSE(loop->callWithThis(QVariant(), QVariantList(), &error));
     EXPECT_EQ(error.code, ZWJSErrorInterrupted);
     EXPECT_EQ(number(interpreter->evaluateScript(QStringLiteral("1 + 1"))), 2);
-    // Deep recursion fails as a script error.
+    // Deep recursion fails as a script error (without a time limit, which a loaded machine could
+    // reach first).
+    interpreter->setExecutionTimeLimit(0ms);
     EXPECT_FALSE(interpreter->evaluateScript(QStringLiteral("function r() { return r(); } r()"), &error));
     EXPECT_TRUE(error.description.contains(QStringLiteral("RangeError")));
 }

@@ -1,0 +1,140 @@
+#include "VivuTileStamp.h"
+
+#include "TBNArrayListDictionary.h"
+#include "TBNNode.h"
+#include "VivuNode.h"
+#include "VivuTileStampCache.h"
+#include "ZWCoder.h"
+#include "ZWStreamPatch.h"
+
+#include <cstring>
+
+namespace {
+// Markers that keep the kinds of entries apart.
+enum : qint64 {
+    kMarkNothing = 0x4e4f4e45,     // no tile object
+    kMarkNull = 0x4e554c4c,        // the null marker: nothing of the node falls into the region
+    kMarkUnconnected = 0x554e434f, // an input with nothing connected
+    kMarkEmptyList = 0x454d5054,   // a node that answers the empty list
+    kMarkObject = 0x4f424a54,
+    kMarkCached = 0x43414348,
+};
+} // namespace
+
+void VivuTileStamp::addInteger(qint64 value)
+{
+    m_values.append(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+void VivuTileStamp::addNumber(double value)
+{
+    qint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    addInteger(bits);
+}
+
+void VivuTileStamp::addRect(const QRectF& rect)
+{
+    addNumber(rect.x());
+    addNumber(rect.y());
+    addNumber(rect.width());
+    addNumber(rect.height());
+}
+
+void VivuTileStamp::addObject(const ZWObjectPtr& object)
+{
+    addInteger(object ? kMarkObject : kMarkNothing);
+    m_objects.push_back(object.get());
+    m_pins.push_back(object);
+}
+
+void VivuTileStamp::addStamp(const VivuTileStamp& other)
+{
+    addInteger(other.m_values.size());
+    m_values.append(other.m_values);
+    addInteger(qint64(other.m_objects.size()));
+    m_objects.insert(m_objects.end(), other.m_objects.begin(), other.m_objects.end());
+    m_pins.insert(m_pins.end(), other.m_pins.begin(), other.m_pins.end());
+}
+
+bool VivuTileStamp::operator==(const VivuTileStamp& other) const
+{
+    if (m_values != other.m_values || m_objects != other.m_objects)
+        return false;
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (m_objects[i] && (m_pins[i].expired() || other.m_pins[i].expired()))
+            return false;
+    }
+    return true;
+}
+
+VivuTileStamping::~VivuTileStamping() = default;
+
+std::optional<VivuTileStamp> VivuTileStampOfTileObject(const QVariant& tile)
+{
+    VivuTileStamp stamp;
+    if (!tile.isValid()) {
+        stamp.addInteger(kMarkNothing);
+    } else if (ZWIsNullValue(tile)) {
+        stamp.addInteger(kMarkNull);
+    } else if (tile.canConvert<ZWObjectPtr>()) {
+        const ZWObjectPtr object = tile.value<ZWObjectPtr>();
+        if (!object)
+            return std::nullopt;
+        stamp.addObject(object);
+    } else {
+        // A bare surface handle, or a value of another kind: nothing to hold on to.
+        return std::nullopt;
+    }
+    return stamp;
+}
+
+std::optional<VivuTileStamp> VivuTileStampOfOutput(const ZWStreamPatch* patch, const TBNOutputPtr& output,
+                                                   const QRectF& region, const QVariantMap& context,
+                                                   VivuTileStampCache& cache)
+{
+    VivuTileStamp stamp;
+    if (!output) {
+        stamp.addInteger(kMarkUnconnected);
+        return stamp;
+    }
+    TBNNode* node = output->owner();
+    if (!node) {
+        const QString key = patch ? patch->inputBindingKeyForOutput(output.get()) : QString();
+        if (key.isNull()) {
+            stamp.addInteger(kMarkEmptyList);
+            return stamp;
+        }
+        auto values = ZWObjectFromVariant<TBNArrayListDictionary>(context.value(kTBNCtxKey_ExternalInputValues));
+        return VivuTileStampOfTileObject(values ? TBNArrayListFirstObject(values->arrayListForKey(key)) : QVariant());
+    }
+
+    if (std::optional<VivuTileStamp> known = cache.stampFor(node, region))
+        return known;
+    std::optional<VivuTileStamp> answer;
+    if (auto* stamping = dynamic_cast<VivuTileStamping*>(node)) {
+        answer = stamping->tileStampForRegion(region, context, cache);
+    } else if (auto* renderNode = dynamic_cast<VivuNode*>(node)) {
+        if (!renderNode->canEvalWithContext(context)) {
+            stamp.addInteger(kMarkEmptyList);
+            answer = stamp;
+        } else if (const JXTTileCachePtr tiles = renderNode->cachesTiles() ? renderNode->tileCache() : nullptr) {
+            // A caching node answers what its cache holds for the region, as long as it holds it.
+            const QVariant tile = tiles->objectForRegion(region);
+            if (tile.isValid()) {
+                if (std::optional<VivuTileStamp> object = VivuTileStampOfTileObject(tile)) {
+                    stamp.addInteger(kMarkCached);
+                    stamp.addStamp(*object);
+                    answer = stamp;
+                }
+            }
+        }
+    }
+    if (!answer)
+        return std::nullopt;
+    VivuTileStamp full;
+    full.addInteger(node->indexOfOutput(output.get()));
+    full.addStamp(*answer);
+    cache.setStamp(full, node, region);
+    return full;
+}

@@ -1,0 +1,37 @@
+#include "VivuTileStampCache.h"
+
+ZW_DEFINE_CLASS(VivuTileStampCache, ZWObject)
+
+namespace {
+// Not one of the keys of a render request: private to the nodes that keep their last tiles.
+const QString kStampCacheKey = QStringLiteral("VivuTileStampCache");
+} // namespace
+
+VivuTileStampCache& VivuTileStampCache::inContext(QVariantMap& context)
+{
+    auto cache = ZWObjectFromVariant<VivuTileStampCache>(context.value(kStampCacheKey));
+    if (!cache) {
+        cache = std::make_shared<VivuTileStampCache>();
+        context.insert(kStampCacheKey, ZWVariant(cache));
+    }
+    return *cache;
+}
+
+std::shared_ptr<VivuTileStampCache> VivuTileStampCache::fromContext(const QVariantMap& context)
+{
+    auto cache = ZWObjectFromVariant<VivuTileStampCache>(context.value(kStampCacheKey));
+    return cache ? cache : std::make_shared<VivuTileStampCache>();
+}
+
+std::optional<VivuTileStamp> VivuTileStampCache::stampFor(const TBNNode* node, const QRectF& region) const
+{
+    const auto it = m_stamps.constFind(Key{node, region.x(), region.y(), region.width(), region.height()});
+    if (it == m_stamps.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void VivuTileStampCache::setStamp(const VivuTileStamp& stamp, const TBNNode* node, const QRectF& region)
+{
+    m_stamps.insert(Key{node, region.x(), region.y(), region.width(), region.height()}, stamp);
+}

@@ -1,0 +1,164 @@
+#include "TransformTestSupport.h"
+
+#include "KMPixelBuffer.h"
+#include "KMSurface.h"
+#include "VivuRenderSupport.h"
+#include "ZWCoder.h"
+#include "VivuRenderRequest.h"
+#include "VivuRenderTypes.h"
+#include "ZWClassRegistry.h"
+#include "ZWKMPixelBuffer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+ZW_DEFINE_CLASS(TestPictureNode, VivuNode)
+ZW_DEFINE_CLASS(TestPictureLayer, VivuLayer)
+
+TestPictureNode::TestPictureNode(const QString& name) : VivuNode(name)
+{
+    _setOutputs({TBNOutput::create(QStringLiteral("image"))});
+}
+
+TestPictureNode::~TestPictureNode()
+{
+    KMPixelBufferRelease(m_picture);
+}
+
+void TestPictureNode::setPicture(int width, int height, const std::function<uint32_t(int x, int y)>& pixel)
+{
+    KMPixelBufferRelease(m_picture);
+    m_picture = KMPixelBufferCreate(nullptr, uint32_t(width), uint32_t(height), kKMPixelFormat_RGBA8, nullptr);
+    m_width = width;
+    m_height = height;
+    size_t rowBytes = 0, bytesPerPixel = 0;
+    auto* base = static_cast<uint8_t*>(KMPixelBufferLockPixels(m_picture, &rowBytes, &bytesPerPixel, nullptr));
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * rowBytes);
+        for (int x = 0; x < width; ++x)
+            row[x] = pixel(x, y);
+    }
+    KMPixelBufferUnlockPixels(m_picture);
+    setNeedsRender();
+}
+
+void TestPictureNode::setSolidPicture(int width, int height, uint32_t premultipliedARGB)
+{
+    setPicture(width, height, [premultipliedARGB](int, int) { return premultipliedARGB; });
+}
+
+QVariant TestPictureNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap&)
+{
+    ++renders;
+    requestedRegions.append(region);
+    const auto width = uint32_t(std::lround(region.width()));
+    const auto height = uint32_t(std::lround(region.height()));
+    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, width, height, kKMPixelFormat_RGBA8, nullptr);
+    if (!buffer)
+        return QVariant();
+    size_t rowBytes = 0, bytesPerPixel = 0;
+    void* base = KMPixelBufferLockPixels(buffer, &rowBytes, &bytesPerPixel, nullptr);
+    KMPixelBufferGetRegionWithPixelFormatConversion(m_picture, KMRectMake(region.x(), region.y(), width, height), base,
+                                                    rowBytes, kKMPixelFormat_RGBA8, nullptr);
+    KMPixelBufferUnlockPixels(buffer);
+    return ZWVariant(ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false));
+}
+
+std::shared_ptr<TestPictureLayer> TestPictureLayer::createSolid(const QString& name, int width, int height,
+                                                                uint32_t premultipliedARGB)
+{
+    auto layer = VivuLayer::create<TestPictureLayer>(name);
+    auto picture = ZWStreamNode::create<TestPictureNode>(QStringLiteral("picture: ") + name);
+    picture->setSolidPicture(width, height, premultipliedARGB);
+    layer->_setOwnedNode(picture, kVivuLayerNodeRole_ImageSource);
+    return layer;
+}
+
+void TestPictureLayer::setOwner(VivuPatch* owner)
+{
+    VivuLayer::setOwner(owner);
+    if (!owner)
+        return;
+    if (const VivuLayerOwnedBaseNodePtr source = sourceNode())
+        createTransformNodeAndConnectToOutput(source->primeOutput());
+    createCompNodeIfNeededAndConnect();
+}
+
+TestPictureNode* TestPictureLayer::picture() const
+{
+    return dynamic_cast<TestPictureNode*>(sourceNode().get());
+}
+
+VivuLayerTransformNode* TestPictureLayer::transform() const
+{
+    return dynamic_cast<VivuLayerTransformNode*>(transformNode().get());
+}
+
+VivuTorvixCompNode* TestPictureLayer::comp() const
+{
+    return dynamic_cast<VivuTorvixCompNode*>(ownedNodeForRole(kVivuLayerNodeRole_Comp).get());
+}
+
+void registerTransformTestTypes()
+{
+    VivuRenderRegisterTypes();
+    ZWClassRegistry::shared().registerClass<TestPictureNode>();
+    ZWClassRegistry::shared().registerClass<TestPictureLayer>();
+}
+
+std::shared_ptr<ZWKMPixelBuffer> renderTile(VivuPatch& patch, const TBNOutputPtr& output, const QRectF& region,
+                                            bool* wasNull)
+{
+    std::shared_ptr<ZWKMPixelBuffer> copy;
+    bool isNull = false;
+    VivuRenderRequest request;
+    request.patch = &patch;
+    request.output = output;
+    request.tileRegions = {region};
+    request.receiveTile = [&](const QRectF&, const QVariant& tile) {
+        isNull = ZWIsNullValue(tile);
+        KMTextureRef texture = VivuTextureOfTileObject(tile);
+        if (!texture)
+            return;
+        KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, KMTextureGetWidth(texture), KMTextureGetHeight(texture),
+                                                      kKMPixelFormat_RGBA8, nullptr);
+        KMTextureCopyContentsIntoPixelBuffer(texture, buffer, nullptr);
+        copy = ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
+    };
+    VivuPerformRenderRequest(request);
+    if (wasNull)
+        *wasNull = isNull;
+    return copy;
+}
+
+std::shared_ptr<ZWKMPixelBuffer> renderRegion(VivuPatch& patch, const QRectF& region)
+{
+    return VivuRenderPatchRegionToPixelBuffer(patch, region, QVariant(), nullptr);
+}
+
+uint32_t pixelAt(const ZWKMPixelBuffer& buffer, int x, int y)
+{
+    size_t rowBytes = 0, bytesPerPixel = 0;
+    auto* base = static_cast<const uint8_t*>(KMPixelBufferLockPixels(buffer.kmPixelBuffer(), &rowBytes, &bytesPerPixel, nullptr));
+    const uint32_t value = *reinterpret_cast<const uint32_t*>(base + size_t(y) * rowBytes + size_t(x) * 4);
+    KMPixelBufferUnlockPixels(buffer.kmPixelBuffer());
+    return value;
+}
+
+bool nearARGB(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(int((actual >> shift) & 0xff) - int((expected >> shift) & 0xff)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+QString describeARGB(uint32_t argb)
+{
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg((argb >> 24) & 0xff)
+        .arg((argb >> 16) & 0xff)
+        .arg((argb >> 8) & 0xff)
+        .arg(argb & 0xff);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "KMTypes.h"
+#include "VivuLayer.h"
+#include "VivuLayerTransformNode.h"
+#include "VivuNode.h"
+#include "VivuTiledPatch.h"
+#include "VivuTorvixCompNode.h"
+
+#include <QList>
+#include <QRectF>
+#include <functional>
+#include <memory>
+
+class ZWKMPixelBuffer;
+
+// A picture source, as bitmap layers have: a caching render node over one picture that answers the
+// pixels of the requested region as a pixel buffer of the region's size. It counts its renders and keeps
+// the regions it was asked for.
+class TestPictureNode : public VivuNode {
+    ZW_OBJECT(TestPictureNode, VivuNode)
+public:
+    explicit TestPictureNode(const QString& name = QString());
+    ~TestPictureNode() override;
+
+    // A picture of the size whose pixels are premultiplied ARGB words from `pixel`.
+    void setPicture(int width, int height, const std::function<uint32_t(int x, int y)>& pixel);
+    void setSolidPicture(int width, int height, uint32_t premultipliedARGB);
+
+    QRectF regionOfDefinition() const override { return QRectF(0, 0, m_width, m_height); }
+    std::optional<QRectF> contentBounds() const override { return regionOfDefinition(); }
+    QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
+                              QVariantMap& context) override;
+
+    int renders = 0;
+    QList<QRectF> requestedRegions;
+
+private:
+    KMPixelBufferRef m_picture = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// A layer that builds the chain picture → transform → comp when it joins a patch, as content layers do.
+class TestPictureLayer : public VivuLayer {
+    ZW_OBJECT(TestPictureLayer, VivuLayer)
+public:
+    static std::shared_ptr<TestPictureLayer> createSolid(const QString& name, int width, int height,
+                                                         uint32_t premultipliedARGB);
+
+    void setOwner(VivuPatch* owner) override;
+
+    TestPictureNode* picture() const;
+    VivuLayerTransformNode* transform() const;
+    VivuTorvixCompNode* comp() const;
+};
+
+// Registers the render graph's classes and the test classes.
+void registerTransformTestTypes();
+
+// Evaluates `output` for one tile region through the render request and copies the tile it answers
+// (its whole texture); none for the null marker or no tile, with `wasNull` telling which.
+std::shared_ptr<ZWKMPixelBuffer> renderTile(VivuPatch& patch, const TBNOutputPtr& output, const QRectF& region,
+                                            bool* wasNull = nullptr);
+// The patch rendered through the render request into a pixel buffer of the region.
+std::shared_ptr<ZWKMPixelBuffer> renderRegion(VivuPatch& patch, const QRectF& region);
+// One pixel of a format-1 buffer (premultiplied ARGB word).
+uint32_t pixelAt(const ZWKMPixelBuffer& buffer, int x, int y);
+// Whether two premultiplied ARGB words differ by at most `tolerance` in every channel.
+bool nearARGB(uint32_t actual, uint32_t expected, int tolerance = 2);
+// "(a, r, g, b)" for failure messages.
+QString describeARGB(uint32_t argb);

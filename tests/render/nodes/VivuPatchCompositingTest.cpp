@@ -1,0 +1,192 @@
+#include "KMPixelBuffer.h"
+#include "PlinthMemoryCoder.h"
+#include "TransformTestSupport.h"
+#include "VivuPatchPNGRendering.h"
+#include "VivuTileMemo.h"
+#include "ZWKMPixelBuffer.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kBackdrop = 0xff336699; // (51, 102, 153)
+constexpr uint32_t kRed = 0xffff0000;
+constexpr uint32_t kGreen = 0xff00ff00;
+constexpr uint32_t kYellow = 0xffffff00;
+constexpr uint32_t kBlue = 0xff0000ff;
+constexpr uint32_t kMagenta = 0xffff00ff;
+
+std::shared_ptr<TestPictureLayer> addSquare(VivuTiledPatch& patch, const QString& name, int side, uint32_t colour,
+                                            const QPointF& centre)
+{
+    auto layer = TestPictureLayer::createSolid(name, side, side, colour);
+    patch.addLayer(layer);
+    layer->transform()->setAnchorPoint(QPointF(side / 2.0, side / 2.0));
+    layer->transform()->setCenterPoint(centre);
+    return layer;
+}
+
+// Top to bottom: a clip layer masking a blue square, a multiplied yellow square, a green square at half
+// opacity, a red square turned by 45°, and an opaque backdrop over the whole canvas.
+struct Scene {
+    std::shared_ptr<VivuTiledPatch> patch = std::make_shared<VivuTiledPatch>();
+    std::shared_ptr<TestPictureLayer> backdrop, turned, halfOpaque, multiplied, masked, clip;
+
+    Scene()
+    {
+        registerTransformTestTypes();
+        patch->setCanvasSize(QSizeF(200, 120));
+        backdrop = addSquare(*patch, QStringLiteral("backdrop"), 200, kBackdrop, QPointF(100, 60));
+        backdrop->picture()->setSolidPicture(200, 120, kBackdrop);
+        backdrop->transform()->setAnchorPoint(QPointF(100, 60));
+        turned = addSquare(*patch, QStringLiteral("turned"), 40, kRed, QPointF(40, 40));
+        turned->transform()->setRotationInDegrees(45);
+        halfOpaque = addSquare(*patch, QStringLiteral("half"), 40, kGreen, QPointF(100, 40));
+        halfOpaque->comp()->setOpacity(0.5f);
+        multiplied = addSquare(*patch, QStringLiteral("multiplied"), 40, kYellow, QPointF(160, 40));
+        multiplied->setBlendMode(VivuLayer::BlendMultiply);
+        masked = addSquare(*patch, QStringLiteral("masked"), 40, kBlue, QPointF(40, 90));
+        clip = addSquare(*patch, QStringLiteral("clip"), 20, kMagenta, QPointF(30, 90));
+        clip->setIsClipLayer(true);
+    }
+};
+
+struct Sample {
+    const char* what;
+    QPoint point;
+    uint32_t expected;
+};
+
+const Sample kSamples[] = {
+    {"backdrop", {100, 100}, kBackdrop},
+    {"turned square's centre", {40, 40}, kRed},
+    {"turned square's top point", {40, 15}, kRed},
+    {"turned square's left point", {15, 40}, kRed},
+    {"unturned square's corner", {23, 23}, kBackdrop},
+    {"half opacity", {100, 40}, 0xff19b24c},  // (0, 255, 0) × 0.5 + (51, 102, 153) × 0.5
+    {"multiply", {160, 40}, 0xff336600},      // (255, 255, 0) × (51, 102, 153)
+    {"masked inside the clip", {30, 90}, kBlue},
+    {"masked outside the clip", {50, 90}, kBackdrop},
+    {"masked above the clip", {30, 75}, kBackdrop},
+};
+
+bool samePixels(const ZWKMPixelBuffer& a, const ZWKMPixelBuffer& b)
+{
+    if (a.size() != b.size())
+        return false;
+    size_t rowA = 0, rowB = 0, bpp = 0;
+    auto* pa = static_cast<const uint8_t*>(KMPixelBufferLockPixels(a.kmPixelBuffer(), &rowA, &bpp, nullptr));
+    auto* pb = static_cast<const uint8_t*>(KMPixelBufferLockPixels(b.kmPixelBuffer(), &rowB, &bpp, nullptr));
+    bool same = true;
+    for (int y = 0; y < int(a.size().height()) && same; ++y)
+        same = std::memcmp(pa + size_t(y) * rowA, pb + size_t(y) * rowB, size_t(a.size().width()) * 4) == 0;
+    KMPixelBufferUnlockPixels(a.kmPixelBuffer());
+    KMPixelBufferUnlockPixels(b.kmPixelBuffer());
+    return same;
+}
+
+} // namespace
+
+TEST(VivuPatchCompositing, RenderedPNGShowsTurnedTranslucentMultipliedAndMaskedLayers)
+{
+    Scene scene;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scene.png"));
+    ZWError error;
+    ASSERT_TRUE(VivuWritePatchRenderToPNG(*scene.patch, path, &error)) << error.description.toStdString();
+
+    const QImage image(path);
+    ASSERT_EQ(image.size(), QSize(200, 120));
+    for (const Sample& sample : kSamples) {
+        const uint32_t actual = image.pixel(sample.point);
+        EXPECT_TRUE(nearARGB(actual, sample.expected))
+            << sample.what << ": " << describeARGB(actual).toStdString() << " instead of "
+            << describeARGB(sample.expected).toStdString();
+    }
+}
+
+TEST(VivuPatchCompositing, FailedPNGRendersWriteNothing)
+{
+    Scene scene;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("nothing.png"));
+    ZWError error;
+    EXPECT_FALSE(VivuWritePatchRenderToPNG(*scene.patch, folder.filePath(QStringLiteral("missing/dir/x.png")), &error));
+    EXPECT_FALSE(error.description.isEmpty());
+    EXPECT_FALSE(VivuWritePatchRenderToPNG(*scene.patch, path, &error, QRectF(0, 0, 0.5, 10)));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(VivuPatchCompositing, RememberedTilesNeverHideAChange)
+{
+    Scene scene;
+    auto child = addSquare(*scene.patch, QStringLiteral("child"), 10, kMagenta, QPointF(5, 5));
+    child->setParentLayer(scene.halfOpaque);
+    child->setInheritsTransform(true);
+
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"nothing", [] {}},
+        {"move a middle layer", [&] { scene.halfOpaque->transform()->setCenterPoint(QPointF(110, 50)); }},
+        {"move the bottom layer", [&] { scene.backdrop->transform()->setCenterX(90); }},
+        {"turn the top layer", [&] { scene.clip->transform()->setRotationInDegrees(30); }},
+        {"opacity", [&] { scene.turned->comp()->setOpacity(0.3f); }},
+        {"hide", [&] { scene.multiplied->setHidden(true); }},
+        {"show", [&] { scene.multiplied->setHidden(false); }},
+        {"blend mode", [&] { scene.halfOpaque->setBlendMode(VivuLayer::BlendScreen); }},
+        {"new picture", [&] { scene.turned->picture()->setSolidPicture(30, 30, kGreen); }},
+        {"reorder", [&] { scene.patch->moveLayers({scene.turned}, 0); }},
+        {"clip off", [&] { scene.clip->setIsClipLayer(false); }},
+        {"parent moved, child not told", [&] { scene.halfOpaque->transform()->setCenterY(80); }},
+        {"draw mode", [&] { scene.masked->transform()->setRendersTransform(false); }},
+    };
+    const QRectF canvas(0, 0, 200, 120);
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply();
+        const auto remembered = renderRegion(*scene.patch, canvas);
+        VivuTileMemo::setEnabled(false);
+        const auto fresh = renderRegion(*scene.patch, canvas);
+        VivuTileMemo::setEnabled(true);
+        ASSERT_TRUE(remembered && fresh);
+        EXPECT_TRUE(samePixels(*remembered, *fresh));
+    }
+    ASSERT_TRUE(renderRegion(*scene.patch, canvas));
+    EXPECT_EQ(scene.masked->comp()->rememberedTileCount(), 1);
+}
+
+TEST(VivuPatchCompositing, LayersFromOldArchivesRenderVisibly)
+{
+    registerTransformTestTypes();
+    // Nodes written before the scale, the opacity, the visibility and the blend tree were archived.
+    auto trs = std::dynamic_pointer_cast<VivuLayerTransformNode>(PlinthMemoryCoder::unarchive(PlinthMemoryCoder::object(
+        QStringLiteral("VivuLayerTransformNode"), {{QStringLiteral("Vivu::trsX"), 50.0},
+                                                    {QStringLiteral("Vivu::trsY"), 40.0},
+                                                    {QStringLiteral("Vivu::anchorX"), 10.0},
+                                                    {QStringLiteral("Vivu::anchorY"), 10.0},
+                                                    {QStringLiteral("Vivu::rendersTransform"), true}})));
+    auto comp = std::dynamic_pointer_cast<VivuTorvixCompNode>(
+        PlinthMemoryCoder::unarchive(PlinthMemoryCoder::object(QStringLiteral("VivuTorvixCompNode"))));
+    ASSERT_TRUE(trs && comp);
+
+    auto layer = TestPictureLayer::createSolid(QStringLiteral("old"), 20, 20, kRed);
+    layer->_setOwnedNode(trs, kVivuLayerNodeRole_Transform);
+    layer->_setOwnedNode(comp, kVivuLayerNodeRole_Comp);
+    auto patch = std::make_shared<VivuTiledPatch>();
+    patch->setCanvasSize(QSizeF(100, 80));
+    patch->addLayer(layer);
+
+    const auto pixels = renderRegion(*patch, QRectF(0, 0, 100, 80));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixelAt(*pixels, 50, 40), kRed);
+    EXPECT_EQ(pixelAt(*pixels, 41, 31), kRed);
+    EXPECT_EQ(pixelAt(*pixels, 39, 40), 0u);
+}
