@@ -8,6 +8,8 @@
 #include "VivuLayer.h"
 #include "VivuPatch.h"
 #include "VivuRenderSupport.h"
+#include "VivuTileMemo.h"
+#include "VivuTileStampCache.h"
 #include "VivuTiledPatch.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
@@ -46,25 +48,175 @@ void drawTextures(KMSurfaceRef surface, const QList<KMTextureRef>& textures, con
 }
 } // namespace
 
+QBTClipElementCompNode::QBTClipElementCompNode(const QString& name) : VivuElementCompNode(name) {}
+
+QBTClipElementCompNode::~QBTClipElementCompNode() = default;
+
 VivuClipElementTraits* QBTClipElementCompNode::traits() const
 {
     return dynamic_cast<VivuClipElementTraits*>(element().get());
 }
+
+QBTClipElementCompNode::Plan QBTClipElementCompNode::planForContext(const QVariantMap& context) const
+{
+    Plan plan;
+    VivuClipElementTraits* elementTraits = traits();
+    if (elementTraits && elementTraits->hasVisualTriggers()) {
+        const QVariant mode = context.value(kVivuPatchCtxKey_OSCDisplayModeForClipsWithVisualTriggers);
+        if (mode.isValid())
+            plan.displayMode = mode.toLongLong();
+    }
+    plan.belowFold = context.value(kVivuPatchCtxKey_IsBelowFold).toBool();
+    if (plan.belowFold)
+        plan.maxYVisible = context.value(kVivuPatchCtxKey_MaxYVisibleInLayout).toDouble();
+    const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
+    const auto* tiledSubpatch = dynamic_cast<const VivuTiledPatch*>(subpatch.get());
+    plan.hasOutputFilters = tiledSubpatch && !tiledSubpatch->outputFilterNodes().isEmpty();
+    plan.evaluates = subpatch && plan.displayMode != kDisplayModeHideVisualTriggers
+                     && !(plan.belowFold && !(elementTraits && elementTraits->canOverflowScreenInLayout()));
+    return plan;
+}
+
+// --- remembered tiles
+
+void QBTClipElementCompNode::setOwner(TBNMutablePatch* newOwner)
+{
+    if (newOwner != owner())
+        m_memo.reset();
+    VivuElementCompNode::setOwner(newOwner);
+}
+
+void QBTClipElementCompNode::setNeedsRender()
+{
+    VivuElementCompNode::setNeedsRender();
+    dropMemo();
+}
+
+void QBTClipElementCompNode::invalidateCaches()
+{
+    VivuElementCompNode::invalidateCaches();
+    dropMemo();
+}
+
+void QBTClipElementCompNode::dropMemo()
+{
+    if (m_memo)
+        m_memo->purge();
+}
+
+qint64 QBTClipElementCompNode::rememberedTileCount() const
+{
+    return m_memo ? m_memo->count() : 0;
+}
+
+VivuTileMemo* QBTClipElementCompNode::memoForOwner()
+{
+    VivuTiledPatch* patch = tiledOwner();
+    const auto pool = patch ? patch->surfacePool() : nullptr;
+    if (!pool || !VivuTileMemo::isEnabled()) {
+        m_memo.reset();
+        return nullptr;
+    }
+    const QSizeF tileSize = patch->tileSize();
+    if (!m_memo || !m_memo->fits(tileSize, pool))
+        m_memo = std::make_unique<VivuTileMemo>(tileSize, pool);
+    return m_memo.get();
+}
+
+std::optional<VivuTileStamp> QBTClipElementCompNode::tileStampForRegion(const QRectF& region,
+                                                                       const QVariantMap& context,
+                                                                       VivuTileStampCache& cache)
+{
+    VivuTileStamp stamp;
+    stamp.addObject(shared_from_this());
+    if (!canEvalWithContext(context)) {
+        stamp.addInteger(0);
+        return stamp;
+    }
+    const QRectF rod = regionOfDefinition();
+    if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region)) {
+        stamp.addInteger(1); // the null marker
+        return stamp;
+    }
+    VivuTiledPatch* patch = tiledOwner();
+    if (!patch)
+        return std::nullopt;
+    const Plan plan = planForContext(context);
+    stamp.addInteger(2);
+    stamp.addRect(region);
+    stamp.addRect(QRectF(QPointF(), patch->tileSize()));
+    stamp.addInteger(plan.displayMode);
+    stamp.addInteger(plan.belowFold);
+    stamp.addNumber(plan.maxYVisible);
+    stamp.addInteger(plan.hasOutputFilters);
+    stamp.addInteger(plan.evaluates);
+    const TBNInputPtr input = primeInput();
+    const std::optional<VivuTileStamp> below =
+        VivuTileStampOfOutput(patch, input ? input->connectedOutput() : nullptr, region, context, cache);
+    if (!below)
+        return std::nullopt;
+    stamp.addStamp(*below);
+    const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
+    stamp.addObject(subpatch);
+    if (!plan.evaluates)
+        return stamp;
+    // The background's part is in the stamp already: the sub-patch is stamped over a stand-in of it.
+    auto inputs = std::make_shared<TBNArrayListDictionary>();
+    inputs->setArrayListWithObject(transparentBackground(), kVivuPatchPublishedInput_BackgroundImage);
+    QVariantMap inner = patch->innerContextFromEvalContext(context);
+    inner.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(inputs));
+    const std::optional<VivuTileStamp> content = VivuTileStampOfOutput(
+        subpatch.get(), subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers), region, inner,
+        cache);
+    if (!content)
+        return std::nullopt;
+    stamp.addStamp(*content);
+    return stamp;
+}
+
+TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, const QList<TBNArrayListRef>& inputLists,
+                                                             QVariantMap& context)
+{
+    VivuTileMemo* memo = memoForOwner();
+    const QVariant regionValue = context.value(kVivuPatchCtxKey_RequestedTileRegion);
+    if (!memo || !canEvalWithContext(context) || regionValue.metaType() != QMetaType::fromType<QRectF>())
+        return VivuElementCompNode::evaluateOutputAtIndex(index, inputLists, context);
+    const QRectF region = regionValue.toRectF();
+    const QRectF rod = regionOfDefinition();
+    if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region))
+        return TBNArrayListCreateWithObject(ZWNullValue());
+
+    std::optional<VivuTileStamp> stamp =
+        VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, VivuTileStampCache::inContext(context));
+    if (stamp) {
+        const QVariant remembered = memo->tileForRegion(region, *stamp);
+        if (remembered.isValid())
+            return TBNArrayListCreateWithObject(remembered);
+    }
+    const QVariant tile = renderTileRegion(region, inputLists, context);
+    if (!tile.isValid())
+        return TBNEmptyArrayList();
+    if (!stamp)
+        stamp = VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, VivuTileStampCache::inContext(context));
+    if (stamp && VivuSurfaceOfTileObject(tile)) {
+        memo->setTile(tile, region, *stamp);
+    } else if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack))) {
+        cleanupList->addObject(tile);
+    } else if (auto* renderPatch = dynamic_cast<VivuPatch*>(owner())) {
+        renderPatch->_keepTileSurfaceUntilRenderCleanup(tile);
+    }
+    _doTileCleanupIfSurfaceMemoryPressure();
+    return TBNArrayListCreateWithObject(tile);
+}
+
+// --- rendering
 
 QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBNArrayListRef>& inputLists,
                                                  QVariantMap& context)
 {
     const QVariant background = inputLists.isEmpty() ? QVariant() : TBNArrayListFirstObject(inputLists.first());
     const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
-    VivuClipElementTraits* elementTraits = traits();
-
-    qint64 displayMode = 0;
-    if (elementTraits && elementTraits->hasVisualTriggers()) {
-        const QVariant mode = context.value(kVivuPatchCtxKey_OSCDisplayModeForClipsWithVisualTriggers);
-        if (mode.isValid())
-            displayMode = mode.toLongLong();
-    }
-    const bool belowFold = context.value(kVivuPatchCtxKey_IsBelowFold).toBool();
+    const Plan plan = planForContext(context);
 
     VivuTiledPatch* patch = tiledOwner();
     const std::shared_ptr<ZWXSurfacePool> pool = patch ? patch->surfacePool() : nullptr;
@@ -83,8 +235,7 @@ QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBN
 
     auto inputs = std::make_shared<TBNArrayListDictionary>();
     inputs->setArrayListWithObject(background, kVivuPatchPublishedInput_BackgroundImage);
-    const auto* tiledSubpatch = dynamic_cast<const VivuTiledPatch*>(subpatch.get());
-    const bool hasOutputFilters = tiledSubpatch && !tiledSubpatch->outputFilterNodes().isEmpty();
+    const bool hasOutputFilters = plan.hasOutputFilters;
     if (hasOutputFilters)
         inputs->setArrayListWithObject(transparentBackground(), kVivuPatchPublishedInput_BackgroundImage);
 
@@ -101,9 +252,7 @@ QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBN
     TBNArrayListRef result;
     bool evaluated = false;
     ZWJSSceneSnapshot preEval;
-    const auto* element = elementTraits;
-    if (displayMode == kDisplayModeHideVisualTriggers
-        || (belowFold && !(element && element->canOverflowScreenInLayout()))) {
+    if (!plan.evaluates) {
         mainTexture = backgroundTexture;
     } else {
         if (!background.isValid() || ZWIsNullValue(background))
@@ -115,9 +264,9 @@ QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBN
     }
 
     KMRect bounds = KMSurfaceGetBounds(surface);
-    if (belowFold) {
+    if (plan.belowFold) {
         KMSurfaceClear(surface);
-        bounds.h = context.value(kVivuPatchCtxKey_MaxYVisibleInLayout).toDouble() + 1;
+        bounds.h = plan.maxYVisible + 1;
     }
     if (mainTexture && hasOutputFilters && backgroundTexture)
         drawTextures(surface, {backgroundTexture, mainTexture}, bounds);
@@ -133,7 +282,9 @@ QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBN
         TBNArrayListRelease(result);
         subpatch->cleanupAfterEvalRender();
         patch->_didEvalSubpatch(subpatch.get(), preEval);
-        subpatch->invalidateLayerCaches();
+        // Remembered tiles are told apart by what the element's layers hold, so the layers keep it.
+        if (!memoForOwner())
+            subpatch->invalidateLayerCaches();
     }
 
     for (const QVariant& object : innerCleanup->takeAllObjects()) {

@@ -68,10 +68,15 @@ QRectF VivuElementCompNode::regionOfDefinition() const
 
 QVariant VivuElementCompNode::transparentBackground()
 {
-    KMPixelBufferRef pattern = KMPatternCreateCheckerboardWithTileSizeAndColors(4, KMSize{4, 4}, KMZeroRGBA, KMZeroRGBA);
-    auto wrapped = ZWKMPixelBuffer::createWithKMPixelBuffer(pattern, true);
-    KMPixelBufferRelease(pattern);
-    return ZWVariant(wrapped);
+    // One picture, made once: it never changes, and remembered tiles recognise it by its identity.
+    static const QVariant picture = [] {
+        KMPixelBufferRef pattern =
+            KMPatternCreateCheckerboardWithTileSizeAndColors(4, KMSize{4, 4}, KMZeroRGBA, KMZeroRGBA);
+        auto wrapped = ZWKMPixelBuffer::createWithKMPixelBuffer(pattern, true);
+        KMPixelBufferRelease(pattern);
+        return ZWVariant(wrapped);
+    }();
+    return picture;
 }
 
 QVariant VivuElementCompNode::tileObjectWithSurface(KMSurfaceRef surface)

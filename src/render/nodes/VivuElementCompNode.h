@@ -45,7 +45,8 @@ protected:
     VivuTiledPatch* tiledOwner() const;
     // The node behind the sub-patch's "compositedLayers", or none.
     VivuNode* compositedLayersNode() const;
-    // A fully transparent 4 × 4 picture, given to sub-patches in place of a background.
+    // A fully transparent 4 × 4 picture (always the same object), given to sub-patches in place of a
+    // background.
     static QVariant transparentBackground();
     // The surface as a tile object that leaves the surface to its pool, stamped with the current time.
     static QVariant tileObjectWithSurface(KMSurfaceRef surface);

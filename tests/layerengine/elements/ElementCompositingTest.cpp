@@ -55,7 +55,27 @@ TEST(ElementCompositing, NestedElementComposesInOnePass)
     EXPECT_EQ(at(image, 12, 12), kGreen);
     EXPECT_EQ(at(image, 32, 22), 0xffffffffu); // the inner element's top layer
     EXPECT_EQ(at(image, 20, 2), kBlue);       // the background through both
+    f.screen->invalidateCaches();
     EXPECT_EQ(f.screen->surfacePool()->lentSurfaceCount(), 0u);
+}
+
+TEST(ElementCompositing, RememberedTilesNeverHideAChange)
+{
+    ScreenFixture f;
+    auto node = std::dynamic_pointer_cast<QBTClipElementCompNode>(f.element->sourceNode());
+    EXPECT_EQ(at(f.render(), 5, 5), kRed);
+    EXPECT_EQ(node->rememberedTileCount(), 1);
+    EXPECT_EQ(at(f.render(), 5, 5), kRed);
+
+    f.red->colour = kGreen; // the content inside the element changes
+    EXPECT_EQ(at(f.render(), 5, 5), kGreen);
+
+    f.background = plainPicture(f.screen->canvasSize(), 0xffffff00); // a new picture below
+    const QImage image = f.render();
+    EXPECT_EQ(at(image, 30, 20), 0xffffff00u);
+    EXPECT_EQ(at(image, 5, 5), kGreen);
+
+    EXPECT_EQ(at(f.render({{kVivuPatchCtxKey_IsBelowFold, true}, {kVivuPatchCtxKey_MaxYVisibleInLayout, 2.0}}), 5, 5), 0u);
 }
 
 TEST(ElementCompositing, FallbackTilePassesTheBackgroundThrough)
@@ -146,7 +166,7 @@ TEST(ElementCompositing, NoTileWithoutASurface)
 TEST(ElementCompositing, ClipNodeGivesBackOnlyWhatItsOwnEvaluationBorrowed)
 {
     ScreenFixture f;
-    f.red->caches = false; // its tiles go to the clean-up list of the evaluation
+    // The red node keeps no tiles: they go to the clean-up list of the evaluation.
     const auto pool = f.screen->surfacePool();
     KMSurfaceRef outerSurface = pool->surfaceWithSize(f.screen->tileSize());
     auto outerList = ZWMutableArray::create();

@@ -7,6 +7,7 @@
 #include "VivuRenderRequest.h"
 #include "VivuRenderSupport.h"
 #include "VivuRenderTypes.h"
+#include "VivuTileStampCache.h"
 #include "ZWClassRegistry.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWKMSurface.h"
@@ -51,6 +52,23 @@ QVariant PaintNode::renderTileRegion(const QRectF& region, const QList<TBNArrayL
                                  KMRGBAMake(((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
                                             (colour & 0xff) / 255.0, ((colour >> 24) & 0xff) / 255.0));
     return ZWVariant(ZWKMSurface::createWithKMSurface(surface, false));
+}
+
+std::optional<VivuTileStamp> PaintNode::tileStampForRegion(const QRectF& region, const QVariantMap& context,
+                                                          VivuTileStampCache& cache)
+{
+    VivuTileStamp stamp;
+    stamp.addObject(shared_from_this());
+    stamp.addRect(region);
+    stamp.addRect(rect);
+    stamp.addInteger(colour);
+    const TBNInputPtr input = primeInput();
+    const std::optional<VivuTileStamp> below =
+        VivuTileStampOfOutput(streamPatch(), input ? input->connectedOutput() : nullptr, region, context, cache);
+    if (!below)
+        return std::nullopt;
+    stamp.addStamp(*below);
+    return stamp;
 }
 
 GreenWhereOpaqueFilter::GreenWhereOpaqueFilter(const QString& name) : VivuNode(name)

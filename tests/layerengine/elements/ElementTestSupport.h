@@ -4,6 +4,7 @@
 #include "VivuClipElementTraits.h"
 #include "VivuElement.h"
 #include "VivuNode.h"
+#include "VivuTileStamp.h"
 #include "VivuTiledPatch.h"
 
 #include <QImage>
@@ -11,8 +12,9 @@
 #include <QVariantMap>
 
 // A content node standing in for a layer's chain: its tile is the image below (input 0) with `rect`
-// (canvas pixels) filled with an opaque colour. Tiles come from the patch's pool.
-class PaintNode : public VivuNode {
+// (canvas pixels) filled with an opaque colour. Tiles come from the patch's pool; like a comp node it
+// keeps none, and tells what its tile is made of.
+class PaintNode : public VivuNode, public VivuTileStamping {
     ZW_OBJECT(PaintNode, VivuNode)
 public:
     explicit PaintNode(const QString& name = QString());
@@ -23,10 +25,12 @@ public:
     std::optional<QRectF> contentBounds() const override { return bounds; }
     QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                               QVariantMap& context) override;
+    std::optional<VivuTileStamp> tileStampForRegion(const QRectF& region, const QVariantMap& context,
+                                                    VivuTileStampCache& cache) override;
 
     QRectF rect;
     uint32_t colour = 0xffff0000; // opaque ARGB
-    bool caches = true;
+    bool caches = false;
     std::optional<QRectF> bounds;
     int renders = 0;
 };
