@@ -3,6 +3,7 @@
 #include "GlyvexImage.h"
 #include "GlyvexSimdKernels.h"
 #include "KMParallel.h"
+#include "KMSurface.h"
 
 #include <algorithm>
 #include <atomic>
@@ -412,15 +413,26 @@ void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int
     const int height = image.height();
     if (width <= 0 || height <= 0 || width != out.width() || height != out.height() || !out.isWritable())
         return;
+    const bool inPlace = image.row(0) == out.row(0) && image.rowBytes() == out.rowBytes();
+    if (!inPlace && overlaps(image, out)) {
+        // Another part of the same pixels: the tiles would overwrite rows they have yet to read.
+        KMSurfaceRef surface = KMSurfaceCreate(uint32_t(width), uint32_t(height), kKMPixelFormat_RGBA8);
+        if (const auto copy = surface ? GlyvexImage::surfaceRegion(surface, 0, 0, width, height) : nullptr) {
+            copy->copyFrom(image);
+            GlyvexBlurImage(*copy, sigmaX, sigmaY, passes, out, scratch);
+        }
+        KMSurfaceRelease(surface);
+        return;
+    }
     const std::vector<int> widthsX = GlyvexBoxWidthsForGaussian(sigmaX, passes);
     const std::vector<int> widthsY = GlyvexBoxWidthsForGaussian(sigmaY, passes);
     GlyvexBlurPlan plan;
     if (fixedPlan(widthsX, widthsY, width, height, plan)) {
         // About half as many tiles as the workers would take bands, none narrower or lower than four
         // times the boxes' reach (a tile also works through that reach on either side of it). A tile
-        // reads its input rows before it writes them; tiles side by side would not, so an image
-        // blurred into itself is one tile.
-        const int target = overlaps(image, out) ? 1 : std::max(1, KMParallelBandCount(height, width) / 2);
+        // reads its input rows before it writes the rows above them; tiles side by side would not, so
+        // an image blurred into itself is one tile.
+        const int target = inPlace ? 1 : std::max(1, KMParallelBandCount(height, width) / 2);
         const int minWidth = std::max(64, 4 * plan.delayX()), minHeight = std::max(64, 4 * plan.delayY());
         const int across = std::clamp(int(std::lround(std::sqrt(double(target) * width / height))), 1,
                                       std::max(1, width / minWidth));

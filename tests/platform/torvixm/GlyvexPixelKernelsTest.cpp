@@ -172,15 +172,34 @@ TEST_F(GlyvexPixelKernelsTest, ShiftedPictureBlursToTheShiftedBlur)
     }
 }
 
-// Large images are blurred in tiles side by side; one blurred into itself must not read what another
-// tile has already written.
-TEST_F(GlyvexPixelKernelsTest, ImageBlurredIntoItself)
+// Large images are blurred in tiles side by side, each writing its rows while others still read
+// theirs: an image blurred into itself, or into a part of its surface that overlaps it, must come out
+// as a blur into an image apart.
+TEST_F(GlyvexPixelKernelsTest, ImageBlurredIntoItsOwnPixels)
 {
-    Layer image(640, 480, 31), apart(640, 480);
+    const int width = 640, height = 480, border = 48; // beyond the reach of the blur below
+    const struct {
+        int inX, inY, outX, outY;
+    } cases[] = {{0, 0, 0, 0}, {border, border, 0, 0}, {0, 0, 0, border}, {border, 0, 0, border / 2}};
     std::vector<uint16_t> scratch;
-    GlyvexBlurImage(*image.image, 4, 4, 3, *apart.image, scratch);
-    GlyvexBlurImage(*image.image, 4, 4, 3, *image.image, scratch);
-    EXPECT_TRUE(image.pixels() == apart.pixels());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.inX << ", " << c.inY << " to " << c.outX << ", " << c.outY);
+        const Layer source(width, height, 31);
+        Layer apart(width, height);
+        GlyvexBlurImage(*source.image, 4, 4, 3, *apart.image, scratch);
+
+        Surface shared(width + border, height + border);
+        const auto in = GlyvexImage::surfaceRegion(shared.ref, c.inX, c.inY, width, height);
+        const auto out = GlyvexImage::surfaceRegion(shared.ref, c.outX, c.outY, width, height);
+        in->copyFrom(*source.image);
+        GlyvexBlurImage(*in, 4, 4, 3, *out, scratch);
+        int differences = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (out->row(y)[x] != apart.at(x, y) && differences++ < 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y;
+        EXPECT_EQ(differences, 0);
+    }
 }
 
 } // namespace
