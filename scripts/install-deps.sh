@@ -19,6 +19,12 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   libjpeg-turbo-progs
+  # reference rasteriser for the SVG import tests
+  librsvg2-bin
+  # generated-code oracles: C syntax checks against our SDK stubs, Java compiles against our stubs
+  clang default-jdk-headless
+  # generated canvas JavaScript: syntax checks
+  nodejs
   # fonts for deterministic rendering
   fonts-open-sans fonts-roboto fonts-dejavu-core fonts-liberation2
 )

@@ -13,12 +13,12 @@
 #include "QBTShadow.h"
 #include "QBTTextStyleDescriptor.h"
 #include "QBTTrigger.h"
-#include "VivuLayerEngineTypes.h"
+#include "VivuRenderTypes.h"
 #include "ZWClassRegistry.h"
 
 void QBTElementsRegisterTypes()
 {
-    VivuLayerEngineRegisterTypes();
+    VivuRenderRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<QBTScreenFormatPropertyOverride>();
     registry.registerClass<QBTScreenGuide>();

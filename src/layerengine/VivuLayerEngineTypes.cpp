@@ -1,6 +1,7 @@
 #include "VivuLayerEngineTypes.h"
 
 #include "VivuKeyframe.h"
+#include "VivuLayer.h"
 #include "VivuScriptParameter.h"
 #include "VivuTimelineControlEvent.h"
 #include "VivuTweenDescriptor.h"
@@ -15,4 +16,5 @@ void VivuLayerEngineRegisterTypes()
     registry.registerClass<VivuTweenDescriptor>();
     registry.registerClass<VivuScriptParameter>();
     registry.registerClass<VivuTimelineControlEvent>();
+    registry.registerClass<VivuLayer>();
 }

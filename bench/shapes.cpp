@@ -1,0 +1,171 @@
+// Styled shape sampling speed: a brush stroke (smooth segments whose vertices carry stroke weights)
+// of 1,000 and of 10,000 segments, sampled with weights at 8 samples a segment, as the shapes node
+// and the code writers sample it. Target: linear in the segment count, so the 10,000-segment run
+// takes about 10x the 1,000-segment run (the baseline). The ratio of CPU times (medians when
+// repeated) is printed at the end:
+//
+//   bench_shapes --benchmark_repetitions=5
+//
+// The raster half: a brush stroke of 5,000 segments drawn by the shapes node into its bitmap and handed
+// out as the screen's one tile. The baseline is the first raster (the bitmap drawn anew); a second
+// render without change must take at most 5 % of it, whether the tile comes from the node's tile cache
+// or is copied again from the kept bitmap. Both ratios are printed at the end.
+
+#include "VivuLayer.h"
+#include "VivuRenderRequest.h"
+#include "VivuRenderTypes.h"
+#include "VivuShapesNode.h"
+#include "VivuTiledPatch.h"
+#include "ZWStyledShape.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kSamples = 8;
+
+ZWStyledShapePtr brushStroke(qint64 segments)
+{
+    auto shape = std::make_shared<ZWStyledShape>();
+    std::vector<KMCurveSegment> records(static_cast<size_t>(segments));
+    QPointF previous(0, 0);
+    for (qint64 i = 0; i < segments; ++i) {
+        const QPointF next(i + 1.0, 20.0 * std::sin(0.05 * double(i + 1)));
+        records[size_t(i)] = ZWCurveSegmentMake(ZWCurveList::SegmentCardinal, previous, next);
+        previous = next;
+    }
+    shape->insertSegments(records.data(), segments, 0);
+    shape->setAutomaticControlPointsForCardinalSegments();
+    ZWStyledVertexInfo info;
+    info.flags = kZWStyledVertexInfoPresent | kZWStyledVertexHasStrokeWeight;
+    for (qint64 v = 0; v <= segments; ++v) {
+        info.strokeWeight = 0.5 + 0.5 * std::fabs(std::sin(0.1 * double(v)));
+        shape->setVertexInfo(info, v);
+    }
+    shape->setStrokeStyle(ZWStyledShape::StrokeSolid);
+    shape->setStrokeWidth(6);
+    return shape;
+}
+
+void SampleBrushStroke(benchmark::State& state)
+{
+    const qint64 segments = state.range(0);
+    const ZWStyledShapePtr shape = brushStroke(segments);
+    const qint64 capacity = segments * kSamples + 256;
+    std::vector<double> vertices(static_cast<size_t>(4 * capacity));
+    std::vector<ZWStyledVertexInfo> infos(static_cast<size_t>(capacity));
+    for (auto _ : state) {
+        qint64 count = 0;
+        const bool ok = shape->getXYZWVertices(vertices.data(), capacity, infos.data(), kSamples, &count);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(infos.data());
+    }
+    state.SetItemsProcessed(state.iterations() * segments);
+}
+BENCHMARK(SampleBrushStroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A screen holding one shape layer whose content is the brush stroke.
+struct BrushScreen {
+    std::shared_ptr<VivuTiledPatch> patch = std::make_shared<VivuTiledPatch>();
+    VivuShapesNodePtr node = ZWStreamNode::create<VivuShapesNode>(QStringLiteral("brush"));
+
+    explicit BrushScreen(qint64 segments)
+    {
+        VivuRenderRegisterTypes();
+        node->setAffineTransform(QTransform().translate(10, 40));
+        node->setShapes({brushStroke(segments)});
+        node->shapesWereUpdated();
+        const QRectF canvas = node->regionOfDefinition();
+        patch->setCanvasSize(QSizeF(canvas.right() + 10, canvas.bottom() + 10));
+        auto layer = VivuLayer::create<VivuLayer>(QStringLiteral("brush"));
+        layer->_setOwnedNode(node, kVivuLayerNodeRole_ImageSource);
+        patch->addLayer(layer);
+    }
+
+    void render()
+    {
+        VivuRenderRequest request;
+        request.patch = patch.get();
+        request.tileRegions = {QRectF(QPointF(), patch->canvasSize())};
+        request.receiveTile = [](const QRectF&, const QVariant& tile) { benchmark::DoNotOptimize(tile.data()); };
+        VivuPerformRenderRequest(request);
+    }
+};
+
+constexpr qint64 kBrushSegments = 5000;
+
+void RasterBrushStrokeFirst(benchmark::State& state)
+{
+    BrushScreen screen(kBrushSegments);
+    for (auto _ : state) {
+        screen.node->setNeedsRender();
+        screen.render();
+    }
+}
+BENCHMARK(RasterBrushStrokeFirst)->Unit(benchmark::kMillisecond);
+
+void RasterBrushStrokeAgainFromTileCache(benchmark::State& state)
+{
+    BrushScreen screen(kBrushSegments);
+    screen.render();
+    for (auto _ : state)
+        screen.render();
+}
+BENCHMARK(RasterBrushStrokeAgainFromTileCache)->Unit(benchmark::kMillisecond);
+
+void RasterBrushStrokeAgainFromBitmap(benchmark::State& state)
+{
+    BrushScreen screen(kBrushSegments);
+    screen.render();
+    for (auto _ : state) {
+        screen.node->invalidateCaches(); // the tiles go, the drawn bitmap stays
+        screen.render();
+    }
+}
+BENCHMARK(RasterBrushStrokeAgainFromBitmap)->Unit(benchmark::kMillisecond);
+
+// Keeps the CPU time per iteration of every benchmark (the median when repeated), by full name.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && !times.count(name))
+                times[name] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto small = reporter.times.find("SampleBrushStroke/1000");
+    const auto large = reporter.times.find("SampleBrushStroke/10000");
+    if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0)
+        std::printf("sampling 10,000 / 1,000 segments: %.2fx (linear: 10x)\n", large->second / small->second);
+    const auto first = reporter.times.find("RasterBrushStrokeFirst/");
+    if (first != reporter.times.end() && first->second > 0) {
+        for (const char* again : {"RasterBrushStrokeAgainFromTileCache/", "RasterBrushStrokeAgainFromBitmap/"}) {
+            const auto time = reporter.times.find(again);
+            if (time != reporter.times.end())
+                std::printf("%s / first raster: %.2f %% (target: at most 5 %%)\n", again,
+                            100.0 * time->second / first->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "VivuDocumentServices.h"
+
+VivuDocumentServices::~VivuDocumentServices() = default;

@@ -1,0 +1,755 @@
+#include "VivuLayer.h"
+
+#include "GlyvexTree.h"
+#include "KMTransform3D.h"
+#include "KMUtilities.h"
+#include "VivuDocumentServices.h"
+#include "VivuKeyframe.h"
+#include "VivuLayerTransformNode.h"
+#include "VivuParentTransformOffsetNode.h"
+#include "VivuPatch.h"
+#include "VivuTorvixCompNode.h"
+#include "ZWCoder.h"
+#include "ZWFcurve.h"
+#include "ZWJSValue.h"
+#include "ZWLog.h"
+#include "ZWNotificationCenter.h"
+#include "ZWStringFormat.h"
+
+#include <algorithm>
+
+ZW_DEFINE_CLASS(VivuLayer, ZWObject)
+
+const QString kVivuLayerNodeRole_ImageSource = QStringLiteral("imageSrc");
+const QString kVivuLayerNodeRole_Filter = QStringLiteral("filter");
+const QString kVivuLayerNodeRole_Transform = QStringLiteral("trs");
+const QString kVivuLayerNodeRole_TransformParent = QStringLiteral("trsParent");
+const QString kVivuLayerNodeRole_Comp = QStringLiteral("comp");
+
+namespace {
+const QString kNameKey = QStringLiteral("Vivu::name");
+const QString kTagKey = QStringLiteral("Vivu::tag");
+const QString kOwnedNodesKey = QStringLiteral("VivuLayer::ownedNodesDict");
+const QString kKeyframesKey = QStringLiteral("Vivu::keyframes");
+const QString kIsHiddenKey = QStringLiteral("VivuLayer::isHidden");
+const QString kIsClipKey = QStringLiteral("VivuLayer::isClip");
+const QString kInheritsClipKey = QStringLiteral("VivuLayer::inheritsClip");
+const QString kInheritsTransformKey = QStringLiteral("VivuLayer::inheritsTransform");
+const QString kIsHiddenFromEditingKey = QStringLiteral("VivuLayer::isHiddenFromEditing");
+const QString kIsLockedKey = QStringLiteral("VivuLayer::isLocked");
+const QString kBlendModeKey = QStringLiteral("VivuLayer::blendMode");
+const QString kAutosizeModeKey = QStringLiteral("VivuLayer::autosizeMode");
+const QString kEventScriptsKey = QStringLiteral("VivuLayer::eventScripts");
+const QString kParentLayerKey = QStringLiteral("VivuLayer::parentLayer");
+const QString kExpressionsKey = QStringLiteral("VivuLayer::keyframeExpressions");
+const QString kExpressionContextsKey = QStringLiteral("VivuLayer::keyframeExpressionContexts");
+
+// Keys of archives written before the layer kept its nodes in one map, with the role each stands for.
+const QList<std::pair<QString, QString>> kLegacyNodeKeys = {
+    {QStringLiteral("Vivu::imageSourceNode"), kVivuLayerNodeRole_ImageSource},
+    {QStringLiteral("Vivu::compNode"), kVivuLayerNodeRole_Comp},
+    {QStringLiteral("Vivu::transformNode"), kVivuLayerNodeRole_Transform},
+    {QStringLiteral("Vivu::transformParentNode"), kVivuLayerNodeRole_TransformParent},
+};
+
+constexpr qint32 kLargestRandomNodeTag = 2147482647;
+
+VivuLayerUIControllerFactory& controllerFactory()
+{
+    static VivuLayerUIControllerFactory factory;
+    return factory;
+}
+
+VivuNode* renderNode(const VivuLayerOwnedBaseNodePtr& node)
+{
+    return dynamic_cast<VivuNode*>(node.get());
+}
+
+VivuTorvixBaseNode* effectTreeNode(const VivuLayerOwnedBaseNodePtr& node)
+{
+    return dynamic_cast<VivuTorvixBaseNode*>(node.get());
+}
+
+bool hasConnectedOutputs(const TBNNode& node)
+{
+    const QList<TBNOutputPtr>& outputs = node.outputs();
+    return std::any_of(outputs.begin(), outputs.end(), [](const TBNOutputPtr& output) {
+        return output && output->hasConnectedInputs();
+    });
+}
+} // namespace
+
+VivuLayer::VivuLayer() = default;
+
+VivuLayer::~VivuLayer()
+{
+    ZWNotificationCenter::defaultCenter().removeObserver(this);
+    for (const std::shared_ptr<ZWJSValue>& function : std::as_const(m_cachedExpressionFuncs)) {
+        if (function)
+            function->setProtected(false);
+    }
+}
+
+void VivuLayer::initWithName(const QString& name)
+{
+    m_name = name;
+    m_ownedNodes.clear();
+    m_keyframes.clear();
+    m_keyframes.reserve(100);
+    m_kfExpressions.clear();
+    m_kfExpressionContexts.clear();
+    m_eventScripts.clear();
+    m_inheritsTransform = true;
+    setInitialState();
+}
+
+void VivuLayer::setInitialState()
+{
+    m_cachedParamFcurves.clear();
+}
+
+VivuLayerPtr VivuLayer::selfPointer() const
+{
+    return std::static_pointer_cast<VivuLayer>(std::const_pointer_cast<ZWObject>(weak_from_this().lock()));
+}
+
+ZWObjectPtr VivuLayer::objectWithSceneTag(qint64 tag) const
+{
+    return tag == m_tag ? std::static_pointer_cast<ZWObject>(selfPointer()) : nullptr;
+}
+
+QString VivuLayer::description() const
+{
+    QStringList items;
+    for (auto it = m_ownedNodes.constBegin(); it != m_ownedNodes.constEnd(); ++it)
+        items.append(ZWFormat(QStringLiteral("'%@': %p"), it.key(), static_cast<const void*>(it.value().get())));
+    return ZWFormat(QStringLiteral("<%@: %p, tag %ld -- '%@', nodes: %@>"), className(), static_cast<const void*>(this),
+                    m_tag, m_name, QStringLiteral("{ ") + items.join(QStringLiteral(", ")) + QStringLiteral(" }"));
+}
+
+// --- owner and node graph
+
+void VivuLayer::setOwner(VivuPatch* owner)
+{
+    VivuPatch* oldOwner = m_owner;
+    m_owner = owner;
+    if (oldOwner != owner)
+        ownerDidChangeTo(owner, oldOwner);
+    _cleanupUnusedNodes();
+    updateOwnedNodesWithNewOwner(owner);
+}
+
+VivuLayerOwnedBaseNodePtr VivuLayer::outputNode() const
+{
+    if (auto comp = ownedNodeForRole(kVivuLayerNodeRole_Comp))
+        return comp;
+    if (auto trs = ownedNodeForRole(kVivuLayerNodeRole_Transform))
+        return trs;
+    return ownedNodeForRole(kVivuLayerNodeRole_ImageSource);
+}
+
+QStringList VivuLayer::persistentlyOwnedNodeKeys() const
+{
+    return {kVivuLayerNodeRole_Comp, kVivuLayerNodeRole_Transform, kVivuLayerNodeRole_ImageSource,
+            kVivuLayerNodeRole_TransformParent};
+}
+
+void VivuLayer::_cleanupUnusedNodes()
+{
+    const QStringList persistent = persistentlyOwnedNodeKeys();
+    QStringList idleRoles;
+    for (auto it = m_ownedNodes.constBegin(); it != m_ownedNodes.constEnd(); ++it) {
+        if (!persistent.contains(it.key()) && it.value() && !hasConnectedOutputs(*it.value()))
+            idleRoles.append(it.key());
+    }
+    for (const QString& role : std::as_const(idleRoles)) {
+        const VivuLayerOwnedBaseNodePtr node = m_ownedNodes.take(role);
+        if (TBNMutablePatch* graph = node->owner())
+            graph->deleteNode(node);
+    }
+    if (!idleRoles.isEmpty())
+        ZWLog(QStringLiteral("'%@': cleaned up %i extra nodes (unaccounted but lingering), %i left: extra nodes were: %@"),
+              m_name, static_cast<qint64>(idleRoles.size()), static_cast<qint64>(m_ownedNodes.size()),
+              QVariant(idleRoles));
+}
+
+void VivuLayer::updateOwnedNodesWithNewOwner(VivuPatch* owner)
+{
+    const QList<VivuLayerOwnedBaseNodePtr> nodes = m_ownedNodes.values();
+    for (const VivuLayerOwnedBaseNodePtr& node : nodes) {
+        if (!node)
+            continue;
+        TBNMutablePatch* nodeOwner = node->owner();
+        // A node can name the patch as its owner before the patch lists it (its controlling layer was set
+        // first); it joins the graph all the same.
+        if (nodeOwner != owner || (owner && !owner->containsNode(node.get()))) {
+            if (nodeOwner && nodeOwner != owner)
+                nodeOwner->deleteNode(node);
+            if (owner)
+                owner->addNode(node);
+            else
+                node->setControllingLayer(nullptr);
+        }
+        if (!node->controllingLayer() && owner)
+            node->setControllingLayer(this);
+    }
+}
+
+void VivuLayer::_setOwnedNodesDict(const NodeMap& nodes)
+{
+    for (const VivuLayerOwnedBaseNodePtr& node : nodes) {
+        if (node)
+            node->setTag(0);
+    }
+    m_ownedNodes = nodes;
+}
+
+void VivuLayer::_setOwnedNode(const VivuLayerOwnedBaseNodePtr& node, const QString& role)
+{
+    if (node)
+        m_ownedNodes.insert(role, node);
+    else
+        m_ownedNodes.remove(role);
+}
+
+void VivuLayer::createTransformNodeAndConnectToOutput(const TBNOutputPtr& output)
+{
+    if (!m_owner)
+        return;
+    VivuLayerOwnedBaseNodePtr trs = transformNode();
+    if (!trs) {
+        auto node = ZWStreamNode::create<VivuLayerTransformNode>(ZWFormat(QStringLiteral("transform: %@"), m_name));
+        if (VivuNode* source = renderNode(sourceNode())) {
+            if (const std::optional<QRectF> bounds = source->contentBounds()) {
+                const QPointF anchor = defaultAnchorPointFromContentSize(bounds->size());
+                node->setAnchorX(anchor.x());
+                node->setAnchorY(anchor.y());
+            }
+        }
+        trs = node;
+        m_ownedNodes.insert(kVivuLayerNodeRole_Transform, trs);
+    }
+    if (!m_owner->containsNode(trs.get()))
+        m_owner->addNode(trs);
+    if (const TBNInputPtr input = trs->primeInput())
+        input->connectToOutput(output);
+    trs->setControllingLayer(this);
+
+    VivuLayerOwnedBaseNodePtr parent = ownedNodeForRole(kVivuLayerNodeRole_TransformParent);
+    if (!parent) {
+        parent = ZWStreamNode::create<VivuParentTransformOffsetNode>(m_name);
+        m_ownedNodes.insert(kVivuLayerNodeRole_TransformParent, parent);
+    }
+    if (!m_owner->containsNode(parent.get()))
+        m_owner->addNode(parent);
+    parent->setControllingLayer(this);
+    if (const TBNInputPtr parentInput = trs->inputAtIndex(1))
+        parentInput->connectToOutput(parent->primeOutput());
+}
+
+void VivuLayer::createCompNodeIfNeededAndConnect()
+{
+    if (!m_owner)
+        return;
+    VivuLayerOwnedBaseNodePtr comp = ownedNodeForRole(kVivuLayerNodeRole_Comp);
+    if (!comp) {
+        comp = ZWStreamNode::create<VivuTorvixCompNode>(ZWFormat(QStringLiteral("layer comper: %@"), m_name));
+        m_ownedNodes.insert(kVivuLayerNodeRole_Comp, comp);
+    }
+    if (!m_owner->containsNode(comp.get()))
+        m_owner->addNode(comp);
+    comp->setControllingLayer(this);
+    _connectCompNode();
+}
+
+void VivuLayer::_connectCompNode()
+{
+    const VivuLayerOwnedBaseNodePtr comp = ownedNodeForRole(kVivuLayerNodeRole_Comp);
+    const TBNInputPtr input = comp ? comp->primeInput() : nullptr;
+    if (!input)
+        return;
+    VivuLayerOwnedBaseNodePtr upstream = transformNode();
+    if (!upstream)
+        upstream = sourceNode();
+    input->connectToOutput(upstream ? upstream->primeOutput() : nullptr);
+}
+
+void VivuLayer::setLayerCompNeedsRender()
+{
+    if (VivuNode* comp = renderNode(ownedNodeForRole(kVivuLayerNodeRole_Comp)))
+        comp->setNeedsRender();
+}
+
+void VivuLayer::ownedNodeWasModified(const std::shared_ptr<TBNNode>& node)
+{
+    if (m_owner)
+        m_owner->nodeWasModified(node, this);
+}
+
+// --- scene tags
+
+void VivuLayer::acquireSceneTagsWithTagProvider(ZWTagProviding* provider)
+{
+    if (m_tag == 0 && provider)
+        m_tag = provider->retainAvailableTag();
+    assignRandomTagsToNodes(provider);
+}
+
+void VivuLayer::assignRandomTagsToNodes(ZWTagProviding* provider)
+{
+    VivuDocumentServices* document = dynamic_cast<VivuDocumentServices*>(provider);
+    if (!document && m_owner)
+        document = m_owner->documentServices();
+    for (const VivuLayerOwnedBaseNodePtr& node : std::as_const(m_ownedNodes)) {
+        if (!node || node->tag() != 0)
+            continue;
+        node->setTag(document ? document->drawRandomInteger(1, kLargestRandomNodeTag)
+                              : KMRdUniform_i32(1, kLargestRandomNodeTag));
+    }
+}
+
+void VivuLayer::releaseSceneTagsWithTagProvider(ZWTagProviding* provider)
+{
+    if (provider)
+        provider->releaseTag(m_tag);
+    m_tag = 0;
+}
+
+// --- flags
+
+void VivuLayer::setHidden(bool hidden)
+{
+    if (hidden == m_isHidden)
+        return;
+    m_isHidden = hidden;
+    invalidateCaches();
+    if (auto* comp = dynamic_cast<VivuTorvixCompNode*>(ownedNodeForRole(kVivuLayerNodeRole_Comp).get()))
+        comp->setVisible(!hidden);
+}
+
+bool VivuLayer::isVisibleInRender() const
+{
+    return !isHidden() && !m_isClip;
+}
+
+bool VivuLayer::appliesBlendingInRender() const
+{
+    return !clippingLayer() && !m_isClip;
+}
+
+// --- clip layers and blending
+
+void VivuLayer::setIsClipLayer(bool isClip)
+{
+    if (isClip == m_isClip)
+        return;
+    m_isClip = isClip;
+    if (!m_owner)
+        return;
+    _updateClipAboveLayer(m_owner->layerBelowLayer(this));
+    const qint64 index = m_owner->indexOfLayer(this);
+    m_owner->layerCompositingOrderWasModifiedAtIndex(index == VivuNotFound ? VivuNotFound : index + 1);
+}
+
+void VivuLayer::_updateClipAboveLayer(const VivuLayerPtr& lowerLayer)
+{
+    const VivuLayerOwnedBaseNodePtr mine = outputNode();
+    const VivuLayerOwnedBaseNodePtr lower = lowerLayer ? lowerLayer->outputNode() : nullptr;
+    if (!lower)
+        return;
+    if (lower->inputs().size() <= 2) {
+        ZWLog(QStringLiteral("** %s: can't connect to layer '%@', does not have mask input on comp node"), ZW_METHOD_NAME,
+              lowerLayer->name());
+        return;
+    }
+    const TBNInputPtr maskInput = lower->inputAtIndex(2);
+    if (m_isClip) {
+        if (VivuTorvixBaseNode* node = effectTreeNode(mine))
+            node->setIsForegroundPassthru(true);
+        if (mine && mine->inputs().size() > 1)
+            mine->inputAtIndex(1)->disconnect();
+        else
+            ZWLog(QStringLiteral("** %s: layer's comp node doesn't have enough inputs (%@)"), ZW_METHOD_NAME, mine);
+        const TBNOutputPtr output = mine ? mine->primeOutput() : nullptr;
+        if (output)
+            output->disconnectAllInputs();
+        maskInput->connectToOutput(output);
+        lowerLayer->_setClippingLayer(selfPointer());
+    } else {
+        if (VivuTorvixBaseNode* node = effectTreeNode(mine))
+            node->setIsForegroundPassthru(false);
+        lowerLayer->_setClippingLayer(nullptr);
+        maskInput->disconnect();
+    }
+    if (VivuNode* node = renderNode(mine))
+        node->setNeedsRender();
+    if (VivuNode* node = renderNode(lower))
+        node->setNeedsRender();
+}
+
+void VivuLayer::_setClippingLayer(const VivuLayerPtr& clipLayer)
+{
+    const VivuLayerPtr current = clippingLayer();
+    if (clipLayer && !current) {
+        if (VivuTorvixBaseNode* node = effectTreeNode(outputNode()))
+            node->setRenderTree(VivuTorvixCompNode::maskedCompTree());
+    } else if (!clipLayer && current) {
+        _applyBlendingToTorvixCompNode();
+    }
+    m_clippingLayer = clipLayer;
+}
+
+void VivuLayer::wasPlacedAboveLayer(const VivuLayerPtr& lowerLayer, const TBNOutputPtr&)
+{
+    if (VivuNode* comp = renderNode(ownedNodeForRole(kVivuLayerNodeRole_Comp)))
+        comp->setNeedsRender();
+    if (clippingLayer())
+        _setClippingLayer(nullptr);
+    if (m_isClip)
+        _updateClipAboveLayer(lowerLayer);
+}
+
+void VivuLayer::setBlendMode(quint64 mode)
+{
+    if (mode == m_blendMode)
+        return;
+    m_blendMode = mode;
+    if (appliesBlendingInRender())
+        _applyBlendingToTorvixCompNode();
+}
+
+void VivuLayer::setCustomBlendTorvix(const std::shared_ptr<GlyvexTree>& tree)
+{
+    m_customBlendTorvix = tree ? tree->copy() : nullptr;
+    if (m_blendMode == BlendCustomTree && appliesBlendingInRender())
+        _applyBlendingToTorvixCompNode();
+}
+
+void VivuLayer::_applyBlendingToTorvixCompNode()
+{
+    VivuTorvixBaseNode* node = effectTreeNode(outputNode());
+    if (!node)
+        return;
+    VivuEffectTreePtr tree;
+    switch (m_blendMode) {
+    case BlendMultiply:
+        tree = VivuTorvixCompNode::unmaskedCompTree_multiplyBlend();
+        break;
+    case BlendScreen:
+        tree = VivuTorvixCompNode::unmaskedCompTree_screenBlend();
+        break;
+    case BlendCustomTree:
+        tree = m_customBlendTorvix ? m_customBlendTorvix : VivuTorvixCompNode::unmaskedCompTree_normalBlend();
+        break;
+    default:
+        tree = VivuTorvixCompNode::unmaskedCompTree_normalBlend();
+        break;
+    }
+    node->setRenderTree(tree);
+}
+
+// --- parent layer
+
+KMTransform3DRef VivuLayer::createTransform3DFromParent() const
+{
+    const VivuLayerPtr parent = parentLayer();
+    if (!parent)
+        return nullptr;
+    if (!m_inheritsTransform)
+        return KMTransform3DCreateIdentity();
+    auto* trs = dynamic_cast<VivuLayerTransformNode*>(parent->transformNode().get());
+    return trs ? KMTransform3DCopy(trs->transform3D()) : nullptr;
+}
+
+QVariantList VivuLayer::captureReferencesToLayer(const VivuLayer* layer) const
+{
+    const VivuLayerPtr parent = parentLayer();
+    if (!layer || parent.get() != layer)
+        return {};
+    return {QVariantMap{{QStringLiteral("layer"), ZWVariant(selfPointer())},
+                        {QStringLiteral("value"), ZWVariant(parent)},
+                        {QStringLiteral("property"), QStringLiteral("parentLayer")}}};
+}
+
+void VivuLayer::clearReferencesToLayer(const VivuLayer* layer)
+{
+    if (!layer)
+        return;
+    if (parentLayer().get() == layer)
+        m_parentLayer.reset();
+    if (clippingLayer().get() == layer)
+        m_clippingLayer.reset();
+}
+
+// --- scripts and expressions
+
+QString VivuLayer::expressionForKeyframeableParameterNamed(const QString& parameter) const
+{
+    return m_kfExpressions.value(parameter);
+}
+
+void VivuLayer::setExpression(const QString& expression, const QString& parameter)
+{
+    const auto previous = m_kfExpressions.constFind(parameter);
+    if (previous != m_kfExpressions.constEnd()) {
+        if (const std::shared_ptr<ZWJSValue> function = m_cachedExpressionFuncs.take(previous.value()))
+            function->setProtected(false);
+    }
+    if (expression.isNull())
+        m_kfExpressions.remove(parameter);
+    else
+        m_kfExpressions.insert(parameter, expression.trimmed());
+}
+
+QVariantMap VivuLayer::expressionContextForKeyframeableParameterNamed(const QString& parameter) const
+{
+    return m_kfExpressionContexts.value(parameter);
+}
+
+void VivuLayer::setExpressionContext(const QVariant& context, const QString& parameter)
+{
+    const auto expression = m_kfExpressions.constFind(parameter);
+    if (expression != m_kfExpressions.constEnd()) {
+        if (const std::shared_ptr<ZWJSValue> function = m_cachedExpressionFuncs.take(expression.value()))
+            function->setProtected(false);
+    }
+    if (context.metaType() == QMetaType::fromType<QVariantMap>())
+        m_kfExpressionContexts.insert(parameter, context.toMap());
+    else
+        m_kfExpressionContexts.remove(parameter);
+}
+
+void VivuLayer::setScript(const QString& script, const QString& event)
+{
+    if (script.isNull())
+        m_eventScripts.remove(event);
+    else
+        m_eventScripts.insert(event, script);
+}
+
+// --- geometry
+
+QPointF VivuLayer::defaultAnchorPointFromContentSize(const QSizeF& size) const
+{
+    return QPointF(size.width() / 2, size.height() / 2);
+}
+
+VivuLayerPtr VivuLayer::layerAtCanvasPosition(const QPointF& position, const QSizeF& thresholdRegion)
+{
+    const double width = std::max(thresholdRegion.width(), 0.01);
+    const double height = std::max(thresholdRegion.height(), 0.01);
+    const QList<VivuLayerPtr> hits =
+        layersIntersectingCanvasRect(QRectF(position.x() - width / 2, position.y() - height / 2, width, height));
+    return hits.isEmpty() ? nullptr : hits.first();
+}
+
+// --- editing controller
+
+std::shared_ptr<VivuLayerUIControlling> VivuLayer::layerUIController()
+{
+    if (m_layerUICtrl)
+        return m_layerUICtrl;
+    const QString className = layerUIControllerClassName();
+    const VivuLayerUIControllerFactory& factory = controllerFactory();
+    if (className.isEmpty() || !factory)
+        return nullptr;
+    m_layerUICtrl = factory(className);
+    if (m_layerUICtrl)
+        m_layerUICtrl->setRepresentedObject(selfPointer());
+    return m_layerUICtrl;
+}
+
+void VivuLayer::setLayerUIControllerFactory(VivuLayerUIControllerFactory factory)
+{
+    controllerFactory() = std::move(factory);
+}
+
+// --- copying
+
+VivuLayerPtr VivuLayer::newLayerOfSameClass() const
+{
+    auto layer = std::dynamic_pointer_cast<VivuLayer>(classInfo().create());
+    if (!layer) {
+        ZWLog(QStringLiteral("** %s: cannot make a %@"), ZW_METHOD_NAME, className());
+        return nullptr;
+    }
+    layer->initWithName(m_name);
+    return layer;
+}
+
+ZWObjectPtr VivuLayer::copyObject() const
+{
+    VivuLayerPtr copy = newLayerOfSameClass();
+    if (!copy)
+        return nullptr;
+    NodeMap nodes;
+    for (auto it = m_ownedNodes.constBegin(); it != m_ownedNodes.constEnd(); ++it) {
+        if (auto node = std::dynamic_pointer_cast<VivuLayerOwnedBaseNode>(it.value() ? it.value()->copyObject() : nullptr))
+            nodes.insert(it.key(), node);
+    }
+    copy->_setOwnedNodesDict(nodes);
+    _copyKeyframesAndPropsTo(*copy);
+    return copy;
+}
+
+void VivuLayer::_copyKeyframesAndPropsTo(VivuLayer& destination) const
+{
+    QList<VivuKeyframePtr> keyframes;
+    keyframes.reserve(std::max<qint64>(m_keyframes.size(), 100));
+    for (const VivuKeyframePtr& keyframe : m_keyframes) {
+        if (auto copy = std::dynamic_pointer_cast<VivuKeyframe>(keyframe->copyObject()))
+            keyframes.append(copy);
+    }
+    destination.m_keyframes = keyframes;
+    destination.setHidden(m_isHidden);
+    destination.setIsClipLayer(m_isClip);
+    destination.setOutsideContentSpan(m_isOutsideContentSpan);
+    destination.setInheritsClip(m_inheritsClip);
+    destination.setInheritsTransform(m_inheritsTransform);
+    destination.setLocked(m_isLocked);
+    destination.setBlendMode(m_blendMode);
+    destination.setCustomBlendTorvix(m_customBlendTorvix);
+    destination.setParentLayer(parentLayer());
+    destination.setAutosizeMode(m_autosizeMode);
+    destination.m_eventScripts = m_eventScripts;
+    for (auto it = m_kfExpressions.constBegin(); it != m_kfExpressions.constEnd(); ++it) {
+        destination.setExpression(it.value(), it.key());
+        const auto context = m_kfExpressionContexts.constFind(it.key());
+        destination.setExpressionContext(context == m_kfExpressionContexts.constEnd() ? QVariant() : QVariant(context.value()),
+                                         it.key());
+    }
+}
+
+VivuLayerPtr VivuLayer::deepCopyWithNodeMapping(const TBNNodeMapping& mapping) const
+{
+    VivuLayerPtr copy = newLayerOfSameClass();
+    if (!copy)
+        return nullptr;
+    _copyKeyframesAndPropsTo(*copy);
+    NodeMap nodes;
+    for (auto it = m_ownedNodes.constBegin(); it != m_ownedNodes.constEnd(); ++it) {
+        auto node = std::dynamic_pointer_cast<VivuLayerOwnedBaseNode>(mapping.value(it.value().get()));
+        if (node)
+            nodes.insert(it.key(), node);
+        else
+            ZWLog(QStringLiteral("** %s (%@): no copy for node %@"), ZW_METHOD_NAME, this, it.value());
+    }
+    copy->_setOwnedNodesDict(nodes);
+    return copy;
+}
+
+// --- archiving
+
+void VivuLayer::encodeWithCoder(ZWCoder& coder) const
+{
+    ZWObject::encodeWithCoder(coder);
+    coder.encodeString(m_name.isNull() ? QStringLiteral("") : m_name, kNameKey);
+    coder.encodeInt64(m_tag, kTagKey);
+    QVariantMap nodes;
+    for (auto it = m_ownedNodes.constBegin(); it != m_ownedNodes.constEnd(); ++it)
+        nodes.insert(it.key(), ZWVariant(it.value()));
+    coder.encodeValue(nodes, kOwnedNodesKey);
+    QVariantList keyframes;
+    for (const VivuKeyframePtr& keyframe : m_keyframes)
+        keyframes.append(ZWVariant(keyframe));
+    coder.encodeValue(keyframes, kKeyframesKey);
+    coder.encodeBool(m_isHidden, kIsHiddenKey);
+    coder.encodeBool(m_isClip, kIsClipKey);
+    coder.encodeBool(m_inheritsClip, kInheritsClipKey);
+    coder.encodeBool(m_inheritsTransform, kInheritsTransformKey);
+    coder.encodeBool(m_isHiddenFromEditing, kIsHiddenFromEditingKey);
+    coder.encodeBool(m_isLocked, kIsLockedKey);
+    coder.encodeInt32(static_cast<qint32>(m_blendMode), kBlendModeKey);
+    coder.encodeInt32(static_cast<qint32>(m_autosizeMode), kAutosizeModeKey);
+    QVariantMap scripts;
+    for (auto it = m_eventScripts.constBegin(); it != m_eventScripts.constEnd(); ++it)
+        scripts.insert(it.key(), it.value());
+    coder.encodeValue(scripts, kEventScriptsKey);
+    if (const VivuLayerPtr parent = parentLayer())
+        coder.encodeConditionalObject(parent, kParentLayerKey);
+    QVariantMap expressions;
+    for (auto it = m_kfExpressions.constBegin(); it != m_kfExpressions.constEnd(); ++it)
+        expressions.insert(it.key(), it.value());
+    coder.encodeValue(expressions, kExpressionsKey);
+    QVariantMap contexts;
+    for (auto it = m_kfExpressionContexts.constBegin(); it != m_kfExpressionContexts.constEnd(); ++it)
+        contexts.insert(it.key(), it.value());
+    coder.encodeValue(contexts, kExpressionContextsKey);
+}
+
+bool VivuLayer::initWithCoder(ZWCoder& coder)
+{
+    if (!ZWObject::initWithCoder(coder))
+        return false;
+    m_name = coder.containsValueForKey(kNameKey) ? coder.decodeString(kNameKey) : QString();
+    m_tag = coder.decodeInt64(kTagKey);
+    m_keyframes = coder.decodeObjectList<VivuKeyframe>(kKeyframesKey);
+
+    NodeMap nodes;
+    if (coder.containsValueForKey(kOwnedNodesKey)) {
+        const QVariantMap stored = coder.decodeMap(kOwnedNodesKey);
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+            auto node = ZWObjectFromVariant<VivuLayerOwnedBaseNode>(it.value());
+            if (node)
+                nodes.insert(it.key(), node);
+            else
+                ZWCoderLogWrongKind(kOwnedNodesKey, VivuLayerOwnedBaseNode::staticClassInfo().name(),
+                                    QString::fromLatin1(it.value().typeName()));
+        }
+    } else {
+        // Archives written before the node map kept one key per node.
+        for (const auto& [key, role] : kLegacyNodeKeys) {
+            if (auto node = coder.decodeObjectOfClass<VivuLayerOwnedBaseNode>(key))
+                nodes.insert(role, node);
+        }
+    }
+    m_ownedNodes = nodes;
+    if (const VivuLayerOwnedBaseNodePtr trs = transformNode())
+        trs->setName(ZWFormat(QStringLiteral("transform: %@"), m_name));
+    if (const VivuLayerOwnedBaseNodePtr comp = ownedNodeForRole(kVivuLayerNodeRole_Comp))
+        comp->setName(ZWFormat(QStringLiteral("layer comper: %@"), m_name));
+    if (transformNode() && !ownedNodeForRole(kVivuLayerNodeRole_TransformParent)) {
+        auto parent = ZWStreamNode::create<VivuParentTransformOffsetNode>(m_name);
+        parent->setControllingLayer(this);
+        m_ownedNodes.insert(kVivuLayerNodeRole_TransformParent, parent);
+    }
+
+    m_isHidden = coder.decodeBool(kIsHiddenKey);
+    m_isClip = coder.decodeBool(kIsClipKey);
+    m_inheritsClip = coder.decodeBool(kInheritsClipKey);
+    m_inheritsTransform = coder.decodeBool(kInheritsTransformKey);
+    m_isHiddenFromEditing = coder.decodeBool(kIsHiddenFromEditingKey);
+    m_isLocked = coder.decodeBool(kIsLockedKey);
+    m_blendMode = static_cast<quint32>(coder.decodeInt32(kBlendModeKey));
+    m_autosizeMode = static_cast<quint32>(coder.decodeInt32(kAutosizeModeKey));
+
+    m_eventScripts.clear();
+    const QVariantMap scripts = coder.decodeMap(kEventScriptsKey);
+    for (auto it = scripts.constBegin(); it != scripts.constEnd(); ++it) {
+        if (it.value().metaType() == QMetaType::fromType<QString>())
+            m_eventScripts.insert(it.key(), it.value().toString());
+        else
+            ZWCoderLogWrongKind(kEventScriptsKey, QStringLiteral("string"), QString::fromLatin1(it.value().typeName()));
+    }
+    m_parentLayer = coder.decodeObjectOfClass<VivuLayer>(kParentLayerKey);
+
+    m_kfExpressions.clear();
+    m_kfExpressionContexts.clear();
+    const QVariantMap expressions = coder.decodeMap(kExpressionsKey);
+    for (auto it = expressions.constBegin(); it != expressions.constEnd(); ++it) {
+        if (it.value().metaType() == QMetaType::fromType<QString>())
+            m_kfExpressions.insert(it.key(), it.value().toString());
+        else
+            ZWCoderLogWrongKind(kExpressionsKey, QStringLiteral("string"), QString::fromLatin1(it.value().typeName()));
+    }
+    const QVariantMap contexts = coder.decodeMap(kExpressionContextsKey);
+    for (auto it = contexts.constBegin(); it != contexts.constEnd(); ++it) {
+        if (it.value().metaType() == QMetaType::fromType<QVariantMap>())
+            m_kfExpressionContexts.insert(it.key(), it.value().toMap());
+        else
+            ZWCoderLogWrongKind(kExpressionContextsKey, QStringLiteral("dictionary"),
+                                QString::fromLatin1(it.value().typeName()));
+    }
+    setInitialState();
+    return !coder.hasFailed();
+}

@@ -1,0 +1,3 @@
+#include "VivuLayerUIControlling.h"
+
+VivuLayerUIControlling::~VivuLayerUIControlling() = default;

@@ -1,0 +1,3 @@
+#include "VivuSubpatchOwner.h"
+
+VivuSubpatchOwner::~VivuSubpatchOwner() = default;

@@ -1,0 +1,3 @@
+#include "VivuCairoClipper.h"
+
+VivuCairoClipper::~VivuCairoClipper() = default;

@@ -1,0 +1,870 @@
+#include "VivuPatch.h"
+
+#include "TBNNodeObserver.h"
+#include "VivuLayer.h"
+#include "VivuNode.h"
+#include "VivuRenderSettings.h"
+#include "VivuRenderSupport.h"
+#include "VivuSubpatchOwner.h"
+#include "VivuTimelineControlEvent.h"
+#include "ZWCoder.h"
+#include "ZWLog.h"
+#include "ZWStringFormat.h"
+#include "ZWXSurfacePool.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+ZW_DEFINE_CLASS(VivuPatch, ZWStreamPatch)
+
+const QString kVivuPatchPublishedInput_BackgroundImage = QStringLiteral("backgroundImage");
+const QString kVivuPatchPublishedOutput_CompositedLayers = QStringLiteral("compositedLayers");
+const QString kVivuPatchCtxKey_RequestedTileRegion = QStringLiteral("requestedTileRegion");
+const QString kVivuPatchCtxKey_SurfaceCleanupStack = QStringLiteral("surfaceCleanupStack");
+const QString kVivuPatchCtxKey_Canvas2DRenderDestination = QStringLiteral("canvas2DRenderDestination");
+const QString kVivuPatchCtxKey_CanvasContainerOffset = QStringLiteral("canvasContainerOffset");
+const QString kVivuPatchCtxKey_IsBelowFold = QStringLiteral("isBelowFold");
+const QString kVivuPatchCtxKey_MaxYVisibleInLayout = QStringLiteral("maxYVisibleInLayout");
+const QString kVivuPatchCtxKey_OSCDisplayModeForClipsWithVisualTriggers =
+    QStringLiteral("oscDisplayModeForClipsWithVisualTriggers");
+
+namespace {
+const QString kLayersKey = QStringLiteral("Vivu::layers");
+const QString kControlEventsKey = QStringLiteral("Vivu::controlEvents");
+const QString kViewportWKey = QStringLiteral("Vivu::viewportW");
+const QString kViewportHKey = QStringLiteral("Vivu::viewportH");
+const QString kDurationKey = QStringLiteral("Vivu::durationInFrames");
+const QString kFrameRateKey = QStringLiteral("Vivu::frameRate");
+const QString kRootScriptKey = QStringLiteral("Vivu::rootScript");
+const QString kAutokeyframeKey = QStringLiteral("Vivu::autokeyframe");
+const QString kAutokeyframeMaskKey = QStringLiteral("Vivu::autokeyframePropertyMask");
+
+VivuSubpatchOwner* elementOf(const VivuLayer* layer)
+{
+    return dynamic_cast<VivuSubpatchOwner*>(const_cast<VivuLayer*>(layer));
+}
+} // namespace
+
+VivuPatch::VivuPatch(std::shared_ptr<ZWXSurfacePool> surfacePool, std::shared_ptr<ZWJSContainer> sharedJSContainer)
+    : ZWStreamPatch(surfacePool ? std::move(surfacePool) : std::make_shared<ZWXSurfacePool>(),
+                    std::move(sharedJSContainer)),
+      m_jsEnvironment(std::make_unique<ZWJSPatchEnvironment>(this)),
+      m_renderSettings(VivuRenderSettings::create())
+{
+    setupFixedRenderState();
+    m_layers.reserve(128);
+    m_controlEvents.reserve(128);
+    setFramesPerSecond(24);
+    _updateValuesInJSEnv();
+    addInputBindingWithType(0, kVivuPatchPublishedInput_BackgroundImage);
+    addControlEvent(makeDefaultControlEvent());
+}
+
+VivuPatch::~VivuPatch()
+{
+    for (const VivuLayerPtr& layer : std::as_const(m_layers)) {
+        if (layer->owner() == this)
+            layer->_ownerIsGoingAway();
+    }
+}
+
+void VivuPatch::setupFixedRenderState()
+{
+    ZWStreamPatch::setStreamSyncMode(1);
+    setPrefersRenderSpeedToPrecision(true);
+}
+
+void VivuPatch::setStreamSyncMode(qint64)
+{
+    ZWLog(QStringLiteral("*** %s: should not be called"), ZW_METHOD_NAME);
+}
+
+bool VivuPatch::isCompatibleWithPatch(const ZWObject* other) const
+{
+    const auto* patch = dynamic_cast<const ZWStreamPatch*>(other);
+    return patch && patch->surfacePool() == surfacePool();
+}
+
+VivuTimelineControlEventPtr VivuPatch::makeDefaultControlEvent()
+{
+    return std::make_shared<VivuTimelineControlEvent>(VivuTimelineControlEvent::TypePlayback,
+                                                      QStringLiteral("pause"), 0);
+}
+
+// --- the layer stack
+
+qint64 VivuPatch::indexOfLayer(const VivuLayer* layer) const
+{
+    if (!layer)
+        return VivuNotFound;
+    for (qint64 i = 0; i < m_layers.size(); ++i) {
+        if (m_layers.at(i).get() == layer)
+            return i;
+    }
+    return VivuNotFound;
+}
+
+void VivuPatch::_setLayers(const QList<VivuLayerPtr>& layers)
+{
+    m_layers = layers;
+}
+
+void VivuPatch::updateOwnedLayers()
+{
+    const QList<VivuLayerPtr> layers = m_layers;
+    for (const VivuLayerPtr& layer : layers)
+        layer->setOwner(this);
+}
+
+void VivuPatch::addLayer(const VivuLayerPtr& layer)
+{
+    insertLayer(layer, 0);
+}
+
+void VivuPatch::insertLayer(const VivuLayerPtr& layer, qint64 index)
+{
+    if (!layer || indexOfLayer(layer.get()) != VivuNotFound)
+        return;
+    const VivuLayerPtr keep = layer;
+    index = std::clamp<qint64>(index, 0, m_layers.size());
+    m_layers.insert(index, keep);
+    keep->setOwner(this);
+    if (elementOf(keep.get()))
+        _updateValuesInJSEnv();
+    layerCompositingOrderWasModifiedAtIndex(index);
+}
+
+void VivuPatch::removeLayer(const VivuLayerPtr& layer)
+{
+    const VivuLayerPtr keep = layer; // the argument may be an element of the list
+    const qint64 index = indexOfLayer(keep.get());
+    if (index == VivuNotFound)
+        return;
+    for (const VivuLayerPtr& other : std::as_const(m_layers)) {
+        if (other->parentLayer().get() == keep.get())
+            other->setParentLayer(nullptr);
+    }
+    keep->setOwner(nullptr);
+    const qint64 at = indexOfLayer(keep.get());
+    if (at != VivuNotFound)
+        m_layers.removeAt(at);
+    layerCompositingOrderWasModifiedAtIndex(index);
+}
+
+void VivuPatch::removeAllLayers()
+{
+    const QList<VivuLayerPtr> layers = m_layers;
+    for (const VivuLayerPtr& layer : layers)
+        layer->setOwner(nullptr);
+    m_layers.clear();
+    layerCompositingOrderWasModifiedAtIndex(0);
+}
+
+void VivuPatch::replaceLayersWith(const QList<VivuLayerPtr>& layers)
+{
+    const QList<VivuLayerPtr> newLayers = layers;
+    const QList<VivuLayerPtr> oldLayers = std::exchange(m_layers, {});
+    for (const VivuLayerPtr& layer : oldLayers) {
+        if (!newLayers.contains(layer))
+            layer->setOwner(nullptr);
+    }
+    for (const VivuLayerPtr& layer : newLayers)
+        addLayer(layer);
+    layerCompositingOrderWasModifiedAtIndex(m_layers.size() - 1);
+}
+
+void VivuPatch::moveLayers(const QList<VivuLayerPtr>& layers, qint64 index)
+{
+    QList<VivuLayerPtr> moving;
+    for (const VivuLayerPtr& layer : layers) {
+        if (layer && !moving.contains(layer) && indexOfLayer(layer.get()) != VivuNotFound)
+            moving.append(layer);
+    }
+    if (moving.isEmpty())
+        return;
+    if (indexOfLayer(moving.first().get()) < index)
+        index -= moving.size();
+    for (const VivuLayerPtr& layer : std::as_const(moving))
+        m_layers.removeAt(indexOfLayer(layer.get()));
+    index = std::clamp<qint64>(index, 0, m_layers.size());
+    for (qint64 i = 0; i < moving.size(); ++i)
+        m_layers.insert(index + i, moving.at(i));
+    for (const VivuLayerPtr& layer : std::as_const(moving)) {
+        layer->setOwner(this);
+        layer->setLayerCompNeedsRender();
+    }
+    layerCompositingOrderWasModifiedAtIndex(m_layers.size() - 1);
+}
+
+void VivuPatch::layerCompositingOrderWasModifiedAtIndex(qint64)
+{
+}
+
+void VivuPatch::layerCompositingWasModified(const VivuLayer* layer)
+{
+    const qint64 index = indexOfLayer(layer);
+    if (index == VivuNotFound)
+        return;
+    for (qint64 i = index; i >= 0; --i)
+        m_layers.at(i)->setLayerCompNeedsRender();
+}
+
+VivuLayerPtr VivuPatch::layerBelowLayer(const VivuLayer* layer) const
+{
+    const qint64 index = indexOfLayer(layer);
+    if (index == VivuNotFound || index + 1 >= m_layers.size())
+        return nullptr;
+    return m_layers.at(index + 1);
+}
+
+VivuLayerPtr VivuPatch::layerWithRenderVisibilityBelowLayer(const VivuLayer* layer) const
+{
+    qint64 start = 0;
+    if (layer) {
+        const qint64 index = indexOfLayer(layer);
+        if (index == VivuNotFound)
+            return nullptr;
+        start = index + 1;
+    }
+    for (qint64 i = start; i < m_layers.size(); ++i) {
+        if (m_layers.at(i)->isVisibleInRender())
+            return m_layers.at(i);
+    }
+    return nullptr;
+}
+
+QList<VivuLayerPtr> VivuPatch::layersVisibleInEditing() const
+{
+    QList<VivuLayerPtr> result;
+    for (const VivuLayerPtr& layer : m_layers) {
+        if (!layer->isHiddenFromEditing())
+            result.append(layer);
+    }
+    return result;
+}
+
+QList<VivuLayerPtr> VivuPatch::layersIncludingExpandedElementSublayers() const
+{
+    return layersVisibleInEditing();
+}
+
+QList<VivuLayerPtr> VivuPatch::layersIncludingSublayersThatOwnNodeOfClass(const ZWClassInfo& nodeClass) const
+{
+    QList<VivuLayerPtr> result;
+    for (const VivuLayerPtr& layer : m_layers) {
+        const QList<VivuLayerOwnedBaseNodePtr> nodes = layer->ownedNodes();
+        if (std::any_of(nodes.begin(), nodes.end(), [&](const auto& node) { return node->isKindOfClass(nodeClass); }))
+            result.append(layer);
+        if (VivuSubpatchOwner* element = elementOf(layer.get())) {
+            if (const VivuPatchPtr subpatch = element->subpatch())
+                result.append(subpatch->layersIncludingSublayersThatOwnNodeOfClass(nodeClass));
+        }
+    }
+    return result;
+}
+
+VivuLayerPtr VivuPatch::layerOrSublayerWithSceneTag(qint64 tag) const
+{
+    for (const VivuLayerPtr& layer : m_layers) {
+        if (layer->tag() == tag)
+            return layer;
+        if (VivuSubpatchOwner* element = elementOf(layer.get())) {
+            if (const VivuPatchPtr subpatch = element->subpatch()) {
+                if (VivuLayerPtr found = subpatch->layerOrSublayerWithSceneTag(tag))
+                    return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool VivuPatch::containsNodeIncludingElementSublayers(const TBNNode* node) const
+{
+    if (!node)
+        return false;
+    if (containsNode(node))
+        return true;
+    for (const VivuPatchPtr& subpatch : elementSubpatches()) {
+        if (subpatch->containsNodeIncludingElementSublayers(node))
+            return true;
+    }
+    return false;
+}
+
+std::optional<VivuParentChain> VivuPatch::parentsForLayer(const VivuLayer* layer) const
+{
+    if (!layer)
+        return std::nullopt;
+    auto* self = const_cast<VivuPatch*>(this);
+    if (indexOfLayer(layer) != VivuNotFound)
+        return VivuParentChain{self};
+    for (const VivuLayerPtr& candidate : m_layers) {
+        VivuSubpatchOwner* element = elementOf(candidate.get());
+        const VivuPatchPtr subpatch = element ? element->subpatch() : nullptr;
+        if (!subpatch)
+            continue;
+        if (std::optional<VivuParentChain> below = subpatch->parentsForLayer(layer)) {
+            VivuParentChain chain{self, candidate.get()};
+            chain.append(*below);
+            return chain;
+        }
+    }
+    return std::nullopt;
+}
+
+bool VivuPatch::layerHasChildLayers(const VivuLayer* layer) const
+{
+    if (!layer)
+        return false;
+    return std::any_of(m_layers.begin(), m_layers.end(), [&](const VivuLayerPtr& other) {
+        return other.get() != layer && other->parentLayer().get() == layer;
+    });
+}
+
+void VivuPatch::clearReferencesToLayer(const VivuLayer* layer)
+{
+    const QList<VivuLayerPtr> layers = m_layers;
+    for (const VivuLayerPtr& other : layers) {
+        if (other.get() != layer)
+            other->clearReferencesToLayer(layer);
+        if (VivuSubpatchOwner* element = elementOf(other.get())) {
+            if (const VivuPatchPtr subpatch = element->subpatch())
+                subpatch->clearReferencesToLayer(layer);
+        }
+    }
+}
+
+QVariantList VivuPatch::captureReferencesToLayer(const VivuLayer* layer) const
+{
+    QVariantList records;
+    records.reserve(50);
+    for (const VivuLayerPtr& other : m_layers) {
+        if (other.get() != layer)
+            records.append(other->captureReferencesToLayer(layer));
+        if (VivuSubpatchOwner* element = elementOf(other.get())) {
+            if (const VivuPatchPtr subpatch = element->subpatch())
+                records.append(subpatch->captureReferencesToLayer(layer));
+        }
+    }
+    return records;
+}
+
+void VivuPatch::nodeWasModified(const TBNNodePtr& node, VivuLayer* layer)
+{
+    if (!node || !layer || !hasNodeObservers())
+        return;
+    notifyNodeObservers({node}, QVariantMap{{QStringLiteral("layer"), ZWVariant(layer->selfPointer())}});
+}
+
+QList<VivuPatchPtr> VivuPatch::elementSubpatches() const
+{
+    QList<VivuPatchPtr> result;
+    for (const VivuLayerPtr& layer : m_layers) {
+        if (VivuSubpatchOwner* element = elementOf(layer.get())) {
+            if (VivuPatchPtr subpatch = element->subpatch())
+                result.append(subpatch);
+        }
+    }
+    return result;
+}
+
+// --- canvas and layout
+
+void VivuPatch::setCanvasSize(const QSizeF& size)
+{
+    if (!(size.width() > 0 && size.height() > 0))
+        return;
+    if (static_cast<qint64>(size.width()) == m_canvasW && static_cast<qint64>(size.height()) == m_canvasH)
+        return;
+    _internalSetCanvasSize(size);
+}
+
+void VivuPatch::_internalSetCanvasSize(const QSizeF& size)
+{
+    m_canvasW = static_cast<qint64>(size.width());
+    m_canvasH = static_cast<qint64>(size.height());
+    invalidateCaches();
+    const QList<VivuLayerPtr> layers = m_layers;
+    for (const VivuLayerPtr& layer : layers)
+        layer->patchCanvasSizeDidChange();
+    didSetCanvasSize();
+}
+
+QSizeF VivuPatch::boundedCanvasSizeFromArchive(qint64 width, qint64 height) const
+{
+    const QSizeF fallback = defaultCanvasSize();
+    const auto bounded = [&](qint64 side, double defaultSide, const char* which) {
+        if (side <= 0) {
+            ZWLog(QStringLiteral("** %@ '%@': canvas %s %ld read from the archive is not above 0, using %ld"),
+                  className(), name(), which, side, static_cast<qint64>(defaultSide));
+            return defaultSide;
+        }
+        if (side > kMaximumCanvasSide) {
+            ZWLog(QStringLiteral("** %@ '%@': canvas %s %ld read from the archive is above %ld, clamped"), className(),
+                  name(), which, side, kMaximumCanvasSide);
+            return double(kMaximumCanvasSide);
+        }
+        return double(side);
+    };
+    return QSizeF(bounded(width, fallback.width(), "width"), bounded(height, fallback.height(), "height"));
+}
+
+QRectF VivuPatch::canvasVisibleRect() const
+{
+    if (m_visibleRect.x() == 0 && m_visibleRect.y() == 0 && m_visibleRect.width() == 0 && m_visibleRect.height() == 0)
+        return QRectF(0, 0, double(m_canvasW), double(m_canvasH));
+    return m_visibleRect;
+}
+
+void VivuPatch::setCanvasVisibleRect(const QRectF& rect)
+{
+    m_visibleRect = (rect.width() < 0 || rect.height() < 0) ? QRectF() : rect;
+}
+
+double VivuPatch::maximumLayoutExtent() const
+{
+    if (m_maxLayoutExtent > 0)
+        return m_maxLayoutExtent;
+    return m_layoutIsHorizontal ? double(m_canvasW) : double(m_canvasH);
+}
+
+void VivuPatch::setMaximumLayoutExtent(double extent)
+{
+    m_maxLayoutExtent = extent;
+    for (const VivuPatchPtr& subpatch : elementSubpatches()) {
+        subpatch->setLayoutIsHorizontal(m_layoutIsHorizontal);
+        subpatch->setMaximumLayoutExtent(extent);
+    }
+}
+
+// --- caches
+
+void VivuPatch::invalidateLayerCaches()
+{
+    for (const TBNNodePtr& node : nodeEnumerator()) {
+        if (auto* renderNode = dynamic_cast<VivuNode*>(node.get()))
+            renderNode->invalidateCaches();
+    }
+    const QList<VivuLayerPtr> layers = m_layers;
+    for (const VivuLayerPtr& layer : layers)
+        layer->invalidateCaches();
+}
+
+void VivuPatch::invalidateCaches()
+{
+    invalidateLayerCaches();
+    if (const auto pool = surfacePool())
+        pool->purgePool();
+}
+
+// --- render
+
+void VivuPatch::setRenderSettings(const std::shared_ptr<VivuRenderSettings>& settings)
+{
+    m_renderSettings = settings ? settings : VivuRenderSettings::create();
+}
+
+void VivuPatch::_keepTileSurfaceUntilRenderCleanup(const QVariant& tile)
+{
+    if (tile.isValid() && !ZWIsNullValue(tile))
+        m_pendingTileSurfaces.append(tile);
+}
+
+void VivuPatch::cleanupAfterEvalRender()
+{
+    ZWStreamPatch::cleanupAfterEvalRender();
+    const QVariantList tiles = std::exchange(m_pendingTileSurfaces, {});
+    const auto pool = surfacePool();
+    for (const QVariant& tile : tiles) {
+        KMSurfaceRef surface = VivuSurfaceOfTileObject(tile);
+        if (surface && pool)
+            pool->returnSurfaceToPool(surface);
+    }
+}
+
+// --- timeline
+
+void VivuPatch::setDurationInFrames(qint64 frames)
+{
+    if (frames < 1 || frames == m_durationInFrames)
+        return;
+    m_durationInFrames = frames;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        subpatch->setDurationInFrames(frames);
+    propagateJSEnvValue(double(frames), QStringLiteral("durationInFrames"));
+}
+
+void VivuPatch::setFramesPerSecond(double fps)
+{
+    if (!(fps > 0))
+        return;
+    m_fps = fps;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        subpatch->setFramesPerSecond(fps);
+    propagateJSEnvValue(fps, QStringLiteral("frameRate"));
+}
+
+void VivuPatch::setIsTimeVariant(bool variant)
+{
+    const bool invariant = !variant;
+    if (invariant == m_isTimeInvariant)
+        return;
+    m_isTimeInvariant = invariant;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        subpatch->setIsTimeVariant(variant);
+    propagateJSEnvValue(invariant, QStringLiteral("isTimeInvariant"));
+}
+
+void VivuPatch::setAutokeyframingEnabled(bool enabled)
+{
+    if (enabled == m_autokeyframe)
+        return;
+    m_autokeyframe = enabled;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        subpatch->propagateFlagsFromPatch(this);
+}
+
+void VivuPatch::setAutoposingEnabled(bool enabled)
+{
+    if (enabled == m_autopose)
+        return;
+    m_autopose = enabled;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        subpatch->propagateFlagsFromPatch(this);
+}
+
+void VivuPatch::setAutokeyframingPropertyMask(quint64 mask)
+{
+    if (mask == m_autokeyframePropMask)
+        return;
+    m_autokeyframePropMask = mask;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        subpatch->propagateFlagsFromPatch(this);
+}
+
+void VivuPatch::propagateFlagsFromPatch(const VivuPatch* patch)
+{
+    if (!patch)
+        return;
+    setAutoposingEnabled(patch->isAutoposingEnabled());
+    setAutokeyframingEnabled(patch->isAutokeyframingEnabled());
+    setAutokeyframingPropertyMask(patch->autokeyframingPropertyMask());
+}
+
+// --- timeline control events
+
+std::optional<QList<VivuTimelineControlEventPtr>> VivuPatch::controlEventsAtFrame(qint64 frame) const
+{
+    QList<VivuTimelineControlEventPtr> events;
+    for (const VivuTimelineControlEventPtr& event : m_controlEvents) {
+        if (event->frameIndex() == frame)
+            events.append(event);
+        else if (event->frameIndex() > frame)
+            break;
+    }
+    if (events.isEmpty())
+        return std::nullopt;
+    return events;
+}
+
+QList<qint64> VivuPatch::frameIndexesWithControlEvents() const
+{
+    QList<qint64> frames;
+    for (const VivuTimelineControlEventPtr& event : m_controlEvents) {
+        if (!frames.contains(event->frameIndex()))
+            frames.append(event->frameIndex());
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+void VivuPatch::addControlEvent(const VivuTimelineControlEventPtr& event)
+{
+    if (!event)
+        return;
+    qint64 position = m_controlEvents.size();
+    qint64 atFrame = 0;
+    for (qint64 i = 0; i < m_controlEvents.size(); ++i) {
+        const qint64 frame = m_controlEvents.at(i)->frameIndex();
+        if (frame > event->frameIndex()) {
+            position = i;
+            break;
+        }
+        if (frame == event->frameIndex())
+            ++atFrame;
+    }
+    event->setSortLevel(atFrame);
+    m_controlEvents.insert(position, event);
+    controlEventsWereModified();
+}
+
+void VivuPatch::replaceControlEvent(const VivuTimelineControlEventPtr& oldEvent,
+                                   const VivuTimelineControlEventPtr& newEvent)
+{
+    if (!oldEvent || !newEvent)
+        return;
+    const qint64 index = m_controlEvents.indexOf(oldEvent);
+    if (index < 0) {
+        ZWLog(QStringLiteral("*** %s: event not in array (%@)"), ZW_METHOD_NAME, oldEvent);
+        return;
+    }
+    newEvent->setSortLevel(oldEvent->sortLevel());
+    m_controlEvents[index] = newEvent;
+}
+
+void VivuPatch::moveControlEvent(const VivuTimelineControlEventPtr& event, const VivuTimelineControlEventPtr& after)
+{
+    const qint64 index = event ? m_controlEvents.indexOf(event) : -1;
+    if (index < 0) {
+        ZWLog(QStringLiteral("*** %s: event not in array (%@)"), ZW_METHOD_NAME, event);
+        return;
+    }
+    const VivuTimelineControlEventPtr moving = event;
+    m_controlEvents.removeAt(index);
+    const qint64 afterIndex =
+        (after && after->frameIndex() == moving->frameIndex()) ? m_controlEvents.indexOf(after) : -1;
+    if (afterIndex >= 0) {
+        m_controlEvents.insert(afterIndex + 1, moving);
+    } else {
+        const auto it = std::find_if(m_controlEvents.begin(), m_controlEvents.end(), [&](const auto& other) {
+            return other->frameIndex() >= moving->frameIndex();
+        });
+        if (it == m_controlEvents.end()) {
+            // Nothing at or after its frame: the event stays at the end of the list, the end of its
+            // frame's group.
+            ZWLog(QStringLiteral("*** %s: can't figure out where to move event %@, frameindex %ld: array doesn't "
+                                 "have anything with higher index"),
+                  ZW_METHOD_NAME, moving, moving->frameIndex());
+            m_controlEvents.append(moving);
+        } else {
+            m_controlEvents.insert(it - m_controlEvents.begin(), moving);
+        }
+    }
+    controlEventsWereModified();
+}
+
+void VivuPatch::deleteControlEvent(const VivuTimelineControlEventPtr& event)
+{
+    const qint64 index = event ? m_controlEvents.indexOf(event) : -1;
+    if (index < 0) {
+        ZWLog(QStringLiteral("*** %s: event not in array (%@)"), ZW_METHOD_NAME, event);
+        return;
+    }
+    const VivuTimelineControlEventPtr removed = event;
+    m_controlEvents.removeAt(index);
+    for (const VivuTimelineControlEventPtr& other : std::as_const(m_controlEvents)) {
+        if (other->frameIndex() == removed->frameIndex() && other->sortLevel() > removed->sortLevel())
+            other->setSortLevel(other->sortLevel() - 1);
+    }
+}
+
+void VivuPatch::controlEventsWereModified(const ZWObjectPtr&)
+{
+    // Group by frame, keeping the order within a frame. A stable sort also keeps the events of a list
+    // that is out of order (an archive, an event whose frame was changed), which a walk that stops at
+    // the first later frame would drop.
+    std::stable_sort(m_controlEvents.begin(), m_controlEvents.end(),
+                     [](const auto& a, const auto& b) { return a->frameIndex() < b->frameIndex(); });
+    qint64 level = 0;
+    for (qint64 i = 0; i < m_controlEvents.size(); ++i) {
+        const bool sameFrame = i > 0 && m_controlEvents.at(i)->frameIndex() == m_controlEvents.at(i - 1)->frameIndex();
+        level = sameFrame ? level + 1 : 0;
+        m_controlEvents.at(i)->setSortLevel(level);
+    }
+}
+
+// --- frame conversion
+
+std::optional<VivuParentChain> VivuPatch::chainForLayer(const VivuLayer* layer,
+                                                       std::optional<VivuParentChain>* cache) const
+{
+    if (cache && cache->has_value())
+        return *cache;
+    return parentsForLayer(layer);
+}
+
+qint64 VivuPatch::convertFrameToLayer(qint64 frame, const VivuLayer* layer,
+                                      std::optional<VivuParentChain>* cachedParents) const
+{
+    const std::optional<VivuParentChain> chain = chainForLayer(layer, cachedParents);
+    if (!chain)
+        return frame;
+    qint64 converted = frame;
+    for (ZWObject* member : *chain) {
+        auto* element = dynamic_cast<VivuSubpatchOwner*>(member);
+        if (!element)
+            continue;
+        if (!element->producesOutputAtFrame(converted))
+            return VivuNotFound;
+        converted -= element->inFrame();
+    }
+    if (cachedParents)
+        *cachedParents = chain;
+    return converted;
+}
+
+qint64 VivuPatch::convertFrameFromLayer(qint64 frame, const VivuLayer* layer,
+                                        std::optional<VivuParentChain>* cachedParents) const
+{
+    const std::optional<VivuParentChain> chain = chainForLayer(layer, cachedParents);
+    if (!chain)
+        return VivuNotFound;
+    qint64 converted = frame;
+    for (auto it = chain->crbegin(); it != chain->crend(); ++it) {
+        if (auto* element = dynamic_cast<VivuSubpatchOwner*>(*it))
+            converted += element->inFrame();
+    }
+    if (cachedParents)
+        *cachedParents = chain;
+    return converted;
+}
+
+// --- script environment
+
+QString VivuPatch::rootScript() const
+{
+    const QString script = m_jsEnvironment->rootScript();
+    return script.isNull() ? QStringLiteral("") : script;
+}
+
+void VivuPatch::setRootScript(const QString& script)
+{
+    m_jsEnvironment->setRootScript(script);
+}
+
+ZWJSSceneSnapshot VivuPatch::_willEvalSubpatch(const VivuPatch* subpatch) const
+{
+    return m_jsEnvironment->willEvalSubpatch(subpatch ? subpatch->jsEnvironment() : nullptr);
+}
+
+void VivuPatch::_didEvalSubpatch(const VivuPatch* subpatch, const ZWJSSceneSnapshot& snapshot)
+{
+    m_jsEnvironment->didEvalSubpatch(subpatch ? subpatch->jsEnvironment() : nullptr, snapshot);
+}
+
+void VivuPatch::_recreateJSSandbox()
+{
+    ZWStreamPatch::_recreateJSSandbox();
+    m_jsEnvironment->recreateJSSandbox();
+}
+
+void VivuPatch::willEnterJSMethodNamed(const QString& methodName, ZWStreamNode* node)
+{
+    ZWStreamPatch::willEnterJSMethodNamed(methodName, node);
+    m_jsEnvironment->willEnterJSMethodNamed(methodName);
+}
+
+QList<ZWJSPatchEnvironment*> VivuPatch::jsEnvironmentSubpatchEnvironments() const
+{
+    QList<ZWJSPatchEnvironment*> environments;
+    for (const VivuPatchPtr& subpatch : elementSubpatches())
+        environments.append(subpatch->jsEnvironment());
+    return environments;
+}
+
+// --- copy and archive
+
+std::shared_ptr<ZWStreamPatch> VivuPatch::deepCopyWithAppliedMappingPtr(TBNNodeMapping* mappingOut) const
+{
+    TBNNodeMapping mapping;
+    std::shared_ptr<ZWStreamPatch> base = ZWStreamPatch::deepCopyWithAppliedMappingPtr(&mapping);
+    auto copy = std::dynamic_pointer_cast<VivuPatch>(base);
+    if (!copy)
+        return base;
+    copy->setDurationInFrames(m_durationInFrames);
+    copy->setFramesPerSecond(m_fps);
+    copy->setRootScript(m_jsEnvironment->rootScript());
+    copy->m_autokeyframe = m_autokeyframe;
+    copy->_internalSetCanvasSize(canvasSize());
+    QList<VivuLayerPtr> layers;
+    layers.reserve(m_layers.size());
+    for (const VivuLayerPtr& layer : m_layers) {
+        if (VivuLayerPtr layerCopy = layer->deepCopyWithNodeMapping(mapping))
+            layers.append(layerCopy);
+    }
+    copy->_setLayers(layers);
+    copy->m_layoutIsHorizontal = m_layoutIsHorizontal;
+    copy->setMaximumLayoutExtent(maximumLayoutExtent());
+    // A duplicated element keeps its timeline and its automatic keyframing settings.
+    QList<VivuTimelineControlEventPtr> events;
+    for (const VivuTimelineControlEventPtr& event : m_controlEvents) {
+        if (auto eventCopy = std::dynamic_pointer_cast<VivuTimelineControlEvent>(event->copyObject()))
+            events.append(eventCopy);
+    }
+    copy->m_controlEvents = events;
+    copy->controlEventsWereModified();
+    copy->m_autopose = m_autopose;
+    copy->m_autokeyframePropMask = m_autokeyframePropMask;
+    copy->m_renderSettings = m_renderSettings;
+    if (mappingOut)
+        *mappingOut = mapping;
+    return copy;
+}
+
+void VivuPatch::encodeWithCoder(ZWCoder& coder) const
+{
+    ZWStreamPatch::encodeWithCoder(coder);
+    QVariantList layers;
+    for (const VivuLayerPtr& layer : m_layers)
+        layers.append(ZWVariant(layer));
+    coder.encodeValue(layers, kLayersKey);
+    QVariantList events;
+    for (const VivuTimelineControlEventPtr& event : m_controlEvents)
+        events.append(ZWVariant(event));
+    coder.encodeValue(events, kControlEventsKey);
+    coder.encodeInt32(static_cast<qint32>(m_canvasW), kViewportWKey);
+    coder.encodeInt32(static_cast<qint32>(m_canvasH), kViewportHKey);
+    coder.encodeInt64(m_durationInFrames, kDurationKey);
+    coder.encodeDouble(m_fps, kFrameRateKey);
+    const QString script = m_jsEnvironment->rootScript();
+    if (!script.isNull())
+        coder.encodeString(script, kRootScriptKey);
+    coder.encodeBool(m_autokeyframe, kAutokeyframeKey);
+    coder.encodeInt64(static_cast<qint64>(m_autokeyframePropMask), kAutokeyframeMaskKey);
+}
+
+bool VivuPatch::initWithCoder(ZWCoder& coder)
+{
+    if (!ZWStreamPatch::initWithCoder(coder))
+        return false;
+    _internalSetCanvasSize(boundedCanvasSizeFromArchive(coder.decodeInt32(kViewportWKey), coder.decodeInt32(kViewportHKey)));
+
+    const qint64 duration = coder.decodeInt64(kDurationKey);
+    if (duration < 1) {
+        // Playback divides by the duration.
+        ZWLog(QStringLiteral("** %@ '%@': duration %ld read from the archive is below 1, using 1"), className(), name(),
+              duration);
+        m_durationInFrames = 1;
+    } else {
+        m_durationInFrames = duration;
+    }
+    const double fps = coder.decodeDouble(kFrameRateKey);
+    m_fps = fps;
+
+    m_layers.clear();
+    for (const VivuLayerPtr& layer : coder.decodeObjectList<VivuLayer>(kLayersKey)) {
+        if (m_layers.contains(layer)) {
+            ZWLog(QStringLiteral("** %@ '%@': layer '%@' is listed twice in the archive; kept once"), className(),
+                  name(), layer->name());
+            continue;
+        }
+        m_layers.append(layer);
+    }
+
+    m_controlEvents.clear();
+    if (coder.containsValueForKey(kControlEventsKey))
+        m_controlEvents = coder.decodeObjectList<VivuTimelineControlEvent>(kControlEventsKey);
+    else
+        m_controlEvents.append(makeDefaultControlEvent());
+    controlEventsWereModified();
+
+    const QString rootScript =
+        coder.containsValueForKey(kRootScriptKey) ? coder.decodeString(kRootScriptKey) : QString();
+    setupFixedRenderState();
+    setRootScript(rootScript);
+    m_autokeyframe = coder.decodeBool(kAutokeyframeKey);
+    m_autokeyframePropMask = static_cast<quint64>(coder.decodeInt64(kAutokeyframeMaskKey));
+    setFramesPerSecond(fps > 0 ? fps : 24);
+    return !coder.hasFailed();
+}

@@ -1,0 +1,3 @@
+#include "VivuPatchRenderLocking.h"
+
+VivuPatchRenderLocking::~VivuPatchRenderLocking() = default;

@@ -1,0 +1,155 @@
+#include "VivuRenderRequest.h"
+
+#include "KMPixelBuffer.h"
+#include "KMSurface.h"
+#include "KMSurfaceAccessScope.h"
+#include "TBNArrayListDictionary.h"
+#include "VivuLayer.h"
+#include "VivuLayerOwnedBaseNode.h"
+#include "VivuPatch.h"
+#include "VivuPatchRenderLocking.h"
+#include "VivuRenderSupport.h"
+#include "VivuTiledPatch.h"
+#include "ZWKMPixelBuffer.h"
+#include "ZWLog.h"
+#include "ZWMutableArray.h"
+#include "ZWXSurfacePool.h"
+
+#include <cmath>
+
+namespace {
+// Holds the screen's render lock for the length of a render.
+class ScreenLockScope {
+public:
+    explicit ScreenLockScope(VivuPatchRenderLocking* screen)
+        : m_screen(screen), m_locked(screen ? screen->lockPatchForRender() : true)
+    {
+    }
+    ~ScreenLockScope()
+    {
+        if (m_screen && m_locked)
+            m_screen->unlockPatch();
+    }
+    ScreenLockScope(const ScreenLockScope&) = delete;
+    ScreenLockScope& operator=(const ScreenLockScope&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    VivuPatchRenderLocking* m_screen;
+    bool m_locked;
+};
+} // namespace
+
+VivuRenderOutcome VivuPerformRenderRequest(const VivuRenderRequest& request)
+{
+    VivuPatch* patch = request.patch;
+    if (!patch)
+        return VivuRenderOutcome::NoPatch;
+
+    ScreenLockScope lock(request.screenLock);
+    if (!lock.locked()) {
+        ZWLog(QStringLiteral("** %s: render lock of patch '%@' not obtained, render skipped"), ZW_METHOD_NAME,
+              patch->name());
+        return VivuRenderOutcome::SkippedLockBusy;
+    }
+    KMSurfaceAccessScope access;
+    if (!access.granted()) {
+        ZWLog(QStringLiteral("** %s: unable to lock km context for render"), ZW_METHOD_NAME);
+        return VivuRenderOutcome::SkippedNoSurfaceAccess;
+    }
+
+    const TBNOutputPtr output =
+        request.output ? request.output : patch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers);
+    auto externalInputs = std::make_shared<TBNArrayListDictionary>();
+    if (request.backgroundImage.isValid())
+        externalInputs->setArrayListWithObject(request.backgroundImage, kVivuPatchPublishedInput_BackgroundImage);
+    const auto cleanupList = request.passCleanupList ? ZWMutableArray::create() : nullptr;
+
+    for (const QRectF& region : request.tileRegions) {
+        QVariantMap context = request.extraContext;
+        context.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(externalInputs));
+        context.insert(kVivuPatchCtxKey_RequestedTileRegion, region);
+        if (cleanupList)
+            context.insert(kVivuPatchCtxKey_SurfaceCleanupStack, ZWVariant(cleanupList));
+        TBNArrayListRef result = output ? patch->evaluateOutput(output, context) : TBNEmptyArrayList();
+        if (request.receiveTile)
+            request.receiveTile(region, TBNArrayListFirstObject(result));
+        TBNArrayListRelease(result);
+    }
+
+    patch->cleanupAfterEvalRender();
+    if (cleanupList) {
+        const auto pool = patch->surfacePool();
+        for (const QVariant& tile : cleanupList->takeAllObjects()) {
+            KMSurfaceRef surface = VivuSurfaceOfTileObject(tile);
+            if (surface && pool)
+                pool->returnSurfaceToPool(surface);
+        }
+    }
+    if (request.invalidateCachesAfterRender)
+        patch->invalidateCaches();
+    return VivuRenderOutcome::Rendered;
+}
+
+TBNOutputPtr VivuTopmostRenderVisibleOutput(const VivuPatch& patch)
+{
+    const VivuLayerPtr layer = patch.layerWithRenderVisibilityBelowLayer(nullptr);
+    const VivuLayerOwnedBaseNodePtr node = layer ? layer->outputNode() : nullptr;
+    return node ? node->primeOutput() : nullptr;
+}
+
+std::shared_ptr<ZWKMPixelBuffer> VivuRenderPatchRegionToPixelBuffer(VivuPatch& patch, const QRectF& region,
+                                                                    const QVariant& backgroundImage,
+                                                                    VivuPatchRenderLocking* screenLock, ZWError* error)
+{
+    const double width = std::floor(region.width());
+    const double height = std::floor(region.height());
+    if (!(width >= 1 && height >= 1 && width < 4294967296.0 && height < 4294967296.0)) {
+        ZWError::set(error, kVivuErrorDomain, 1, QStringLiteral("The region to render is empty."));
+        return nullptr;
+    }
+    KMError kmError = {0, nullptr, nullptr};
+    KMPixelBufferRef buffer =
+        KMPixelBufferCreate(nullptr, uint32_t(width), uint32_t(height), kKMPixelFormat_RGBA8, &kmError);
+    if (!buffer) {
+        ZWError::set(error, kVivuErrorDomain, 2,
+                     QStringLiteral("Could not create a pixel buffer (%1).")
+                         .arg(QString::fromUtf8(kmError.message ? kmError.message : "")));
+        KMErrorFree(&kmError);
+        return nullptr;
+    }
+    auto result = ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
+    const QRectF target(region.x(), region.y(), width, height);
+
+    auto* tiled = dynamic_cast<VivuTiledPatch*>(&patch);
+    VivuRenderRequest request;
+    request.patch = &patch;
+    request.screenLock = screenLock;
+    request.backgroundImage = backgroundImage;
+    request.tileRegions = VivuTileRegionsCoveringRegion(target, tiled ? tiled->tileSize() : patch.canvasSize());
+    request.receiveTile = [&](const QRectF& tileRegion, const QVariant& tile) {
+        KMTextureRef texture = VivuTextureOfTileObject(tile);
+        if (!texture)
+            return;
+        size_t rowBytes = 0;
+        const uint8_t* pixels = KMTextureGetPixels(texture, &rowBytes);
+        if (!pixels)
+            return;
+        const QRectF textureRect(tileRegion.x(), tileRegion.y(), KMTextureGetWidth(texture), KMTextureGetHeight(texture));
+        const QRectF overlap = textureRect.intersected(target);
+        if (overlap.isEmpty())
+            return;
+        const size_t sx = size_t(overlap.x() - textureRect.x());
+        const size_t sy = size_t(overlap.y() - textureRect.y());
+        const KMRect destination =
+            KMRectMake(overlap.x() - target.x(), overlap.y() - target.y(), overlap.width(), overlap.height());
+        KMPixelBufferWriteRegionWithPixelFormatConversion(buffer, destination, pixels + sy * rowBytes + sx * 4, rowBytes,
+                                                          kKMPixelFormat_RGBA8, nullptr);
+    };
+    const VivuRenderOutcome outcome = VivuPerformRenderRequest(request);
+    if (outcome != VivuRenderOutcome::Rendered) {
+        ZWError::set(error, kVivuErrorDomain, 3, QStringLiteral("The render was skipped."));
+        return nullptr;
+    }
+    return result;
+}

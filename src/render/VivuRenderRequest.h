@@ -1,0 +1,77 @@
+#pragma once
+
+#include "TBNOutput.h"
+#include "ZWError.h"
+
+#include <QList>
+#include <QRectF>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class VivuPatch;
+class VivuPatchRenderLocking;
+class ZWKMPixelBuffer;
+
+// One render of a patch, as every render caller performs it (VivuPerformRenderRequest).
+struct VivuRenderRequest {
+    // The patch to render.
+    VivuPatch* patch = nullptr;
+    // For renders of a whole screen: the screen, whose render lock is held around the render.
+    VivuPatchRenderLocking* screenLock = nullptr;
+    // What to evaluate; none evaluates the patch's published output "compositedLayers".
+    TBNOutputPtr output;
+    // The tile object given to the patch as its published input "backgroundImage" (an object that
+    // answers kmTexture), or none.
+    QVariant backgroundImage;
+    // The tile regions to evaluate, in canvas pixels, in order (VivuTileRegionsCoveringRegion gives the
+    // patch's tile grid).
+    QList<QRectF> tileRegions;
+    // Further context keys for every tile ("isBelowFold", "maxYVisibleInLayout", …).
+    QVariantMap extraContext;
+    // Renders of a whole screen, of an element for export and of nested screens pass a clean-up list;
+    // without one, nodes that draw from the pool keep or hand over their tiles themselves.
+    bool passCleanupList = true;
+    // Called for each tile with its region and the tile object (a surface or other object that answers
+    // kmTexture, the null marker for an empty tile, or an invalid QVariant when nothing was produced).
+    // The tile is valid only during the call: copy what you keep.
+    std::function<void(const QRectF& region, const QVariant& tile)> receiveTile;
+    // The preview renderer drops the patch's caches after the render.
+    bool invalidateCachesAfterRender = false;
+};
+
+enum class VivuRenderOutcome {
+    Rendered,
+    // The screen's render lock was not obtained within its wait: nothing was rendered.
+    SkippedLockBusy,
+    // The rendering framework refused the thread's surface access: nothing was rendered.
+    SkippedNoSurfaceAccess,
+    // No patch was given.
+    NoPatch,
+};
+
+// Performs a render request:
+//  1. takes the screen's render lock (when a screen is given), then the rendering framework's surface
+//     access for the thread and a pool for the thread;
+//  2. gives "backgroundImage" to the patch as an external input value;
+//  3. evaluates the output once per tile with a context naming the tile ("requestedTileRegion"), the
+//     clean-up list ("surfaceCleanupStack", one for the whole render) and the extra keys, and hands each
+//     tile to receiveTile;
+//  4. after the last tile calls cleanupAfterEvalRender on the patch, gives every object left in the
+//     clean-up list back to the patch's surface pool, and invalidates the caches when asked;
+//  5. releases pool, access and lock in reverse order.
+// Runs on the main thread.
+VivuRenderOutcome VivuPerformRenderRequest(const VivuRenderRequest& request);
+
+// The output node of the topmost render-visible layer, the preview renderer's choice of output; none
+// without such a layer.
+TBNOutputPtr VivuTopmostRenderVisibleOutput(const VivuPatch& patch);
+
+// Renders `region` of the patch into a new pixel buffer (format 1) of the region's whole-pixel size,
+// assembling the patch's tiles; empty tiles stay transparent. None (with `error` filled) when the render
+// was skipped or the buffer cannot be made.
+std::shared_ptr<ZWKMPixelBuffer> VivuRenderPatchRegionToPixelBuffer(VivuPatch& patch, const QRectF& region,
+                                                                    const QVariant& backgroundImage,
+                                                                    VivuPatchRenderLocking* screenLock,
+                                                                    ZWError* error = nullptr);

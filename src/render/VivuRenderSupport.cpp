@@ -1,0 +1,69 @@
+#include "VivuRenderSupport.h"
+
+#include "KMSurface.h"
+#include "ZWCairoBitmap.h"
+#include "ZWKMPixelBuffer.h"
+#include "ZWKMSurface.h"
+
+#include <cmath>
+
+namespace {
+ZWObjectPtr objectOf(const QVariant& tile)
+{
+    return tile.canConvert<ZWObjectPtr>() ? tile.value<ZWObjectPtr>() : nullptr;
+}
+} // namespace
+
+KMSurfaceRef VivuSurfaceOfTileObject(const QVariant& tile)
+{
+    if (tile.metaType() == QMetaType::fromType<void*>())
+        return static_cast<KMSurfaceRef>(tile.value<void*>());
+    if (auto surface = std::dynamic_pointer_cast<ZWKMSurface>(objectOf(tile)))
+        return surface->kmSurface();
+    return nullptr;
+}
+
+KMTextureRef VivuTextureOfTileObject(const QVariant& tile)
+{
+    const ZWObjectPtr object = objectOf(tile);
+    if (auto surface = std::dynamic_pointer_cast<ZWKMSurface>(object))
+        return surface->kmTexture();
+    if (auto buffer = std::dynamic_pointer_cast<ZWKMPixelBuffer>(object))
+        return buffer->kmTexture();
+    if (auto bitmap = std::dynamic_pointer_cast<ZWCairoBitmap>(object))
+        return bitmap->kmTexture();
+    if (tile.metaType() == QMetaType::fromType<void*>()) {
+        if (auto surface = static_cast<KMSurfaceRef>(tile.value<void*>()))
+            return KMSurfaceGetTexture(surface);
+    }
+    return nullptr;
+}
+
+bool VivuTileObjectAnswersPixelBuffer(const QVariant& tile)
+{
+    const ZWObjectPtr object = objectOf(tile);
+    return std::dynamic_pointer_cast<ZWKMPixelBuffer>(object) || std::dynamic_pointer_cast<ZWCairoBitmap>(object);
+}
+
+QVariant VivuTileObjectWithSurfacePointer(KMSurfaceRef surface)
+{
+    return QVariant::fromValue(static_cast<void*>(surface));
+}
+
+QList<QRectF> VivuTileRegionsCoveringRegion(const QRectF& region, const QSizeF& tileSize)
+{
+    QList<QRectF> tiles;
+    const double tw = std::floor(tileSize.width());
+    const double th = std::floor(tileSize.height());
+    if (!(tw >= 1 && th >= 1) || !(region.width() > 0 && region.height() > 0))
+        return tiles;
+    const qint64 firstColumn = static_cast<qint64>(std::floor(region.left() / tw));
+    const qint64 lastColumn = static_cast<qint64>(std::ceil(region.right() / tw)) - 1;
+    const qint64 firstRow = static_cast<qint64>(std::floor(region.top() / th));
+    const qint64 lastRow = static_cast<qint64>(std::ceil(region.bottom() / th)) - 1;
+    for (qint64 row = firstRow; row <= lastRow; ++row) {
+        for (qint64 column = firstColumn; column <= lastColumn; ++column)
+            tiles.append(QRectF(double(column) * tw, double(row) * th, tw, th));
+    }
+    return tiles;
+}

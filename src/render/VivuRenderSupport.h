@@ -1,0 +1,27 @@
+#pragma once
+
+#include "KMTypes.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QVariant>
+
+// Helpers for the tile objects that travel between render nodes, tile caches and render callers. A
+// tile is a QVariant holding an object (ZWKMSurface, ZWKMPixelBuffer, ZWCairoBitmap …), the null marker
+// for an empty tile, or a surface handle as a pointer value (void*).
+
+// The surface a tile object stands for: an object's kmSurface (ZWKMSurface), or the handle of a pointer
+// value; null for anything else.
+KMSurfaceRef VivuSurfaceOfTileObject(const QVariant& tile);
+// The texture of a tile object that answers kmTexture (surface, pixel buffer and bitmap objects), or
+// null (also for the null marker).
+KMTextureRef VivuTextureOfTileObject(const QVariant& tile);
+// Whether the tile object answers kmPixelBuffer (pixel buffer and bitmap objects).
+bool VivuTileObjectAnswersPixelBuffer(const QVariant& tile);
+// A surface handle as a tile object (its "pointer value").
+QVariant VivuTileObjectWithSurfacePointer(KMSurfaceRef surface);
+
+// The regions of the tile grid (column × tile width, row × tile height) that meet `region`, row by row.
+// None for an empty region or a tile size with a side below 1.
+QList<QRectF> VivuTileRegionsCoveringRegion(const QRectF& region, const QSizeF& tileSize);

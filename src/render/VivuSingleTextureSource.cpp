@@ -1,0 +1,3 @@
+#include "VivuSingleTextureSource.h"
+
+VivuSingleTextureSource::~VivuSingleTextureSource() = default;

@@ -1,0 +1,804 @@
+#include "VivuTorvixFilterNode.h"
+
+#include "GlyvexKMMultipassRender.h"
+#include "GlyvexTextureSourceNode.h"
+#include "GlyvexTree.h"
+#include "KMDrawing.h"
+#include "KMPixelBuffer.h"
+#include "KMSurface.h"
+#include "KMSurfaceAccessScope.h"
+#include "TBNArrayList.h"
+#include "VivuCairoClipper.h"
+#include "VivuLayer.h"
+#include "VivuNumberFormatting.h"
+#include "VivuRenderSupport.h"
+#include "VivuSingleTextureSource.h"
+#include "VivuTiledPatch.h"
+#include "ZWAffineTransformConversions.h"
+#include "ZWCairoBitmap.h"
+#include "ZWCoder.h"
+#include "ZWKMSurface.h"
+#include "ZWLog.h"
+#include "ZWStringFormat.h"
+#include "ZWSystemInfo.h"
+#include "ZWXRenderContext.h"
+#include "ZWXSurfacePool.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+
+ZW_DEFINE_CLASS(VivuTorvixFilterNode, VivuTorvixBaseNode)
+
+namespace {
+const QString kCustomSliderNamesKey = QStringLiteral("Vivu::customSliderNames");
+const QString kRenderContextPlistKey = QStringLiteral("Vivu::renderCtxParamsPlist");
+const QString kScissorEnabledKey = QStringLiteral("Vivu::scissorEnabled");
+const QString kScissorRectKey = QStringLiteral("Vivu::scissorRect");
+
+// Keys of the CPU path's evaluation context that the canvas render of a layer supplies.
+const QString kContextKey_AffineTransform = QStringLiteral("affineTransform");
+const QString kContextKey_Opacity = QStringLiteral("opacity");
+const QString kContextKey_ClippingLayers = QStringLiteral("clippingLayers");
+
+const QString kSliderKeyPrefix = QStringLiteral("slider");
+
+QString sliderParameterName(qint64 index)
+{
+    return ZWXStandardParamName(kZWXStandardParamKind_Slider, index);
+}
+
+bool isSliderIndex(qint64 index)
+{
+    return index >= 0 && index < VivuTorvixFilterNode::kSliderCount;
+}
+
+QVariantList emptySliderNames()
+{
+    QVariantList names;
+    for (qint64 i = 0; i < VivuTorvixFilterNode::kSliderCount; ++i)
+        names.append(ZWNullValue());
+    return names;
+}
+
+// The slider index a key such as "slider3" names (its number minus 1: the leading digits after
+// "slider", 0 when there are none), or none for a key that names no slider at all.
+std::optional<qint64> sliderIndexForKey(const QString& key)
+{
+    if (!key.startsWith(kSliderKeyPrefix) || key.size() <= kSliderKeyPrefix.size())
+        return std::nullopt;
+    qsizetype end = kSliderKeyPrefix.size();
+    while (end < key.size() && key.at(end).isDigit() && key.at(end).unicode() < 128)
+        ++end;
+    bool ok = false;
+    const qint64 number = key.mid(kSliderKeyPrefix.size(), end - kSliderKeyPrefix.size()).toLongLong(&ok);
+    return (ok ? number : 0) - 1;
+}
+
+// The property name under which a parameter is keyframed: lower case, spaces removed.
+QString propertyNameForParameter(const QString& name)
+{
+    QString result = name.toLower();
+    result.remove(QLatin1Char(' '));
+    return result;
+}
+
+QString describeTree(const GlyvexTree* tree)
+{
+    const qint64 count = tree ? tree->allNodes().size() : 0;
+    if (count < 1)
+        return QStringLiteral("(Empty effect, nothing is rendered)");
+    if (count < 3) {
+        const GlyvexNodePtr root = tree->rootNode();
+        if (auto source = std::dynamic_pointer_cast<GlyvexTextureSourceNode>(root)) {
+            const qint64 index = source->indexOfSourceImage();
+            const QString image = index == 1 ? QStringLiteral("primary source image")
+                                             : ZWFormat(QStringLiteral("Image %i"), index - 1);
+            return ZWFormat(QStringLiteral("No effect applied (just renders %@)"), image);
+        }
+        if (root && !root->name().isEmpty())
+            return ZWFormat(QStringLiteral("Effect renders with node '%@'"), root->name());
+    }
+    return ZWFormat(QStringLiteral("Effect contains %ld nodes"), count);
+}
+
+KMRect kmRect(const QRectF& r)
+{
+    return KMRectMake(r.x(), r.y(), r.width(), r.height());
+}
+
+// Draws `texture` (the part given in texture coordinates) over `position` of the surface, replacing
+// the covered pixels. Sampling is nearest: the callers place pixels 1:1.
+void drawTexture(KMSurfaceRef surface, KMTextureRef texture, const KMRect& position, const KMRect& textureRect)
+{
+    KMTextureArrayRef textures = KMTextureArrayCreateWithTexture(texture);
+    KMTextureArraySetSamplingAt(textures, 0, kKMSamplingNearest);
+    KMDrawContextRef drawContext = KMDrawContextCreate();
+    KMDrawContextSetTextureArray(drawContext, textures);
+    double vertices[16];
+    KMSetQuadVerticesXYUV(vertices, position, textureRect);
+    KMSurfaceDrawTexturedQuad(surface, vertices, drawContext);
+    KMDrawContextRelease(drawContext);
+    KMTextureArrayRelease(textures);
+}
+
+bool isWholePixelRect(const QRectF& r)
+{
+    return std::floor(r.x()) == r.x() && std::floor(r.y()) == r.y() && std::floor(r.width()) == r.width() &&
+           std::floor(r.height()) == r.height();
+}
+
+// Copies the pixels of `from` (a rectangle of whole pixels of the texture) 1:1 to `to` in the surface,
+// without going through a draw: the scissor's pieces are pixel-aligned, so the result is the same and
+// no drawing threads are woken for it. Parts outside either side are left out.
+void copyTexturePixels(KMSurfaceRef surface, const QPoint& to, KMTextureRef texture, const QRect& from)
+{
+    size_t sourceRowBytes = 0, targetRowBytes = 0;
+    const uint8_t* source = KMTextureGetPixels(texture, &sourceRowBytes);
+    uint8_t* target = KMSurfaceGetPixels(surface, &targetRowBytes);
+    if (!source || !target)
+        return;
+    const QRect sourceBounds(0, 0, int(KMTextureGetWidth(texture)), int(KMTextureGetHeight(texture)));
+    const QRect targetBounds(0, 0, int(KMSurfaceGetWidth(surface)), int(KMSurfaceGetHeight(surface)));
+    const QRect read = from.intersected(sourceBounds).intersected(targetBounds.translated(from.topLeft() - to));
+    if (read.isEmpty())
+        return;
+    const QPoint write = read.topLeft() - from.topLeft() + to;
+    for (int row = 0; row < read.height(); ++row) {
+        std::memcpy(target + size_t(write.y() + row) * targetRowBytes + size_t(write.x()) * 4,
+                    source + size_t(read.y() + row) * sourceRowBytes + size_t(read.x()) * 4, size_t(read.width()) * 4);
+    }
+}
+
+// A working surface from a pool, or one of its own when there is no pool; it goes back (or is
+// released) when the object ends, unless it was taken.
+class WorkingSurface {
+public:
+    WorkingSurface(const std::shared_ptr<ZWXSurfacePool>& pool, const QSizeF& size) : m_pool(pool)
+    {
+        if (m_pool) {
+            m_surface = m_pool->surfaceWithSize(size);
+        } else if (size.width() >= 1 && size.height() >= 1) {
+            m_surface = KMSurfaceCreate(uint32_t(std::ceil(size.width())), uint32_t(std::ceil(size.height())),
+                                        kKMPixelFormat_RGBA8);
+        }
+    }
+    ~WorkingSurface()
+    {
+        if (!m_surface)
+            return;
+        if (m_pool)
+            m_pool->returnSurfaceToPool(m_surface);
+        else
+            KMSurfaceRelease(m_surface);
+    }
+    WorkingSurface(const WorkingSurface&) = delete;
+    WorkingSurface& operator=(const WorkingSurface&) = delete;
+
+    KMSurfaceRef get() const { return m_surface; }
+    explicit operator bool() const { return m_surface != nullptr; }
+    // Hands the surface over as a tile object: a pool's surface stays the pool's, an own one goes with it.
+    QVariant takeAsTile()
+    {
+        auto tile = ZWKMSurface::createWithKMSurface(std::exchange(m_surface, nullptr), false);
+        tile->setSampleReferenceTime(ZWReferenceTimeGetCurrent());
+        return ZWVariant(tile);
+    }
+
+private:
+    std::shared_ptr<ZWXSurfacePool> m_pool;
+    KMSurfaceRef m_surface = nullptr;
+};
+} // namespace
+
+VivuTorvixFilterNode::VivuTorvixFilterNode(const QString& name)
+    : VivuTorvixBaseNode(name), m_renderContext(_createDefaultTorvixRenderContext()),
+      m_customSliderNames(emptySliderNames())
+{
+    _setInputs({TBNInput::create(QStringLiteral("input image"))});
+    _setOutputs({TBNOutput::create(QStringLiteral("filtered image"))});
+    setRenderTree(nullptr);
+}
+
+VivuTorvixFilterNode::~VivuTorvixFilterNode()
+{
+    releaseCPUCaches();
+}
+
+std::shared_ptr<ZWXRenderContext> VivuTorvixFilterNode::_createDefaultTorvixRenderContext()
+{
+    auto context = std::make_shared<ZWXRenderContext>();
+    context->setDoubleValue(0.5, sliderParameterName(0));
+    context->setDoubleValue(0.25, sliderParameterName(1));
+    context->setDoubleValue(0.1, sliderParameterName(2));
+    return context;
+}
+
+// --- tree and description
+
+void VivuTorvixFilterNode::setRenderTree(const VivuEffectTreePtr& tree)
+{
+    VivuTorvixBaseNode::setRenderTree(tree);
+    m_renderer.reset();
+    // The CPU path's picture was rendered with the old tree.
+    releaseCPUCaches();
+    m_treeInfoString = describeTree(renderTree().get());
+}
+
+GlyvexKMMultipassRender* VivuTorvixFilterNode::treeRenderer()
+{
+    if (!m_renderer) {
+        auto* patch = streamPatch();
+        if (!patch)
+            return nullptr;
+        m_renderer = std::make_unique<GlyvexKMMultipassRender>(patch->surfacePool());
+        m_renderer->setName(ZWFormat(QStringLiteral("(owned by: %@)"), this));
+    }
+    return m_renderer.get();
+}
+
+// --- sliders
+
+QVariantMap VivuTorvixFilterNode::_renderContextPlist() const
+{
+    return m_renderContext->parameterPlistDictionary();
+}
+
+void VivuTorvixFilterNode::_takeRenderContextParametersFromPlist(const QVariantMap& plist)
+{
+    m_renderContext->takeParametersFromPlistDictionary(plist);
+}
+
+double VivuTorvixFilterNode::doubleValueForSliderAtIndex(qint64 index) const
+{
+    if (!isSliderIndex(index)) {
+        ZWLog(QStringLiteral("** %s: index out of bounds (%ld)"), ZW_METHOD_NAME, index);
+        return 0;
+    }
+    return m_renderContext->doubleValueForParameterNamed(sliderParameterName(index));
+}
+
+void VivuTorvixFilterNode::setDoubleValueForSliderAtIndex(double value, qint64 index)
+{
+    if (!isSliderIndex(index)) {
+        ZWLog(QStringLiteral("** %s: index out of bounds (%ld)"), ZW_METHOD_NAME, index);
+        return;
+    }
+    const QString name = sliderParameterName(index);
+    if (value == m_renderContext->doubleValueForParameterNamed(name))
+        return; // NaN never compares equal, so it is always stored
+    m_renderContext->setDoubleValue(value, name);
+    setNeedsRender();
+}
+
+QString VivuTorvixFilterNode::customNameForSliderAtIndex(qint64 index) const
+{
+    if (!isSliderIndex(index)) {
+        ZWLog(QStringLiteral("** %s: index out of bounds (%ld)"), ZW_METHOD_NAME, index);
+        return QString();
+    }
+    const QVariant entry = m_customSliderNames.value(index);
+    return entry.typeId() == QMetaType::QString ? entry.toString() : QString();
+}
+
+void VivuTorvixFilterNode::setCustomNameForSliderAtIndex(const QString& name, qint64 index)
+{
+    if (index < 0 || index >= m_customSliderNames.size())
+        return;
+    m_customSliderNames[index] = name.isEmpty() ? ZWNullValue() : QVariant(name);
+}
+
+void VivuTorvixFilterNode::_setCustomSliderNames(const QVariantList& names)
+{
+    QVariantList kept = emptySliderNames();
+    for (qint64 i = 0; i < kSliderCount && i < names.size(); ++i) {
+        if (names.at(i).typeId() == QMetaType::QString)
+            kept[i] = names.at(i);
+    }
+    m_customSliderNames = kept;
+}
+
+QStringList VivuTorvixFilterNode::keyframeableProperties() const
+{
+    QStringList properties = VivuTorvixBaseNode::keyframeableProperties();
+    for (qint64 i = 0; i < kSliderCount; ++i)
+        properties.append(propertyNameForParameter(sliderParameterName(i)));
+    return properties;
+}
+
+QVariant VivuTorvixFilterNode::valueForUndefinedKey(const QString& key, ZWError* error) const
+{
+    const std::optional<qint64> index = sliderIndexForKey(key);
+    if (index && isSliderIndex(*index))
+        return doubleValueForSliderAtIndex(*index);
+    return VivuTorvixBaseNode::valueForUndefinedKey(key, error);
+}
+
+bool VivuTorvixFilterNode::setValueForUndefinedKey(const QVariant& value, const QString& key, ZWError* error)
+{
+    const std::optional<qint64> index = sliderIndexForKey(key);
+    if (!index)
+        return VivuTorvixBaseNode::setValueForUndefinedKey(value, key, error);
+    if (isSliderIndex(*index))
+        setDoubleValueForSliderAtIndex(value.toDouble(), *index);
+    return true; // a slider number out of range is ignored
+}
+
+// --- scissor
+
+void VivuTorvixFilterNode::setScissorEnabled(bool enabled)
+{
+    if (enabled == m_scissorEnabled)
+        return;
+    m_scissorEnabled = enabled;
+    setNeedsRender();
+}
+
+void VivuTorvixFilterNode::setScissorRect(const QRectF& rect)
+{
+    if (rect.x() == m_scissorRect.x() && rect.y() == m_scissorRect.y() && rect.width() == m_scissorRect.width() &&
+        rect.height() == m_scissorRect.height())
+        return; // compared exactly: QRectF's own == is fuzzy
+    m_scissorRect = rect;
+    setNeedsRender();
+}
+
+// --- rendering
+
+void VivuTorvixFilterNode::setNeedsRender()
+{
+    VivuTorvixBaseNode::setNeedsRender();
+    releaseCPUCaches();
+}
+
+void VivuTorvixFilterNode::releaseCPUCaches()
+{
+    if (m_cairoSurface) {
+        cairo_surface_destroy(m_cairoSurface);
+        m_cairoSurface = nullptr;
+    }
+    KMPixelBufferRelease(m_cairoCompatiblePixbuf);
+    m_cairoCompatiblePixbuf = nullptr;
+    m_cachedFullSize = QSizeF();
+}
+
+TBNNode* VivuTorvixFilterNode::upstreamNode() const
+{
+    const TBNInputPtr input = primeInput();
+    const TBNOutputPtr output = input ? input->connectedOutput() : nullptr;
+    return output ? output->owner() : nullptr;
+}
+
+QRectF VivuTorvixFilterNode::regionOfDefinition() const
+{
+    if (const auto* upstream = dynamic_cast<const VivuNode*>(upstreamNode()))
+        return upstream->regionOfDefinition();
+    if (const auto* patch = dynamic_cast<const VivuPatch*>(owner()))
+        return QRectF(QPointF(0, 0), patch->canvasSize());
+    return QRectF();
+}
+
+void VivuTorvixFilterNode::willEvaluateWithContext(QVariantMap&)
+{
+    TBNArrayListRelease(m_upstreamList);
+    const TBNInputPtr input = primeInput();
+    const TBNOutputPtr output = input ? input->connectedOutput() : nullptr;
+    if (auto* patch = streamPatch(); patch && output)
+        m_upstreamList = patch->nodeRequestsEvaluationOfOutput(this, output);
+}
+
+void VivuTorvixFilterNode::didEvaluateWithContext(QVariantMap&)
+{
+    TBNArrayListRelease(m_upstreamList);
+}
+
+QVariant VivuTorvixFilterNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap&)
+{
+    // 1. The input: the whole picture of a node that can hand it over, else the upstream tile.
+    TBNNode* upstream = upstreamNode();
+    const auto* singleSource = dynamic_cast<const VivuSingleTextureSource*>(upstream);
+    KMTextureRef inputTexture = nullptr;
+    if (singleSource) {
+        if (!singleSource->canProvideSingleTexture()) {
+            ZWLog(QStringLiteral("** render error: %s doesn't support tiled rendering; upstream: %@"), ZW_METHOD_NAME,
+                  upstream);
+            return QVariant();
+        }
+        inputTexture = singleSource->kmTexture();
+    } else {
+        inputTexture = VivuTextureOfTileObject(TBNArrayListFirstObject(m_upstreamList));
+    }
+
+    GlyvexKMMultipassRender* renderer = treeRenderer();
+    bool copyOnly = isForegroundPassthru() || !renderTree() || !renderer;
+
+    auto* streamOwner = streamPatch();
+    const std::shared_ptr<ZWXSurfacePool> pool = streamOwner ? streamOwner->surfacePool() : nullptr;
+    const auto* tiledOwner = dynamic_cast<const VivuTiledPatch*>(owner());
+    QSizeF workingSize = singleSource && inputTexture ? QSizeF(KMTextureGetWidth(inputTexture), KMTextureGetHeight(inputTexture))
+                         : tiledOwner                 ? tiledOwner->tileSize()
+                                                      : region.size();
+    WorkingSurface output(pool, workingSize);
+    if (!output) {
+        ZWLog(QStringLiteral("** %s ('%@'): no surface for the tile"), ZW_METHOD_NAME, name());
+        return QVariant();
+    }
+    if (!inputTexture) {
+        // Nothing to filter: an empty tile.
+        KMSurfaceClear(output.get());
+        return output.takeAsTile();
+    }
+
+    // The input texture covers the tile, or the canvas from its origin when it is a whole picture.
+    const QPointF inputOrigin = singleSource ? QPointF(0, 0) : region.topLeft();
+    const double inputWidth = KMTextureGetWidth(inputTexture);
+    const double inputHeight = KMTextureGetHeight(inputTexture);
+
+    // 2. The scissor: only the part of the tile under it runs through the tree.
+    std::optional<QRectF> scissorPart;
+    if (!copyOnly && m_scissorEnabled) {
+        const QRectF part = m_scissorRect.intersected(region);
+        if (part == region) {
+            // the whole tile is filtered
+        } else if (part.width() > 0 && part.height() > 0) {
+            scissorPart = part.translated(-inputOrigin);
+            workingSize = part.size();
+        } else {
+            copyOnly = true;
+        }
+    }
+
+    if (copyOnly) {
+        KMSurfaceCopyTexture(output.get(), inputTexture);
+        return output.takeAsTile();
+    }
+
+    std::optional<WorkingSurface> scissorTarget;
+    std::optional<WorkingSurface> scissorSource;
+    KMTextureRef sourceTexture = inputTexture;
+    if (scissorPart) {
+        scissorTarget.emplace(pool, workingSize);
+        scissorSource.emplace(pool, workingSize);
+        if (!*scissorTarget || !*scissorSource) {
+            ZWLog(QStringLiteral("** %s ('%@'): no surface for the scissor"), ZW_METHOD_NAME, name());
+            KMSurfaceCopyTexture(output.get(), inputTexture);
+            return output.takeAsTile();
+        }
+        const QRectF& p = *scissorPart;
+        if (isWholePixelRect(p))
+            copyTexturePixels(scissorSource->get(), QPoint(0, 0), inputTexture, p.toRect());
+        else
+            drawTexture(scissorSource->get(), inputTexture, KMSurfaceGetBounds(scissorSource->get()),
+                        KMRectMake(p.x() / inputWidth, p.y() / inputHeight, p.width() / inputWidth, p.height() / inputHeight));
+        sourceTexture = KMSurfaceGetTexture(scissorSource->get());
+    }
+
+    ZWXRenderContext renderContext(*m_renderContext);
+    renderContext.setKMTexture(sourceTexture, 0);
+    KMSurfaceRef target = scissorTarget ? scissorTarget->get() : output.get();
+    if (!renderer->kmRenderTree(renderTree(), target, KMRectMake(0, 0, workingSize.width(), workingSize.height()),
+                                &renderContext, nullptr))
+        KMSurfaceClear(target); // a tree that cannot render leaves nothing behind
+
+    if (scissorTarget) {
+        KMSurfaceCopyTexture(output.get(), inputTexture);
+        const QRectF& p = *scissorPart;
+        KMTextureRef filtered = KMSurfaceGetTexture(scissorTarget->get());
+        if (isWholePixelRect(p))
+            copyTexturePixels(output.get(), p.topLeft().toPoint(), filtered, QRect(QPoint(0, 0), p.size().toSize()));
+        else
+            drawTexture(output.get(), filtered, kmRect(p), KMUnitRect);
+    }
+    return output.takeAsTile();
+}
+
+// --- CPU path
+
+bool VivuTorvixFilterNode::readBackSurface(KMSurfaceRef surface, KMPixelBufferRef buffer, KMError* error) const
+{
+    return KMSurfaceCopyContentsIntoPixelBuffer(surface, buffer, error);
+}
+
+KMPixelBufferRef VivuTorvixFilterNode::_createPixbufByRenderingFilter()
+{
+    TBNNode* upstream = upstreamNode();
+    const auto* singleSource = dynamic_cast<const VivuSingleTextureSource*>(upstream);
+    if (!singleSource) {
+        ZWLog(QStringLiteral("** %s ('%@'): upstream not supported node type: %@"), ZW_METHOD_NAME, name(), upstream);
+        return nullptr;
+    }
+
+    KMSurfaceAccessScope access;
+    if (!access.granted()) {
+        ZWLog(QStringLiteral("** %s: unable to lock km context for render"), ZW_METHOD_NAME);
+        return nullptr;
+    }
+    KMTextureRef inputTexture = singleSource->kmTexture();
+    if (!inputTexture)
+        return nullptr;
+
+    GlyvexKMMultipassRender* renderer = treeRenderer();
+    std::unique_ptr<GlyvexKMMultipassRender> ownRenderer;
+    if (!renderer) {
+        // A node outside any patch renders on surfaces of its own.
+        ownRenderer = std::make_unique<GlyvexKMMultipassRender>();
+        renderer = ownRenderer.get();
+    }
+    const QSizeF margin = _filterMarginSize();
+    const double inputWidth = KMTextureGetWidth(inputTexture);
+    const double inputHeight = KMTextureGetHeight(inputTexture);
+    const QSizeF paddedSize(inputWidth + 2 * margin.width(), inputHeight + 2 * margin.height());
+
+    auto* streamOwner = streamPatch();
+    const std::shared_ptr<ZWXSurfacePool> pool = streamOwner ? streamOwner->surfacePool() : nullptr;
+    WorkingSurface padded(pool, paddedSize);
+    WorkingSurface filtered(pool, paddedSize);
+    if (!padded || !filtered) {
+        ZWLog(QStringLiteral("** %s ('%@'): no surface of size %@"), ZW_METHOD_NAME, name(), ZWStringFromSize(paddedSize));
+        return nullptr;
+    }
+    KMSurfaceClear(padded.get());
+    drawTexture(padded.get(), inputTexture, KMRectMake(margin.width(), margin.height(), inputWidth, inputHeight),
+                KMUnitRect);
+
+    // Without a tree (or passing through) the picture is the input itself.
+    KMSurfaceRef result = padded.get();
+    if (renderTree() && !isForegroundPassthru()) {
+        ZWXRenderContext renderContext(*m_renderContext);
+        renderContext.setKMTexture(KMSurfaceGetTexture(padded.get()), 0);
+        if (!renderer->kmRenderTree(renderTree(), filtered.get(),
+                                    KMRectMake(0, 0, paddedSize.width(), paddedSize.height()), &renderContext, nullptr))
+            KMSurfaceClear(filtered.get()); // a tree that cannot render leaves nothing behind
+        result = filtered.get();
+    }
+
+    KMError error{};
+    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, uint32_t(paddedSize.width()), uint32_t(paddedSize.height()),
+                                                  kKMPixelFormat_ARGB32, &error);
+    if (!buffer) {
+        ZWLog(QStringLiteral("** %s: could not create pixelbuffer (%i, %s)"), ZW_METHOD_NAME, int(error.code),
+              error.message ? error.message : "");
+        KMErrorFree(&error);
+        return nullptr;
+    }
+    if (!readBackSurface(result, buffer, &error)) {
+        // What the buffer holds after a failed read-back is not defined: it is neither cached nor drawn.
+        ZWLog(QStringLiteral("** %s: unable to do readback for surface (%p, %p, err %i)"), ZW_METHOD_NAME,
+              static_cast<const void*>(result), static_cast<const void*>(buffer), int(error.code));
+        KMErrorFree(&error);
+        KMPixelBufferRelease(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+bool VivuTorvixFilterNode::_createCachedCairoSurfaceFromPixbuf(KMPixelBufferRef buffer)
+{
+    if (!m_cairoCompatiblePixbuf) {
+        if (m_cairoSurface) {
+            cairo_surface_destroy(m_cairoSurface);
+            m_cairoSurface = nullptr;
+        }
+        if (buffer) {
+            const uint32_t width = KMPixelBufferGetWidth(buffer);
+            const uint32_t height = KMPixelBufferGetHeight(buffer);
+            KMPixelBufferRef converted = nullptr;
+            KMError error{};
+            if (KMPixelBufferGetPixelFormat(buffer) != kKMPixelFormat_ARGB32) {
+                converted = KMPixelBufferCreate(nullptr, width, height, kKMPixelFormat_ARGB32, &error);
+                if (!converted || !KMPixelBufferCopyPixelBufferWithPixelFormatConversion(buffer, converted, &error)) {
+                    ZWLog(QStringLiteral("** %s: conversion failed (error %i / %s)"), ZW_METHOD_NAME, int(error.code),
+                          error.message ? error.message : "");
+                    KMErrorFree(&error);
+                    KMPixelBufferRelease(converted);
+                    return false;
+                }
+            }
+            KMPixelBufferRef source = converted ? converted : buffer;
+            KMPixelBufferRef scaled = nullptr;
+            if (width > kMaximumCachedImageSide || height > kMaximumCachedImageSide) {
+                const double longer = std::max(width, height);
+                const double shorter = std::min(width, height);
+                const uint32_t other = std::max<uint32_t>(1, uint32_t(kMaximumCachedImageSide / (longer / shorter)));
+                const uint32_t scaledWidth = width >= height ? kMaximumCachedImageSide : other;
+                const uint32_t scaledHeight = width >= height ? other : kMaximumCachedImageSide;
+                scaled = KMPixelBufferCreateScaled(source, scaledWidth, scaledHeight, &error);
+                if (!scaled) {
+                    ZWLog(QStringLiteral("** %s: scale failed (error %i / %s)"), ZW_METHOD_NAME, int(error.code),
+                          error.message ? error.message : "");
+                    KMErrorFree(&error);
+                    KMPixelBufferRelease(converted);
+                    return false;
+                }
+                KMPixelBufferRelease(converted);
+                converted = nullptr;
+            }
+            m_cairoCompatiblePixbuf = scaled ? scaled : converted ? converted : KMPixelBufferRetain(buffer);
+            m_cachedFullSize = QSizeF(width, height);
+        }
+    }
+    if (!m_cairoSurface && m_cairoCompatiblePixbuf) {
+        m_cairoSurface = KMPixelBufferWrapIntoCairoSurface(m_cairoCompatiblePixbuf, nullptr);
+        if (m_cairoSurface && cairo_surface_status(m_cairoSurface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(m_cairoSurface);
+            m_cairoSurface = nullptr;
+        }
+    }
+    return m_cairoSurface != nullptr;
+}
+
+void VivuTorvixFilterNode::_drawImageWithCairo(cairo_t* cr, const std::optional<QTransform>& transform,
+                                               const QPointF& containerOffset, double opacity)
+{
+    if (!m_cairoSurface || !(opacity > 0.0001))
+        return;
+    const double cachedWidth = cairo_image_surface_get_width(m_cairoSurface);
+    const double cachedHeight = cairo_image_surface_get_height(m_cairoSurface);
+    if (!(cachedWidth > 0 && cachedHeight > 0))
+        return;
+
+    cairo_save(cr);
+    cairo_translate(cr, -containerOffset.x(), -containerOffset.y());
+    if (transform) {
+        const cairo_matrix_t matrix = ZWCairoMatrixFromNSAffineTransform(*transform);
+        cairo_transform(cr, &matrix);
+    }
+    const QSizeF margin = _filterMarginSize();
+    cairo_translate(cr, -margin.width(), -margin.height());
+    // A picture cached smaller than it was rendered is drawn at the rendered size.
+    if (m_cachedFullSize.width() > 0 && m_cachedFullSize.height() > 0)
+        cairo_scale(cr, m_cachedFullSize.width() / cachedWidth, m_cachedFullSize.height() / cachedHeight);
+
+    if (opacity >= 0.999) {
+        cairo_set_source_surface(cr, m_cairoSurface, 0, 0);
+        cairo_rectangle(cr, 0, 0, cachedWidth, cachedHeight);
+        cairo_fill(cr);
+    } else {
+        cairo_push_group(cr);
+        cairo_set_source_surface(cr, m_cairoSurface, 0, 0);
+        cairo_rectangle(cr, 0, 0, cachedWidth, cachedHeight);
+        cairo_fill(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, opacity);
+    }
+    cairo_restore(cr);
+}
+
+KMPixelBufferRef VivuTorvixFilterNode::cairoCompatibleKMPixelBuffer()
+{
+    if (!m_cairoSurface) {
+        KMPixelBufferRef rendered = _createPixbufByRenderingFilter();
+        _createCachedCairoSurfaceFromPixbuf(rendered);
+        KMPixelBufferRelease(rendered);
+    }
+    return m_cairoCompatiblePixbuf;
+}
+
+ZWObjectPtr VivuTorvixFilterNode::renderInCairoBitmap(const ZWObjectPtr& destination, const QList<TBNArrayListRef>&,
+                                                     QVariantMap& context)
+{
+    auto bitmap = std::dynamic_pointer_cast<ZWCairoBitmap>(destination);
+    if (!bitmap) {
+        ZWLog(QStringLiteral("** %s ('%@'): the destination is not a cairo bitmap: %@"), ZW_METHOD_NAME, name(),
+              destination);
+        return nullptr;
+    }
+    if (!m_cairoSurface) {
+        KMPixelBufferRef rendered = _createPixbufByRenderingFilter();
+        if (!rendered)
+            return bitmap;
+        _createCachedCairoSurfaceFromPixbuf(rendered);
+        KMPixelBufferRelease(rendered);
+        if (!m_cairoSurface)
+            return nullptr;
+    }
+
+    const QVariant offsetValue = context.value(kVivuPatchCtxKey_CanvasContainerOffset);
+    const QPointF offset = offsetValue.typeId() == QMetaType::QPointF ? offsetValue.toPointF() : QPointF();
+    const QVariant transformValue = context.value(kContextKey_AffineTransform);
+    std::optional<QTransform> transform;
+    if (transformValue.typeId() == QMetaType::QTransform)
+        transform = transformValue.value<QTransform>();
+    const QVariant opacityValue = context.value(kContextKey_Opacity);
+    const double opacity = opacityValue.isValid() ? opacityValue.toDouble() : 1.0;
+
+    QList<VivuCairoClipper*> clippers;
+    QList<VivuLayerOwnedBaseNodePtr> clipNodes; // keeps the clipping nodes alive while they are used
+    for (const QVariant& entry : context.value(kContextKey_ClippingLayers).toList()) {
+        const auto layer = ZWObjectFromVariant<VivuLayer>(entry);
+        if (!layer)
+            continue;
+        const VivuLayerOwnedBaseNodePtr node = layer->sourceNode();
+        if (auto* clipper = dynamic_cast<VivuCairoClipper*>(node.get())) {
+            clippers.append(clipper);
+            clipNodes.append(node);
+        } else {
+            ZWLog(QStringLiteral("'%@': can't clip with layer '%@', doesn't do cairo clipping"), name(), layer->name());
+        }
+    }
+
+    cairo_t* cr = bitmap->lockAndSaveCairoContext();
+    if (!cr) {
+        ZWLog(QStringLiteral("** %s ('%@'): could not lock the destination bitmap"), ZW_METHOD_NAME, name());
+        return bitmap;
+    }
+    for (VivuCairoClipper* clipper : clippers)
+        clipper->applyClipToCairo(cr);
+    _drawImageWithCairo(cr, transform, offset, opacity);
+    bitmap->unlockAndRestoreCairoContext();
+    return bitmap;
+}
+
+QString VivuTorvixFilterNode::writeCanvasJavaScriptCodeWithImageVarName(const QString& imageVarName, const QString&)
+{
+    const QString image = imageVarName.isEmpty() ? QStringLiteral("this.layerImage") : imageVarName;
+    QString code = ZWFormat(QStringLiteral("  var img = (%@ && %@.hasLoaded) ? %@ : null;\n  if (img) {\n"), image, image,
+                            image);
+    // The picture the code draws is the cached one: make sure it exists.
+    cairoCompatibleKMPixelBuffer();
+    code += QStringLiteral("    ctx.globalAlpha = this.c_opacity;\n"
+                           "    ctx.transform(this.c_trs[0], this.c_trs[1], this.c_trs[2], this.c_trs[3], this.c_trs[4], "
+                           "this.c_trs[5]);\n");
+    const QSizeF margin = _filterMarginSize();
+    code += ZWFormat(QStringLiteral("    ctx.translate(%@, %@);\n"), VivuStringFromKMFloat(-margin.width()),
+                     VivuStringFromKMFloat(-margin.height()));
+    const bool scaledDown = m_cairoCompatiblePixbuf &&
+                            (KMPixelBufferGetWidth(m_cairoCompatiblePixbuf) != uint32_t(m_cachedFullSize.width()) ||
+                             KMPixelBufferGetHeight(m_cairoCompatiblePixbuf) != uint32_t(m_cachedFullSize.height()));
+    if (scaledDown) {
+        // The picture was cached smaller than it was rendered: draw it at the rendered size.
+        code += ZWFormat(QStringLiteral("    ctx.drawImage(img, 0, 0, %@, %@);\n"),
+                         VivuStringFromKMFloat(m_cachedFullSize.width()), VivuStringFromKMFloat(m_cachedFullSize.height()));
+    } else {
+        code += QStringLiteral("    ctx.drawImage(img, 0, 0, img.width, img.height);\n");
+    }
+    code += QStringLiteral("  }");
+    return code;
+}
+
+// --- copy and archive
+
+ZWObjectPtr VivuTorvixFilterNode::copyObject() const
+{
+    auto copy = std::dynamic_pointer_cast<VivuTorvixFilterNode>(VivuTorvixBaseNode::copyObject());
+    if (!copy)
+        return nullptr;
+    copy->m_treeInfoString = m_treeInfoString;
+    copy->m_customSliderNames = m_customSliderNames;
+    copy->m_renderContext->takeParametersFromPlistDictionary(_renderContextPlist());
+    copy->m_scissorEnabled = m_scissorEnabled;
+    copy->m_scissorRect = m_scissorRect;
+    return copy;
+}
+
+void VivuTorvixFilterNode::encodeWithCoder(ZWCoder& coder) const
+{
+    VivuTorvixBaseNode::encodeWithCoder(coder);
+    coder.encodeValue(m_customSliderNames, kCustomSliderNamesKey);
+    const QVariantMap parameters = _renderContextPlist();
+    if (!parameters.isEmpty())
+        coder.encodeValue(parameters, kRenderContextPlistKey);
+    coder.encodeBool(m_scissorEnabled, kScissorEnabledKey);
+    coder.encodeRect(m_scissorRect, kScissorRectKey);
+}
+
+bool VivuTorvixFilterNode::initWithCoder(ZWCoder& coder)
+{
+    if (!VivuTorvixBaseNode::initWithCoder(coder))
+        return false;
+    m_renderContext = _createDefaultTorvixRenderContext();
+    if (coder.containsValueForKey(kRenderContextPlistKey))
+        _takeRenderContextParametersFromPlist(coder.decodeMap(kRenderContextPlistKey));
+    _setCustomSliderNames(coder.containsValueForKey(kCustomSliderNamesKey) ? coder.decodeList(kCustomSliderNamesKey)
+                                                                           : QVariantList());
+    m_scissorEnabled = false;
+    m_scissorRect = QRectF();
+    if (coder.containsValueForKey(kScissorRectKey)) {
+        m_scissorEnabled = coder.decodeBool(kScissorEnabledKey);
+        m_scissorRect = coder.decodeRect(kScissorRectKey);
+    }
+    // The description is made when a tree is set; a decoded node has none until then.
+    m_treeInfoString = QString();
+    releaseCPUCaches();
+    return true;
+}
