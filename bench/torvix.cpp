@@ -8,7 +8,9 @@
 //
 // After the runs the program prints the ratios (targets: the blur within 6×, the blend within 2×),
 // from the medians when the runs are repeated (--benchmark_repetitions=N). The machine's other work
-// shows in single runs: repeat them.
+// shows in single runs: repeat them, interleaved so that a change of load falls on the baselines
+// too (--benchmark_enable_random_interleaving=true). The composite and the effect kernels run on the
+// same worker threads; all times are wall-clock.
 
 #include "GlyvexKMMultipassRender.h"
 #include "GlyvexPixelKernels.h"

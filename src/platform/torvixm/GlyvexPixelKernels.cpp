@@ -272,6 +272,29 @@ bool fixedPlan(const std::vector<int>& widthsX, const std::vector<int>& widthsY,
     return true;
 }
 
+// Tiles across and down for about `target` tiles of at least minWidth × minHeight pixels: exactly
+// `target` when it splits into tiles of a fitting size (the squarest such), so that the workers
+// finish together; else tiles about as square as the image allows.
+std::pair<int, int> tileGrid(int target, int width, int height, int minWidth, int minHeight)
+{
+    const int maxAcross = std::max(1, width / minWidth), maxDown = std::max(1, height / minHeight);
+    int bestAcross = 0;
+    double bestSkew = 0;
+    for (int across = 1; across <= std::min(target, maxAcross); ++across) {
+        if (target % across != 0 || target / across > maxDown)
+            continue;
+        const double skew = std::abs(std::log(double(width) / across * (target / across) / height));
+        if (!bestAcross || skew < bestSkew) {
+            bestAcross = across;
+            bestSkew = skew;
+        }
+    }
+    if (bestAcross)
+        return {bestAcross, target / bestAcross};
+    const int across = std::clamp(int(std::lround(std::sqrt(double(target) * width / height))), 1, maxAcross);
+    return {across, std::clamp((target + across - 1) / across, 1, maxDown)};
+}
+
 } // namespace
 
 int GlyvexBlurPlan::delayX() const
@@ -434,9 +457,7 @@ void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int
         // an image blurred into itself is one tile.
         const int target = inPlace ? 1 : std::max(1, KMParallelBandCount(height, width) / 2);
         const int minWidth = std::max(64, 4 * plan.delayX()), minHeight = std::max(64, 4 * plan.delayY());
-        const int across = std::clamp(int(std::lround(std::sqrt(double(target) * width / height))), 1,
-                                      std::max(1, width / minWidth));
-        const int down = std::clamp((target + across - 1) / across, 1, std::max(1, height / minHeight));
+        const auto [across, down] = tileGrid(target, width, height, minWidth, minHeight);
         // Tile columns start on multiples of 8 pixels (where the dither pattern starts).
         const auto columnAt = [&](int i) { return i == across ? width : int(long(width) * i / across) / 8 * 8; };
         const auto rowAt = [&](int j) { return int(long(height) * j / down); };
