@@ -6,9 +6,14 @@
 //   over_2048        the same composite at 2048 × 2048 (the blends' baseline)
 //   blend_2048_*     the template "blend-over-normal" (and its multiply copy) on two 2048 × 2048 layers
 //
-// After the runs the program prints the ratios (targets: the blur within 6×, the blend within 2×).
+// After the runs the program prints the ratios (targets: the blur within 6×, the blend within 2×),
+// from the medians when the runs are repeated (--benchmark_repetitions=N). The machine's other work
+// shows in single runs: repeat them, interleaved so that a change of load falls on the baselines
+// too (--benchmark_enable_random_interleaving=true). The composite and the effect kernels run on the
+// same worker threads; all times are wall-clock.
 
 #include "GlyvexKMMultipassRender.h"
+#include "GlyvexPixelKernels.h"
 #include "GlyvexTree.h"
 #include "KMDrawing.h"
 #include "KMPool.h"
@@ -19,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -122,19 +128,25 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration)
                 m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
     }
     void printRatios() const
     {
+        // With repetitions, the medians; otherwise the single run.
+        const auto& times = m_medians.empty() ? m_times : m_medians;
         const auto ratio = [&](const char* name, const char* baseline, double target) {
-            const auto t = m_times.find(name), b = m_times.find(baseline);
-            if (t == m_times.end() || b == m_times.end() || b->second <= 0)
+            const auto t = times.find(name), b = times.find(baseline);
+            if (t == times.end() || b == times.end() || b->second <= 0)
                 return;
             std::printf("  %-26s %6.2f x %-12s (target %.0f x)\n", name, t->second / b->second, baseline, target);
         };
-        std::printf("\nRatios to one premultiplied over-composite of the same size:\n");
+        std::printf("\nRatios to one premultiplied over-composite of the same size%s:\n",
+                    m_medians.empty() ? "" : " (medians of the repetitions)");
         ratio("BM_blur_1024_r16", "BM_over_1024", 6);
         ratio("BM_blend_2048_normal", "BM_over_2048", 2);
         ratio("BM_blend_2048_normal_half", "BM_over_2048", 2);
@@ -143,6 +155,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_medians;
 };
 
 } // namespace
@@ -156,6 +169,14 @@ BENCHMARK(BM_blend_2048_multiply)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    // --kernels=baseline measures the kernels every processor runs instead of the best ones.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--kernels=baseline") {
+            GlyvexSetKernelLevel(GlyvexKernelLevel::Baseline);
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

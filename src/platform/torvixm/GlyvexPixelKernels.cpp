@@ -1,171 +1,65 @@
 #include "GlyvexPixelKernels.h"
 
 #include "GlyvexImage.h"
+#include "GlyvexSimdKernels.h"
 #include "KMParallel.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "KMSurface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
-// The kernels use the compiler's vector extensions: 16-bit lanes hold the channels of two pixels
-// while blending, 32-bit float lanes the running sums of the blur.
+// The vector kernels live in GlyvexSimdKernels*.cpp, built for each instruction set; this file picks
+// the build for the processor, spreads the work over the worker threads and keeps the float blur for
+// boxes too wide for 16 bits.
 
 namespace {
 
-typedef uint8_t u8x8 __attribute__((vector_size(8)));
-typedef uint16_t u16x8 __attribute__((vector_size(16)));
-typedef int16_t i16x8 __attribute__((vector_size(16)));
 typedef float f32x8 __attribute__((vector_size(32)));
 
-inline u16x8 splat16(uint16_t v)
+const GlyvexSimdKernels* bestKernels()
 {
-    return u16x8{v, v, v, v, v, v, v, v};
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (const GlyvexSimdKernels* avx2 = GlyvexSimdKernelsAVX2(); avx2 && __builtin_cpu_supports("avx2"))
+        return avx2;
+#endif
+    return &GlyvexSimdKernelsBaseline();
 }
 
-inline u16x8 load2(const uint32_t* p)
+std::atomic<const GlyvexSimdKernels*>& currentKernels()
 {
-    u8x8 b;
-    std::memcpy(&b, p, 8);
-    return __builtin_convertvector(b, u16x8);
+    static std::atomic<const GlyvexSimdKernels*> kernels{bestKernels()};
+    return kernels;
 }
 
-inline u16x8 min16(u16x8 a, u16x8 b)
+const GlyvexSimdKernels& kernels()
 {
-    const u16x8 m = (u16x8)(a < b);
-    return (a & m) | (b & ~m);
+    return *currentKernels().load(std::memory_order_relaxed);
 }
 
-inline u16x8 max16(u16x8 a, u16x8 b)
+// Runs body(band, first, end) over `items` items split into `bands` bands.
+void forEachBand(int items, int bands, const std::function<void(int, int, int)>& body)
 {
-    const u16x8 m = (u16x8)(a > b);
-    return (a & m) | (b & ~m);
-}
-
-inline void store2(uint32_t* p, u16x8 v)
-{
-    const u8x8 b = __builtin_convertvector(min16(v, splat16(255)), u8x8);
-    std::memcpy(p, &b, 8);
-}
-
-// The alpha of each of the two pixels in all four of its lanes (bytes B, G, R, A in memory).
-inline u16x8 alpha2(u16x8 v)
-{
-    return __builtin_shuffle(v, u16x8{3, 3, 3, 3, 7, 7, 7, 7});
-}
-
-// a × b / 255, rounded, for a and b in 0…255.
-inline u16x8 mul255(u16x8 a, u16x8 b)
-{
-    const u16x8 t = a * b + splat16(128);
-    return (t + (t >> 8)) >> 8;
-}
-
-const u16x8 kAlphaLanes = u16x8{0, 0, 0, 0xffff, 0, 0, 0, 0xffff};
-
-template <GlyvexBlendMode Mode> inline u16x8 blend2(u16x8 s, u16x8 d)
-{
-    const u16x8 sa = alpha2(s);
-    const u16x8 da = alpha2(d);
-    const u16x8 k255 = splat16(255);
-    if constexpr (Mode == GlyvexBlendMode::Normal) {
-        return s + mul255(d, k255 - sa);
-    } else if constexpr (Mode == GlyvexBlendMode::Multiply) {
-        return mul255(s, k255 - da) + mul255(d, k255 - sa) + mul255(s, d);
-    } else if constexpr (Mode == GlyvexBlendMode::Screen) {
-        return s + d - mul255(s, d);
-    } else if constexpr (Mode == GlyvexBlendMode::Darken) {
-        return s + d - max16(mul255(s, da), mul255(d, sa));
-    } else if constexpr (Mode == GlyvexBlendMode::Lighten) {
-        return s + d - min16(mul255(s, da), mul255(d, sa));
-    } else if constexpr (Mode == GlyvexBlendMode::Add) {
-        return min16(s + d, k255);
-    } else {
-        // Difference: |s·da − d·sa| for the colour, the union of the two for the alpha.
-        const u16x8 colour = s + d - splat16(2) * min16(mul255(s, da), mul255(d, sa));
-        const u16x8 alpha = sa + da - mul255(sa, da);
-        return (colour & ~kAlphaLanes) | (alpha & kAlphaLanes);
-    }
-}
-
-// Both layers present, no mask: four pixels a step, the opacity known at compile time to be whole or not.
-template <GlyvexBlendMode Mode, bool Scale>
-void blendRowsFast(int y0, int y1, int width, uint16_t opacity255, const GlyvexImage& fg, const GlyvexImage& bg,
-                   GlyvexImage& out)
-{
-    const u16x8 opacity = splat16(opacity255);
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* f = fg.row(y);
-        const uint32_t* b = bg.row(y);
-        uint32_t* o = out.mutableRow(y);
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            u16x8 s0 = load2(f + x), s1 = load2(f + x + 2);
-            if constexpr (Scale) {
-                s0 = mul255(s0, opacity);
-                s1 = mul255(s1, opacity);
-            }
-            const u16x8 r0 = blend2<Mode>(s0, load2(b + x));
-            const u16x8 r1 = blend2<Mode>(s1, load2(b + x + 2));
-            store2(o + x, r0);
-            store2(o + x + 2, r1);
-        }
-        for (; x < width; ++x) {
-            const uint32_t fp[2] = {f[x], 0}, bp[2] = {b[x], 0};
-            uint32_t op[2];
-            u16x8 s0 = load2(fp);
-            if constexpr (Scale)
-                s0 = mul255(s0, opacity);
-            store2(op, blend2<Mode>(s0, load2(bp)));
-            o[x] = op[0];
-        }
-    }
-}
-
-template <GlyvexBlendMode Mode>
-void blendRows(int y0, int y1, int width, uint16_t opacity255, const GlyvexImage* fg, const GlyvexImage* bg,
-               const GlyvexImage* mask, GlyvexImage& out)
-{
-    if (fg && bg && !mask) {
-        if (opacity255 < 255)
-            blendRowsFast<Mode, true>(y0, y1, width, opacity255, *fg, *bg, out);
-        else
-            blendRowsFast<Mode, false>(y0, y1, width, opacity255, *fg, *bg, out);
+    if (items <= 0)
+        return;
+    if (bands <= 1) {
+        body(0, 0, items);
         return;
     }
-    const u16x8 zero = splat16(0);
-    const u16x8 opacity = splat16(opacity255);
-    const bool scale = opacity255 < 255;
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* f = fg ? fg->row(y) : nullptr;
-        const uint32_t* b = bg ? bg->row(y) : nullptr;
-        const uint32_t* m = mask ? mask->row(y) : nullptr;
-        uint32_t* o = out.mutableRow(y);
-        auto step = [&](const uint32_t* fp, const uint32_t* bp, const uint32_t* mp, uint32_t* op) {
-            u16x8 s = fp ? load2(fp) : zero;
-            if (scale)
-                s = mul255(s, opacity);
-            if (mp)
-                s = mul255(s, alpha2(load2(mp)));
-            const u16x8 d = bp ? load2(bp) : zero;
-            store2(op, blend2<Mode>(s, d));
-        };
-        int x = 0;
-        for (; x + 2 <= width; x += 2)
-            step(f ? f + x : nullptr, b ? b + x : nullptr, m ? m + x : nullptr, o + x);
-        if (x < width) {
-            uint32_t fp[2] = {f ? f[x] : 0, 0}, bp[2] = {b ? b[x] : 0, 0}, mp[2] = {m ? m[x] : 0, 0}, op[2];
-            step(fp, bp, mask ? mp : nullptr, op);
-            o[x] = op[0];
-        }
-    }
+    KMParallelFor(bands, [&](int i) { body(i, int(long(items) * i / bands), int(long(items) * (i + 1) / bands)); });
 }
 
-// --- blur
+int bandCount(int items, long pixelsPerItem)
+{
+    return std::max(1, std::min(items, KMParallelBandCount(items, pixelsPerItem)));
+}
+
+// --- the blur in floats, for what the fixed-point kernels do not take (boxes too wide for 16 bits,
+// more than three boxes)
 
 // One box filter of odd width over a stream of rows of `lanes` floats (a multiple of 8): each push
 // adds a row; once `radius` rows beyond a centre have been pushed, the filtered centre row is out.
@@ -332,318 +226,187 @@ void blurColumnsVertically(const uint16_t* scratch, int width, int height, const
 }
 
 
-#if defined(__SSE2__)
-// --- the blur in 16-bit fixed point (x86-64)
-//
-// Channels are scaled by s (a power of two, at most 16) so that a box's running sum of w values fits
-// 16 bits. The image is blurred along x on a transposed copy and along y on rows, each time streaming
-// whole columns of lanes through the three boxes with the running sums in registers. Boxes round to
-// nearest (the sums start at w / 2); the last pass dithers down to 8 bits as the float path does.
-
-struct FixedBox {
-    int width;
-    int radius;
-    uint16_t reciprocal; // 65536 / width, rounded
-};
-
-constexpr int kGroupLanes = 8;   // lanes of one register
-constexpr int kGroups = 4;       // registers streamed together: 32 lanes, one cache line of input
-constexpr int kSweepLanes = kGroupLanes * kGroups;
-constexpr int kMaxFixedBoxes = 3;
-
-// Streams `sweeps` × 32 lanes of `in` (rows `inStride` apart, padded rows of zeros included) through
-// the boxes, from padded row `first` to `last`; each filtered row goes to store(row index, lane offset,
-// registers). The output of padded row n is for the centre n − delay.
-template <class Store>
-void streamBoxes(const uint16_t* in, size_t inStride, int laneBegin, int laneEnd, int first, int last,
-                 const std::vector<FixedBox>& boxes, Store&& store)
+bool overlaps(const GlyvexImage& a, const GlyvexImage& b)
 {
-    const int count = int(boxes.size());
-    int delay = 0;
-    for (const FixedBox& b : boxes)
-        delay += b.radius;
-    // Rings of the inputs of the second and third boxes (the first reads its input rows again).
-    struct Register {
-        __m128i v;
+    const auto span = [](const GlyvexImage& image) {
+        const auto* first = reinterpret_cast<const char*>(image.row(0));
+        return std::make_pair(first, first + size_t(image.height() - 1) * image.rowBytes() + size_t(image.width()) * 4);
     };
-    std::vector<Register> rings[kMaxFixedBoxes];
-    for (int k = 1; k < count; ++k)
-        rings[k].assign(size_t(boxes[size_t(k)].width) * kGroups, Register{_mm_setzero_si128()});
-    for (int lane = laneBegin; lane < laneEnd; lane += kSweepLanes) {
-        __m128i sum[kMaxFixedBoxes][kGroups];
-        __m128i reciprocal[kMaxFixedBoxes];
-        for (int k = 0; k < count; ++k) {
-            reciprocal[k] = _mm_set1_epi16(short(boxes[size_t(k)].reciprocal));
-            for (int g = 0; g < kGroups; ++g)
-                sum[k][g] = _mm_set1_epi16(short(boxes[size_t(k)].width / 2));
-            std::fill(rings[k].begin(), rings[k].end(), Register{_mm_setzero_si128()});
-        }
-        int slot[kMaxFixedBoxes] = {0, 0, 0};
-        const int w0 = boxes[0].width;
-        for (int n = first; n <= last; ++n) {
-            const uint16_t* add = in + size_t(n) * inStride + size_t(lane);
-            const uint16_t* sub = in + size_t(n - w0) * inStride + size_t(lane);
-            __m128i value[kGroups];
-            for (int g = 0; g < kGroups; ++g) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + g * kGroupLanes));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + g * kGroupLanes));
-                sum[0][g] = _mm_sub_epi16(_mm_add_epi16(sum[0][g], a), b);
-                value[g] = _mm_mulhi_epu16(sum[0][g], reciprocal[0]);
-            }
-            for (int k = 1; k < count; ++k) {
-                Register* ring = rings[k].data() + size_t(slot[k]) * kGroups;
-                for (int g = 0; g < kGroups; ++g) {
-                    const __m128i old = ring[g].v;
-                    ring[g].v = value[g];
-                    sum[k][g] = _mm_sub_epi16(_mm_add_epi16(sum[k][g], value[g]), old);
-                    value[g] = _mm_mulhi_epu16(sum[k][g], reciprocal[k]);
-                }
-                if (++slot[k] == boxes[size_t(k)].width)
-                    slot[k] = 0;
-            }
-            store(n - delay, lane, value);
-        }
-    }
+    const auto [a0, a1] = span(a);
+    const auto [b0, b1] = span(b);
+    return a0 < b1 && b0 < a1;
 }
 
-std::vector<FixedBox> fixedBoxes(const std::vector<int>& widths)
+// The fixed-point plan for the box widths, or false when they need the float path: more boxes than
+// the kernels take, or boxes so wide that no scale fits their sums in 16 bits.
+bool fixedPlan(const std::vector<int>& widthsX, const std::vector<int>& widthsY, int width, int height,
+               GlyvexBlurPlan& plan)
 {
-    std::vector<FixedBox> boxes;
-    for (int w : widths)
-        if (w > 1)
-            boxes.push_back(FixedBox{w, w / 2, uint16_t(std::min(65535L, std::lround(65536.0 / w)))});
-    return boxes;
-}
-
-int fixedShift(const std::vector<FixedBox>& a, const std::vector<FixedBox>& b)
-{
+    plan.width = width;
+    plan.height = height;
     int widest = 1;
-    for (const auto* list : {&a, &b})
-        for (const FixedBox& box : *list)
-            widest = std::max(widest, box.width);
-    for (int shift = 4; shift >= 0; --shift)
-        if (255L * (1L << shift) * widest + widest / 2 <= 65535L)
-            return shift;
-    return -1;
-}
-
-// Answers false when the boxes are too wide for 16 bits (the float path takes over).
-bool blurFixed(const GlyvexImage& image, const std::vector<int>& widthsX, const std::vector<int>& widthsY,
-               GlyvexImage& out, std::vector<uint16_t>& scratch)
-{
-    const std::vector<FixedBox> boxesX = fixedBoxes(widthsX), boxesY = fixedBoxes(widthsY);
-    const int shift = fixedShift(boxesX, boxesY);
-    if (shift < 0)
+    const auto fill = [&](const std::vector<int>& widths, GlyvexBlurBox* boxes, int& count) {
+        count = 0;
+        for (int w : widths) {
+            if (w <= 1)
+                continue;
+            if (count == kGlyvexMaxBlurBoxes)
+                return false;
+            boxes[count++] = GlyvexBlurBox{w, w / 2, uint16_t(std::min(65535L, std::lround(65536.0 / w)))};
+            widest = std::max(widest, w);
+        }
+        return true;
+    };
+    if (!fill(widthsX, plan.boxesX, plan.countX) || !fill(widthsY, plan.boxesY, plan.countY))
         return false;
-    const int width = image.width(), height = image.height();
-    const auto pad = [](const std::vector<FixedBox>& boxes) {
-        int p = 1;
-        for (const FixedBox& b : boxes)
-            p += b.width;
-        return p;
-    };
-    const int padX = pad(boxesX), padY = pad(boxesY);
-    const auto laneCount = [](int pixels) { return size_t((pixels * 4 + kSweepLanes - 1) / kSweepLanes * kSweepLanes); };
-    // T: the image transposed (row = x), U: blurred along x, back in rows (row = y); both padded with
-    // zero rows before and after.
-    const size_t strideT = laneCount(height), strideU = laneCount(width);
-    const size_t rowsT = size_t(width + 2 * padX), rowsU = size_t(height + 2 * padY);
-    scratch.resize(strideT * rowsT + strideU * rowsU);
-    uint16_t* T = scratch.data();
-    uint16_t* U = T + strideT * rowsT;
-    std::fill(T, T + strideT * size_t(padX), 0);
-    std::fill(T + strideT * size_t(padX + width), T + strideT * rowsT, 0);
-    std::fill(U, U + strideU * size_t(padY), 0);
-    std::fill(U + strideU * size_t(padY + height), U + strideU * rowsU, 0);
-
-    const __m128i zero = _mm_setzero_si128();
-    // Transposed copy, scaled, in blocks of 16 rows.
-    const int blocks = (height + 15) / 16;
-    GlyvexParallelRows(blocks, width * 16, [&](int b0, int b1) {
-        for (int y0 = b0 * 16; y0 < std::min(height, b1 * 16); y0 += 16) {
-            const int y1 = std::min(height, y0 + 16);
-            for (int x = 0; x < width; ++x) {
-                uint16_t* t = T + size_t(padX + x) * strideT;
-                for (int y = y0; y < y1; ++y) {
-                    const __m128i p = _mm_cvtsi32_si128(int(image.row(y)[x]));
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(t + size_t(y) * 4),
-                                     _mm_slli_epi16(_mm_unpacklo_epi8(p, zero), shift));
-                }
-            }
-        }
-    });
-
-    int delayX = 0, delayY = 0;
-    for (const FixedBox& b : boxesX)
-        delayX += b.radius;
-    for (const FixedBox& b : boxesY)
-        delayY += b.radius;
-
-    // Along x: each group of 8 lanes is two pixels (y, y + 1) of column x; written back into rows.
-    const int sweepsT = int(strideT / kSweepLanes);
-    GlyvexParallelRows(sweepsT, width * kSweepLanes / 4, [&](int s0, int s1) {
-        if (boxesX.empty()) {
-            for (int x = 0; x < width; ++x)
-                for (int lane = s0 * kSweepLanes; lane < std::min<int>(s1 * kSweepLanes, height * 4); lane += 4)
-                    std::memcpy(U + size_t(padY + lane / 4) * strideU + size_t(x) * 4,
-                                T + size_t(padX + x) * strideT + size_t(lane), 8);
-            return;
-        }
-        streamBoxes(T, strideT, s0 * kSweepLanes, s1 * kSweepLanes, padX - delayX, padX + width - 1 + delayX, boxesX,
-                    [&](int x, int lane, const __m128i* value) {
-                        x -= padX;
-                        if (x < 0 || x >= width)
-                            return;
-                        for (int g = 0; g < kGroups; ++g) {
-                            const int y = (lane + g * kGroupLanes) / 4;
-                            if (y >= height)
-                                return;
-                            uint16_t* u = U + size_t(padY + y) * strideU + size_t(x) * 4;
-                            _mm_storel_epi64(reinterpret_cast<__m128i*>(u), value[g]);
-                            if (y + 1 < height)
-                                _mm_storel_epi64(reinterpret_cast<__m128i*>(u + strideU), _mm_unpackhi_epi64(value[g], value[g]));
-                        }
-                    });
-    });
-
-    // Along y, then down to 8 bits with the dither: each group of 8 lanes is two pixels (x, x + 1).
-    const int sweepsU = int(strideU / kSweepLanes);
-    // The dither of pixels (x, x + 1) of row y, in the fixed-point scale: dither[y & 7][x & 7].
-    struct Register {
-        __m128i v;
-    };
-    std::vector<Register> dither(64);
+    // The scale: a power of two, at most 16, with 255 × scale × width + width / 2 within 16 bits.
+    plan.shift = -1;
+    for (int shift = 4; shift >= 0 && plan.shift < 0; --shift)
+        if (255L * (1L << shift) * widest + widest / 2 <= 65535L)
+            plan.shift = shift;
+    if (plan.shift < 0)
+        return false;
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const short d0 = short(int(kDither[y][x] * 64) >> (6 - shift));
-            const short d1 = short(int(kDither[y][(x + 1) & 7] * 64) >> (6 - shift));
-            dither[size_t(y * 8 + x)].v = _mm_set_epi16(d1, d1, d1, d1, d0, d0, d0, d0);
-        }
-    GlyvexParallelRows(sweepsU, height * kSweepLanes / 4, [&](int s0, int s1) {
-        const auto writeRow = [&](int y, int lane, const __m128i* value) {
-            if (y < 0 || y >= height)
-                return;
-            uint32_t* o = out.mutableRow(y);
-            for (int g = 0; g < kGroups; ++g) {
-                const int x = (lane + g * kGroupLanes) / 4;
-                if (x >= width)
-                    return;
-                const __m128i v = _mm_srli_epi16(_mm_adds_epu16(value[g], dither[size_t((y & 7) * 8 + (x & 7))].v), shift);
-                const __m128i bytes = _mm_packus_epi16(v, v);
-                if (x + 1 < width)
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + x), bytes);
-                else
-                    o[x] = uint32_t(_mm_cvtsi128_si32(bytes));
-            }
-        };
-        if (boxesY.empty()) {
-            __m128i value[kGroups];
-            for (int y = 0; y < height; ++y)
-                for (int lane = s0 * kSweepLanes; lane < s1 * kSweepLanes; lane += kSweepLanes) {
-                    for (int g = 0; g < kGroups; ++g)
-                        value[g] = _mm_loadu_si128(
-                            reinterpret_cast<const __m128i*>(U + size_t(padY + y) * strideU + size_t(lane + g * kGroupLanes)));
-                    writeRow(y, lane, value);
-                }
-            return;
-        }
-        streamBoxes(U, strideU, s0 * kSweepLanes, s1 * kSweepLanes, padY - delayY, padY + height - 1 + delayY, boxesY,
-                    [&](int y, int lane, const __m128i* value) { writeRow(y - padY, lane, value); });
-    });
+        for (int lane = 0; lane < kGlyvexBlurGroupLanes; ++lane)
+            plan.dither[y][lane] = uint16_t(int(kDither[y][lane / 4] * 64) >> (6 - plan.shift));
     return true;
 }
-#endif
+
+// Tiles across and down for about `target` tiles of at least minWidth × minHeight pixels: exactly
+// `target` when it splits into tiles of a fitting size (the squarest such), so that the workers
+// finish together; else tiles about as square as the image allows.
+std::pair<int, int> tileGrid(int target, int width, int height, int minWidth, int minHeight)
+{
+    const int maxAcross = std::max(1, width / minWidth), maxDown = std::max(1, height / minHeight);
+    int bestAcross = 0;
+    double bestSkew = 0;
+    for (int across = 1; across <= std::min(target, maxAcross); ++across) {
+        if (target % across != 0 || target / across > maxDown)
+            continue;
+        const double skew = std::abs(std::log(double(width) / across * (target / across) / height));
+        if (!bestAcross || skew < bestSkew) {
+            bestAcross = across;
+            bestSkew = skew;
+        }
+    }
+    if (bestAcross)
+        return {bestAcross, target / bestAcross};
+    const int across = std::clamp(int(std::lround(std::sqrt(double(target) * width / height))), 1, maxAcross);
+    return {across, std::clamp((target + across - 1) / across, 1, maxDown)};
+}
+
 } // namespace
+
+int GlyvexBlurPlan::delayX() const
+{
+    int delay = 0;
+    for (int k = 0; k < countX; ++k)
+        delay += boxesX[k].radius;
+    return delay;
+}
+
+int GlyvexBlurPlan::delayY() const
+{
+    int delay = 0;
+    for (int k = 0; k < countY; ++k)
+        delay += boxesY[k].radius;
+    return delay;
+}
+
+GlyvexBlurTileLayout GlyvexBlurPlan::tileLayout(int tileWidth) const
+{
+    GlyvexBlurTileLayout layout;
+    const size_t group = kGlyvexBlurGroupLanes;
+    // Rows a whole number of cache lines long, plus one: rows a power of two apart would all fall
+    // in the same few cache sets, and the vertical pass reads dozens of them at one offset.
+    layout.rowLanes = (size_t(tileWidth) * 4 + group - 1) / group * group + group;
+    layout.bufferedRows = (countY > 0 ? boxesY[0].width : 0) + kGlyvexBlurGroupRows;
+    size_t at = 0;
+    const auto take = [&](size_t lanes) {
+        const size_t start = at;
+        at += lanes;
+        return start;
+    };
+    layout.columns = take(countX > 0 ? size_t(boxesX[0].width + tileWidth + 2 * delayX()) * group : 0);
+    size_t ringLanes = 0;
+    for (int k = 1; k < countX; ++k)
+        ringLanes += size_t(boxesX[k].width) * group;
+    layout.columnRings = take(ringLanes);
+    layout.rows = take(size_t(layout.bufferedRows) * layout.rowLanes);
+    layout.discarded = take(layout.rowLanes);
+    layout.sums = take(size_t(countY) * layout.rowLanes);
+    ringLanes = 0;
+    for (int k = 1; k < countY; ++k)
+        ringLanes += size_t(boxesY[k].width) * layout.rowLanes;
+    layout.rowRings = take(ringLanes);
+    layout.zero = take(layout.rowLanes);
+    layout.total = at;
+    return layout;
+}
+
+bool GlyvexSetKernelLevel(GlyvexKernelLevel level)
+{
+    const GlyvexSimdKernels* chosen = &GlyvexSimdKernelsBaseline();
+    if (level == GlyvexKernelLevel::AVX2) {
+        chosen = nullptr;
+#if defined(__x86_64__)
+        if (GlyvexSimdKernelsAVX2() && __builtin_cpu_supports("avx2"))
+            chosen = GlyvexSimdKernelsAVX2();
+#endif
+    }
+    if (!chosen)
+        return false;
+    currentKernels().store(chosen);
+    return true;
+}
+
+GlyvexKernelLevel GlyvexBestKernelLevel()
+{
+    return bestKernels() == &GlyvexSimdKernelsBaseline() ? GlyvexKernelLevel::Baseline : GlyvexKernelLevel::AVX2;
+}
 
 void GlyvexParallelRows(int rows, int pixelsPerRow, const std::function<void(int, int)>& body)
 {
-    if (rows <= 0)
-        return;
-    const int bands = std::min(rows, KMParallelBandCount(rows, pixelsPerRow));
-    if (bands <= 1) {
-        body(0, rows);
-        return;
-    }
-    KMParallelFor(bands, [&](int i) { body(int(long(rows) * i / bands), int(long(rows) * (i + 1) / bands)); });
+    forEachBand(rows, bandCount(rows, pixelsPerRow), [&](int, int first, int end) { body(first, end); });
 }
 
 void GlyvexBlendImages(GlyvexBlendMode mode, float opacity, const GlyvexImage* foreground,
                        const GlyvexImage* background, const GlyvexImage* mask, GlyvexImage& out)
 {
-    const int width = out.width();
     const uint16_t opacity255 = uint16_t(std::lround(std::clamp(double(opacity), 0.0, 1.0) * 255.0));
-    GlyvexParallelRows(out.height(), width, [&](int y0, int y1) {
-        switch (mode) {
-        case GlyvexBlendMode::Normal:
-            return blendRows<GlyvexBlendMode::Normal>(y0, y1, width, opacity255, foreground, background, mask, out);
-        case GlyvexBlendMode::Darken:
-            return blendRows<GlyvexBlendMode::Darken>(y0, y1, width, opacity255, foreground, background, mask, out);
-        case GlyvexBlendMode::Lighten:
-            return blendRows<GlyvexBlendMode::Lighten>(y0, y1, width, opacity255, foreground, background, mask, out);
-        case GlyvexBlendMode::Add:
-            return blendRows<GlyvexBlendMode::Add>(y0, y1, width, opacity255, foreground, background, mask, out);
-        case GlyvexBlendMode::Difference:
-            return blendRows<GlyvexBlendMode::Difference>(y0, y1, width, opacity255, foreground, background, mask,
-                                                          out);
-        case GlyvexBlendMode::Screen:
-            return blendRows<GlyvexBlendMode::Screen>(y0, y1, width, opacity255, foreground, background, mask, out);
-        case GlyvexBlendMode::Multiply:
-            return blendRows<GlyvexBlendMode::Multiply>(y0, y1, width, opacity255, foreground, background, mask, out);
-        }
+    const GlyvexSimdKernels& k = kernels();
+    GlyvexParallelRows(out.height(), out.width(), [&](int y0, int y1) {
+        k.blendRows(mode, y0, y1, opacity255, foreground, background, mask, out);
     });
 }
 
 void GlyvexMaskImage(const GlyvexImage* image, const GlyvexImage* mask, GlyvexImage& out)
 {
-    const int width = out.width();
-    GlyvexParallelRows(out.height(), width, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint32_t* o = out.mutableRow(y);
-            if (!image || !mask) {
-                std::memset(o, 0, size_t(width) * 4);
-                continue;
-            }
-            const uint32_t* s = image->row(y);
-            const uint32_t* m = mask->row(y);
-            int x = 0;
-            for (; x + 2 <= width; x += 2)
-                store2(o + x, mul255(load2(s + x), alpha2(load2(m + x))));
-            if (x < width) {
-                const uint32_t sp[2] = {s[x], 0}, mp[2] = {m[x], 0};
-                uint32_t op[2];
-                store2(op, mul255(load2(sp), alpha2(load2(mp))));
-                o[x] = op[0];
-            }
+    const GlyvexSimdKernels& k = kernels();
+    GlyvexParallelRows(out.height(), out.width(), [&](int y0, int y1) {
+        if (image && mask) {
+            k.maskRows(y0, y1, *image, *mask, out);
+            return;
         }
+        for (int y = y0; y < y1; ++y)
+            std::memset(out.mutableRow(y), 0, size_t(out.width()) * 4);
     });
 }
 
 void GlyvexColorizeImage(const GlyvexImage* image, const std::array<double, 4>& rgba, GlyvexImage& out)
 {
-    const int width = out.width();
-    // The colour premultiplied, in 0…255 per channel.
+    // The colour premultiplied, in 0…255 per channel, in memory order.
     const double a = rgba[3];
     const auto byte = [](double v) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    const uint16_t cb = byte(rgba[2] * a), cg = byte(rgba[1] * a), cr = byte(rgba[0] * a), ca = byte(a);
-    const u16x8 colour = u16x8{cb, cg, cr, ca, cb, cg, cr, ca};
-    GlyvexParallelRows(out.height(), width, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint32_t* o = out.mutableRow(y);
-            if (!image) {
-                std::memset(o, 0, size_t(width) * 4);
-                continue;
-            }
-            const uint32_t* s = image->row(y);
-            int x = 0;
-            for (; x + 2 <= width; x += 2)
-                store2(o + x, mul255(colour, alpha2(load2(s + x))));
-            if (x < width) {
-                const uint32_t sp[2] = {s[x], 0};
-                uint32_t op[2];
-                store2(op, mul255(colour, alpha2(load2(sp))));
-                o[x] = op[0];
-            }
+    const uint16_t colour[4] = {byte(rgba[2] * a), byte(rgba[1] * a), byte(rgba[0] * a), byte(a)};
+    const GlyvexSimdKernels& k = kernels();
+    GlyvexParallelRows(out.height(), out.width(), [&](int y0, int y1) {
+        if (image) {
+            k.colorizeRows(y0, y1, *image, colour, out);
+            return;
         }
+        for (int y = y0; y < y1; ++y)
+            std::memset(out.mutableRow(y), 0, size_t(out.width()) * 4);
     });
 }
 
@@ -671,14 +434,50 @@ void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int
 {
     const int width = image.width();
     const int height = image.height();
-    if (width != out.width() || height != out.height() || !out.isWritable())
+    if (width <= 0 || height <= 0 || width != out.width() || height != out.height() || !out.isWritable())
         return;
+    const bool inPlace = image.row(0) == out.row(0) && image.rowBytes() == out.rowBytes();
+    if (!inPlace && overlaps(image, out)) {
+        // Another part of the same pixels: the tiles would overwrite rows they have yet to read.
+        KMSurfaceRef surface = KMSurfaceCreate(uint32_t(width), uint32_t(height), kKMPixelFormat_RGBA8);
+        if (const auto copy = surface ? GlyvexImage::surfaceRegion(surface, 0, 0, width, height) : nullptr) {
+            copy->copyFrom(image);
+            GlyvexBlurImage(*copy, sigmaX, sigmaY, passes, out, scratch);
+        }
+        KMSurfaceRelease(surface);
+        return;
+    }
     const std::vector<int> widthsX = GlyvexBoxWidthsForGaussian(sigmaX, passes);
     const std::vector<int> widthsY = GlyvexBoxWidthsForGaussian(sigmaY, passes);
-#if defined(__SSE2__)
-    if (blurFixed(image, widthsX, widthsY, out, scratch))
+    GlyvexBlurPlan plan;
+    if (fixedPlan(widthsX, widthsY, width, height, plan)) {
+        // About half as many tiles as the workers would take bands, none narrower or lower than four
+        // times the boxes' reach (a tile also works through that reach on either side of it). A tile
+        // reads its input rows before it writes the rows above them; tiles side by side would not, so
+        // an image blurred into itself is one tile.
+        const int target = inPlace ? 1 : std::max(1, KMParallelBandCount(height, width) / 2);
+        const int minWidth = std::max(64, 4 * plan.delayX()), minHeight = std::max(64, 4 * plan.delayY());
+        const auto [across, down] = tileGrid(target, width, height, minWidth, minHeight);
+        // Tile columns start on multiples of 8 pixels (where the dither pattern starts).
+        const auto columnAt = [&](int i) { return i == across ? width : int(long(width) * i / across) / 8 * 8; };
+        const auto rowAt = [&](int j) { return int(long(height) * j / down); };
+        int widest = 0;
+        for (int i = 0; i < across; ++i)
+            widest = std::max(widest, columnAt(i + 1) - columnAt(i));
+        constexpr size_t kAlign = 32; // lanes: 64 bytes
+        const size_t tileLanes = (plan.tileLayout(widest).total + kAlign - 1) / kAlign * kAlign;
+        const int tiles = across * down;
+        scratch.resize(tileLanes * size_t(tiles) + kAlign);
+        const size_t misalignment = (reinterpret_cast<uintptr_t>(scratch.data()) / 2) % kAlign;
+        uint16_t* tileScratch = scratch.data() + (misalignment ? kAlign - misalignment : 0);
+        const GlyvexSimdKernels& k = kernels();
+        forEachBand(tiles, tiles, [&](int tile, int, int) {
+            const int i = tile % across, j = tile / across;
+            k.blurTile(plan, image, out, columnAt(i), rowAt(j), columnAt(i + 1), rowAt(j + 1),
+                       tileScratch + size_t(tile) * tileLanes);
+        });
         return;
-#endif
+    }
     scratch.resize(size_t(width) * size_t(height) * 4);
     uint16_t* fixed = scratch.data();
     GlyvexParallelRows(height, width * 4, [&](int y0, int y1) { blurRowsHorizontally(image, widthsX, y0, y1, fixed); });

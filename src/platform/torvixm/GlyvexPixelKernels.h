@@ -11,6 +11,13 @@
 
 class GlyvexImage;
 
+// The instruction sets the kernels are built for; the best one the processor has is used. Every
+// level gives the same pixels. GlyvexSetKernelLevel answers false, changing nothing, when the build
+// or the processor lacks the level (tests use it to compare the levels).
+enum class GlyvexKernelLevel { Baseline, AVX2 };
+bool GlyvexSetKernelLevel(GlyvexKernelLevel level);
+GlyvexKernelLevel GlyvexBestKernelLevel();
+
 // Runs body(first row, end row) over `rows` rows of `pixelsPerRow` pixels, in bands.
 void GlyvexParallelRows(int rows, int pixelsPerRow, const std::function<void(int, int)>& body);
 
@@ -32,7 +39,8 @@ void GlyvexColorizeImage(const GlyvexImage* image, const std::array<double, 4>& 
 
 // A gaussian blur of standard deviations sigmaX and sigmaY pixels, approximated by `passes` box
 // filters in each direction (3 for the smooth result, 2 for the fast approximation). Pixels beyond
-// the image are transparent. `scratch` is reused between calls.
+// the image are transparent. The result is dithered down to 8 bits (see docs/ARCHITECTURE.md).
+// `scratch` is reused between calls.
 void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int passes, GlyvexImage& out,
                      std::vector<uint16_t>& scratch);
 

@@ -1,0 +1,31 @@
+// The kernels for x86-64 processors with AVX2, chosen at run time. Every header is included before
+// the target switch below, so that only the kernels themselves are compiled for AVX2.
+
+#include "GlyvexImage.h"
+#include "GlyvexPixelKernels.h"
+#include "GlyvexSimdKernels.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define GLYVEX_SIMD_AVX2 1
+#include "GlyvexSimdKernelsImpl.h"
+#pragma GCC pop_options
+
+const GlyvexSimdKernels* GlyvexSimdKernelsAVX2()
+{
+    static const GlyvexSimdKernels kernels{"avx2", blendRows, maskRows, colorizeRows, blurTile};
+    return &kernels;
+}
+#else
+const GlyvexSimdKernels* GlyvexSimdKernelsAVX2()
+{
+    return nullptr;
+}
+#endif
