@@ -12,6 +12,7 @@
 #include "VivuTileStampCache.h"
 #include "VivuTiledPatch.h"
 #include "ZWCoder.h"
+#include "ZWKMSurface.h"
 #include "ZWLog.h"
 #include "ZWMutableArray.h"
 #include "ZWStringFormat.h"
@@ -227,6 +228,9 @@ QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBN
               patch ? ZWStringFromSize(patch->tileSize()) : QStringLiteral("(null)"));
         return QVariant();
     }
+    // The sub-patch's evaluation may purge the shared pool (see VivuElementCompNode::renderTileRegion): the
+    // node holds a reference of its own to its surface until its tile object holds one.
+    const auto keepSurface = ZWKMSurface::createWithKMSurface(surface, false);
     if (!subpatch) {
         fillWithBackground(surface, background);
         KMSurfaceFlush(surface);

@@ -109,6 +109,10 @@ QVariant VivuElementCompNode::renderTileRegion(const QRectF&, const QList<TBNArr
         ZWLog(QStringLiteral("*** %s: could not acquire tilesurf, owner is: %@"), ZW_METHOD_NAME, owner());
         return QVariant();
     }
+    // Nodes of the sub-patch may purge the shared pool while it is evaluated (under memory pressure, or an
+    // element inside whose caches are invalidated), which lets go of the pool's reference to every lent
+    // surface: the node holds a reference of its own until its tile object holds one.
+    const auto keepSurface = ZWKMSurface::createWithKMSurface(surface, false);
     if (outside || !subpatch) {
         fillWithBackground(surface, background);
         KMSurfaceFlush(surface);

@@ -1,10 +1,16 @@
+#include "EffectTreeTestSupport.h"
 #include "ElementTestSupport.h"
 #include "QBTClipElementCompNode.h"
 #include "TBNArrayList.h"
+#include "TransformTestSupport.h"
 #include "VivuPatch.h"
+#include "VivuRenderSettings.h"
+#include "VivuRenderSupport.h"
+#include "VivuTileMemo.h"
+#include "VivuTorvixFilterNode.h"
+#include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWMutableArray.h"
-#include "VivuRenderSupport.h"
 #include "ZWXSurfacePool.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +45,131 @@ uint32_t at(const QImage& image, int x, int y)
     return image.pixel(x, y);
 }
 
+constexpr uint32_t kBackdrop = 0xff336699; // (51, 102, 153)
+constexpr uint32_t kYellow = 0xffffff00;
+constexpr uint32_t kGreenHalfOverRed = 0xff808000;
+constexpr uint32_t kGreenHalfOverBackdrop = 0xff19b24c;
+const QRectF kCanvas(0, 0, 120, 80);
+
+// A 120 × 80 screen built of real layers (picture → transform → comp): an opaque backdrop, and above it
+// the app element "card" whose sub-patch holds a red 40 × 40 square around (30, 30).
+struct LayeredScreen {
+    std::shared_ptr<VivuTiledPatch> screen = std::make_shared<VivuTiledPatch>();
+    std::shared_ptr<TestPictureLayer> backdrop, red;
+    std::shared_ptr<TestAppElement> card;
+    const bool clipNodes;
+
+    // With a video memory size, the screen and the elements' sub-patches render with that budget. The
+    // elements render through the app element comp node, or through the plain one.
+    explicit LayeredScreen(double videoMemoryInMB = 0, bool appElementNodes = true) : clipNodes(appElementNodes)
+    {
+        registerElementTestTypes();
+        registerTransformTestTypes();
+        if (videoMemoryInMB > 0)
+            screen->setRenderSettings(VivuRenderSettings::create(videoMemoryInMB));
+        screen->setCanvasSize(kCanvas.size());
+        backdrop = addSquareLayer(*screen, QStringLiteral("backdrop"), 120, kBackdrop, QPointF(60, 40));
+        card = makeAppElement(QStringLiteral("card"), clipNodes);
+        screen->addLayer(card);
+        red = addSquareLayer(*card->subpatch(), QStringLiteral("red"), 40, kRed, QPointF(30, 30));
+    }
+    // An app element placed on top of the card's sub-patch.
+    std::shared_ptr<TestAppElement> addNestedElement(const QString& name)
+    {
+        auto element = makeAppElement(name, clipNodes);
+        card->subpatch()->addLayer(element);
+        return element;
+    }
+    std::shared_ptr<ZWKMPixelBuffer> render() { return renderRegion(*screen, kCanvas); }
+};
+
+// The card holds the element "badge" above its red square; the badge holds a half-opaque green square
+// that lies partly over the red one and partly over the backdrop, and a yellow square multiplied with
+// the backdrop.
+struct NestedScreen : LayeredScreen {
+    std::shared_ptr<TestAppElement> badge = addNestedElement(QStringLiteral("badge"));
+    std::shared_ptr<TestPictureLayer> green, yellow;
+
+    explicit NestedScreen(double videoMemoryInMB = 0, bool appElementNodes = true)
+        : LayeredScreen(videoMemoryInMB, appElementNodes)
+    {
+        green = addSquareLayer(*badge->subpatch(), QStringLiteral("green"), 20, kGreen, QPointF(50, 50));
+        green->comp()->setOpacity(0.5f);
+        yellow = addSquareLayer(*badge->subpatch(), QStringLiteral("yellow"), 20, kYellow, QPointF(95, 40));
+        yellow->setBlendMode(VivuLayer::BlendMultiply);
+    }
+};
+
+// Makes the node the only output filter of the element's sub-patch.
+void setOutputFilter(TestAppElement& element, const VivuNodePtr& filter)
+{
+    auto subpatch = std::dynamic_pointer_cast<VivuTiledPatch>(element.subpatch());
+    subpatch->addNode(filter);
+    subpatch->setOutputFilterNodes({filter});
+}
+
 } // namespace
 
 TEST(ElementCompositing, NestedElementComposesInOnePass)
 {
-    ScreenFixture f;
-    auto inner = makeAppElement(QStringLiteral("inner"));
-    f.element->subpatch()->addLayer(inner);
-    inner->subpatch()->addLayer(makePaintLayer(QStringLiteral("green"), QRectF(5, 5, 10, 10), kGreen));
-    inner->subpatch()->addLayer(makePaintLayer(QStringLiteral("white"), QRectF(30, 20, 5, 5), 0xffffffff));
+    // Under surface memory pressure the nodes inside the elements purge the pool the whole screen shares,
+    // and with remembered tiles off each element comp node invalidates its sub-patch's caches, which
+    // purges that pool too: the tiles the element comp nodes are drawing survive it.
+    struct Row {
+        const char* what;
+        double videoMemoryInMB;
+        bool rememberTiles;
+        bool appElementNodes;
+    };
+    const Row rows[] = {
+        {"plenty of surface memory", 0, true, true},
+        {"surface memory pressure", 0.01, true, true},
+        {"remembered tiles off", 0, false, true},
+        {"plain element comp nodes", 0, true, false},
+        {"plain element comp nodes, surface memory pressure", 0.01, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NestedScreen f(row.videoMemoryInMB, row.appElementNodes);
+        VivuTileMemo::setEnabled(row.rememberTiles);
+        const auto pixels = f.render();
+        VivuTileMemo::setEnabled(true);
+        ASSERT_TRUE(pixels);
+        // The nested element's layers blend with what lies below the card: its layer and the screen's.
+        expectPixelSamples(*pixels, {
+                                        {"the card's own layer", {15, 15}, kRed},
+                                        {"half-opaque green over the card's layer", {45, 45}, kGreenHalfOverRed},
+                                        {"half-opaque green over the backdrop", {55, 55}, kGreenHalfOverBackdrop},
+                                        {"yellow multiplied with the backdrop", {95, 40}, 0xff336600},
+                                        {"the backdrop through both elements", {110, 5}, kBackdrop},
+                                    });
+        // One request renders every picture once, and every borrowed surface goes back to the pool.
+        for (const auto& layer : {f.backdrop, f.red, f.green, f.yellow})
+            EXPECT_EQ(layer->picture()->renders, 1) << layer->name().toStdString();
+        f.screen->invalidateCaches();
+        EXPECT_EQ(f.screen->surfacePool()->lentSurfaceCount(), 0u);
+    }
+}
 
-    const QImage image = f.render();
-    EXPECT_EQ(at(image, 2, 2), kRed);         // the outer element's own layer
-    EXPECT_EQ(at(image, 7, 7), kGreen);       // the inner element over it
-    EXPECT_EQ(at(image, 12, 12), kGreen);
-    EXPECT_EQ(at(image, 32, 22), 0xffffffffu); // the inner element's top layer
-    EXPECT_EQ(at(image, 20, 2), kBlue);       // the background through both
-    f.screen->invalidateCaches();
-    EXPECT_EQ(f.screen->surfacePool()->lentSurfaceCount(), 0u);
+TEST(ElementCompositing, RememberedTilesOfNestedElementsNeverHideAChange)
+{
+    NestedScreen f;
+    auto filter = ZWStreamNode::create<VivuTorvixFilterNode>(QStringLiteral("_shadow"));
+    expectRememberedTilesShowEdits(
+        *f.screen, kCanvas,
+        {
+            {"nothing", [] {}},
+            {"move a layer of the nested element", [&] { f.green->transform()->setCenterPoint(QPointF(70, 30)); }},
+            {"opacity in the nested element", [&] { f.yellow->comp()->setOpacity(0.3f); }},
+            {"new picture in the nested element", [&] { f.green->picture()->setSolidPicture(20, 20, kBlue); }},
+            {"blend mode of the card's layer", [&] { f.red->setBlendMode(VivuLayer::BlendScreen); }},
+            {"move the backdrop", [&] { f.backdrop->transform()->setCenterX(50); }},
+            {"hide the nested element", [&] { f.badge->setHidden(true); }},
+            {"show it", [&] { f.badge->setHidden(false); }},
+            {"the card's layer above the nested element", [&] { f.card->subpatch()->moveLayers({f.red}, 0); }},
+            {"output filter on the nested element", [&] { setOutputFilter(*f.badge, filter); }},
+            {"its tree", [&] { filter->setRenderTree(makeColorizeTree(1, 0, 1, 0.5)); }},
+        });
 }
 
 TEST(ElementCompositing, RememberedTilesNeverHideAChange)
@@ -138,17 +251,41 @@ TEST(ElementCompositing, BelowTheFoldOnlyTheVisibleRowsAreDrawn)
 
 TEST(ElementCompositing, OutputFiltersAreCompositedOverTheRealBackground)
 {
-    ScreenFixture f;
-    auto filter = ZWStreamNode::create<GreenWhereOpaqueFilter>(QStringLiteral("_shadow"));
-    auto subpatch = std::dynamic_pointer_cast<VivuTiledPatch>(f.element->subpatch());
-    subpatch->addNode(filter);
-    subpatch->setOutputFilterNodes({filter});
-
-    const QImage image = f.render();
-    // The sub-patch saw a transparent background: only the red square is opaque for the filter, and its
-    // half-transparent green goes over the blue background.
-    EXPECT_EQ(at(image, 5, 5), 0xff00807fu);
-    EXPECT_EQ(at(image, 30, 20), kBlue);
+    // The filter turns what its element shows into half-transparent green of the same shape. The
+    // element's sub-patch is evaluated over a transparent background (over the real one the whole tile
+    // would turn green), and the filtered image goes over the real background.
+    struct Row {
+        const char* what;
+        bool nested;
+        QList<PixelSample> samples;
+    };
+    const Row rows[] = {
+        {"filter on the screen's element",
+         false,
+         {{"the filtered square over the backdrop", {30, 30}, kGreenHalfOverBackdrop},
+          {"the backdrop", {100, 60}, kBackdrop}}},
+        {"filter on an element nested in it",
+         true,
+         {{"the card's own layer", {20, 20}, kRed},
+          {"the filtered square over the card's layer", {40, 40}, kGreenHalfOverRed},
+          {"the filtered square over the backdrop", {52, 52}, kGreenHalfOverBackdrop},
+          {"the backdrop", {100, 60}, kBackdrop}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LayeredScreen f;
+        std::shared_ptr<TestAppElement> filtered = f.card;
+        if (row.nested) {
+            filtered = f.addNestedElement(QStringLiteral("badge"));
+            addSquareLayer(*filtered->subpatch(), QStringLiteral("white"), 20, 0xffffffff, QPointF(45, 45));
+        }
+        auto filter = ZWStreamNode::create<VivuTorvixFilterNode>(QStringLiteral("_shadow"));
+        filter->setRenderTree(makeColorizeTree(0, 1, 0, 0.5));
+        setOutputFilter(*filtered, filter);
+        const auto pixels = f.render();
+        ASSERT_TRUE(pixels);
+        expectPixelSamples(*pixels, row.samples);
+    }
 }
 
 TEST(ElementCompositing, NoTileWithoutASurface)

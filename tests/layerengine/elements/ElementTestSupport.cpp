@@ -15,7 +15,6 @@
 #include <cstring>
 
 ZW_DEFINE_CLASS(PaintNode, VivuNode)
-ZW_DEFINE_CLASS(GreenWhereOpaqueFilter, VivuNode)
 ZW_DEFINE_CLASS(TestAppElement, VivuElement)
 
 namespace {
@@ -69,35 +68,6 @@ std::optional<VivuTileStamp> PaintNode::tileStampForRegion(const QRectF& region,
         return std::nullopt;
     stamp.addStamp(*below);
     return stamp;
-}
-
-GreenWhereOpaqueFilter::GreenWhereOpaqueFilter(const QString& name) : VivuNode(name)
-{
-    _setInputs({TBNInput::create(QStringLiteral("in"))});
-    _setOutputs({TBNOutput::create(QStringLiteral("out"))});
-}
-
-QVariant GreenWhereOpaqueFilter::renderTileRegion(const QRectF&, const QList<TBNArrayListRef>& inputLists, QVariantMap&)
-{
-    KMSurfaceRef surface = poolSurface(owner());
-    if (!surface)
-        return QVariant();
-    KMSurfaceClear(surface);
-    KMTextureRef input = VivuTextureOfTileObject(firstInput(inputLists));
-    if (input) {
-        size_t inRow = 0, outRow = 0;
-        const uint8_t* in = KMTextureGetPixels(input, &inRow);
-        uint8_t* out = KMSurfaceGetPixels(surface, &outRow);
-        const uint32_t w = std::min(KMTextureGetWidth(input), KMSurfaceGetWidth(surface));
-        const uint32_t h = std::min(KMTextureGetHeight(input), KMSurfaceGetHeight(surface));
-        for (uint32_t y = 0; y < h; ++y) {
-            const auto* source = reinterpret_cast<const uint32_t*>(in + y * inRow);
-            auto* target = reinterpret_cast<uint32_t*>(out + y * outRow);
-            for (uint32_t x = 0; x < w; ++x)
-                target[x] = (source[x] >> 24) == 0xff ? 0x80008000u : 0u;
-        }
-    }
-    return ZWVariant(ZWKMSurface::createWithKMSurface(surface, false));
 }
 
 std::shared_ptr<VivuLayer> makePaintLayer(const QString& name, const QRectF& rect, uint32_t colour,
@@ -181,6 +151,5 @@ void registerElementTestTypes()
     VivuRenderRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<PaintNode>();
-    registry.registerClass<GreenWhereOpaqueFilter>();
     registry.registerClass<TestAppElement>();
 }

@@ -35,19 +35,6 @@ public:
     int renders = 0;
 };
 
-// An output filter that is not linear in its input: half-transparent green where the input is opaque,
-// transparent elsewhere.
-class GreenWhereOpaqueFilter : public VivuNode {
-    ZW_OBJECT(GreenWhereOpaqueFilter, VivuNode)
-public:
-    explicit GreenWhereOpaqueFilter(const QString& name = QString());
-    bool cachesTiles() const override { return false; }
-    bool usesPatchSourcedSurfacesAsTiles() const override { return true; }
-    QRectF regionOfDefinition() const override { return QRectF(0, 0, -1, -1); }
-    QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
-                              QVariantMap& context) override;
-};
-
 // A layer whose chain is one PaintNode.
 std::shared_ptr<VivuLayer> makePaintLayer(const QString& name, const QRectF& rect, uint32_t colour,
                                           std::shared_ptr<PaintNode>* nodeOut = nullptr);

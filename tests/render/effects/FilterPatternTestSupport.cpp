@@ -1,7 +1,6 @@
 #include "FilterPatternTestSupport.h"
 
 #include "GlyvexOpNode_Colorize.h"
-#include "GlyvexTextureSourceNode.h"
 #include "GlyvexTree.h"
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
@@ -101,19 +100,6 @@ void RectClipperNode::applyClipToCairo(cairo_t* cr)
     ++clips;
     cairo_rectangle(cr, clipRect.x(), clipRect.y(), clipRect.width(), clipRect.height());
     cairo_clip(cr);
-}
-
-std::shared_ptr<GlyvexTree> makeColorizeTree(double r, double g, double b, double a)
-{
-    auto tree = GlyvexTree::create();
-    auto source = GlyvexNode::createWithName<GlyvexTextureSourceNode>(QStringLiteral("source"), tree);
-    auto colorize = GlyvexNode::createWithName<GlyvexOpNode_Colorize>(QStringLiteral("colorize"), tree);
-    tree->addNode(source);
-    tree->addNode(colorize);
-    colorize->parameterNamed(QStringLiteral("Color"))->setRGBAValue({r, g, b, a});
-    colorize->inputs().first()->connectToOutput(source->outputs().first());
-    tree->rootInput()->connectToOutput(colorize->outputs().first());
-    return tree;
 }
 
 std::shared_ptr<GlyvexTree> makeTreeWithNodeCount(int count)

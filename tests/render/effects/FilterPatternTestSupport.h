@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EffectTreeTestSupport.h"
 #include "KMTypes.h"
 #include "VivuCairoClipper.h"
 #include "VivuNode.h"
@@ -104,8 +105,6 @@ public:
     QList<std::shared_ptr<ZWTorvixFilterPlugin>> favorites;
 };
 
-// Texture source (primary image) → colourise with `rgba` → root: the input's shape in one colour.
-std::shared_ptr<GlyvexTree> makeColorizeTree(double r, double g, double b, double a = 1.0);
 // A tree of `count` unconnected colourise nodes, the first one at the root.
 std::shared_ptr<GlyvexTree> makeTreeWithNodeCount(int count);
 

@@ -1,16 +1,12 @@
-#include "KMPixelBuffer.h"
 #include "PlinthMemoryCoder.h"
 #include "TransformTestSupport.h"
 #include "VivuPatchPNGRendering.h"
-#include "VivuTileMemo.h"
 #include "ZWKMPixelBuffer.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -20,16 +16,6 @@ constexpr uint32_t kGreen = 0xff00ff00;
 constexpr uint32_t kYellow = 0xffffff00;
 constexpr uint32_t kBlue = 0xff0000ff;
 constexpr uint32_t kMagenta = 0xffff00ff;
-
-std::shared_ptr<TestPictureLayer> addSquare(VivuTiledPatch& patch, const QString& name, int side, uint32_t colour,
-                                            const QPointF& centre)
-{
-    auto layer = TestPictureLayer::createSolid(name, side, side, colour);
-    patch.addLayer(layer);
-    layer->transform()->setAnchorPoint(QPointF(side / 2.0, side / 2.0));
-    layer->transform()->setCenterPoint(centre);
-    return layer;
-}
 
 // Top to bottom: a clip layer masking a blue square, a multiplied yellow square, a green square at half
 // opacity, a red square turned by 45°, and an opaque backdrop over the whole canvas.
@@ -41,28 +27,22 @@ struct Scene {
     {
         registerTransformTestTypes();
         patch->setCanvasSize(QSizeF(200, 120));
-        backdrop = addSquare(*patch, QStringLiteral("backdrop"), 200, kBackdrop, QPointF(100, 60));
+        backdrop = addSquareLayer(*patch, QStringLiteral("backdrop"), 200, kBackdrop, QPointF(100, 60));
         backdrop->picture()->setSolidPicture(200, 120, kBackdrop);
         backdrop->transform()->setAnchorPoint(QPointF(100, 60));
-        turned = addSquare(*patch, QStringLiteral("turned"), 40, kRed, QPointF(40, 40));
+        turned = addSquareLayer(*patch, QStringLiteral("turned"), 40, kRed, QPointF(40, 40));
         turned->transform()->setRotationInDegrees(45);
-        halfOpaque = addSquare(*patch, QStringLiteral("half"), 40, kGreen, QPointF(100, 40));
+        halfOpaque = addSquareLayer(*patch, QStringLiteral("half"), 40, kGreen, QPointF(100, 40));
         halfOpaque->comp()->setOpacity(0.5f);
-        multiplied = addSquare(*patch, QStringLiteral("multiplied"), 40, kYellow, QPointF(160, 40));
+        multiplied = addSquareLayer(*patch, QStringLiteral("multiplied"), 40, kYellow, QPointF(160, 40));
         multiplied->setBlendMode(VivuLayer::BlendMultiply);
-        masked = addSquare(*patch, QStringLiteral("masked"), 40, kBlue, QPointF(40, 90));
-        clip = addSquare(*patch, QStringLiteral("clip"), 20, kMagenta, QPointF(30, 90));
+        masked = addSquareLayer(*patch, QStringLiteral("masked"), 40, kBlue, QPointF(40, 90));
+        clip = addSquareLayer(*patch, QStringLiteral("clip"), 20, kMagenta, QPointF(30, 90));
         clip->setIsClipLayer(true);
     }
 };
 
-struct Sample {
-    const char* what;
-    QPoint point;
-    uint32_t expected;
-};
-
-const Sample kSamples[] = {
+const QList<PixelSample> kSamples = {
     {"backdrop", {100, 100}, kBackdrop},
     {"turned square's centre", {40, 40}, kRed},
     {"turned square's top point", {40, 15}, kRed},
@@ -74,21 +54,6 @@ const Sample kSamples[] = {
     {"masked outside the clip", {50, 90}, kBackdrop},
     {"masked above the clip", {30, 75}, kBackdrop},
 };
-
-bool samePixels(const ZWKMPixelBuffer& a, const ZWKMPixelBuffer& b)
-{
-    if (a.size() != b.size())
-        return false;
-    size_t rowA = 0, rowB = 0, bpp = 0;
-    auto* pa = static_cast<const uint8_t*>(KMPixelBufferLockPixels(a.kmPixelBuffer(), &rowA, &bpp, nullptr));
-    auto* pb = static_cast<const uint8_t*>(KMPixelBufferLockPixels(b.kmPixelBuffer(), &rowB, &bpp, nullptr));
-    bool same = true;
-    for (int y = 0; y < int(a.size().height()) && same; ++y)
-        same = std::memcmp(pa + size_t(y) * rowA, pb + size_t(y) * rowB, size_t(a.size().width()) * 4) == 0;
-    KMPixelBufferUnlockPixels(a.kmPixelBuffer());
-    KMPixelBufferUnlockPixels(b.kmPixelBuffer());
-    return same;
-}
 
 } // namespace
 
@@ -102,12 +67,7 @@ TEST(VivuPatchCompositing, RenderedPNGShowsTurnedTranslucentMultipliedAndMaskedL
 
     const QImage image(path);
     ASSERT_EQ(image.size(), QSize(200, 120));
-    for (const Sample& sample : kSamples) {
-        const uint32_t actual = image.pixel(sample.point);
-        EXPECT_TRUE(nearARGB(actual, sample.expected))
-            << sample.what << ": " << describeARGB(actual).toStdString() << " instead of "
-            << describeARGB(sample.expected).toStdString();
-    }
+    expectPixelSamples([&](const QPoint& point) { return uint32_t(image.pixel(point)); }, kSamples);
 }
 
 TEST(VivuPatchCompositing, FailedPNGRendersWriteNothing)
@@ -125,15 +85,11 @@ TEST(VivuPatchCompositing, FailedPNGRendersWriteNothing)
 TEST(VivuPatchCompositing, RememberedTilesNeverHideAChange)
 {
     Scene scene;
-    auto child = addSquare(*scene.patch, QStringLiteral("child"), 10, kMagenta, QPointF(5, 5));
+    auto child = addSquareLayer(*scene.patch, QStringLiteral("child"), 10, kMagenta, QPointF(5, 5));
     child->setParentLayer(scene.halfOpaque);
     child->setInheritsTransform(true);
 
-    struct Edit {
-        const char* name;
-        std::function<void()> apply;
-    };
-    const Edit edits[] = {
+    const QList<NamedEdit> edits = {
         {"nothing", [] {}},
         {"move a middle layer", [&] { scene.halfOpaque->transform()->setCenterPoint(QPointF(110, 50)); }},
         {"move the bottom layer", [&] { scene.backdrop->transform()->setCenterX(90); }},
@@ -149,16 +105,7 @@ TEST(VivuPatchCompositing, RememberedTilesNeverHideAChange)
         {"draw mode", [&] { scene.masked->transform()->setRendersTransform(false); }},
     };
     const QRectF canvas(0, 0, 200, 120);
-    for (const Edit& edit : edits) {
-        SCOPED_TRACE(edit.name);
-        edit.apply();
-        const auto remembered = renderRegion(*scene.patch, canvas);
-        VivuTileMemo::setEnabled(false);
-        const auto fresh = renderRegion(*scene.patch, canvas);
-        VivuTileMemo::setEnabled(true);
-        ASSERT_TRUE(remembered && fresh);
-        EXPECT_TRUE(samePixels(*remembered, *fresh));
-    }
+    expectRememberedTilesShowEdits(*scene.patch, canvas, edits);
     ASSERT_TRUE(renderRegion(*scene.patch, canvas));
     EXPECT_EQ(scene.masked->comp()->rememberedTileCount(), 1);
 }

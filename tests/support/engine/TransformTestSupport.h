@@ -1,18 +1,16 @@
 #pragma once
 
 #include "KMTypes.h"
+#include "PixelTestSupport.h"
 #include "VivuLayer.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuNode.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
 
-#include <QList>
 #include <QRectF>
 #include <functional>
 #include <memory>
-
-class ZWKMPixelBuffer;
 
 // A picture source, as bitmap layers have: a caching render node over one picture that answers the
 // pixels of the requested region as a pixel buffer of the region's size. It counts its renders and keeps
@@ -55,18 +53,10 @@ public:
     VivuTorvixCompNode* comp() const;
 };
 
+// A square picture layer of one colour added on top of the patch's layers, turning about its middle,
+// which sits at `centre`.
+std::shared_ptr<TestPictureLayer> addSquareLayer(VivuPatch& patch, const QString& name, int side, uint32_t colour,
+                                                 const QPointF& centre);
+
 // Registers the render graph's classes and the test classes.
 void registerTransformTestTypes();
-
-// Evaluates `output` for one tile region through the render request and copies the tile it answers
-// (its whole texture); none for the null marker or no tile, with `wasNull` telling which.
-std::shared_ptr<ZWKMPixelBuffer> renderTile(VivuPatch& patch, const TBNOutputPtr& output, const QRectF& region,
-                                            bool* wasNull = nullptr);
-// The patch rendered through the render request into a pixel buffer of the region.
-std::shared_ptr<ZWKMPixelBuffer> renderRegion(VivuPatch& patch, const QRectF& region);
-// One pixel of a format-1 buffer (premultiplied ARGB word).
-uint32_t pixelAt(const ZWKMPixelBuffer& buffer, int x, int y);
-// Whether two premultiplied ARGB words differ by at most `tolerance` in every channel.
-bool nearARGB(uint32_t actual, uint32_t expected, int tolerance = 2);
-// "(a, r, g, b)" for failure messages.
-QString describeARGB(uint32_t argb);

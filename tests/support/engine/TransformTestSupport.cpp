@@ -1,16 +1,12 @@
 #include "TransformTestSupport.h"
 
 #include "KMPixelBuffer.h"
-#include "KMSurface.h"
-#include "VivuRenderSupport.h"
-#include "ZWCoder.h"
-#include "VivuRenderRequest.h"
 #include "VivuRenderTypes.h"
 #include "ZWClassRegistry.h"
+#include "ZWCoder.h"
 #include "ZWKMPixelBuffer.h"
 
 #include <cmath>
-#include <cstdlib>
 
 ZW_DEFINE_CLASS(TestPictureNode, VivuNode)
 ZW_DEFINE_CLASS(TestPictureLayer, VivuLayer)
@@ -99,66 +95,19 @@ VivuTorvixCompNode* TestPictureLayer::comp() const
     return dynamic_cast<VivuTorvixCompNode*>(ownedNodeForRole(kVivuLayerNodeRole_Comp).get());
 }
 
+std::shared_ptr<TestPictureLayer> addSquareLayer(VivuPatch& patch, const QString& name, int side, uint32_t colour,
+                                                 const QPointF& centre)
+{
+    auto layer = TestPictureLayer::createSolid(name, side, side, colour);
+    patch.addLayer(layer);
+    layer->transform()->setAnchorPoint(QPointF(side / 2.0, side / 2.0));
+    layer->transform()->setCenterPoint(centre);
+    return layer;
+}
+
 void registerTransformTestTypes()
 {
     VivuRenderRegisterTypes();
     ZWClassRegistry::shared().registerClass<TestPictureNode>();
     ZWClassRegistry::shared().registerClass<TestPictureLayer>();
-}
-
-std::shared_ptr<ZWKMPixelBuffer> renderTile(VivuPatch& patch, const TBNOutputPtr& output, const QRectF& region,
-                                            bool* wasNull)
-{
-    std::shared_ptr<ZWKMPixelBuffer> copy;
-    bool isNull = false;
-    VivuRenderRequest request;
-    request.patch = &patch;
-    request.output = output;
-    request.tileRegions = {region};
-    request.receiveTile = [&](const QRectF&, const QVariant& tile) {
-        isNull = ZWIsNullValue(tile);
-        KMTextureRef texture = VivuTextureOfTileObject(tile);
-        if (!texture)
-            return;
-        KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, KMTextureGetWidth(texture), KMTextureGetHeight(texture),
-                                                      kKMPixelFormat_RGBA8, nullptr);
-        KMTextureCopyContentsIntoPixelBuffer(texture, buffer, nullptr);
-        copy = ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
-    };
-    VivuPerformRenderRequest(request);
-    if (wasNull)
-        *wasNull = isNull;
-    return copy;
-}
-
-std::shared_ptr<ZWKMPixelBuffer> renderRegion(VivuPatch& patch, const QRectF& region)
-{
-    return VivuRenderPatchRegionToPixelBuffer(patch, region, QVariant(), nullptr);
-}
-
-uint32_t pixelAt(const ZWKMPixelBuffer& buffer, int x, int y)
-{
-    size_t rowBytes = 0, bytesPerPixel = 0;
-    auto* base = static_cast<const uint8_t*>(KMPixelBufferLockPixels(buffer.kmPixelBuffer(), &rowBytes, &bytesPerPixel, nullptr));
-    const uint32_t value = *reinterpret_cast<const uint32_t*>(base + size_t(y) * rowBytes + size_t(x) * 4);
-    KMPixelBufferUnlockPixels(buffer.kmPixelBuffer());
-    return value;
-}
-
-bool nearARGB(uint32_t actual, uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        if (std::abs(int((actual >> shift) & 0xff) - int((expected >> shift) & 0xff)) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-QString describeARGB(uint32_t argb)
-{
-    return QStringLiteral("(%1, %2, %3, %4)")
-        .arg((argb >> 24) & 0xff)
-        .arg((argb >> 16) & 0xff)
-        .arg((argb >> 8) & 0xff)
-        .arg(argb & 0xff);
 }

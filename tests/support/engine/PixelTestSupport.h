@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TBNOutput.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class VivuPatch;
+class ZWKMPixelBuffer;
+
+// Evaluates `output` for one tile region through the render request and copies the tile it answers
+// (its whole texture); none for the null marker or no tile, with `wasNull` telling which.
+std::shared_ptr<ZWKMPixelBuffer> renderTile(VivuPatch& patch, const TBNOutputPtr& output, const QRectF& region,
+                                            bool* wasNull = nullptr);
+// The patch rendered through the render request into a pixel buffer of the region.
+std::shared_ptr<ZWKMPixelBuffer> renderRegion(VivuPatch& patch, const QRectF& region);
+// One pixel of a format-1 buffer (premultiplied ARGB word).
+uint32_t pixelAt(const ZWKMPixelBuffer& buffer, int x, int y);
+// Whether two premultiplied ARGB words differ by at most `tolerance` in every channel.
+bool nearARGB(uint32_t actual, uint32_t expected, int tolerance = 2);
+// "(a, r, g, b)" for failure messages.
+QString describeARGB(uint32_t argb);
+
+// A pixel to check: what it shows, where, and its premultiplied ARGB word.
+struct PixelSample {
+    const char* what;
+    QPoint point;
+    uint32_t expected;
+};
+// Expects every sample's pixel (read through `pixel`) within 2/255 of its colour in every channel.
+void expectPixelSamples(const std::function<uint32_t(const QPoint&)>& pixel, const QList<PixelSample>& samples);
+void expectPixelSamples(const ZWKMPixelBuffer& buffer, const QList<PixelSample>& samples);
+// An edit of a scene, named for failure messages.
+struct NamedEdit {
+    const char* name;
+    std::function<void()> apply;
+};
+// For each edit in order: renders the region (so that nodes remember their tiles), applies the edit,
+// and expects the next render, with remembered tiles, to give the same bytes as a render with
+// remembering switched off.
+void expectRememberedTilesShowEdits(VivuPatch& patch, const QRectF& region, const QList<NamedEdit>& edits);
