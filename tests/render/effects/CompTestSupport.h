@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KMTypes.h"
+#include "RenderTestSupport.h"
 #include "VivuNode.h"
 #include "VivuTorvixBaseNode.h"
 #include "VivuTiledPatch.h"
@@ -48,10 +49,3 @@ public:
 };
 
 void registerCompTestTypes();
-
-// Evaluates `output` for one tile region through the render request and copies the tile's whole texture;
-// none for the null marker or no tile.
-std::shared_ptr<ZWKMPixelBuffer> renderTile(VivuPatch& patch, const TBNOutputPtr& output, const QRectF& region,
-                                            bool* wasNull = nullptr);
-uint32_t pixelAt(const ZWKMPixelBuffer& buffer, int x, int y);
-bool nearARGB(uint32_t actual, uint32_t expected, int tolerance = 2);

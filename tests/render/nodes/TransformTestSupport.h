@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KMTypes.h"
+#include "RenderTestSupport.h"
 #include "VivuLayer.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuNode.h"
@@ -58,15 +59,5 @@ public:
 // Registers the render graph's classes and the test classes.
 void registerTransformTestTypes();
 
-// Evaluates `output` for one tile region through the render request and copies the tile it answers
-// (its whole texture); none for the null marker or no tile, with `wasNull` telling which.
-std::shared_ptr<ZWKMPixelBuffer> renderTile(VivuPatch& patch, const TBNOutputPtr& output, const QRectF& region,
-                                            bool* wasNull = nullptr);
 // The patch rendered through the render request into a pixel buffer of the region.
 std::shared_ptr<ZWKMPixelBuffer> renderRegion(VivuPatch& patch, const QRectF& region);
-// One pixel of a format-1 buffer (premultiplied ARGB word).
-uint32_t pixelAt(const ZWKMPixelBuffer& buffer, int x, int y);
-// Whether two premultiplied ARGB words differ by at most `tolerance` in every channel.
-bool nearARGB(uint32_t actual, uint32_t expected, int tolerance = 2);
-// "(a, r, g, b)" for failure messages.
-QString describeARGB(uint32_t argb);
