@@ -9,6 +9,7 @@
 // Prints the time per frame of both, their ratio, and how many F-curves were built and expression
 // texts compiled over the whole run: each curve once per parameter and frame rate, each text once.
 
+#include "PlinthBenchReporter.h"
 #include "VivuKeyframe.h"
 #include "VivuLayer.h"
 #include "VivuLayerAnimator.h"
@@ -136,68 +137,27 @@ void BM_FramesWithOneExpressionPerLayer(benchmark::State& state)
 }
 BENCHMARK(BM_FramesWithOneExpressionPerLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Collects the real time per iteration of each benchmark (the median of repetitions when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (!aggregate && m_seen.count(name) && m_hasAggregates)
-                continue;
-            m_hasAggregates = m_hasAggregates || aggregate;
-            m_seen[name] = run.GetAdjustedRealTime() * timeUnitInSeconds(run.time_unit);
-        }
+void printSummary(const PlinthBenchReporter& reporter)
+{
+    const double plain = reporter.realTime("BM_FramesWithoutExpressions");
+    const double expressions = reporter.realTime("BM_FramesWithOneExpressionPerLayer");
+    if (plain > 0 && expressions > 0) {
+        std::printf("\n%d layers x %d keyframed parameters x %d keyframes, per frame: without expressions %.1f us, "
+                    "with one expression per layer %.1f us (%.2fx)\n",
+                    kLayers, 8, kKeyframes, plain / kFrames * 1e6, expressions / kFrames * 1e6, expressions / plain);
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double plain = m_seen["BM_FramesWithoutExpressions"];
-        const double expressions = m_seen["BM_FramesWithOneExpressionPerLayer"];
-        if (plain > 0 && expressions > 0) {
-            std::printf("\n%d layers x %d keyframed parameters x %d keyframes, per frame: without expressions %.1f us, "
-                        "with one expression per layer %.1f us (%.2fx)\n",
-                        kLayers, 8, kKeyframes, plain / kFrames * 1e6, expressions / kFrames * 1e6,
-                        expressions / plain);
-        }
-        for (const auto& [name, counts] : g_counts)
-            std::printf("%s: %llu F-curves built and %llu expression texts compiled for one patch over %lld "
-                        "iterations of %d frames\n",
-                        name.c_str(), static_cast<unsigned long long>(counts.builds),
-                        static_cast<unsigned long long>(counts.compiles), static_cast<long long>(counts.iterations),
-                        kFrames);
-    }
-
-private:
-    static double timeUnitInSeconds(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-9;
-        case benchmark::kMicrosecond:
-            return 1e-6;
-        case benchmark::kMillisecond:
-            return 1e-3;
-        default:
-            return 1;
-        }
-    }
-    std::map<std::string, double> m_seen;
-    bool m_hasAggregates = false;
-};
+    for (const auto& [name, counts] : g_counts)
+        std::printf("%s: %llu F-curves built and %llu expression texts compiled for one patch over %lld "
+                    "iterations of %d frames\n",
+                    name.c_str(), static_cast<unsigned long long>(counts.builds),
+                    static_cast<unsigned long long>(counts.compiles), static_cast<long long>(counts.iterations),
+                    kFrames);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return PlinthBenchMain(argc, argv, printSummary);
 }

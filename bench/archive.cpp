@@ -9,13 +9,13 @@
 // the size of the plain list's (every reference is a dictionary), and libplist's writing and
 // parsing of it is most of the time.
 
+#include "PlinthBenchReporter.h"
 #include "ZWClassRegistry.h"
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <plist/plist.h>
 
 namespace {
@@ -178,36 +178,17 @@ BENCHMARK(KeyedArchiveDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeyedArchiveParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistPlainRoundTrip)->Unit(benchmark::kMillisecond);
 
-// Keeps the CPU time per iteration of every benchmark (the median when repeated), to print the
-// ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && !times.count(name))
-                times[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+void printSummary(const PlinthBenchReporter& reporter)
+{
+    const double archive = reporter.cpuTime("KeyedArchiveRoundTrip");
+    const double baseline = reporter.cpuTime("LibplistPlainRoundTrip");
+    if (reporter.contains("KeyedArchiveRoundTrip") && baseline > 0)
+        std::printf("keyed archive / plain libplist round trip: %.2fx (target: at most 3x)\n", archive / baseline);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto archive = reporter.times.find("KeyedArchiveRoundTrip");
-    const auto baseline = reporter.times.find("LibplistPlainRoundTrip");
-    if (archive != reporter.times.end() && baseline != reporter.times.end() && baseline->second > 0)
-        std::printf("keyed archive / plain libplist round trip: %.2fx (target: at most 3x)\n",
-                    archive->second / baseline->second);
-    benchmark::Shutdown();
-    return 0;
+    return PlinthBenchMain(argc, argv, printSummary);
 }

@@ -13,6 +13,7 @@
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "KMSurfaceAccessScope.h"
+#include "PlinthBenchReporter.h"
 #include "TBNArrayList.h"
 #include "VivuRenderTypes.h"
 #include "VivuSingleTextureSource.h"
@@ -24,9 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -123,37 +121,20 @@ void BM_cpu_second_draw_2000(benchmark::State& state) { cpuDraw(state, true); }
 void BM_tile_whole_1024(benchmark::State& state) { tile(state, false); }
 void BM_tile_quarter_1024(benchmark::State& state) { tile(state, true); }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) {
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                m_cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-    }
-    void printRatios() const
-    {
-        const auto ratio = [&](const char* name, const char* baseline, double targetPercent) {
-            const auto t = m_times.find(name), b = m_times.find(baseline);
-            const auto tc = m_cpuTimes.find(name), bc = m_cpuTimes.find(baseline);
-            if (t == m_times.end() || b == m_times.end() || b->second <= 0 || bc->second <= 0)
-                return;
-            std::printf("  %-24s %6.1f %% (real) %6.1f %% (process CPU) of %-24s (target %.0f %%)\n", name,
-                        100 * t->second / b->second, 100 * tc->second / bc->second, baseline, targetPercent);
-        };
-        std::printf("\nRatios (the process CPU time counts the drawing threads' work too):\n");
-        ratio("BM_cpu_second_draw_2000", "BM_cpu_first_draw_2000", 5);
-        ratio("BM_tile_quarter_1024", "BM_tile_whole_1024", 40);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-    std::map<std::string, double> m_cpuTimes;
-};
+void printRatios(const PlinthBenchReporter& reporter)
+{
+    const auto ratio = [&](const char* name, const char* baseline, double targetPercent) {
+        const double baseReal = reporter.realTime(baseline), baseCpu = reporter.cpuTime(baseline);
+        if (!reporter.contains(name) || baseReal <= 0 || baseCpu <= 0)
+            return;
+        std::printf("  %-24s %6.1f %% (real) %6.1f %% (process CPU) of %-24s (target %.0f %%)\n", name,
+                    100 * reporter.realTime(name) / baseReal, 100 * reporter.cpuTime(name) / baseCpu, baseline,
+                    targetPercent);
+    };
+    std::printf("\nRatios (the process CPU time counts the drawing threads' work too):\n");
+    ratio("BM_cpu_second_draw_2000", "BM_cpu_first_draw_2000", 5);
+    ratio("BM_tile_quarter_1024", "BM_tile_whole_1024", 40);
+}
 
 } // namespace
 
@@ -164,12 +145,7 @@ BENCHMARK(BM_tile_quarter_1024)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    PlinthBenchOptions options;
+    options.output = benchmark::ConsoleReporter::OO_Tabular;
+    return PlinthBenchMain(argc, argv, printRatios, options);
 }

@@ -9,13 +9,13 @@
 // The ratios of the move and of one insertion (the build divided by 2,000) to the baseline are
 // printed at the end.
 
+#include "PlinthBenchReporter.h"
 #include "VivuLayer.h"
 #include "VivuNode.h"
 #include "VivuTiledPatch.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -100,63 +100,23 @@ void BM_RewireWholeStack(benchmark::State& state)
 }
 BENCHMARK(BM_RewireWholeStack)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Collects the real time per iteration of each benchmark (the median of repetitions when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (!aggregate && m_seen.count(name) && m_hasAggregates)
-                continue;
-            m_hasAggregates = m_hasAggregates || aggregate;
-            m_seen[name] = run.GetAdjustedRealTime() * timeUnitInSeconds(run.time_unit);
-        }
+void printSummary(const PlinthBenchReporter& reporter)
+{
+    const double insert = reporter.realTime("BM_InsertLayersOneAtATime");
+    const double move = reporter.realTime("BM_MoveBottomLayerToTop");
+    const double rewire = reporter.realTime("BM_RewireWholeStack");
+    if (insert > 0 && move > 0 && rewire > 0) {
+        std::printf("\n%d layers: inserting one at a time %.1f ms (%.1f us a layer), moving the bottom layer "
+                    "to the top %.1f us\n",
+                    kLayers, insert * 1e3, insert / kLayers * 1e6, move * 1e6);
+        std::printf("against one rewiring of the whole stack (%.1f us): move %.2fx, one insertion %.2fx\n",
+                    rewire * 1e6, move / rewire, insert / kLayers / rewire);
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double insert = m_seen["BM_InsertLayersOneAtATime"];
-        const double move = m_seen["BM_MoveBottomLayerToTop"];
-        const double rewire = m_seen["BM_RewireWholeStack"];
-        if (insert > 0 && move > 0 && rewire > 0) {
-            std::printf("\n%d layers: inserting one at a time %.1f ms (%.1f us a layer), moving the bottom layer "
-                        "to the top %.1f us\n",
-                        kLayers, insert * 1e3, insert / kLayers * 1e6, move * 1e6);
-            std::printf("against one rewiring of the whole stack (%.1f us): move %.2fx, one insertion %.2fx\n",
-                        rewire * 1e6, move / rewire, insert / kLayers / rewire);
-        }
-    }
-
-private:
-    static double timeUnitInSeconds(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-9;
-        case benchmark::kMicrosecond:
-            return 1e-6;
-        case benchmark::kMillisecond:
-            return 1e-3;
-        default:
-            return 1;
-        }
-    }
-    std::map<std::string, double> m_seen;
-    bool m_hasAggregates = false;
-};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return PlinthBenchMain(argc, argv, printSummary);
 }

@@ -11,6 +11,7 @@
 // render without change must take at most 5 % of it, whether the tile comes from the node's tile cache
 // or is copied again from the kept bitmap. Both ratios are printed at the end.
 
+#include "PlinthBenchReporter.h"
 #include "VivuLayer.h"
 #include "VivuRenderRequest.h"
 #include "VivuRenderTypes.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace {
@@ -129,43 +129,25 @@ void RasterBrushStrokeAgainFromBitmap(benchmark::State& state)
 }
 BENCHMARK(RasterBrushStrokeAgainFromBitmap)->Unit(benchmark::kMillisecond);
 
-// Keeps the CPU time per iteration of every benchmark (the median when repeated), by full name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && !times.count(name))
-                times[name] = run.GetAdjustedCPUTime();
+void printSummary(const PlinthBenchReporter& reporter)
+{
+    const double small = reporter.cpuTime("SampleBrushStroke/1000");
+    if (small > 0 && reporter.contains("SampleBrushStroke/10000"))
+        std::printf("sampling 10,000 / 1,000 segments: %.2fx (linear: 10x)\n",
+                    reporter.cpuTime("SampleBrushStroke/10000") / small);
+    const double first = reporter.cpuTime("RasterBrushStrokeFirst");
+    if (first > 0) {
+        for (const char* again : {"RasterBrushStrokeAgainFromTileCache", "RasterBrushStrokeAgainFromBitmap"}) {
+            if (reporter.contains(again))
+                std::printf("%s / first raster: %.2f %% (target: at most 5 %%)\n", again,
+                            100.0 * reporter.cpuTime(again) / first);
         }
-        ConsoleReporter::ReportRuns(runs);
     }
-};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto small = reporter.times.find("SampleBrushStroke/1000");
-    const auto large = reporter.times.find("SampleBrushStroke/10000");
-    if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0)
-        std::printf("sampling 10,000 / 1,000 segments: %.2fx (linear: 10x)\n", large->second / small->second);
-    const auto first = reporter.times.find("RasterBrushStrokeFirst/");
-    if (first != reporter.times.end() && first->second > 0) {
-        for (const char* again : {"RasterBrushStrokeAgainFromTileCache/", "RasterBrushStrokeAgainFromBitmap/"}) {
-            const auto time = reporter.times.find(again);
-            if (time != reporter.times.end())
-                std::printf("%s / first raster: %.2f %% (target: at most 5 %%)\n", again,
-                            100.0 * time->second / first->second);
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PlinthBenchMain(argc, argv, printSummary);
 }

@@ -18,106 +18,29 @@
 // The ratios to the first render are printed at the end (targets: second render ≤ 5 %, moving one layer
 // ≤ 25 %).
 
-#include "KMPixelBuffer.h"
-#include "KMSurfaceAccessScope.h"
+#include "BenchPictureLayer.h"
+#include "BenchRendering.h"
+#include "PlinthBenchReporter.h"
 #include "VivuLayer.h"
 #include "VivuLayerTransformNode.h"
-#include "VivuRenderRequest.h"
 #include "VivuRenderSettings.h"
-#include "VivuRenderSupport.h"
 #include "VivuRenderTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTileMemo.h"
 #include "VivuTorvixCompNode.h"
-#include "ZWKMPixelBuffer.h"
-
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
 constexpr int kLayers = 100;
 constexpr int kChain = 50;
 const QSizeF kCanvas(1242, 2688);
-
-// A picture source like the bitmap layers': the region's pixels copied into a new pixel buffer, cached.
-class BenchPictureNode : public VivuNode {
-    ZW_OBJECT(BenchPictureNode, VivuNode)
-public:
-    explicit BenchPictureNode(const QString& name = QString()) : VivuNode(name)
-    {
-        _setOutputs({TBNOutput::create(QStringLiteral("image"))});
-    }
-    ~BenchPictureNode() override { KMPixelBufferRelease(m_picture); }
-
-    void setGradient(int width, int height, uint32_t seed)
-    {
-        m_picture = KMPixelBufferCreate(nullptr, uint32_t(width), uint32_t(height), kKMPixelFormat_RGBA8, nullptr);
-        size_t rowBytes = 0, bpp = 0;
-        auto* base = static_cast<uint8_t*>(KMPixelBufferLockPixels(m_picture, &rowBytes, &bpp, nullptr));
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * rowBytes);
-            for (int x = 0; x < width; ++x)
-                row[x] = 0xff000000u | ((uint32_t(x * 255 / width) + seed) & 0xff) << 16
-                         | ((uint32_t(y * 255 / height) + seed * 7) & 0xff) << 8 | ((seed * 13) & 0xff);
-        }
-        KMPixelBufferUnlockPixels(m_picture);
-        m_size = QSizeF(width, height);
-    }
-
-    QRectF regionOfDefinition() const override { return QRectF(QPointF(0, 0), m_size); }
-    std::optional<QRectF> contentBounds() const override { return regionOfDefinition(); }
-    QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap&) override
-    {
-        const auto width = uint32_t(std::lround(region.width()));
-        const auto height = uint32_t(std::lround(region.height()));
-        KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, width, height, kKMPixelFormat_RGBA8, nullptr);
-        size_t rowBytes = 0, bpp = 0;
-        void* base = KMPixelBufferLockPixels(buffer, &rowBytes, &bpp, nullptr);
-        KMPixelBufferGetRegionWithPixelFormatConversion(m_picture, KMRectMake(region.x(), region.y(), width, height),
-                                                        base, rowBytes, kKMPixelFormat_RGBA8, nullptr);
-        KMPixelBufferUnlockPixels(buffer);
-        return ZWVariant(ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false));
-    }
-
-private:
-    KMPixelBufferRef m_picture = nullptr;
-    QSizeF m_size;
-};
-ZW_DEFINE_CLASS(BenchPictureNode, VivuNode)
-
-class BenchPictureLayer : public VivuLayer {
-    ZW_OBJECT(BenchPictureLayer, VivuLayer)
-public:
-    void setOwner(VivuPatch* owner) override
-    {
-        VivuLayer::setOwner(owner);
-        if (!owner)
-            return;
-        createTransformNodeAndConnectToOutput(sourceNode()->primeOutput());
-        createCompNodeIfNeededAndConnect();
-    }
-    VivuLayerTransformNode* transform() const { return dynamic_cast<VivuLayerTransformNode*>(transformNode().get()); }
-    VivuTorvixCompNode* comp() const
-    {
-        return dynamic_cast<VivuTorvixCompNode*>(ownedNodeForRole(kVivuLayerNodeRole_Comp).get());
-    }
-};
-ZW_DEFINE_CLASS(BenchPictureLayer, VivuLayer)
-
-std::shared_ptr<BenchPictureLayer> makeLayer(int index, int width, int height)
-{
-    auto layer = VivuLayer::create<BenchPictureLayer>(QStringLiteral("layer %1").arg(index));
-    auto picture = ZWStreamNode::create<BenchPictureNode>(QStringLiteral("picture %1").arg(index));
-    picture->setGradient(width, height, uint32_t(index * 37));
-    layer->_setOwnedNode(picture, kVivuLayerNodeRole_ImageSource);
-    return layer;
-}
 
 struct Screen {
     std::shared_ptr<VivuTiledPatch> patch = std::make_shared<VivuTiledPatch>();
@@ -132,7 +55,7 @@ struct Screen {
         std::uniform_int_distribution<int> side(200, 500);
         std::uniform_real_distribution<double> x(0, kCanvas.width()), y(0, kCanvas.height());
         for (int i = 0; i < kLayers; ++i) {
-            auto layer = makeLayer(i, side(random), side(random));
+            auto layer = BenchPictureLayer::createGradient(i, side(random), side(random));
             patch->addLayer(layer);
             layer->transform()->setCenterPoint(QPointF(std::round(x(random)), std::round(y(random))));
             if (i % 4 == 1)
@@ -147,37 +70,15 @@ struct Screen {
         }
     }
 
-    void render()
-    {
-        VivuRenderRequest request;
-        request.patch = patch.get();
-        request.tileRegions = VivuTileRegionsCoveringRegion(QRectF(QPointF(0, 0), kCanvas), patch->tileSize());
-        request.receiveTile = [](const QRectF&, const QVariant& tile) {
-            benchmark::DoNotOptimize(VivuTextureOfTileObject(tile));
-        };
-        VivuPerformRenderRequest(request);
-    }
+    void render() { BenchRenderWholeCanvas(*patch); }
 };
 
-// Made on first use and destroyed at the end of main, while the program's services are still there.
-std::unique_ptr<Screen>& screenStorage()
-{
-    static std::unique_ptr<Screen> shared;
-    return shared;
-}
-
-Screen& screen()
-{
-    std::unique_ptr<Screen>& shared = screenStorage();
-    if (!shared)
-        shared = std::make_unique<Screen>();
-    return *shared;
-}
+using SharedScreen = BenchSharedFixture<Screen>;
 
 void BM_FirstRender(benchmark::State& state)
 {
     VivuTileMemo::setEnabled(state.range(0) != 0);
-    Screen& s = screen();
+    Screen& s = SharedScreen::get();
     s.render(); // warms the pool
     for (auto _ : state) {
         state.PauseTiming();
@@ -192,7 +93,7 @@ BENCHMARK(BM_FirstRender)->Arg(1)->Arg(0)->ArgName("memo")->Unit(benchmark::kMil
 void BM_SecondRender(benchmark::State& state)
 {
     VivuTileMemo::setEnabled(state.range(0) != 0);
-    Screen& s = screen();
+    Screen& s = SharedScreen::get();
     s.render();
     for (auto _ : state)
         s.render();
@@ -203,7 +104,7 @@ BENCHMARK(BM_SecondRender)->Arg(1)->Arg(0)->ArgName("memo")->Unit(benchmark::kMi
 // Moves the layer with this many layers above it by one pixel, to and fro, and renders.
 void BM_MoveOneLayer(benchmark::State& state)
 {
-    Screen& s = screen();
+    Screen& s = SharedScreen::get();
     const auto layer = s.layers.at(kLayers - 1 - int(state.range(0)));
     s.render();
     double step = 1;
@@ -221,7 +122,7 @@ void BM_Transform3DOfDeepestInChain(benchmark::State& state)
     patch->setCanvasSize(kCanvas);
     QList<std::shared_ptr<BenchPictureLayer>> chain;
     for (int i = 0; i < kChain; ++i) {
-        auto layer = makeLayer(i, 20, 20);
+        auto layer = BenchPictureLayer::createGradient(i, 20, 20);
         patch->addLayer(layer);
         layer->transform()->setCenterPoint(QPointF(3, 2));
         layer->transform()->setRotationInDegrees(1);
@@ -235,73 +136,31 @@ void BM_Transform3DOfDeepestInChain(benchmark::State& state)
 }
 BENCHMARK(BM_Transform3DOfDeepestInChain)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Collects the real time per iteration of each benchmark (the median of repetitions when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (!aggregate && m_seen.count(name) && m_hasAggregates)
-                continue;
-            m_hasAggregates = m_hasAggregates || aggregate;
-            m_seen[name] = run.GetAdjustedRealTime() * timeUnitInSeconds(run.time_unit);
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double first = m_seen["BM_FirstRender/memo:1"];
-        if (!(first > 0))
-            return;
-        std::printf("\nfirst render %.1f ms; against it:\n", first * 1e3);
-        const auto ratio = [&](const char* label, const std::string& name, const double base) {
-            if (m_seen.count(name) && base > 0)
-                std::printf("  %-44s %8.2f ms  %6.1f %%\n", label, m_seen[name] * 1e3, 100 * m_seen[name] / base);
-        };
-        ratio("second render, nothing changed", "BM_SecondRender/memo:1", first);
-        ratio("moving the top layer", "BM_MoveOneLayer/above:0", first);
-        ratio("moving the middle layer (50 above)", "BM_MoveOneLayer/above:50", first);
-        ratio("moving the bottom layer (99 above)", "BM_MoveOneLayer/above:99", first);
-        const double plainFirst = m_seen["BM_FirstRender/memo:0"];
-        ratio("without remembered tiles: first render", "BM_FirstRender/memo:0", first);
-        ratio("without remembered tiles: second render", "BM_SecondRender/memo:0", plainFirst);
-        if (m_seen.count("BM_Transform3DOfDeepestInChain/"))
-            std::printf("transform3D of the deepest of %d parented layers: %.2f us\n", kChain,
-                        m_seen["BM_Transform3DOfDeepestInChain/"] * 1e6);
-    }
-
-private:
-    static double timeUnitInSeconds(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-9;
-        case benchmark::kMicrosecond:
-            return 1e-6;
-        case benchmark::kMillisecond:
-            return 1e-3;
-        default:
-            return 1;
-        }
-    }
-    std::map<std::string, double> m_seen;
-    bool m_hasAggregates = false;
-};
+void printSummary(const PlinthBenchReporter& reporter)
+{
+    const double first = reporter.realTime("BM_FirstRender/memo:1");
+    if (!(first > 0))
+        return;
+    std::printf("\nfirst render %.1f ms; against it:\n", first * 1e3);
+    const auto ratio = [&](const char* label, const std::string& name, const double base) {
+        reporter.printRealTimeShare(label, 44, name, base);
+    };
+    ratio("second render, nothing changed", "BM_SecondRender/memo:1", first);
+    ratio("moving the top layer", "BM_MoveOneLayer/above:0", first);
+    ratio("moving the middle layer (50 above)", "BM_MoveOneLayer/above:50", first);
+    ratio("moving the bottom layer (99 above)", "BM_MoveOneLayer/above:99", first);
+    const double plainFirst = reporter.realTime("BM_FirstRender/memo:0");
+    ratio("without remembered tiles: first render", "BM_FirstRender/memo:0", first);
+    ratio("without remembered tiles: second render", "BM_SecondRender/memo:0", plainFirst);
+    if (reporter.contains("BM_Transform3DOfDeepestInChain"))
+        std::printf("transform3D of the deepest of %d parented layers: %.2f us\n", kChain,
+                    reporter.realTime("BM_Transform3DOfDeepestInChain") * 1e6);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     VivuRenderRegisterTypes();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    screenStorage().reset();
-    benchmark::Shutdown();
-    return 0;
+    return PlinthBenchMain(argc, argv, printSummary, {.tearDown = SharedScreen::reset});
 }

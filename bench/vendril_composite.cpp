@@ -12,14 +12,12 @@
 #include "KMDrawing.h"
 #include "KMPool.h"
 #include "KMSurface.h"
+#include "PlinthBenchReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -116,29 +114,15 @@ void BM_quad_bilinear_over(benchmark::State& state)
     drawQuad(state, KMRect{-0.5, -0.5, kSide * 1.001, kSide * 1.001});
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void printRatios() const
-    {
-        auto it = m_times.find("BM_memcpy");
-        if (it == m_times.end() || it->second <= 0)
-            return;
-        std::printf("\nRatios to the memory copy of the same bytes (%.3f ms):\n", it->second);
-        for (const auto& [name, time] : m_times)
-            std::printf("  %-24s %6.2f x\n", name.c_str(), time / it->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+void printRatios(const PlinthBenchReporter& reporter)
+{
+    const double baseline = reporter.realTime("BM_memcpy");
+    if (baseline <= 0)
+        return;
+    std::printf("\nRatios to the memory copy of the same bytes (%.3f ms):\n", baseline * 1e3);
+    for (const auto& [name, times] : reporter.times())
+        std::printf("  %-24s %6.2f x\n", name.c_str(), times.real / baseline);
+}
 
 } // namespace
 
@@ -149,12 +133,7 @@ BENCHMARK(BM_quad_bilinear_over)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    PlinthBenchOptions options;
+    options.output = benchmark::ConsoleReporter::OO_Tabular;
+    return PlinthBenchMain(argc, argv, printRatios, options);
 }

@@ -11,6 +11,7 @@
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
 #include "VivuTorvixCompNode.h"
+#include "VivuTorvixFilterNode.h"
 #include "ZWCoder.h"
 #include "ZWFcurve.h"
 #include "ZWJSValue.h"
@@ -262,6 +263,30 @@ void VivuLayer::createCompNodeIfNeededAndConnect()
         m_owner->addNode(comp);
     comp->setControllingLayer(this);
     _connectCompNode();
+}
+
+VivuNodePtr VivuLayer::filterNode() const
+{
+    return std::dynamic_pointer_cast<VivuNode>(ownedNodeForRole(kVivuLayerNodeRole_Filter));
+}
+
+void VivuLayer::createTorvixFilterNodeAndConnectToOutput(const TBNOutputPtr& output)
+{
+    VivuPatch* patch = owner();
+    if (!patch)
+        return;
+    VivuLayerOwnedBaseNodePtr filter = ownedNodeForRole(kVivuLayerNodeRole_Filter);
+    if (!filter) {
+        filter = ZWStreamNode::create<VivuTorvixFilterNode>(ZWFormat(QStringLiteral("torvix filter: %@"), name()));
+        _setOwnedNode(filter, kVivuLayerNodeRole_Filter);
+    }
+    if (!patch->containsNode(filter.get()))
+        patch->addNode(filter);
+    if (output) {
+        if (const TBNInputPtr input = filter->primeInput())
+            input->connectToOutput(output);
+    }
+    filter->setControllingLayer(this);
 }
 
 void VivuLayer::_connectCompNode()

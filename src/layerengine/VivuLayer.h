@@ -126,6 +126,11 @@ public:
     void createTransformNodeAndConnectToOutput(const TBNOutputPtr& output);
     // Makes the "comp" node when missing and connects it (_connectCompNode); nothing without an owner.
     void createCompNodeIfNeededAndConnect();
+    // The "filter" node, or none.
+    VivuNodePtr filterNode() const;
+    // Makes the filter node when missing, adds it to the owner's graph, connects its input to `output`
+    // when one is given and makes the layer its controlling layer. Nothing without an owner.
+    void createTorvixFilterNodeAndConnectToOutput(const TBNOutputPtr& output);
     // Connects the comp node's main input to the "trs" node's output, or the "imageSrc" node's.
     virtual void _connectCompNode();
     virtual void setLayerCompNeedsRender();

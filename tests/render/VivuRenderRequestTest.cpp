@@ -1,6 +1,7 @@
 #include "KMPixelBuffer.h"
 #include "KMPlatform.h"
 #include "RenderTestDoubles.h"
+#include "RenderTestSupport.h"
 #include "VivuRenderRequest.h"
 #include "VivuRenderSupport.h"
 #include "ZWKMPixelBuffer.h"
@@ -27,15 +28,6 @@ struct RenderFixture {
         screen.patch = patch;
     }
 };
-
-uint32_t pixelAt(const std::shared_ptr<ZWKMPixelBuffer>& buffer, int x, int y)
-{
-    size_t rowBytes = 0, bytesPerPixel = 0;
-    auto* base = static_cast<const uint8_t*>(KMPixelBufferLockPixels(buffer->kmPixelBuffer(), &rowBytes, &bytesPerPixel, nullptr));
-    const uint32_t value = *reinterpret_cast<const uint32_t*>(base + size_t(y) * rowBytes + size_t(x) * 4);
-    KMPixelBufferUnlockPixels(buffer->kmPixelBuffer());
-    return value;
-}
 
 } // namespace
 
@@ -124,9 +116,9 @@ TEST(VivuRenderRequest, ARegionIsAssembledFromTheTilesThatCoverIt)
     const auto buffer = VivuRenderPatchRegionToPixelBuffer(*f.patch, QRectF(200, 10, 100, 20), QVariant(), &f.screen, &error);
     ASSERT_TRUE(buffer) << error.description.toStdString();
     EXPECT_EQ(buffer->size(), QSizeF(100, 20));
-    EXPECT_EQ(pixelAt(buffer, 0, 0), 0xff336699u);
-    EXPECT_EQ(pixelAt(buffer, 55, 19), 0xff336699u);
-    EXPECT_EQ(pixelAt(buffer, 56, 0), 0u); // x 256 lies outside the node's region: an empty tile
+    EXPECT_EQ(pixelAt(*buffer, 0, 0), 0xff336699u);
+    EXPECT_EQ(pixelAt(*buffer, 55, 19), 0xff336699u);
+    EXPECT_EQ(pixelAt(*buffer, 56, 0), 0u); // x 256 lies outside the node's region: an empty tile
     EXPECT_EQ(f.patch->surfacePool()->lentSurfaceCount(), 0u);
 
     EXPECT_EQ(VivuRenderPatchRegionToPixelBuffer(*f.patch, QRectF(0, 0, 0.5, 10), QVariant(), nullptr, &error), nullptr);

@@ -288,30 +288,6 @@ QRectF VivuElement::contentBoundsOverFrameRange(qint64 first, qint64 length) con
 
 // --- effect filter
 
-VivuNodePtr VivuElement::filterNode() const
-{
-    return std::dynamic_pointer_cast<VivuNode>(ownedNodeForRole(kVivuLayerNodeRole_Filter));
-}
-
-void VivuElement::createTorvixFilterNodeAndConnectToOutput(const TBNOutputPtr& output)
-{
-    VivuPatch* patch = owner();
-    if (!patch)
-        return;
-    VivuLayerOwnedBaseNodePtr filter = ownedNodeForRole(kVivuLayerNodeRole_Filter);
-    if (!filter) {
-        filter = ZWStreamNode::create<VivuTorvixFilterNode>(ZWFormat(QStringLiteral("torvix filter: %@"), name()));
-        _setOwnedNode(filter, kVivuLayerNodeRole_Filter);
-    }
-    if (!patch->containsNode(filter.get()))
-        patch->addNode(filter);
-    if (output) {
-        if (const TBNInputPtr input = filter->primeInput())
-            input->connectToOutput(output);
-    }
-    filter->setControllingLayer(this);
-}
-
 void VivuElement::setTorvixFilterEnabled(bool enabled)
 {
     const VivuLayerOwnedBaseNodePtr comp = ownedNodeForRole(kVivuLayerNodeRole_Comp);

@@ -91,8 +91,6 @@ public:
     virtual bool supportsTorvixFiltersOnPublish() const { return false; }
     bool torvixFilterEnabled() const { return m_enableTorvixFilter; }
     void setTorvixFilterEnabled(bool enabled);
-    VivuNodePtr filterNode() const;
-    void createTorvixFilterNodeAndConnectToOutput(const TBNOutputPtr& output);
     bool canProceedIfTorvixFilterUnsupported() const { return m_canProceedIfFilterUnsupported; }
     void setCanProceedIfTorvixFilterUnsupported(bool proceed) { m_canProceedIfFilterUnsupported = proceed; }
     QString warningTextIfTorvixFilterUnsupported() const { return m_warningTextIfFilterUnsupported; }

@@ -228,30 +228,6 @@ bool VivuContentLayer::scriptableEventNameIsAvailableWithParents(const QString&,
 
 // --- node chain
 
-VivuNodePtr VivuContentLayer::filterNode() const
-{
-    return std::dynamic_pointer_cast<VivuNode>(ownedNodeForRole(kVivuLayerNodeRole_Filter));
-}
-
-void VivuContentLayer::createTorvixFilterNodeAndConnectToOutput(const TBNOutputPtr& output)
-{
-    VivuPatch* patch = owner();
-    if (!patch)
-        return;
-    VivuLayerOwnedBaseNodePtr filter = ownedNodeForRole(kVivuLayerNodeRole_Filter);
-    if (!filter) {
-        filter = ZWStreamNode::create<VivuTorvixFilterNode>(ZWFormat(QStringLiteral("torvix filter: %@"), name()));
-        _setOwnedNode(filter, kVivuLayerNodeRole_Filter);
-    }
-    if (!patch->containsNode(filter.get()))
-        patch->addNode(filter);
-    if (output) {
-        if (const TBNInputPtr input = filter->primeInput())
-            input->connectToOutput(output);
-    }
-    filter->setControllingLayer(this);
-}
-
 void VivuContentLayer::setTorvixFilterEnabled(bool enabled)
 {
     const VivuLayerOwnedBaseNodePtr trs = transformNode();

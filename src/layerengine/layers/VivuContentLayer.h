@@ -63,10 +63,6 @@ public:
     virtual bool allowsRotation() const { return true; }
     bool torvixFilterEnabled() const { return m_enableTorvixFilter; }
     void setTorvixFilterEnabled(bool enabled);
-    VivuNodePtr filterNode() const;
-    // Makes the filter node when missing, adds it to the owner's graph, connects its input to `output`
-    // when one is given and makes the layer its controlling layer. Nothing without an owner.
-    void createTorvixFilterNodeAndConnectToOutput(const TBNOutputPtr& output);
 
     // --- poses
     virtual bool allowsContentPoseAnimation() const { return false; }

@@ -37,18 +37,6 @@ KMPixelBufferRef ShapesNodeMakePixelBuffer(int width, int height, const QList<ui
     return buffer;
 }
 
-ZWStyledShapePtr ShapesNodePolyline(const QList<QPointF>& points, bool closed)
-{
-    auto shape = std::make_shared<ZWStyledShape>();
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        const KMCurveSegment s = ZWCurveSegmentMake(ZWCurveList::SegmentStraight, points[i - 1], points[i]);
-        shape->insertSegments(&s, 1, shape->numberOfSegments());
-    }
-    if (closed)
-        shape->close();
-    return shape;
-}
-
 ZWStyledRectPtr ShapesNodeRect(double x, double y, double w, double h, const ZWColor& fill)
 {
     auto rect = std::make_shared<ZWStyledRect>();

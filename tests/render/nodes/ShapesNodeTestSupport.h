@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RenderTestSupport.h"
 #include "VivuFillPattern.h"
 #include "VivuShapesNode.h"
 #include "VivuTiledPatch.h"
@@ -37,8 +38,6 @@ private:
 // A pixel buffer of format 1 whose pixels are given row by row as premultiplied 0xAARRGGBB words.
 KMPixelBufferRef ShapesNodeMakePixelBuffer(int width, int height, const QList<uint32_t>& pixels);
 
-// A shape of straight segments through `points`.
-ZWStyledShapePtr ShapesNodePolyline(const QList<QPointF>& points, bool closed);
 // A rectangle filled with `fill`.
 ZWStyledRectPtr ShapesNodeRect(double x, double y, double w, double h, const ZWColor& fill);
 

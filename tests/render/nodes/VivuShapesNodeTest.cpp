@@ -82,13 +82,13 @@ TEST(VivuShapesNode, CurveListBoundsGrowAroundCurvesOnly)
     // The top of an arch lies between samples: the margin keeps it inside.
     const auto arch = bezier(QPointF(0, 0), QPointF(0, 100), QPointF(100, 100), QPointF(100, 0));
     EXPECT_EQ(VivuShapesNode::boundsForCurveList(arch.get()), QRectF(-10, -10, 120, 94)); // samples reach y 73.5, the arch 75
-    const auto straight = ShapesNodePolyline({QPointF(0, 0), QPointF(100, 0), QPointF(100, 80)}, false);
+    const auto straight = RenderTestPolyline({QPointF(0, 0), QPointF(100, 0), QPointF(100, 80)}, false);
     EXPECT_EQ(VivuShapesNode::boundsForCurveList(curve.get()), QRectF(-10, -10, 120, 100));
     EXPECT_EQ(VivuShapesNode::boundsForCurveList(straight.get()), QRectF(0, 0, 100, 80));
     EXPECT_EQ(VivuShapesNode::boundsForCurveList(nullptr), QRectF());
     EXPECT_EQ(VivuShapesNode::boundsForCurveList(std::make_shared<ZWStyledShape>().get()), QRectF());
     // Fractional points round outwards.
-    const auto fractional = ShapesNodePolyline({QPointF(0.5, 0.25), QPointF(10.2, 7.7)}, false);
+    const auto fractional = RenderTestPolyline({QPointF(0.5, 0.25), QPointF(10.2, 7.7)}, false);
     EXPECT_EQ(calcBoundsForCurveList(fractional.get()), QRectF(0, 0, 11, 8));
 
     // Long curved lists are sampled into an array large enough for all of them.
@@ -279,7 +279,7 @@ TEST(VivuShapesNode, StrokeStylesAndCaps)
         {ZWStyledShape::StrokeDashed, ZWStyledShape::CapButt, {10, 17, 22, 29, 34}, {19, 20, 31, 32, 43}},
     };
     for (const Row& row : rows) {
-        auto line = ShapesNodePolyline({QPointF(10, 10.5), QPointF(90, 10.5)}, false);
+        auto line = RenderTestPolyline({QPointF(10, 10.5), QPointF(90, 10.5)}, false);
         line->setStrokeStyle(row.style);
         line->setStrokeCapStyle(row.cap);
         line->setStrokeWidth(4);
@@ -297,7 +297,7 @@ TEST(VivuShapesNode, StrokeStylesAndCaps)
 TEST(VivuShapesNode, StrokesWithPerVertexWeights)
 {
     // Each sampled segment is as wide as its first vertex's weight times the stroke width.
-    auto brush = ShapesNodePolyline({QPointF(0, 20), QPointF(50, 20), QPointF(100, 20)}, false);
+    auto brush = RenderTestPolyline({QPointF(0, 20), QPointF(50, 20), QPointF(100, 20)}, false);
     setWeights(*brush, {1, 3, 3});
     brush->setStrokeStyle(ZWStyledShape::StrokeDashed); // brush strokes stay solid
     brush->setStrokeWidth(2);
@@ -471,7 +471,7 @@ TEST(VivuShapesNode, DrawingFollowsTheDrawingTransformAndCanvasOrigin)
 TEST(VivuShapesNode, CopiesAndArchivesCarryTheShapes)
 {
     VivuRenderRegisterTypes();
-    auto line = ShapesNodePolyline({QPointF(0, 0), QPointF(30, 40)}, false);
+    auto line = RenderTestPolyline({QPointF(0, 0), QPointF(30, 40)}, false);
     line->setStrokeStyle(ZWStyledShape::StrokeSolid);
     line->setStrokeWidth(10);
     auto node = makeNode({ShapesNodeRect(10, 20, 100, 50, kRed), line});

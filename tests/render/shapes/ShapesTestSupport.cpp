@@ -26,18 +26,6 @@ void ShapesTestRegisterTypes()
     ZWClassRegistry::shared().registerClass<ShapesTestPattern>();
 }
 
-ZWStyledShapePtr ShapesTestPolyline(const QList<QPointF>& points, bool closed)
-{
-    auto shape = std::make_shared<ZWStyledShape>();
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        const KMCurveSegment s = ZWCurveSegmentMake(ZWCurveList::SegmentStraight, points[i - 1], points[i]);
-        shape->insertSegments(&s, 1, shape->numberOfSegments());
-    }
-    if (closed)
-        shape->close();
-    return shape;
-}
-
 QList<QPointF> ShapesTestSample(const ZWStyledShape& shape, qint64 samples, QList<double>* weights, qint64 capacity,
                                 bool* ok)
 {

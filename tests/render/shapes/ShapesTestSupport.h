@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RenderTestSupport.h"
 #include "VivuFillPattern.h"
 #include "ZWCurveList.h"
 #include "ZWStyledShape.h"
@@ -33,9 +34,6 @@ private:
 
 // Registers the shapes' classes and the test pattern.
 void ShapesTestRegisterTypes();
-
-// A shape made of straight segments through `points` (open unless `closed`).
-ZWStyledShapePtr ShapesTestPolyline(const QList<QPointF>& points, bool closed = false);
 
 // The sampled vertices (x, y) of a shape, and optionally the weights written for them.
 QList<QPointF> ShapesTestSample(const ZWStyledShape& shape, qint64 samples, QList<double>* weights = nullptr,

@@ -19,14 +19,14 @@ const ZWColor kBlue = ZWColor::colorWithRGBA_sRGB(0, 0, 1, 1);
 // The closed shape of the examples: (0, 0), (10, 0), (10, 10) and back, filled red.
 ZWStyledShapePtr redTriangle()
 {
-    auto shape = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}}, true);
+    auto shape = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}}, true);
     shape->setFillColor(kRed);
     return shape;
 }
 
 ZWStyledShapePtr strokedPolyline(double alpha = 1)
 {
-    auto shape = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}});
+    auto shape = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}});
     shape->setStrokeStyle(ZWStyledShape::StrokeSolid);
     shape->setStrokeColor(kBlue.colorWithAlpha(alpha));
     shape->setStrokeWidth(2);
@@ -35,7 +35,7 @@ ZWStyledShapePtr strokedPolyline(double alpha = 1)
 
 ZWStyledShapePtr gradientShape(qint64 type, QList<double> positions, QPointF offset = {})
 {
-    auto shape = ShapesTestPolyline({QPointF(0, 0) + offset, QPointF(10, 0) + offset, QPointF(10, 10) + offset}, true);
+    auto shape = RenderTestPolyline({QPointF(0, 0) + offset, QPointF(10, 0) + offset, QPointF(10, 10) + offset}, true);
     shape->setFillStyle(ZWStyledShape::FillGradient);
     QList<ZWColor> colors;
     for (qsizetype i = 0; i < positions.size(); ++i)
@@ -50,7 +50,7 @@ ZWStyledShapePtr gradientShape(qint64 type, QList<double> positions, QPointF off
 // A brush stroke: an open polyline whose vertices carry stroke weights.
 ZWStyledShapePtr brushStroke()
 {
-    auto shape = ShapesTestPolyline({{0, 0}, {10, 0}, {20, 5}});
+    auto shape = RenderTestPolyline({{0, 0}, {10, 0}, {20, 5}});
     shape->setStrokeStyle(ZWStyledShape::StrokeSolid);
     shape->setStrokeColor(kBlue);
     shape->setStrokeWidth(4);
@@ -195,7 +195,7 @@ TEST(VivuShapesCodeWriter, LineBreaksEveryFiveVertices)
     QList<QPointF> points;
     for (int i = 0; i < 12; ++i)
         points.append(QPointF(i, i % 2));
-    auto shape = ShapesTestPolyline(points);
+    auto shape = RenderTestPolyline(points);
     shape->setStrokeStyle(ZWStyledShape::StrokeSolid);
     const QString code = ios({shape});
     EXPECT_TRUE(code.contains(QStringLiteral("(ctx, 5.0, 1.0);\n\n  CGContextAddLineToPoint(ctx, 6.0, 0.0);")));

@@ -40,7 +40,7 @@ KMCurveSegment line(QPointF a, QPointF b)
 
 ZWStyledShapePtr styledExample()
 {
-    auto shape = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}}, true);
+    auto shape = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}}, true);
     shape->setFillStyle(ZWStyledShape::FillGradient);
     shape->setFillColor(kRed);
     shape->setStrokeColor(kGreen.colorWithAlpha(0.5));
@@ -89,7 +89,7 @@ TEST(ZWStyledShape, NewShapeDefaults)
 TEST(ZWStyledShape, VertexRecordsFollowTheSegments)
 {
     ZWLogCapture log;
-    auto shape = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}});
+    auto shape = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}});
     ASSERT_TRUE(shape->hasVertexInfoRecords());
     for (int i = 0; i < 3; ++i)
         shape->setVertexInfo(weight(i + 2), i);
@@ -126,7 +126,7 @@ TEST(ZWStyledShape, VertexRecordsFollowTheSegments)
     EXPECT_FALSE(shape->hasPerVertexStrokeWeights());
 
     // A record without the present flag counts as empty.
-    auto plain = ShapesTestPolyline({{0, 0}, {1, 0}});
+    auto plain = RenderTestPolyline({{0, 0}, {1, 0}});
     ZWStyledVertexInfo absent;
     absent.flags = kZWStyledVertexHasStrokeWeight;
     absent.strokeWeight = 7;
@@ -138,7 +138,7 @@ TEST(ZWStyledShape, VertexRecordsFollowTheSegments)
 TEST(ZWStyledShape, SamplingCountsAndWeights)
 {
     // Two straight segments: the shared point once.
-    auto open = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}});
+    auto open = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}});
     EXPECT_EQ(ShapesTestSample(*open, 32), (QList<QPointF>{{0, 0}, {10, 0}, {10, 10}}));
 
     // One Bézier segment gives the requested samples, at least 2.
@@ -150,7 +150,7 @@ TEST(ZWStyledShape, SamplingCountsAndWeights)
     EXPECT_EQ(ShapesTestSample(curve, 1).size(), 2);
 
     // A closed triangle of three segments ends on its first point.
-    auto triangle = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, true);
+    auto triangle = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, true);
     const QList<QPointF> t = ShapesTestSample(*triangle, 32);
     ASSERT_EQ(t.size(), 5);
     EXPECT_EQ(t.last(), t.first());
@@ -168,7 +168,7 @@ TEST(ZWStyledShape, SamplingCountsAndWeights)
 
     // Along a curve the weight runs from its start vertex to its end vertex; the closing segment of
     // a closed shape ends at vertex 0.
-    auto closed = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}}, true);
+    auto closed = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}}, true);
     closed->setVertexInfo(weight(3), 0);
     w.clear();
     ShapesTestSample(*closed, 8, &w);
@@ -196,7 +196,7 @@ TEST(ZWStyledShape, SamplingCountsAndWeights)
 
 TEST(ZWStyledShape, HandlesAndTransforms)
 {
-    auto shape = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}});
+    auto shape = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}});
     EXPECT_EQ(shape->numberOfHandles(), 3);
     QPointF points[4] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     shape->getHandlePointsInArray(points, 4);
@@ -231,7 +231,7 @@ TEST(ZWStyledShape, HandlesAndTransforms)
 
 TEST(ZWStyledShape, VertexEntriesInPropertyLists)
 {
-    auto shape = ShapesTestPolyline({{0, 0}, {10, 0}, {10, 10}});
+    auto shape = RenderTestPolyline({{0, 0}, {10, 0}, {10, 10}});
     shape->applyVertexInfoPlist(QVariantList{
         QVariantMap{{QStringLiteral("viflags"), 0}, {QStringLiteral("sweight"), 2}},
         QVariantMap{{QStringLiteral("viflags"), 1}, {QStringLiteral("sweight"), 2}},
@@ -370,7 +370,7 @@ TEST(ZWStyledShape, DecodingEdgeCases)
 
 TEST(ZWStyledShape, ScriptTextCarriesTheVertexRecords)
 {
-    auto shape = ShapesTestPolyline({{0, 0}, {1, 0}, {1, 1}});
+    auto shape = RenderTestPolyline({{0, 0}, {1, 0}, {1, 1}});
     shape->setVertexInfo(weight(1.5), 2);
     const QString text = shape->jsonRepresentation();
     EXPECT_TRUE(text.contains(QStringLiteral("'end': [1, 0], 'viflags': 0, 'sweight': 0.000}")));
@@ -391,7 +391,7 @@ TEST(ZWStyledShape, CopiesAreIndependent)
     EXPECT_EQ(shape->vertexInfoForIndex(1).strokeWeight, 2.0);
 
     // Pieces split at breaks keep their vertex records.
-    auto broken = ShapesTestPolyline({{0, 0}, {1, 0}});
+    auto broken = RenderTestPolyline({{0, 0}, {1, 0}});
     const KMCurveSegment apart = line({5, 5}, {6, 5});
     broken->insertSegments(&apart, 1, 1);
     broken->setVertexInfo(weight(4), 2);
