@@ -18,6 +18,7 @@
 #include "KMDrawing.h"
 #include "KMPool.h"
 #include "KMSurface.h"
+#include "PlinthBenchReporter.h"
 #include "ZWTorvixRegisterTypes.h"
 #include "ZWXRenderContext.h"
 #include "ZWXSurfacePool.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -122,41 +122,21 @@ void BM_blend_2048_normal(benchmark::State& state) { renderTemplate(state, 2048,
 void BM_blend_2048_normal_half(benchmark::State& state) { renderTemplate(state, 2048, "blend-over-normal", -1, 0.5); }
 void BM_blend_2048_multiply(benchmark::State& state) { renderTemplate(state, 2048, "blend-over-normal", 6, 1); }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            else if (run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    void printRatios() const
-    {
-        // With repetitions, the medians; otherwise the single run.
-        const auto& times = m_medians.empty() ? m_times : m_medians;
-        const auto ratio = [&](const char* name, const char* baseline, double target) {
-            const auto t = times.find(name), b = times.find(baseline);
-            if (t == times.end() || b == times.end() || b->second <= 0)
-                return;
-            std::printf("  %-26s %6.2f x %-12s (target %.0f x)\n", name, t->second / b->second, baseline, target);
-        };
-        std::printf("\nRatios to one premultiplied over-composite of the same size%s:\n",
-                    m_medians.empty() ? "" : " (medians of the repetitions)");
-        ratio("BM_blur_1024_r16", "BM_over_1024", 6);
-        ratio("BM_blend_2048_normal", "BM_over_2048", 2);
-        ratio("BM_blend_2048_normal_half", "BM_over_2048", 2);
-        ratio("BM_blend_2048_multiply", "BM_over_2048", 2);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-    std::map<std::string, double> m_medians;
-};
+// With repetitions the medians, otherwise the single runs.
+void printRatios(const PlinthBenchReporter& reporter)
+{
+    const auto ratio = [&](const char* name, const char* baseline, double target) {
+        const double t = reporter.realTime(name), base = reporter.realTime(baseline);
+        if (t <= 0 || base <= 0)
+            return;
+        std::printf("  %-26s %6.2f x %-12s (target %.0f x)\n", name, t / base, baseline, target);
+    };
+    std::printf("\nRatios to one premultiplied over-composite of the same size:\n");
+    ratio("BM_blur_1024_r16", "BM_over_1024", 6);
+    ratio("BM_blend_2048_normal", "BM_over_2048", 2);
+    ratio("BM_blend_2048_normal_half", "BM_over_2048", 2);
+    ratio("BM_blend_2048_multiply", "BM_over_2048", 2);
+}
 
 } // namespace
 
@@ -177,12 +157,7 @@ int main(int argc, char** argv)
             --argc;
             break;
         }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    PlinthBenchOptions options;
+    options.output = benchmark::ConsoleReporter::OO_Tabular;
+    return PlinthBenchMain(argc, argv, printRatios, options);
 }
