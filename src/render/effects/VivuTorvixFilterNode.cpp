@@ -4,6 +4,7 @@
 #include "GlyvexTextureSourceNode.h"
 #include "GlyvexTree.h"
 #include "KMDrawing.h"
+#include "KMParallel.h"
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
 #include "KMSurfaceAccessScope.h"
@@ -25,6 +26,7 @@
 #include "ZWXSurfacePool.h"
 
 #include <cairo.h>
+#include <pixman.h>
 #include <cmath>
 #include <cstring>
 
@@ -128,26 +130,113 @@ bool isWholePixelRect(const QRectF& r)
            std::floor(r.height()) == r.height();
 }
 
-// Copies the pixels of `from` (a rectangle of whole pixels of the texture) 1:1 to `to` in the surface,
-// without going through a draw: the scissor's pieces are pixel-aligned, so the result is the same and
-// no drawing threads are woken for it. Parts outside either side are left out.
-void copyTexturePixels(KMSurfaceRef surface, const QPoint& to, KMTextureRef texture, const QRect& from)
+// Splits the texture's pixels between two surfaces in one pass, in bands on the drawing workers: the
+// piece goes 1:1 to the origin of `pieceSurface` (the part both cover), everything else 1:1 to
+// `surface` (the part both cover), whose pixels under the piece are left as they are.
+void copyTexturePixelsAroundPiece(KMSurfaceRef surface, KMSurfaceRef pieceSurface, KMTextureRef texture,
+                                  const QRect& piece)
 {
-    size_t sourceRowBytes = 0, targetRowBytes = 0;
+    size_t sourceRowBytes = 0, targetRowBytes = 0, pieceRowBytes = 0;
     const uint8_t* source = KMTextureGetPixels(texture, &sourceRowBytes);
     uint8_t* target = KMSurfaceGetPixels(surface, &targetRowBytes);
-    if (!source || !target)
+    uint8_t* pieceTarget = KMSurfaceGetPixels(pieceSurface, &pieceRowBytes);
+    if (!source || !target || !pieceTarget || source == target || source == pieceTarget)
         return;
-    const QRect sourceBounds(0, 0, int(KMTextureGetWidth(texture)), int(KMTextureGetHeight(texture)));
-    const QRect targetBounds(0, 0, int(KMSurfaceGetWidth(surface)), int(KMSurfaceGetHeight(surface)));
-    const QRect read = from.intersected(sourceBounds).intersected(targetBounds.translated(from.topLeft() - to));
-    if (read.isEmpty())
+    const QRect textureBounds(0, 0, int(KMTextureGetWidth(texture)), int(KMTextureGetHeight(texture)));
+    const int width = std::min(textureBounds.width(), int(KMSurfaceGetWidth(surface)));
+    const int height = std::min(textureBounds.height(), int(KMSurfaceGetHeight(surface)));
+    const QRect skip = piece.intersected(QRect(0, 0, width, height));
+    const QRect cut = piece.intersected(textureBounds).intersected(
+        QRect(piece.topLeft(), QSize(int(KMSurfaceGetWidth(pieceSurface)), int(KMSurfaceGetHeight(pieceSurface)))));
+    const int rows = std::max(height, cut.isEmpty() ? 0 : cut.bottom() + 1);
+    const int bands = KMParallelBandCount(rows, width);
+    const int rowsPerBand = (rows + bands - 1) / bands;
+    KMParallelFor(bands, [&](int band) {
+        const int last = std::min(rows, (band + 1) * rowsPerBand);
+        for (int row = band * rowsPerBand; row < last; ++row) {
+            const uint8_t* from = source + size_t(row) * sourceRowBytes;
+            if (!cut.isEmpty() && row >= cut.top() && row <= cut.bottom())
+                std::memcpy(pieceTarget + size_t(row - piece.top()) * pieceRowBytes + size_t(cut.left() - piece.left()) * 4,
+                            from + size_t(cut.left()) * 4, size_t(cut.width()) * 4);
+            if (row >= height)
+                continue;
+            uint8_t* to = target + size_t(row) * targetRowBytes;
+            if (skip.isEmpty() || row < skip.top() || row > skip.bottom()) {
+                std::memcpy(to, from, size_t(width) * 4);
+                continue;
+            }
+            std::memcpy(to, from, size_t(skip.left()) * 4);
+            const size_t right = size_t(skip.right() + 1);
+            std::memcpy(to + right * 4, from + right * 4, (size_t(width) - right) * 4);
+        }
+    });
+}
+
+// Composites the ARGB32 image surface `source` 1:1 "over" the ARGB32 image surface `target`, its top left
+// corner at (x, y), limited to `clip` (target pixels). Cairo would do the same composite on one thread;
+// here it runs in bands on the drawing workers. The pixels are the same: both are pixman's premultiplied
+// "over", which works pixel by pixel.
+void compositeOverInBands(cairo_surface_t* source, cairo_surface_t* target, int x, int y, const QRect& clip)
+{
+    const QRect placed(x, y, cairo_image_surface_get_width(source), cairo_image_surface_get_height(source));
+    const QRect area = placed.intersected(clip).intersected(
+        QRect(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)));
+    if (area.isEmpty())
         return;
-    const QPoint write = read.topLeft() - from.topLeft() + to;
-    for (int row = 0; row < read.height(); ++row) {
-        std::memcpy(target + size_t(write.y() + row) * targetRowBytes + size_t(write.x()) * 4,
-                    source + size_t(read.y() + row) * sourceRowBytes + size_t(read.x()) * 4, size_t(read.width()) * 4);
+    uint32_t* sourceBits = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(source));
+    uint32_t* targetBits = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+    if (!sourceBits || !targetBits)
+        return;
+    const int sourceStride = cairo_image_surface_get_stride(source);
+    const int targetStride = cairo_image_surface_get_stride(target);
+    const int bands = KMParallelBandCount(area.height(), area.width());
+    const int rowsPerBand = (area.height() + bands - 1) / bands;
+    KMParallelFor(bands, [&](int band) {
+        const int first = band * rowsPerBand;
+        const int rows = std::min(rowsPerBand, area.height() - first);
+        if (rows <= 0)
+            return;
+        pixman_image_t* src =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, placed.width(), placed.height(), sourceBits, sourceStride);
+        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target),
+                                                       cairo_image_surface_get_height(target), targetBits, targetStride);
+        if (src && dst)
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, area.x() - x, area.y() - y + first, 0, 0,
+                                     area.x(), area.y() + first, area.width(), rows);
+        if (src)
+            pixman_image_unref(src);
+        if (dst)
+            pixman_image_unref(dst);
+    });
+}
+
+// The one rectangle of whole device pixels the context may draw into, when its clip is such a rectangle
+// (or none) and its transform is the identity: then a 1:1 draw needs no cairo.
+std::optional<QRect> plainDeviceClip(cairo_t* cr)
+{
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0 || matrix.x0 != 0 || matrix.y0 != 0)
+        return std::nullopt;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return std::nullopt;
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
+        return std::nullopt;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    std::optional<QRect> clip;
+    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+        const cairo_rectangle_t& r = list->rectangles[0];
+        if (isWholePixelRect(QRectF(r.x, r.y, r.width, r.height)) && std::fabs(r.x) < 1e9 && std::fabs(r.y) < 1e9 &&
+            r.width < 1e9 && r.height < 1e9)
+            clip = QRect(int(r.x), int(r.y), int(r.width), int(r.height));
     }
+    cairo_rectangle_list_destroy(list);
+    return clip;
 }
 
 // A working surface from a pool, or one of its own when there is no pool; it goes back (or is
@@ -453,20 +542,24 @@ QVariant VivuTorvixFilterNode::renderTileRegion(const QRectF& region, const QLis
         return output.takeAsTile();
     }
 
+    // A scissor piece on whole pixels is rendered straight into its place in the tile, from a copy of the
+    // piece, and only the rest of the input is copied around it.
+    const bool pieceInPlace = scissorPart && isWholePixelRect(*scissorPart);
     std::optional<WorkingSurface> scissorTarget;
     std::optional<WorkingSurface> scissorSource;
     KMTextureRef sourceTexture = inputTexture;
     if (scissorPart) {
-        scissorTarget.emplace(pool, workingSize);
+        if (!pieceInPlace)
+            scissorTarget.emplace(pool, workingSize);
         scissorSource.emplace(pool, workingSize);
-        if (!*scissorTarget || !*scissorSource) {
+        if ((scissorTarget && !*scissorTarget) || !*scissorSource) {
             ZWLog(QStringLiteral("** %s ('%@'): no surface for the scissor"), ZW_METHOD_NAME, name());
             KMSurfaceCopyTexture(output.get(), inputTexture);
             return output.takeAsTile();
         }
         const QRectF& p = *scissorPart;
-        if (isWholePixelRect(p))
-            copyTexturePixels(scissorSource->get(), QPoint(0, 0), inputTexture, p.toRect());
+        if (pieceInPlace)
+            copyTexturePixelsAroundPiece(output.get(), scissorSource->get(), inputTexture, p.toRect());
         else
             drawTexture(scissorSource->get(), inputTexture, KMSurfaceGetBounds(scissorSource->get()),
                         KMRectMake(p.x() / inputWidth, p.y() / inputHeight, p.width() / inputWidth, p.height() / inputHeight));
@@ -475,19 +568,21 @@ QVariant VivuTorvixFilterNode::renderTileRegion(const QRectF& region, const QLis
 
     ZWXRenderContext renderContext(*m_renderContext);
     renderContext.setKMTexture(sourceTexture, 0);
+    if (pieceInPlace) {
+        if (!renderer->kmRenderTree(renderTree(), output.get(), kmRect(*scissorPart), &renderContext, nullptr))
+            KMSurfaceClearRegionWithRGBA(output.get(), kmRect(*scissorPart), KMZeroRGBA);
+        return output.takeAsTile();
+    }
     KMSurfaceRef target = scissorTarget ? scissorTarget->get() : output.get();
     if (!renderer->kmRenderTree(renderTree(), target, KMRectMake(0, 0, workingSize.width(), workingSize.height()),
                                 &renderContext, nullptr))
         KMSurfaceClear(target); // a tree that cannot render leaves nothing behind
 
     if (scissorTarget) {
+        // A piece not on whole pixels is drawn into its place.
         KMSurfaceCopyTexture(output.get(), inputTexture);
         const QRectF& p = *scissorPart;
-        KMTextureRef filtered = KMSurfaceGetTexture(scissorTarget->get());
-        if (isWholePixelRect(p))
-            copyTexturePixels(output.get(), p.topLeft().toPoint(), filtered, QRect(QPoint(0, 0), p.size().toSize()));
-        else
-            drawTexture(output.get(), filtered, kmRect(p), KMUnitRect);
+        drawTexture(output.get(), KMSurfaceGetTexture(scissorTarget->get()), kmRect(p), KMUnitRect);
     }
     return output.takeAsTile();
 }
@@ -636,6 +731,24 @@ void VivuTorvixFilterNode::_drawImageWithCairo(cairo_t* cr, const std::optional<
     const double cachedHeight = cairo_image_surface_get_height(m_cairoSurface);
     if (!(cachedWidth > 0 && cachedHeight > 0))
         return;
+    const QSizeF margin = _filterMarginSize();
+
+    // A picture at its full size, opaque, moved by whole pixels into a plain image: composited directly.
+    const bool fullSize = m_cachedFullSize.isEmpty() ||
+                          (m_cachedFullSize.width() == cachedWidth && m_cachedFullSize.height() == cachedHeight);
+    if (opacity >= 0.999 && fullSize && (!transform || transform->type() <= QTransform::TxTranslate)) {
+        const double x = -containerOffset.x() + (transform ? transform->dx() : 0) - margin.width();
+        const double y = -containerOffset.y() + (transform ? transform->dy() : 0) - margin.height();
+        if (std::floor(x) == x && std::floor(y) == y && std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
+            if (const std::optional<QRect> clip = plainDeviceClip(cr)) {
+                cairo_surface_t* target = cairo_get_target(cr);
+                cairo_surface_flush(target);
+                compositeOverInBands(m_cairoSurface, target, int(x), int(y), *clip);
+                cairo_surface_mark_dirty(target);
+                return;
+            }
+        }
+    }
 
     cairo_save(cr);
     cairo_translate(cr, -containerOffset.x(), -containerOffset.y());
@@ -643,7 +756,6 @@ void VivuTorvixFilterNode::_drawImageWithCairo(cairo_t* cr, const std::optional<
         const cairo_matrix_t matrix = ZWCairoMatrixFromNSAffineTransform(*transform);
         cairo_transform(cr, &matrix);
     }
-    const QSizeF margin = _filterMarginSize();
     cairo_translate(cr, -margin.width(), -margin.height());
     // A picture cached smaller than it was rendered is drawn at the rendered size.
     if (m_cachedFullSize.width() > 0 && m_cachedFullSize.height() > 0)

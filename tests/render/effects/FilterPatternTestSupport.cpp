@@ -47,11 +47,12 @@ PictureSourceNode::~PictureSourceNode()
     KMPixelBufferRelease(m_picture);
 }
 
-void PictureSourceNode::setPicture(uint32_t width, uint32_t height, uint32_t colour)
+void PictureSourceNode::setPicture(uint32_t width, uint32_t height, uint32_t colour, std::optional<uint32_t> otherColour)
 {
     KMPixelBufferRelease(m_picture);
     const KMRGBA c = straightColour(colour);
-    m_picture = KMPatternCreateCheckerboardWithTileSizeAndColors(8, KMSizeMake(width, height), c, c);
+    m_picture = KMPatternCreateCheckerboardWithTileSizeAndColors(8, KMSizeMake(width, height), c,
+                                                                 straightColour(otherColour.value_or(colour)));
 }
 
 KMTextureRef PictureSourceNode::kmTexture() const

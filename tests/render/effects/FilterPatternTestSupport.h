@@ -10,6 +10,7 @@
 #include "VivuTorvixFilterNode.h"
 #include "VivuTorvixPattern.h"
 
+#include <optional>
 #include <QList>
 #include <QRectF>
 #include <memory>
@@ -28,8 +29,9 @@ public:
     explicit PictureSourceNode(const QString& name = QString());
     ~PictureSourceNode() override;
 
-    // A new plain picture of the size and colour (premultiplied ARGB).
-    void setPicture(uint32_t width, uint32_t height, uint32_t colour);
+    // A new plain picture of the size and colour (premultiplied ARGB); with a second colour, a
+    // checkerboard of 8-pixel squares of the two.
+    void setPicture(uint32_t width, uint32_t height, uint32_t colour, std::optional<uint32_t> otherColour = {});
 
     bool canProvideSingleTexture() const override { return canProvide; }
     KMTextureRef kmTexture() const override;

@@ -1,4 +1,5 @@
 #include "FilterPatternTestSupport.h"
+#include "GlyvexKMMultipassRender.h"
 #include "GlyvexTree.h"
 #include "KMPixelBuffer.h"
 #include "KMPlatform.h"
@@ -15,6 +16,7 @@
 #include "ZWXSurfacePool.h"
 
 #include <QTransform>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +171,54 @@ TEST(VivuTorvixFilterNodeTiles, TheScissorFiltersOnlyThePartOfTheTileUnderIt)
     }
 }
 
+TEST(VivuTorvixFilterNodeTiles, AScissorPieceIsFilteredAsOnItsOwnAndTheRestIsTheInput)
+{
+    // A blur reaches across the piece's edges and dithers: the piece in the tile must equal the piece
+    // rendered on its own, wherever it lies, and every other pixel must be the input's.
+    for (const QRect piece : {QRect(13, 7, 29, 41), QRect(8, 16, 32, 32), QRect(0, 50, 64, 14)}) {
+        TileFixture f;
+        f.picture->setPicture(64, 64, kOpaqueRed, 0x80000060u);
+        f.filter->inputs().first()->connectToOutput(f.picture->outputs().first());
+        f.filter->setRenderTree(GlyvexTree::treeFromTemplateResource(QStringLiteral("blur_slider1")));
+        ASSERT_TRUE(f.filter->renderTree());
+        f.filter->setDoubleValueForSliderAtIndex(6, 0);
+        f.filter->setScissorRect(piece);
+        f.filter->setScissorEnabled(true);
+        const QVariant tile = f.evaluate();
+
+        KMSurfaceAccessScope access;
+        KMTextureRef input = f.picture->kmTexture();
+        KMSurfaceRef cut = KMSurfaceCreate(uint32_t(piece.width()), uint32_t(piece.height()), kKMPixelFormat_RGBA8);
+        KMSurfaceRef alone = KMSurfaceCreate(uint32_t(piece.width()), uint32_t(piece.height()), kKMPixelFormat_RGBA8);
+        size_t inputRowBytes = 0, cutRowBytes = 0, aloneRowBytes = 0;
+        const uint8_t* inputPixels = KMTextureGetPixels(input, &inputRowBytes);
+        uint8_t* cutPixels = KMSurfaceGetPixels(cut, &cutRowBytes);
+        for (int y = 0; y < piece.height(); ++y)
+            std::memcpy(cutPixels + size_t(y) * cutRowBytes,
+                        inputPixels + size_t(piece.y() + y) * inputRowBytes + size_t(piece.x()) * 4, size_t(piece.width()) * 4);
+        ZWXRenderContext context(*f.filter->zwxRenderContext());
+        context.setKMTexture(KMSurfaceGetTexture(cut), 0);
+        GlyvexKMMultipassRender renderer;
+        ASSERT_TRUE(renderer.kmRenderTree(f.filter->renderTree(), alone, KMSurfaceGetBounds(alone), &context));
+        const uint8_t* alonePixels = KMSurfaceGetPixels(alone, &aloneRowBytes);
+
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                uint32_t expected = 0;
+                if (piece.contains(x, y))
+                    std::memcpy(&expected, alonePixels + size_t(y - piece.y()) * aloneRowBytes + size_t(x - piece.x()) * 4, 4);
+                else
+                    std::memcpy(&expected, inputPixels + size_t(y) * inputRowBytes + size_t(x) * 4, 4);
+                wrong += tilePixel(tile, x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << ZWStringFromRect(QRectF(piece)).toStdString();
+        KMSurfaceRelease(cut);
+        KMSurfaceRelease(alone);
+    }
+}
+
 TEST(VivuTorvixFilterNodeTiles, AScissorInALaterTileFiltersThatTilesPart)
 {
     TileFixture f;
@@ -270,6 +320,56 @@ TEST(VivuTorvixFilterNodeCanvas, OffsetTransformAndOpacityPlaceThePicture)
             << label.toStdString();
         EXPECT_EQ(bitmapPixel(bitmap, c.outside.x(), c.outside.y()), 0u) << label.toStdString();
     }
+}
+
+TEST(VivuTorvixFilterNodeCanvas, ADirectDrawGivesCairosPixelsAndKeepsTheContextsClip)
+{
+    // A translucent picture over a background: drawn 1:1 (composited directly) and through cairo (a
+    // clipping layer that clips nothing forces it) the pixels must be the same.
+    const auto background = [](const std::shared_ptr<ZWCairoBitmap>& bitmap) {
+        cairo_t* cr = bitmap->lockAndSaveCairoContext();
+        cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.7);
+        cairo_rectangle(cr, 5, 3, 50, 30);
+        cairo_fill(cr);
+        bitmap->unlockAndRestoreCairoContext();
+    };
+    const auto differing = [](const std::shared_ptr<ZWCairoBitmap>& a, const std::shared_ptr<ZWCairoBitmap>& b) {
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x)
+                count += bitmapPixel(a, x, y) != bitmapPixel(b, x, y);
+        return count;
+    };
+    CanvasFixture f(40, 20);
+    f.picture->setPicture(40, 20, kOpaqueRed, 0x80400000u);
+    f.filter->setRenderTree(makeColorizeTree(0, 1, 0, 0.6));
+    auto clipper = ZWStreamNode::create<RectClipperNode>(QStringLiteral("shape"));
+    clipper->clipRect = QRectF(0, 0, 80, 40);
+    auto clipLayer = VivuLayer::create<VivuLayer>(QStringLiteral("mask"));
+    clipLayer->_setOwnedNode(clipper, kVivuLayerNodeRole_ImageSource);
+
+    for (const QPointF offset : {QPointF(0, 0), QPointF(-7, 4), QPointF(30, -10)}) {
+        const QString label = ZWStringFromPoint(offset);
+        auto direct = ZWCairoBitmap::create(QSizeF(80, 40));
+        auto viaCairo = ZWCairoBitmap::create(QSizeF(80, 40));
+        background(direct);
+        background(viaCairo);
+        f.draw(direct, {{kVivuPatchCtxKey_CanvasContainerOffset, offset}});
+        f.draw(viaCairo, {{kVivuPatchCtxKey_CanvasContainerOffset, offset},
+                          {"clippingLayers", QVariantList{ZWVariant(clipLayer)}}});
+        EXPECT_EQ(differing(direct, viaCairo), 0) << label.toStdString();
+        EXPECT_NE(bitmapPixel(direct, 10, 10), 0u) << label.toStdString();
+    }
+
+    // A clip already set on the bitmap's context still holds.
+    auto bitmap = ZWCairoBitmap::create(QSizeF(80, 40));
+    cairo_t* cr = bitmap->lockAndSaveCairoContext();
+    cairo_rectangle(cr, 0, 0, 10, 40);
+    cairo_clip(cr);
+    f.draw(bitmap);
+    bitmap->unlockAndRestoreCairoContext();
+    EXPECT_NE(bitmapPixel(bitmap, 5, 5), 0u);
+    EXPECT_EQ(bitmapPixel(bitmap, 15, 5), 0u);
 }
 
 TEST(VivuTorvixFilterNodeCanvas, ClippingLayersClipWhenTheirNodesCan)
