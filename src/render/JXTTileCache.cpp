@@ -56,6 +56,11 @@ void JXTTileCache::setObject(const QVariant& object, const QRectF& region)
     m_cache.insert(key, object);
 }
 
+QVariant JXTTileCache::takeObjectForRegion(const QRectF& region)
+{
+    return m_cache.take(keyForRegion(region));
+}
+
 void JXTTileCache::purge()
 {
     if (m_cache.isEmpty())

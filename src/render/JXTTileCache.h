@@ -53,6 +53,9 @@ public:
     // setObject:forRegion: — a tile already stored under the key goes back to the source pool first.
     void setObject(const QVariant& object, const QRectF& region);
     void purge();
+    // Takes the region's tile out of the cache without giving its surface back (the caller keeps it);
+    // an invalid QVariant when there is none.
+    QVariant takeObjectForRegion(const QRectF& region);
     // The oldest buffer kept for reuse, taken out of the list; none with a source pool or an empty list.
     QVariant unusedBufferFromPool();
     qint64 pooledBufferCount() const { return m_pixbufPool.size(); }

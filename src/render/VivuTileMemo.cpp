@@ -1,12 +1,54 @@
 #include "VivuTileMemo.h"
 
 #include "JXTTileCache.h"
+#include "ZWObject.h"
 #include "ZWXSurfacePool.h"
 
+#include <QHash>
 #include <atomic>
 
 namespace {
 std::atomic<bool> gMemosEnabled{true};
+
+// The tiles memos keep, by object: their serial, and for a tile brought up to date in place the serial
+// of the tile it replaced and where it differs. Memos live on the render thread (the main thread).
+struct TileRecord {
+    std::weak_ptr<const ZWObject> tile;
+    quint64 serial = 0;
+    quint64 previous = 0;
+    QRectF damage;
+};
+QHash<const void*, TileRecord>& tileRecords()
+{
+    static QHash<const void*, TileRecord> records;
+    return records;
+}
+quint64 gNextSerial = 1;
+
+ZWObjectPtr objectOfTile(const QVariant& tile)
+{
+    return tile.canConvert<ZWObjectPtr>() ? tile.value<ZWObjectPtr>() : nullptr;
+}
+
+const void* recordTile(const QVariant& tile, quint64 previous, const QRectF& damage)
+{
+    const ZWObjectPtr object = objectOfTile(tile);
+    if (!object)
+        return nullptr;
+    tileRecords().insert(object.get(), TileRecord{object, gNextSerial++, previous, damage});
+    return object.get();
+}
+
+const TileRecord* recordOfTile(const QVariant& tile)
+{
+    const ZWObjectPtr object = objectOfTile(tile);
+    if (!object)
+        return nullptr;
+    const auto it = tileRecords().constFind(object.get());
+    if (it == tileRecords().constEnd() || it->tile.lock() != object)
+        return nullptr;
+    return &*it;
+}
 } // namespace
 
 VivuTileMemo::VivuTileMemo(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool)
@@ -18,7 +60,7 @@ VivuTileMemo::VivuTileMemo(const QSizeF& tileSize, const std::shared_ptr<ZWXSurf
 
 VivuTileMemo::~VivuTileMemo()
 {
-    m_tiles->purge();
+    purge();
 }
 
 bool VivuTileMemo::isEnabled()
@@ -40,21 +82,74 @@ bool VivuTileMemo::fits(const QSizeF& tileSize, const std::shared_ptr<ZWXSurface
 QVariant VivuTileMemo::tileForRegion(const QRectF& region, const VivuTileStamp& stamp) const
 {
     const auto it = m_stamps.constFind(m_tiles->keyForRegion(region));
-    if (it == m_stamps.constEnd() || *it != stamp)
+    if (it == m_stamps.constEnd() || it->stamp != stamp)
         return QVariant();
     return m_tiles->objectForRegion(region);
 }
 
+QVariant VivuTileMemo::rememberedTile(const QRectF& region) const
+{
+    return m_tiles->objectForRegion(region);
+}
+
+void VivuTileMemo::forget(const QString& key)
+{
+    const auto it = m_stamps.constFind(key);
+    if (it == m_stamps.constEnd())
+        return;
+    tileRecords().remove(it->tile);
+    m_stamps.erase(it);
+}
+
 void VivuTileMemo::setTile(const QVariant& tile, const QRectF& region, const VivuTileStamp& stamp)
 {
+    const QString key = m_tiles->keyForRegion(region);
+    forget(key);
     m_tiles->setObject(tile, region);
-    m_stamps.insert(m_tiles->keyForRegion(region), stamp);
+    m_stamps.insert(key, Entry{stamp, recordTile(tile, 0, QRectF())});
+}
+
+void VivuTileMemo::replaceTileInPlace(const QVariant& tile, const QRectF& region, const VivuTileStamp& stamp,
+                                      const QRectF& damage)
+{
+    const QString key = m_tiles->keyForRegion(region);
+    const TileRecord* old = recordOfTile(m_tiles->objectForRegion(region));
+    const quint64 previous = old ? old->serial : 0;
+    forget(key);
+    const QVariant replaced = m_tiles->takeObjectForRegion(region);
+    m_tiles->setObject(tile, region);
+    m_stamps.insert(key, Entry{stamp, recordTile(tile, previous, damage)});
+    // The previous object goes only now: its surface lives on in the new one.
+    (void)replaced;
+}
+
+quint64 VivuTileMemo::serialOfTile(const QVariant& tile)
+{
+    const TileRecord* record = recordOfTile(tile);
+    return record ? record->serial : 0;
+}
+
+bool VivuTileMemo::tileDamageSince(const QVariant& tile, quint64 serial, QRectF* damage)
+{
+    const TileRecord* record = recordOfTile(tile);
+    if (!record || serial == 0)
+        return false;
+    if (record->serial == serial) {
+        *damage = QRectF();
+        return true;
+    }
+    if (record->previous != serial)
+        return false;
+    *damage = record->damage;
+    return true;
 }
 
 void VivuTileMemo::purge()
 {
-    m_tiles->purge();
+    for (const Entry& entry : std::as_const(m_stamps))
+        tileRecords().remove(entry.tile);
     m_stamps.clear();
+    m_tiles->purge();
 }
 
 qint64 VivuTileMemo::count() const

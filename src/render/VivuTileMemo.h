@@ -33,12 +33,33 @@ public:
     bool fits(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool) const;
     // The tile kept for the region when it was made with an equal stamp; an invalid QVariant otherwise.
     QVariant tileForRegion(const QRectF& region, const VivuTileStamp& stamp) const;
+    // The tile kept for the region whatever it was made of; an invalid QVariant when there is none.
+    QVariant rememberedTile(const QRectF& region) const;
     // Keeps the tile (replacing the region's previous one, which goes back to the pool).
     void setTile(const QVariant& tile, const QRectF& region, const VivuTileStamp& stamp);
+    // Keeps `tile`, a new object for the surface of the region's remembered tile whose pixels were
+    // brought up to date in place: they differ from the previous tile's only inside `damage` (canvas
+    // coordinates). The surface stays; the previous object is let go without giving it back.
+    void replaceTileInPlace(const QVariant& tile, const QRectF& region, const VivuTileStamp& stamp,
+                            const QRectF& damage);
+
+    // Every tile a memo keeps has a serial number, never reused. A node that drew a remembered tile
+    // over (or under) another node's remembered tile can ask later whether that node's tile is now a
+    // tile brought up to date in place from it, and where its pixels changed.
+    static quint64 serialOfTile(const QVariant& tile);
+    // True when `tile` is the tile with serial `serial` (damage empty) or was brought up to date in
+    // place from it (damage: where the pixels changed).
+    static bool tileDamageSince(const QVariant& tile, quint64 serial, QRectF* damage);
     void purge();
     qint64 count() const;
 
 private:
+    struct Entry {
+        VivuTileStamp stamp;
+        const void* tile = nullptr;
+    };
+    void forget(const QString& key);
+
     std::shared_ptr<JXTTileCache> m_tiles;
-    QMap<QString, VivuTileStamp> m_stamps;
+    QMap<QString, Entry> m_stamps;
 };

@@ -18,6 +18,7 @@ enum : qint64 {
     kMarkEmptyList = 0x454d5054,   // a node that answers the empty list
     kMarkObject = 0x4f424a54,
     kMarkCached = 0x43414348,
+    kMarkStamp = 0x5354414d,
 };
 } // namespace
 
@@ -50,19 +51,35 @@ void VivuTileStamp::addObject(const ZWObjectPtr& object)
 
 void VivuTileStamp::addStamp(const VivuTileStamp& other)
 {
-    addInteger(other.m_values.size());
-    m_values.append(other.m_values);
-    addInteger(qint64(other.m_objects.size()));
-    m_objects.insert(m_objects.end(), other.m_objects.begin(), other.m_objects.end());
-    m_pins.insert(m_pins.end(), other.m_pins.begin(), other.m_pins.end());
+    // The marker keeps the place of the stamp among the values.
+    addInteger(kMarkStamp);
+    m_stamps.push_back(std::make_shared<const VivuTileStamp>(other));
+}
+
+bool VivuTileStamp::objectsAlive() const
+{
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (m_objects[i] && m_pins[i].expired())
+            return false;
+    }
+    for (const auto& stamp : m_stamps) {
+        if (!stamp->objectsAlive())
+            return false;
+    }
+    return true;
 }
 
 bool VivuTileStamp::operator==(const VivuTileStamp& other) const
 {
-    if (m_values != other.m_values || m_objects != other.m_objects)
+    if (m_values != other.m_values || m_objects != other.m_objects || m_stamps.size() != other.m_stamps.size())
         return false;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         if (m_objects[i] && (m_pins[i].expired() || other.m_pins[i].expired()))
+            return false;
+    }
+    for (size_t i = 0; i < m_stamps.size(); ++i) {
+        // One shared stamp equals itself while its objects live.
+        if (m_stamps[i] == other.m_stamps[i] ? !m_stamps[i]->objectsAlive() : *m_stamps[i] != *other.m_stamps[i])
             return false;
     }
     return true;

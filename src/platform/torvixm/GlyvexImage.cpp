@@ -60,6 +60,23 @@ std::shared_ptr<GlyvexImage> GlyvexImage::textureView(KMTextureRef texture)
     return image;
 }
 
+std::shared_ptr<GlyvexImage> GlyvexImage::textureView(KMTextureRef texture, int x, int y, int width, int height)
+{
+    if (!texture || x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > KMTextureGetWidth(texture)
+        || int64_t(y) + height > KMTextureGetHeight(texture))
+        return nullptr;
+    size_t rowBytes = 0;
+    const uint8_t* pixels = KMTextureGetPixels(texture, &rowBytes);
+    if (!pixels)
+        return nullptr;
+    std::shared_ptr<GlyvexImage> image(new GlyvexImage);
+    image->m_pixels = pixels + size_t(y) * rowBytes + size_t(x) * 4;
+    image->m_rowBytes = rowBytes;
+    image->m_width = width;
+    image->m_height = height;
+    return image;
+}
+
 GlyvexImage::~GlyvexImage()
 {
     if (m_pool && m_surface)

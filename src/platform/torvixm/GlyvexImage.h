@@ -19,6 +19,9 @@ public:
     static std::shared_ptr<GlyvexImage> pooled(const std::shared_ptr<ZWXSurfacePool>& pool, int width, int height);
     // A read-only view of a texture's pixels (null when they cannot be read).
     static std::shared_ptr<GlyvexImage> textureView(KMTextureRef texture);
+    // A read-only view of `width` × `height` pixels of a texture starting at (x, y); null when the part
+    // does not lie inside the texture or the pixels cannot be read.
+    static std::shared_ptr<GlyvexImage> textureView(KMTextureRef texture, int x, int y, int width, int height);
 
     ~GlyvexImage();
     GlyvexImage(const GlyvexImage&) = delete;

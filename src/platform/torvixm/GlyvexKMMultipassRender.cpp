@@ -25,6 +25,22 @@ GlyvexKMMultipassRender::~GlyvexKMMultipassRender() = default;
 bool GlyvexKMMultipassRender::kmRenderTree(const GlyvexTree* tree, KMSurfaceRef surface, const KMRect& outputRect,
                                            const ZWXRenderContext* context, ZWObject* sideBusDelegate)
 {
+    return renderTree(tree, surface, outputRect, context, sideBusDelegate, false);
+}
+
+bool GlyvexKMMultipassRender::kmRenderTreePart(const GlyvexTree* tree, KMSurfaceRef surface, const KMRect& rect,
+                                               const ZWXRenderContext* context, ZWObject* sideBusDelegate)
+{
+    if (!surface || !(rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= KMSurfaceGetWidth(surface)
+                      && rect.y + rect.h <= KMSurfaceGetHeight(surface)))
+        return false;
+    return renderTree(tree, surface, rect, context, sideBusDelegate, true);
+}
+
+bool GlyvexKMMultipassRender::renderTree(const GlyvexTree* tree, KMSurfaceRef surface, const KMRect& outputRect,
+                                         const ZWXRenderContext* context, ZWObject* sideBusDelegate,
+                                         bool readTexturesAtRect)
+{
     if (!tree || !surface)
         return false;
     QList<std::shared_ptr<GlyvexNode>> order;
@@ -48,6 +64,8 @@ bool GlyvexKMMultipassRender::kmRenderTree(const GlyvexTree* tree, KMSurfaceRef 
     const int width = int(right - left), height = int(bottom - top);
 
     GlyvexRenderPass pass(width, height, context, m_pool, m_scratch);
+    if (readTexturesAtRect)
+        pass.setTextureOrigin(int(left), int(top));
     auto* sideBus = dynamic_cast<GlyvexSideBusDelegate*>(sideBusDelegate);
 
     // The root renders straight into the destination when the rectangle lies inside it; otherwise into

@@ -43,9 +43,20 @@ public:
         return kmRenderTree(tree.get(), surface, outputRect, context, sideBusDelegate);
     }
 
+    // Renders only the part `rect` of a tree whose input textures all have the destination's size:
+    // every image of the render has the rectangle's size and reads the textures at the same rectangle,
+    // one to one, so the pixels written equal those part of a render of the whole surface would write
+    // — for trees whose nodes work pixel by pixel (the caller makes sure of that). The rectangle must
+    // lie inside the surface.
+    bool kmRenderTreePart(const GlyvexTree* tree, KMSurfaceRef surface, const KMRect& rect,
+                          const ZWXRenderContext* context, ZWObject* sideBusDelegate = nullptr);
+
     QString description() const override;
 
 private:
+    bool renderTree(const GlyvexTree* tree, KMSurfaceRef surface, const KMRect& outputRect,
+                    const ZWXRenderContext* context, ZWObject* sideBusDelegate, bool readTexturesAtRect);
+
     std::shared_ptr<ZWXSurfacePool> m_pool;
     QString m_name;
     std::vector<uint16_t> m_scratch;

@@ -23,6 +23,17 @@ public:
 
     // The context's texture at `index`, or null.
     KMTextureRef textureAtIndex(int index) const;
+    // Where the pass reads its input textures: by default each texture is stretched over the pass;
+    // with an origin, the pass's pixels are the textures' pixels from (x, y) on, one to one.
+    void setTextureOrigin(int x, int y)
+    {
+        m_hasTextureOrigin = true;
+        m_textureOriginX = x;
+        m_textureOriginY = y;
+    }
+    bool hasTextureOrigin() const { return m_hasTextureOrigin; }
+    int textureOriginX() const { return m_textureOriginX; }
+    int textureOriginY() const { return m_textureOriginY; }
     // A new working image of the pass's size (its pixels are not cleared); null when no memory is left.
     GlyvexImagePtr newImage() const;
     // A transparent image of the pass's size, shared by the whole pass.
@@ -37,4 +48,7 @@ private:
     std::shared_ptr<ZWXSurfacePool> m_pool;
     std::vector<uint16_t>& m_scratch;
     GlyvexImagePtr m_clear;
+    bool m_hasTextureOrigin = false;
+    int m_textureOriginX = 0;
+    int m_textureOriginY = 0;
 };

@@ -41,6 +41,9 @@ GlyvexImagePtr GlyvexTextureSourceNode::resultWithoutRendering(GlyvexRenderPass&
     const KMTextureRef texture = pass.textureAtIndex(int(parameterNamed(kSourceImage)->effectiveIndex(pass.context())));
     if (!texture || KMTextureGetWidth(texture) == 0 || KMTextureGetHeight(texture) == 0)
         return pass.clearImage();
+    if (pass.hasTextureOrigin())
+        return GlyvexImage::textureView(texture, pass.textureOriginX(), pass.textureOriginY(), pass.width(),
+                                        pass.height());
     if (int(KMTextureGetWidth(texture)) == pass.width() && int(KMTextureGetHeight(texture)) == pass.height())
         return GlyvexImage::textureView(texture);
     return nullptr;
@@ -61,9 +64,15 @@ bool GlyvexTextureSourceNode::render(GlyvexRenderPass& pass, const std::vector<G
     KMDrawContextSetTextureArray(context, textures);
     KMDrawContextSetFlags(context, 0);
     double vertices[16];
-    KMSetQuadVerticesXYUV(vertices, KMRect{double(target.originX()), double(target.originY()), double(target.width()),
-                                           double(target.height())},
-                          KMUnitRect);
+    // With a texture origin the texture is placed one to one (the part outside it stays clear);
+    // otherwise stretched over the target.
+    const KMRect placed = pass.hasTextureOrigin()
+        ? KMRect{double(target.originX() - pass.textureOriginX()), double(target.originY() - pass.textureOriginY()),
+                 double(KMTextureGetWidth(texture)), double(KMTextureGetHeight(texture))}
+        : KMRect{double(target.originX()), double(target.originY()), double(target.width()), double(target.height())};
+    if (pass.hasTextureOrigin())
+        target.clear();
+    KMSetQuadVerticesXYUV(vertices, placed, KMUnitRect);
     KMSurfaceDrawTexturedQuad(target.surface(), vertices, context);
     KMTextureArrayRelease(textures);
     KMDrawContextRelease(context);

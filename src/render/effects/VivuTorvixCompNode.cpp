@@ -1,10 +1,12 @@
 #include "VivuTorvixCompNode.h"
 
 #include "GlyvexKMMultipassRender.h"
+#include "GlyvexNode.h"
 #include "GlyvexTree.h"
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
+#include "VivuLayerTransformNode.h"
 #include "VivuPatch.h"
 #include "VivuRenderSupport.h"
 #include "VivuTiledPatch.h"
@@ -89,11 +91,25 @@ void copyOrClear(KMSurfaceRef surface, const QVariant& tile)
     KMSurfaceCopyTexture(surface, texture);
 }
 
-QVariant wrapTileSurface(KMSurfaceRef surface)
+QVariant wrapTileSurface(KMSurfaceRef surface, bool retain = false)
 {
-    auto tile = ZWKMSurface::createWithKMSurface(surface, false);
+    auto tile = ZWKMSurface::createWithKMSurface(surface, retain);
     tile->setSampleReferenceTime(ZWReferenceTimeGetCurrent());
     return ZWVariant(tile);
+}
+
+QString makingKey(const QRectF& region)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
+}
+
+// A texture the size of the surface, or none; false for a texture of another size.
+bool fullSizeTextureOrNone(const QVariant& tile, KMSurfaceRef surface, KMTextureRef* texture)
+{
+    *texture = VivuTextureOfTileObject(tile);
+    return !*texture
+        || (KMTextureGetWidth(*texture) == KMSurfaceGetWidth(surface)
+            && KMTextureGetHeight(*texture) == KMSurfaceGetHeight(surface));
 }
 } // namespace
 
@@ -155,8 +171,10 @@ void VivuTorvixCompNode::setRenderTree(const VivuEffectTreePtr& tree)
 
 void VivuTorvixCompNode::setOwner(TBNMutablePatch* newOwner)
 {
-    if (newOwner != owner())
+    if (newOwner != owner()) {
         m_memo.reset();
+        m_makings.clear();
+    }
     VivuTorvixBaseNode::setOwner(newOwner);
 }
 
@@ -186,6 +204,7 @@ void VivuTorvixCompNode::dropMemo()
 {
     if (m_memo)
         m_memo->purge();
+    m_makings.clear();
 }
 
 qint64 VivuTorvixCompNode::rememberedTileCount() const
@@ -204,8 +223,10 @@ VivuTileMemo* VivuTorvixCompNode::memoForOwner()
     if (!VivuTileMemo::isEnabled() || sideResultsDelegate())
         return nullptr;
     const QSizeF tileSize = patch->tileSize();
-    if (!m_memo || !m_memo->fits(tileSize, pool))
+    if (!m_memo || !m_memo->fits(tileSize, pool)) {
         m_memo = std::make_unique<VivuTileMemo>(tileSize, pool);
+        m_makings.clear();
+    }
     return m_memo.get();
 }
 
@@ -268,11 +289,20 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
     VivuTileMemo* memo = memoForOwner();
     std::optional<VivuTileStamp> stamp;
     if (memo) {
-        stamp = VivuTileStampOfOutput(patch, primeOutput(), region, context, VivuTileStampCache::inContext(context));
+        VivuTileStampCache& cache = VivuTileStampCache::inContext(context);
+        stamp = VivuTileStampOfOutput(patch, primeOutput(), region, context, cache);
         if (stamp) {
             const QVariant remembered = memo->tileForRegion(region, *stamp);
             if (remembered.isValid())
                 return TBNArrayListCreateWithObject(remembered);
+            std::optional<VivuTileStamp> simple;
+            if (const std::optional<StampParts> parts = stampParts(region, context, cache, &simple)) {
+                const QVariant updated = updateRememberedTile(region, *parts, *stamp, context);
+                if (updated.isValid()) {
+                    _doTileCleanupIfSurfaceMemoryPressure();
+                    return TBNArrayListCreateWithObject(updated);
+                }
+            }
         }
     }
 
@@ -290,16 +320,36 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
     }
 
     const QVariant tile = renderTileRegion(region, inputLists, context);
+    const QVariant foreground = TBNArrayListFirstObject(inputLists.value(0));
+    const bool hasForeground = inputLists.value(0) && !ZWIsNullValue(foreground);
+    const QVariant background = TBNArrayListFirstObject(inputLists.value(1));
+    const quint64 backgroundSerial = VivuTileMemo::serialOfTile(background);
+    const bool backgroundValid = background.isValid();
     for (TBNArrayListRef& list : inputLists)
         TBNArrayListRelease(list);
     if (!tile.isValid())
         return TBNEmptyArrayList();
+    VivuTileStampCache& cache = VivuTileStampCache::inContext(context);
     if (!stamp) {
         // The inputs have just been rendered: what they answer may be known now.
-        stamp = VivuTileStampOfOutput(patch, primeOutput(), region, context, VivuTileStampCache::inContext(context));
+        stamp = VivuTileStampOfOutput(patch, primeOutput(), region, context, cache);
     }
     if (stamp && VivuSurfaceOfTileObject(tile) && !ZWIsNullValue(tile)) {
         memo->setTile(tile, region, *stamp);
+        // How the tile was made, for bringing it up to date in place later: only the tree and the copy
+        // of the background qualify.
+        std::optional<VivuTileStamp> simple;
+        const std::optional<StampParts> parts = stampParts(region, context, cache, &simple);
+        const bool ownPath = m_visible && m_opacity >= kMinimumOpacity && !isForegroundPassthru();
+        if (parts && ownPath && (hasForeground || backgroundValid)) {
+            VivuNode* foregroundNode = renderNodeConnectedToInput(0);
+            m_makings.insert(makingKey(region),
+                             TileMaking{*parts, backgroundSerial,
+                                        foregroundNode ? foregroundNode->regionOfDefinition() : QRectF(),
+                                        !hasForeground});
+        } else {
+            m_makings.remove(makingKey(region));
+        }
     } else if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack))) {
         cleanupList->addObject(tile);
     } else if (auto* renderPatch = dynamic_cast<VivuPatch*>(owner())) {
@@ -309,38 +359,220 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
     return TBNArrayListCreateWithObject(tile);
 }
 
-std::optional<VivuTileStamp> VivuTorvixCompNode::tileStampForRegion(const QRectF& region, const QVariantMap& context,
-                                                                    VivuTileStampCache& cache)
+bool VivuTorvixCompNode::treeWorksPixelByPixel() const
 {
-    VivuTileStamp stamp;
-    stamp.addObject(shared_from_this());
+    const VivuEffectTreePtr tree = renderTree();
+    if (!tree)
+        return false;
+    for (const std::shared_ptr<GlyvexNode>& node : tree->allNodesWithUpstream()) {
+        const QString kind = node->className();
+        if (kind != QLatin1String("GlyvexTextureSourceNode") && kind != QLatin1String("GlyvexOpNode_Blend")
+            && kind != QLatin1String("GlyvexOpNode_ClipMaskCombine"))
+            return false;
+    }
+    return true;
+}
+
+QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const StampParts& parts,
+                                                  const VivuTileStamp& stamp, QVariantMap& context)
+{
+    const QString key = makingKey(region);
+    const auto making = m_makings.constFind(key);
+    auto* patch = dynamic_cast<VivuTiledPatch*>(owner());
+    if (making == m_makings.constEnd() || !patch || !m_memo)
+        return QVariant();
+    // Only the inputs may have changed, and the mask not at all.
+    if (making->parts.own != parts.own || making->parts.inputs[2] != parts.inputs[2])
+        return QVariant();
+    if (!m_visible || m_opacity < kMinimumOpacity || isForegroundPassthru())
+        return QVariant();
+    const bool copyMode = making->copiedBackground;
+    if (!copyMode && (!treeWorksPixelByPixel() || !torvixRenderer()))
+        return QVariant();
+    // The remembered surface is written over: nothing but the memo may hold its tile.
+    ZWObjectPtr oldTile = ZWObjectFromVariant<ZWObject>(m_memo->rememberedTile(region));
+    KMSurfaceRef surface = oldTile ? VivuSurfaceOfTileObject(ZWVariant(oldTile)) : nullptr;
+    if (!surface || oldTile.use_count() > 2)
+        return QVariant();
+    oldTile.reset();
+
+    // A layer transform node draws nothing outside its region: a change of its tile lies inside the
+    // old and the new region. Other foregrounds render again in full.
+    VivuNode* foregroundNode = renderNodeConnectedToInput(0);
+    const bool foregroundIsTransform = dynamic_cast<VivuLayerTransformNode*>(foregroundNode) != nullptr;
+    const QRectF foregroundRegion = foregroundNode ? foregroundNode->regionOfDefinition() : QRectF();
+    const bool foregroundChanged = making->parts.inputs[0] != parts.inputs[0];
+    QRectF damage;
+    if (foregroundChanged) {
+        if (!foregroundIsTransform)
+            return QVariant();
+        damage = unionOf(making->foregroundRegion, foregroundRegion);
+    }
+
+    ZWStreamPatch* streamOwner = streamPatch();
+    const auto evaluateInput = [&](qint64 i) -> TBNArrayListRef {
+        const TBNInputPtr input = inputAtIndex(i);
+        const TBNOutputPtr upstream = input ? input->connectedOutput() : nullptr;
+        return upstream && streamOwner ? streamOwner->nodeRequestsEvaluationOfOutput(this, upstream)
+                                       : TBNEmptyArrayList();
+    };
+    struct Lists {
+        TBNArrayListRef list[3] = {nullptr, nullptr, nullptr};
+        ~Lists()
+        {
+            for (TBNArrayListRef& l : list)
+                if (l)
+                    TBNArrayListRelease(l);
+        }
+    } lists;
+
+    lists.list[1] = evaluateInput(1);
+    const QVariant background = TBNArrayListFirstObject(lists.list[1]);
+    if (making->parts.inputs[1] != parts.inputs[1]) {
+        QRectF belowDamage;
+        if (!VivuTileMemo::tileDamageSince(background, making->backgroundSerial, &belowDamage))
+            return QVariant();
+        damage = unionOf(damage, belowDamage);
+    }
+
+    // The changed pixels, in the surface's pixels.
+    const double surfaceWidth = KMSurfaceGetWidth(surface), surfaceHeight = KMSurfaceGetHeight(surface);
+    QRectF part;
+    if (!isEmptyRect(damage)) {
+        const QRectF local = damage.translated(-region.x(), -region.y());
+        const double left = std::max(0.0, std::floor(local.left()));
+        const double top = std::max(0.0, std::floor(local.top()));
+        const double right = std::min(surfaceWidth, std::ceil(local.right()));
+        const double bottom = std::min(surfaceHeight, std::ceil(local.bottom()));
+        if (right > left && bottom > top)
+            part = QRectF(left, top, right - left, bottom - top);
+    }
+    const QRectF partOnCanvas = part.isEmpty() ? QRectF() : part.translated(region.x(), region.y());
+
+    if (!part.isEmpty()) {
+        // The foreground: a transform node's tile is clear outside its region, so it is needed only
+        // where that meets the part (or when it changed, which may change how the tile is made).
+        const bool needForeground =
+            foregroundChanged || !foregroundIsTransform || !isEmptyRect(intersectOrZero(foregroundRegion, partOnCanvas));
+        if (needForeground) {
+            lists.list[0] = evaluateInput(0);
+            const QVariant foreground = TBNArrayListFirstObject(lists.list[0]);
+            const bool hasForeground = lists.list[0] && !ZWIsNullValue(foreground);
+            if (hasForeground == copyMode)
+                return QVariant();
+        }
+        KMTextureRef textures[3] = {nullptr, nullptr, nullptr};
+        if (!fullSizeTextureOrNone(background, surface, &textures[1]))
+            return QVariant();
+        const KMRect rect = KMRectMake(part.x(), part.y(), part.width(), part.height());
+        if (copyMode) {
+            size_t rowBytes = 0;
+            uint8_t* pixels = KMSurfaceGetPixels(surface, &rowBytes);
+            size_t sourceRowBytes = 0;
+            const uint8_t* source = textures[1] ? KMTextureGetPixels(textures[1], &sourceRowBytes) : nullptr;
+            if (!pixels || (textures[1] && !source))
+                return QVariant();
+            const int x = int(part.x()), width = int(part.width());
+            for (int y = int(part.y()); y < int(part.bottom()); ++y) {
+                uint8_t* row = pixels + size_t(y) * rowBytes + size_t(x) * 4;
+                if (source)
+                    std::memcpy(row, source + size_t(y) * sourceRowBytes + size_t(x) * 4, size_t(width) * 4);
+                else
+                    std::memset(row, 0, size_t(width) * 4);
+            }
+        } else {
+            if (!fullSizeTextureOrNone(TBNArrayListFirstObject(lists.list[0]), surface, &textures[0]))
+                return QVariant();
+            const TBNInputPtr maskInput = inputAtIndex(2);
+            if (maskInput && maskInput->connectedOutput()) {
+                lists.list[2] = evaluateInput(2);
+                if (!fullSizeTextureOrNone(TBNArrayListFirstObject(lists.list[2]), surface, &textures[2]))
+                    return QVariant();
+            }
+            auto renderContext = std::make_shared<ZWXRenderContext>();
+            renderContext->setDoubleValue(double(m_opacity), ZWXStandardParamName(kZWXStandardParamKind_Slider, 0));
+            for (qint64 i = 0; i < 3; ++i)
+                if (textures[i])
+                    renderContext->setKMTexture(textures[i], i);
+            if (!torvixRenderer()->kmRenderTreePart(renderTree().get(), surface, rect, renderContext.get())) {
+                // The surface may be half written: it must not be answered again.
+                dropMemo();
+                return QVariant();
+            }
+        }
+    }
+
+    const QVariant tile = wrapTileSurface(KMSurfaceRetain(surface), false);
+    m_memo->replaceTileInPlace(tile, region, stamp, partOnCanvas);
+    TileMaking updated = *making;
+    updated.parts = parts;
+    updated.backgroundSerial = VivuTileMemo::serialOfTile(background);
+    updated.foregroundRegion = foregroundRegion;
+    m_makings.insert(key, updated);
+    return tile;
+}
+
+std::optional<VivuTorvixCompNode::StampParts> VivuTorvixCompNode::stampParts(const QRectF& region,
+                                                                             const QVariantMap& context,
+                                                                             VivuTileStampCache& cache,
+                                                                             std::optional<VivuTileStamp>* simple)
+{
+    *simple = std::nullopt;
     if (!canEvalWithContext(context)) {
+        VivuTileStamp stamp;
+        stamp.addObject(shared_from_this());
         stamp.addInteger(0);
-        return stamp;
+        *simple = stamp;
+        return std::nullopt;
     }
     const QRectF rod = regionOfDefinition();
     if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region)) {
+        VivuTileStamp stamp;
+        stamp.addObject(shared_from_this());
         stamp.addInteger(1); // the null marker
-        return stamp;
+        *simple = stamp;
+        return std::nullopt;
     }
     auto* patch = dynamic_cast<VivuTiledPatch*>(owner());
     if (!patch || sideResultsDelegate())
         return std::nullopt;
-    stamp.addInteger(2);
-    stamp.addRect(region);
-    stamp.addRect(QRectF(QPointF(), patch->tileSize()));
-    stamp.addInteger(m_visible);
-    stamp.addNumber(double(m_opacity));
-    stamp.addInteger(isForegroundPassthru());
-    stamp.addInteger(qint64(renderTreeGeneration()));
-    for (const TBNInputPtr& input : inputs()) {
-        const std::optional<VivuTileStamp> upstream =
-            VivuTileStampOfOutput(patch, input->connectedOutput(), region, context, cache);
-        if (!upstream)
+    StampParts parts;
+    parts.own.addRect(region);
+    parts.own.addRect(QRectF(QPointF(), patch->tileSize()));
+    parts.own.addInteger(m_visible);
+    parts.own.addNumber(double(m_opacity));
+    parts.own.addInteger(isForegroundPassthru());
+    parts.own.addInteger(qint64(renderTreeGeneration()));
+    const QList<TBNInputPtr> ports = inputs();
+    for (qint64 i = 0; i < 3; ++i) {
+        const TBNOutputPtr upstream = i < ports.size() ? ports.at(i)->connectedOutput() : nullptr;
+        const std::optional<VivuTileStamp> stamp = VivuTileStampOfOutput(patch, upstream, region, context, cache);
+        if (!stamp)
             return std::nullopt;
-        stamp.addStamp(*upstream);
+        parts.inputs[i] = *stamp;
     }
+    return parts;
+}
+
+VivuTileStamp VivuTorvixCompNode::stampFromParts(const StampParts& parts)
+{
+    VivuTileStamp stamp;
+    stamp.addObject(shared_from_this());
+    stamp.addInteger(2);
+    stamp.addStamp(parts.own);
+    for (const VivuTileStamp& input : parts.inputs)
+        stamp.addStamp(input);
     return stamp;
+}
+
+std::optional<VivuTileStamp> VivuTorvixCompNode::tileStampForRegion(const QRectF& region, const QVariantMap& context,
+                                                                    VivuTileStampCache& cache)
+{
+    std::optional<VivuTileStamp> simple;
+    const std::optional<StampParts> parts = stampParts(region, context, cache, &simple);
+    if (parts)
+        return stampFromParts(*parts);
+    return simple;
 }
 
 QVariant VivuTorvixCompNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,

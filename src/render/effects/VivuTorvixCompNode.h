@@ -3,6 +3,8 @@
 #include "VivuTileStamp.h"
 #include "VivuTorvixBaseNode.h"
 
+#include <QHash>
+
 class VivuTileMemo;
 
 // A layer's "comp" node: composites the layer's own image (input 0, the foreground) over the image of
@@ -92,6 +94,28 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    // What a stamp of the node is made of: the node's own values, and the stamps of its three inputs.
+    struct StampParts {
+        VivuTileStamp own;
+        VivuTileStamp inputs[3];
+    };
+    // How a remembered tile was made, by region: enough to bring it up to date where its inputs changed.
+    struct TileMaking {
+        StampParts parts;
+        quint64 backgroundSerial = 0;  // the remembered background tile it was drawn over, 0 for another
+        QRectF foregroundRegion;       // the foreground node's region then
+        bool copiedBackground = false; // made as a copy of the background (an empty foreground)
+    };
+    // The parts, or none when the node cannot tell without rendering (as tileStampForRegion); a hidden,
+    // null or context-refused tile has no parts (answers `simple` instead).
+    std::optional<StampParts> stampParts(const QRectF& region, const QVariantMap& context, VivuTileStampCache& cache,
+                                         std::optional<VivuTileStamp>* simple);
+    VivuTileStamp stampFromParts(const StampParts& parts);
+    // Brings the remembered tile of `region` up to date in place where the inputs changed, when that
+    // gives the pixels a full render would; an invalid QVariant when it cannot.
+    QVariant updateRememberedTile(const QRectF& region, const StampParts& parts, const VivuTileStamp& stamp,
+                                  QVariantMap& context);
+    bool treeWorksPixelByPixel() const;
     void dropMemo();
     // The memo to use for a tile of this owner, or none when tiles cannot be remembered.
     VivuTileMemo* memoForOwner();
@@ -100,6 +124,7 @@ private:
     bool m_ignoreBackgroundInROD = false;
     float m_opacity = 1.0f;
     std::unique_ptr<VivuTileMemo> m_memo;
+    QHash<QString, TileMaking> m_makings;
 };
 
 using VivuTorvixCompNodePtr = std::shared_ptr<VivuTorvixCompNode>;

@@ -222,6 +222,39 @@ TEST_F(GlyvexRenderTest, OutputRectangleIsTheOnlyPartWritten)
     }
 }
 
+// A part rendered alone reads every texture at the same place: its pixels equal that part of a render
+// of the whole surface, and nothing else is written. A part beyond the surface is refused.
+TEST_F(GlyvexRenderTest, PartRenderEqualsThatPartOfTheWholeRender)
+{
+    for (const char* resource : {"blend-over-normal", "blend-clipmask-combine-alpha"}) {
+        SCOPED_TRACE(resource);
+        auto tree = templateTree(QString::fromLatin1(resource));
+        ASSERT_TRUE(tree);
+        Surface fg(7, 5, 0), bg(7, 5, 0), mask(7, 5, 0);
+        for (uint32_t y = 0; y < 5; ++y)
+            for (uint32_t x = 0; x < 7; ++x) {
+                fg.at(x, y) = argb(40 * x, 30 * x, 10 * y, 5 * x);
+                bg.at(x, y) = argb(255, 20 * y, 30 * x, 100);
+                mask.at(x, y) = argb(50 * y, 0, 0, 0);
+            }
+        ZWXRenderContext context;
+        context.setKMTexture(fg.texture(), 0);
+        context.setKMTexture(bg.texture(), 1);
+        context.setKMTexture(mask.texture(), 2);
+        context.setDoubleValue(0.7, kSlider1);
+        GlyvexKMMultipassRender renderer;
+        Surface whole(7, 5, 0), part(7, 5, 0x12345678);
+        ASSERT_TRUE(renderer.kmRenderTree(tree, whole.ref, KMRect{0, 0, 7, 5}, &context, nullptr));
+        ASSERT_TRUE(renderer.kmRenderTreePart(tree.get(), part.ref, KMRect{2, 1, 4, 3}, &context));
+        for (uint32_t y = 0; y < 5; ++y)
+            for (uint32_t x = 0; x < 7; ++x) {
+                const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
+                EXPECT_EQ(part.at(x, y), inside ? whole.at(x, y) : 0x12345678u) << x << ", " << y;
+            }
+        EXPECT_FALSE(renderer.kmRenderTreePart(tree.get(), part.ref, KMRect{5, 1, 4, 3}, &context));
+    }
+}
+
 TEST_F(GlyvexRenderTest, TexturesOfAnotherSizeAreStretched)
 {
     auto tree = GlyvexTree::create();
