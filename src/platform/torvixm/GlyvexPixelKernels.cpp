@@ -272,6 +272,17 @@ bool fixedPlan(const std::vector<int>& widthsX, const std::vector<int>& widthsY,
     return true;
 }
 
+// The threads a parallel job runs on: the workers and the calling thread. The pool answers four
+// bands per thread for a job of any size beyond its limits.
+int blurThreads()
+{
+    static const int threads = std::max(1, KMParallelBandCount(1L << 20, 1L << 20) / 4);
+    return threads;
+}
+
+// The fewest pixels worth a tile of their own (128 × 128).
+constexpr long kMinBlurTilePixels = 128L * 128L;
+
 // Tiles across and down for about `target` tiles of at least minWidth × minHeight pixels: exactly
 // `target` when it splits into tiles of a fitting size (the squarest such), so that the workers
 // finish together; else tiles about as square as the image allows.
@@ -451,11 +462,13 @@ void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int
     const std::vector<int> widthsY = GlyvexBoxWidthsForGaussian(sigmaY, passes);
     GlyvexBlurPlan plan;
     if (fixedPlan(widthsX, widthsY, width, height, plan)) {
-        // About half as many tiles as the workers would take bands, none narrower or lower than four
-        // times the boxes' reach (a tile also works through that reach on either side of it). A tile
-        // reads its input rows before it writes the rows above them; tiles side by side would not, so
-        // an image blurred into itself is one tile.
-        const int target = inPlace ? 1 : std::max(1, KMParallelBandCount(height, width) / 2);
+        // One tile per thread, so that a mid-size image keeps every worker busy too, but none smaller
+        // than kMinBlurTilePixels (below that, waking a thread costs about what the tile saves) and
+        // none narrower or lower than four times the boxes' reach (a tile also works through that
+        // reach on either side of it). A tile reads its input rows before it writes the rows above
+        // them; tiles side by side would not, so an image blurred into itself is one tile.
+        const long pixels = long(width) * long(height);
+        const int target = inPlace ? 1 : int(std::clamp(pixels / kMinBlurTilePixels, 1L, long(blurThreads())));
         const int minWidth = std::max(64, 4 * plan.delayX()), minHeight = std::max(64, 4 * plan.delayY());
         const auto [across, down] = tileGrid(target, width, height, minWidth, minHeight);
         // Tile columns start on multiples of 8 pixels (where the dither pattern starts).
