@@ -272,14 +272,6 @@ bool fixedPlan(const std::vector<int>& widthsX, const std::vector<int>& widthsY,
     return true;
 }
 
-// The threads a parallel job runs on: the workers and the calling thread. The pool answers four
-// bands per thread for a job of any size beyond its limits.
-int blurThreads()
-{
-    static const int threads = std::max(1, KMParallelBandCount(1L << 20, 1L << 20) / 4);
-    return threads;
-}
-
 // The fewest pixels worth a tile of their own (128 × 128).
 constexpr long kMinBlurTilePixels = 128L * 128L;
 
@@ -468,7 +460,7 @@ void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int
         // reach on either side of it). A tile reads its input rows before it writes the rows above
         // them; tiles side by side would not, so an image blurred into itself is one tile.
         const long pixels = long(width) * long(height);
-        const int target = inPlace ? 1 : int(std::clamp(pixels / kMinBlurTilePixels, 1L, long(blurThreads())));
+        const int target = inPlace ? 1 : int(std::clamp(pixels / kMinBlurTilePixels, 1L, long(KMParallelThreadCount())));
         const int minWidth = std::max(64, 4 * plan.delayX()), minHeight = std::max(64, 4 * plan.delayY());
         const auto [across, down] = tileGrid(target, width, height, minWidth, minHeight);
         // Tile columns start on multiples of 8 pixels (where the dither pattern starts).

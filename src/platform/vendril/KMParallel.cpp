@@ -118,6 +118,11 @@ int KMParallelBandCount(long rows, long pixelsPerRow)
     return int(std::max(1L, bands));
 }
 
+int KMParallelThreadCount()
+{
+    return int(pool().workers()) + 1;
+}
+
 void KMParallelFor(int count, const std::function<void(int)>& body)
 {
     if (count <= 1 || insideParallelBody || WorkerPool::inWorker()) {
