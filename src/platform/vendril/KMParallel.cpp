@@ -43,7 +43,9 @@ public:
             m_job = job;
             ++m_generation;
         }
-        m_wake.notify_all();
+        // The calling thread takes items too: wake only as many workers as there are items left.
+        for (int i = std::min(count - 1, m_workers); i > 0; --i)
+            m_wake.notify_one();
         drain(*job);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_finished.wait(lock, [&] { return job->done.load() == count; });
