@@ -23,6 +23,11 @@ std::shared_ptr<VivuTileStampCache> VivuTileStampCache::fromContext(const QVaria
     return cache ? cache : std::make_shared<VivuTileStampCache>();
 }
 
+void VivuTileStampCache::removeFromContext(QVariantMap& context)
+{
+    context.remove(kStampCacheKey);
+}
+
 std::optional<VivuTileStamp> VivuTileStampCache::stampFor(const TBNNode* node, const QRectF& region) const
 {
     const auto it = m_stamps.constFind(Key{node, region.x(), region.y(), region.width(), region.height()});

@@ -22,6 +22,9 @@ public:
     // The cache of the context, or a new one when it has none (the caller then keeps what it learns
     // to itself).
     static std::shared_ptr<VivuTileStampCache> fromContext(const QVariantMap& context);
+    // Takes the cache out of a context, for an evaluation whose stamps must not mix with the caller's
+    // (one over other inputs).
+    static void removeFromContext(QVariantMap& context);
 
     std::optional<VivuTileStamp> stampFor(const TBNNode* node, const QRectF& region) const;
     void setStamp(const VivuTileStamp& stamp, const TBNNode* node, const QRectF& region);

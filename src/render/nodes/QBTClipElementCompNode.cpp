@@ -166,9 +166,13 @@ std::optional<VivuTileStamp> QBTClipElementCompNode::tileStampForRegion(const QR
     inputs->setArrayListWithObject(transparentBackground(), kVivuPatchPublishedInput_BackgroundImage);
     QVariantMap inner = patch->innerContextFromEvalContext(context);
     inner.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(inputs));
+    // Stamps over the stand-in describe another evaluation than the real one (over the real
+    // background): they are kept apart, or the sub-patch's nodes would take them for their own.
+    VivuTileStampCache::removeFromContext(inner);
+    VivuTileStampCache standInStamps;
     const std::optional<VivuTileStamp> content = VivuTileStampOfOutput(
         subpatch.get(), subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers), region, inner,
-        cache);
+        standInStamps);
     if (!content)
         return std::nullopt;
     stamp.addStamp(*content);

@@ -86,26 +86,43 @@ void expectPixelSamples(const ZWKMPixelBuffer& buffer, const QList<PixelSample>&
 }
 
 namespace {
-bool samePixels(const ZWKMPixelBuffer& a, const ZWKMPixelBuffer& b)
+// Whether the buffers hold the same bytes; where they first differ otherwise ((-1, -1) for other sizes).
+bool samePixels(const ZWKMPixelBuffer& a, const ZWKMPixelBuffer& b, QPoint* firstDifference)
 {
+    *firstDifference = QPoint(-1, -1);
     if (a.size() != b.size())
         return false;
     size_t rowA = 0, rowB = 0, bpp = 0;
     auto* pa = static_cast<const uint8_t*>(KMPixelBufferLockPixels(a.kmPixelBuffer(), &rowA, &bpp, nullptr));
     auto* pb = static_cast<const uint8_t*>(KMPixelBufferLockPixels(b.kmPixelBuffer(), &rowB, &bpp, nullptr));
-    bool same = true;
-    for (int y = 0; y < int(a.size().height()) && same; ++y)
-        same = std::memcmp(pa + size_t(y) * rowA, pb + size_t(y) * rowB, size_t(a.size().width()) * 4) == 0;
+    const int width = int(a.size().width());
+    for (int y = 0; y < int(a.size().height()) && firstDifference->x() < 0; ++y) {
+        const uint8_t* rowOfA = pa + size_t(y) * rowA;
+        const uint8_t* rowOfB = pb + size_t(y) * rowB;
+        if (std::memcmp(rowOfA, rowOfB, size_t(width) * 4) == 0)
+            continue;
+        for (int x = 0; x < width; ++x) {
+            if (std::memcmp(rowOfA + size_t(x) * 4, rowOfB + size_t(x) * 4, 4) != 0) {
+                *firstDifference = QPoint(x, y);
+                break;
+            }
+        }
+    }
     KMPixelBufferUnlockPixels(a.kmPixelBuffer());
     KMPixelBufferUnlockPixels(b.kmPixelBuffer());
-    return same;
+    return firstDifference->x() < 0;
 }
 
 ::testing::AssertionResult rememberedTilesShowTheEdit(VivuPatch& patch, const QRectF& region,
                                                       const std::function<void()>& edit)
 {
-    if (!renderRegion(patch, region))
-        return ::testing::AssertionFailure() << "the render before the edit gave no pixels";
+    // Twice: after a render with remembered tiles off, the first render makes the layers' caches again,
+    // and only the second tells what every tile is made of, so that the edit finds tiles it may bring up
+    // to date in place.
+    for (int i = 0; i < 2; ++i) {
+        if (!renderRegion(patch, region))
+            return ::testing::AssertionFailure() << "the render before the edit gave no pixels";
+    }
     edit();
     const auto remembered = renderRegion(patch, region);
     VivuTileMemo::setEnabled(false);
@@ -113,8 +130,15 @@ bool samePixels(const ZWKMPixelBuffer& a, const ZWKMPixelBuffer& b)
     VivuTileMemo::setEnabled(true);
     if (!remembered || !fresh)
         return ::testing::AssertionFailure() << "a render gave no pixels";
-    if (!samePixels(*remembered, *fresh))
-        return ::testing::AssertionFailure() << "remembered tiles show other pixels than a fresh render";
+    QPoint at;
+    if (!samePixels(*remembered, *fresh, &at)) {
+        if (at.x() < 0)
+            return ::testing::AssertionFailure() << "remembered tiles give a picture of another size";
+        return ::testing::AssertionFailure()
+               << "remembered tiles show other pixels than a fresh render, first at (" << at.x() << ", " << at.y()
+               << "): " << describeARGB(pixelAt(*remembered, at.x(), at.y())).toStdString() << " instead of "
+               << describeARGB(pixelAt(*fresh, at.x(), at.y())).toStdString();
+    }
     return ::testing::AssertionSuccess();
 }
 } // namespace
