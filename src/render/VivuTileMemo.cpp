@@ -1,11 +1,16 @@
 #include "VivuTileMemo.h"
 
 #include "JXTTileCache.h"
+#include "KMSurface.h"
+#include "VivuRenderSupport.h"
 #include "ZWObject.h"
 #include "ZWXSurfacePool.h"
 
 #include <QHash>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 
 namespace {
 std::atomic<bool> gMemosEnabled{true};
@@ -141,6 +146,62 @@ bool VivuTileMemo::tileDamageSince(const QVariant& tile, quint64 serial, QRectF*
     if (record->previous != serial)
         return false;
     *damage = record->damage;
+    return true;
+}
+
+KMSurfaceRef VivuTileMemo::surfaceToUpdateInPlace(const QRectF& region) const
+{
+    ZWObjectPtr tile = objectOfTile(m_tiles->objectForRegion(region));
+    KMSurfaceRef surface = tile ? VivuSurfaceOfTileObject(ZWVariant(tile)) : nullptr;
+    // The memo's reference and this one: anyone else could still be reading the pixels.
+    return tile && tile.use_count() <= 2 ? surface : nullptr;
+}
+
+QRectF VivuTileMemo::unitedDamage(const QRectF& a, const QRectF& b)
+{
+    const auto empty = [](const QRectF& r) { return !(r.width() > 0 && r.height() > 0); };
+    if (empty(a))
+        return empty(b) ? QRectF() : b;
+    if (empty(b))
+        return a;
+    return a.united(b);
+}
+
+QRectF VivuTileMemo::surfacePartOfDamage(const QRectF& damage, const QRectF& region, KMSurfaceRef surface)
+{
+    if (!surface || !(damage.width() > 0 && damage.height() > 0))
+        return QRectF();
+    const QRectF local = damage.translated(-region.x(), -region.y());
+    const double left = std::max(0.0, std::floor(local.left()));
+    const double top = std::max(0.0, std::floor(local.top()));
+    const double right = std::min(double(KMSurfaceGetWidth(surface)), std::ceil(local.right()));
+    const double bottom = std::min(double(KMSurfaceGetHeight(surface)), std::ceil(local.bottom()));
+    if (!(right > left && bottom > top))
+        return QRectF();
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+bool VivuTileMemo::copyTexturePart(KMSurfaceRef surface, KMTextureRef texture, const QRectF& part)
+{
+    if (!surface)
+        return false;
+    if (texture && (KMTextureGetWidth(texture) != KMSurfaceGetWidth(surface)
+                    || KMTextureGetHeight(texture) != KMSurfaceGetHeight(surface)))
+        return false;
+    size_t rowBytes = 0;
+    uint8_t* pixels = KMSurfaceGetPixels(surface, &rowBytes);
+    size_t sourceRowBytes = 0;
+    const uint8_t* source = texture ? KMTextureGetPixels(texture, &sourceRowBytes) : nullptr;
+    if (!pixels || (texture && !source))
+        return false;
+    const int x = int(part.x()), width = int(part.width());
+    for (int y = int(part.y()); y < int(part.bottom()); ++y) {
+        uint8_t* row = pixels + size_t(y) * rowBytes + size_t(x) * 4;
+        if (source)
+            std::memcpy(row, source + size_t(y) * sourceRowBytes + size_t(x) * 4, size_t(width) * 4);
+        else
+            std::memset(row, 0, size_t(width) * 4);
+    }
     return true;
 }
 

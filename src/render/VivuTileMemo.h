@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KMTypes.h"
 #include "VivuTileStamp.h"
 
 #include <QMap>
@@ -50,6 +51,21 @@ public:
     // True when `tile` is the tile with serial `serial` (damage empty) or was brought up to date in
     // place from it (damage: where the pixels changed).
     static bool tileDamageSince(const QVariant& tile, quint64 serial, QRectF* damage);
+
+    // --- bringing a remembered tile up to date in place
+    // The surface of the region's remembered tile when nothing but the memo holds the tile (so that it
+    // may be written over); none otherwise.
+    KMSurfaceRef surfaceToUpdateInPlace(const QRectF& region) const;
+    // The union of two damage rectangles (an empty rectangle is no damage).
+    static QRectF unitedDamage(const QRectF& a, const QRectF& b);
+    // The whole pixels of `surface` (the tile of `region`) that `damage` (canvas coordinates) touches, in
+    // surface coordinates; an empty rectangle when it touches none.
+    static QRectF surfacePartOfDamage(const QRectF& damage, const QRectF& region, KMSurfaceRef surface);
+    // Copies the pixels of `part` (surface coordinates, whole pixels inside the surface) from a texture
+    // of the surface's size into the surface, byte for byte, as a full copy of the texture would; clears
+    // them when there is no texture. False (nothing written) for a texture of another size or without
+    // pixels.
+    static bool copyTexturePart(KMSurfaceRef surface, KMTextureRef texture, const QRectF& part);
     void purge();
     qint64 count() const;
 

@@ -20,7 +20,8 @@
 #include "ZWSystemInfo.h"
 #include "ZWXRenderContext.h"
 
-#include <cstring>
+
+#include <algorithm>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTorvixCompNode, VivuTorvixBaseNode)
 
@@ -67,15 +68,6 @@ bool isEmptyRect(const QRectF& r)
     return !(r.width() > 0 && r.height() > 0);
 }
 
-QRectF unionOf(const QRectF& a, const QRectF& b)
-{
-    if (isEmptyRect(a))
-        return isEmptyRect(b) ? QRectF() : b;
-    if (isEmptyRect(b))
-        return a;
-    return a.united(b);
-}
-
 // A surface that holds the tile's texture (cleared first when the texture does not cover it), or is
 // cleared when there is no texture.
 void copyOrClear(KMSurfaceRef surface, const QVariant& tile)
@@ -98,18 +90,46 @@ QVariant wrapTileSurface(KMSurfaceRef surface, bool retain = false)
     return ZWVariant(tile);
 }
 
+// The union of two rectangles, an empty one counting as none.
+QRectF unionOf(const QRectF& a, const QRectF& b)
+{
+    return VivuTileMemo::unitedDamage(a, b);
+}
+
 QString makingKey(const QRectF& region)
 {
     return QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
 }
 
-// A texture the size of the surface, or none; false for a texture of another size.
+// Whether every pixel of a small texture is fully transparent (zero): wherever a tree samples it, it
+// reads zero, so a part of a render reads what the whole render reads. Large textures are not looked at.
+bool isSmallClearTexture(KMTextureRef texture)
+{
+    constexpr uint32_t kLargestLookedAt = 64;
+    const uint32_t width = KMTextureGetWidth(texture), height = KMTextureGetHeight(texture);
+    if (width > kLargestLookedAt || height > kLargestLookedAt)
+        return false;
+    size_t rowBytes = 0;
+    const uint8_t* pixels = KMTextureGetPixels(texture, &rowBytes);
+    if (!pixels)
+        return false;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + size_t(y) * rowBytes;
+        if (std::any_of(row, row + size_t(width) * 4, [](uint8_t byte) { return byte != 0; }))
+            return false;
+    }
+    return true;
+}
+
+// A texture the size of the surface, a small fully transparent one (as the stand-in for no background),
+// or none; false for any other texture of another size.
 bool fullSizeTextureOrNone(const QVariant& tile, KMSurfaceRef surface, KMTextureRef* texture)
 {
     *texture = VivuTextureOfTileObject(tile);
     return !*texture
         || (KMTextureGetWidth(*texture) == KMSurfaceGetWidth(surface)
-            && KMTextureGetHeight(*texture) == KMSurfaceGetHeight(surface));
+            && KMTextureGetHeight(*texture) == KMSurfaceGetHeight(surface))
+        || isSmallClearTexture(*texture);
 }
 } // namespace
 
@@ -390,11 +410,9 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
     if (!copyMode && (!treeWorksPixelByPixel() || !torvixRenderer()))
         return QVariant();
     // The remembered surface is written over: nothing but the memo may hold its tile.
-    ZWObjectPtr oldTile = ZWObjectFromVariant<ZWObject>(m_memo->rememberedTile(region));
-    KMSurfaceRef surface = oldTile ? VivuSurfaceOfTileObject(ZWVariant(oldTile)) : nullptr;
-    if (!surface || oldTile.use_count() > 2)
+    KMSurfaceRef surface = m_memo->surfaceToUpdateInPlace(region);
+    if (!surface)
         return QVariant();
-    oldTile.reset();
 
     // A layer transform node draws nothing outside its region: a change of its tile lies inside the
     // old and the new region. Other foregrounds render again in full.
@@ -406,7 +424,7 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
     if (foregroundChanged) {
         if (!foregroundIsTransform)
             return QVariant();
-        damage = unionOf(making->foregroundRegion, foregroundRegion);
+        damage = VivuTileMemo::unitedDamage(making->foregroundRegion, foregroundRegion);
     }
 
     ZWStreamPatch* streamOwner = streamPatch();
@@ -432,21 +450,11 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
         QRectF belowDamage;
         if (!VivuTileMemo::tileDamageSince(background, making->backgroundSerial, &belowDamage))
             return QVariant();
-        damage = unionOf(damage, belowDamage);
+        damage = VivuTileMemo::unitedDamage(damage, belowDamage);
     }
 
     // The changed pixels, in the surface's pixels.
-    const double surfaceWidth = KMSurfaceGetWidth(surface), surfaceHeight = KMSurfaceGetHeight(surface);
-    QRectF part;
-    if (!isEmptyRect(damage)) {
-        const QRectF local = damage.translated(-region.x(), -region.y());
-        const double left = std::max(0.0, std::floor(local.left()));
-        const double top = std::max(0.0, std::floor(local.top()));
-        const double right = std::min(surfaceWidth, std::ceil(local.right()));
-        const double bottom = std::min(surfaceHeight, std::ceil(local.bottom()));
-        if (right > left && bottom > top)
-            part = QRectF(left, top, right - left, bottom - top);
-    }
+    const QRectF part = VivuTileMemo::surfacePartOfDamage(damage, region, surface);
     const QRectF partOnCanvas = part.isEmpty() ? QRectF() : part.translated(region.x(), region.y());
 
     if (!part.isEmpty()) {
@@ -466,20 +474,8 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
             return QVariant();
         const KMRect rect = KMRectMake(part.x(), part.y(), part.width(), part.height());
         if (copyMode) {
-            size_t rowBytes = 0;
-            uint8_t* pixels = KMSurfaceGetPixels(surface, &rowBytes);
-            size_t sourceRowBytes = 0;
-            const uint8_t* source = textures[1] ? KMTextureGetPixels(textures[1], &sourceRowBytes) : nullptr;
-            if (!pixels || (textures[1] && !source))
+            if (!VivuTileMemo::copyTexturePart(surface, textures[1], part))
                 return QVariant();
-            const int x = int(part.x()), width = int(part.width());
-            for (int y = int(part.y()); y < int(part.bottom()); ++y) {
-                uint8_t* row = pixels + size_t(y) * rowBytes + size_t(x) * 4;
-                if (source)
-                    std::memcpy(row, source + size_t(y) * sourceRowBytes + size_t(x) * 4, size_t(width) * 4);
-                else
-                    std::memset(row, 0, size_t(width) * 4);
-            }
         } else {
             if (!fullSizeTextureOrNone(TBNArrayListFirstObject(lists.list[0]), surface, &textures[0]))
                 return QVariant();

@@ -18,6 +18,8 @@
 #include "ZWStringFormat.h"
 #include "ZWXSurfacePool.h"
 
+#include <optional>
+
 ZW_DEFINE_CLASS(QBTClipElementCompNode, VivuElementCompNode)
 
 namespace {
@@ -47,6 +49,65 @@ void drawTextures(KMSurfaceRef surface, const QList<KMTextureRef>& textures, con
     }
     KMSurfaceDrawPrimitive(surface, kKMPrimitive_Quad, vertices, 4, 1, drawContext);
 }
+
+QString makingKey(const QRectF& region)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
+}
+
+// One evaluation of an element's sub-patch for a tile of its owner: the sub-patch's output over
+// `background` (over the transparent stand-in when `background` is none or the null marker). The
+// sub-patch's surfaces go into a clean-up list of its own, given back to the pool when the evaluation
+// ends (after the tile is drawn); the caller's list is left alone.
+class SubpatchEvaluation {
+public:
+    SubpatchEvaluation(VivuTiledPatch* patch, const std::shared_ptr<VivuPatch>& subpatch, const QVariant& background,
+                       const QVariant& standIn, const QVariantMap& context, bool keepLayerCaches)
+        : m_patch(patch), m_subpatch(subpatch), m_keepLayerCaches(keepLayerCaches), m_cleanup(ZWMutableArray::create())
+    {
+        auto inputs = std::make_shared<TBNArrayListDictionary>();
+        const bool usable = background.isValid() && !ZWIsNullValue(background);
+        inputs->setArrayListWithObject(usable ? background : standIn, kVivuPatchPublishedInput_BackgroundImage);
+        QVariantMap inner = patch->innerContextFromEvalContext(context);
+        inner.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(inputs));
+        inner.insert(kVivuPatchCtxKey_SurfaceCleanupStack, ZWVariant(m_cleanup));
+        m_preEval = patch->_willEvalSubpatch(subpatch.get());
+        m_result = subpatch->evaluateOutput(subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers),
+                                            inner);
+    }
+    ~SubpatchEvaluation()
+    {
+        if (m_result)
+            TBNArrayListRelease(m_result);
+        m_subpatch->cleanupAfterEvalRender();
+        m_patch->_didEvalSubpatch(m_subpatch.get(), m_preEval);
+        // Remembered tiles are told apart by what the element's layers hold, so the layers keep it.
+        if (!m_keepLayerCaches)
+            m_subpatch->invalidateLayerCaches();
+        const std::shared_ptr<ZWXSurfacePool> pool = m_patch->surfacePool();
+        for (const QVariant& object : m_cleanup->takeAllObjects()) {
+            KMSurfaceRef borrowed = VivuSurfaceOfTileObject(object);
+            if (!borrowed) {
+                ZWLog(QStringLiteral("** surface cleanup stack: no surface object for: %@"), object);
+                continue;
+            }
+            if (pool)
+                pool->returnSurfaceToPool(borrowed);
+        }
+    }
+    SubpatchEvaluation(const SubpatchEvaluation&) = delete;
+    SubpatchEvaluation& operator=(const SubpatchEvaluation&) = delete;
+
+    QVariant output() const { return TBNArrayListFirstObject(m_result); }
+
+private:
+    VivuTiledPatch* m_patch;
+    std::shared_ptr<VivuPatch> m_subpatch;
+    bool m_keepLayerCaches;
+    std::shared_ptr<ZWMutableArray> m_cleanup;
+    ZWJSSceneSnapshot m_preEval;
+    TBNArrayListRef m_result = nullptr;
+};
 } // namespace
 
 QBTClipElementCompNode::QBTClipElementCompNode(const QString& name) : VivuElementCompNode(name) {}
@@ -82,8 +143,10 @@ QBTClipElementCompNode::Plan QBTClipElementCompNode::planForContext(const QVaria
 
 void QBTClipElementCompNode::setOwner(TBNMutablePatch* newOwner)
 {
-    if (newOwner != owner())
+    if (newOwner != owner()) {
         m_memo.reset();
+        m_makings.clear();
+    }
     VivuElementCompNode::setOwner(newOwner);
 }
 
@@ -103,6 +166,7 @@ void QBTClipElementCompNode::dropMemo()
 {
     if (m_memo)
         m_memo->purge();
+    m_makings.clear();
 }
 
 qint64 QBTClipElementCompNode::rememberedTileCount() const
@@ -119,48 +183,54 @@ VivuTileMemo* QBTClipElementCompNode::memoForOwner()
         return nullptr;
     }
     const QSizeF tileSize = patch->tileSize();
-    if (!m_memo || !m_memo->fits(tileSize, pool))
+    if (!m_memo || !m_memo->fits(tileSize, pool)) {
         m_memo = std::make_unique<VivuTileMemo>(tileSize, pool);
+        m_makings.clear();
+    }
     return m_memo.get();
 }
 
-std::optional<VivuTileStamp> QBTClipElementCompNode::tileStampForRegion(const QRectF& region,
-                                                                       const QVariantMap& context,
-                                                                       VivuTileStampCache& cache)
+std::optional<QBTClipElementCompNode::StampParts> QBTClipElementCompNode::stampParts(
+    const QRectF& region, const QVariantMap& context, VivuTileStampCache& cache, std::optional<VivuTileStamp>* simple)
 {
-    VivuTileStamp stamp;
-    stamp.addObject(shared_from_this());
+    *simple = std::nullopt;
     if (!canEvalWithContext(context)) {
+        VivuTileStamp stamp;
+        stamp.addObject(shared_from_this());
         stamp.addInteger(0);
-        return stamp;
+        *simple = stamp;
+        return std::nullopt;
     }
     const QRectF rod = regionOfDefinition();
     if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region)) {
+        VivuTileStamp stamp;
+        stamp.addObject(shared_from_this());
         stamp.addInteger(1); // the null marker
-        return stamp;
+        *simple = stamp;
+        return std::nullopt;
     }
     VivuTiledPatch* patch = tiledOwner();
     if (!patch)
         return std::nullopt;
     const Plan plan = planForContext(context);
-    stamp.addInteger(2);
-    stamp.addRect(region);
-    stamp.addRect(QRectF(QPointF(), patch->tileSize()));
-    stamp.addInteger(plan.displayMode);
-    stamp.addInteger(plan.belowFold);
-    stamp.addNumber(plan.maxYVisible);
-    stamp.addInteger(plan.hasOutputFilters);
-    stamp.addInteger(plan.evaluates);
+    StampParts parts;
+    parts.own.addRect(region);
+    parts.own.addRect(QRectF(QPointF(), patch->tileSize()));
+    parts.own.addInteger(plan.displayMode);
+    parts.own.addInteger(plan.belowFold);
+    parts.own.addNumber(plan.maxYVisible);
+    parts.own.addInteger(plan.hasOutputFilters);
+    parts.own.addInteger(plan.evaluates);
+    const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
+    parts.own.addObject(subpatch);
     const TBNInputPtr input = primeInput();
     const std::optional<VivuTileStamp> below =
         VivuTileStampOfOutput(patch, input ? input->connectedOutput() : nullptr, region, context, cache);
     if (!below)
         return std::nullopt;
-    stamp.addStamp(*below);
-    const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
-    stamp.addObject(subpatch);
+    parts.below = *below;
     if (!plan.evaluates)
-        return stamp;
+        return parts;
     // The background's part is in the stamp already: the sub-patch is stamped over a stand-in of it.
     auto inputs = std::make_shared<TBNArrayListDictionary>();
     inputs->setArrayListWithObject(transparentBackground(), kVivuPatchPublishedInput_BackgroundImage);
@@ -170,13 +240,97 @@ std::optional<VivuTileStamp> QBTClipElementCompNode::tileStampForRegion(const QR
     // background): they are kept apart, or the sub-patch's nodes would take them for their own.
     VivuTileStampCache::removeFromContext(inner);
     VivuTileStampCache standInStamps;
-    const std::optional<VivuTileStamp> content = VivuTileStampOfOutput(
+    parts.content = VivuTileStampOfOutput(
         subpatch.get(), subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers), region, inner,
         standInStamps);
-    if (!content)
+    if (!parts.content)
         return std::nullopt;
-    stamp.addStamp(*content);
+    return parts;
+}
+
+VivuTileStamp QBTClipElementCompNode::stampFromParts(const StampParts& parts)
+{
+    VivuTileStamp stamp;
+    stamp.addObject(shared_from_this());
+    stamp.addInteger(2);
+    stamp.addStamp(parts.own);
+    stamp.addStamp(parts.below);
+    if (parts.content)
+        stamp.addStamp(*parts.content);
     return stamp;
+}
+
+std::optional<VivuTileStamp> QBTClipElementCompNode::tileStampForRegion(const QRectF& region,
+                                                                       const QVariantMap& context,
+                                                                       VivuTileStampCache& cache)
+{
+    std::optional<VivuTileStamp> simple;
+    const std::optional<StampParts> parts = stampParts(region, context, cache, &simple);
+    if (parts)
+        return stampFromParts(*parts);
+    return simple;
+}
+
+QVariant QBTClipElementCompNode::updateRememberedTile(const QRectF& region, const StampParts& parts,
+                                                     const VivuTileStamp& stamp, const QVariant& background,
+                                                     QVariantMap& context)
+{
+    const QString key = makingKey(region);
+    VivuTiledPatch* patch = tiledOwner();
+    if (!m_makings.contains(key) || !patch || !m_memo)
+        return QVariant();
+    // A copy: evaluating the sub-patch may purge the memo.
+    const TileMaking making = m_makings.value(key);
+    if (making.parts.own != parts.own)
+        return QVariant();
+    // Composites over the background and tiles cut at the fold are drawn, not copied: rendered in full.
+    const Plan plan = planForContext(context);
+    const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
+    if (plan.belowFold || plan.hasOutputFilters || !subpatch || !m_memo->surfaceToUpdateInPlace(region))
+        return QVariant();
+
+    QRectF damage;
+    if (making.parts.below != parts.below
+        && !VivuTileMemo::tileDamageSince(background, making.backgroundSerial, &damage))
+        return QVariant();
+    const KMTextureRef backgroundTexture = VivuTextureOfTileObject(background);
+    KMTextureRef texture = backgroundTexture;
+    Shows shows = backgroundTexture ? Shows::Background : Shows::Nothing;
+    quint64 contentSerial = 0;
+    std::optional<SubpatchEvaluation> evaluation;
+    if (plan.evaluates) {
+        evaluation.emplace(patch, subpatch, background, transparentBackground(), context, true);
+        const QVariant content = evaluation->output();
+        QRectF contentDamage;
+        if (!VivuTileMemo::tileDamageSince(content, making.contentSerial, &contentDamage))
+            return QVariant();
+        damage = VivuTileMemo::unitedDamage(damage, contentDamage);
+        contentSerial = VivuTileMemo::serialOfTile(content);
+        if (KMTextureRef contentTexture = VivuTextureOfTileObject(content)) {
+            texture = contentTexture;
+            shows = Shows::Content;
+        }
+    }
+    if (shows != making.shows)
+        return QVariant();
+    KMSurfaceRef surface = m_memo ? m_memo->surfaceToUpdateInPlace(region) : nullptr;
+    if (!surface || !m_makings.contains(key))
+        return QVariant();
+    const QRectF part = VivuTileMemo::surfacePartOfDamage(damage, region, surface);
+    if (!part.isEmpty()) {
+        if (!VivuTileMemo::copyTexturePart(surface, texture, part))
+            return QVariant();
+        KMSurfaceFlush(surface);
+    }
+
+    const QVariant tile = tileObjectWithSurface(KMSurfaceRetain(surface));
+    m_memo->replaceTileInPlace(tile, region, stamp, part.isEmpty() ? QRectF() : part.translated(region.topLeft()));
+    TileMaking updated = making;
+    updated.parts = parts;
+    updated.backgroundSerial = VivuTileMemo::serialOfTile(background);
+    updated.contentSerial = contentSerial;
+    m_makings.insert(key, updated);
+    return tile;
 }
 
 TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, const QList<TBNArrayListRef>& inputLists,
@@ -191,20 +345,46 @@ TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, cons
     if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region))
         return TBNArrayListCreateWithObject(ZWNullValue());
 
-    std::optional<VivuTileStamp> stamp =
-        VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, VivuTileStampCache::inContext(context));
+    VivuTileStampCache& cache = VivuTileStampCache::inContext(context);
+    std::optional<VivuTileStamp> stamp = VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, cache);
     if (stamp) {
         const QVariant remembered = memo->tileForRegion(region, *stamp);
         if (remembered.isValid())
             return TBNArrayListCreateWithObject(remembered);
     }
-    const QVariant tile = renderTileRegion(region, inputLists, context);
+    // The parts of the stamp, when they make it up (else the tile is only ever answered whole).
+    const auto partsOf = [&](const std::optional<VivuTileStamp>& whole) -> std::optional<StampParts> {
+        std::optional<VivuTileStamp> simple;
+        std::optional<StampParts> found = whole ? stampParts(region, context, cache, &simple) : std::nullopt;
+        if (found && stampFromParts(*found) != *whole)
+            found.reset();
+        return found;
+    };
+    std::optional<StampParts> parts = partsOf(stamp);
+    const QVariant background = inputLists.isEmpty() ? QVariant() : TBNArrayListFirstObject(inputLists.first());
+    if (parts) {
+        const QVariant updated = updateRememberedTile(region, *parts, *stamp, background, context);
+        if (updated.isValid())
+            return TBNArrayListCreateWithObject(updated);
+    }
+    TileMaking making;
+    const QVariant tile = renderTile(inputLists, context, &making);
     if (!tile.isValid())
         return TBNEmptyArrayList();
-    if (!stamp)
-        stamp = VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, VivuTileStampCache::inContext(context));
+    if (!stamp) {
+        // What the tile is made of may be known only now that it is rendered (layers that had dropped
+        // their caches).
+        stamp = VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, cache);
+        parts = partsOf(stamp);
+    }
     if (stamp && VivuSurfaceOfTileObject(tile)) {
         memo->setTile(tile, region, *stamp);
+        if (parts) {
+            making.parts = *parts;
+            m_makings.insert(makingKey(region), making);
+        } else {
+            m_makings.remove(makingKey(region));
+        }
     } else if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack))) {
         cleanupList->addObject(tile);
     } else if (auto* renderPatch = dynamic_cast<VivuPatch*>(owner())) {
@@ -218,6 +398,13 @@ TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, cons
 
 QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBNArrayListRef>& inputLists,
                                                  QVariantMap& context)
+{
+    TileMaking making;
+    return renderTile(inputLists, context, &making);
+}
+
+QVariant QBTClipElementCompNode::renderTile(const QList<TBNArrayListRef>& inputLists, QVariantMap& context,
+                                           TileMaking* making)
 {
     const QVariant background = inputLists.isEmpty() ? QVariant() : TBNArrayListFirstObject(inputLists.first());
     const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
@@ -235,40 +422,26 @@ QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBN
     // The sub-patch's evaluation may purge the shared pool (see VivuElementCompNode::renderTileRegion): the
     // node holds a reference of its own to its surface until its tile object holds one.
     const auto keepSurface = ZWKMSurface::createWithKMSurface(surface, false);
+    making->backgroundSerial = VivuTileMemo::serialOfTile(background);
+    making->shows = Shows::Other;
     if (!subpatch) {
         fillWithBackground(surface, background);
         KMSurfaceFlush(surface);
         return tileObjectWithSurface(surface);
     }
 
-    auto inputs = std::make_shared<TBNArrayListDictionary>();
-    inputs->setArrayListWithObject(background, kVivuPatchPublishedInput_BackgroundImage);
+    // With output filters the sub-patch renders over a transparent background, and its output is
+    // composited over the real one.
     const bool hasOutputFilters = plan.hasOutputFilters;
-    if (hasOutputFilters)
-        inputs->setArrayListWithObject(transparentBackground(), kVivuPatchPublishedInput_BackgroundImage);
-
-    // The sub-patch's evaluation collects the surfaces it borrows in a list of its own, which this node
-    // gives back once the tile is drawn; the caller's list stays with the caller.
-    QVariantMap inner = patch->innerContextFromEvalContext(context);
-    inner.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(inputs));
-    const auto innerCleanup = ZWMutableArray::create();
-    inner.insert(kVivuPatchCtxKey_SurfaceCleanupStack, ZWVariant(innerCleanup));
-    const TBNOutputPtr binding = subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers);
-
     const KMTextureRef backgroundTexture = VivuTextureOfTileObject(background);
-    KMTextureRef mainTexture = nullptr;
-    TBNArrayListRef result;
-    bool evaluated = false;
-    ZWJSSceneSnapshot preEval;
-    if (!plan.evaluates) {
-        mainTexture = backgroundTexture;
-    } else {
-        if (!background.isValid() || ZWIsNullValue(background))
-            inputs->setArrayListWithObject(transparentBackground(), kVivuPatchPublishedInput_BackgroundImage);
-        preEval = patch->_willEvalSubpatch(subpatch.get());
-        result = subpatch->evaluateOutput(binding, inner);
-        mainTexture = VivuTextureOfTileObject(TBNArrayListFirstObject(result));
-        evaluated = true;
+    KMTextureRef mainTexture = backgroundTexture;
+    std::optional<SubpatchEvaluation> evaluation;
+    if (plan.evaluates) {
+        evaluation.emplace(patch, subpatch, hasOutputFilters ? transparentBackground() : background,
+                           transparentBackground(), context, memoForOwner() != nullptr);
+        const QVariant content = evaluation->output();
+        mainTexture = VivuTextureOfTileObject(content);
+        making->contentSerial = VivuTileMemo::serialOfTile(content);
     }
 
     KMRect bounds = KMSurfaceGetBounds(surface);
@@ -276,34 +449,20 @@ QVariant QBTClipElementCompNode::renderTileRegion(const QRectF&, const QList<TBN
         KMSurfaceClear(surface);
         bounds.h = plan.maxYVisible + 1;
     }
-    if (mainTexture && hasOutputFilters && backgroundTexture)
+    if (mainTexture && hasOutputFilters && backgroundTexture) {
         drawTextures(surface, {backgroundTexture, mainTexture}, bounds);
-    else if (mainTexture)
+    } else if (mainTexture) {
         drawTextures(surface, {mainTexture}, bounds);
-    else if (backgroundTexture)
+        making->shows = plan.evaluates ? Shows::Content : Shows::Background;
+    } else if (backgroundTexture) {
         drawTextures(surface, {backgroundTexture}, bounds);
-    else
+        making->shows = Shows::Background;
+    } else {
         KMSurfaceClear(surface); // nothing to show: never the pool's old pixels
+        making->shows = Shows::Nothing;
+    }
     KMSurfaceFlush(surface);
-
-    if (evaluated) {
-        TBNArrayListRelease(result);
-        subpatch->cleanupAfterEvalRender();
-        patch->_didEvalSubpatch(subpatch.get(), preEval);
-        // Remembered tiles are told apart by what the element's layers hold, so the layers keep it.
-        if (!memoForOwner())
-            subpatch->invalidateLayerCaches();
-    }
-
-    for (const QVariant& object : innerCleanup->takeAllObjects()) {
-        KMSurfaceRef borrowed = VivuSurfaceOfTileObject(object);
-        if (!borrowed) {
-            ZWLog(QStringLiteral("** surface cleanup stack: no surface object for: %@"), object);
-            continue;
-        }
-        if (pool)
-            pool->returnSurfaceToPool(borrowed);
-    }
+    evaluation.reset();
     return tileObjectWithSurface(surface);
 }
 

@@ -3,6 +3,8 @@
 #include "VivuElementCompNode.h"
 #include "VivuTileStamp.h"
 
+#include <QHash>
+
 class VivuClipElementTraits;
 class VivuTileMemo;
 
@@ -19,7 +21,12 @@ class VivuTileMemo;
 // The node keeps no tile cache, yet it answers its last tile for a region again while the stamp of
 // what the tile is made of (VivuTileStamp: the context values above, the background's identity and the
 // sub-patch's output) is unchanged, so that a screen of elements renders again only the elements that
-// changed. While it remembers tiles the element's own layers keep their caches; with remembered tiles
+// changed. When only the background or the sub-patch's output changed, and both are remembered tiles
+// that tell where their pixels changed since the ones it was drawn from (VivuTileMemo::tileDamageSince),
+// it redraws only that part of its remembered tile (copied byte for byte, as a full render copies them)
+// and records the part in turn, so the element above learns what changed below it. Anything else (its
+// own values, output filters, the fold, a texture of another size) renders the whole tile. While it
+// remembers tiles the element's own layers keep their caches; with remembered tiles
 // switched off (VivuTileMemo::setEnabled) they are dropped after every evaluation.
 //
 // Its element implements VivuClipElementTraits (the element model's base element); without them the
@@ -58,11 +65,39 @@ private:
         bool evaluates = false;
     };
     Plan planForContext(const QVariantMap& context) const;
+    // What the node's stamp is made of: its own values (region, plan, sub-patch), the background's stamp
+    // and the sub-patch output's stamp (none when the sub-patch is not evaluated).
+    struct StampParts {
+        VivuTileStamp own;
+        VivuTileStamp below;
+        std::optional<VivuTileStamp> content;
+    };
+    // Which picture a tile shows.
+    enum class Shows { Nothing, Background, Content, Other };
+    // How a remembered tile was made, by region: enough to bring it up to date in place.
+    struct TileMaking {
+        StampParts parts;
+        quint64 backgroundSerial = 0; // the serial of the background tile it was drawn over (0: none)
+        quint64 contentSerial = 0;    // the serial of the sub-patch output tile it shows (0: none)
+        Shows shows = Shows::Other;
+    };
+    // The parts, or none when the node cannot tell without rendering; a context-refused or null tile has
+    // no parts (answers `simple` instead).
+    std::optional<StampParts> stampParts(const QRectF& region, const QVariantMap& context, VivuTileStampCache& cache,
+                                         std::optional<VivuTileStamp>* simple);
+    VivuTileStamp stampFromParts(const StampParts& parts);
+    // renderTileRegion, telling how the tile was made.
+    QVariant renderTile(const QList<TBNArrayListRef>& inputLists, QVariantMap& context, TileMaking* making);
+    // The remembered tile of the region brought up to date in place where the background or the
+    // sub-patch's output changed; an invalid QVariant when that cannot give the pixels of a full render.
+    QVariant updateRememberedTile(const QRectF& region, const StampParts& parts, const VivuTileStamp& stamp,
+                                  const QVariant& background, QVariantMap& context);
     VivuClipElementTraits* traits() const;
     VivuTileMemo* memoForOwner();
     void dropMemo();
 
     std::unique_ptr<VivuTileMemo> m_memo;
+    QHash<QString, TileMaking> m_makings;
 };
 
 using QBTClipElementCompNodePtr = std::shared_ptr<QBTClipElementCompNode>;

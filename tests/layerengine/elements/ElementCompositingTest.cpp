@@ -154,11 +154,22 @@ TEST(ElementCompositing, NestedElementComposesInOnePass)
 TEST(ElementCompositing, RememberedTilesOfNestedElementsNeverHideAChange)
 {
     NestedScreen f;
+    // Above the card, an element whose green square overlaps the card's red one: a move inside the
+    // card changes the picture below it, so it brings its remembered tile up to date in place.
+    auto cover = makeAppElement(QStringLiteral("cover"), true);
+    f.screen->addLayer(cover);
+    auto coverSquare = addSquareLayer(*cover->subpatch(), QStringLiteral("cover square"), 30, kGreen, QPointF(45, 45));
+    coverSquare->comp()->setOpacity(0.5f);
     auto filter = ZWStreamNode::create<VivuTorvixFilterNode>(QStringLiteral("_shadow"));
     expectRememberedTilesShowEdits(
         *f.screen, kCanvas,
         {
             {"nothing", [] {}},
+            {"move a layer of the low element by a pixel", [&] { f.red->transform()->setCenterPoint(QPointF(31, 30)); }},
+            {"and back", [&] { f.red->transform()->setCenterPoint(QPointF(30, 30)); }},
+            {"move it under the element above", [&] { f.red->transform()->setCenterPoint(QPointF(50, 55)); }},
+            {"move it out from under", [&] { f.red->transform()->setCenterPoint(QPointF(20, 20)); }},
+            {"move the element above's square", [&] { coverSquare->transform()->setCenterPoint(QPointF(25, 25)); }},
             {"move a layer of the nested element", [&] { f.green->transform()->setCenterPoint(QPointF(70, 30)); }},
             {"opacity in the nested element", [&] { f.yellow->comp()->setOpacity(0.3f); }},
             {"new picture in the nested element", [&] { f.green->picture()->setSolidPicture(20, 20, kBlue); }},

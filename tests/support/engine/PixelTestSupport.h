@@ -39,7 +39,8 @@ struct NamedEdit {
     const char* name;
     std::function<void()> apply;
 };
-// For each edit in order: renders the region (so that nodes remember their tiles), applies the edit,
+// For each edit in order: renders the region twice (so that nodes remember their tiles and what they are
+// made of), applies the edit,
 // and expects the next render, with remembered tiles, to give the same bytes as a render with
 // remembering switched off.
 void expectRememberedTilesShowEdits(VivuPatch& patch, const QRectF& region, const QList<NamedEdit>& edits);
