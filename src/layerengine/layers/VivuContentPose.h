@@ -54,6 +54,19 @@ public:
 
     // A copy of each object in the list (values that are not objects are kept as they are).
     static QVariantList deepCopyOfContent(const QVariantList& content);
+    // Whether following `pose`'s aliased originals leads back to it (a damaged archive); such a pose
+    // would answer its tag and content by going round for ever. Logs when it does.
+    template <class Pose> static bool aliasesItself(const Pose* pose, const QString& method)
+    {
+        for (const Pose* other = pose->aliasedOriginal().get(); other; other = other->aliasedOriginal().get()) {
+            if (other == pose) {
+                logSelfAlias(method, pose->frameIndex());
+                return true;
+            }
+        }
+        return false;
+    }
+    static void logSelfAlias(const QString& method, qint64 frame);
 
 private:
     ZWObject* m_owner = nullptr;

@@ -69,15 +69,9 @@ bool VivuShapePose::initWithCoder(ZWCoder& coder)
         return false;
     m_frame = coder.decodeInt64(kFrameIndexKey);
     m_aliasOriginal = coder.decodeObjectOfClass<VivuShapePose>(kAliasedOriginalKey);
-    // A damaged archive can make a pose alias itself through other poses; such a pose would answer its
-    // tag and content by going round for ever. It decodes as a plain pose instead.
-    for (const VivuShapePose* pose = m_aliasOriginal.get(); pose; pose = pose->m_aliasOriginal.get()) {
-        if (pose == this) {
-            ZWLog(QStringLiteral("** %s: pose at frame %ld aliases itself, alias dropped"), ZW_METHOD_NAME, m_frame);
-            m_aliasOriginal.reset();
-            break;
-        }
-    }
+    // A damaged archive can make a pose alias itself through other poses: it decodes as a plain pose.
+    if (VivuContentPose::aliasesItself(this, ZW_METHOD_NAME))
+        m_aliasOriginal.reset();
     if (m_aliasOriginal)
         return !coder.hasFailed();
     m_tag = coder.decodeInt64(kTagKey);

@@ -87,45 +87,26 @@ KMCurveSegment readRecord(const char* p)
     return s;
 }
 
-QVariant plistPoint(const QPointF& p)
-{
-    return QVariantList{p.x(), p.y()};
-}
-
-QPointF pointFromPlist(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QVariantList) {
-        const QVariantList l = v.toList();
-        return QPointF(l.value(0).toDouble(), l.value(1).toDouble());
-    }
-    if (v.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap m = v.toMap();
-        return QPointF(m.value(QStringLiteral("x")).toDouble(), m.value(QStringLiteral("y")).toDouble());
-    }
-    if (v.typeId() == QMetaType::QString)
-        return ZWPointFromString(v.toString());
-    return QPointF();
-}
 
 QVariantMap plistSegment(const KMCurveSegment& s)
 {
     return QVariantMap{{kPlistType, QVariant::fromValue<qulonglong>(s.type)},
-                       {kPlistStart, plistPoint(ZWSegmentStart(s))},
-                       {kPlistControl1, plistPoint(ZWSegmentControl1(s))},
-                       {kPlistControl2, plistPoint(ZWSegmentControl2(s))},
-                       {kPlistPoint4, plistPoint(ZWSegmentFourth(s))},
-                       {kPlistEnd, plistPoint(ZWSegmentEnd(s))}};
+                       {kPlistStart, ZWPropertyListFromPoint(ZWSegmentStart(s))},
+                       {kPlistControl1, ZWPropertyListFromPoint(ZWSegmentControl1(s))},
+                       {kPlistControl2, ZWPropertyListFromPoint(ZWSegmentControl2(s))},
+                       {kPlistPoint4, ZWPropertyListFromPoint(ZWSegmentFourth(s))},
+                       {kPlistEnd, ZWPropertyListFromPoint(ZWSegmentEnd(s))}};
 }
 
 KMCurveSegment segmentFromPlist(const QVariantMap& m)
 {
     KMCurveSegment s{};
     s.type = m.value(kPlistType).toULongLong();
-    ZWSetSegmentStart(s, pointFromPlist(m.value(kPlistStart)));
-    ZWSetSegmentControl1(s, pointFromPlist(m.value(kPlistControl1)));
-    ZWSetSegmentControl2(s, pointFromPlist(m.value(kPlistControl2)));
-    ZWSetSegmentFourth(s, pointFromPlist(m.value(kPlistPoint4)));
-    ZWSetSegmentEnd(s, pointFromPlist(m.value(kPlistEnd)));
+    ZWSetSegmentStart(s, ZWPointFromPropertyList(m.value(kPlistStart)));
+    ZWSetSegmentControl1(s, ZWPointFromPropertyList(m.value(kPlistControl1)));
+    ZWSetSegmentControl2(s, ZWPointFromPropertyList(m.value(kPlistControl2)));
+    ZWSetSegmentFourth(s, ZWPointFromPropertyList(m.value(kPlistPoint4)));
+    ZWSetSegmentEnd(s, ZWPointFromPropertyList(m.value(kPlistEnd)));
     return s;
 }
 

@@ -101,6 +101,26 @@ QPointF ZWPointFromString(const QString& text)
     return {n[0], n[1]};
 }
 
+QVariant ZWPropertyListFromPoint(const QPointF& p)
+{
+    return QVariantList{p.x(), p.y()};
+}
+
+QPointF ZWPointFromPropertyList(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QVariantList) {
+        const QVariantList l = v.toList();
+        return QPointF(l.value(0).toDouble(), l.value(1).toDouble());
+    }
+    if (v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap m = v.toMap();
+        return QPointF(m.value(QStringLiteral("x")).toDouble(), m.value(QStringLiteral("y")).toDouble());
+    }
+    if (v.typeId() == QMetaType::QString)
+        return ZWPointFromString(v.toString());
+    return QPointF();
+}
+
 QSizeF ZWSizeFromString(const QString& text)
 {
     const auto n = numbersIn(text, 2);

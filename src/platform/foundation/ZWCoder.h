@@ -123,6 +123,9 @@ QString ZWStringFromRect(const QRectF& r);
 QPointF ZWPointFromString(const QString& text);
 QSizeF ZWSizeFromString(const QString& text);
 QRectF ZWRectFromString(const QString& text);
+// A point in property lists: written as [x, y]; read from [x, y], {"x", "y"} or "{x, y}" text, else (0, 0).
+QVariant ZWPropertyListFromPoint(const QPointF& p);
+QPointF ZWPointFromPropertyList(const QVariant& value);
 
 template <class T> std::shared_ptr<T> ZWCoder::decodeObjectOfClass(const QString& key)
 {

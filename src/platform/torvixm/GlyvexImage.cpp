@@ -48,16 +48,7 @@ std::shared_ptr<GlyvexImage> GlyvexImage::textureView(KMTextureRef texture)
 {
     if (!texture)
         return nullptr;
-    size_t rowBytes = 0;
-    const uint8_t* pixels = KMTextureGetPixels(texture, &rowBytes);
-    if (!pixels)
-        return nullptr;
-    std::shared_ptr<GlyvexImage> image(new GlyvexImage);
-    image->m_pixels = pixels;
-    image->m_rowBytes = rowBytes;
-    image->m_width = int(KMTextureGetWidth(texture));
-    image->m_height = int(KMTextureGetHeight(texture));
-    return image;
+    return textureView(texture, 0, 0, int(KMTextureGetWidth(texture)), int(KMTextureGetHeight(texture)));
 }
 
 std::shared_ptr<GlyvexImage> GlyvexImage::textureView(KMTextureRef texture, int x, int y, int width, int height)

@@ -18,25 +18,6 @@ const QString kPlistPosition = QStringLiteral("position");
 const QString kPlistOrigin = QStringLiteral("originPoint");
 const QString kPlistEnd = QStringLiteral("endPoint");
 
-QVariant plistPoint(const QPointF& p)
-{
-    return QVariantList{p.x(), p.y()};
-}
-
-QPointF pointFromPlist(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QVariantList) {
-        const QVariantList l = v.toList();
-        return QPointF(l.value(0).toDouble(), l.value(1).toDouble());
-    }
-    if (v.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap m = v.toMap();
-        return QPointF(m.value(QStringLiteral("x")).toDouble(), m.value(QStringLiteral("y")).toDouble());
-    }
-    if (v.typeId() == QMetaType::QString)
-        return ZWPointFromString(v.toString());
-    return QPointF();
-}
 } // namespace
 
 ZWGradientStyle::ZWGradientStyle() : m_gradient(_defaultGradient()) {}
@@ -69,7 +50,7 @@ void ZWGradientStyle::setGradient(const ZWGradientPtr& gradient)
 
 QVariantMap ZWGradientStyle::plistRepresentation() const
 {
-    QVariantMap plist{{kPlistOrigin, plistPoint(m_originPoint)}, {kPlistEnd, plistPoint(m_endPoint)}};
+    QVariantMap plist{{kPlistOrigin, ZWPropertyListFromPoint(m_originPoint)}, {kPlistEnd, ZWPropertyListFromPoint(m_endPoint)}};
     if (m_gradient) {
         QVariantList stops;
         for (qint64 i = 0; i < m_gradient->numberOfColorStops(); ++i) {
@@ -101,8 +82,8 @@ ZWGradientStylePtr ZWGradientStyle::gradientStyleWithPlist(const QVariantMap& pl
     auto style = std::make_shared<ZWGradientStyle>();
     if (!colors.isEmpty())
         style->m_gradient = std::make_shared<ZWGradient>(colors, positions, plist.value(kPlistType).toLongLong());
-    style->m_originPoint = pointFromPlist(plist.value(kPlistOrigin));
-    style->m_endPoint = pointFromPlist(plist.value(kPlistEnd));
+    style->m_originPoint = ZWPointFromPropertyList(plist.value(kPlistOrigin));
+    style->m_endPoint = ZWPointFromPropertyList(plist.value(kPlistEnd));
     return style;
 }
 
