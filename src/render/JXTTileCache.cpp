@@ -42,12 +42,21 @@ QString JXTTileCache::keyForRegion(const QRectF& region) const
 
 QVariant JXTTileCache::objectForRegion(const QRectF& region) const
 {
-    return m_cache.value(keyForRegion(region));
+    return objectForKey(keyForRegion(region));
+}
+
+QVariant JXTTileCache::objectForKey(const QString& key) const
+{
+    return m_cache.value(key);
 }
 
 void JXTTileCache::setObject(const QVariant& object, const QRectF& region)
 {
-    const QString key = keyForRegion(region);
+    setObjectForKey(object, keyForRegion(region));
+}
+
+void JXTTileCache::setObjectForKey(const QVariant& object, const QString& key)
+{
     if (m_surfacePool) {
         const auto it = m_cache.constFind(key);
         if (it != m_cache.constEnd())
@@ -58,7 +67,12 @@ void JXTTileCache::setObject(const QVariant& object, const QRectF& region)
 
 QVariant JXTTileCache::takeObjectForRegion(const QRectF& region)
 {
-    return m_cache.take(keyForRegion(region));
+    return takeObjectForKey(keyForRegion(region));
+}
+
+QVariant JXTTileCache::takeObjectForKey(const QString& key)
+{
+    return m_cache.take(key);
 }
 
 void JXTTileCache::purge()

@@ -56,6 +56,10 @@ public:
     // Takes the region's tile out of the cache without giving its surface back (the caller keeps it);
     // an invalid QVariant when there is none.
     QVariant takeObjectForRegion(const QRectF& region);
+    // The same by key (keyForRegion), for callers that look a region up more than once.
+    QVariant objectForKey(const QString& key) const;
+    void setObjectForKey(const QVariant& object, const QString& key);
+    QVariant takeObjectForKey(const QString& key);
     // The oldest buffer kept for reuse, taken out of the list; none with a source pool or an empty list.
     QVariant unusedBufferFromPool();
     qint64 pooledBufferCount() const { return m_pixbufPool.size(); }

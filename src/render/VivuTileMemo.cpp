@@ -86,10 +86,11 @@ bool VivuTileMemo::fits(const QSizeF& tileSize, const std::shared_ptr<ZWXSurface
 
 QVariant VivuTileMemo::tileForRegion(const QRectF& region, const VivuTileStamp& stamp) const
 {
-    const auto it = m_stamps.constFind(m_tiles->keyForRegion(region));
+    const QString key = m_tiles->keyForRegion(region);
+    const auto it = m_stamps.constFind(key);
     if (it == m_stamps.constEnd() || it->stamp != stamp)
         return QVariant();
-    return m_tiles->objectForRegion(region);
+    return m_tiles->objectForKey(key);
 }
 
 QVariant VivuTileMemo::rememberedTile(const QRectF& region) const
@@ -110,7 +111,7 @@ void VivuTileMemo::setTile(const QVariant& tile, const QRectF& region, const Viv
 {
     const QString key = m_tiles->keyForRegion(region);
     forget(key);
-    m_tiles->setObject(tile, region);
+    m_tiles->setObjectForKey(tile, key);
     m_stamps.insert(key, Entry{stamp, recordTile(tile, 0, QRectF())});
 }
 
@@ -118,11 +119,11 @@ void VivuTileMemo::replaceTileInPlace(const QVariant& tile, const QRectF& region
                                       const QRectF& damage)
 {
     const QString key = m_tiles->keyForRegion(region);
-    const TileRecord* old = recordOfTile(m_tiles->objectForRegion(region));
+    const TileRecord* old = recordOfTile(m_tiles->objectForKey(key));
     const quint64 previous = old ? old->serial : 0;
     forget(key);
-    const QVariant replaced = m_tiles->takeObjectForRegion(region);
-    m_tiles->setObject(tile, region);
+    const QVariant replaced = m_tiles->takeObjectForKey(key);
+    m_tiles->setObjectForKey(tile, key);
     m_stamps.insert(key, Entry{stamp, recordTile(tile, previous, damage)});
     // The previous object goes only now: its surface lives on in the new one.
     (void)replaced;

@@ -22,9 +22,20 @@ enum : qint64 {
 };
 } // namespace
 
+VivuTileStamp::Data& VivuTileStamp::mutableData()
+{
+    if (!m_data) {
+        m_data = std::make_shared<Data>();
+        m_data->values.reserve(128);
+    } else if (m_data.use_count() > 1) {
+        m_data = std::make_shared<Data>(*m_data);
+    }
+    return *m_data;
+}
+
 void VivuTileStamp::addInteger(qint64 value)
 {
-    m_values.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    mutableData().values.append(reinterpret_cast<const char*>(&value), sizeof(value));
 }
 
 void VivuTileStamp::addNumber(double value)
@@ -36,34 +47,50 @@ void VivuTileStamp::addNumber(double value)
 
 void VivuTileStamp::addRect(const QRectF& rect)
 {
-    addNumber(rect.x());
-    addNumber(rect.y());
-    addNumber(rect.width());
-    addNumber(rect.height());
+    const double numbers[4] = {rect.x(), rect.y(), rect.width(), rect.height()};
+    mutableData().values.append(reinterpret_cast<const char*>(numbers), sizeof(numbers));
 }
 
 void VivuTileStamp::addObject(const ZWObjectPtr& object)
 {
     addInteger(object ? kMarkObject : kMarkNothing);
-    m_objects.push_back(object.get());
-    m_pins.push_back(object);
+    Data& data = mutableData();
+    data.objects.push_back(object.get());
+    data.pins.push_back(object);
 }
 
 void VivuTileStamp::addStamp(const VivuTileStamp& other)
 {
     // The marker keeps the place of the stamp among the values.
     addInteger(kMarkStamp);
-    m_stamps.push_back(std::make_shared<const VivuTileStamp>(other));
+    static const auto empty = std::make_shared<const Data>();
+    mutableData().stamps.push_back(other.m_data ? std::shared_ptr<const Data>(other.m_data) : empty);
 }
 
-bool VivuTileStamp::objectsAlive() const
+bool VivuTileStamp::Data::objectsAlive() const
 {
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        if (m_objects[i] && m_pins[i].expired())
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i] && pins[i].expired())
             return false;
     }
-    for (const auto& stamp : m_stamps) {
+    for (const auto& stamp : stamps) {
         if (!stamp->objectsAlive())
+            return false;
+    }
+    return true;
+}
+
+bool VivuTileStamp::Data::equals(const Data& other) const
+{
+    if (values != other.values || objects != other.objects || stamps.size() != other.stamps.size())
+        return false;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i] && (pins[i].expired() || other.pins[i].expired()))
+            return false;
+    }
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        // One shared stamp equals itself while its objects live.
+        if (stamps[i] == other.stamps[i] ? !stamps[i]->objectsAlive() : !stamps[i]->equals(*other.stamps[i]))
             return false;
     }
     return true;
@@ -71,18 +98,12 @@ bool VivuTileStamp::objectsAlive() const
 
 bool VivuTileStamp::operator==(const VivuTileStamp& other) const
 {
-    if (m_values != other.m_values || m_objects != other.m_objects || m_stamps.size() != other.m_stamps.size())
-        return false;
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        if (m_objects[i] && (m_pins[i].expired() || other.m_pins[i].expired()))
-            return false;
-    }
-    for (size_t i = 0; i < m_stamps.size(); ++i) {
-        // One shared stamp equals itself while its objects live.
-        if (m_stamps[i] == other.m_stamps[i] ? !m_stamps[i]->objectsAlive() : *m_stamps[i] != *other.m_stamps[i])
-            return false;
-    }
-    return true;
+    static const Data empty;
+    const Data& a = m_data ? *m_data : empty;
+    const Data& b = other.m_data ? *other.m_data : empty;
+    if (&a == &b)
+        return a.objectsAlive();
+    return a.equals(b);
 }
 
 VivuTileStamping::~VivuTileStamping() = default;

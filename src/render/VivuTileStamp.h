@@ -33,15 +33,24 @@ public:
     bool operator!=(const VivuTileStamp& other) const { return !(*this == other); }
 
 private:
-    // Whether every object of the stamp (and of the stamps in it) is still alive.
-    bool objectsAlive() const;
+    struct Data {
+        QByteArray values;
+        std::vector<const ZWObject*> objects;
+        std::vector<std::weak_ptr<const ZWObject>> pins;
+        // Stamps added whole are shared, not copied: a node's stamp holds the stamps of everything
+        // below it, and copying them would make the stamps of a deep stack grow with the square of its
+        // height.
+        std::vector<std::shared_ptr<const Data>> stamps;
 
-    QByteArray m_values;
-    std::vector<const ZWObject*> m_objects;
-    std::vector<std::weak_ptr<const ZWObject>> m_pins;
-    // Stamps added whole are shared, not copied: a node's stamp holds the stamps of everything below
-    // it, and copying them would make the stamps of a deep stack grow with the square of its height.
-    std::vector<std::shared_ptr<const VivuTileStamp>> m_stamps;
+        // Whether every object of the stamp (and of the stamps in it) is still alive.
+        bool objectsAlive() const;
+        bool equals(const Data& other) const;
+    };
+    // The data to add to: a copy of its own when it is shared (stamps are values; copies share their
+    // data until one of them changes).
+    Data& mutableData();
+
+    std::shared_ptr<Data> m_data;
 };
 
 // Render nodes that can tell the stamp of the tile they would answer (tested with dynamic_cast).

@@ -1,11 +1,16 @@
 #include "VivuTileStampCache.h"
 
+#include <atomic>
+
 ZW_DEFINE_CLASS(VivuTileStampCache, ZWObject)
 
 namespace {
 // Not one of the keys of a render request: private to the nodes that keep their last tiles.
 const QString kStampCacheKey = QStringLiteral("VivuTileStampCache");
+std::atomic<quint64> gNextCacheSerial{1};
 } // namespace
+
+VivuTileStampCache::VivuTileStampCache() : m_serial(gNextCacheSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 VivuTileStampCache& VivuTileStampCache::inContext(QVariantMap& context)
 {
@@ -30,7 +35,7 @@ void VivuTileStampCache::removeFromContext(QVariantMap& context)
 
 std::optional<VivuTileStamp> VivuTileStampCache::stampFor(const TBNNode* node, const QRectF& region) const
 {
-    const auto it = m_stamps.constFind(Key{node, region.x(), region.y(), region.width(), region.height()});
+    const auto it = m_stamps.constFind(Key{node, VivuRegionKey(region)});
     if (it == m_stamps.constEnd())
         return std::nullopt;
     return *it;
@@ -38,5 +43,5 @@ std::optional<VivuTileStamp> VivuTileStampCache::stampFor(const TBNNode* node, c
 
 void VivuTileStampCache::setStamp(const VivuTileStamp& stamp, const TBNNode* node, const QRectF& region)
 {
-    m_stamps.insert(Key{node, region.x(), region.y(), region.width(), region.height()}, stamp);
+    m_stamps.insert(Key{node, VivuRegionKey(region)}, stamp);
 }

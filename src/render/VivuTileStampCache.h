@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VivuRegionKey.h"
 #include "VivuTileStamp.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ class TBNNode;
 class VivuTileStampCache : public ZWObject {
     ZW_OBJECT(VivuTileStampCache, ZWObject)
 public:
+    VivuTileStampCache();
     // The cache of the context, put there on first use.
     static VivuTileStampCache& inContext(QVariantMap& context);
     // The cache of the context, or a new one when it has none (the caller then keeps what it learns
@@ -26,19 +28,21 @@ public:
     // (one over other inputs).
     static void removeFromContext(QVariantMap& context);
 
+    // A number no other cache of the process has: a node may keep what it learnt while working out a
+    // stamp together with the serial of the cache, and use it again only with that cache.
+    quint64 serial() const { return m_serial; }
+
     std::optional<VivuTileStamp> stampFor(const TBNNode* node, const QRectF& region) const;
     void setStamp(const VivuTileStamp& stamp, const TBNNode* node, const QRectF& region);
 
 private:
     struct Key {
         const TBNNode* node;
-        double x, y, w, h;
-        bool operator==(const Key& other) const
-        {
-            return node == other.node && x == other.x && y == other.y && w == other.w && h == other.h;
-        }
+        VivuRegionKey region;
+        bool operator==(const Key& other) const { return node == other.node && region == other.region; }
     };
-    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.node, key.x, key.y, key.w, key.h); }
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.node, key.region); }
 
     QHash<Key, VivuTileStamp> m_stamps;
+    quint64 m_serial;
 };

@@ -62,19 +62,48 @@ void ZWCoder::failWithError(const ZWError& error)
     m_error = error;
 }
 
+namespace {
+// "{a, b}" and "{{a, b}, {c, d}}" written in one buffer: tile caches key every lookup by such texts.
+char* writeBracedPair(char* out, double a, double b)
+{
+    *out++ = '{';
+    out = ZWWriteDescriptionOfDouble(out, a);
+    *out++ = ',';
+    *out++ = ' ';
+    out = ZWWriteDescriptionOfDouble(out, b);
+    *out++ = '}';
+    return out;
+}
+
+QString textOf(const char* begin, const char* end)
+{
+    return QString::fromLatin1(begin, qsizetype(end - begin));
+}
+} // namespace
+
 QString ZWStringFromPoint(const QPointF& p)
 {
-    return ZWFormat(QStringLiteral("{%@, %@}"), ZWDescriptionOfDouble(p.x()), ZWDescriptionOfDouble(p.y()));
+    char buffer[2 * kZWDescriptionOfDoubleMaxLength + 8];
+    return textOf(buffer, writeBracedPair(buffer, p.x(), p.y()));
 }
 
 QString ZWStringFromSize(const QSizeF& s)
 {
-    return ZWFormat(QStringLiteral("{%@, %@}"), ZWDescriptionOfDouble(s.width()), ZWDescriptionOfDouble(s.height()));
+    char buffer[2 * kZWDescriptionOfDoubleMaxLength + 8];
+    return textOf(buffer, writeBracedPair(buffer, s.width(), s.height()));
 }
 
 QString ZWStringFromRect(const QRectF& r)
 {
-    return ZWFormat(QStringLiteral("{%@, %@}"), ZWStringFromPoint(r.topLeft()), ZWStringFromSize(r.size()));
+    char buffer[4 * kZWDescriptionOfDoubleMaxLength + 16];
+    char* out = buffer;
+    *out++ = '{';
+    out = writeBracedPair(out, r.x(), r.y());
+    *out++ = ',';
+    *out++ = ' ';
+    out = writeBracedPair(out, r.width(), r.height());
+    *out++ = '}';
+    return textOf(buffer, out);
 }
 
 namespace {

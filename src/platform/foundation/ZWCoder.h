@@ -123,6 +123,11 @@ QString ZWStringFromRect(const QRectF& r);
 QPointF ZWPointFromString(const QString& text);
 QSizeF ZWSizeFromString(const QString& text);
 QRectF ZWRectFromString(const QString& text);
+// Exact comparison (QRectF's own == is fuzzy).
+inline bool ZWSameRect(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
 // A point in property lists: written as [x, y]; read from [x, y], {"x", "y"} or "{x, y}" text, else (0, 0).
 QVariant ZWPropertyListFromPoint(const QPointF& p);
 QPointF ZWPointFromPropertyList(const QVariant& value);

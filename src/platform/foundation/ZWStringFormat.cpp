@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 ZWFormatArg::ZWFormatArg(const ZWObject* object)
@@ -133,17 +134,22 @@ quintptr ZWFormatArg::pointerValue() const
     }
 }
 
+char* ZWWriteDescriptionOfDouble(char* out, double value)
+{
+    const auto copy = [out](const char* text) { return std::strcpy(out, text) + std::strlen(text); };
+    if (std::isnan(value))
+        return copy("nan");
+    if (std::isinf(value))
+        return copy(value < 0 ? "-inf" : "inf");
+    if (value == 0)
+        return copy(std::signbit(value) ? "-0" : "0");
+    return std::to_chars(out, out + kZWDescriptionOfDoubleMaxLength, value).ptr;
+}
+
 QString ZWDescriptionOfDouble(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
-    if (value == 0)
-        return std::signbit(value) ? QStringLiteral("-0") : QStringLiteral("0");
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+    char buf[kZWDescriptionOfDoubleMaxLength];
+    return QString::fromLatin1(buf, static_cast<int>(ZWWriteDescriptionOfDouble(buf, value) - buf));
 }
 
 namespace {

@@ -79,3 +79,7 @@ QString ZWDescriptionOfVariant(const QVariant& value);
 
 // Formats a double the way the platform's number objects describe themselves ("1", "0.5").
 QString ZWDescriptionOfDouble(double value);
+// The same text written at `out` (room for kZWDescriptionOfDoubleMaxLength characters, no terminator
+// added); answers the end of what was written.
+constexpr int kZWDescriptionOfDoubleMaxLength = 32;
+char* ZWWriteDescriptionOfDouble(char* out, double value);

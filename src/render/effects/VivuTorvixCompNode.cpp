@@ -96,10 +96,6 @@ QRectF unionOf(const QRectF& a, const QRectF& b)
     return VivuTileMemo::unitedDamage(a, b);
 }
 
-QString makingKey(const QRectF& region)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
-}
 
 // Whether every pixel of a small texture is fully transparent (zero): wherever a tree samples it, it
 // reads zero, so a part of a render reads what the whole render reads. Large textures are not looked at.
@@ -363,12 +359,12 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
         const bool ownPath = m_visible && m_opacity >= kMinimumOpacity && !isForegroundPassthru();
         if (parts && ownPath && (hasForeground || backgroundValid)) {
             VivuNode* foregroundNode = renderNodeConnectedToInput(0);
-            m_makings.insert(makingKey(region),
+            m_makings.insert(VivuRegionKey(region),
                              TileMaking{*parts, backgroundSerial,
                                         foregroundNode ? foregroundNode->regionOfDefinition() : QRectF(),
                                         !hasForeground});
         } else {
-            m_makings.remove(makingKey(region));
+            m_makings.remove(VivuRegionKey(region));
         }
     } else if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack))) {
         cleanupList->addObject(tile);
@@ -396,7 +392,7 @@ bool VivuTorvixCompNode::treeWorksPixelByPixel() const
 QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const StampParts& parts,
                                                   const VivuTileStamp& stamp, QVariantMap& context)
 {
-    const QString key = makingKey(region);
+    const VivuRegionKey key(region);
     const auto making = m_makings.constFind(key);
     auto* patch = dynamic_cast<VivuTiledPatch*>(owner());
     if (making == m_makings.constEnd() || !patch || !m_memo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VivuRegionKey.h"
 #include "VivuTileStamp.h"
 #include "VivuTorvixBaseNode.h"
 
@@ -124,7 +125,7 @@ private:
     bool m_ignoreBackgroundInROD = false;
     float m_opacity = 1.0f;
     std::unique_ptr<VivuTileMemo> m_memo;
-    QHash<QString, TileMaking> m_makings;
+    QHash<VivuRegionKey, TileMaking> m_makings;
 };
 
 using VivuTorvixCompNodePtr = std::shared_ptr<VivuTorvixCompNode>;

@@ -425,9 +425,8 @@ void VivuTorvixFilterNode::setScissorEnabled(bool enabled)
 
 void VivuTorvixFilterNode::setScissorRect(const QRectF& rect)
 {
-    if (rect.x() == m_scissorRect.x() && rect.y() == m_scissorRect.y() && rect.width() == m_scissorRect.width() &&
-        rect.height() == m_scissorRect.height())
-        return; // compared exactly: QRectF's own == is fuzzy
+    if (ZWSameRect(rect, m_scissorRect))
+        return;
     m_scissorRect = rect;
     setNeedsRender();
 }

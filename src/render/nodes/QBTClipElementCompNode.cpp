@@ -50,10 +50,6 @@ void drawTextures(KMSurfaceRef surface, const QList<KMTextureRef>& textures, con
     KMSurfaceDrawPrimitive(surface, kKMPrimitive_Quad, vertices, 4, 1, drawContext);
 }
 
-QString makingKey(const QRectF& region)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
-}
 
 // One evaluation of an element's sub-patch for a tile of its owner: the sub-patch's output over
 // `background` (over the transparent stand-in when `background` is none or the null marker). The
@@ -194,6 +190,9 @@ std::optional<QBTClipElementCompNode::StampParts> QBTClipElementCompNode::stampP
     const QRectF& region, const QVariantMap& context, VivuTileStampCache& cache, std::optional<VivuTileStamp>* simple)
 {
     *simple = std::nullopt;
+    // Worked out already with this cache: the same evaluation, whose stamps hold while it lasts.
+    if (m_partsLearnt && m_partsLearnt->cacheSerial == cache.serial() && ZWSameRect(m_partsLearnt->region, region))
+        return m_partsLearnt->parts;
     if (!canEvalWithContext(context)) {
         VivuTileStamp stamp;
         stamp.addObject(shared_from_this());
@@ -229,8 +228,10 @@ std::optional<QBTClipElementCompNode::StampParts> QBTClipElementCompNode::stampP
     if (!below)
         return std::nullopt;
     parts.below = *below;
-    if (!plan.evaluates)
+    if (!plan.evaluates) {
+        m_partsLearnt = PartsLearnt{cache.serial(), region, parts};
         return parts;
+    }
     // The background's part is in the stamp already: the sub-patch is stamped over a stand-in of it.
     auto inputs = std::make_shared<TBNArrayListDictionary>();
     inputs->setArrayListWithObject(transparentBackground(), kVivuPatchPublishedInput_BackgroundImage);
@@ -245,6 +246,7 @@ std::optional<QBTClipElementCompNode::StampParts> QBTClipElementCompNode::stampP
         standInStamps);
     if (!parts.content)
         return std::nullopt;
+    m_partsLearnt = PartsLearnt{cache.serial(), region, parts};
     return parts;
 }
 
@@ -275,7 +277,7 @@ QVariant QBTClipElementCompNode::updateRememberedTile(const QRectF& region, cons
                                                      const VivuTileStamp& stamp, const QVariant& background,
                                                      QVariantMap& context)
 {
-    const QString key = makingKey(region);
+    const VivuRegionKey key(region);
     VivuTiledPatch* patch = tiledOwner();
     if (!m_makings.contains(key) || !patch || !m_memo)
         return QVariant();
@@ -352,13 +354,10 @@ TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, cons
         if (remembered.isValid())
             return TBNArrayListCreateWithObject(remembered);
     }
-    // The parts of the stamp, when they make it up (else the tile is only ever answered whole).
+    // The parts the stamp is made of (none while the stamp is unknown).
     const auto partsOf = [&](const std::optional<VivuTileStamp>& whole) -> std::optional<StampParts> {
         std::optional<VivuTileStamp> simple;
-        std::optional<StampParts> found = whole ? stampParts(region, context, cache, &simple) : std::nullopt;
-        if (found && stampFromParts(*found) != *whole)
-            found.reset();
-        return found;
+        return whole ? stampParts(region, context, cache, &simple) : std::nullopt;
     };
     std::optional<StampParts> parts = partsOf(stamp);
     const QVariant background = inputLists.isEmpty() ? QVariant() : TBNArrayListFirstObject(inputLists.first());
@@ -381,9 +380,9 @@ TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, cons
         memo->setTile(tile, region, *stamp);
         if (parts) {
             making.parts = *parts;
-            m_makings.insert(makingKey(region), making);
+            m_makings.insert(VivuRegionKey(region), making);
         } else {
-            m_makings.remove(makingKey(region));
+            m_makings.remove(VivuRegionKey(region));
         }
     } else if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack))) {
         cleanupList->addObject(tile);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VivuElementCompNode.h"
+#include "VivuRegionKey.h"
 #include "VivuTileStamp.h"
 
 #include <QHash>
@@ -97,7 +98,14 @@ private:
     void dropMemo();
 
     std::unique_ptr<VivuTileMemo> m_memo;
-    QHash<QString, TileMaking> m_makings;
+    QHash<VivuRegionKey, TileMaking> m_makings;
+    // The parts last worked out, with the stamp cache they were worked out with (its serial).
+    struct PartsLearnt {
+        quint64 cacheSerial = 0;
+        QRectF region;
+        StampParts parts;
+    };
+    std::optional<PartsLearnt> m_partsLearnt;
 };
 
 using QBTClipElementCompNodePtr = std::shared_ptr<QBTClipElementCompNode>;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuLayerTransformNode, VivuNode)
 
@@ -308,13 +309,20 @@ QRectF VivuLayerTransformNode::regionOfDefinition() const
 {
     const QRectF input = contentRegion();
 
+    readParentTransform();
+    std::array<double, 7 + 16> values{m_anchorX, m_anchorY, m_scaleX, m_scaleY, m_rotationInDeg, m_centerX, m_centerY};
+    std::memcpy(values.data() + 7, m_parentMatrixFromEval.m, sizeof m_parentMatrixFromEval.m);
+    // Compared bit for bit: a NaN parameter matches itself, and 0 and -0 build different matrices.
+    if (m_trs && m_invTrs && std::memcmp(values.data(), m_transformsBuiltFrom.data(), sizeof values) == 0)
+        return regionMappedByTransform(input, m_trs);
+    m_transformsBuiltFrom = values;
+
     KMTransform3DRelease(m_trs);
     m_trs = KMTransform3DCreateIdentity();
     KMTransform3DTranslate(m_trs, -m_anchorX, -m_anchorY, 0);
     KMTransform3DScale(m_trs, m_scaleX, m_scaleY, 1);
     KMTransform3DRotate(m_trs, m_rotationInDeg * kRadiansPerDegree, 0, 0, 1);
     KMTransform3DTranslate(m_trs, m_centerX, m_centerY, 0);
-    readParentTransform();
     KMTransform3DConcatMatrix(m_trs, &m_parentMatrixFromEval);
 
     KMTransform3DRelease(m_invTrs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "KMTransform3D.h"
 #include "KMTypes.h"
 #include "VivuNode.h"
@@ -143,6 +145,9 @@ private:
     mutable KMTransform3DRef m_invTrs = nullptr;
     bool m_doRenderTransform = true;
     mutable KM4x4Matrix m_parentMatrixFromEval = KMIdentity4x4Matrix;
+    // The values m_trs and m_invTrs were last built from (the seven parameters, then the parent's
+    // matrix): a region worked out again from the same values keeps them instead of building them anew.
+    mutable std::array<double, 7 + 16> m_transformsBuiltFrom{};
 };
 
 using VivuLayerTransformNodePtr = std::shared_ptr<VivuLayerTransformNode>;

@@ -4,10 +4,12 @@
 #include "TBNArrayList.h"
 #include "TransformTestSupport.h"
 #include "VivuPatch.h"
+#include "VivuRenderRequest.h"
 #include "VivuRenderSettings.h"
 #include "VivuRenderSupport.h"
 #include "VivuTileMemo.h"
 #include "VivuTorvixFilterNode.h"
+#include "ZWCoder.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWMutableArray.h"
@@ -181,6 +183,39 @@ TEST(ElementCompositing, RememberedTilesOfNestedElementsNeverHideAChange)
             {"output filter on the nested element", [&] { setOutputFilter(*f.badge, filter); }},
             {"its tree", [&] { filter->setRenderTree(makeColorizeTree(1, 0, 1, 0.5)); }},
         });
+}
+
+// A change inside the low element reaches the screen's top tile as a tile brought up to date in place,
+// telling where its pixels changed (the element above composites only that part again).
+TEST(ElementCompositing, AChangeBelowReachesTheTopTileAsDamage)
+{
+    LayeredScreen f;
+    auto cover = makeAppElement(QStringLiteral("cover"), true);
+    f.screen->addLayer(cover);
+    addSquareLayer(*cover->subpatch(), QStringLiteral("cover square"), 30, kGreen, QPointF(45, 45));
+    quint64 serial = 0;
+    bool told = false;
+    QRectF damage;
+    const auto renderTop = [&] {
+        VivuRenderRequest request;
+        request.patch = f.screen.get();
+        request.tileRegions = {kCanvas};
+        request.receiveTile = [&](const QRectF&, const QVariant& tile) {
+            told = VivuTileMemo::tileDamageSince(tile, serial, &damage);
+            serial = VivuTileMemo::serialOfTile(tile);
+        };
+        VivuPerformRenderRequest(request);
+    };
+    renderTop();
+    renderTop();
+    ASSERT_TRUE(told) << "nothing changed: the same tile";
+    EXPECT_TRUE(damage.isEmpty());
+
+    f.red->transform()->setCenterPoint(QPointF(31, 30)); // the red square (10, 10, 40, 40) moves right
+    renderTop();
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(damage.isEmpty());
+    EXPECT_TRUE(QRectF(10, 10, 41, 40).contains(damage)) << ZWStringFromRect(damage).toStdString();
 }
 
 TEST(ElementCompositing, RememberedTilesNeverHideAChange)
