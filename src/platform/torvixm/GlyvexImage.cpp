@@ -68,6 +68,20 @@ std::shared_ptr<GlyvexImage> GlyvexImage::textureView(KMTextureRef texture, int 
     return image;
 }
 
+std::shared_ptr<GlyvexImage> GlyvexImage::pixelsView(const uint8_t* pixels, size_t rowBytes, int width, int height,
+                                                     bool writable)
+{
+    if (!pixels || width <= 0 || height <= 0 || rowBytes < size_t(width) * 4)
+        return nullptr;
+    std::shared_ptr<GlyvexImage> image(new GlyvexImage);
+    image->m_pixels = pixels;
+    image->m_rowBytes = rowBytes;
+    image->m_width = width;
+    image->m_height = height;
+    image->m_writable = writable;
+    return image;
+}
+
 GlyvexImage::~GlyvexImage()
 {
     if (m_pool && m_surface)

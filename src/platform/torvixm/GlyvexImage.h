@@ -23,6 +23,12 @@ public:
     // does not lie inside the texture or the pixels cannot be read.
     static std::shared_ptr<GlyvexImage> textureView(KMTextureRef texture, int x, int y, int width, int height);
 
+    // A view of `width` × `height` pixels at `pixels`, rows `rowBytes` apart, of memory owned by the
+    // caller (a cairo image surface, say), which must outlive the view; writable when asked. Null for no
+    // pixels or an empty size.
+    static std::shared_ptr<GlyvexImage> pixelsView(const uint8_t* pixels, size_t rowBytes, int width, int height,
+                                                   bool writable);
+
     ~GlyvexImage();
     GlyvexImage(const GlyvexImage&) = delete;
     GlyvexImage& operator=(const GlyvexImage&) = delete;

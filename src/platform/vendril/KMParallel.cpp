@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,8 +45,12 @@ public:
             ++m_generation;
         }
         // The calling thread takes items too: wake only as many workers as there are items left.
-        for (int i = std::min(count - 1, m_workers); i > 0; --i)
-            m_wake.notify_one();
+        const int wanted = std::min(count - 1, m_workers);
+        if (wanted == m_workers)
+            m_wake.notify_all(); // one call wakes them all
+        else
+            for (int i = wanted; i > 0; --i)
+                m_wake.notify_one();
         drain(*job);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_finished.wait(lock, [&] { return job->done.load() == count; });
@@ -107,6 +112,8 @@ WorkerPool& pool()
 }
 
 thread_local bool insideParallelBody = false;
+// The companion waiting for this thread's next parallel job.
+thread_local KMParallelCompanion* waitingCompanion = nullptr;
 
 } // namespace
 
@@ -132,11 +139,47 @@ void KMParallelFor(int count, const std::function<void(int)>& body)
             body(i);
         return;
     }
-    const std::function<void(int)> guarded = [&body](int index) {
+    KMParallelCompanion* companion = std::exchange(waitingCompanion, nullptr);
+    const int companionCount = companion ? companion->m_count : 0;
+    const std::function<void(int)> guarded = [&](int index) {
         const bool previous = insideParallelBody;
         insideParallelBody = true;
-        body(index);
+        if (index < count)
+            body(index);
+        else
+            companion->m_body(index - count);
         insideParallelBody = previous;
     };
-    pool().run(count, guarded);
+    if (companion) {
+        companion->m_taken = true;
+        companion->m_done = true;
+    }
+    pool().run(count + companionCount, guarded);
+}
+
+KMParallelCompanion::KMParallelCompanion(int count, std::function<void(int)> body)
+    : m_count(std::max(0, count)), m_body(std::move(body))
+{
+    if (m_count == 0) {
+        m_done = true;
+    } else if (waitingCompanion || insideParallelBody || WorkerPool::inWorker()) {
+        finish(); // no job of this thread will take it: its items run now
+    } else {
+        waitingCompanion = this;
+    }
+}
+
+KMParallelCompanion::~KMParallelCompanion()
+{
+    finish();
+}
+
+void KMParallelCompanion::finish()
+{
+    if (waitingCompanion == this)
+        waitingCompanion = nullptr;
+    if (m_done)
+        return;
+    m_done = true;
+    KMParallelFor(m_count, m_body);
 }

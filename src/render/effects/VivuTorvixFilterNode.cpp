@@ -1,12 +1,15 @@
 #include "VivuTorvixFilterNode.h"
 
+#include "GlyvexImage.h"
 #include "GlyvexKMMultipassRender.h"
+#include "GlyvexPixelKernels.h"
 #include "GlyvexTextureSourceNode.h"
 #include "GlyvexTree.h"
 #include "KMDrawing.h"
 #include "KMParallel.h"
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
+#include "KMStreamingCopy.h"
 #include "KMSurfaceAccessScope.h"
 #include "TBNArrayList.h"
 #include "VivuCairoClipper.h"
@@ -26,7 +29,6 @@
 #include "ZWXSurfacePool.h"
 
 #include <cairo.h>
-#include <pixman.h>
 #include <cmath>
 #include <cstring>
 
@@ -130,52 +132,53 @@ bool isWholePixelRect(const QRectF& r)
            std::floor(r.height()) == r.height();
 }
 
-// Splits the texture's pixels between two surfaces in one pass, in bands on the drawing workers: the
-// piece goes 1:1 to the origin of `pieceSurface` (the part both cover), everything else 1:1 to
-// `surface` (the part both cover), whose pixels under the piece are left as they are.
-void copyTexturePixelsAroundPiece(KMSurfaceRef surface, KMSurfaceRef pieceSurface, KMTextureRef texture,
-                                  const QRect& piece)
-{
-    size_t sourceRowBytes = 0, targetRowBytes = 0, pieceRowBytes = 0;
-    const uint8_t* source = KMTextureGetPixels(texture, &sourceRowBytes);
-    uint8_t* target = KMSurfaceGetPixels(surface, &targetRowBytes);
-    uint8_t* pieceTarget = KMSurfaceGetPixels(pieceSurface, &pieceRowBytes);
-    if (!source || !target || !pieceTarget || source == target || source == pieceTarget)
-        return;
-    const QRect textureBounds(0, 0, int(KMTextureGetWidth(texture)), int(KMTextureGetHeight(texture)));
-    const int width = std::min(textureBounds.width(), int(KMSurfaceGetWidth(surface)));
-    const int height = std::min(textureBounds.height(), int(KMSurfaceGetHeight(surface)));
-    const QRect skip = piece.intersected(QRect(0, 0, width, height));
-    const QRect cut = piece.intersected(textureBounds).intersected(
-        QRect(piece.topLeft(), QSize(int(KMSurfaceGetWidth(pieceSurface)), int(KMSurfaceGetHeight(pieceSurface)))));
-    const int rows = std::max(height, cut.isEmpty() ? 0 : cut.bottom() + 1);
-    const int bands = KMParallelBandCount(rows, width);
-    const int rowsPerBand = (rows + bands - 1) / bands;
-    KMParallelFor(bands, [&](int band) {
-        const int last = std::min(rows, (band + 1) * rowsPerBand);
-        for (int row = band * rowsPerBand; row < last; ++row) {
-            const uint8_t* from = source + size_t(row) * sourceRowBytes;
-            if (!cut.isEmpty() && row >= cut.top() && row <= cut.bottom())
-                std::memcpy(pieceTarget + size_t(row - piece.top()) * pieceRowBytes + size_t(cut.left() - piece.left()) * 4,
-                            from + size_t(cut.left()) * 4, size_t(cut.width()) * 4);
-            if (row >= height)
-                continue;
-            uint8_t* to = target + size_t(row) * targetRowBytes;
-            if (skip.isEmpty() || row < skip.top() || row > skip.bottom()) {
-                std::memcpy(to, from, size_t(width) * 4);
+// The copy of a texture's pixels 1:1 into a surface (the part both cover) that leaves the pixels under
+// a piece as they are, in bands that can run on the drawing workers. The tile is not read again until
+// it is drawn: the copy goes past the caches.
+class CopyAroundPiece {
+public:
+    CopyAroundPiece(KMSurfaceRef surface, KMTextureRef texture, const QRect& piece)
+    {
+        m_source = KMTextureGetPixels(texture, &m_sourceRowBytes);
+        m_target = KMSurfaceGetPixels(surface, &m_targetRowBytes);
+        if (!m_source || !m_target || m_source == m_target)
+            return;
+        m_width = std::min(int(KMTextureGetWidth(texture)), int(KMSurfaceGetWidth(surface)));
+        m_rows = std::min(int(KMTextureGetHeight(texture)), int(KMSurfaceGetHeight(surface)));
+        m_skip = piece.intersected(QRect(0, 0, m_width, m_rows));
+        m_bands = KMParallelBandCount(m_rows, m_width);
+        m_rowsPerBand = (m_rows + m_bands - 1) / m_bands;
+    }
+    int bandCount() const { return m_bands; }
+    void copyBand(int band) const
+    {
+        const int last = std::min(m_rows, (band + 1) * m_rowsPerBand);
+        for (int row = band * m_rowsPerBand; row < last; ++row) {
+            const uint8_t* from = m_source + size_t(row) * m_sourceRowBytes;
+            uint8_t* to = m_target + size_t(row) * m_targetRowBytes;
+            if (m_skip.isEmpty() || row < m_skip.top() || row > m_skip.bottom()) {
+                KMStreamingCopy(to, from, size_t(m_width) * 4);
                 continue;
             }
-            std::memcpy(to, from, size_t(skip.left()) * 4);
-            const size_t right = size_t(skip.right() + 1);
-            std::memcpy(to + right * 4, from + right * 4, (size_t(width) - right) * 4);
+            KMStreamingCopy(to, from, size_t(m_skip.left()) * 4);
+            const size_t right = size_t(m_skip.right() + 1);
+            KMStreamingCopy(to + right * 4, from + right * 4, (size_t(m_width) - right) * 4);
         }
-    });
-}
+        KMStreamingCopyDone();
+    }
+
+private:
+    const uint8_t* m_source = nullptr;
+    uint8_t* m_target = nullptr;
+    size_t m_sourceRowBytes = 0, m_targetRowBytes = 0;
+    int m_width = 0, m_rows = 0, m_bands = 0, m_rowsPerBand = 0;
+    QRect m_skip;
+};
 
 // Composites the ARGB32 image surface `source` 1:1 "over" the ARGB32 image surface `target`, its top left
 // corner at (x, y), limited to `clip` (target pixels). Cairo would do the same composite on one thread;
-// here it runs in bands on the drawing workers. The pixels are the same: both are pixman's premultiplied
-// "over", which works pixel by pixel.
+// here the effect kernels' normal blend does it in bands on the drawing workers, with the same pixels:
+// premultiplied "over", each product rounded as cairo rounds it.
 void compositeOverInBands(cairo_surface_t* source, cairo_surface_t* target, int x, int y, const QRect& clip)
 {
     const QRect placed(x, y, cairo_image_surface_get_width(source), cairo_image_surface_get_height(source));
@@ -183,31 +186,19 @@ void compositeOverInBands(cairo_surface_t* source, cairo_surface_t* target, int 
         QRect(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)));
     if (area.isEmpty())
         return;
-    uint32_t* sourceBits = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(source));
-    uint32_t* targetBits = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+    const uint8_t* sourceBits = cairo_image_surface_get_data(source);
+    uint8_t* targetBits = cairo_image_surface_get_data(target);
     if (!sourceBits || !targetBits)
         return;
-    const int sourceStride = cairo_image_surface_get_stride(source);
-    const int targetStride = cairo_image_surface_get_stride(target);
-    const int bands = KMParallelBandCount(area.height(), area.width());
-    const int rowsPerBand = (area.height() + bands - 1) / bands;
-    KMParallelFor(bands, [&](int band) {
-        const int first = band * rowsPerBand;
-        const int rows = std::min(rowsPerBand, area.height() - first);
-        if (rows <= 0)
-            return;
-        pixman_image_t* src =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, placed.width(), placed.height(), sourceBits, sourceStride);
-        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target),
-                                                       cairo_image_surface_get_height(target), targetBits, targetStride);
-        if (src && dst)
-            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, area.x() - x, area.y() - y + first, 0, 0,
-                                     area.x(), area.y() + first, area.width(), rows);
-        if (src)
-            pixman_image_unref(src);
-        if (dst)
-            pixman_image_unref(dst);
-    });
+    const size_t sourceStride = size_t(cairo_image_surface_get_stride(source));
+    const size_t targetStride = size_t(cairo_image_surface_get_stride(target));
+    const auto from = GlyvexImage::pixelsView(
+        sourceBits + size_t(area.y() - y) * sourceStride + size_t(area.x() - x) * 4, sourceStride, area.width(),
+        area.height(), false);
+    const auto onto = GlyvexImage::pixelsView(targetBits + size_t(area.y()) * targetStride + size_t(area.x()) * 4,
+                                              targetStride, area.width(), area.height(), true);
+    if (from && onto)
+        GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, from.get(), onto.get(), nullptr, *onto);
 }
 
 // The one rectangle of whole device pixels the context may draw into, when its clip is such a rectangle
@@ -541,47 +532,56 @@ QVariant VivuTorvixFilterNode::renderTileRegion(const QRectF& region, const QLis
         return output.takeAsTile();
     }
 
-    // A scissor piece on whole pixels is rendered straight into its place in the tile, from a copy of the
-    // piece, and only the rest of the input is copied around it.
-    const bool pieceInPlace = scissorPart && isWholePixelRect(*scissorPart);
+    // A scissor piece on whole pixels that lies inside the input and the tile runs through the tree
+    // straight from the input's pixels (the tree sees only the piece, as from a copy of it) into its
+    // place in the tile; only the rest of the input is copied around it.
+    if (scissorPart && isWholePixelRect(*scissorPart)) {
+        const QRect piece = scissorPart->toRect();
+        const QRect inputBounds(0, 0, int(inputWidth), int(inputHeight));
+        const QRect outputBounds(0, 0, int(KMSurfaceGetWidth(output.get())), int(KMSurfaceGetHeight(output.get())));
+        if (inputBounds.contains(piece) && outputBounds.contains(piece)) {
+            // The copy (memory-bound) runs alongside the render (mostly arithmetic): its bands join the
+            // render's parallel work, on the same workers.
+            const CopyAroundPiece around(output.get(), inputTexture, piece);
+            KMParallelCompanion copy(around.bandCount(), [&around](int band) { around.copyBand(band); });
+            ZWXRenderContext renderContext(*m_renderContext);
+            renderContext.setKMTexture(inputTexture, 0);
+            if (!renderer->kmRenderTreePart(renderTree().get(), output.get(), kmRect(*scissorPart), &renderContext, nullptr))
+                KMSurfaceClearRegionWithRGBA(output.get(), kmRect(*scissorPart), KMZeroRGBA);
+            copy.finish();
+            return output.takeAsTile();
+        }
+    }
+
+    // Any other scissor piece: rendered from a copy of the part of the input under it, then drawn into
+    // its place over a copy of the input.
     std::optional<WorkingSurface> scissorTarget;
     std::optional<WorkingSurface> scissorSource;
     KMTextureRef sourceTexture = inputTexture;
     if (scissorPart) {
-        if (!pieceInPlace)
-            scissorTarget.emplace(pool, workingSize);
+        scissorTarget.emplace(pool, workingSize);
         scissorSource.emplace(pool, workingSize);
-        if ((scissorTarget && !*scissorTarget) || !*scissorSource) {
+        if (!*scissorTarget || !*scissorSource) {
             ZWLog(QStringLiteral("** %s ('%@'): no surface for the scissor"), ZW_METHOD_NAME, name());
             KMSurfaceCopyTexture(output.get(), inputTexture);
             return output.takeAsTile();
         }
         const QRectF& p = *scissorPart;
-        if (pieceInPlace)
-            copyTexturePixelsAroundPiece(output.get(), scissorSource->get(), inputTexture, p.toRect());
-        else
-            drawTexture(scissorSource->get(), inputTexture, KMSurfaceGetBounds(scissorSource->get()),
-                        KMRectMake(p.x() / inputWidth, p.y() / inputHeight, p.width() / inputWidth, p.height() / inputHeight));
+        drawTexture(scissorSource->get(), inputTexture, KMSurfaceGetBounds(scissorSource->get()),
+                    KMRectMake(p.x() / inputWidth, p.y() / inputHeight, p.width() / inputWidth, p.height() / inputHeight));
         sourceTexture = KMSurfaceGetTexture(scissorSource->get());
     }
 
     ZWXRenderContext renderContext(*m_renderContext);
     renderContext.setKMTexture(sourceTexture, 0);
-    if (pieceInPlace) {
-        if (!renderer->kmRenderTree(renderTree(), output.get(), kmRect(*scissorPart), &renderContext, nullptr))
-            KMSurfaceClearRegionWithRGBA(output.get(), kmRect(*scissorPart), KMZeroRGBA);
-        return output.takeAsTile();
-    }
     KMSurfaceRef target = scissorTarget ? scissorTarget->get() : output.get();
     if (!renderer->kmRenderTree(renderTree(), target, KMRectMake(0, 0, workingSize.width(), workingSize.height()),
                                 &renderContext, nullptr))
         KMSurfaceClear(target); // a tree that cannot render leaves nothing behind
 
     if (scissorTarget) {
-        // A piece not on whole pixels is drawn into its place.
         KMSurfaceCopyTexture(output.get(), inputTexture);
-        const QRectF& p = *scissorPart;
-        drawTexture(output.get(), KMSurfaceGetTexture(scissorTarget->get()), kmRect(p), KMUnitRect);
+        drawTexture(output.get(), KMSurfaceGetTexture(scissorTarget->get()), kmRect(*scissorPart), KMUnitRect);
     }
     return output.takeAsTile();
 }

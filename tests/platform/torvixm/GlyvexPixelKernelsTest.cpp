@@ -2,6 +2,7 @@
 #include "GlyvexPixelKernels.h"
 #include "TorvixTestHelpers.h"
 
+#include <cairo.h>
 #include <random>
 #include <vector>
 
@@ -139,6 +140,34 @@ TEST_F(GlyvexPixelKernelsTest, BlendingIsPerPixel)
                 EXPECT_EQ(row.at(x, 0), alone.at(0, 0)) << "pixel " << x;
             }
         }
+}
+
+// Pictures are drawn onto 2D canvases with the normal blend at full opacity in place of cairo's "over":
+// the bytes must be cairo's, at every kernel level.
+TEST_F(GlyvexPixelKernelsTest, NormalBlendAtFullOpacityIsCairosOver)
+{
+    const int width = 61, height = 9;
+    const Layer fg(width, height, 21), bg(width, height, 22);
+    std::vector<uint32_t> expected = bg.pixels();
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(fg.image->row(0))), CAIRO_FORMAT_ARGB32, width, height,
+        int(fg.image->rowBytes()));
+    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(expected.data()),
+                                                                  CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+    cairo_surface_destroy(source);
+
+    for (GlyvexKernelLevel level : {GlyvexKernelLevel::Baseline, GlyvexKernelLevel::AVX2}) {
+        if (!GlyvexSetKernelLevel(level))
+            continue;
+        Layer out(width, height);
+        GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, fg.image.get(), bg.image.get(), nullptr, *out.image);
+        EXPECT_TRUE(out.pixels() == expected) << "kernel level " << int(level);
+    }
 }
 
 // Large images are blurred in tiles, each starting its boxes ahead of its own pixels; moving the
