@@ -176,3 +176,19 @@ std::optional<VivuTileStamp> VivuTileStampOfOutput(const ZWStreamPatch* patch, c
     cache.setStamp(full, node, region);
     return full;
 }
+
+std::optional<VivuTileStamp> VivuTileStampOfNodeAlone(VivuNode& node, const QRectF& region, const QVariantMap& context)
+{
+    VivuTileStamp stamp;
+    stamp.addObject(node.shared_from_this());
+    if (!node.canEvalWithContext(context)) {
+        stamp.addInteger(0);
+        return stamp;
+    }
+    const QRectF rod = node.regionOfDefinition();
+    if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region)) {
+        stamp.addInteger(1); // the null marker
+        return stamp;
+    }
+    return std::nullopt;
+}

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class VivuNode;
 class VivuTileStampCache;
 class ZWStreamPatch;
 
@@ -78,3 +79,7 @@ std::optional<VivuTileStamp> VivuTileStampOfOutput(const ZWStreamPatch* patch, c
 // The stamp of one tile object (identity, or a marker for the null marker and for nothing); none for a
 // bare surface handle.
 std::optional<VivuTileStamp> VivuTileStampOfTileObject(const QVariant& tile);
+// The stamp of a node's tile when the node alone decides it: a context the node cannot evaluate in, or a
+// region its own region of definition misses (it answers the null marker); none otherwise.
+std::optional<VivuTileStamp> VivuTileStampOfNodeAlone(VivuNode& node, const QRectF& region,
+                                                      const QVariantMap& context);

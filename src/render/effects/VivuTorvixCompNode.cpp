@@ -20,7 +20,6 @@
 #include "ZWSystemInfo.h"
 #include "ZWXRenderContext.h"
 
-
 #include <algorithm>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTorvixCompNode, VivuTorvixBaseNode)
@@ -95,7 +94,6 @@ QRectF unionOf(const QRectF& a, const QRectF& b)
 {
     return VivuTileMemo::unitedDamage(a, b);
 }
-
 
 // Whether every pixel of a small texture is fully transparent (zero): wherever a tree samples it, it
 // reads zero, so a part of a render reads what the whole render reads. Large textures are not looked at.
@@ -509,22 +507,9 @@ std::optional<VivuTorvixCompNode::StampParts> VivuTorvixCompNode::stampParts(con
                                                                              VivuTileStampCache& cache,
                                                                              std::optional<VivuTileStamp>* simple)
 {
-    *simple = std::nullopt;
-    if (!canEvalWithContext(context)) {
-        VivuTileStamp stamp;
-        stamp.addObject(shared_from_this());
-        stamp.addInteger(0);
-        *simple = stamp;
+    *simple = VivuTileStampOfNodeAlone(*this, region, context);
+    if (*simple)
         return std::nullopt;
-    }
-    const QRectF rod = regionOfDefinition();
-    if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region)) {
-        VivuTileStamp stamp;
-        stamp.addObject(shared_from_this());
-        stamp.addInteger(1); // the null marker
-        *simple = stamp;
-        return std::nullopt;
-    }
     auto* patch = dynamic_cast<VivuTiledPatch*>(owner());
     if (!patch || sideResultsDelegate())
         return std::nullopt;

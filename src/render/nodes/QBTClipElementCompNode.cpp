@@ -50,7 +50,6 @@ void drawTextures(KMSurfaceRef surface, const QList<KMTextureRef>& textures, con
     KMSurfaceDrawPrimitive(surface, kKMPrimitive_Quad, vertices, 4, 1, drawContext);
 }
 
-
 // One evaluation of an element's sub-patch for a tile of its owner: the sub-patch's output over
 // `background` (over the transparent stand-in when `background` is none or the null marker). The
 // sub-patch's surfaces go into a clean-up list of its own, given back to the pool when the evaluation
@@ -193,21 +192,9 @@ std::optional<QBTClipElementCompNode::StampParts> QBTClipElementCompNode::stampP
     // Worked out already with this cache: the same evaluation, whose stamps hold while it lasts.
     if (m_partsLearnt && m_partsLearnt->cacheSerial == cache.serial() && ZWSameRect(m_partsLearnt->region, region))
         return m_partsLearnt->parts;
-    if (!canEvalWithContext(context)) {
-        VivuTileStamp stamp;
-        stamp.addObject(shared_from_this());
-        stamp.addInteger(0);
-        *simple = stamp;
+    *simple = VivuTileStampOfNodeAlone(*this, region, context);
+    if (*simple)
         return std::nullopt;
-    }
-    const QRectF rod = regionOfDefinition();
-    if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region)) {
-        VivuTileStamp stamp;
-        stamp.addObject(shared_from_this());
-        stamp.addInteger(1); // the null marker
-        *simple = stamp;
-        return std::nullopt;
-    }
     VivuTiledPatch* patch = tiledOwner();
     if (!patch)
         return std::nullopt;
