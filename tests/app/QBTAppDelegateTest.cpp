@@ -376,10 +376,14 @@ TEST(QBTAppDelegate, BatchOptionWithoutAJobStartsNormally)
     RecordingEnvironment env;
     env.arguments = {QStringLiteral("plinthwork"), QStringLiteral("--batch-json")};
     env.batchJobs->job = QBTBatchJob{QStringLiteral("export"), QStringLiteral("/p"), std::nullopt};
+    env.timings.updateCheckInterval = 0.001;
     ZWLogCapture log;
     RecordedLaunch launch;
     launch.start(env.environment());
+    // The update information is asked for by a repeating timer, never during the launch itself.
+    EXPECT_FALSE(log.contains(QStringLiteral("fake: load update information")));
     ASSERT_TRUE(runUntil([&] { return log.contains(QStringLiteral("DevToolsSecurity")); }));
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("fake: load update information")) >= 2; }));
     EXPECT_FALSE(launch.delegate->documentController()->inBatchMode());
     EXPECT_FALSE(log.contains(QStringLiteral("fake: read job")));
     EXPECT_FALSE(log.contains(QStringLiteral("fake: run job")));
