@@ -240,6 +240,8 @@ void VivuDrawCairoPicture(cairo_t* cr, const VivuCairoPicture& picture, const Vi
     if (grouped)
         cairo_push_group(cr);
     cairo_set_source_surface(cr, surface, 0, 0);
+    // Samples beyond the edge repeat the edge: a scaled picture keeps its outermost pixels whole.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_fill(cr);
     if (grouped) {

@@ -82,7 +82,7 @@ private:
 // the opacity. A full-size picture drawn opaque by whole pixels into a plain ARGB32 image is
 // composited in bands on the drawing workers, with cairo's own bytes.
 void VivuDrawCairoPicture(cairo_t* cr, const VivuCairoPicture& picture, const VivuCanvasDrawState& state,
-                          const QSizeF& margin = QSizeF());
+                          const QSizeF& margin = QSizeF(0, 0));
 
 // The CPU path of a node that draws one picture: the destination must be a ZWCairoBitmap (otherwise
 // logged, none). The context's state is read, the bitmap's context locked and saved (when it cannot be,
@@ -90,7 +90,7 @@ void VivuDrawCairoPicture(cairo_t* cr, const VivuCairoPicture& picture, const Vi
 // restored and unlocked. Answers the bitmap.
 ZWObjectPtr VivuDrawCairoPictureInBitmap(const ZWObjectPtr& destination, const VivuCairoPicture& picture,
                                          const QVariantMap& context, const QString& nodeName,
-                                         const QSizeF& margin = QSizeF());
+                                         const QSizeF& margin = QSizeF(0, 0));
 
 // The canvas (HTML 2D) code that draws a layer's picture: the picture is the image variable ("img",
 // from `imageVarName`, "this.layerImage" when empty) once it has loaded; `assetBlock` (may be empty)

@@ -149,45 +149,48 @@ QString VivuImageSourceNode::sideFileName(ZWCoder& coder, const QString& extensi
 
 void VivuImageSourceNode::encodeWithCoder(ZWCoder& coder) const
 {
-    VivuBitmapBaseNode::encodeWithCoder(coder);
-    KMPixelBufferRef picture = storedPixbuf();
-    if (m_imageIsDynamicallyUpdatedInProject || !picture)
-        return;
-
+    KMPixelBufferRef picture = m_imageIsDynamicallyUpdatedInProject ? nullptr : storedPixbuf();
     const bool sideFiles = coder.supportsFileContexts();
     QByteArray bytes;
     bool jpeg = false;
-    if (sideFiles && !m_cachedJPEGData.isNull()) {
-        bytes = m_cachedJPEGData;
-        jpeg = true;
-    } else if (sideFiles &&
-               (KMPixelBufferGetWidth(picture) > kLargestExactPictureSide ||
-                KMPixelBufferGetHeight(picture) > kLargestExactPictureSide) &&
-               !KMPixelBufferHasTransparency(picture)) {
-        bytes = encodeJPEG(picture);
-        jpeg = !bytes.isNull();
-        if (jpeg)
-            m_cachedJPEGData = bytes;
-    }
-    if (!jpeg) {
-        // Exact pixels: the small, the transparent, inline data, and whatever JPEG could not take.
-        KMError error{};
-        bytes = KMPixelBufferSerializeDeflated(picture, &error);
-        if (bytes.isEmpty()) {
-            const QString text = ZWFormat(QStringLiteral("the picture of node '%@' could not be stored (%i, %s)"),
-                                          name(), int(error.code), error.message ? error.message : "");
-            KMErrorFree(&error);
-            ZWLog(QStringLiteral("** %s: %@"), ZW_METHOD_NAME, text);
-            coder.failWithError(ZWError(kVivuErrorDomain, 1, text));
-            return;
+    KMError error{};
+    if (picture) {
+        if (sideFiles && !m_cachedJPEGData.isNull()) {
+            bytes = m_cachedJPEGData;
+            jpeg = true;
+        } else if (sideFiles &&
+                   (KMPixelBufferGetWidth(picture) > kLargestExactPictureSide ||
+                    KMPixelBufferGetHeight(picture) > kLargestExactPictureSide) &&
+                   !KMPixelBufferHasTransparency(picture)) {
+            bytes = encodeJPEG(picture);
+            jpeg = !bytes.isNull();
+            if (jpeg)
+                m_cachedJPEGData = bytes;
         }
+        // Exact pixels: the small, the transparent, inline data, and whatever JPEG could not take.
+        if (!jpeg)
+            bytes = KMPixelBufferSerializeDeflated(picture, &error);
     }
+    // The file's name gives the node its tag: it is settled before the node's keys are written.
+    const QString fileName = picture && sideFiles && !bytes.isEmpty()
+                                 ? sideFileName(coder, jpeg ? QStringLiteral("jpg") : QStringLiteral("kmpix"))
+                                 : QString();
 
+    VivuBitmapBaseNode::encodeWithCoder(coder);
+    if (!picture)
+        return;
+    if (bytes.isEmpty()) {
+        const QString text = ZWFormat(QStringLiteral("the picture of node '%@' could not be stored (%i, %s)"), name(),
+                                      int(error.code), error.message ? error.message : "");
+        KMErrorFree(&error);
+        ZWLog(QStringLiteral("** %s: %@"), ZW_METHOD_NAME, text);
+        coder.failWithError(ZWError(kVivuErrorDomain, 1, text));
+        return;
+    }
     if (!sideFiles) {
         coder.encodeData(bytes, kPixbufDataKey);
         return;
     }
-    const QString fileName = sideFileName(coder, jpeg ? QStringLiteral("jpg") : QStringLiteral("kmpix"));
     QVariantMap descriptor = coder.encodeProjectFileDescriptorForData(bytes, fileName);
     if (descriptor.isEmpty()) {
         ZWLog(QStringLiteral("** %s, %@: could not encode: %@"), ZW_METHOD_NAME, this, fileName);
