@@ -155,6 +155,24 @@ void VivuBitmapLayer::setFixedContentSize(const QSizeF& size)
 
 // --- loading
 
+bool VivuBitmapLayer::takeLoadedPixbuf(KMPixelBufferRef buffer, KMError& error, const QString& failureLine,
+                                       const QString* path)
+{
+    const std::shared_ptr<VivuImageSourceNode> node = imageSourceNode();
+    if (!buffer || !node) {
+        ZWLog(failureLine, int(error.code), error.message ? error.message : "");
+        KMErrorFree(&error);
+        KMPixelBufferRelease(buffer);
+        return false;
+    }
+    buffer = prepareLoadedPixbuf(buffer);
+    if (path)
+        node->setPath(*path);
+    node->setKMPixelBuffer(buffer);
+    KMPixelBufferRelease(buffer);
+    return true;
+}
+
 bool VivuBitmapLayer::loadImageFromPath(const QString& path)
 {
     size_t length = 0;
@@ -162,37 +180,20 @@ bool VivuBitmapLayer::loadImageFromPath(const QString& path)
     KMError error{};
     KMPixelBufferRef buffer = KMPixelBufferCreateFromFileAtPath(unipath, length, nullptr, &error);
     KMStrUnibufferDestroy(unipath);
-    const std::shared_ptr<VivuImageSourceNode> node = imageSourceNode();
-    if (!buffer || !node) {
-        ZWLog(QStringLiteral("** image source: can't read file from path %@ (error %i: %s)"), path, int(error.code),
-              error.message ? error.message : "");
-        KMErrorFree(&error);
-        KMPixelBufferRelease(buffer);
-        return false;
-    }
-    buffer = prepareLoadedPixbuf(buffer);
-    node->setPath(path);
-    node->setKMPixelBuffer(buffer);
-    KMPixelBufferRelease(buffer);
-    return true;
+    // The path becomes part of the line's format: its own "%" are escaped.
+    QString escaped = path;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return takeLoadedPixbuf(buffer, error,
+                            QStringLiteral("** image source: can't read file from path ") + escaped +
+                                QStringLiteral(" (error %i: %s)"),
+                            &path);
 }
 
 bool VivuBitmapLayer::loadImage(const QImage& image)
 {
     KMError error{};
     KMPixelBufferRef buffer = KMPixelBufferCreateFromNSBitmapImageRep(image, &error);
-    const std::shared_ptr<VivuImageSourceNode> node = imageSourceNode();
-    if (!buffer || !node) {
-        ZWLog(QStringLiteral("** image source: can't load image (error %i: %s)"), int(error.code),
-              error.message ? error.message : "");
-        KMErrorFree(&error);
-        KMPixelBufferRelease(buffer);
-        return false;
-    }
-    buffer = prepareLoadedPixbuf(buffer);
-    node->setKMPixelBuffer(buffer);
-    KMPixelBufferRelease(buffer);
-    return true;
+    return takeLoadedPixbuf(buffer, error, QStringLiteral("** image source: can't load image (error %i: %s)"), nullptr);
 }
 
 void VivuBitmapLayer::takeContentFromAssetObject(const ZWObjectPtr& assetObject, qint64 tag)

@@ -65,6 +65,9 @@ public:
 private:
     // The fixed size when it is on, else the hardware fit.
     KMPixelBufferRef prepareLoadedPixbuf(KMPixelBufferRef buffer) const;
+    // Puts a picture just loaded (the caller's reference) into the node, fitted, with the path when given;
+    // without a picture logs `failureLine` (completed by the error's code and text) and answers NO.
+    bool takeLoadedPixbuf(KMPixelBufferRef buffer, KMError& error, const QString& failureLine, const QString* path);
     void restretchCurrentPicture();
 
     bool m_scaleToFixedSize = false;
