@@ -11,6 +11,7 @@
 #include "VivuPatchRenderLocking.h"
 #include "VivuRenderSupport.h"
 #include "VivuTiledPatch.h"
+#include "ZWCoder.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWMutableArray.h"
@@ -131,8 +132,12 @@ std::shared_ptr<ZWKMPixelBuffer> VivuRenderPatchRegionToPixelBuffer(VivuPatch& p
     request.tileRegions = VivuTileRegionsCoveringRegion(target, tiled ? tiled->tileSize() : patch.canvasSize());
     request.receiveTile = [&](const QRectF& tileRegion, const QVariant& tile) {
         KMTextureRef texture = VivuTextureOfTileObject(tile);
-        if (!texture)
+        if (!texture) {
+            // An empty tile (or none) stays transparent; a tile whose pixels cannot be read fails the render.
+            if (tile.isValid() && !ZWIsNullValue(tile))
+                copied = false;
             return;
+        }
         size_t rowBytes = 0;
         const uint8_t* pixels = KMTextureGetPixels(texture, &rowBytes);
         if (!pixels) {

@@ -19,6 +19,15 @@ QString VivuAVFMovieSourceNode::frameRateText(double fps)
     return std::fmod(fps, 1.0) < 0.0001 ? ZWFormat(QStringLiteral("%.0f"), fps) : ZWFormat(QStringLiteral("%.2f"), fps);
 }
 
+VivuAVFMovieSourceNode::Timing VivuAVFMovieSourceNode::movieTiming(double movieDuration, double videoDuration, double fps,
+                                                                   bool hasAudio)
+{
+    const double frames = std::trunc(videoDuration * fps);
+    const qint64 frameCount = std::isfinite(frames) && frames > 0 && frames < 9.0e18 ? qint64(frames) : 0;
+    const double duration = !hasAudio && movieDuration <= 0 && videoDuration > 0 ? videoDuration : movieDuration;
+    return {duration, frameCount};
+}
+
 bool VivuAVFMovieSourceNode::loadMovieFromPath(const QString& path)
 {
     QString why;
@@ -35,13 +44,9 @@ bool VivuAVFMovieSourceNode::loadMovieFromPath(const QString& path)
     m_movie = std::move(movie);
     setPathOnly(path);
 
-    double duration = m_movie->durationInSecs();
-    const double assetDuration = m_movie->videoDurationInSecs();
     const double fps = double(float(m_movie->nominalFrameRate()));
-    const double frames = std::trunc(assetDuration * fps);
-    const qint64 frameCount = std::isfinite(frames) && frames > 0 && frames < 9.0e18 ? qint64(frames) : 0;
-    if (!m_movie->hasAudio() && duration <= 0 && assetDuration > 0)
-        duration = assetDuration;
+    const auto [duration, frameCount] =
+        movieTiming(m_movie->durationInSecs(), m_movie->videoDurationInSecs(), fps, m_movie->hasAudio());
     _setMovieTiming(duration, fps);
 
     std::shared_ptr<ZWCGBitmap> frame = _renderZWBitmapFromMovieAtTime(timeInSource());

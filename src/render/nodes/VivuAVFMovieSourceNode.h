@@ -35,6 +35,13 @@ public:
 
     // The frame-rate text of descriptions: "%.0f" when whole to within 0.0001, else "%.2f".
     static QString frameRateText(double fps);
+    // The duration and frame count of a movie from the container's duration, the video stream's
+    // duration, the frame rate and whether there is sound (see the class comment).
+    struct Timing {
+        double duration;
+        qint64 frameCount;
+    };
+    static Timing movieTiming(double movieDuration, double videoDuration, double fps, bool hasAudio);
 
 private:
     std::unique_ptr<VivuMovieFile> m_movie;

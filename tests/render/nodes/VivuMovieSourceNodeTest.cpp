@@ -1,6 +1,7 @@
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "MovieTestSupport.h"
+#include "PlinthMemoryCoder.h"
 #include "VivuAVFMovieSourceNode.h"
 #include "VivuMovieFile.h"
 #include "VivuRenderTypes.h"
@@ -153,6 +154,30 @@ TEST_F(MovieNodeTest, PlayingInOrderDecodesForwardWithoutSeekingAndTheSameTimeDe
     EXPECT_EQ(movie->seekCount(), 1);
 }
 
+TEST_F(MovieNodeTest, DurationAndFrameCountRules)
+{
+    struct Case {
+        const char* what;
+        double movieDuration, videoDuration, fps;
+        bool hasAudio;
+        double duration;
+        qint64 frames;
+    };
+    const Case cases[] = {
+        {"both known", 10.02, 10.0, 25, true, 10.02, 250},
+        {"silent, the container tells none: the video's", 0, 4.0, 24, false, 4.0, 96},
+        {"with sound, the container tells none: none", 0, 4.0, 24, true, 0, 96},
+        {"partial frames are not counted", 1.0, 1.001, 29.97, false, 1.0, 29},
+        {"no frame rate: no frames", 3.0, 3.0, 0, false, 3.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto timing = VivuAVFMovieSourceNode::movieTiming(c.movieDuration, c.videoDuration, c.fps, c.hasAudio);
+        EXPECT_EQ(timing.duration, c.duration);
+        EXPECT_EQ(timing.frameCount, c.frames);
+    }
+}
+
 TEST_F(MovieNodeTest, FrameRatesAndShortMovies)
 {
     const QString ntsc = testMovie(QStringLiteral("ntsc.mp4"),
@@ -303,6 +328,18 @@ TEST_F(MovieNodeTest, OnlyLocalMovieFilesAreOpened)
         EXPECT_TRUE(log.contains(QStringLiteral("could not load movie at path")));
         EXPECT_EQ(node->framesPerSecond(), 0);
         EXPECT_EQ(node->regionOfDefinition(), QRectF(0, 0, 960, 540));
+    }
+
+    // A path read from a project goes through the same checks.
+    {
+        ZWLogCapture log;
+        ZWError error;
+        auto decoded = std::dynamic_pointer_cast<VivuAVFMovieSourceNode>(PlinthMemoryCoder::unarchive(
+            PlinthMemoryCoder::object(QStringLiteral("VivuAVFMovieSourceNode"), {{QStringLiteral("Vivu::originalPath"), fifo}}),
+            &error));
+        ASSERT_TRUE(decoded) << error.description.toStdString();
+        EXPECT_EQ(decoded->framesPerSecond(), 0);
+        EXPECT_TRUE(log.contains(QStringLiteral("** could not load saved movie reference from path: ") + fifo));
     }
 
     // A node that shows a movie keeps it when another cannot be opened.
