@@ -1,7 +1,6 @@
 #include "QBTArchiveExtraction.h"
 
 #include "ZWPathConfinement.h"
-#include "ZWPlatformFolders.h"
 
 #include <zip.h>
 
@@ -73,10 +72,41 @@ bool collectEntries(zip_t* archive, const QString& archivePath, const QString& f
     return true;
 }
 
+// What one extraction made, so that a failure part-way can take it away again.
+struct Made {
+    QStringList files;
+    QStringList folders; // in the order made
+
+    // Makes `path` and the folders above it that are missing, recording each.
+    bool makeFolder(const QString& path)
+    {
+        QStringList missing;
+        for (QString folder = QDir::cleanPath(path); !QFileInfo(folder).isDir(); folder = QFileInfo(folder).path()) {
+            if (QFileInfo(folder).exists() || QFileInfo(folder).isSymLink() || folder == QFileInfo(folder).path())
+                return false;
+            missing.prepend(folder);
+        }
+        for (const QString& folder : missing) {
+            if (!QDir().mkdir(folder))
+                return false;
+            folders.append(folder);
+        }
+        return true;
+    }
+
+    void takeAway() const
+    {
+        for (const QString& file : files)
+            QFile::remove(file);
+        for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+};
+
 bool extractFile(zip_t* archive, const ZipEntry& entry, const QString& path, const QString& archivePath,
-                 qint64* extractedBytes, ZWError* error)
+                 qint64* extractedBytes, Made* made, ZWError* error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!made->makeFolder(QFileInfo(path).absolutePath()))
         return fail(error, archivePath, QStringLiteral("the folder of \"%1\" cannot be made").arg(entry.name));
     zip_file_t* file = zip_fopen_index(archive, entry.index, 0);
     if (!file)
@@ -111,6 +141,8 @@ bool extractFile(zip_t* archive, const ZipEntry& entry, const QString& path, con
         out.cancelWriting();
         return fail(error, archivePath, QStringLiteral("\"%1\" cannot be written (%2)").arg(entry.name, reason));
     }
+    if (!made->files.contains(path))
+        made->files.append(path);
     return true;
 }
 
@@ -128,7 +160,9 @@ std::optional<QStringList> QBTExtractZipArchive(const QString& archivePath, cons
         return std::nullopt;
     }
     QList<ZipEntry> entries;
-    bool ok = collectEntries(archive, archivePath, folder, &entries, error) && ZWPlatformFolders::createFolder(folder, error);
+    Made made;
+    bool ok = collectEntries(archive, archivePath, folder, &entries, error) &&
+              (made.makeFolder(folder) || fail(error, archivePath, QStringLiteral("the folder cannot be made")));
     qint64 extractedBytes = 0;
     for (qsizetype i = 0; ok && i < entries.size(); ++i) {
         const ZipEntry& entry = entries[i];
@@ -137,10 +171,12 @@ std::optional<QStringList> QBTExtractZipArchive(const QString& archivePath, cons
         if (path.isEmpty())
             ok = fail(error, archivePath, QStringLiteral("the entry \"%1\" is not a safe path").arg(entry.name));
         else if (entry.isDirectory)
-            ok = QDir().mkpath(path) || fail(error, archivePath, QStringLiteral("\"%1\" cannot be made").arg(entry.name));
+            ok = made.makeFolder(path) || fail(error, archivePath, QStringLiteral("\"%1\" cannot be made").arg(entry.name));
         else
-            ok = extractFile(archive, entry, path, archivePath, &extractedBytes, error);
+            ok = extractFile(archive, entry, path, archivePath, &extractedBytes, &made, error);
     }
+    if (!ok)
+        made.takeAway();
     zip_discard(archive);
     if (!ok)
         return std::nullopt;

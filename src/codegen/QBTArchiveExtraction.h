@@ -13,7 +13,9 @@
 // it may not be a symbolic link or any other special file, and it may not lead through a symbolic link
 // already in the folder (ZWConfinePath). One refused entry fails the whole extraction and writes nothing.
 // Entries are then written in archive order, each file atomically; a later entry of the same name replaces
-// the earlier file. Sizes are checked against kQBTMaxExtractedArchiveBytes before and while extracting.
+// the earlier file. Sizes are checked against kQBTMaxExtractedArchiveBytes before and while extracting. An
+// extraction that fails part-way (damaged data, a full disk) takes away the files and folders it made;
+// files it replaced stay replaced.
 
 // The most an archive may extract, all entries together.
 constexpr qint64 kQBTMaxExtractedArchiveBytes = qint64(2) << 30;

@@ -295,6 +295,7 @@ TEST(QBTAppExporter, HostileArchivesWriteNothingAnywhere)
         {"hostile/zip/parent-folder.zip", "Pack/Inner"},
         {"hostile/zip/absolute-path.zip", "Pack"},
         {"hostile/zip/symbolic-link.zip", "Pack"},
+        {"hostile/zip/damaged-second-entry.zip", "Pack"}, // fails part-way: what it made is taken away
         {"codegen/archive.zip", "../Outside"},
         {"codegen/missing.zip", "Pack"},
     };
