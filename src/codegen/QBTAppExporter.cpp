@@ -252,11 +252,12 @@ QString QBTAppExporter::copyAssetIntoSources(const QString& path, const ZWObject
 
     const QFileInfo existing(destination);
     if (existing.exists() || existing.isSymLink()) {
-        if (!QFile::remove(destination)) {
+        QFile oldFile(destination);
+        if (!oldFile.remove()) {
             const QString attributes = ZWFormat(QStringLiteral("{size: %ld, permissions: %lx, owner: %@}"),
                                                 existing.size(), qint64(existing.permissions()), existing.owner());
             ZWLog(QStringLiteral("** %s: could not delete old file, error: %@ (path: %@, attrs: %@)"), operation,
-                  QStringLiteral("removal refused"), destination, attributes);
+                  oldFile.errorString(), destination, attributes);
             recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportAssetCopyError,
                                    ZWFormat(QStringLiteral("The old file '%@' could not be removed."), destination)));
             return {};
@@ -304,6 +305,8 @@ std::optional<QStringList> QBTAppExporter::writeArchiveAtPath(const QString& arc
     std::optional<QStringList> entries;
     if (!folder.isEmpty())
         entries = QBTExtractZipArchive(archivePath, folder, &error);
+    else if (error.isNull())
+        error.description = QStringLiteral("no sources folder is set");
     if (!entries) {
         ZWLog(QStringLiteral("** unzip error: %@"), error.description);
         recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportArchiveError,
