@@ -3,7 +3,6 @@
 #include "KMPixelBuffer.h"
 #include "QBTAppDataKeysPublisher.h"
 #include "QBTAppRootSettings.h"
-#include "QBTArchiveExtraction.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSlotValue.h"
 #include "TBNMutablePatch.h"
@@ -12,14 +11,17 @@
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
+#include "ZWUnzip.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -297,17 +299,60 @@ void QBTAppExporter::writeCustomAssetAtPath(const QString& path, const ZWObject*
     m_writtenCustomAssets.append(QFileInfo(copy).fileName());
 }
 
+namespace {
+
+// `folder` and every folder below it (links not followed).
+QStringList foldersFrom(const QString& folder)
+{
+    QStringList folders;
+    if (!QFileInfo(folder).isDir())
+        return folders;
+    folders.append(folder);
+    QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    return folders;
+}
+
+// Takes away what a failed unpacking made: the files it unpacked, then the folders that were not there
+// before and are empty now.
+void removeUnpacked(const QString& folder, const QStringList& unpacked, const QStringList& foldersBefore)
+{
+    for (const QString& relative : unpacked) {
+        const QString path = joinPath(folder, relative);
+        if (!QFileInfo(path).isDir())
+            QFile::remove(path);
+    }
+    QStringList folders = foldersFrom(folder);
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& path : folders) {
+        if (!foldersBefore.contains(path))
+            QDir().rmdir(path);
+    }
+}
+
+} // namespace
+
 std::optional<QStringList> QBTAppExporter::writeArchiveAtPath(const QString& archivePath, const QString& projectPath,
                                                               const ZWObject* projectObject)
 {
     ZWError error;
     const QString folder = projectPath.isEmpty() ? m_sourcesPath : ZWConfinePath(m_sourcesPath, projectPath, &error);
-    std::optional<QStringList> entries;
-    if (!folder.isEmpty())
-        entries = QBTExtractZipArchive(archivePath, folder, &error);
-    else if (error.isNull())
-        error.description = QStringLiteral("no sources folder is set");
-    if (!entries) {
+    const QStringList foldersBefore = foldersFrom(folder);
+    ZWUnzipResult result;
+    // The whole archive is checked before anything is written: one unsafe entry refuses all of it.
+    bool extracted = false;
+    if (folder.isEmpty()) {
+        if (error.isNull())
+            error.description = QStringLiteral("no sources folder is set");
+    } else if (ZWUnzipCheckEntries(archivePath, folder, nullptr, &error) &&
+               ZWPlatformFolders::createFolder(folder, &error)) {
+        extracted = ZWUnzipToFolder(archivePath, folder, &result, &error);
+        if (!extracted)
+            removeUnpacked(folder, result.unpacked, foldersBefore);
+    }
+    if (!extracted) {
         ZWLog(QStringLiteral("** unzip error: %@"), error.description);
         recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportArchiveError,
                                ZWFormat(QStringLiteral("The archive '%@' of %@ could not be extracted: %@"), archivePath,
@@ -315,8 +360,8 @@ std::optional<QStringList> QBTAppExporter::writeArchiveAtPath(const QString& arc
         return std::nullopt;
     }
     QStringList files;
-    for (const QString& entry : *entries) {
-        if (isListedArchiveFile(entry))
+    for (const QString& entry : result.unpacked) {
+        if (isListedArchiveFile(entry) && !QFileInfo(joinPath(folder, entry)).isDir())
             files.append(joinPath(projectPath, entry));
     }
     m_writtenFiles.append(files);

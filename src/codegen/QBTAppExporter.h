@@ -112,8 +112,10 @@ public:
     virtual void writeVideoAssetAtPath(const QString& path, const QString& name, const ZWObject* projectObject);
     // Any file: its file name is recorded in writtenFiles and writtenCustomAssets.
     virtual void writeCustomAssetAtPath(const QString& path, const ZWObject* projectObject);
-    // Extracts the zip archive into `projectPath` (relative to sourcesPath; made as needed), see
-    // QBTExtractZipArchive. Answers the extracted files as paths relative to sourcesPath, leaving out
+    // Extracts the zip archive into `projectPath` (relative to sourcesPath; made as needed) with
+    // ZWUnzipToFolder. Every entry is checked first (ZWUnzipCheckEntries): one unsafe entry (a "..", an
+    // absolute path, a link …) refuses the whole archive and nothing is written; a failure part-way takes
+    // away what was unpacked. Answers the extracted files as paths relative to sourcesPath, leaving out
     // folders, hidden files and "__MACOSX" resource forks, and records them in writtenFiles; none on failure.
     virtual std::optional<QStringList> writeArchiveAtPath(const QString& archivePath, const QString& projectPath,
                                                           const ZWObject* projectObject);

@@ -292,15 +292,19 @@ TEST(QBTAppExporter, HostileArchivesWriteNothingAnywhere)
         const char* archive;
         const char* projectPath;
     } cases[] = {
-        {"hostile/zip/parent-folder.zip", "Pack/Inner"},
+        {"hostile/zip/parent-escape.zip", "Pack/Inner"},
         {"hostile/zip/absolute-path.zip", "Pack"},
-        {"hostile/zip/symbolic-link.zip", "Pack"},
+        {"hostile/zip/symlink-escape.zip", "Pack"},
+        {"hostile/zip/special-file.zip", "Pack"},
+        {"hostile/zip/backslash-escape.zip", "Pack"},
+        {"hostile/zip/not-a-zip.zip", "Pack"},
         {"hostile/zip/damaged-second-entry.zip", "Pack"}, // fails part-way: what it made is taken away
         {"codegen/archive.zip", "../Outside"},
         {"codegen/missing.zip", "Pack"},
     };
     for (const auto& c : cases) {
         ExportRun run;
+        QDir().mkpath(run.sources());
         ZWLogCapture log;
         const std::optional<QStringList> files = run.exporter.writeArchiveAtPath(
             PlinthFixturePath(QString::fromLatin1(c.archive)), QString::fromLatin1(c.projectPath), nullptr);
@@ -308,8 +312,9 @@ TEST(QBTAppExporter, HostileArchivesWriteNothingAnywhere)
         EXPECT_TRUE(log.contains(QStringLiteral("** unzip error: "))) << c.archive;
         EXPECT_EQ(run.exporter.runError().code, kQBTAppExportArchiveError) << c.archive;
         EXPECT_TRUE(run.exporter.writtenFiles().isEmpty());
-        EXPECT_TRUE(contentsOf(run.folder.path()).isEmpty()) << c.archive << ": " << contentsOf(run.folder.path()).join(' ').toStdString();
-        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
+        EXPECT_EQ(contentsOf(run.folder.path()), (QStringList{QStringLiteral("Export"), QStringLiteral("Export/Sources")}))
+            << c.archive;
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/plinthwork-hostile-zip-absolute.txt")));
     }
 }
 
