@@ -51,6 +51,12 @@ void VivuTileStamp::addRect(const QRectF& rect)
     mutableData().values.append(reinterpret_cast<const char*>(numbers), sizeof(numbers));
 }
 
+void VivuTileStamp::addBytes(const QByteArray& bytes)
+{
+    addInteger(bytes.size());
+    mutableData().values.append(bytes);
+}
+
 void VivuTileStamp::addObject(const ZWObjectPtr& object)
 {
     addInteger(object ? kMarkObject : kMarkNothing);

@@ -1,10 +1,13 @@
 #include "GlyvexTree.h"
 
 #include "GlyvexFragmentProgram.h"
+#include "GlyvexOutput.h"
+#include "GlyvexParameter.h"
 #include "GlyvexTorvixFormat.h"
 #include "ZWCoder.h"
 #include "ZWStringFormat.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -229,6 +232,48 @@ bool GlyvexTree::nodesInRenderOrder(QList<std::shared_ptr<GlyvexNode>>& order) c
         stack.pop_back();
     }
     return true;
+}
+
+QByteArray GlyvexTree::renderFingerprint() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    QList<std::shared_ptr<GlyvexNode>> order;
+    if (!nodesInRenderOrder(order)) {
+        out << QByteArrayLiteral("loop");
+        return bytes;
+    }
+    QHash<const GlyvexNode*, qint32> indexOf;
+    for (qint32 i = 0; i < qint32(order.size()); ++i)
+        indexOf.insert(order.at(i).get(), i);
+    for (const std::shared_ptr<GlyvexNode>& node : std::as_const(order)) {
+        out << node->className() << node->name() << quint32(node->inputPorts().size());
+        for (const auto& input : node->inputPorts()) {
+            const std::shared_ptr<GlyvexOutput> upstream = input->connectedOutput();
+            out << (upstream ? indexOf.value(upstream->ownerNodePointer(), -1) : qint32(-1))
+                << (upstream ? upstream->name() : QString());
+        }
+        out << quint32(node->parameters().size());
+        for (const GlyvexParameter& parameter : node->parameters()) {
+            out << parameter.name() << qint32(parameter.kind()) << parameter.publishedName();
+            switch (parameter.kind()) {
+            case GlyvexParameter::Kind::Menu:
+                out << qint64(parameter.indexOfSelectedItem());
+                break;
+            case GlyvexParameter::Kind::Bool:
+                out << parameter.boolValue();
+                break;
+            case GlyvexParameter::Kind::Float:
+                out << parameter.floatValue();
+                break;
+            case GlyvexParameter::Kind::Color:
+                for (const double component : parameter.rgbaValue())
+                    out << component;
+                break;
+            }
+        }
+    }
+    return bytes;
 }
 
 void GlyvexTree::encodeWithCoder(ZWCoder& coder) const

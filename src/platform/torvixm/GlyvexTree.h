@@ -84,6 +84,12 @@ public:
     // is met.
     bool nodesInRenderOrder(QList<std::shared_ptr<GlyvexNode>>& order) const;
 
+    // Everything that decides what the tree renders, as bytes: the kind, name and parameters (values and
+    // published names) of every node the root input reaches and how they are connected. Equal bytes
+    // render the same pixels from the same inputs, however the tree was edited (nodes and parameters
+    // are changed in place, without telling the tree).
+    QByteArray renderFingerprint() const;
+
 private:
     std::shared_ptr<GlyvexTree> copyWithMetadata(bool deep) const;
 

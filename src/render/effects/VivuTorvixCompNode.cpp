@@ -520,6 +520,10 @@ std::optional<VivuTorvixCompNode::StampParts> VivuTorvixCompNode::stampParts(con
     parts.own.addNumber(double(m_opacity));
     parts.own.addInteger(isForegroundPassthru());
     parts.own.addInteger(qint64(renderTreeGeneration()));
+    // The tree the node hands out is editable in place: its contents, not only which tree it is, decide
+    // the tile.
+    if (const VivuEffectTreePtr tree = renderTree())
+        parts.own.addBytes(tree->renderFingerprint());
     const QList<TBNInputPtr> ports = inputs();
     for (qint64 i = 0; i < 3; ++i) {
         const TBNOutputPtr upstream = i < ports.size() ? ports.at(i)->connectedOutput() : nullptr;
