@@ -1,3 +1,4 @@
+#include "VivuRenderSettings.h"
 #include "ZWLog.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Plinthwork"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLINTH_VERSION));
+    // The render nodes' tile budget follows the renderer's memory, once, before any render.
+    VivuRenderSettings::takeVRAMSizeFromRenderer();
 
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);

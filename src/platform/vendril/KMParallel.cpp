@@ -132,6 +132,13 @@ int KMParallelThreadCount()
     return int(pool().workers()) + 1;
 }
 
+KMParallelSerialScope::KMParallelSerialScope() : m_previous(std::exchange(insideParallelBody, true)) {}
+
+KMParallelSerialScope::~KMParallelSerialScope()
+{
+    insideParallelBody = m_previous;
+}
+
 void KMParallelFor(int count, const std::function<void(int)>& body)
 {
     if (count <= 1 || insideParallelBody || WorkerPool::inWorker()) {

@@ -12,6 +12,19 @@ int KMParallelThreadCount();
 // done. Calls from inside a body run serially.
 void KMParallelFor(int count, const std::function<void(int)>& body);
 
+// While alive, the parallel jobs the calling thread starts run serially on it, as jobs started from
+// inside a job's body do (single-thread measurements).
+class KMParallelSerialScope {
+public:
+    KMParallelSerialScope();
+    ~KMParallelSerialScope();
+    KMParallelSerialScope(const KMParallelSerialScope&) = delete;
+    KMParallelSerialScope& operator=(const KMParallelSerialScope&) = delete;
+
+private:
+    bool m_previous;
+};
+
 // Independent work handed to the next parallel job the calling thread starts: its items join that job's
 // and are taken once the job's own are, so that, say, a memory-bound copy fills the gaps a compute-bound
 // filter leaves. What no job has taken runs when the companion is finished (or goes away). The work must
