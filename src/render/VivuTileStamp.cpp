@@ -51,12 +51,6 @@ void VivuTileStamp::addRect(const QRectF& rect)
     mutableData().values.append(reinterpret_cast<const char*>(numbers), sizeof(numbers));
 }
 
-void VivuTileStamp::addBytes(const QByteArray& bytes)
-{
-    addInteger(bytes.size());
-    mutableData().values.append(bytes);
-}
-
 void VivuTileStamp::addObject(const ZWObjectPtr& object)
 {
     addInteger(object ? kMarkObject : kMarkNothing);

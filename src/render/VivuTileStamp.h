@@ -26,7 +26,6 @@ public:
     void addInteger(qint64 value);
     void addNumber(double value); // compared bit for bit: NaNs of one pattern match
     void addRect(const QRectF& rect);
-    void addBytes(const QByteArray& bytes); // compared byte for byte
     // A tile object by identity (none adds a marker).
     void addObject(const ZWObjectPtr& object);
     void addStamp(const VivuTileStamp& other);
