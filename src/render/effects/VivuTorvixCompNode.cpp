@@ -547,10 +547,12 @@ quint64 VivuTorvixCompNode::treeEditSerial()
 {
     // The tree the node hands out is editable in place: its contents, not only which tree it is, decide
     // the tile. Stamps carry a count of the contents seen, which stays small to compare.
-    const VivuEffectTreePtr tree = renderTree();
-    QByteArray fingerprint = tree ? tree->renderFingerprint() : QByteArray();
-    if (fingerprint != m_treeFingerprint) {
-        m_treeFingerprint = std::move(fingerprint);
+    if (const VivuEffectTreePtr tree = renderTree())
+        tree->renderFingerprint(m_treeFingerprintNow);
+    else
+        m_treeFingerprintNow.clear();
+    if (m_treeFingerprintNow != m_treeFingerprint) {
+        std::swap(m_treeFingerprintNow, m_treeFingerprint);
         ++m_treeEdits;
     }
     return m_treeEdits;

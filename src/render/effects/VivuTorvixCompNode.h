@@ -129,7 +129,7 @@ private:
     float m_opacity = 1.0f;
     std::unique_ptr<VivuTileMemo> m_memo;
     QHash<VivuRegionKey, TileMaking> m_makings;
-    QByteArray m_treeFingerprint;
+    std::vector<quint64> m_treeFingerprint, m_treeFingerprintNow;
     quint64 m_treeEdits = 0;
 };
 
