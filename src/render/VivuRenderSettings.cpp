@@ -28,7 +28,14 @@ double VivuRenderSettings::takeVRAMSizeFromRenderer()
 {
     const double megabytes = double(KMPlatformGetHWAmountOfMemory()) / 1048576.0;
     setDefaultVRAMSizeInMB(megabytes);
+    applicationSettings()->setVRAMSizeInMB(megabytes);
     return megabytes;
+}
+
+const std::shared_ptr<VivuRenderSettings>& VivuRenderSettings::applicationSettings()
+{
+    static const std::shared_ptr<VivuRenderSettings> settings = create();
+    return settings;
 }
 
 double VivuRenderSettings::surfaceMemoryBudgetBaseInMB() const
