@@ -581,7 +581,11 @@ void blurDown(const GlyvexBlurPlan& plan, int x0, int x1, size_t rowLanes, int c
     }
 }
 
-// The vertical pass of `Count` boxes, dithering or not.
+// The horizontal and the vertical pass of `Count` boxes, dithering or not.
+template <int Count> constexpr auto horizontal(bool dither)
+{
+    return dither ? &blurAcross<Count, true> : &blurAcross<Count, false>;
+}
 template <int Count> constexpr auto down(bool dither)
 {
     return dither ? &blurDown<Count, true> : &blurDown<Count, false>;
@@ -636,28 +640,18 @@ void blurTile(const GlyvexBlurPlan& plan, const GlyvexImage& image, GlyvexImage&
                 across[j] = j < rows ? bufferedRow(group + j) : discarded;
             uint16_t* columns = scratch + layout.columns;
             uint16_t* columnRings = scratch + layout.columnRings;
-            switch (plan.countX * 2 + int(plan.ditherBoxes)) {
+            switch (plan.countX) {
             case 0:
-            case 1:
                 copyAcross(plan, image, group, rows, x0, x1, across);
                 break;
+            case 1:
+                horizontal<1>(plan.ditherBoxes)(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
+                break;
             case 2:
-                blurAcross<1, false>(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
-                break;
-            case 3:
-                blurAcross<1, true>(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
-                break;
-            case 4:
-                blurAcross<2, false>(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
-                break;
-            case 5:
-                blurAcross<2, true>(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
-                break;
-            case 6:
-                blurAcross<3, false>(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
+                horizontal<2>(plan.ditherBoxes)(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
                 break;
             default:
-                blurAcross<3, true>(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
+                horizontal<3>(plan.ditherBoxes)(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
                 break;
             }
             gathered = true;
