@@ -4,7 +4,8 @@
 
 #include <functional>
 
-// The number of bands worth using for `rows` rows of `pixelsPerRow` pixels: 1 for small jobs.
+// The number of bands worth using for `rows` rows of `pixelsPerRow` pixels: 1 for small jobs, and for
+// jobs that will run serially (started from inside a job's body or a serial scope).
 int KMParallelBandCount(long rows, long pixelsPerRow);
 // The threads a parallel job runs on: the workers and the calling thread.
 int KMParallelThreadCount();
