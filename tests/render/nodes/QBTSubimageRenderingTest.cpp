@@ -287,8 +287,9 @@ TEST_F(SubimageTest, TheMaximumLengthMakesOneTileAndOnePixelMoreMakesTwo)
         const QList<std::shared_ptr<ZWKMPixelBuffer>> tiles = renderer.renderTilesInFlowDirection();
         ASSERT_EQ(tiles.size(), width == 2048 ? 1 : 2);
         EXPECT_EQ(tiles.first()->size(), QSizeF(2048, 10));
-        if (width == 2049)
+        if (width == 2049) {
             EXPECT_EQ(tiles.last()->size(), QSizeF(1, 10));
+        }
         EXPECT_EQ(pixelAt(*tiles.last(), 0, 0), kRed);
         element->expectStateRestored();
 
