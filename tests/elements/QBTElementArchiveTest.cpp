@@ -1,3 +1,4 @@
+#include "PlinthArchiveTestSupport.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
 #include "QBTElementTypes.h"
@@ -13,8 +14,6 @@
 #include "QBTTextStyleDescriptor.h"
 #include "QBTTrigger.h"
 #include "ZWClassRegistry.h"
-#include "ZWKeyedArchiver.h"
-#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 
 #include <QImage>
@@ -42,84 +41,27 @@ private:
 };
 ZW_DEFINE_CLASS_WITH_PROPERTIES(Thing, ZWObject)
 
-// The root of a test archive: the objects under test, and the project objects they refer to, which
-// the project would hold.
-class Holder : public ZWObject {
-    ZW_OBJECT(Holder, ZWObject)
-public:
-    QVariantList items;
-    void encodeWithCoder(ZWCoder& coder) const override { coder.encodeValue(items, QStringLiteral("items")); }
-    bool initWithCoder(ZWCoder& coder) override
-    {
-        items = coder.decodeList(QStringLiteral("items"));
-        return true;
-    }
-    template <class T> std::shared_ptr<T> at(int i) const { return ZWObjectFromVariant<T>(items.value(i)); }
-};
-ZW_DEFINE_CLASS(Holder, ZWObject)
-
-// Writes exactly the keys its writer gives, under another class's name: archives of older versions
-// or damaged ones.
-class RawArchive : public ZWObject {
-    ZW_OBJECT(RawArchive, ZWObject)
-public:
-    QString writtenClassName;
-    std::function<void(ZWCoder&)> writer;
-    QString classNameForCoder() const override { return writtenClassName; }
-    void encodeWithCoder(ZWCoder& coder) const override { writer(coder); }
-};
-ZW_DEFINE_CLASS(RawArchive, ZWObject)
-
 class ElementArchive : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         QBTElementsRegisterTypes();
+        PlinthRegisterArchiveTestTypes();
         ZWClassRegistry::shared().registerClass<Thing>();
-        ZWClassRegistry::shared().registerClass<Holder>();
     }
 
-    static QByteArray archive(const ZWObjectPtr& root)
-    {
-        ZWError error;
-        const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
-        EXPECT_FALSE(data.isEmpty()) << error.description.toStdString();
-        return data;
-    }
-
-    static ZWObjectPtr unarchive(const QByteArray& data)
-    {
-        ZWError error;
-        ZWObjectPtr object = ZWKeyedUnarchiver::unarchiveObjectWithData(data, nullptr, &error);
-        EXPECT_TRUE(object) << error.description.toStdString();
-        return object;
-    }
-
+    static QByteArray archive(const ZWObjectPtr& root) { return PlinthArchive(root); }
     template <class T> static std::shared_ptr<T> roundTrip(const ZWObjectPtr& object)
     {
-        return std::dynamic_pointer_cast<T>(unarchive(archive(object)));
+        return PlinthRoundTrip<T>(object);
     }
-
-    // Objects under test and the project objects they refer to, archived together.
-    static std::shared_ptr<Holder> roundTripAll(const QList<ZWObjectPtr>& objects)
+    static std::shared_ptr<PlinthArchiveHolder> roundTripAll(const QList<ZWObjectPtr>& objects)
     {
-        auto holder = std::make_shared<Holder>();
-        for (const ZWObjectPtr& o : objects)
-            holder->items.append(ZWVariant(o));
-        const QByteArray data = archive(holder);
-        auto back = std::dynamic_pointer_cast<Holder>(unarchive(data));
-        EXPECT_TRUE(back);
-        // the decoded graph writes the same archive again
-        EXPECT_EQ(archive(back), data);
-        return back;
+        return PlinthRoundTripAll(objects);
     }
-
     template <class T> static std::shared_ptr<T> read(const QString& className, std::function<void(ZWCoder&)> writer)
     {
-        auto raw = std::make_shared<RawArchive>();
-        raw->writtenClassName = className;
-        raw->writer = std::move(writer);
-        return std::dynamic_pointer_cast<T>(unarchive(archive(raw)));
+        return PlinthReadArchiveWrittenAs<T>(className, std::move(writer));
     }
 };
 
@@ -623,4 +565,158 @@ TEST_F(ElementArchive, ShadowsAndTextStylesReadWhatWasWritten)
     EXPECT_FALSE(bare->useSystemFont());
     EXPECT_EQ(bare->fontWeight(), 0);
     EXPECT_EQ(bare->baseFontSizeInPoints(), 12);
+}
+
+// --- the exact bytes written
+
+TEST_F(ElementArchive, ArchivesMatchTheirGoldenFiles)
+{
+    auto screen = thing(QStringLiteral("Detail"));
+    auto element = thing(QStringLiteral("Map"));
+    auto field = thing(QStringLiteral("Email field"));
+    auto block = thing(QStringLiteral("Nested block"));
+    auto slot = thing(QStringLiteral("query"));
+
+    auto shadow = std::make_shared<QBTShadow>();
+    shadow->setSizeInPoints(4.5);
+    shadow->setDistanceInPoints(QPointF(-1, 2.25));
+    shadow->setColor(ZWColor::colorWithRGBA(0.2, 0.4, 0.6, 0.8));
+
+    auto trigger = QBTTrigger::triggerWithType(QBTTriggerTypeScrollTrigger);
+    trigger->setTriggererSceneTag(-8400);
+
+    auto style = std::make_shared<QBTTextStyleDescriptor>();
+    style->setUseSystemFont(false);
+    style->setCustomFontFamily(QStringLiteral("Open Sans"));
+    style->setCustomFontPostscriptName(QStringLiteral("OpenSans-Semibold"));
+    style->setFontTraits(2);
+    style->setFontWeight(600);
+    style->setBaseFontSizeInPoints(17);
+    style->setOverrideFontSizeInGridUnits(2.5);
+    style->setLineSpacingInPoints(1.5);
+    style->setKerningInPoints(-0.25);
+    style->setTextShadowType(4096);
+    style->setTextShadow(shadow);
+    auto shadowless = std::make_shared<QBTTextStyleDescriptor>();
+    shadowless->setTextShadow(nullptr);
+
+    auto grid = std::make_shared<QBTFragmentGridDescriptor>();
+    grid->setNumberOfColumns(4);
+    grid->setGutterWidthInPixels(12.5);
+    grid->setMarginWidthInPixels(-3);
+
+    auto sizes = QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contentSizeInPoints"));
+    sizes->setSize(QSizeF(320, 48.5), 18);
+    sizes->setBool(true, 0x3000);
+    sizes->setDouble(-2.25, 17);
+    sizes->setInteger(7, 3);
+
+    auto guide = QBTScrollTriggerGuide::screenGuideParallelToXAxisAtPosition(-40, 6);
+    guide->setName(QStringLiteral("Scroll trigger 1"));
+    guide->setTag(8300);
+    guide->setScreenGuideOrigin(QBTScreenGuideOriginEnd);
+    guide->setOverridePosition(300, 18);
+    guide->setAssociatedObject(grid);
+
+    auto rule = QBTLayoutRule::layoutRuleForEdge(QBTLayoutEdgeTop);
+    rule->setConstrainingEdge(QBTLayoutEdgeBottom);
+    rule->setConstrainer(QBTLayoutConstrainerCustom);
+    rule->setCustomConstrainer(guide);
+    rule->setPointOffsetFromConstrainer(12.5);
+    rule->setScreenProportionalOffsetFromConstrainer(0.25);
+    rule->setGridProportionalOffsetFromConstrainer(1.5);
+    rule->pointOffsetFromConstrainerOverride()->setDouble(0, 17);
+    auto screenRule = QBTLayoutRule::layoutRuleForScreenEdge(QBTLayoutEdgeLeft);
+    screenRule->setCustomConstrainer(guide); // not written: the constrainer is the screen
+
+    auto action = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("setPinAddress"), element);
+    action->setName(QStringLiteral("Set pin address"));
+    action->setHasPostActionRedirect(true);
+    action->setTakesArgument(true);
+    action->setAsync(true);
+    action->setInteractive(true);
+    action->setArgumentDataType(QBTActionArgumentTypeDataSheet);
+    action->setArgumentLabel(QStringLiteral("Address:"));
+    action->setArgumentValues(QStringList{QStringLiteral("Home"), QStringLiteral("Work")});
+    action->setProjectLevelVisibility(QBTCustomActionVisibleOnOtherScreensOnly);
+    action->setDisplayDescription(QStringLiteral("Moves the pin."));
+    QImage icon(4, 3, QImage::Format_ARGB32);
+    icon.fill(qRgba(10, 20, 30, 255));
+    action->setIcon(icon);
+
+    auto go = std::make_shared<QBTInteractEventDescriptor>();
+    go->setEventAction(QBTInteractEventActionGoToTarget);
+    go->setActionInstanceId(QUuid(QStringLiteral("{6f1c2a4e-5b3d-4c2a-9e8f-0123456789ab}")));
+    go->setTargetInProject(screen);
+    go->setSubtargetInfo({{kQBTInteractEventSubtarget_StorypointIndex, 3}});
+    go->setScreenStackOperation(QBTScreenStackOperationPush);
+    go->setReactPropertiesLinkage(5);
+    go->setExternalTargetId(QStringLiteral("https://example.org/"));
+    go->setAnimationId(kQBTAnimateAction_SlideIn);
+    go->setAnimationProperties({{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Left},
+                                {kQBTAnimateActionPropertyKey_Duration, 0.4}});
+    go->setAssociatedTrigger(trigger);
+
+    auto send = std::make_shared<QBTInteractEventDescriptor>();
+    send->setEventAction(QBTInteractEventActionSendData);
+    send->setSendDataTarget(QBTSendDataTargetDataSlot);
+    send->setTargetDataSlot(slot);
+    send->setDataCollectionSources({field, block});
+    send->setDataClearingTargets({slot});
+    send->setDataCollectionSourceLinkages(
+        {{QStringLiteral("email"), ZWVariant(std::make_shared<QBTDataSourceLinkage>(field, block))}});
+    send->setClearDynamicDataOnCollection(true);
+    send->setPostActionTargetInProject_onSuccess(screen);
+    send->setPostActionTargetInProject_onFailure(element);
+    send->setDataSlotSourceFromElement(QBTDataSlotValueSourceElementValue);
+    send->setDataSlotValue(QStringLiteral("fixed"));
+    send->setDataSlotValueOwner(block);
+    send->setSendDataValueTransformerScript(QStringLiteral("return value.trim();"));
+    send->setChangeLayoutMode(QBTChangeLayoutModeShow);
+    send->setArgumentObject(QStringLiteral("Message"));
+    send->setDataSourceColumnName(QStringLiteral("email"));
+
+    auto run = std::make_shared<QBTInteractEventDescriptor>();
+    run->setEventAction(QBTInteractEventActionElementAction);
+    run->setTargetInProject(action);
+    run->setArgumentDataType(QBTActionArgumentTypeDataSheet);
+    run->setArgumentObject(ZWVariant(block));
+
+    auto sequence = std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{go, send, run});
+
+    auto marker = std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventLabelledMarker,
+                                                             QStringLiteral("Chapter 2"), 7);
+    marker->setSortLevel(3);
+    marker->setAttribute(QStringLiteral("red"), QStringLiteral("colour"));
+    auto objectMarker = std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventLabelledMarker,
+                                                                   ZWVariant(trigger), 2);
+
+    auto holder = [](const QList<ZWObjectPtr>& objects) { return std::make_shared<PlinthArchiveHolder>(objects); };
+    const std::pair<const char*, ZWObjectPtr> samples[] = {
+        {"shadow-new", std::make_shared<QBTShadow>()},
+        {"shadow", shadow},
+        {"trigger", trigger},
+        {"text-style-new", std::make_shared<QBTTextStyleDescriptor>()},
+        {"text-style", style},
+        {"text-style-shadowless", shadowless},
+        {"grid-new", std::make_shared<QBTFragmentGridDescriptor>()},
+        {"grid", grid},
+        {"override-new", std::make_shared<QBTScreenFormatPropertyOverride>()},
+        {"override", sizes},
+        {"guide-new", std::make_shared<QBTScreenGuide>()},
+        {"guide", holder({guide, grid})},
+        {"rule-new", std::make_shared<QBTLayoutRule>()},
+        {"rules", holder({rule, screenRule, guide, grid})},
+        {"action-new", std::make_shared<QBTCustomInteractEventAction>()},
+        {"descriptor-new", std::make_shared<QBTInteractEventDescriptor>()},
+        {"sequence-new", std::make_shared<QBTInteractEventSequence>()},
+        {"interactions", holder({sequence, screen, element, field, block, slot})},
+        {"linkage-new", std::make_shared<QBTDataSourceLinkage>()},
+        {"timeline-event-new", std::make_shared<QBTSequenceTimelineEvent>()},
+        {"timeline-events", holder({marker, objectMarker})},
+    };
+    for (const auto& [name, root] : samples) {
+        const QString failure = PlinthCheckArchiveGolden(QStringLiteral("elements/%1").arg(QLatin1String(name)), root);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
 }
