@@ -2,15 +2,16 @@
 
 #include "ZWCoder.h"
 #include "ZWJSValue.h"
+#include "ZWVariantKinds.h"
 
 QVariant ZWJSConvertKeyedItemsRecursively(const QVariant& value)
 {
     if (auto scriptValue = ZWObjectFromVariant<ZWJSValue>(value))
         return scriptValue->toPlainValue();
-    switch (value.userType()) {
-    case QMetaType::QVariantList:
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::List:
         return ZWArrayByConvertingKeyedItemsToDictionariesInArray(value.toList());
-    case QMetaType::QVariantMap: {
+    case ZWValueKind::Map: {
         const QVariantMap source = value.toMap();
         QVariantMap map;
         for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
