@@ -58,6 +58,12 @@ ZWPropertyAccessor& ZWPropertyAccessor::options(QList<ZWPropertyOption> list)
     return *this;
 }
 
+ZWPropertyAccessor& ZWPropertyAccessor::accepting(ZWValueKinds kinds)
+{
+    acceptedKinds = kinds;
+    return *this;
+}
+
 ZWPropertyAccessor& ZWPropertyAccessor::ofKind(ZWValueKind valueKind, const ZWClassInfo& (*classInfo)())
 {
     kind = valueKind;

@@ -68,6 +68,8 @@ public:
     // classes may refer to each other).
     const ZWClassInfo& (*valueClassInfo)() = nullptr;
     bool isWeakReference = false; // an object the owner does not keep alive
+    // For values of any kind (Other): the kinds an archive may hold; others are dropped when decoded.
+    ZWValueKinds acceptedKinds = ~ZWValueKinds();
 
     // --- archiving (ZWObject::encodeProperties / decodeProperties)
     QString archiveKey; // empty: the table does not archive the property
@@ -94,11 +96,19 @@ public:
     // another kind is dropped with the coder's log line and the new object's value stays). A missing key
     // reads as 0, NO, none or empty unless whenMissing or keptWhenMissing says otherwise.
     ZWPropertyAccessor& archived(const QString& archiveKey, ZWArchiveOptions options = {});
-    // Archived by two member functions of the class, called in the property's place in the archive: for
-    // legacy keys, migrations and values that depend on others. Each says why in its comment.
+    // Archived by member functions of the class, called in the property's place in the archive: for
+    // legacy keys, migrations and values that depend on others. Each says why in its comment. Either may
+    // be null, and the table then writes or reads the key as above.
+    template <class T>
+    ZWPropertyAccessor& archived(const QString& archiveKey,
+                                 std::type_identity_t<void (T::*)(ZWCoder&, const QString&) const> encode,
+                                 void (T::*decode)(ZWCoder&, const QString&), ZWArchiveOptions options = {});
     template <class T>
     ZWPropertyAccessor& archived(const QString& archiveKey, void (T::*encode)(ZWCoder&, const QString&) const,
-                                 void (T::*decode)(ZWCoder&, const QString&));
+                                 std::nullptr_t, ZWArchiveOptions options = {})
+    {
+        return archived<T>(archiveKey, encode, static_cast<void (T::*)(ZWCoder&, const QString&)>(nullptr), options);
+    }
     ZWPropertyAccessor& whenMissing(const QVariant& value);
     ZWPropertyAccessor& keptWhenMissing();
     ZWPropertyAccessor& copied(ZWCopyMode mode);
@@ -109,6 +119,8 @@ public:
     ZWPropertyAccessor& inspectable();
     // Inspectable, with the values offered.
     ZWPropertyAccessor& options(QList<ZWPropertyOption> options);
+    // A value of any kind that archives may hold only as one of `kinds`.
+    ZWPropertyAccessor& accepting(ZWValueKinds kinds);
     // For properties declared with plain functions, whose kind cannot be deduced.
     ZWPropertyAccessor& ofKind(ZWValueKind kind, const ZWClassInfo& (*valueClassInfo)() = nullptr);
 };
@@ -284,13 +296,20 @@ template <class V> void ZWClassInfo::describeKind(ZWPropertyAccessor& p)
 }
 
 template <class T>
-ZWPropertyAccessor& ZWPropertyAccessor::archived(const QString& key, void (T::*encode)(ZWCoder&, const QString&) const,
-                                                 void (T::*decode)(ZWCoder&, const QString&))
+ZWPropertyAccessor& ZWPropertyAccessor::archived(const QString& key,
+                                                 std::type_identity_t<void (T::*)(ZWCoder&, const QString&) const> encode,
+                                                 void (T::*decode)(ZWCoder&, const QString&), ZWArchiveOptions options)
 {
-    archiveKey = key;
-    customEncoder = [encode](const ZWObject& o, ZWCoder& coder, const QString& k) {
-        (static_cast<const T&>(o).*encode)(coder, k);
-    };
-    customDecoder = [decode](ZWObject& o, ZWCoder& coder, const QString& k) { (static_cast<T&>(o).*decode)(coder, k); };
+    archived(key, options);
+    if (encode) {
+        customEncoder = [encode](const ZWObject& o, ZWCoder& coder, const QString& k) {
+            (static_cast<const T&>(o).*encode)(coder, k);
+        };
+    }
+    if (decode) {
+        customDecoder = [decode](ZWObject& o, ZWCoder& coder, const QString& k) {
+            (static_cast<T&>(o).*decode)(coder, k);
+        };
+    }
     return *this;
 }

@@ -79,6 +79,8 @@ bool isUnset(const QVariant& v, ZWValueKind kind)
 {
     if (!v.isValid() || ZWIsNullValue(v))
         return true;
+    if (ZWVariantKind(v) == ZWValueKind::Object && !v.value<ZWObjectPtr>())
+        return true;
     switch (kind) {
     case ZWValueKind::Bool:
         return !v.toBool();
@@ -273,9 +275,10 @@ QVariant decodeValue(const ZWPropertyAccessor& p, ZWCoder& coder, ZWCoder::Outco
                           : (ZWCoder::droppedValueCount() != dropped ? Outcome::WrongKind : Outcome::Missing);
         return QVariant::fromValue(object);
     }
-    default:
-        return checked(~ZWValueKinds(ZWValueKind::None | ZWValueKind::Null), QStringLiteral("value")) ? raw
-                                                                                                      : QVariant();
+    default: {
+        const ZWValueKinds kinds = p.acceptedKinds & ~ZWValueKinds(ZWValueKind::None | ZWValueKind::Null);
+        return checked(kinds, ZWValueKindsName(kinds)) ? raw : QVariant();
+    }
     }
 }
 
@@ -352,8 +355,12 @@ bool ZWObject::decodeProperties(ZWCoder& coder, const ZWClassInfo& level)
 void ZWObject::copyPropertiesFrom(const ZWObject& source)
 {
     const ZWClassInfo& info = classInfo();
+    // the levels both objects have
+    const ZWClassInfo* shared = &info;
+    while (shared && !source.isKindOfClass(*shared))
+        shared = shared->superclass();
     std::vector<const ZWClassInfo*> levels;
-    for (const ZWClassInfo* c = &info; c; c = c->superclass())
+    for (const ZWClassInfo* c = shared; c; c = c->superclass())
         levels.push_back(c);
     for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
         for (const ZWPropertyAccessor& p : (*level)->ownProperties()) {

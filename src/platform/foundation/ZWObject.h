@@ -98,8 +98,8 @@ public:
     // declared otherwise); a value of another kind is dropped with the coder's log line and the property
     // keeps the value it has (a new object's). Answers false when the coder has failed.
     bool decodeProperties(ZWCoder& coder, const ZWClassInfo& level);
-    // Sets every property of every level that copies take from `source` (an object of this class), in
-    // declaration order, superclass first, as each property's copy mode says.
+    // Sets every property that copies take from `source`, as each property's copy mode says: the
+    // properties of every class both objects are kinds of, in declaration order, superclass first.
     void copyPropertiesFrom(const ZWObject& source);
     // A new object of this object's class, from its factory, with copyPropertiesFrom(*this); null when
     // the class cannot create objects.

@@ -4,6 +4,8 @@
 #include "ZWColor.h"
 #include "ZWObject.h"
 
+#include <QStringList>
+
 ZWValueKind ZWMetaTypeKind(QMetaType type)
 {
     if (!type.isValid())
@@ -119,6 +121,22 @@ QString ZWValueKindName(ZWValueKind kind)
         break;
     }
     return QStringLiteral("value");
+}
+
+QString ZWValueKindsName(ZWValueKinds kinds)
+{
+    if (kinds.testFlag(ZWValueKind::Other))
+        return QStringLiteral("value");
+    QStringList names;
+    for (quint32 bit = 1; bit && bit <= quint32(ZWValueKind::Other); bit <<= 1) {
+        if (!kinds.testFlag(ZWValueKind(bit)) || ZWValueKind(bit) == ZWValueKind::None
+            || ZWValueKind(bit) == ZWValueKind::Null)
+            continue;
+        const QString name = ZWValueKindName(ZWValueKind(bit));
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names.join(QStringLiteral(" or "));
 }
 
 QString ZWVariantKindDescription(const QVariant& value)

@@ -44,6 +44,9 @@ ZWValueKind ZWMetaTypeKind(QMetaType type);
 
 // A short name of the kind for messages: "number", "string", "dictionary", …
 QString ZWValueKindName(ZWValueKind kind);
+// The names of a set of kinds for messages, in the order above: "number or string" ("value" for a set
+// that holds Other).
+QString ZWValueKindsName(ZWValueKinds kinds);
 // What a value is for messages: the class name of an object, else the name of its type ("none" for no
 // value).
 QString ZWVariantKindDescription(const QVariant& value);
