@@ -27,8 +27,8 @@ enum class ZWCopyMode : quint8 {
 
 // How the table writes a property into an archive.
 enum class ZWArchiveOption : quint8 {
-    WhenSet = 0x1,     // only when it holds something: not NO, 0, a null string, an empty list or map, no
-                       // object, no colour, UUID or image
+    WhenSet = 0x1,     // only when it holds something: not NO, 0, a null string, a zero point, size or
+                       // rectangle, an empty list or map, no object, no colour, UUID or image
     Int32 = 0x2,       // an integer written as a 32-bit number (clamped) and read back as one
     Conditional = 0x4, // an object written as a conditional reference (ZWCoder::encodeConditionalObject)
 };

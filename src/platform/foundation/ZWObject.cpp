@@ -95,6 +95,16 @@ bool isUnset(const QVariant& v, ZWValueKind kind)
         return v.toByteArray().isNull();
     case ZWValueKind::Date:
         return !v.toDateTime().isValid();
+    case ZWValueKind::Point: {
+        const QPointF p = v.toPointF();
+        return p.x() == 0 && p.y() == 0;
+    }
+    case ZWValueKind::Size: {
+        const QSizeF size = v.toSizeF();
+        return size.width() == 0 && size.height() == 0;
+    }
+    case ZWValueKind::Rect:
+        return ZWSameRect(v.toRectF(), QRectF());
     case ZWValueKind::Color:
         return !v.value<ZWColor>().isValid();
     case ZWValueKind::UUID:
