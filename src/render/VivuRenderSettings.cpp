@@ -2,6 +2,12 @@
 
 ZW_DEFINE_CLASS(VivuRenderSettings, ZWObject)
 
+const std::shared_ptr<VivuRenderSettings>& VivuRenderSettings::applicationSettings()
+{
+    static const std::shared_ptr<VivuRenderSettings> settings = create();
+    return settings;
+}
+
 double VivuRenderSettings::surfaceMemoryBudgetBaseInMB() const
 {
     return m_vramSizeInMB > 0 ? m_vramSizeInMB : 256.0;

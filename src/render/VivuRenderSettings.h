@@ -28,6 +28,10 @@ public:
         return std::make_shared<VivuRenderSettings>(vramSizeInMB);
     }
 
+    // The settings the application gives its screens' patches. Start-up sets the renderer's memory on
+    // it once (BrevaneInitialize); until then it is unknown.
+    static const std::shared_ptr<VivuRenderSettings>& applicationSettings();
+
     // 0 until set: unknown.
     double vramSizeInMB() const { return m_vramSizeInMB; }
     void setVRAMSizeInMB(double megabytes) { m_vramSizeInMB = megabytes; }
