@@ -8,12 +8,18 @@
 #include "ZWCoder.h"
 #include "ZWLog.h"
 
-ZW_DEFINE_CLASS(QBTSubimagePatchContainerNode, VivuNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTSubimagePatchContainerNode, VivuNode)
 
-namespace {
-const QString kTiledPatchKey = QStringLiteral("VivuNode::tiledPatch");
-const QString kContentSizeKey = QStringLiteral("VivuNode::contentSize");
-} // namespace
+void QBTSubimagePatchContainerNode::defineProperties(ZWClassInfo& info)
+{
+    info.addProperty("tiledPatch", &QBTSubimagePatchContainerNode::tiledPatchValue)
+        .archived("VivuNode::tiledPatch", nullptr, &QBTSubimagePatchContainerNode::decodeTiledPatch)
+        .notCopied();
+    info.addProperty("contentSize", &QBTSubimagePatchContainerNode::contentSize,
+                     &QBTSubimagePatchContainerNode::setContentSize)
+        .archived("VivuNode::contentSize")
+        .whenMissing(QSizeF(0, 0));
+}
 
 QBTSubimagePatchContainerNode::QBTSubimagePatchContainerNode(const QString& name)
     : VivuNode(name), m_tiledPatch(std::make_shared<VivuTiledPatch>())
@@ -102,24 +108,24 @@ ZWObjectPtr QBTSubimagePatchContainerNode::copyObject() const
         if (auto patch = std::dynamic_pointer_cast<VivuTiledPatch>(m_tiledPatch->deepCopyWithAppliedMappingPtr(nullptr)))
             copy->_setTiledPatch(patch);
     }
-    copy->setContentSize(m_contentSize);
+    copy->copyPropertiesFrom(*this);
     return copy;
 }
 
 void QBTSubimagePatchContainerNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuNode::encodeWithCoder(coder);
-    coder.encodeObject(m_tiledPatch, kTiledPatchKey);
-    coder.encodeSize(m_contentSize, kContentSizeKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTSubimagePatchContainerNode::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuNode::initWithCoder(coder))
-        return false;
-    std::shared_ptr<VivuTiledPatch> patch = coder.decodeObjectOfClass<VivuTiledPatch>(kTiledPatchKey);
+    return VivuNode::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
+
+void QBTSubimagePatchContainerNode::decodeTiledPatch(ZWCoder& coder, const QString& key)
+{
+    std::shared_ptr<VivuTiledPatch> patch = coder.decodeObjectOfClass<VivuTiledPatch>(key);
     _setTiledPatch(patch ? patch : std::make_shared<VivuTiledPatch>());
     m_tiledPatch->updateOwnedLayers();
-    setContentSize(coder.containsValueForKey(kContentSizeKey) ? coder.decodeSize(kContentSizeKey) : QSizeF(0, 0));
-    return !coder.hasFailed();
 }

@@ -25,6 +25,9 @@ public:
     ~QBTSubimagePatchContainerNode() override;
     QBTSubimagePatchContainerNode(const QBTSubimagePatchContainerNode&) = delete;
     QBTSubimagePatchContainerNode& operator=(const QBTSubimagePatchContainerNode&) = delete;
+    // "tiledPatch" (archived; a copy gets a deep copy of it) and "contentSize" (archived, copied), in that
+    // order: a decoded patch takes its layers before it is given the size.
+    static void defineProperties(ZWClassInfo& info);
 
     const std::shared_ptr<VivuTiledPatch>& tiledPatch() const { return m_tiledPatch; }
     // _setTiledPatch:
@@ -56,6 +59,9 @@ public:
 
 private:
     void dropPicture() const;
+    // Reads the patch (a new empty one when the archive has none) and makes it its layers' owner.
+    void decodeTiledPatch(ZWCoder& coder, const QString& key);
+    std::shared_ptr<VivuTiledPatch> tiledPatchValue() const { return m_tiledPatch; }
 
     std::shared_ptr<VivuTiledPatch> m_tiledPatch;
     mutable KMPixelBufferRef m_pixbuf = nullptr;

@@ -11,11 +11,9 @@
 #include <cmath>
 #include <cstring>
 
-ZW_DEFINE_CLASS(VivuBitmapBaseNode, VivuNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuBitmapBaseNode, VivuNode)
 
 namespace {
-const QString kOriginalPathKey = QStringLiteral("Vivu::originalPath");
-const QString kImageDescriptionKey = QStringLiteral("Vivu::imageDescription");
 
 // A region's side in whole pixels, rounded half away from zero; -1 when it is not a usable size.
 int64_t wholePixels(double side)
@@ -56,6 +54,17 @@ bool VivuPictureFitsInTexture(uint32_t width, uint32_t height)
     uint32_t maxWidth = 0, maxHeight = 0;
     KMPlatformGetHWMaxTextureSize(&maxWidth, &maxHeight);
     return (maxWidth == 0 || width <= maxWidth) && (maxHeight == 0 || height <= maxHeight);
+}
+
+void VivuBitmapBaseNode::defineProperties(ZWClassInfo& info)
+{
+    info.addProperty("originalPath", &VivuBitmapBaseNode::storedPath, &VivuBitmapBaseNode::setPathOnly)
+        .archived("Vivu::originalPath", ZWArchiveOption::WhenSet)
+        .readOnly();
+    info.addProperty("imageDescription", &VivuBitmapBaseNode::storedDescription,
+                     &VivuBitmapBaseNode::setDescriptionOnly)
+        .archived("Vivu::imageDescription", ZWArchiveOption::WhenSet)
+        .readOnly();
 }
 
 VivuBitmapBaseNode::VivuBitmapBaseNode(const QString& name) : VivuNode(name) {}
@@ -206,7 +215,7 @@ ZWObjectPtr VivuBitmapBaseNode::copyObject() const
     auto copy = std::dynamic_pointer_cast<VivuBitmapBaseNode>(VivuNode::copyObject());
     if (!copy)
         return nullptr;
-    copy->_setPath(m_path, m_description);
+    copy->copyPropertiesFrom(*this);
     copy->_setPixbuf(m_pixbuf, m_imageSize, m_fitsInTexture);
     return copy;
 }
@@ -214,16 +223,10 @@ ZWObjectPtr VivuBitmapBaseNode::copyObject() const
 void VivuBitmapBaseNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuNode::encodeWithCoder(coder);
-    coder.encodeString(m_path, kOriginalPathKey);
-    coder.encodeString(m_description, kImageDescriptionKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuBitmapBaseNode::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuNode::initWithCoder(coder))
-        return false;
-    m_path = coder.containsValueForKey(kOriginalPathKey) ? coder.decodeString(kOriginalPathKey) : QString();
-    m_description = coder.containsValueForKey(kImageDescriptionKey) ? coder.decodeString(kImageDescriptionKey)
-                                                                      : QString();
-    return !coder.hasFailed();
+    return VivuNode::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

@@ -22,6 +22,9 @@ public:
     ~VivuBitmapBaseNode() override;
     VivuBitmapBaseNode(const VivuBitmapBaseNode&) = delete;
     VivuBitmapBaseNode& operator=(const VivuBitmapBaseNode&) = delete;
+    // "originalPath" and "imageDescription": archived, copied, read-only for key-value callers (a node
+    // changes them when it takes a picture).
+    static void defineProperties(ZWClassInfo& info);
 
     // "" when none.
     QString path() const;
@@ -51,7 +54,8 @@ public:
     // asset variable name, the picture of the project asset the scene names under it takes its place.
     QString writeCanvasJavaScriptCode(const QString& imageVarName, const QString& dynamicAssetVarName) const;
 
-    // The node copy, then path, description, the same picture, its size and the texture flag.
+    // The node copy, then the table's properties (path, description), the same picture, its size and the
+    // texture flag.
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
@@ -74,6 +78,10 @@ protected:
     KMPixelBufferRef storedPixbuf() const { return m_pixbuf; }
 
 private:
+    // The two strings as stored (null for none), for the property table.
+    QString storedPath() const { return m_path; }
+    QString storedDescription() const { return m_description; }
+
     KMPixelBufferRef m_pixbuf = nullptr;
     bool m_fitsInTexture = false;
     QSizeF m_imageSize{0, 0};

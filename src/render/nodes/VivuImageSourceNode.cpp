@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QImageWriter>
 
-ZW_DEFINE_CLASS(VivuImageSourceNode, VivuBitmapBaseNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuImageSourceNode, VivuBitmapBaseNode)
 
 std::atomic<quint64> VivuImageSourceNode::s_jpegEncodeCount{0};
 
@@ -35,6 +35,13 @@ bool looksLikeJPEG(const QByteArray& bytes)
     return bytes.size() >= 3 && uchar(bytes[0]) == 0xff && uchar(bytes[1]) == 0xd8 && uchar(bytes[2]) == 0xff;
 }
 } // namespace
+
+void VivuImageSourceNode::defineProperties(ZWClassInfo& info)
+{
+    info.addProperty("imageIsDynamicallyUpdatedInProject", &VivuImageSourceNode::imageIsDynamicallyUpdatedInProject,
+                     &VivuImageSourceNode::setImageIsDynamicallyUpdatedInProject)
+        .notCopied();
+}
 
 VivuImageSourceNode::VivuImageSourceNode(const QString& name) : VivuBitmapBaseNode(name)
 {

@@ -36,6 +36,8 @@ public:
 
     explicit VivuImageSourceNode(const QString& name = QString());
     ~VivuImageSourceNode() override;
+    // "imageIsDynamicallyUpdatedInProject": neither archived nor copied.
+    static void defineProperties(ZWClassInfo& info);
 
     // The shared placeholder: gradient colour bars, 960 × 540, made on first use and kept.
     static KMPixelBufferRef _defaultPatternImage();
