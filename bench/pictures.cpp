@@ -3,9 +3,10 @@
 // plain libavcodec loop over the same file in the same run (open, read, decode, convert every frame to
 // BGRA with libswscale into one buffer). Both open the file once per iteration, decode with FFmpeg's
 // automatic thread count and convert with the same filter. Target: the node within 1.3x the loop, by
-// wall time (decoding runs on several threads), medians when repeated:
+// wall time (decoding runs on several threads), medians when repeated; interleave the repetitions so
+// that both see the same load on a shared machine:
 //
-//   bench_pictures --benchmark_repetitions=5
+//   bench_pictures --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //
 // Also measured: 50 seeks to random times (a fixed seed) through setTimeInSource.
 //
