@@ -8,6 +8,7 @@
 #include "VivuShapesTypes.h"
 #include "ZWBrevaneRegisterTypes.h"
 #include "ZWClassRegistry.h"
+#include "ZWFontConfiguration.h"
 
 void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
 {
@@ -21,6 +22,8 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     VivuShapesRegisterTypes();
     VivuRenderRegisterTypes();
     QBTElementsRegisterTypes();
+    // Texts measure and draw with the application's fonts (and its mapping of platform font names).
+    ZWFontConfiguration::useApplicationConfiguration();
 
     if (platform)
         VivuRenderSettings::takeVRAMSizeFromRenderer();

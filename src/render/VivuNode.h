@@ -94,6 +94,8 @@ public:
     QVariant computedValueForScriptParameterNamed(const QString& name) const;
     // For the script-running subclasses.
     void _setComputedValueForScriptParameterNamed(const QVariant& value, const QString& name);
+    const QVariantMap& computedScriptParameterValues() const { return m_computedScriptParameterValues; }
+    void _clearComputedScriptParameterValues() { m_computedScriptParameterValues.clear(); }
 
     // Framework copy, then the script parameters (a new list of the same objects); the tag is kept.
     ZWObjectPtr copyObject() const override;

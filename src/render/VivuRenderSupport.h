@@ -2,7 +2,10 @@
 
 #include "KMTypes.h"
 
+class ZWStreamPatch;
+
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QVariant>
@@ -25,3 +28,13 @@ QVariant VivuTileObjectWithSurfacePointer(KMSurfaceRef surface);
 // The regions of the tile grid (column × tile width, row × tile height) that meet `region`, row by row.
 // None for an empty region or a tile size with a side below 1.
 QList<QRectF> VivuTileRegionsCoveringRegion(const QRectF& region, const QSizeF& tileSize);
+
+// Draws the whole texture at its own size with its top left at `origin` (surface pixels), over what the
+// surface holds.
+void VivuDrawTextureAtPoint(KMSurfaceRef surface, KMTextureRef texture, const QPointF& origin);
+// A tile of `region` from the patch's pool for a node that draws one cached picture: cleared, with the
+// texture drawn where its top left lies at `origin` (canvas pixels). The tile object is a ZWKMSurface
+// stamped with the current reference time; an invalid QVariant, logged with the node's name, when the
+// patch gives no surface.
+QVariant VivuTileWithTextureAtCanvasPoint(ZWStreamPatch* patch, const QRectF& region, KMTextureRef texture,
+                                          const QPointF& origin, const QString& nodeName);

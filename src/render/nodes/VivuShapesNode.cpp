@@ -4,6 +4,7 @@
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
 #include "VivuFillPattern.h"
+#include "VivuRenderSupport.h"
 #include "VivuShapesCodeWriter.h"
 #include "ZWAffineTransformConversions.h"
 #include "ZWCairoBitmap.h"
@@ -524,19 +525,7 @@ QVariant VivuShapesNode::renderTileRegion(const QRectF& region, const QList<TBNA
                 m_bitmapIsDirty = false;
         }
         if (KMTextureRef texture = kmTexture()) {
-            KMDrawContextRef drawContext = KMDrawContextCreate();
-            KMTextureArrayRef textures = KMTextureArrayCreateWithTexture(texture);
-            KMTextureArraySetSamplingAt(textures, 0, kKMSamplingLinear);
-            KMDrawContextSetTextureArray(drawContext, textures);
-            const KMSize size = KMTextureGetSize(texture);
-            double vertices[16];
-            KMSetQuadVerticesXYUV(vertices,
-                                  KMRect{m_canvasOrigin.x() - region.x(), m_canvasOrigin.y() - region.y(), size.width,
-                                         size.height},
-                                  KMUnitRect);
-            KMSurfaceDrawTexturedQuad(surface, vertices, drawContext);
-            KMTextureArrayRelease(textures);
-            KMDrawContextRelease(drawContext);
+            VivuDrawTextureAtPoint(surface, texture, m_canvasOrigin - region.topLeft());
         } else {
             // The tile stays transparent.
             ZWLog(QStringLiteral("** %s: '%@' has no bitmap to draw (canvas %@)"), ZW_METHOD_NAME, name(),
