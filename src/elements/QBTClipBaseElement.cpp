@@ -370,20 +370,19 @@ void QBTClipBaseElement::decodeLegacyValues(ZWCoder& coder)
                 std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{step}));
     }
 
-    // Documents written before the flow overrides had neither of them.
-    if (coder.containsValueForKey(kContributesOverrideKey)) {
-        m_contributesToLayoutFlowOverride = coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(kContributesOverrideKey);
-        m_followsLayoutFlowOverride = coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(kFollowsOverrideKey);
-    } else {
-        m_contributesToLayoutFlowOverride =
-            QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contributesToLayoutFlow"));
-        m_followsLayoutFlowOverride =
-            QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("followsLayoutFlow"));
-    }
+    // Documents written before the flow overrides had neither of them. An override that cannot be read
+    // is made new as well, so that every element has its three overrides.
+    const bool hasFlowOverrides = coder.containsValueForKey(kContributesOverrideKey);
+    const auto readOverride = [&coder](bool present, const QString& key, const char* propertyName) {
+        QBTScreenFormatPropertyOverridePtr stored =
+            present ? coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(key) : nullptr;
+        return stored ? stored
+                      : QBTScreenFormatPropertyOverride::overrideWithPropertyName(QString::fromLatin1(propertyName));
+    };
+    m_contributesToLayoutFlowOverride = readOverride(hasFlowOverrides, kContributesOverrideKey, "contributesToLayoutFlow");
+    m_followsLayoutFlowOverride = readOverride(hasFlowOverrides, kFollowsOverrideKey, "followsLayoutFlow");
     m_contentSizeInPointsOverride =
-        coder.containsValueForKey(kContentSizeOverrideKey)
-            ? coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(kContentSizeOverrideKey)
-            : QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contentSizeInPoints"));
+        readOverride(coder.containsValueForKey(kContentSizeOverrideKey), kContentSizeOverrideKey, "contentSizeInPoints");
 
     // Documents written before owned layers had roles kept the root null layer alone.
     m_ownedLayers.clear();

@@ -1,6 +1,7 @@
 #include "ClipElementTestDoubles.h"
 
 #include "QBTElementTypes.h"
+#include "TransformTestSupport.h"
 #include "QBTProjectNotifications.h"
 #include "ZWClassRegistry.h"
 #include "ZWCoder.h"
@@ -72,6 +73,7 @@ bool TestShapesNode::initWithCoder(ZWCoder& coder)
 
 void registerClipTestTypes()
 {
+    registerTransformTestTypes();
     QBTElementsRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<TestClip>();
@@ -79,10 +81,20 @@ void registerClipTestTypes()
     registry.registerClass<TestShapeLayer>();
     registry.registerClass<TestShapesNode>();
     registry.registerClass<TestFilterNode>();
-    registry.registerAlias(QBTClipBaseElement::kShadowFilterNodeClassName, TestFilterNode::staticClassInfo());
-    registry.registerAlias(QBTClipBaseElement::kBlurFilterNodeClassName, TestFilterNode::staticClassInfo());
-    registry.registerAlias(QBTClipBaseElement::kBackgroundFilterNodeClassName, TestFilterNode::staticClassInfo());
-    registry.registerAlias(QStringLiteral("VivuShapeLayer"), TestShapeLayer::staticClassInfo());
+}
+
+ScopedClassAlias::ScopedClassAlias(const QString& name, const ZWClassInfo& info)
+    : m_name(name), m_previous(ZWClassRegistry::shared().classNamed(name))
+{
+    ZWClassRegistry::shared().registerAlias(name, info);
+}
+
+ScopedClassAlias::~ScopedClassAlias()
+{
+    // The registry forgets no name; a name nothing had before keeps the double, which no real class
+    // claims in this process.
+    if (m_previous)
+        ZWClassRegistry::shared().registerAlias(m_name, *m_previous);
 }
 
 QBTAppPatchTraits* FakeRootNode::ownerAppPatch() const

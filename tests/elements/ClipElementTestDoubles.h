@@ -86,9 +86,23 @@ class TestShapeLayer : public VivuLayer {
     ZW_OBJECT(TestShapeLayer, VivuLayer)
 };
 
-// Registers the element classes, these doubles, and the doubles under the class names the element
-// makes filter nodes and recognises shape layers by.
+// Registers the element classes and these doubles.
 void registerClipTestTypes();
+
+// Registers a class under another name for the life of the object, and puts back the class registered
+// under that name before (the doubles stand in for the filter nodes and the shape layer, which the
+// element knows by name only).
+class ScopedClassAlias {
+public:
+    ScopedClassAlias(const QString& name, const ZWClassInfo& info);
+    ~ScopedClassAlias();
+    ScopedClassAlias(const ScopedClassAlias&) = delete;
+    ScopedClassAlias& operator=(const ScopedClassAlias&) = delete;
+
+private:
+    QString m_name;
+    const ZWClassInfo* m_previous;
+};
 
 class FakeAppPatch;
 

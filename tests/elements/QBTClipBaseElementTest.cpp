@@ -22,11 +22,13 @@ namespace {
 
 class ClipBaseElement : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        registerTransformTestTypes();
-        registerClipTestTypes();
-    }
+    void SetUp() override { registerClipTestTypes(); }
+
+    ScopedClassAlias m_shadow{QBTClipBaseElement::kShadowFilterNodeClassName, TestFilterNode::staticClassInfo()};
+    ScopedClassAlias m_blur{QBTClipBaseElement::kBlurFilterNodeClassName, TestFilterNode::staticClassInfo()};
+    ScopedClassAlias m_background{QBTClipBaseElement::kBackgroundFilterNodeClassName,
+                                  TestFilterNode::staticClassInfo()};
+    ScopedClassAlias m_shapeLayer{QStringLiteral("VivuShapeLayer"), TestShapeLayer::staticClassInfo()};
 
     // A screen in a project graph (with a localization sheet when asked) and a container on it.
     struct Scene {
@@ -282,6 +284,36 @@ TEST_F(ClipBaseElement, OlderArchivesAreMigrated)
             EXPECT_EQ(log.count(QString::fromLatin1(c.logLine)), 1) << log.lines().join('\n').toStdString();
         }
     }
+}
+
+TEST_F(ClipBaseElement, ValuesOfTheWrongKindAreDroppedWithALogLine)
+{
+    QVariantMap encoded = archived(makeClip(QStringLiteral("Damaged")));
+    const QVariantMap rule = archived(QBTLayoutRule::layoutRuleForScreenEdge(QBTLayoutEdgeTop));
+    const QVariantMap sequence = archived(std::make_shared<QBTInteractEventSequence>());
+    ZWIntKeyedMap touch;
+    touch.insert(QBTTouchInteractionTap, QStringLiteral("tap"));
+    touch.insert(QBTTouchInteractionPinch, sequence);
+    encoded.insert("QBT::layoutRules", QVariantList{rule, sequence, 5});
+    encoded.insert("QBT::interactEventSeqs", QVariant::fromValue(touch));
+    encoded.insert("QBT::triggeredInteractEventSeqs", QVariantList{rule, sequence});
+    encoded.insert("QBT::ownedLayers", QVariantMap{{"rootNull", rule}});
+    encoded.insert("QBT::contentSizePtOverride", rule);
+    encoded.insert("QBT::followsLayoutFlowOverride", QStringLiteral("yes"));
+
+    ZWLogCapture log;
+    const TestClipPtr clip = unarchived(encoded);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->layoutRules().size(), 1);
+    EXPECT_EQ(clip->touchInteractionEventSequences().keys(), QList<qint64>{QBTTouchInteractionPinch});
+    EXPECT_EQ(clip->allTriggeredEventSequences().size(), 1);
+    EXPECT_TRUE(clip->ownedLayers().isEmpty());
+    ASSERT_TRUE(clip->contentSizeInPointsOverride() && clip->followsLayoutFlowOverride());
+    EXPECT_EQ(clip->contentSizeInPointsOverride()->propertyName(), QStringLiteral("contentSizeInPoints"));
+    EXPECT_EQ(clip->followsLayoutFlowOverride()->propertyName(), QStringLiteral("followsLayoutFlow"));
+    for (const char* key : {"QBT::layoutRules", "QBT::interactEventSeqs", "QBT::triggeredInteractEventSeqs",
+                            "QBT::ownedLayers", "QBT::contentSizePtOverride"})
+        EXPECT_TRUE(log.contains(QStringLiteral("archive value for '%1'").arg(QLatin1String(key)))) << key;
 }
 
 TEST_F(ClipBaseElement, SideFilesOfTheElementLieInItsOwnFolder)
