@@ -85,43 +85,61 @@ struct Unzipper {
         return permissions | (kind == EntryKind::Folder ? 0700 : 0600);
     }
 
-    void unpackEntry(zip_uint64_t index)
+    // What an entry would make: its name, kind, permission bits and place in the folder. False, with the
+    // reason, when the entry is to be refused.
+    struct Entry {
+        QString name;
+        QString relative;
+        EntryKind kind = EntryKind::File;
+        int permissions = 0;
+        QString target;
+    };
+    bool checkEntry(zip_uint64_t index, Entry& entry, QString& reason) const
     {
         const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
-        QString name = rawName ? QString::fromUtf8(rawName) : QString();
-        EntryKind kind = EntryKind::File;
-        QString relative = name;
-        if (relative.endsWith(QLatin1Char('/'))) {
-            kind = EntryKind::Folder;
-            relative.chop(1);
+        entry.name = rawName ? QString::fromUtf8(rawName) : QString();
+        entry.relative = entry.name;
+        if (entry.relative.endsWith(QLatin1Char('/'))) {
+            entry.kind = EntryKind::Folder;
+            entry.relative.chop(1);
         }
-        QString reason;
-        const int permissions = permissionsFor(index, kind, reason);
-        if (permissions < 0) {
-            refuse(name, reason);
-            return;
-        }
+        entry.permissions = permissionsFor(index, entry.kind, reason);
+        if (entry.permissions < 0)
+            return false;
         ZWError pathError;
-        const QString target = ZWConfinePath(folder, relative, &pathError);
-        if (target.isEmpty()) {
-            refuse(name, pathError.description);
+        entry.target = ZWConfinePath(folder, entry.relative, &pathError);
+        if (entry.target.isEmpty()) {
+            reason = pathError.description;
+            return false;
+        }
+        return true;
+    }
+
+    void unpackEntry(zip_uint64_t index)
+    {
+        Entry entry;
+        QString reason;
+        if (!checkEntry(index, entry, reason)) {
+            refuse(entry.name, reason);
             return;
         }
+        const QString& name = entry.name;
+        const QString& target = entry.target;
         if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
             fail(name, QStringLiteral("its folder cannot be made"));
             return;
         }
-        if (kind == EntryKind::Folder) {
+        if (entry.kind == EntryKind::Folder) {
             if (!QDir().mkpath(target)) {
                 fail(name, QStringLiteral("the folder cannot be made"));
                 return;
             }
-            ::chmod(QFile::encodeName(target).constData(), static_cast<mode_t>(permissions));
-            result.unpacked.append(relative);
+            ::chmod(QFile::encodeName(target).constData(), static_cast<mode_t>(entry.permissions));
+            result.unpacked.append(entry.relative);
             return;
         }
-        if (unpackFile(index, name, target, permissions))
-            result.unpacked.append(relative);
+        if (unpackFile(index, name, target, entry.permissions))
+            result.unpacked.append(entry.relative);
     }
 
     bool unpackFile(zip_uint64_t index, const QString& name, const QString& target, int permissions)
@@ -199,11 +217,13 @@ struct Unzipper {
 
 } // namespace
 
-bool ZWUnzipToFolder(const QString& zipPath, const QString& folder, ZWUnzipResult* result, ZWError* error,
-                     const ZWUnzipLimits& limits)
+namespace {
+
+// Opens the archive and checks its entry count; false with `error` filled.
+bool openArchive(Unzipper& unzipper, const QString& zipPath, const QString& folder, const ZWUnzipLimits& limits,
+                 zip_int64_t* count, ZWError* error)
 {
     const QVariantMap info{{QStringLiteral("path"), zipPath}};
-    Unzipper unzipper;
     unzipper.zipPath = zipPath;
     unzipper.folder = folder;
     unzipper.limits = limits;
@@ -217,13 +237,49 @@ bool ZWUnzipToFolder(const QString& zipPath, const QString& folder, ZWUnzipResul
         return ZWError::set(error, kZWFoundationErrorDomain, kZWUnzipOpenError,
                             QStringLiteral("The archive “%1” cannot be read: %2").arg(zipPath, reason), info);
     }
-    const zip_int64_t count = zip_get_num_entries(unzipper.archive, 0);
-    if (count < 0 || count > limits.maximumEntries)
+    *count = zip_get_num_entries(unzipper.archive, 0);
+    if (*count < 0 || *count > limits.maximumEntries)
         return ZWError::set(error, kZWFoundationErrorDomain, kZWUnzipLimitError,
                             QStringLiteral("The archive “%1” holds more than %2 entries.")
                                 .arg(zipPath)
                                 .arg(limits.maximumEntries),
                             info);
+    return true;
+}
+
+} // namespace
+
+bool ZWUnzipCheckEntries(const QString& zipPath, const QString& folder, QStringList* refused, ZWError* error,
+                         const ZWUnzipLimits& limits)
+{
+    Unzipper unzipper;
+    zip_int64_t count = 0;
+    if (!openArchive(unzipper, zipPath, folder, limits, &count, error))
+        return false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        Unzipper::Entry entry;
+        QString reason;
+        if (!unzipper.checkEntry(static_cast<zip_uint64_t>(i), entry, reason))
+            unzipper.refuse(entry.name, reason);
+    }
+    if (refused)
+        *refused = unzipper.result.refused;
+    if (unzipper.result.refused.isEmpty())
+        return true;
+    return ZWError::set(error, kZWFoundationErrorDomain, kZWUnzipRefusedError,
+                        QStringLiteral("The archive “%1” holds entries that cannot be unpacked safely (first: “%2”).")
+                            .arg(zipPath, unzipper.result.refused.first()),
+                        {{QStringLiteral("path"), zipPath}});
+}
+
+bool ZWUnzipToFolder(const QString& zipPath, const QString& folder, ZWUnzipResult* result, ZWError* error,
+                     const ZWUnzipLimits& limits)
+{
+    const QVariantMap info{{QStringLiteral("path"), zipPath}};
+    Unzipper unzipper;
+    zip_int64_t count = 0;
+    if (!openArchive(unzipper, zipPath, folder, limits, &count, error))
+        return false;
     for (zip_int64_t i = 0; i < count && !unzipper.limitPassed; ++i)
         unzipper.unpackEntry(static_cast<zip_uint64_t>(i));
     if (result)

@@ -37,9 +37,16 @@ struct ZWUnzipResult {
 bool ZWUnzipToFolder(const QString& zipPath, const QString& folder, ZWUnzipResult* result = nullptr,
                      ZWError* error = nullptr, const ZWUnzipLimits& limits = {});
 
+// Checks every entry of `zipPath` as ZWUnzipToFolder would, writing nothing (`folder` need not exist yet).
+// True when no entry would be refused; else false with `error` filled (kZWUnzipRefusedError) and the
+// refused names, each logged, in `refused`. Callers that take an archive whole or not at all check first.
+bool ZWUnzipCheckEntries(const QString& zipPath, const QString& folder, QStringList* refused = nullptr,
+                         ZWError* error = nullptr, const ZWUnzipLimits& limits = {});
+
 // Error codes of kZWFoundationErrorDomain; the user info holds "path" (the archive).
 enum : int {
-    kZWUnzipOpenError = 440,  // not a zip archive, or unreadable
-    kZWUnzipLimitError = 441, // more entries or bytes than the limits allow
-    kZWUnzipWriteError = 442, // an entry could not be read from the archive or written
+    kZWUnzipOpenError = 440,    // not a zip archive, or unreadable
+    kZWUnzipLimitError = 441,   // more entries or bytes than the limits allow
+    kZWUnzipWriteError = 442,   // an entry could not be read from the archive or written
+    kZWUnzipRefusedError = 443, // an entry would be refused (ZWUnzipCheckEntries)
 };

@@ -103,9 +103,19 @@ TEST(ZWUnzip, HostileEntriesAreRefusedAndNothingLandsOutside)
         QTemporaryDir tmp;
         const QString root = tmp.filePath(QStringLiteral("root"));
         ASSERT_TRUE(QDir().mkpath(root));
+        const QString zip = PlinthFixturePath(QStringLiteral("hostile/zip/%1").arg(row.fixture));
+        // Checked first: the same entries are refused and nothing is written, not even the folder.
+        QStringList refused;
+        ZWError checkError;
+        EXPECT_FALSE(ZWUnzipCheckEntries(zip, root + QStringLiteral("/later"), &refused, &checkError));
+        EXPECT_EQ(refused, row.refused);
+        EXPECT_EQ(checkError.code, kZWUnzipRefusedError);
+        EXPECT_EQ(entriesBelow(tmp.path(), root), QStringList());
+        EXPECT_TRUE(QDir(root).isEmpty());
+
         ZWLogCapture log;
         ZWUnzipResult result;
-        EXPECT_TRUE(ZWUnzipToFolder(PlinthFixturePath(QStringLiteral("hostile/zip/%1").arg(row.fixture)), root, &result));
+        EXPECT_TRUE(ZWUnzipToFolder(zip, root, &result));
         EXPECT_EQ(result.refused, row.refused);
         EXPECT_EQ(log.count(QStringLiteral("refused zip entry")), row.refused.size());
         // The harmless entries are still unpacked, and only inside the folder.
