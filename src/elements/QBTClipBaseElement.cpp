@@ -8,6 +8,7 @@
 #include "QBTColorUtils.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSlotValue.h"
+#include "QBTElementRasterising.h"
 #include "QBTFragmentTraits.h"
 #include "QBTLocalizationSheetTraits.h"
 #include "QBTProjectNotifications.h"
@@ -762,6 +763,21 @@ void QBTClipBaseElement::clipWillExitFocus()
     placeOutputFilterNodesInSubpatch();
 }
 
+// --- pictures for export
+
+std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_createPixelBufferFromSubpatchWithRegion(const QRectF& region) const
+{
+    return QBTCreatePixelBufferFromSubpatchWithRegion(*this, region);
+}
+
+std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_createCroppedPixbufFrom(KMPixelBufferRef source,
+                                                                             const QRectF& layoutFrame,
+                                                                             const QPointF& regionOrigin,
+                                                                             bool layoutIsHoriz)
+{
+    return QBTCreateCroppedPixbuf(source, layoutFrame, regionOrigin, layoutIsHoriz);
+}
+
 // --- properties
 
 void QBTClipBaseElement::setDurationInClipPoints(qint64 duration)
@@ -1037,9 +1053,10 @@ QString QBTClipBaseElement::availableAppleSystemFontName()
             FcFontSet* fonts = FcFontList(config, pattern, objects);
             for (int i = 0; fonts && i < fonts->nfont && found.isEmpty(); ++i) {
                 FcChar8* own = nullptr;
+                // fontconfig lists names that differ in case too; only the exact name counts.
                 if (FcPatternGetString(fonts->fonts[i], FC_POSTSCRIPT_NAME, 0, &own) == FcResultMatch &&
-                    QString::fromUtf8(reinterpret_cast<const char*>(own)).compare(wanted, Qt::CaseInsensitive) == 0)
-                    found = QString::fromUtf8(reinterpret_cast<const char*>(own));
+                    QString::fromUtf8(reinterpret_cast<const char*>(own)) == wanted)
+                    found = wanted;
             }
             if (fonts)
                 FcFontSetDestroy(fonts);

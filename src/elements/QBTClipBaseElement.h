@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KMTypes.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMobileScreenFormat.h"
@@ -28,6 +29,7 @@ class QBTFragmentTraits;
 class QBTLocalizationSheetTraits;
 class QBTTextStyleDescriptor;
 class VivuTiledPatch;
+class ZWKMPixelBuffer;
 class ZWNotification;
 
 // Colour roles of the app-wide colours.
@@ -263,6 +265,14 @@ public:
     {
         return QString();
     }
+
+    // --- pictures of the element for export (elements exported as images)
+    // The region (in the sub-patch's pixels) of the sub-patch rendered over a transparent background, or
+    // none; see QBTCreatePixelBufferFromSubpatchWithRegion.
+    std::shared_ptr<ZWKMPixelBuffer> _createPixelBufferFromSubpatchWithRegion(const QRectF& region) const;
+    // The part of `source` that the layout frame covers; see QBTCreateCroppedPixbuf.
+    static std::shared_ptr<ZWKMPixelBuffer> _createCroppedPixbufFrom(KMPixelBufferRef source, const QRectF& layoutFrame,
+                                                                     const QPointF& regionOrigin, bool layoutIsHoriz);
 
     // --- 64–66
     QSizeF contentSizeInPoints() const { return m_contentSizeInPoints; }
