@@ -399,6 +399,22 @@ void QBTClipBaseElement::decodeLegacyValues(ZWCoder& coder)
     } else if (auto rootNull = coder.decodeObjectOfClass<VivuLayer>(kLegacyRootNullLayerKey)) {
         m_ownedLayers.insert(kRootNullLayerRole, rootNull);
     }
+    // A damaged archive may name the element among its own layers or data links, which would make it
+    // keep itself alive: those entries are dropped.
+    for (auto it = m_ownedLayers.begin(); it != m_ownedLayers.end();) {
+        if (it.value().get() == this) {
+            ZWLog(QStringLiteral("** %s: clip '%@' named itself as its layer '%@'; dropped"), ZW_METHOD_NAME, name(),
+                  it.key());
+            it = m_ownedLayers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const qsizetype dataLinks = m_webDataLinkDescriptors.size();
+    m_webDataLinkDescriptors.removeIf([this](const QVariant& item) { return ZWObjectFromVariant(item).get() == this; });
+    if (m_webDataLinkDescriptors.size() != dataLinks)
+        ZWLog(QStringLiteral("** %s: clip '%@' named itself among its data links; dropped"), ZW_METHOD_NAME, name());
+
     // The root null layer only positions the content: it stays out of the editing lists, and a shape
     // layer in that role draws nothing.
     if (const VivuLayerPtr rootNull = rootNullLayer()) {

@@ -8,6 +8,9 @@
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
 #include "VivuShapesNode.h"
+#include "PlinthTestSupport.h"
+#include "ZWKeyedArchiver.h"
+#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 
@@ -314,6 +317,44 @@ TEST_F(ClipBaseElement, ValuesOfTheWrongKindAreDroppedWithALogLine)
     for (const char* key : {"QBT::layoutRules", "QBT::interactEventSeqs", "QBT::triggeredInteractEventSeqs",
                             "QBT::ownedLayers", "QBT::contentSizePtOverride"})
         EXPECT_TRUE(log.contains(QStringLiteral("archive value for '%1'").arg(QLatin1String(key)))) << key;
+}
+
+TEST_F(ClipBaseElement, HostileArchivesReadAsSoundElements)
+{
+    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/elements")));
+    const QStringList files = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ZWError error;
+        const auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(ZWKeyedUnarchiver::unarchiveObjectWithData(
+            file.readAll(), &QBTClipBaseElement::staticClassInfo(), &error));
+        // Damaged values are dropped one by one: the element itself still reads.
+        ASSERT_TRUE(clip) << error.description.toStdString();
+        EXPECT_GE(clip->durationInClipPoints(), 1);
+        EXPECT_TRUE(clip->contentSizeInPointsOverride() && clip->contributesToLayoutFlowOverride() &&
+                    clip->followsLayoutFlowOverride());
+        for (const VivuLayerPtr& layer : clip->ownedLayers())
+            EXPECT_NE(layer.get(), clip.get());
+        for (const QBTLayoutRulePtr& r : clip->layoutRules())
+            EXPECT_TRUE(r);
+
+        std::weak_ptr<QBTClipBaseElement> gone = clip;
+        {
+            auto screen = newScreenPatch();
+            screen->addLayer(clip);
+            clip->placeOutputFilterNodesInSubpatch();
+            auto copy = std::dynamic_pointer_cast<QBTClipBaseElement>(clip->copyObject());
+            ASSERT_TRUE(copy);
+            screen->addLayer(copy);
+            EXPECT_FALSE(ZWKeyedArchiver::archivedDataWithRootObject(clip, &error).isEmpty())
+                << error.description.toStdString();
+        }
+        const_cast<QBTClipBaseElementPtr&>(clip).reset();
+        EXPECT_TRUE(gone.expired());
+    }
 }
 
 TEST_F(ClipBaseElement, SideFilesOfTheElementLieInItsOwnFolder)
