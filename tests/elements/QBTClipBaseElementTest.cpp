@@ -5,6 +5,7 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTLayoutRule.h"
 #include "QBTProjectNotifications.h"
+#include "QBTShadow.h"
 #include "TransformTestSupport.h"
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
@@ -448,7 +449,8 @@ TEST_F(ClipBaseElement, ACopyHasItsOwnValuesAndNoTags)
                                   QList<QBTInteractEventDescriptorPtr>{std::make_shared<QBTInteractEventDescriptor>()}),
                               QBTTouchInteractionLongPress);
     source->addTriggeredInteractEvents(std::make_shared<QBTInteractEventSequence>());
-    auto carried = std::make_shared<FakeDataSlot>();
+    auto carried = std::make_shared<QBTShadow>();
+    carried->setSizeInPoints(3);
     source->setWebDataLinkDescriptors({ZWVariant(carried), QStringLiteral("plain")});
     source->setBackgroundShapeEnabled(true);
     std::dynamic_pointer_cast<TestFilterNode>(source->backgroundShapeNode())->setting = 7;
@@ -480,7 +482,10 @@ TEST_F(ClipBaseElement, ACopyHasItsOwnValuesAndNoTags)
     ASSERT_EQ(copy->allTriggeredEventSequences().size(), 1);
     EXPECT_NE(copy->allTriggeredEventSequences()[0], source->allTriggeredEventSequences()[0]);
     ASSERT_EQ(copy->webDataLinkDescriptors().size(), 2);
-    EXPECT_NE(ZWObjectFromVariant(copy->webDataLinkDescriptors()[0]), carried);
+    const auto carriedCopy = ZWObjectFromVariant<QBTShadow>(copy->webDataLinkDescriptors()[0]);
+    ASSERT_TRUE(carriedCopy);
+    EXPECT_NE(carriedCopy, carried);
+    EXPECT_EQ(carriedCopy->sizeInPoints(), 3);
     EXPECT_EQ(copy->webDataLinkDescriptors()[1], QVariant(QStringLiteral("plain")));
 
     auto otherScreen = newScreenPatch();
