@@ -334,7 +334,8 @@ public:
     bool centerContentOnLeftEdge() const { return m_centerContentOnLeftEdge; }
     void setCenterContentOnLeftEdge(bool value) { m_centerContentOnLeftEdge = value; }
     QVariantList webDataLinkDescriptors() const { return m_webDataLinkDescriptors; }
-    void setWebDataLinkDescriptors(const QVariantList& descriptors) { m_webDataLinkDescriptors = descriptors; }
+    // The element itself is left out (logged).
+    void setWebDataLinkDescriptors(const QVariantList& descriptors);
     QString contentsDataLinkagePath() const { return m_contentsDataLinkagePath; }
     void setContentsDataLinkagePath(const QString& path) { m_contentsDataLinkagePath = path; }
     bool contentsDataLinkageSavesImmediatelyOnEdit() const { return m_contentsDataLinkageSavesImmediatelyOnEdit; }
@@ -388,7 +389,8 @@ public:
 
     // --- owned layers
     const OwnedLayerMap& ownedLayers() const { return m_ownedLayers; }
-    void setOwnedLayers(const OwnedLayerMap& layers) { m_ownedLayers = layers; }
+    // The element itself is left out (logged).
+    void setOwnedLayers(const OwnedLayerMap& layers);
     VivuLayerPtr ownedLayerForRole(const QString& role) const { return m_ownedLayers.value(role); }
     void setOwnedLayer(const VivuLayerPtr& layer, const QString& role);
     VivuLayerPtr rootNullLayer() const { return ownedLayerForRole(kRootNullLayerRole); }
@@ -462,6 +464,7 @@ private:
     QString defaultLocalizationKey() const;
     QBTLocalizationSheetTraits* projectLocalizationSheet() const;
     void logMissingRoot(const QString& methodName) const;
+    void logSelfReference(const QString& methodName) const;
 
     qint64 m_durationInClipPoints = 1;
     quint64 m_enabledInteractions = 0;
