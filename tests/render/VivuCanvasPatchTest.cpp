@@ -41,9 +41,11 @@ uint32_t bitmapPixel(ZWCairoBitmap& bitmap, int x, int y)
 {
     bitmap.willModifyFrameBuffer();
     KMPixelBufferRef buffer = bitmap.kmPixelBuffer();
-    const auto* base = static_cast<const uint8_t*>(KMPixelBufferGetBaseAddress(buffer));
-    uint32_t word;
-    std::memcpy(&word, base + size_t(y) * KMPixelBufferGetBytesPerRow(buffer) + 4 * size_t(x), 4);
+    size_t rowBytes = 0, bytesPerPixel = 0;
+    const auto* base = static_cast<const uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, &bytesPerPixel));
+    uint32_t word = 0;
+    std::memcpy(&word, base + size_t(y) * rowBytes + 4 * size_t(x), 4);
+    KMPixelBufferUnlockPixels(buffer);
     return word;
 }
 

@@ -30,7 +30,7 @@ std::shared_ptr<ZWFont> ZWFont::fontWithName(const QString& name, double size)
 
 QString ZWFont::systemFontName()
 {
-    return QStringLiteral(".AppleSystemUIFont");
+    return QStringLiteral("SF UI Text");
 }
 
 std::shared_ptr<ZWFont> ZWFont::systemFontOfSize(double size)

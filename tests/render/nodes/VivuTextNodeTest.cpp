@@ -42,9 +42,11 @@ protected:
 int alphaAt(ZWCairoBitmap& bitmap, int x, int y)
 {
     KMPixelBufferRef buffer = bitmap.kmPixelBuffer();
-    const auto* base = static_cast<const uint8_t*>(KMPixelBufferGetBaseAddress(buffer));
-    uint32_t word;
-    std::memcpy(&word, base + size_t(y) * KMPixelBufferGetBytesPerRow(buffer) + 4 * size_t(x), 4);
+    size_t rowBytes = 0, bytesPerPixel = 0;
+    const auto* base = static_cast<const uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, &bytesPerPixel));
+    uint32_t word = 0;
+    std::memcpy(&word, base + size_t(y) * rowBytes + 4 * size_t(x), 4);
+    KMPixelBufferUnlockPixels(buffer);
     return int(word >> 24);
 }
 
@@ -331,7 +333,7 @@ TEST_F(VivuTextNodeTest, FontsResolveByNameFamilyOrMapping)
     ASSERT_TRUE(bold);
     ASSERT_TRUE(bold->face());
     EXPECT_GE(bold->face()->pangoWeight, 700);
-    const ZWFontPtr exact = ZWFont::fontWithName(QStringLiteral("OpenSans-Regular"), 12);
+    const ZWFontPtr exact = ZWFont::fontWithName(QStringLiteral("OpenSans-Bold"), 12);
     ASSERT_TRUE(exact);
     EXPECT_FALSE(exact->isMapped());
     EXPECT_TRUE(ZWFont::systemFontOfSize(13)->isInstalled());
@@ -378,8 +380,9 @@ TEST_F(VivuTextNodeTest, TileDrawsTheTextWhereItsBoundsLieAndMatchesTheReference
     // Nothing outside the content bounds.
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!bounds.translated(-region.topLeft()).adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5)))
+            if (!bounds.translated(-region.topLeft()).adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5))) {
                 ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+            }
 
     const QString path = PlinthGoldenPath(QStringLiteral("render/text-tile.png"));
     if (qEnvironmentVariable("PLINTH_UPDATE_GOLDEN") == QLatin1String("1")) {
