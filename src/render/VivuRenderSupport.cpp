@@ -5,6 +5,7 @@
 #include "ZWCairoBitmap.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWKMSurface.h"
+#include "ZWCoder.h"
 #include "ZWLog.h"
 #include "ZWStreamPatch.h"
 #include "ZWSystemInfo.h"
@@ -104,4 +105,20 @@ QVariant VivuTileWithTextureAtCanvasPoint(ZWStreamPatch* patch, const QRectF& re
     auto tile = ZWKMSurface::createWithKMSurface(surface, false);
     tile->setSampleReferenceTime(ZWReferenceTimeGetCurrent());
     return ZWVariant(tile);
+}
+
+std::shared_ptr<ZWCairoBitmap> VivuCreateCanvasBitmap(const QSizeF& size, const QString& method)
+{
+    QSizeF bitmapSize = size;
+    if (bitmapSize.width() < 1 || bitmapSize.height() < 1)
+        bitmapSize = QSizeF(640, 480);
+    if (!std::isfinite(bitmapSize.width()) || !std::isfinite(bitmapSize.height())) {
+        ZWLog(QStringLiteral("** %@: invalid size: %@"), method, ZWStringFromSize(size));
+        return nullptr;
+    }
+    ZWError error;
+    std::shared_ptr<ZWCairoBitmap> bitmap = ZWCairoBitmap::create(bitmapSize, &error);
+    if (!bitmap)
+        ZWLog(QStringLiteral("** %@: no bitmap of size %@: %@"), method, ZWStringFromSize(bitmapSize), error.description);
+    return bitmap;
 }

@@ -2,6 +2,7 @@
 
 #include "KMTypes.h"
 
+class ZWCairoBitmap;
 class ZWStreamPatch;
 
 #include <QList>
@@ -9,6 +10,7 @@ class ZWStreamPatch;
 #include <QRectF>
 #include <QSizeF>
 #include <QVariant>
+#include <memory>
 
 // Helpers for the tile objects that travel between render nodes, tile caches and render callers. A
 // tile is a QVariant holding an object (ZWKMSurface, ZWKMPixelBuffer, ZWCairoBitmap …), the null marker
@@ -38,3 +40,7 @@ void VivuDrawTextureAtPoint(KMSurfaceRef surface, KMTextureRef texture, const QP
 // patch gives no surface.
 QVariant VivuTileWithTextureAtCanvasPoint(ZWStreamPatch* patch, const QRectF& region, KMTextureRef texture,
                                           const QPointF& origin, const QString& nodeName);
+
+// The bitmap of a node's canvas: `size`, or 640 × 480 when a side is below 1; none, logged with `method`,
+// for a size that is not finite or a bitmap that cannot be made.
+std::shared_ptr<ZWCairoBitmap> VivuCreateCanvasBitmap(const QSizeF& size, const QString& method);

@@ -17,6 +17,7 @@
 #include "ZWCairoBitmap.h"
 #include "ZWJSContainer.h"
 #include "ZWJSInterpreter.h"
+#include "ZWJSValue.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -228,9 +230,13 @@ TEST(VivuCanvasPatch, ClipsAreInheritedOnlyAlongInheritingParents)
     auto child = makeLayerWithSource<CountingLayer>(QStringLiteral("child"), node);
     for (const auto& layer : {grandparent, parent, child})
         s.canvas->addLayer(layer);
-    grandparent->_setClippingLayer(clipOf(QStringLiteral("clip of grandparent")));
-    parent->_setClippingLayer(clipOf(QStringLiteral("clip of parent")));
-    child->_setClippingLayer(clipOf(QStringLiteral("clip of child")));
+    // Every stack change lets layers go of their clips: the clip layers go in first.
+    const auto grandparentClip = clipOf(QStringLiteral("clip of grandparent"));
+    const auto parentClip = clipOf(QStringLiteral("clip of parent"));
+    const auto childClip = clipOf(QStringLiteral("clip of child"));
+    grandparent->_setClippingLayer(grandparentClip);
+    parent->_setClippingLayer(parentClip);
+    child->_setClippingLayer(childClip);
     child->setParentLayer(parent);
     parent->setParentLayer(grandparent);
 

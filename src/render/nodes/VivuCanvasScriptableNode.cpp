@@ -3,6 +3,7 @@
 #include "KMPlatform.h"
 #include "TBNOutput.h"
 #include "VivuCairoPicture.h"
+#include "VivuRenderSupport.h"
 #include "VivuScriptParameter.h"
 #include "ZWCairoBitmap.h"
 #include "ZWCoder.h"
@@ -126,23 +127,12 @@ void VivuCanvasScriptableNode::recreateBackingBitmapIfNeeded()
     _recreateCairoBitmapWithSize(m_canvasSize);
 }
 
-void VivuCanvasScriptableNode::_recreateCairoBitmapWithSize(const QSizeF& requested)
+void VivuCanvasScriptableNode::_recreateCairoBitmapWithSize(const QSizeF& size)
 {
     m_jsCanvas.reset();
-    m_cairoBitmap.reset();
-    QSizeF size = requested;
-    if (size.width() < 1 || size.height() < 1)
-        size = QSizeF(640, 480);
-    if (!std::isfinite(size.width()) || !std::isfinite(size.height())) {
-        ZWLog(QStringLiteral("** %s: invalid size: %@"), ZW_METHOD_NAME, ZWStringFromSize(size));
+    m_cairoBitmap = VivuCreateCanvasBitmap(size, ZW_METHOD_NAME);
+    if (!m_cairoBitmap)
         return;
-    }
-    ZWError error;
-    m_cairoBitmap = ZWCairoBitmap::create(size, &error);
-    if (!m_cairoBitmap) {
-        ZWLog(QStringLiteral("** %s: invalid size: %@ (%@)"), ZW_METHOD_NAME, ZWStringFromSize(size), error.description);
-        return;
-    }
     m_bitmapNeedsClear = true;
     m_bitmapIsDirty = true;
 }

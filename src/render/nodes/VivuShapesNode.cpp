@@ -540,21 +540,9 @@ QVariant VivuShapesNode::renderTileRegion(const QRectF& region, const QList<TBNA
 
 void VivuShapesNode::_recreateCairoBitmapWithSize(const QSizeF& size)
 {
-    m_bitmap.reset();
-    QSizeF bitmapSize = size;
-    if (bitmapSize.width() < 1 || bitmapSize.height() < 1)
-        bitmapSize = QSizeF(640, 480);
-    if (!std::isfinite(bitmapSize.width()) || !std::isfinite(bitmapSize.height())) {
-        ZWLog(QStringLiteral("** %s: invalid size: %@"), ZW_METHOD_NAME, ZWStringFromSize(size));
+    m_bitmap = VivuCreateCanvasBitmap(size, ZW_METHOD_NAME);
+    if (!m_bitmap)
         return;
-    }
-    ZWError error;
-    m_bitmap = ZWCairoBitmap::create(bitmapSize, &error);
-    if (!m_bitmap) {
-        ZWLog(QStringLiteral("** %s: no bitmap of size %@: %@"), ZW_METHOD_NAME, ZWStringFromSize(bitmapSize),
-              error.description);
-        return;
-    }
     m_bitmapNeedsClear = true;
     m_bitmapIsDirty = true;
 }

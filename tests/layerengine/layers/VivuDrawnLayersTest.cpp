@@ -189,9 +189,11 @@ TEST_F(DrawnLayersTest, AdjustmentLayerFiltersWhatLiesBelowIt)
     EXPECT_EQ(filter->primeInput()->connectedOutput(), background);
 
     // Above a layer: that layer's image.
-    auto below = addRectangleLayer(*patch, QStringLiteral("below"), QPointF(0, 0));
-    patch->moveLayers({below}, 1);
-    EXPECT_EQ(filter->primeInput()->connectedOutput(), below->outputNode()->primeOutput());
+    auto screen = std::make_shared<VivuTiledPatch>();
+    auto below = addRectangleLayer(*screen, QStringLiteral("below"), QPointF(0, 0));
+    auto above = VivuLayer::create<VivuAdjustmentLayer>(QStringLiteral("above"));
+    screen->addLayer(above);
+    EXPECT_EQ(above->adjustmentFilterNode()->primeInput()->connectedOutput(), below->outputNode()->primeOutput());
 }
 
 TEST_F(DrawnLayersTest, AdjustmentLayerScissorFollowsTheElementArea)
