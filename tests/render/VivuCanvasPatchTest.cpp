@@ -426,3 +426,32 @@ TEST(VivuCanvasBasedContentNode, CoverageNeedsATenthOfEachSide)
     node->setCanvasFrame(box);
     EXPECT_TRUE(node->coversEnoughInRect(QRectF(50, 97, 100, 20)));
 }
+
+TEST(VivuCanvasBasedContentNode, CanvasFollowsTheTransformInWholePixels)
+{
+    // A subclass sets the content region.
+    struct RegionNode : VivuCanvasBasedContentNode {
+        using VivuCanvasBasedContentNode::setContentROD;
+    };
+    auto node = std::make_shared<RegionNode>();
+    node->setContentROD(QRectF(0, 0, 10, 20));
+    node->setAffineTransform(QTransform().translate(5.5, 0.25).rotate(90));
+    // The corners go to (5.5, 0.25), (5.5, 10.25), (−14.5, 10.25), (−14.5, 0.25).
+    EXPECT_EQ(node->canvasFrame(), QRectF(-15, 0, 21, 11));
+    EXPECT_TRUE(node->bitmapNeedsClear());
+    auto copy = std::dynamic_pointer_cast<VivuCanvasBasedContentNode>(node->copyObject());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->affineTransform(), node->affineTransform());
+}
+
+TEST(VivuCanvasScriptableNode, DrawingWithoutInterpreterOrBitmapIsLogged)
+{
+    auto node = ZWStreamNode::create<VivuCanvasScriptableNode>(QStringLiteral("alone"));
+    node->setNodeScript(kRedSquareScript);
+    ZWLogCapture log;
+    EXPECT_FALSE(node->renderInCairoBitmap(ZWCairoBitmap::create(QSizeF(20, 20))));
+    EXPECT_TRUE(log.contains(QStringLiteral("js interpreter is missing")));
+    EXPECT_FALSE(node->renderInCairoBitmap(std::shared_ptr<ZWCairoBitmap>()));
+    QVariantMap context;
+    EXPECT_FALSE(node->renderInCairoBitmap(ZWObjectPtr(), {}, context));
+}

@@ -9,11 +9,18 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWFont, ZWObject)
 
+namespace {
+constexpr double kDefaultSize = 12.0;
+} // namespace
+
 void ZWFont::defineProperties(ZWClassInfo& info)
 {
     using T = ZWFont;
     info.addProperty("fontName", &T::fontName, &T::setFontNameFromArchive).archived("NSName").readOnly();
-    info.addProperty("pointSize", &T::pointSize, &T::setPointSizeFromArchive).archived("NSSize").readOnly();
+    info.addProperty("pointSize", &T::pointSize, &T::setPointSizeFromArchive)
+        .archived("NSSize")
+        .whenMissing(kDefaultSize)
+        .readOnly();
 }
 
 std::shared_ptr<ZWFont> ZWFont::fontWithName(const QString& name, double size)
@@ -22,7 +29,7 @@ std::shared_ptr<ZWFont> ZWFont::fontWithName(const QString& name, double size)
         return nullptr;
     auto font = std::make_shared<ZWFont>();
     font->m_name = name;
-    font->m_size = size > 0 ? size : 12.0;
+    font->m_size = size > 0 ? size : kDefaultSize;
     if (!font->resolve())
         return nullptr;
     return font;
@@ -37,7 +44,7 @@ std::shared_ptr<ZWFont> ZWFont::systemFontOfSize(double size)
 {
     auto font = std::make_shared<ZWFont>();
     font->m_name = systemFontName();
-    font->m_size = std::isfinite(size) && size > 0 ? size : 12.0;
+    font->m_size = std::isfinite(size) && size > 0 ? size : kDefaultSize;
     font->resolve();
     return font;
 }
@@ -115,7 +122,7 @@ bool ZWFont::initWithCoder(ZWCoder& coder)
     if (!SuperClass::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
         return false;
     if (!std::isfinite(m_size) || m_size <= 0)
-        m_size = 12.0;
+        m_size = kDefaultSize;
     // A font that is not installed here stays as it was archived (its name is what users see and
     // exporters write); it draws with pango's choice for the name.
     const QString archivedName = m_name;

@@ -57,7 +57,7 @@ private:
     bool resolve();
 
     QString m_name;
-    double m_size = 0;
+    double m_size = 12.0; // the size of a font read without one
     std::optional<ZWFontFace> m_face;
     bool m_mapped = false;
 };

@@ -1,4 +1,5 @@
 #include "PlinthArchiveTestSupport.h"
+#include "ZWClassRegistry.h"
 #include "ZWShadow.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ TEST(ZWShadow, EqualWhenBlurOffsetAndColourAre)
 
 TEST(ZWShadow, NewShadowIsAThirdBlackAndArchivesItsValues)
 {
+    ZWFoundationRegisterTypes();
     const ZWShadow fresh;
     EXPECT_EQ(fresh.shadowColor(), ZWColor::colorWithWhite(0, 1.0 / 3.0));
     EXPECT_EQ(fresh.shadowOffset(), QSizeF(0, 0));
