@@ -19,6 +19,7 @@
 #include "ZWJSInterpreter.h"
 #include "ZWJSValue.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -108,5 +109,8 @@ void printSummary(const PlinthBenchReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // The script interpreter needs an application object.
+    QCoreApplication app(argc, argv);
+    VivuRenderRegisterTypes();
     return PlinthBenchMain(argc, argv, printSummary);
 }
