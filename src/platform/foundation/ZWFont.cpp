@@ -1,16 +1,24 @@
 #include "ZWFont.h"
 
 #include "ZWCoder.h"
+#include "ZWLog.h"
 #include "ZWStringFormat.h"
 
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <cmath>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWFont, ZWObject)
 
 namespace {
 constexpr double kDefaultSize = 12.0;
+
+// Sizes beyond what any screen shows are kept at the largest one.
+double boundedSize(double size)
+{
+    return std::min(size, ZWFont::kMaximumPointSize);
+}
 } // namespace
 
 void ZWFont::defineProperties(ZWClassInfo& info)
@@ -29,7 +37,7 @@ std::shared_ptr<ZWFont> ZWFont::fontWithName(const QString& name, double size)
         return nullptr;
     auto font = std::make_shared<ZWFont>();
     font->m_name = name;
-    font->m_size = size > 0 ? size : kDefaultSize;
+    font->m_size = size > 0 ? boundedSize(size) : kDefaultSize;
     if (!font->resolve())
         return nullptr;
     return font;
@@ -44,7 +52,7 @@ std::shared_ptr<ZWFont> ZWFont::systemFontOfSize(double size)
 {
     auto font = std::make_shared<ZWFont>();
     font->m_name = systemFontName();
-    font->m_size = std::isfinite(size) && size > 0 ? size : kDefaultSize;
+    font->m_size = std::isfinite(size) && size > 0 ? boundedSize(size) : kDefaultSize;
     font->resolve();
     return font;
 }
@@ -123,6 +131,11 @@ bool ZWFont::initWithCoder(ZWCoder& coder)
         return false;
     if (!std::isfinite(m_size) || m_size <= 0)
         m_size = kDefaultSize;
+    if (m_size > kMaximumPointSize) {
+        ZWLog(QStringLiteral("** %s: font '%@' of %g points read as %g points"), ZW_METHOD_NAME, m_name, m_size,
+              kMaximumPointSize);
+        m_size = kMaximumPointSize;
+    }
     // A font that is not installed here stays as it was archived (its name is what users see and
     // exporters write); it draws with pango's choice for the name.
     const QString archivedName = m_name;

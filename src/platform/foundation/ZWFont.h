@@ -18,11 +18,15 @@ typedef struct _PangoFontDescription PangoFontDescription;
 class ZWFont : public ZWObject {
     ZW_OBJECT(ZWFont, ZWObject)
 public:
+    // The largest size a font takes (larger sizes, also read from archives, become this one).
+    static constexpr double kMaximumPointSize = 4096;
+
     // An empty font for the decoder; use fontWithName or systemFontOfSize.
     ZWFont() = default;
     static void defineProperties(ZWClassInfo& info);
 
-    // None when the name resolves to no face. A size that is not finite gives none; 0 or less, 12.
+    // None when the name resolves to no face. A size that is not finite gives none; 0 or less, 12; above
+    // kMaximumPointSize, that size.
     static std::shared_ptr<ZWFont> fontWithName(const QString& name, double size);
     // The platform's system font (systemFontName), mapped by the font configuration; never none.
     static std::shared_ptr<ZWFont> systemFontOfSize(double size);

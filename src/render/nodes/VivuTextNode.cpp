@@ -43,6 +43,14 @@ PangoContext* newPangoContext()
     return context;
 }
 
+// Line spacing and kerning beyond this many points are kept at it.
+constexpr double kMaximumSpacing = 100000;
+
+int toPango(double points)
+{
+    return int(std::lround(std::clamp(points, -kMaximumSpacing, kMaximumSpacing) * PANGO_SCALE));
+}
+
 double fromPango(int units)
 {
     return double(units) / PANGO_SCALE;
@@ -242,15 +250,15 @@ PangoLayout* VivuTextNode::newLayout(std::optional<double> boxWidth) const
         break;
     }
     if (std::isfinite(m_lineSpacing) && m_lineSpacing != 0)
-        pango_layout_set_spacing(layout, int(std::lround(m_lineSpacing * PANGO_SCALE)));
+        pango_layout_set_spacing(layout, toPango(m_lineSpacing));
     if (std::isfinite(m_kerning) && m_kerning != 0) {
         PangoAttrList* attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(int(std::lround(m_kerning * PANGO_SCALE))));
+        pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(toPango(m_kerning)));
         pango_layout_set_attributes(layout, attributes);
         pango_attr_list_unref(attributes);
     }
     if (boxWidth) {
-        pango_layout_set_width(layout, int(std::lround(std::max(0.0, *boxWidth) * PANGO_SCALE)));
+        pango_layout_set_width(layout, toPango(std::max(0.0, *boxWidth)));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
     return layout;

@@ -1,7 +1,12 @@
 #include "KMTransform3D.h"
+#include "PlinthArchiveTestSupport.h"
+#include "PlinthTestSupport.h"
 #include "PlinthMemoryCoder.h"
 #include "RenderTestSupport.h"
 #include "VivuAdjustmentLayer.h"
+#include "VivuCanvasScriptLayer.h"
+#include "VivuCanvasScriptableNode.h"
+#include "ZWCairoBitmap.h"
 #include "VivuCanvasPatch.h"
 #include "VivuElement.h"
 #include "VivuLayerTransformNode.h"
@@ -13,10 +18,13 @@
 #include "VivuTiledPatch.h"
 #include "VivuTorvixFilterNode.h"
 #include "ZWAffineTransformConversions.h"
+#include "ZWCoder.h"
 #include "ZWFont.h"
+#include "ZWLog.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <cmath>
 
 namespace {
@@ -209,4 +217,37 @@ TEST_F(DrawnLayersTest, AdjustmentLayerScissorFollowsTheElementArea)
     element->area = QRectF(10, 20, 0.5, 300);
     adjustment->containingElementWasUpdated(*element);
     EXPECT_FALSE(adjustment->adjustmentFilterNode()->isScissorEnabled());
+}
+
+TEST_F(DrawnLayersTest, HostileArchivesReadAsSoundLayers)
+{
+    const auto read = [](const QString& name) {
+        QFile file(PlinthFixturePath(QStringLiteral("hostile/layers/") + name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        return PlinthUnarchive(file.readAll());
+    };
+    ZWLogCapture log;
+
+    // Sizes, spacing and shadow of absurd size: the font is kept at its largest size and nothing
+    // is drawn that does not fit a bitmap.
+    auto text = std::dynamic_pointer_cast<VivuTextLayer>(read(QStringLiteral("text-huge-values.xml")));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->textNode()->storedFont());
+    EXPECT_EQ(text->textNode()->storedFont()->pointSize(), ZWFont::kMaximumPointSize);
+    patch->addLayer(text);
+    text->textNode()->precomputeLayoutWithSize(QSizeF(100, 100));
+    text->textNode()->_renderTextInCachedBitmapIfNeeded();
+    QVariantMap context;
+    const QVariant tile = text->textNode()->renderTileRegion(QRectF(0, 0, 64, 64), {}, context);
+    EXPECT_TRUE(ZWIsNullValue(tile) || tile.isValid());
+
+    // A canvas whose size and origin cannot be read: a canvas of the default size, or none.
+    auto canvas = std::dynamic_pointer_cast<VivuCanvasScriptLayer>(read(QStringLiteral("canvas-script-bad-canvas.xml")));
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->layerScript(), QStringLiteral("function generateInCanvas(c) {}"));
+    canvas->scriptNode()->recreateBackingBitmapIfNeeded();
+    if (const auto bitmap = canvas->scriptNode()->bitmap()) {
+        EXPECT_EQ(bitmap->size(), QSizeF(640, 480)) << qPrintable(ZWStringFromSize(canvas->scriptNode()->canvasSize()));
+    }
+    EXPECT_FALSE(canvas->layerAtCanvasPosition(QPointF(10, 10), QSizeF(1, 1)));
 }
