@@ -23,6 +23,5 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     QBTElementsRegisterTypes();
 
     if (platform)
-        VivuRenderSettings::applicationSettings()->setVRAMSizeInMB(
-            static_cast<double>(KMPlatformGetHWAmountOfMemory()) / 1048576.0);
+        VivuRenderSettings::takeVRAMSizeFromRenderer();
 }

@@ -10,9 +10,11 @@
 #include "ZWJSCallbackQueue.h"
 #include "ZWJSConstructorDispatcher.h"
 #include "ZWJSInterpreter.h"
+#include "ZWJSTrace.h"
 #include "ZWJSValue.h"
 #include "ZWJSWatchdog.h"
 #include "ZWLog.h"
+#include "ZWVariantKinds.h"
 
 #include <QDateTime>
 #include <QJSEngine>
@@ -459,62 +461,47 @@ QJSValue ZWJSContext::toScript(const QVariant& value)
 {
     if (!m_engine)
         return QJSValue();
-    if (!value.isValid())
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::None:
         return QJSValue();
-    if (ZWIsNullValue(value))
+    case ZWValueKind::Null:
         return QJSValue(QJSValue::NullValue);
-    const int type = value.userType();
-    switch (type) {
-    case QMetaType::Bool:
+    case ZWValueKind::Bool:
         return QJSValue(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ZWValueKind::Integer:
+    case ZWValueKind::UnsignedInteger:
+    case ZWValueKind::Double:
         return QJSValue(value.toDouble());
-    case QMetaType::QString:
+    case ZWValueKind::Text:
         return QJSValue(value.toString());
-    case QMetaType::QByteArray:
+    case ZWValueKind::Data:
         return scriptObjectFor(std::make_shared<ZWJSBridge_ByteBuffer>(this, nullptr, value.toByteArray()));
-    case QMetaType::QDateTime:
+    case ZWValueKind::Date:
         return m_engine->toScriptValue(value.toDateTime());
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
+    case ZWValueKind::List: {
         const QVariantList list = value.toList();
         QJSValue array = m_engine->newArray(static_cast<uint>(list.size()));
         for (int i = 0; i < list.size(); ++i)
             array.setProperty(static_cast<quint32>(i), toScript(list.at(i)));
         return array;
     }
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash: {
+    case ZWValueKind::Map: {
         QJSValue object = m_engine->newObject();
         const QVariantMap map = value.toMap();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)
             object.setProperty(it.key(), toScript(it.value()));
         return object;
     }
-    default:
-        break;
-    }
-    if (type == qMetaTypeId<QJSValue>())
-        return value.value<QJSValue>();
-    if (type == qMetaTypeId<ZWIntKeyedMap>()) {
+    case ZWValueKind::IntKeyedMap: {
         QJSValue object = m_engine->newObject();
         const ZWIntKeyedMap map = value.value<ZWIntKeyedMap>();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)
             object.setProperty(QString::number(it.key()), toScript(it.value()));
         return object;
     }
-    if (type == qMetaTypeId<ZWColor>())
+    case ZWValueKind::Color:
         return scriptObjectFor(std::make_shared<ZWJSBridge_Color>(this, nullptr, value.value<ZWColor>()));
-    if (type == qMetaTypeId<ZWObjectPtr>()) {
+    case ZWValueKind::Object: {
         const ZWObjectPtr object = value.value<ZWObjectPtr>();
         if (!object)
             return QJSValue(QJSValue::NullValue);
@@ -529,6 +516,11 @@ QJSValue ZWJSContext::toScript(const QVariant& value)
         ZWLog(QStringLiteral("** script context: %@ cannot be shown to scripts"), object->className());
         return QJSValue();
     }
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>();
     ZWLog(QStringLiteral("** script context: a value of type %s cannot be shown to scripts"), value.typeName());
     return QJSValue();
 }
@@ -541,13 +533,26 @@ bool ZWJSContext::isOnPath(const QJSValue& value, const std::vector<QJSValue>& p
     return false;
 }
 
-QVariant ZWJSContext::fromScript(const QJSValue& value)
+QVariant ZWJSContext::fromScript(const QJSValue& value, ZWError* error)
 {
     std::vector<QJSValue> path;
-    return fromScript(value, path);
+    bool cut = false;
+    QVariant result = fromScript(value, path, cut);
+    return cut ? conversionCutShort(error) : result;
 }
 
-QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& path)
+QVariant ZWJSContext::conversionCutShort(ZWError* error)
+{
+    const ZWError failure(kZWJSRuntimeErrorDomain, ZWJSErrorInterrupted,
+                          QStringLiteral("Script interrupted: converting a script value took longer than %1 seconds")
+                              .arg(m_timeLimit.count() / 1000.0));
+    ZWLog(QStringLiteral("** script value: %@"), failure.description);
+    ZWJSPostTrace(m_interpreter, failure.description, true);
+    ZWError::set(error, failure);
+    return {};
+}
+
+QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& path, bool& cut)
 {
     if (value.isUndefined())
         return {};
@@ -578,8 +583,10 @@ QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& p
         path.push_back(value);
         QVariantList list;
         list.reserve(static_cast<qsizetype>(length));
-        for (quint32 i = 0; i < length && !m_interruptFired.load(); ++i)
-            list.append(fromScript(value.property(i), path));
+        for (quint32 i = 0; i < length && !cut; ++i) {
+            list.append(fromScript(value.property(i), path, cut));
+            cut = cut || m_interruptFired.load();
+        }
         path.pop_back();
         scope.takeException(nullptr);
         return list;
@@ -594,13 +601,15 @@ QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& p
     return textOf(value); // symbols
 }
 
-QVariant ZWJSContext::plainValueOf(const QJSValue& value)
+QVariant ZWJSContext::plainValueOf(const QJSValue& value, ZWError* error)
 {
     std::vector<QJSValue> path;
-    return plainValueOf(value, path);
+    bool cut = false;
+    QVariant result = plainValueOf(value, path, cut);
+    return cut ? conversionCutShort(error) : result;
 }
 
-QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>& path)
+QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>& path, bool& cut)
 {
     if (value.isUndefined() || value.isCallable())
         return {};
@@ -636,9 +645,10 @@ QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>&
         } else {
             QVariantList list;
             list.reserve(static_cast<qsizetype>(length));
-            for (quint32 i = 0; i < length && !m_interruptFired.load(); ++i) {
-                QVariant element = plainValueOf(value.property(i), path);
+            for (quint32 i = 0; i < length && !cut; ++i) {
+                QVariant element = plainValueOf(value.property(i), path, cut);
                 list.append(element.isValid() ? element : ZWNullValue());
+                cut = cut || m_interruptFired.load();
             }
             result = list;
         }
@@ -647,16 +657,20 @@ QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>&
         const QJSValue keys = call(m_helpers.keys, {value});
         if (!scope.takeException(nullptr)) {
             const quint32 n = keys.property(QStringLiteral("length")).toUInt();
-            for (quint32 i = 0; i < n && !m_interruptFired.load(); ++i) {
+            for (quint32 i = 0; i < n && !cut; ++i) {
                 const QString key = keys.property(i).toString();
                 const QJSValue property = call(m_helpers.get, {value, QJSValue(key)});
-                if (scope.takeException(nullptr))
+                // A getter stopped by the time limit throws like one that fails, but the value is
+                // then incomplete, not without that key.
+                cut = m_interruptFired.load();
+                if (scope.takeException(nullptr) || cut)
                     continue;
-                QVariant element = plainValueOf(property, path);
+                QVariant element = plainValueOf(property, path, cut);
                 if (element.isValid())
                     map.insert(key, element);
             }
         }
+        cut = cut || m_interruptFired.load();
         result = map;
     }
     path.pop_back();
