@@ -70,83 +70,90 @@ const QString kNewKeyKey = QStringLiteral("newKey");
 // one, and its canvas size is cleared on loading.
 const QString kShapeLayerClassName = QStringLiteral("VivuShapeLayer");
 
-QBTScreenFormatPropertyOverridePtr copyOfOverride(const QBTScreenFormatPropertyOverridePtr& value)
-{
-    return value ? std::dynamic_pointer_cast<QBTScreenFormatPropertyOverride>(value->copyObject()) : nullptr;
-}
-
-// A copy of a value of the web data-link list: objects are copied, plain values kept.
-QVariant copyOfListItem(const QVariant& item)
-{
-    if (item.canConvert<ZWObjectPtr>()) {
-        if (const ZWObjectPtr object = item.value<ZWObjectPtr>())
-            return ZWVariant(object->copyObject());
-    }
-    return item;
-}
-
 } // namespace
 
-QBTClipBaseElement::QBTClipBaseElement() = default;
+QBTClipBaseElement::QBTClipBaseElement()
+    : m_contentSizeInPointsOverride(
+          QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contentSizeInPoints"))),
+      m_contributesToLayoutFlowOverride(
+          QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contributesToLayoutFlow"))),
+      m_followsLayoutFlowOverride(
+          QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("followsLayoutFlow")))
+{
+}
 
 QBTClipBaseElement::~QBTClipBaseElement() = default;
 
 void QBTClipBaseElement::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("durationInClipPoints", &QBTClipBaseElement::durationInClipPoints,
-                     &QBTClipBaseElement::setDurationInClipPoints);
-    info.addProperty("enabledInteractions", &QBTClipBaseElement::enabledInteractions,
-                     &QBTClipBaseElement::setEnabledInteractions);
-    info.addProperty("contentSizeInPoints", &QBTClipBaseElement::contentSizeInPoints,
-                     &QBTClipBaseElement::setContentSizeInPoints);
-    info.addProperty("contributesToLayoutFlow", &QBTClipBaseElement::contributesToLayoutFlow,
-                     &QBTClipBaseElement::setContributesToLayoutFlow);
-    info.addProperty("followsLayoutFlow", &QBTClipBaseElement::followsLayoutFlow,
-                     &QBTClipBaseElement::setFollowsLayoutFlow);
-    info.addProperty("contentSizeInPointsOverride", &QBTClipBaseElement::contentSizeInPointsOverride,
-                     &QBTClipBaseElement::setContentSizeInPointsOverride);
-    info.addProperty("contributesToLayoutFlowOverride", &QBTClipBaseElement::contributesToLayoutFlowOverride,
-                     &QBTClipBaseElement::setContributesToLayoutFlowOverride);
-    info.addProperty("followsLayoutFlowOverride", &QBTClipBaseElement::followsLayoutFlowOverride,
-                     &QBTClipBaseElement::setFollowsLayoutFlowOverride);
-    info.addProperty("clipContainer", &QBTClipBaseElement::clipContainer, &QBTClipBaseElement::setClipContainer);
-    info.addProperty("centerContentOnLeftEdge", &QBTClipBaseElement::centerContentOnLeftEdge,
-                     &QBTClipBaseElement::setCenterContentOnLeftEdge);
-    info.addProperty("contentsDataLinkagePath", &QBTClipBaseElement::contentsDataLinkagePath,
-                     &QBTClipBaseElement::setContentsDataLinkagePath);
-    info.addProperty("contentsDataLinkageSavesImmediatelyOnEdit",
-                     &QBTClipBaseElement::contentsDataLinkageSavesImmediatelyOnEdit,
-                     &QBTClipBaseElement::setContentsDataLinkageSavesImmediatelyOnEdit);
-    info.addProperty("webDataLinkDescriptors", &QBTClipBaseElement::webDataLinkDescriptors,
-                     &QBTClipBaseElement::setWebDataLinkDescriptors);
-    info.addProperty("localizationKey", &QBTClipBaseElement::localizationKey,
-                     &QBTClipBaseElement::setLocalizationKey);
-    info.addProperty("backgroundShapeEnabled", &QBTClipBaseElement::backgroundShapeEnabled,
-                     &QBTClipBaseElement::setBackgroundShapeEnabled);
-    info.addProperty("shadowFilterEnabled", &QBTClipBaseElement::shadowFilterEnabled,
-                     &QBTClipBaseElement::setShadowFilterEnabled);
-    info.addProperty("blurFilterEnabled", &QBTClipBaseElement::blurFilterEnabled,
-                     &QBTClipBaseElement::setBlurFilterEnabled);
+    // In the order of the archive. Copies take the plain values from here; the rules, sequences and
+    // background shape are copied in code (copyClipValuesTo), and the older forms of the archive are read
+    // in code after the table (decodeLegacyValues).
+    //
+    // A new element holds duration 1, so an archive without a valid duration keeps it: the setter logs the
+    // value and refuses it.
+    using C = QBTClipBaseElement;
+    info.addProperty("durationInClipPoints", &C::durationInClipPoints, &C::setDurationInClipPoints)
+        .archived(kDurationKey);
+    info.addProperty("enabledInteractions", &C::enabledInteractions, &C::setEnabledInteractions)
+        .archived(kInteractFlagsKey);
+    info.addProperty("contentSizeInPoints", &C::contentSizeInPoints, &C::setContentSizeInPoints)
+        .archived(kContentSizeKey);
+    info.addProperty("contributesToLayoutFlow", &C::contributesToLayoutFlow, &C::setContributesToLayoutFlow)
+        .archived(kContributesKey);
+    info.addProperty("followsLayoutFlow", &C::followsLayoutFlow, &C::setFollowsLayoutFlow).archived(kFollowsKey);
+    info.addProperty("contentSizeInPointsOverride", &C::contentSizeInPointsOverride, &C::setContentSizeInPointsOverride)
+        .archived(kContentSizeOverrideKey)
+        .copied(ZWCopyMode::Deep);
+    info.addProperty("contributesToLayoutFlowOverride", &C::contributesToLayoutFlowOverride,
+                     &C::setContributesToLayoutFlowOverride)
+        .archived(kContributesOverrideKey)
+        .copied(ZWCopyMode::Deep);
+    info.addProperty("followsLayoutFlowOverride", &C::followsLayoutFlowOverride, &C::setFollowsLayoutFlowOverride)
+        .archived(kFollowsOverrideKey)
+        .copied(ZWCopyMode::Deep);
+    info.addProperty("clipContainer", &C::clipContainer, &C::setClipContainer)
+        .archived(kContainerKey, ZWArchiveOption::WhenSet | ZWArchiveOption::Conditional)
+        .weak()
+        .notCopied();
+    info.addProperty("centerContentOnLeftEdge", &C::centerContentOnLeftEdge, &C::setCenterContentOnLeftEdge)
+        .archived(kCenterContentKey);
+    info.addProperty("layoutRules", &C::layoutRules, &C::setLayoutRules).archived(kLayoutRulesKey).notCopied();
+    info.addProperty("touchInteractionEventSequences", &C::touchInteractionEventSequencesByKind,
+                     &C::setTouchInteractionEventSequencesByKind)
+        .archived(kTouchSequencesKey)
+        .notCopied();
+    info.addProperty("allTriggeredEventSequences", &C::allTriggeredEventSequences, &C::setTriggeredEventSequences)
+        .archived(kTriggeredSequencesKey)
+        .notCopied();
+    info.addProperty("ownedLayers", &C::ownedLayers, &C::setOwnedLayers).archived(kOwnedLayersKey).notCopied();
+    info.addProperty("contentsDataLinkagePath", &C::contentsDataLinkagePath, &C::setContentsDataLinkagePath)
+        .archived(kLinkagePathKey, ZWArchiveOption::WhenSet);
+    info.addProperty("contentsDataLinkageSavesImmediatelyOnEdit", &C::contentsDataLinkageSavesImmediatelyOnEdit,
+                     &C::setContentsDataLinkageSavesImmediatelyOnEdit)
+        .archived(kLinkageSavesKey, &C::encodeLinkageSavesFlag, nullptr);
+    info.addProperty("webDataLinkDescriptors", &C::webDataLinkDescriptors, &C::setWebDataLinkDescriptors)
+        .archived(kWebDataLinksKey)
+        .copied(ZWCopyMode::Deep);
+    info.addProperty("localizationKey", &C::localizationKey, &C::setLocalizationKey)
+        .archived(kLocalizationKeyKey, ZWArchiveOption::WhenSet)
+        .notCopied();
+    info.addProperty("backgroundShapeEnabled", &C::backgroundShapeEnabled, &C::setBackgroundShapeEnabled)
+        .archived(kBackgroundShapeKey)
+        .notCopied();
+    // Element kinds that offer a shadow or a blur archive and copy their own settings and set these again.
+    info.addProperty("shadowFilterEnabled", &C::shadowFilterEnabled, &C::setShadowFilterEnabled).notCopied();
+    info.addProperty("blurFilterEnabled", &C::blurFilterEnabled, &C::setBlurFilterEnabled).notCopied();
 }
 
 // --- creation
 
 void QBTClipBaseElement::initWithName(const QString& name)
 {
+    // Every other creation default (duration 1, the three overrides, empty collections) is the
+    // constructor's, which decoding starts from as well.
     VivuElement::initWithName(name);
-    m_durationInClipPoints = 1;
-    m_layoutRules.clear();
     m_layoutRules.reserve(10);
-    m_touchSequences.clear();
-    m_triggeredSequences.clear();
-    m_webDataLinkDescriptors.clear();
-    m_contentSizeInPointsOverride = QBTScreenFormatPropertyOverride::overrideWithPropertyName(
-        QStringLiteral("contentSizeInPoints"));
-    m_contributesToLayoutFlowOverride = QBTScreenFormatPropertyOverride::overrideWithPropertyName(
-        QStringLiteral("contributesToLayoutFlow"));
-    m_followsLayoutFlowOverride =
-        QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("followsLayoutFlow"));
-    m_ownedLayers.clear();
 }
 
 // --- copying
@@ -172,22 +179,7 @@ VivuLayerPtr QBTClipBaseElement::deepCopyWithNodeMapping(const TBNNodeMapping& m
 
 void QBTClipBaseElement::copyClipValuesTo(QBTClipBaseElement& copy) const
 {
-    copy.setDurationInClipPoints(m_durationInClipPoints);
-    copy.setEnabledInteractions(m_enabledInteractions);
-    copy.setContentSizeInPoints(m_contentSizeInPoints);
-    copy.setContributesToLayoutFlow(m_contributesToLayoutFlow);
-    copy.setFollowsLayoutFlow(m_followsLayoutFlow);
-    copy.setContentSizeInPointsOverride(copyOfOverride(m_contentSizeInPointsOverride));
-    copy.setContributesToLayoutFlowOverride(copyOfOverride(m_contributesToLayoutFlowOverride));
-    copy.setFollowsLayoutFlowOverride(copyOfOverride(m_followsLayoutFlowOverride));
-    copy.setCenterContentOnLeftEdge(m_centerContentOnLeftEdge);
-    copy.setContentsDataLinkagePath(m_contentsDataLinkagePath);
-    copy.setContentsDataLinkageSavesImmediatelyOnEdit(m_contentsDataLinkageSavesImmediatelyOnEdit);
-    QVariantList webDataLinks;
-    webDataLinks.reserve(m_webDataLinkDescriptors.size());
-    for (const QVariant& item : m_webDataLinkDescriptors)
-        webDataLinks.append(copyOfListItem(item));
-    copy.setWebDataLinkDescriptors(webDataLinks);
+    copy.copyPropertiesFrom(*this);
 
     // The background node's settings travel with the copy; the shadow and blur flags are set again by
     // the element kinds from their own copied settings.
@@ -235,42 +227,7 @@ void QBTClipBaseElement::encodeWithCoder(ZWCoder& coder) const
     VivuElement::encodeWithCoder(coder);
     if (usesContexts)
         coder.exitFileContext(context);
-
-    coder.encodeInt64(m_durationInClipPoints, kDurationKey);
-    coder.encodeInt64(qint64(m_enabledInteractions), kInteractFlagsKey);
-    coder.encodeSize(m_contentSizeInPoints, kContentSizeKey);
-    coder.encodeBool(m_contributesToLayoutFlow, kContributesKey);
-    coder.encodeBool(m_followsLayoutFlow, kFollowsKey);
-    coder.encodeObject(m_contentSizeInPointsOverride, kContentSizeOverrideKey);
-    coder.encodeObject(m_contributesToLayoutFlowOverride, kContributesOverrideKey);
-    coder.encodeObject(m_followsLayoutFlowOverride, kFollowsOverrideKey);
-    if (const ZWObjectPtr container = clipContainer())
-        coder.encodeConditionalObject(container, kContainerKey);
-    coder.encodeBool(m_centerContentOnLeftEdge, kCenterContentKey);
-    QVariantList rules;
-    for (const QBTLayoutRulePtr& rule : m_layoutRules)
-        rules.append(ZWVariant(rule));
-    coder.encodeValue(rules, kLayoutRulesKey);
-    ZWIntKeyedMap touch;
-    for (auto it = m_touchSequences.constBegin(); it != m_touchSequences.constEnd(); ++it)
-        touch.insert(it.key(), ZWVariant(it.value()));
-    coder.encodeValue(QVariant::fromValue(touch), kTouchSequencesKey);
-    QVariantList triggered;
-    for (const QBTInteractEventSequencePtr& sequence : m_triggeredSequences)
-        triggered.append(ZWVariant(sequence));
-    coder.encodeValue(triggered, kTriggeredSequencesKey);
-    QVariantMap owned;
-    for (auto it = m_ownedLayers.constBegin(); it != m_ownedLayers.constEnd(); ++it)
-        owned.insert(it.key(), ZWVariant(it.value()));
-    coder.encodeValue(owned, kOwnedLayersKey);
-    if (!m_contentsDataLinkagePath.isNull()) {
-        coder.encodeString(m_contentsDataLinkagePath, kLinkagePathKey);
-        coder.encodeBool(m_contentsDataLinkageSavesImmediatelyOnEdit, kLinkageSavesKey);
-    }
-    coder.encodeValue(m_webDataLinkDescriptors, kWebDataLinksKey);
-    if (!m_localizationKey.isNull())
-        coder.encodeString(m_localizationKey, kLocalizationKeyKey);
-    coder.encodeBool(m_backgroundShapeEnabled, kBackgroundShapeKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTClipBaseElement::initWithCoder(ZWCoder& coder)
@@ -282,40 +239,24 @@ bool QBTClipBaseElement::initWithCoder(ZWCoder& coder)
     const bool basesRead = VivuElement::initWithCoder(coder);
     if (usesContexts)
         coder.exitFileContext(context);
-    if (!basesRead)
+    if (!basesRead || !decodeProperties(coder, staticClassInfo()))
         return false;
-
-    // A missing or invalid duration is logged and reads as 1: an element of no length would be in
-    // effect at no track position and vanish.
-    m_durationInClipPoints = 1;
-    setDurationInClipPoints(coder.decodeInt64(kDurationKey));
-    setEnabledInteractions(quint64(coder.decodeInt64(kInteractFlagsKey)));
-    setContentSizeInPoints(coder.decodeSize(kContentSizeKey));
-    setContributesToLayoutFlow(coder.decodeBool(kContributesKey));
-    setClipContainer(coder.decodeObject(kContainerKey));
-    setContentsDataLinkagePath(coder.containsValueForKey(kLinkagePathKey) ? coder.decodeString(kLinkagePathKey)
-                                                                          : QString());
-    setContentsDataLinkageSavesImmediatelyOnEdit(coder.decodeBool(kLinkageSavesKey));
-    setWebDataLinkDescriptors(coder.containsValueForKey(kWebDataLinksKey) ? coder.decodeList(kWebDataLinksKey)
-                                                                          : QVariantList());
-    setLocalizationKey(coder.containsValueForKey(kLocalizationKeyKey) ? coder.decodeString(kLocalizationKeyKey)
-                                                                      : QString());
-    setCenterContentOnLeftEdge(coder.decodeBool(kCenterContentKey));
-    m_layoutRules = coder.decodeObjectList<QBTLayoutRule>(kLayoutRulesKey);
-
     decodeLegacyValues(coder);
-
-    setBackgroundShapeEnabled(coder.decodeBool(kBackgroundShapeKey));
     return !coder.hasFailed();
+}
+
+void QBTClipBaseElement::encodeLinkageSavesFlag(ZWCoder& coder, const QString& key) const
+{
+    // Written with the linkage path only: without a path the flag means nothing.
+    if (!m_contentsDataLinkagePath.isNull())
+        coder.encodeBool(m_contentsDataLinkageSavesImmediatelyOnEdit, key);
 }
 
 void QBTClipBaseElement::decodeLegacyValues(ZWCoder& coder)
 {
     // Documents written before the flow flag existed: an element whose top rule follows the layout flow
     // follows it.
-    if (coder.containsValueForKey(kFollowsKey)) {
-        setFollowsLayoutFlow(coder.decodeBool(kFollowsKey));
-    } else {
+    if (!coder.containsValueForKey(kFollowsKey)) {
         const QBTLayoutRulePtr top = priorityRuleForEdge(QBTLayoutEdgeTop);
         setFollowsLayoutFlow(top && top->constrainer() == QBTLayoutConstrainerLayoutFlow);
     }
@@ -327,17 +268,7 @@ void QBTClipBaseElement::decodeLegacyValues(ZWCoder& coder)
     }
 
     // Documents written before touch kinds held sequences kept one step per kind.
-    m_touchSequences.clear();
-    if (coder.containsValueForKey(kTouchSequencesKey)) {
-        const ZWIntKeyedMap stored = coder.decodeIntKeyedMap(kTouchSequencesKey);
-        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-            if (auto sequence = ZWObjectFromVariant<QBTInteractEventSequence>(it.value()))
-                m_touchSequences.insert(it.key(), sequence);
-            else
-                ZWCoderLogWrongKind(kTouchSequencesKey, QBTInteractEventSequence::staticClassInfo().name(),
-                                    QString::fromLatin1(it.value().typeName()));
-        }
-    } else {
+    if (!coder.containsValueForKey(kTouchSequencesKey)) {
         const ZWIntKeyedMap stored = coder.decodeIntKeyedMap(kLegacyTouchStepsKey);
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
             if (auto step = ZWObjectFromVariant<QBTInteractEventDescriptor>(it.value()))
@@ -345,59 +276,48 @@ void QBTClipBaseElement::decodeLegacyValues(ZWCoder& coder)
                                                       QList<QBTInteractEventDescriptorPtr>{step}));
             else
                 ZWCoderLogWrongKind(kLegacyTouchStepsKey, QBTInteractEventDescriptor::staticClassInfo().name(),
-                                    QString::fromLatin1(it.value().typeName()));
+                                    it.value());
         }
     }
 
     // Documents written before triggered sequences kept single triggered steps, and before that scroll
     // steps that named their guide by its scene tag.
-    if (coder.containsValueForKey(kTriggeredSequencesKey)) {
-        m_triggeredSequences = coder.decodeObjectList<QBTInteractEventSequence>(kTriggeredSequencesKey);
-    } else {
+    if (!coder.containsValueForKey(kTriggeredSequencesKey)) {
         QList<QBTInteractEventDescriptorPtr> steps;
         if (coder.containsValueForKey(kLegacyTriggeredStepsKey)) {
-            steps = coder.decodeObjectList<QBTInteractEventDescriptor>(kLegacyTriggeredStepsKey);
+            steps = coder.decodeListOf<QBTInteractEventDescriptor>(kLegacyTriggeredStepsKey);
         } else {
-            steps = coder.decodeObjectList<QBTInteractEventDescriptor>(kLegacyScrollStepsKey);
+            steps = coder.decodeListOf<QBTInteractEventDescriptor>(kLegacyScrollStepsKey);
             for (const QBTInteractEventDescriptorPtr& step : std::as_const(steps)) {
                 auto trigger = QBTTrigger::triggerWithType(QBTTriggerTypeScrollTrigger);
                 trigger->setTriggererSceneTag(step->associatedSceneTag());
                 step->setAssociatedTrigger(trigger);
             }
         }
-        m_triggeredSequences.clear();
         for (const QBTInteractEventDescriptorPtr& step : std::as_const(steps))
             m_triggeredSequences.append(
                 std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{step}));
     }
 
-    // Documents written before the flow overrides had neither of them. An override that cannot be read
-    // is made new as well, so that every element has its three overrides.
-    const bool hasFlowOverrides = coder.containsValueForKey(kContributesOverrideKey);
-    const auto readOverride = [&coder](bool present, const QString& key, const char* propertyName) {
-        QBTScreenFormatPropertyOverridePtr stored =
-            present ? coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(key) : nullptr;
-        return stored ? stored
-                      : QBTScreenFormatPropertyOverride::overrideWithPropertyName(QString::fromLatin1(propertyName));
+    // Documents written before the flow overrides had neither of them, and the follows override alone
+    // means nothing. An override that could not be read is made new as well, so that every element has
+    // its three overrides.
+    if (!coder.containsValueForKey(kContributesOverrideKey)) {
+        m_contributesToLayoutFlowOverride.reset();
+        m_followsLayoutFlowOverride.reset();
+    }
+    const auto orNew = [](QBTScreenFormatPropertyOverridePtr& value, const char* propertyName) {
+        if (!value)
+            value = QBTScreenFormatPropertyOverride::overrideWithPropertyName(QString::fromLatin1(propertyName));
     };
-    m_contributesToLayoutFlowOverride = readOverride(hasFlowOverrides, kContributesOverrideKey, "contributesToLayoutFlow");
-    m_followsLayoutFlowOverride = readOverride(hasFlowOverrides, kFollowsOverrideKey, "followsLayoutFlow");
-    m_contentSizeInPointsOverride =
-        readOverride(coder.containsValueForKey(kContentSizeOverrideKey), kContentSizeOverrideKey, "contentSizeInPoints");
+    orNew(m_contributesToLayoutFlowOverride, "contributesToLayoutFlow");
+    orNew(m_followsLayoutFlowOverride, "followsLayoutFlow");
+    orNew(m_contentSizeInPointsOverride, "contentSizeInPoints");
 
     // Documents written before owned layers had roles kept the root null layer alone.
-    m_ownedLayers.clear();
-    if (coder.containsValueForKey(kOwnedLayersKey)) {
-        const QVariantMap stored = coder.decodeMap(kOwnedLayersKey);
-        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-            if (auto layer = ZWObjectFromVariant<VivuLayer>(it.value()))
-                m_ownedLayers.insert(it.key(), layer);
-            else
-                ZWCoderLogWrongKind(kOwnedLayersKey, VivuLayer::staticClassInfo().name(),
-                                    QString::fromLatin1(it.value().typeName()));
-        }
-    } else if (auto rootNull = coder.decodeObjectOfClass<VivuLayer>(kLegacyRootNullLayerKey)) {
-        m_ownedLayers.insert(kRootNullLayerRole, rootNull);
+    if (!coder.containsValueForKey(kOwnedLayersKey)) {
+        if (auto rootNull = coder.decodeObjectOfClass<VivuLayer>(kLegacyRootNullLayerKey))
+            m_ownedLayers.insert(kRootNullLayerRole, rootNull);
     }
     // A damaged archive may name the element among its own layers or data links, which would make it
     // keep itself alive: those entries are dropped.
@@ -931,6 +851,25 @@ void QBTClipBaseElement::clearReferencesToProjectNode(const ZWObjectPtr& node)
             if (step->targetInProject() == node)
                 step->setTargetInProject(nullptr);
         }
+    }
+}
+
+ZWIntKeyedMap QBTClipBaseElement::touchInteractionEventSequencesByKind() const
+{
+    ZWIntKeyedMap sequences;
+    for (auto it = m_touchSequences.constBegin(); it != m_touchSequences.constEnd(); ++it)
+        sequences.insert(it.key(), ZWVariant(it.value()));
+    return sequences;
+}
+
+void QBTClipBaseElement::setTouchInteractionEventSequencesByKind(const ZWIntKeyedMap& sequences)
+{
+    m_touchSequences.clear();
+    for (auto it = sequences.constBegin(); it != sequences.constEnd(); ++it) {
+        if (auto sequence = ZWObjectFromVariant<QBTInteractEventSequence>(it.value()))
+            m_touchSequences.insert(it.key(), sequence);
+        else
+            ZWCoderLogWrongKind(kTouchSequencesKey, QBTInteractEventSequence::staticClassInfo().name(), it.value());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "QBTScreenFormatPropertyOverride.h"
 #include "VivuClipElementTraits.h"
 #include "VivuElement.h"
+#include "ZWCoder.h"
 #include "ZWColor.h"
 #include "ZWNotificationToken.h"
 
@@ -82,15 +83,16 @@ public:
     static const QString kBlurFilterNodeName;   // "_blur"
     static const QString kBackgroundFilterNodeName; // "_background"
 
-    // A plain element, as the decoder starts from; make new ones with VivuLayer::create<T>(name).
+    // An element with the creation defaults, as the decoder starts from too: duration 1, no rules or
+    // sequences, empty web data-link list and owned-layer map, and the three overrides. Make new ones
+    // with VivuLayer::create<T>(name).
     QBTClipBaseElement();
     ~QBTClipBaseElement() override;
     static void defineProperties(ZWClassInfo& info);
 
     // --- 1–6: identity, creation, copy and archive
     QString displayableTypeString() const override { return QStringLiteral("Clip"); }
-    // The element's creation defaults on top of the element base: duration 1, no rules or sequences, an
-    // empty web data-link list and owned-layer map, and the three overrides.
+    // The element base's initialisation; the element's own defaults are the constructor's.
     void initWithName(const QString& name) override;
     // The element base's copy (same class and name, deep-copied nodes and sub-patch), then the element's
     // values; the copy has scene tag 0 everywhere and no localization key or owned layers.
@@ -362,6 +364,10 @@ public:
     QBTInteractEventSequencePtr interactEventsForTouchInteraction(qint64 touchInteraction) const;
     const TouchSequenceMap& touchInteractionEventSequences() const { return m_touchSequences; }
     void setTouchInteractionEventSequences(const TouchSequenceMap& sequences) { m_touchSequences = sequences; }
+    // The same as a dictionary with integer keys, for key-value coding and the archive; entries that are
+    // not sequences are dropped with a log line.
+    ZWIntKeyedMap touchInteractionEventSequencesByKind() const;
+    void setTouchInteractionEventSequencesByKind(const ZWIntKeyedMap& sequences);
     QList<QBTInteractEventSequencePtr> allTouchInteractionEventSequences() const { return m_touchSequences.values(); }
     // Appends unless none or already listed.
     void addTriggeredInteractEvents(const QBTInteractEventSequencePtr& sequence);
@@ -444,6 +450,7 @@ protected:
 private:
     // Unarchive steps that read older forms or depend on other keys, in their order.
     void decodeLegacyValues(ZWCoder& coder);
+    void encodeLinkageSavesFlag(ZWCoder& coder, const QString& key) const;
     void copyClipValuesTo(QBTClipBaseElement& copy) const;
     void clearSceneTagsAfterCopy();
     // The sub-patch's filter node of that name, made from the class when missing; none (logged) when the

@@ -1,9 +1,11 @@
 #include "ClipElementTestDoubles.h"
+#include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
 #include "QBTClipElementCompNode.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTLayoutRule.h"
 #include "QBTProjectNotifications.h"
+#include "QBTShadow.h"
 #include "TransformTestSupport.h"
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
@@ -172,6 +174,44 @@ TEST_F(ClipBaseElement, EveryValueSurvivesTheArchive)
     EXPECT_EQ(clip->localizationKey(), QStringLiteral("greeting"));
     EXPECT_TRUE(clip->backgroundShapeEnabled());
     EXPECT_FALSE(clip->shadowFilterEnabled());
+}
+
+TEST_F(ClipBaseElement, ArchivesMatchTheirGoldenFiles)
+{
+    PlinthRegisterArchiveTestTypes();
+    auto fresh = VivuLayer::create<QBTClipBaseElement>(QStringLiteral("Photo"));
+
+    auto full = VivuLayer::create<QBTClipBaseElement>(QStringLiteral("Card"));
+    full->setTag(8300);
+    full->setDurationInClipPoints(2);
+    full->setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionPinch);
+    full->setContentSizeInPoints(QSizeF(320, 88.5));
+    full->setContributesToLayoutFlow(true);
+    full->setFollowsLayoutFlow(true);
+    full->contentSizeInPointsOverride()->setSize(QSizeF(160, 44), 18);
+    full->contributesToLayoutFlowOverride()->setBool(false, 17);
+    full->setCenterContentOnLeftEdge(true);
+    full->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow));
+    full->addLayoutRule(rule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 0.1));
+    auto openURL = std::make_shared<QBTInteractEventDescriptor>();
+    openURL->setEventAction(QBTInteractEventActionOpenURL);
+    openURL->setExternalTargetId(QStringLiteral("https://example.org/"));
+    full->setInteractEvents(std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{openURL}),
+                            QBTTouchInteractionTap);
+    auto onEnter = std::make_shared<QBTInteractEventDescriptor>();
+    onEnter->setAssociatedTrigger(QBTTrigger::triggerWithType(QBTTriggerTypeEnterScreen));
+    full->addTriggeredInteractEvents(
+        std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{onEnter}));
+    full->setWebDataLinkDescriptors({QStringLiteral("user.name")});
+    full->setContentsDataLinkagePath(QStringLiteral("user.details.homeCity"));
+    full->setContentsDataLinkageSavesImmediatelyOnEdit(true);
+    full->setLocalizationKey(QStringLiteral("gorvane_main_card_8300"));
+    full->setBackgroundShapeEnabled(true);
+
+    for (const auto& [name, root] : {std::pair{"clip-new", fresh}, std::pair{"clip", full}}) {
+        const QString failure = PlinthCheckArchiveGolden(QStringLiteral("elements/%1").arg(QLatin1String(name)), root);
+        EXPECT_TRUE(failure.isEmpty()) << name << ": " << failure.toStdString();
+    }
 }
 
 TEST_F(ClipBaseElement, OlderArchivesAreMigrated)
@@ -409,7 +449,8 @@ TEST_F(ClipBaseElement, ACopyHasItsOwnValuesAndNoTags)
                                   QList<QBTInteractEventDescriptorPtr>{std::make_shared<QBTInteractEventDescriptor>()}),
                               QBTTouchInteractionLongPress);
     source->addTriggeredInteractEvents(std::make_shared<QBTInteractEventSequence>());
-    auto carried = std::make_shared<FakeDataSlot>();
+    auto carried = std::make_shared<QBTShadow>();
+    carried->setSizeInPoints(3);
     source->setWebDataLinkDescriptors({ZWVariant(carried), QStringLiteral("plain")});
     source->setBackgroundShapeEnabled(true);
     std::dynamic_pointer_cast<TestFilterNode>(source->backgroundShapeNode())->setting = 7;
@@ -441,7 +482,10 @@ TEST_F(ClipBaseElement, ACopyHasItsOwnValuesAndNoTags)
     ASSERT_EQ(copy->allTriggeredEventSequences().size(), 1);
     EXPECT_NE(copy->allTriggeredEventSequences()[0], source->allTriggeredEventSequences()[0]);
     ASSERT_EQ(copy->webDataLinkDescriptors().size(), 2);
-    EXPECT_NE(ZWObjectFromVariant(copy->webDataLinkDescriptors()[0]), carried);
+    const auto carriedCopy = ZWObjectFromVariant<QBTShadow>(copy->webDataLinkDescriptors()[0]);
+    ASSERT_TRUE(carriedCopy);
+    EXPECT_NE(carriedCopy, carried);
+    EXPECT_EQ(carriedCopy->sizeInPoints(), 3);
     EXPECT_EQ(copy->webDataLinkDescriptors()[1], QVariant(QStringLiteral("plain")));
 
     auto otherScreen = newScreenPatch();
