@@ -317,24 +317,8 @@ void QBTClipBaseElement::decodeLegacyValues(ZWCoder& coder)
     // Documents written before owned layers had roles kept the root null layer alone.
     if (!coder.containsValueForKey(kOwnedLayersKey)) {
         if (auto rootNull = coder.decodeObjectOfClass<VivuLayer>(kLegacyRootNullLayerKey))
-            m_ownedLayers.insert(kRootNullLayerRole, rootNull);
+            setOwnedLayer(rootNull, kRootNullLayerRole);
     }
-    // A damaged archive may name the element among its own layers or data links, which would make it
-    // keep itself alive: those entries are dropped.
-    for (auto it = m_ownedLayers.begin(); it != m_ownedLayers.end();) {
-        if (it.value().get() == this) {
-            ZWLog(QStringLiteral("** %s: clip '%@' named itself as its layer '%@'; dropped"), ZW_METHOD_NAME, name(),
-                  it.key());
-            it = m_ownedLayers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    const qsizetype dataLinks = m_webDataLinkDescriptors.size();
-    m_webDataLinkDescriptors.removeIf([this](const QVariant& item) { return ZWObjectFromVariant(item).get() == this; });
-    if (m_webDataLinkDescriptors.size() != dataLinks)
-        ZWLog(QStringLiteral("** %s: clip '%@' named itself among its data links; dropped"), ZW_METHOD_NAME, name());
-
     // The root null layer only positions the content: it stays out of the editing lists, and a shape
     // layer in that role draws nothing.
     if (const VivuLayerPtr rootNull = rootNullLayer()) {
@@ -875,12 +859,35 @@ void QBTClipBaseElement::setTouchInteractionEventSequencesByKind(const ZWIntKeye
 
 // --- owned layers
 
+// An element that held itself would never be freed; a damaged archive can name the element among its
+// own layers or data links, so the setters leave it out (also when the rest of the archive then fails).
+void QBTClipBaseElement::logSelfReference(const QString& methodName) const
+{
+    ZWLog(QStringLiteral("** %s: clip '%@' cannot hold itself; left out"), methodName, name());
+}
+
+void QBTClipBaseElement::setOwnedLayers(const OwnedLayerMap& layers)
+{
+    m_ownedLayers = layers;
+    if (m_ownedLayers.removeIf([this](const auto& entry) { return entry.value().get() == this; }) > 0)
+        logSelfReference(ZW_METHOD_NAME);
+}
+
 void QBTClipBaseElement::setOwnedLayer(const VivuLayerPtr& layer, const QString& role)
 {
-    if (layer)
+    if (layer.get() == this)
+        logSelfReference(ZW_METHOD_NAME);
+    else if (layer)
         m_ownedLayers.insert(role, layer);
     else
         m_ownedLayers.remove(role);
+}
+
+void QBTClipBaseElement::setWebDataLinkDescriptors(const QVariantList& descriptors)
+{
+    m_webDataLinkDescriptors = descriptors;
+    if (m_webDataLinkDescriptors.removeIf([this](const QVariant& item) { return ZWObjectFromVariant(item).get() == this; }) > 0)
+        logSelfReference(ZW_METHOD_NAME);
 }
 
 // --- neighbours

@@ -90,7 +90,7 @@ public:
     ~QBTClipBaseElement() override;
     static void defineProperties(ZWClassInfo& info);
 
-    // --- 1–6: identity, creation, copy and archive
+    // --- identity, creation, copy and archive
     QString displayableTypeString() const override { return QStringLiteral("Clip"); }
     // The element base's initialisation; the element's own defaults are the constructor's.
     void initWithName(const QString& name) override;
@@ -102,12 +102,12 @@ public:
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
-    // --- 7–9
+    // --- what the editor offers
     virtual bool allowsContentEditing() const { return true; }
     virtual bool isNonVisualElement() const { return false; }
     virtual QString displayOverrideLabel() const { return QString(); }
 
-    // --- 10–13: joining a patch
+    // --- joining a patch
     // See the class comment; the layer machinery calls it with the screen's patch or none.
     void setOwner(VivuPatch* owner) override;
     // The project graph changed: a localizable element whose screen's graph posted it about the
@@ -122,12 +122,12 @@ public:
     // when content editing ends).
     virtual void setupOwnedLayersIfNeeded() {}
 
-    // --- 14–15
+    // --- visibility
     // The layer base's answer, and never while the screen's layout hides the element.
     bool isVisibleInRender() const override;
     virtual bool wantsLayoutAfterResize() const { return false; }
 
-    // --- 16–19: output filters
+    // --- output filters
     virtual bool supportsShadowFilter() const { return false; }
     virtual bool supportsBlurFilter() const { return false; }
     virtual bool supportsBackgroundShape() const { return false; }
@@ -152,7 +152,7 @@ public:
     static const QString kBlurFilterNodeClassName;       // "QBTBlurFilterNode"
     static const QString kBackgroundFilterNodeClassName; // "QBTBackgroundShapeFilterNode"
 
-    // --- 20–25: content size and layout
+    // --- content size and layout
     virtual QRectF intrinsicContentRect() const { return QRectF(); }
     virtual bool maintainsIntrinsicContentAspectByResizingInLayoutDirection() const { return false; }
     // The intrinsic content size (the content bounds when it has no area) in the format's points, stored
@@ -164,7 +164,7 @@ public:
     QRectF layoutFrame() const { return m_layoutFrame; }
     QSizeF sizeAfterLayout() const { return m_layoutFrame.size(); }
 
-    // --- 26–32: data
+    // --- data
     virtual bool isDataCollectionSource() const { return false; }
     virtual QString dataCollectionTypeId() const { return QString(); }
     virtual bool canProvideContentAtRuntime() const { return false; }
@@ -180,7 +180,7 @@ public:
     virtual QVariantMap knownInspectorUITypesByDataLinkValueKey() const;
     QString inspectorUITypeForDataLinkValueKey(const QString& key) const;
 
-    // --- 33–37: focus editing and track display
+    // --- focus editing and track display
     // Entering: the sub-patch's output filters are taken off. Leaving: the owned layers are looked up
     // again and the filters placed again.
     virtual void clipWillEnterFocus();
@@ -189,7 +189,7 @@ public:
     virtual QImage iconForTrackDisplay() const { return QImage(); }
     virtual QImage thumbnailImage() const { return QImage(); }
 
-    // --- 38–54: export (answers of the base; the exporters ask them)
+    // --- export (answers of the base; the exporters ask them)
     virtual QString coalescedExportIOSClassNameWithPrefix(const QString& prefix) const { return QString(); }
     virtual QString coalescedExportAndroidClassName() const { return QString(); }
     virtual bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error)
@@ -220,7 +220,7 @@ public:
     virtual QRectF layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const;
     virtual std::optional<QVariantList> propertyDescriptionsForLinkedClips() const { return std::nullopt; }
 
-    // --- 55–63: generated code. The base writes nothing yet: the touch-action and click-listener code
+    // --- generated code. The base writes nothing yet: the touch-action and click-listener code
     // comes with the interaction code writers.
     virtual bool writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers, QBTAppExporter* exporter,
                                                  const QString& varName)
@@ -276,7 +276,7 @@ public:
     static std::shared_ptr<ZWKMPixelBuffer> _createCroppedPixbufFrom(KMPixelBufferRef source, const QRectF& layoutFrame,
                                                                      const QPointF& regionOrigin, bool layoutIsHoriz);
 
-    // --- 64–66
+    // --- size, layout flag and editing controller
     QSizeF contentSizeInPoints() const { return m_contentSizeInPoints; }
     virtual void setContentSizeInPoints(const QSizeF& size) { m_contentSizeInPoints = size; }
     bool needsLayout() const { return m_needsLayout; }
@@ -334,7 +334,8 @@ public:
     bool centerContentOnLeftEdge() const { return m_centerContentOnLeftEdge; }
     void setCenterContentOnLeftEdge(bool value) { m_centerContentOnLeftEdge = value; }
     QVariantList webDataLinkDescriptors() const { return m_webDataLinkDescriptors; }
-    void setWebDataLinkDescriptors(const QVariantList& descriptors) { m_webDataLinkDescriptors = descriptors; }
+    // The element itself is left out (logged).
+    void setWebDataLinkDescriptors(const QVariantList& descriptors);
     QString contentsDataLinkagePath() const { return m_contentsDataLinkagePath; }
     void setContentsDataLinkagePath(const QString& path) { m_contentsDataLinkagePath = path; }
     bool contentsDataLinkageSavesImmediatelyOnEdit() const { return m_contentsDataLinkageSavesImmediatelyOnEdit; }
@@ -388,7 +389,8 @@ public:
 
     // --- owned layers
     const OwnedLayerMap& ownedLayers() const { return m_ownedLayers; }
-    void setOwnedLayers(const OwnedLayerMap& layers) { m_ownedLayers = layers; }
+    // The element itself is left out (logged).
+    void setOwnedLayers(const OwnedLayerMap& layers);
     VivuLayerPtr ownedLayerForRole(const QString& role) const { return m_ownedLayers.value(role); }
     void setOwnedLayer(const VivuLayerPtr& layer, const QString& role);
     VivuLayerPtr rootNullLayer() const { return ownedLayerForRole(kRootNullLayerRole); }
@@ -462,6 +464,7 @@ private:
     QString defaultLocalizationKey() const;
     QBTLocalizationSheetTraits* projectLocalizationSheet() const;
     void logMissingRoot(const QString& methodName) const;
+    void logSelfReference(const QString& methodName) const;
 
     qint64 m_durationInClipPoints = 1;
     quint64 m_enabledInteractions = 0;

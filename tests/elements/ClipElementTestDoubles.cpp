@@ -9,6 +9,7 @@
 
 ZW_DEFINE_CLASS(TestClip, QBTClipBaseElement)
 ZW_DEFINE_CLASS(TestClipWithoutSubpatchCopy, TestClip)
+ZW_DEFINE_CLASS(CountedClip, QBTClipBaseElement)
 ZW_DEFINE_CLASS(TestFilterNode, VivuNode)
 ZW_DEFINE_CLASS(SideFileLayer, VivuLayer)
 ZW_DEFINE_CLASS(TestShapeLayer, VivuLayer)
@@ -77,6 +78,7 @@ void registerClipTestTypes()
     QBTElementsRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<TestClip>();
+    registry.registerClass<CountedClip>();
     registry.registerClass<SideFileLayer>();
     registry.registerClass<TestShapeLayer>();
     registry.registerClass<TestShapesNode>();

@@ -56,6 +56,15 @@ public:
 };
 TestClipPtr makeClip(const QString& name);
 
+// An element kind that counts its live instances, to show that what an archive made is freed.
+class CountedClip : public QBTClipBaseElement {
+    ZW_OBJECT(CountedClip, QBTClipBaseElement)
+public:
+    CountedClip() { ++live; }
+    ~CountedClip() override { --live; }
+    static inline int live = 0;
+};
+
 // A render node with one setting of its own, made by class name for the three output filters.
 class TestFilterNode : public VivuNode {
     ZW_OBJECT(TestFilterNode, VivuNode)

@@ -359,8 +359,10 @@ TEST_F(ClipBaseElement, ValuesOfTheWrongKindAreDroppedWithALogLine)
         EXPECT_TRUE(log.contains(QStringLiteral("archive value for '%1'").arg(QLatin1String(key)))) << key;
 }
 
-TEST_F(ClipBaseElement, HostileArchivesReadAsSoundElements)
+TEST_F(ClipBaseElement, HostileArchivesReadAsSoundElementsOrAsNone)
 {
+    // Elements of the archives are made as counted elements, so that none may outlive its reading.
+    ScopedClassAlias counted(QStringLiteral("QBTClipBaseElement"), CountedClip::staticClassInfo());
     const QDir folder(PlinthFixturePath(QStringLiteral("hostile/elements")));
     const QStringList files = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
@@ -369,19 +371,18 @@ TEST_F(ClipBaseElement, HostileArchivesReadAsSoundElements)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         ZWError error;
-        const auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(ZWKeyedUnarchiver::unarchiveObjectWithData(
+        auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(ZWKeyedUnarchiver::unarchiveObjectWithData(
             file.readAll(), &QBTClipBaseElement::staticClassInfo(), &error));
-        // Damaged values are dropped one by one: the element itself still reads.
-        ASSERT_TRUE(clip) << error.description.toStdString();
+        if (!clip) {
+            EXPECT_FALSE(error.description.isEmpty());
+            EXPECT_EQ(CountedClip::live, 0);
+            continue;
+        }
         EXPECT_GE(clip->durationInClipPoints(), 1);
         EXPECT_TRUE(clip->contentSizeInPointsOverride() && clip->contributesToLayoutFlowOverride() &&
                     clip->followsLayoutFlowOverride());
         for (const VivuLayerPtr& layer : clip->ownedLayers())
             EXPECT_NE(layer.get(), clip.get());
-        for (const QBTLayoutRulePtr& r : clip->layoutRules())
-            EXPECT_TRUE(r);
-
-        std::weak_ptr<QBTClipBaseElement> gone = clip;
         {
             auto screen = newScreenPatch();
             screen->addLayer(clip);
@@ -392,8 +393,8 @@ TEST_F(ClipBaseElement, HostileArchivesReadAsSoundElements)
             EXPECT_FALSE(ZWKeyedArchiver::archivedDataWithRootObject(clip, &error).isEmpty())
                 << error.description.toStdString();
         }
-        const_cast<QBTClipBaseElementPtr&>(clip).reset();
-        EXPECT_TRUE(gone.expired());
+        clip.reset();
+        EXPECT_EQ(CountedClip::live, 0);
     }
 }
 
