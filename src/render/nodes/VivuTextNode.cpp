@@ -120,6 +120,8 @@ VivuTextNode::~VivuTextNode() = default;
 void VivuTextNode::textDidChange(bool measure)
 {
     m_textIsDirty = true;
+    // Tiles cached from the old text go too.
+    VivuNode::setNeedsRender();
     if (measure)
         _calcRODFromText();
 }
@@ -152,7 +154,6 @@ void VivuTextNode::setTextColor(const ZWColor& color)
         return;
     m_textColor = color;
     textDidChange(false);
-    setNeedsRender();
 }
 
 void VivuTextNode::setLineHeight(double height)

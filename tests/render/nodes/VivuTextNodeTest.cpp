@@ -2,6 +2,7 @@
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
+#include "VivuLayer.h"
 #include "VivuRenderTypes.h"
 #include "VivuTextNode.h"
 #include "VivuTiledPatch.h"
@@ -402,4 +403,21 @@ TEST_F(VivuTextNodeTest, TileDrawsTheTextWhereItsBoundsLieAndMatchesTheReference
         }
     }
     EXPECT_LT(differing, image.width() * image.height() / 100);
+}
+
+TEST_F(VivuTextNodeTest, RendersAfterEditsMatchRendersFromNothing)
+{
+    auto patch = std::make_shared<VivuTiledPatch>();
+    patch->setCanvasSize(QSizeF(160, 80));
+    auto node = makeNode(QStringLiteral("Before"), 24);
+    auto layer = VivuLayer::create<VivuLayer>(QStringLiteral("text"));
+    layer->_setOwnedNode(node, kVivuLayerNodeRole_ImageSource);
+    patch->addLayer(layer);
+    expectRememberedTilesShowEdits(*patch, QRectF(0, 0, 160, 80),
+                                   {{"new text", [&] { node->setText(QStringLiteral("After")); }},
+                                    {"new colour", [&] { node->setTextColor(kRed); }},
+                                    {"upper case", [&] { node->setTransformToUppercase(true); }},
+                                    {"shadow", [&] {
+                                         node->setTextShadow(ZWShadow::create(ZWColor::black(), QSizeF(2, 2), 1));
+                                     }}});
 }
