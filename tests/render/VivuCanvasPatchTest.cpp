@@ -455,3 +455,18 @@ TEST(VivuCanvasScriptableNode, DrawingWithoutInterpreterOrBitmapIsLogged)
     QVariantMap context;
     EXPECT_FALSE(node->renderInCairoBitmap(ZWObjectPtr(), {}, context));
 }
+
+TEST(VivuCanvasScriptableNode, ScriptIsEvaluatedOncePerTextWithTheNodeAsThis)
+{
+    CanvasScene s;
+    const QString script = QStringLiteral("var count = 0;\n"
+                                          "function generateInCanvas(canvas) { count++; scene.seen = this.name + ' ' + count; }\n");
+    auto layer = s.addScriptLayer(script, QStringLiteral("counter"));
+    s.draw();
+    s.draw();
+    const auto seen = [&] { return s.interpreter()->evaluateScript(QStringLiteral("scene.seen"))->stringValue(); };
+    EXPECT_EQ(seen(), QStringLiteral("counter 2"));
+    layer->setLayerScript(script + QStringLiteral("// changed\n"));
+    s.draw();
+    EXPECT_EQ(seen(), QStringLiteral("counter 1"));
+}
