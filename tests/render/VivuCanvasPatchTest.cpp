@@ -12,6 +12,9 @@
 #include "VivuNodeSet.h"
 #include "VivuRenderTypes.h"
 #include "VivuScriptParameter.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
+#include "RenderTestSupport.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWCairoBitmap.h"
@@ -469,4 +472,19 @@ TEST(VivuCanvasScriptableNode, ScriptIsEvaluatedOncePerTextWithTheNodeAsThis)
     layer->setLayerScript(script + QStringLiteral("// changed\n"));
     s.draw();
     EXPECT_EQ(seen(), QStringLiteral("counter 1"));
+}
+
+TEST(VivuCanvasScriptableNode, ClippingLayerLimitsTheScriptsDrawing)
+{
+    CanvasScene s;
+    auto clip = VivuLayer::create<VivuShapeLayer>(QStringLiteral("clip"));
+    clip->shapesNode()->setShapes({RenderTestPolyline({{0, 0}, {30, 0}, {30, 30}, {0, 30}}, true)});
+    clip->shapesNode()->setAffineTransform(QTransform());
+    s.canvas->addLayer(clip);
+    auto layer = s.addScriptLayer(kRedSquareScript);
+    clip->setIsClipLayer(true);
+    layer->_setClippingLayer(clip);
+    auto bitmap = s.draw();
+    EXPECT_EQ(bitmapPixel(*bitmap, 20, 20), 0xffff0000u);
+    EXPECT_EQ(bitmapPixel(*bitmap, 40, 40), 0u);
 }
