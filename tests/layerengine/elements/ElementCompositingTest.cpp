@@ -8,6 +8,7 @@
 #include "VivuRenderSettings.h"
 #include "VivuRenderSupport.h"
 #include "VivuTileMemo.h"
+#include "VivuTileRecords.h"
 #include "VivuTorvixFilterNode.h"
 #include "ZWCoder.h"
 #include "ZWKMPixelBuffer.h"
@@ -201,8 +202,9 @@ TEST(ElementCompositing, AChangeBelowReachesTheTopTileAsDamage)
         request.patch = f.screen.get();
         request.tileRegions = {kCanvas};
         request.receiveTile = [&](const QRectF&, const QVariant& tile) {
-            told = VivuTileMemo::tileDamageSince(tile, serial, &damage);
-            serial = VivuTileMemo::serialOfTile(tile);
+            const std::shared_ptr<VivuTileRecords> records = f.screen->tileRecords();
+            told = records->tileDamageSince(tile, serial, &damage);
+            serial = records->serialOfTile(tile);
         };
         VivuPerformRenderRequest(request);
     };
