@@ -254,6 +254,13 @@ TBNOutputPtr VivuLayerTransformNode::contentOutput() const
     return input ? input->connectedOutput() : nullptr;
 }
 
+bool VivuLayerTransformNode::contentCachesTiles() const
+{
+    const TBNOutputPtr output = contentOutput();
+    const auto* content = output ? dynamic_cast<const VivuNode*>(output->owner()) : nullptr;
+    return content && content->cachesTiles() && content->tileCache();
+}
+
 QRectF VivuLayerTransformNode::contentRegion() const
 {
     const TBNOutputPtr output = contentOutput();
@@ -457,8 +464,16 @@ std::optional<VivuTileStamp> VivuLayerTransformNode::tileStampForRegion(const QR
     if (!patch)
         return std::nullopt;
     const QVariantMap upstreamContext{{kVivuPatchCtxKey_RequestedTileRegion, source}};
-    const std::optional<VivuTileStamp> content =
-        VivuTileStampOfOutput(patch, contentOutput(), source, upstreamContext, cache);
+    std::optional<VivuTileStamp> content = VivuTileStampOfOutput(patch, contentOutput(), source, upstreamContext, cache);
+    if (!content && contentCachesTiles()) {
+        // A caching content has not made this source region yet (the layer moved, the canvas cuts it
+        // elsewhere): made now, as the render would make it first, its cached tile gives the stamp, so
+        // that the nodes above can still tell what changed instead of rendering in full.
+        QVariantMap contentContext = upstreamContext;
+        TBNArrayListRef made = patch->evaluateOutput(contentOutput(), contentContext);
+        TBNArrayListRelease(made);
+        content = VivuTileStampOfOutput(patch, contentOutput(), source, upstreamContext, cache);
+    }
     if (!content)
         return std::nullopt;
     stamp.addInteger(2);

@@ -127,6 +127,8 @@ private:
     void readParentTransform() const;
     // The output connected to input 0, and its node's region.
     TBNOutputPtr contentOutput() const;
+    // Whether the content node keeps its tiles in a tile cache.
+    bool contentCachesTiles() const;
     QRectF contentRegion() const;
     // The rectangle of the content a tile needs (intersected with the content's region); false when
     // nothing of the layer falls into the tile. Uses the transforms of the last rebuild.

@@ -1,6 +1,9 @@
 #include "GlyvexParameter.h"
 #include "GlyvexTree.h"
 #include "PlinthMemoryCoder.h"
+#include "VivuRenderRequest.h"
+#include "ZWCoder.h"
+#include "VivuTileRecords.h"
 #include "TransformTestSupport.h"
 #include "VivuPatchPNGRendering.h"
 #include "ZWKMPixelBuffer.h"
@@ -189,4 +192,41 @@ TEST(VivuPatchCompositing, LayersFromOldArchivesRenderVisibly)
     EXPECT_EQ(pixelAt(*pixels, 50, 40), kRed);
     EXPECT_EQ(pixelAt(*pixels, 41, 31), kRed);
     EXPECT_EQ(pixelAt(*pixels, 39, 40), 0u);
+}
+
+// A layer cut by the edge of the canvas that moves asks its picture for another source rectangle: the
+// layers above still bring their remembered tiles up to date over the changed part only, and the top
+// tile tells where it changed.
+TEST(VivuPatchCompositing, ALayerCutByTheCanvasEdgeMovesAsDamageUpTheStack)
+{
+    Scene scene;
+    const QRectF canvas(0, 0, 200, 120);
+    auto cut = addSquareLayer(*scene.patch, QStringLiteral("cut"), 40, kGreen, QPointF(195, 100));
+    scene.patch->moveLayers({cut}, scene.patch->layerCount() - 1); // just above the backdrop
+    ASSERT_EQ(scene.patch->layers().indexOf(cut), scene.patch->layerCount() - 2);
+    quint64 serial = 0;
+    bool told = false;
+    QRectF damage;
+    const auto renderTop = [&] {
+        VivuRenderRequest request;
+        request.patch = scene.patch.get();
+        request.tileRegions = {canvas};
+        request.receiveTile = [&](const QRectF&, const QVariant& tile) {
+            const std::shared_ptr<VivuTileRecords> records = scene.patch->tileRecords();
+            told = records->tileDamageSince(tile, serial, &damage);
+            serial = records->serialOfTile(tile);
+        };
+        VivuPerformRenderRequest(request);
+    };
+    renderTop();
+    renderTop();
+    cut->transform()->setCenterX(194);
+    renderTop();
+    ASSERT_TRUE(told) << "the top tile was rendered in full";
+    EXPECT_FALSE(damage.isEmpty());
+    EXPECT_TRUE(QRectF(174, 80, 41, 40).contains(damage)) << ZWStringFromRect(damage).toStdString();
+
+    expectRememberedTilesShowEdits(*scene.patch, canvas,
+                                   {{"a pixel further in", [&] { cut->transform()->setCenterX(193); }},
+                                    {"half out at the bottom", [&] { cut->transform()->setCenterY(115); }}});
 }
