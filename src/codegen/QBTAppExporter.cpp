@@ -479,6 +479,11 @@ bool QBTAppExporter::canExportFont(const QString& fontName, QString*) const
     return QBTFontFileIsExportable(QBTPathToFontByName(fontName));
 }
 
+QString QBTAppExporter::sanitizeAssetName(const QString& name) const
+{
+    return name;
+}
+
 QDateTime QBTAppExporter::defaultClockTime()
 {
     bool isNumber = false;
