@@ -390,5 +390,10 @@ bool QBTDataSheetNode::initWithCoder(ZWCoder& coder)
         return false;
     if (outputs().isEmpty())
         _setOutputs({TBNOutput::create(kLinkOutputName)});
-    return decodeProperties(coder, staticClassInfo());
+    if (!decodeProperties(coder, staticClassInfo()))
+        return false;
+    // A sheet is never its own web service (it would keep itself alive).
+    if (m_webServiceNode.get() == this)
+        m_webServiceNode.reset();
+    return true;
 }

@@ -128,7 +128,8 @@ void QBTSwitchNode::decodeFragmentsByTargetIds(ZWCoder& coder, const QString& ke
                   name(), it.key());
             continue;
         }
-        if (it.value())
+        // A switch never targets itself (it would keep itself alive).
+        if (it.value() && it.value().get() != this)
             m_fragmentsByTargetIds.insert(it.key(), it.value());
     }
 }

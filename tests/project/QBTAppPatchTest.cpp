@@ -64,6 +64,13 @@ TEST_F(AppPatch, ANewProjectHoldsHelpRootStartAndTheLocalizationSheetInOrder)
                            "Start: background shape", "Start: apply clips", "Start: did join"}));
 }
 
+TEST_F(AppPatch, ANewProjectArchivePinned)
+{
+    ScopedStartScreenMaker maker;
+    const auto graph = QBTAppPatch::makeNewProjectGraph(nullptr);
+    EXPECT_EQ(PlinthCheckArchiveGolden(QStringLiteral("project/new-project"), graph), QString());
+}
+
 TEST_F(AppPatch, ANewProjectWithoutStartScreenMakerHasNoScreen)
 {
     ZWLogCapture log;

@@ -303,7 +303,7 @@ TEST_F(ProjectNodes, ALocalDataSheetComesBackAsADataSheetWithBothFlagsOn)
     package.classNames.insert(QStringLiteral("QBTDataSheetNode"), &QBTLocalDataSheetNode::staticClassInfo());
     ZWLogCapture log;
     const QByteArray archive = package.save(local);
-    EXPECT_EQ(log.count(QStringLiteral("encodeWithCoder, <QBTLocalDataSheetNode")), 1) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("encodeWithCoder], <QBTLocalDataSheetNode")), 1);
     const auto read = package.openAs<QBTDataSheetNode>(archive);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->classInfo().name(), QStringLiteral("QBTDataSheetNode"));
