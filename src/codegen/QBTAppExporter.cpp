@@ -483,11 +483,6 @@ bool QBTAppExporter::canExportFont(const QString& fontName, QString*) const
     return QBTFontFileIsExportable(QBTPathToFontByName(fontName));
 }
 
-QString QBTAppExporter::sanitizeAssetName(const QString& name) const
-{
-    return name;
-}
-
 QDateTime QBTAppExporter::defaultClockTime()
 {
     bool isNumber = false;

@@ -139,9 +139,6 @@ public:
     // name (QBTPathToFontByName) has the extension "ttf" or "otf". The base leaves `changeNameTo` alone;
     // platform exporters may propose another name there.
     virtual bool canExportFont(const QString& fontName, QString* changeNameTo) const;
-    // The name under which an asset (a picture, a movie, an asset folder) goes into the exported project.
-    // The base (and iOS) keep the name; platforms with stricter resource names make it safe.
-    virtual QString sanitizeAssetName(const QString& name) const;
     // "  Copyright <year> <holder>.\n  All rights reserved.\n" with the root node's short copyright cut
     // before its first "*/"; empty when there is no copyright text. The year is the clock's.
     QString _headerCommentText() const;

@@ -180,10 +180,10 @@ std::shared_ptr<QBTAppPatchRootNode> QBTAppPatch::rootNodePtr() const
     return std::dynamic_pointer_cast<QBTAppPatchRootNode>(nodeNamed(kRootNodeName));
 }
 
-QList<QBTProjectNodePtr> QBTAppPatch::fragments() const
+QList<TBNNodePtr> QBTAppPatch::fragments() const
 {
-    QList<QBTProjectNodePtr> found;
-    for (const QBTProjectNodePtr& node : nodesOfClass<QBTProjectNode>()) {
+    QList<TBNNodePtr> found;
+    for (const TBNNodePtr& node : allNodes()) {
         if (dynamic_cast<const QBTAppPatchScreen*>(node.get()))
             found.append(node);
     }
@@ -225,7 +225,7 @@ QList<std::shared_ptr<QBTDataSlotDescriptor>> QBTAppPatch::dataSlotDescriptors()
 
 QSizeF QBTAppPatch::customCanvasSize() const
 {
-    for (const QBTProjectNodePtr& node : fragments()) {
+    for (const TBNNodePtr& node : fragments()) {
         const auto* screen = dynamic_cast<const QBTAppPatchScreen*>(node.get());
         if (!screen->supportsLandscapeLayouts() && !screen->supportsPortraitLayouts())
             return screen->customCanvasSize();

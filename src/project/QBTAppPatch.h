@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTAppPatchRootNode.h"
+#include "QBTAppFragmentsProvider.h"
 #include "QBTAppPatchTraits.h"
 #include "QBTAppRootSettings.h"
 #include "QBTDataSheetNode.h"
@@ -24,7 +25,10 @@ class VivuDocumentServices;
 // Nodes hear of joining and leaving through the hooks of QBTAppPatchNodeHooks.h, sent only to nodes that
 // answer them. Node names are made unique with validateNodeName; the graph itself does not enforce it.
 // Main thread only, except encodeWithCoder, which a background save may run.
-class QBTAppPatch : public TBNMutablePatch, public QBTAppPatchTraits, public QBTAppRootSettingsProvider {
+class QBTAppPatch : public TBNMutablePatch,
+                    public QBTAppPatchTraits,
+                    public QBTAppRootSettingsProvider,
+                    public QBTAppFragmentsProvider {
     ZW_OBJECT(QBTAppPatch, TBNMutablePatch)
 public:
     // An empty graph (what decoding starts from).
@@ -57,7 +61,8 @@ public:
     // --- lookups, in node-list order
     QBTAppPatchRootNode* rootNode() const override;
     std::shared_ptr<QBTAppPatchRootNode> rootNodePtr() const;
-    QList<QBTProjectNodePtr> fragments() const;
+    // The nodes that are screens (QBTAppPatchScreen).
+    QList<TBNNodePtr> fragments() const override;
     QList<QBTDataSheetNodePtr> dataSheets() const;
     QList<QBTDataSlotNodePtr> dataSlots() const;
     QList<QBTSwitchNodePtr> switches() const;

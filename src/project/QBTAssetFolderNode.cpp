@@ -16,7 +16,7 @@ void QBTAssetFolderNode::defineProperties(ZWClassInfo& info)
         .inspectable();
 }
 
-QString QBTAssetFolderNode::resourceDirNameForExporter(const QBTAppExporter& exporter) const
+QString QBTAssetFolderNode::resourceDirNameForExporter(QBTAppExporter& exporter) const
 {
     if (m_folderPath.isEmpty())
         return exporter.sanitizeAssetName(name());

@@ -19,7 +19,7 @@ public:
 
     // The folder's name in exported apps: the node's name, or "<name> - <last component of the path>"
     // when a folder is set, through the exporter's sanitizeAssetName.
-    QString resourceDirNameForExporter(const QBTAppExporter& exporter) const;
+    QString resourceDirNameForExporter(QBTAppExporter& exporter) const;
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

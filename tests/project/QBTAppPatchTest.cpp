@@ -23,7 +23,7 @@ QStringList nodeNames(const QBTAppPatch& graph)
     return names;
 }
 
-QStringList namesOf(const QList<QBTProjectNodePtr>& nodes)
+template <class T> QStringList namesOf(const QList<std::shared_ptr<T>>& nodes)
 {
     QStringList names;
     for (const auto& node : nodes)

@@ -25,7 +25,7 @@ protected:
 // An exporter whose asset names are made safe the way resource names of stricter platforms are.
 class LowerCaseAssetExporter : public QBTAppExporter {
 public:
-    QString sanitizeAssetName(const QString& name) const override
+    QString sanitizeAssetName(const QString& name) override
     {
         QString out;
         for (const QChar c : name.toLower())
@@ -253,8 +253,8 @@ TEST_F(ProjectNodes, AssetFolderResourceNames)
         {"Web Pages", "/Users/me/Site", "Web Pages - Site", "web_pages___site"},
         {"Web", "/Users/me/Site Files/", "Web - Site Files", "web___site_files"},
     };
-    const QBTAppExporter plainExporter;
-    const LowerCaseAssetExporter strictExporter;
+    QBTAppExporter plainExporter;
+    LowerCaseAssetExporter strictExporter;
     for (const Case& c : cases) {
         QBTAssetFolderNode folder(c.name);
         folder.setFolderPath(c.folderPath.isEmpty() ? QString() : c.folderPath);
