@@ -1,9 +1,7 @@
 #include "GlyvexParameter.h"
 #include "GlyvexTree.h"
 #include "PlinthMemoryCoder.h"
-#include "VivuRenderRequest.h"
 #include "ZWCoder.h"
-#include "VivuTileRecords.h"
 #include "TransformTestSupport.h"
 #include "VivuPatchPNGRendering.h"
 #include "ZWKMPixelBuffer.h"
@@ -204,25 +202,12 @@ TEST(VivuPatchCompositing, ALayerCutByTheCanvasEdgeMovesAsDamageUpTheStack)
     auto cut = addSquareLayer(*scene.patch, QStringLiteral("cut"), 40, kGreen, QPointF(195, 100));
     scene.patch->moveLayers({cut}, scene.patch->layerCount() - 1); // just above the backdrop
     ASSERT_EQ(scene.patch->layers().indexOf(cut), scene.patch->layerCount() - 2);
-    quint64 serial = 0;
-    bool told = false;
+    TileDamageWatch top(*scene.patch, canvas);
     QRectF damage;
-    const auto renderTop = [&] {
-        VivuRenderRequest request;
-        request.patch = scene.patch.get();
-        request.tileRegions = {canvas};
-        request.receiveTile = [&](const QRectF&, const QVariant& tile) {
-            const std::shared_ptr<VivuTileRecords> records = scene.patch->tileRecords();
-            told = records->tileDamageSince(tile, serial, &damage);
-            serial = records->serialOfTile(tile);
-        };
-        VivuPerformRenderRequest(request);
-    };
-    renderTop();
-    renderTop();
+    top.render(&damage);
+    top.render(&damage);
     cut->transform()->setCenterX(194);
-    renderTop();
-    ASSERT_TRUE(told) << "the top tile was rendered in full";
+    ASSERT_TRUE(top.render(&damage)) << "the top tile was rendered in full";
     EXPECT_FALSE(damage.isEmpty());
     EXPECT_TRUE(QRectF(174, 80, 41, 40).contains(damage)) << ZWStringFromRect(damage).toStdString();
 
