@@ -2,6 +2,7 @@
 
 #include "KMPlatform.h"
 #include "QBTElementTypes.h"
+#include "QBTProjectTypes.h"
 #include "VivuLayerEngineTypes.h"
 #include "VivuRenderSettings.h"
 #include "VivuRenderTypes.h"
@@ -15,13 +16,14 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     (void)options;
     (void)reserved;
     // Layer order: foundation, the application framework (with the rendering wrappers and effect
-    // trees), the layer engine, shapes and the render graph, then the elements.
+    // trees), the layer engine, shapes and the render graph, then the elements and the project.
     ZWFoundationRegisterTypes();
     ZWBrevaneRegisterTypes();
     VivuLayerEngineRegisterTypes();
     VivuShapesRegisterTypes();
     VivuRenderRegisterTypes();
     QBTElementsRegisterTypes();
+    QBTProjectRegisterTypes();
     // Texts measure and draw with the application's fonts (and its mapping of platform font names).
     ZWFontConfiguration::useApplicationConfiguration();
 
