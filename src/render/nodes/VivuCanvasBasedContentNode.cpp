@@ -98,8 +98,9 @@ ZWObjectPtr VivuCanvasBasedContentNode::copyObject() const
 {
     auto copy = std::dynamic_pointer_cast<VivuCanvasBasedContentNode>(VivuCanvasScriptableNode::copyObject());
     if (copy) {
+        // The transform came with the table, before the region it places.
         copy->m_contentROD = m_contentROD;
-        copy->setAffineTransform(m_transform);
+        copy->_updateCanvasForTransform();
     }
     return copy;
 }

@@ -126,14 +126,6 @@ QVariant VivuCanvasPatchContainerNode::renderTileRegion(const QRectF& region, co
     return VivuTileWithTextureAtCanvasPoint(patch, region, canvas->kmTexture(), canvasOrigin(), name());
 }
 
-ZWObjectPtr VivuCanvasPatchContainerNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<VivuCanvasPatchContainerNode>(VivuCanvasScriptableNode::copyObject());
-    if (copy)
-        copy->m_canvasPatch = m_canvasPatch;
-    return copy;
-}
-
 void VivuCanvasPatchContainerNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuCanvasScriptableNode::encodeWithCoder(coder);

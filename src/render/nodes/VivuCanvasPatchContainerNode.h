@@ -33,7 +33,7 @@ public:
     QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                               QVariantMap& context) override;
 
-    ZWObjectPtr copyObject() const override;
+    // Copies share the canvas patch reference (the property table copies it).
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

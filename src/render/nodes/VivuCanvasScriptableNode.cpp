@@ -330,15 +330,6 @@ ZWObjectPtr VivuCanvasScriptableNode::renderInCairoBitmap(const ZWObjectPtr& des
 
 // --- copy and archive
 
-ZWObjectPtr VivuCanvasScriptableNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<VivuCanvasScriptableNode>(VivuNode::copyObject());
-    if (!copy)
-        return nullptr;
-    copy->copyPropertiesFrom(*this);
-    return copy;
-}
-
 void VivuCanvasScriptableNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuNode::encodeWithCoder(coder);

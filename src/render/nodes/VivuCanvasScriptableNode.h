@@ -89,8 +89,8 @@ public:
     // A canvas-script layer used as a clipping layer clips nothing.
     void applyClipToCairo(cairo_t*) override {}
 
-    // The base copy, then origin, size, time variance and script; never bitmaps.
-    ZWObjectPtr copyObject() const override;
+    // Copies (the base's, through the property table) take origin, size, time variance and script; never
+    // bitmaps.
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

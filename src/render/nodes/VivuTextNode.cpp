@@ -469,10 +469,10 @@ QVariant VivuTextNode::renderTileRegion(const QRectF& region, const QList<TBNArr
 
 ZWObjectPtr VivuTextNode::copyObject() const
 {
+    // The base copy takes every property of the table.
     auto copy = std::dynamic_pointer_cast<VivuTextNode>(QBTGraphicsBaseNode::copyObject());
     if (!copy)
         return nullptr;
-    copy->copyPropertiesFrom(*this);
     copy->m_missingFontName = m_missingFontName;
     return copy;
 }
