@@ -238,15 +238,20 @@ QString QBTAppPatchRootNode::defaultIconImagePath()
 
 void QBTAppPatchRootNode::_createDefaultIconPatch()
 {
-    recreateIconPatchWithImagePath(defaultIconImagePath());
+    // The bundled icon's file lies wherever the application is installed: a project keeps its
+    // picture, not that path, so the same new project archives the same bytes on every machine.
+    setIconPatch(makeIconPatch(defaultIconImagePath(), IconPathRecord::Forget));
 }
 
-VivuTiledPatchPtr QBTAppPatchRootNode::makeIconPatch(const QString& imagePath)
+VivuTiledPatchPtr QBTAppPatchRootNode::makeIconPatch(const QString& imagePath, IconPathRecord record)
 {
     auto patch = std::make_shared<VivuTiledPatch>();
     patch->setCanvasSize(QSizeF(kIconSide, kIconSide));
     auto layer = VivuLayer::create<VivuBitmapLayer>(kIconLayerName);
-    layer->loadImageFromPath(imagePath);
+    if (record == IconPathRecord::Keep)
+        layer->loadImageFromPath(imagePath);
+    else
+        layer->loadImage(QImage(imagePath));
     patch->addLayer(layer);
     return patch;
 }

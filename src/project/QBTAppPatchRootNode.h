@@ -195,7 +195,8 @@ private:
     // The patch rendered at its canvas size over a transparent background; none (logged) on failure.
     static KMPixelBufferRef _createPixelBufferFromIconPatch(VivuTiledPatch& patch);
     static QImage renderedImageFromPatch(const VivuTiledPatchPtr& patch);
-    static VivuTiledPatchPtr makeIconPatch(const QString& imagePath);
+    enum class IconPathRecord { Keep, Forget };
+    static VivuTiledPatchPtr makeIconPatch(const QString& imagePath, IconPathRecord record = IconPathRecord::Keep);
     void setIconPatch(const VivuTiledPatchPtr& patch);
     void setTransparentIconPatch(const VivuTiledPatchPtr& patch) { m_transparentIconPatch = patch; }
     void setScreenGuides(const QList<QBTScreenGuidePtr>& guides);
