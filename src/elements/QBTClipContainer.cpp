@@ -153,25 +153,32 @@ void QBTClipContainer::clipContainersWereModified(const ZWNotification& notifica
     const QBTFragmentTraits* fragment = ownerFragment();
     if (!fragment)
         return;
-    for (const QBTClipBaseElementPtr& element : clips()) {
-        QList<QBTInteractEventSequencePtr> sequences = element->allTouchInteractionEventSequences();
-        sequences.append(element->allTriggeredEventSequences());
-        for (const QBTInteractEventSequencePtr& sequence : sequences) {
-            if (!sequence)
+    static const QString method = ZW_METHOD_NAME;
+    // Every touch sequence, then every triggered one, of every element; each published-action step whose
+    // target's element the screen no longer holds (or that has no target) loses its target.
+    const auto clearStaleTargets = [&](const QBTClipBaseElementPtr& element, const QBTInteractEventSequencePtr& sequence) {
+        if (!sequence)
+            return;
+        for (const QBTInteractEventDescriptorPtr& step : sequence->interactEvents()) {
+            if (!step || step->eventAction() != QBTInteractEventActionElementAction)
                 continue;
-            for (const QBTInteractEventDescriptorPtr& step : sequence->interactEvents()) {
-                if (!step || step->eventAction() != QBTInteractEventActionElementAction)
-                    continue;
-                const auto target = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(step->targetInProject());
-                const ZWObjectPtr publisher = target ? target->owner() : nullptr;
-                const auto* publisherElement = dynamic_cast<const QBTClipBaseElement*>(publisher.get());
-                if (fragment->containsClip(publisherElement))
-                    continue;
-                QBTLog(QStringLiteral("%s, '%@' -- clip %@: target '%@' has been deleted"), ZW_METHOD_NAME, m_name,
-                       element.get(), publisherElement ? publisherElement->name() : QString());
-                step->setTargetInProject(nullptr);
-            }
+            const auto target = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(step->targetInProject());
+            const ZWObjectPtr publisher = target ? target->owner() : nullptr;
+            const auto* publisherElement = dynamic_cast<const QBTClipBaseElement*>(publisher.get());
+            if (fragment->containsClip(publisherElement))
+                continue;
+            QBTLog(QStringLiteral("%s, '%@' -- clip %@: target '%@' has been deleted"), method, m_name,
+                   element.get(), publisherElement ? publisherElement->name() : QString());
+            step->setTargetInProject(nullptr);
         }
+    };
+    for (const QBTClipBaseElementPtr& element : clipsAndGaps()) {
+        if (!element)
+            continue;
+        for (const QBTInteractEventSequencePtr& sequence : element->touchInteractionEventSequences())
+            clearStaleTargets(element, sequence);
+        for (const QBTInteractEventSequencePtr& sequence : element->allTriggeredEventSequences())
+            clearStaleTargets(element, sequence);
     }
 }
 
