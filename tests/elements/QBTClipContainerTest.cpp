@@ -14,8 +14,6 @@
 #include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -456,15 +454,12 @@ TEST_F(ClipContainer, OlderArchivesAndMissingElementsReadAsTheyWereWritten)
 
 TEST_F(ClipContainer, HostileArchivesReadAsSoundContainersOrAsNone)
 {
-    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/containers")));
-    const QStringList files = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    const auto files = PlinthReadFixtureFiles(QStringLiteral("hostile/containers"), QStringLiteral("*.xml"));
     ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
+    for (const auto& [name, data] : files) {
         SCOPED_TRACE(name.toStdString());
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         ZWError error;
-        const ZWObjectPtr root = ZWKeyedUnarchiver::unarchiveObjectWithData(file.readAll(), nullptr, &error);
+        const ZWObjectPtr root = ZWKeyedUnarchiver::unarchiveObjectWithData(data, nullptr, &error);
         QList<QBTClipContainerPtr> containers;
         if (auto group = std::dynamic_pointer_cast<QBTClipContainerGroup>(root))
             containers = group->contents();
