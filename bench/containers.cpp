@@ -5,8 +5,8 @@
 // container check its steps against the screen; the screen answers containsClip from a set, as the
 // real screen must. Measured: one notification at N = 100 and N = 1,000.
 //
-//   bench_containers --benchmark_repetitions=21 --benchmark_enable_random_interleaving=true \
-//       --benchmark_report_aggregates_only=true
+//   bench_containers --benchmark_repetitions=21 --benchmark_enable_random_interleaving=true
+//                    --benchmark_report_aggregates_only=true
 //
 // The ratio of the two is printed at the end (target: N = 1,000 at most 12 × N = 100).
 

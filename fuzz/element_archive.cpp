@@ -3,8 +3,8 @@
 // placed on a screen (elements on its patch, containers under a screen that posts its container changes)
 // and written again.
 //
-//   fuzz_element_archive -max_len=65536 corpus tests/golden/archives/elements tests/fixtures/hostile/elements \
-//       tests/fixtures/hostile/containers
+//   fuzz_element_archive -max_len=65536 corpus tests/golden/archives/elements tests/fixtures/hostile/elements
+//                        tests/fixtures/hostile/containers
 
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"

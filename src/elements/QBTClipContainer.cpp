@@ -253,6 +253,19 @@ void QBTClipContainer::setLockedByUser(bool value)
         element->setLocked(value);
 }
 
+void QBTClipContainer::setContainingBox(const QBTClipContainerPtr& box)
+{
+    int depth = 0;
+    for (QBTClipContainerPtr outer = box; outer; outer = outer->containingBox()) {
+        if (outer.get() == this || ++depth > kMaximumBoxDepth) {
+            ZWLog(QStringLiteral("** %s: %@ cannot be the box of '%@': the boxes would hold each other or nest too deep"),
+                  ZW_METHOD_NAME, box, m_name);
+            return;
+        }
+    }
+    m_containingBox = box;
+}
+
 // --- class and plug-in
 
 QString QBTClipContainer::preferredClipClassName() const

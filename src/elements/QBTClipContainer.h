@@ -120,7 +120,10 @@ public:
     bool isBoxContainer() const { return m_isBoxContainer; }
     void setIsBoxContainer(bool value) { m_isBoxContainer = value; }
     QBTClipContainerPtr containingBox() const { return m_containingBox.lock(); }
-    void setContainingBox(const QBTClipContainerPtr& box) { m_containingBox = box; }
+    // A box that is this container or holds it, directly or through its own boxes, is refused with a log
+    // line (as is a chain of boxes deeper than kMaximumBoxDepth): walkers of the boxes must end.
+    void setContainingBox(const QBTClipContainerPtr& box);
+    static constexpr int kMaximumBoxDepth = 1000;
     bool containerIsExpandedInUI() const { return m_containerIsExpandedInUI; }
     void setContainerIsExpandedInUI(bool value) { m_containerIsExpandedInUI = value; }
 

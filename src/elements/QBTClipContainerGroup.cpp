@@ -61,5 +61,18 @@ void QBTClipContainerGroup::encodeWithCoder(ZWCoder& coder) const
 
 bool QBTClipContainerGroup::initWithCoder(ZWCoder& coder)
 {
-    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+    if (!SuperClass::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
+        return false;
+    // A damaged archive may list a container twice; the group holds each once, as inserting does.
+    QList<QBTClipContainerPtr> unique;
+    for (const QBTClipContainerPtr& container : std::as_const(m_contents)) {
+        if (unique.contains(container)) {
+            ZWLog(QStringLiteral("** %s: %@ is listed more than once in '%@'; kept once"), ZW_METHOD_NAME, container,
+                  m_name);
+            continue;
+        }
+        unique.append(container);
+    }
+    m_contents = unique;
+    return true;
 }

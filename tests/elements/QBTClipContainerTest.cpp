@@ -76,6 +76,17 @@ TEST_F(ClipContainer, GroupsKeepOneEntryPerContainerAndCopyOnlyNameAndFlag)
         EXPECT_EQ(log.count(QStringLiteral("is not inserted")), 1) << index;
     }
 
+    // Boxes never hold each other.
+    a->setContainingBox(b);
+    b->setContainingBox(c);
+    {
+        ZWLogCapture log;
+        c->setContainingBox(a);
+        c->setContainingBox(c);
+        EXPECT_FALSE(c->containingBox());
+        EXPECT_EQ(log.count(QStringLiteral("the boxes would hold each other")), 2);
+    }
+
     auto copy = std::dynamic_pointer_cast<QBTClipContainerGroup>(group->copyObject());
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->contents().isEmpty());
@@ -466,7 +477,13 @@ TEST_F(ClipContainer, HostileArchivesReadAsSoundContainersOrAsNone)
         else if (auto container = std::dynamic_pointer_cast<QBTClipContainer>(root))
             containers = {container};
         ASSERT_FALSE(containers.isEmpty()) << error.description.toStdString();
+        EXPECT_EQ(QSet<QBTClipContainerPtr>(containers.begin(), containers.end()).size(), containers.size());
         for (const QBTClipContainerPtr& container : containers) {
+            int depth = 0;
+            for (auto box = container->containingBox(); box && depth <= QBTClipContainer::kMaximumBoxDepth;
+                 box = box->containingBox())
+                ++depth;
+            EXPECT_LE(depth, QBTClipContainer::kMaximumBoxDepth);
             const QList<QBTClipBaseElementPtr> elements = container->clips();
             EXPECT_EQ(QSet<QBTClipBaseElementPtr>(elements.begin(), elements.end()).size(), elements.size());
             for (const QBTClipBaseElementPtr& element : elements) {
