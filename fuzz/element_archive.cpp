@@ -1,17 +1,42 @@
-// Elements read from project archives: any input decodes to an element or to nothing without crashing
-// or reading beyond its data, and a decoded element can be copied, placed on a screen's patch and
-// written again.
+// Elements, containers and container groups read from project archives: any input decodes to one of
+// them or to nothing without crashing or reading beyond its data, and what was decoded can be copied,
+// placed on a screen (elements on its patch, containers under a screen that posts its container changes)
+// and written again.
 //
 //   fuzz_element_archive -max_len=65536 corpus tests/golden/archives/elements tests/fixtures/hostile/elements
+//                        tests/fixtures/hostile/containers
 
 #include "QBTClipBaseElement.h"
+#include "QBTClipContainerGroup.h"
 #include "QBTElementTypes.h"
+#include "QBTProjectNotifications.h"
+#include "QBTTrack.h"
 #include "VivuTiledPatch.h"
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
+#include "ZWNotificationCenter.h"
 
 #include <cstdint>
+
+namespace {
+void exerciseContainer(const QBTClipContainerPtr& container)
+{
+    container->durationInClipPoints();
+    container->setHiddenByUser(true);
+    container->setLockedByUser(true);
+    if (auto track = std::dynamic_pointer_cast<QBTTrack>(container)) {
+        track->clipInEffectAtSequencePosition(0);
+        if (const QBTClipBaseElementPtr first = track->firstActualClip())
+            track->moveClip(first, 3);
+        track->deleteClipAtSequencePosition(1);
+    }
+    if (const auto copy = std::dynamic_pointer_cast<QBTClipContainer>(container->copyObject()))
+        copy->teardown();
+    ZWNotificationCenter::defaultCenter().post(kQBTFragmentClipContainersWereModifiedNotification,
+                                               ZWObjectRef(container->owner().get()));
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,17 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ZWError error;
     const ZWObjectPtr root = ZWKeyedUnarchiver::unarchiveObjectWithData(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)),
-        &QBTClipBaseElement::staticClassInfo(), &error);
-    const auto element = std::dynamic_pointer_cast<QBTClipBaseElement>(root);
-    if (!element)
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), nullptr, &error);
+    if (const auto element = std::dynamic_pointer_cast<QBTClipBaseElement>(root)) {
+        const auto screen = std::make_shared<VivuTiledPatch>();
+        screen->addLayer(element);
+        element->placeOutputFilterNodesInSubpatch();
+        if (const auto copy = std::dynamic_pointer_cast<QBTClipBaseElement>(element->copyObject()))
+            screen->addLayer(copy);
+    } else if (const auto container = std::dynamic_pointer_cast<QBTClipContainer>(root)) {
+        exerciseContainer(container);
+    } else if (const auto group = std::dynamic_pointer_cast<QBTClipContainerGroup>(root)) {
+        for (const QBTClipContainerPtr& container : group->contents())
+            exerciseContainer(container);
+        group->copyObject();
+    } else {
         return 0;
-
-    const auto screen = std::make_shared<VivuTiledPatch>();
-    screen->addLayer(element);
-    element->placeOutputFilterNodesInSubpatch();
-    if (const auto copy = std::dynamic_pointer_cast<QBTClipBaseElement>(element->copyObject()))
-        screen->addLayer(copy);
-    ZWKeyedArchiver::archivedDataWithRootObject(element, &error);
+    }
+    ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
+    if (const auto container = std::dynamic_pointer_cast<QBTClipContainer>(root))
+        container->teardown();
     return 0;
 }

@@ -2,10 +2,11 @@
 
 class QBTAppRootNodeTraits;
 class QBTLocalizationSheetTraits;
+class ZWTagProviding;
 
-// What elements ask of the project graph. The project graph implements it beside its node-graph base;
-// notifications it posts name it as their object, and elements compare that object with the graph
-// they reach through their screen.
+// What elements and containers ask of the project graph. The project graph implements it beside its
+// node-graph base; notifications it posts name it as their object, and elements compare that object
+// with the graph they reach through their screen.
 class QBTAppPatchTraits {
 public:
     virtual ~QBTAppPatchTraits() = default;
@@ -14,4 +15,7 @@ public:
     virtual QBTAppRootNodeTraits* rootNode() const = 0;
     // The project's localization sheet, or none when the project has none. Not owned.
     virtual QBTLocalizationSheetTraits* localizationSheet() const = 0;
+    // The document that owns the graph, which hands out scene tags; none while the graph belongs to no
+    // document. Not owned.
+    virtual ZWTagProviding* document() const { return nullptr; }
 };

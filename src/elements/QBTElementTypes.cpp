@@ -1,6 +1,12 @@
 #include "QBTElementTypes.h"
 
 #include "QBTClipBaseElement.h"
+#include "QBTClipContainerGroup.h"
+#include "QBTGateTextFieldClipContainer.h"
+#include "QBTMenuBackgroundClipContainer.h"
+#include "QBTMenuItemClipContainer.h"
+#include "QBTTextFieldClip.h"
+#include "QBTTrack.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
 #include "QBTFragmentGridDescriptor.h"
@@ -35,4 +41,12 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTDataSourceLinkage>();
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
+    registry.registerClass<QBTTextFieldClip>();
+    registry.registerClass<QBTClipContainerGroup>();
+    registry.registerClass<QBTClipContainer>();
+    registry.registerClass<QBTSingleClipContainer>();
+    registry.registerClass<QBTMenuBackgroundClipContainer>();
+    registry.registerClass<QBTGateTextFieldClipContainer>();
+    registry.registerClass<QBTMenuItemClipContainer>();
+    registry.registerClass<QBTTrack>();
 }

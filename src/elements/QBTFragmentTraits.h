@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QBTAppPatchTraits;
 class QBTAppRootNodeTraits;
+class QBTClipBaseElement;
 
-// What an element asks of the screen its container belongs to. Screens implement it.
+// What elements and containers ask of the screen they belong to. Screens implement it.
 class QBTFragmentTraits {
 public:
     virtual ~QBTFragmentTraits() = default;
@@ -17,4 +19,10 @@ public:
     virtual QBTAppRootNodeTraits* overrideAppPatchRootNode() const = 0;
     // The project graph that holds the screen, or none while the screen is in no project. Not owned.
     virtual QBTAppPatchTraits* appPatch() const = 0;
+    // Whether one of the screen's containers holds the element (false for none). Containers ask it once
+    // per published-action step whenever the screen's containers change, so it must not walk every
+    // container.
+    virtual bool containsClip(const QBTClipBaseElement* element) const = 0;
+    // The names of the screen's containers.
+    virtual QStringList clipContainerNames() const = 0;
 };

@@ -10,13 +10,13 @@
 #include "QBTProjectNode.h"
 #include "QBTSwitchNode.h"
 #include "TBNMutablePatch.h"
+#include "VivuDocumentServices.h"
 
 #include <QSizeF>
 #include <QStringList>
 #include <QVariantMap>
 
 class QBTStartScreenMaker;
-class VivuDocumentServices;
 
 // The project graph of one project document: every block of the project in order (root node, screens,
 // data sheets and slots, switches, the help note, the localization sheet and the rest) and the typed
@@ -42,9 +42,9 @@ public:
     static void setStartScreenMaker(std::shared_ptr<QBTStartScreenMaker> maker);
     static std::shared_ptr<QBTStartScreenMaker> startScreenMaker();
 
-    // The document that owns the graph; not owned. Setting it tells every node that answers the join
-    // hook, in order.
-    VivuDocumentServices* document() const { return m_document; }
+    // The document that owns the graph (the scene-tag provider of its screens' containers); not owned.
+    // Setting it tells every node that answers the join hook, in order.
+    VivuDocumentServices* document() const override { return m_document; }
     void setDocument(VivuDocumentServices* document);
 
     // Appends the node, then sends it the join hook when it answers it. The name is not checked.

@@ -2,3 +2,5 @@
 
 const QString kQBTDocumentAppPatchWasModifiedNotification = QStringLiteral("QBTDocumentAppPatchWasModifiedNotification");
 const QString kQBTLocalizationKeyDidChangeNotification = QStringLiteral("QBTLocalizationKeyDidChange");
+const QString kQBTFragmentClipContainersWereModifiedNotification =
+    QStringLiteral("QBTFragmentClipContainersWereModifiedNotification");

@@ -10,3 +10,7 @@ extern const QString kQBTDocumentAppPatchWasModifiedNotification; // "QBTDocumen
 // Posted by the localization sheet, without an object, when the key of one of its rows changed; the
 // user info holds "oldKey" and "newKey".
 extern const QString kQBTLocalizationKeyDidChangeNotification; // "QBTLocalizationKeyDidChange"
+
+// Posted by the editors, with the screen as object, whenever containers of the screen were added,
+// removed or rearranged.
+extern const QString kQBTFragmentClipContainersWereModifiedNotification; // "QBTFragmentClipContainersWereModifiedNotification"

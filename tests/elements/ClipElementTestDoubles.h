@@ -14,6 +14,7 @@
 #include "ZWTagProviding.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 // Stand-ins for the neighbours of the base element that later parts of the program provide (containers,
@@ -164,16 +165,19 @@ class FakeAppPatch : public ZWObject, public QBTAppPatchTraits {
 public:
     std::shared_ptr<FakeRootNode> root;
     std::shared_ptr<FakeLocalizationSheet> sheet;
+    ZWTagProviding* tagProvider = nullptr;
 
     // A graph with a root node (and a sheet when asked).
     static std::shared_ptr<FakeAppPatch> make(bool withSheet);
     QBTAppRootNodeTraits* rootNode() const override { return root.get(); }
     QBTLocalizationSheetTraits* localizationSheet() const override { return sheet.get(); }
+    ZWTagProviding* document() const override { return tagProvider; }
     // Posts the project's change notification with this graph as object and `node` as "modifiedNode".
     void postModified(const ZWObjectPtr& node);
 };
 
-// A screen with a patch of its own that holds the elements placed on it.
+// A screen with a patch of its own that holds the elements placed on it. It tells containers which
+// elements it holds and the names of its containers from the lists a test gives it.
 class FakeScreen : public ZWObject, public QBTFragmentTraits {
     ZW_OBJECT(FakeScreen, ZWObject)
 public:
@@ -181,10 +185,14 @@ public:
     FakeAppPatch* graph = nullptr;
     QBTAppRootNodeTraits* overrideRoot = nullptr;
     std::shared_ptr<VivuTiledPatch> patch = std::make_shared<VivuTiledPatch>();
+    QSet<const QBTClipBaseElement*> heldClips;
+    QStringList containerNames;
 
     QString fragmentName() const override { return name; }
     QBTAppRootNodeTraits* overrideAppPatchRootNode() const override { return overrideRoot; }
     QBTAppPatchTraits* appPatch() const override;
+    bool containsClip(const QBTClipBaseElement* element) const override { return heldClips.contains(element); }
+    QStringList clipContainerNames() const override { return containerNames; }
 };
 
 // A container that holds its elements strongly and may sit on a screen.

@@ -364,16 +364,13 @@ TEST_F(ClipBaseElement, HostileArchivesReadAsSoundElementsOrAsNone)
 {
     // Elements of the archives are made as counted elements, so that none may outlive its reading.
     ScopedClassAlias counted(QStringLiteral("QBTClipBaseElement"), CountedClip::staticClassInfo());
-    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/elements")));
-    const QStringList files = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    const auto files = PlinthReadFixtureFiles(QStringLiteral("hostile/elements"), QStringLiteral("*.xml"));
     ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
+    for (const auto& [name, data] : files) {
         SCOPED_TRACE(name.toStdString());
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         ZWError error;
         auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(ZWKeyedUnarchiver::unarchiveObjectWithData(
-            file.readAll(), &QBTClipBaseElement::staticClassInfo(), &error));
+            data, &QBTClipBaseElement::staticClassInfo(), &error));
         if (!clip) {
             EXPECT_FALSE(error.description.isEmpty());
             EXPECT_EQ(CountedClip::live, 0);

@@ -4,6 +4,8 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTDataSlotDescriptor.h"
 #include "QBTHelpBubbleNode.h"
+#include "QBTFragmentTraits.h"
+#include "QBTSingleClipContainer.h"
 #include "QBTUserNode.h"
 #include "ZWLog.h"
 
@@ -250,4 +252,36 @@ TEST_F(AppPatch, SettingTheDocumentTellsEveryJoiningNodeInOrder)
     graph.setDocument(&document);
     EXPECT_EQ(graph.document(), &document);
     EXPECT_EQ(log->events, (QStringList{"A: did join", "B: did join"}));
+}
+
+namespace {
+
+// A screen in the graph, as far as containers ask it.
+class ContainerHostScreen : public ZWObject, public QBTFragmentTraits {
+    ZW_OBJECT(ContainerHostScreen, ZWObject)
+public:
+    QBTAppPatch* graph = nullptr;
+    QString fragmentName() const override { return QStringLiteral("Home"); }
+    QBTAppRootNodeTraits* overrideAppPatchRootNode() const override { return nullptr; }
+    QBTAppPatchTraits* appPatch() const override { return graph; }
+    bool containsClip(const QBTClipBaseElement*) const override { return true; }
+    QStringList clipContainerNames() const override { return {}; }
+};
+ZW_DEFINE_CLASS(ContainerHostScreen, ZWObject)
+
+} // namespace
+
+TEST_F(AppPatch, ContainersOnItsScreensTakeTagsFromItsDocument)
+{
+    TestProjectDocument document;
+    auto graph = std::make_shared<QBTAppPatch>();
+    graph->setDocument(&document);
+    auto screen = std::make_shared<ContainerHostScreen>();
+    screen->graph = graph.get();
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("Photo"),
+                                                                      &QBTClipBaseElement::staticClassInfo());
+    EXPECT_EQ(container->clip()->tag(), 0);
+    container->setOwner(screen);
+    EXPECT_EQ(container->clip()->tag(), 8192);
+    container->teardown();
 }

@@ -28,6 +28,19 @@ QString PlinthFixturePath(const QString& relative)
     return folder("PLINTH_TEST_FIXTURES", "fixtures", relative);
 }
 
+QList<std::pair<QString, QByteArray>> PlinthReadFixtureFiles(const QString& relative, const QString& pattern)
+{
+    const QDir dir(PlinthFixturePath(relative));
+    QList<std::pair<QString, QByteArray>> files;
+    for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        files.append({name, file.readAll()});
+    }
+    return files;
+}
+
 QString PlinthGoldenPath(const QString& relative)
 {
     return folder("PLINTH_TEST_GOLDEN", "golden", relative);

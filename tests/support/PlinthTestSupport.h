@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <utility>
 
 // Paths of the test data folders (set by CTest; fall back to the source tree).
 QString PlinthFixturePath(const QString& relative = {});
 QString PlinthGoldenPath(const QString& relative = {});
 QString PlinthStubPath(const QString& relative = {});
+
+// The name and the bytes of every file of the fixture folder `relative` that matches `pattern`, by name;
+// none when the folder holds none (or one cannot be read).
+QList<std::pair<QString, QByteArray>> PlinthReadFixtureFiles(const QString& relative, const QString& pattern);
 
 // Compares `actual` with the golden file `relative`. With PLINTH_UPDATE_GOLDEN=1 in the environment
 // the golden file is rewritten instead. Returns an empty string when they match, else a message.

@@ -1,0 +1,19 @@
+#include "QBTPluginRegistry.h"
+
+namespace {
+QBTPluginRegistry* g_sharedRegistry = nullptr;
+} // namespace
+
+QBTPluginRegistry::~QBTPluginRegistry() = default;
+QBTScriptedPluginTraits::~QBTScriptedPluginTraits() = default;
+QBTPluginClipInitializing::~QBTPluginClipInitializing() = default;
+
+QBTPluginRegistry* QBTPluginRegistry::shared()
+{
+    return g_sharedRegistry;
+}
+
+void QBTPluginRegistry::setShared(QBTPluginRegistry* registry)
+{
+    g_sharedRegistry = registry;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ZWObject.h"
+
+#include <QString>
+
+// The loaded plug-ins, as the element model finds them by package identifier. The plug-in system
+// installs the registry at start-up; until it does (and in batch runs without plug-ins) none is found.
+class QBTPluginRegistry {
+public:
+    virtual ~QBTPluginRegistry();
+
+    // The loaded plug-in of any kind whose package identifier is `identifier`, or none.
+    virtual ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const = 0;
+
+    // The installed registry, or none. Not owned: whoever installs it keeps it alive until it installs
+    // none again.
+    static QBTPluginRegistry* shared();
+    static void setShared(QBTPluginRegistry* registry);
+};
+
+// A loaded scripted plug-in bundle; containers keep one as the plug-in of their new elements.
+class QBTScriptedPluginTraits {
+public:
+    virtual ~QBTScriptedPluginTraits();
+    virtual QString packageIdentifier() const = 0;
+};
+
+// Element kinds made from a plug-in (scripted elements) set themselves up from it.
+class QBTPluginClipInitializing {
+public:
+    virtual ~QBTPluginClipInitializing();
+    // Names the element and makes its plug-in instance; false (logged) when the plug-in cannot make one.
+    virtual bool initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin) = 0;
+};
