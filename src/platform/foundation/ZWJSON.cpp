@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 using nlohmann::ordered_json;
 
@@ -203,28 +204,123 @@ ordered_json toJSON(const QVariant& value, const QString& path, WriteProblems& p
     return nullptr;
 }
 
-std::optional<ordered_json> parse(const QByteArray& text, ZWError* error)
-{
+// Builds the ordered value from the parser's events in one pass. nlohmann's own builder checks
+// every key of an object against those before it (ordered objects are lists), and with a callback
+// it walks the parent again at every object's end: both make wide input take quadratic time. Here
+// each object keeps an index of its keys while it is built, and the depth is counted as containers
+// open.
+class OrderedBuilder {
+public:
+    using string_t = ordered_json::string_t;
+    using Entries = std::vector<std::pair<const std::string, ordered_json>>;
+
     bool tooDeep = false;
-    const ordered_json::parser_callback_t limitDepth = [&tooDeep](int depth, ordered_json::parse_event_t,
-                                                                  ordered_json&) {
-        if (depth > kMaxJSONDepth) {
+    std::string message;
+
+    ordered_json take() { return std::move(m_root); }
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool v) { return add(v); }
+    bool number_integer(ordered_json::number_integer_t v) { return add(v); }
+    bool number_unsigned(ordered_json::number_unsigned_t v) { return add(v); }
+    bool number_float(ordered_json::number_float_t v, const string_t&) { return add(v); }
+    bool string(string_t& v) { return add(std::move(v)); }
+    bool binary(ordered_json::binary_t& v) { return add(ordered_json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(ordered_json::object()); }
+    bool start_array(std::size_t) { return open(ordered_json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(string_t& k)
+    {
+        Frame& f = m_open.back();
+        auto& entries = static_cast<Entries&>(f.value->get_ref<ordered_json::object_t&>());
+        if (const auto found = f.keys.find(k); found != f.keys.end()) {
+            f.slot = &entries[found->second].second; // a repeated key: the last value wins, in the first place
+            return true;
+        }
+        f.keys.emplace(k, entries.size());
+        entries.emplace_back(std::move(k), nullptr);
+        f.slot = &entries.back().second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        message = e.what();
+        return false;
+    }
+
+private:
+    struct Frame {
+        ordered_json* value = nullptr;
+        ordered_json* slot = nullptr; // an object's value to come
+        std::unordered_map<std::string, size_t> keys;
+    };
+
+    // Places a value in the open container (or at the top) and answers where it went.
+    ordered_json* place(ordered_json&& v)
+    {
+        if (m_open.empty()) {
+            m_root = std::move(v);
+            return &m_root;
+        }
+        Frame& f = m_open.back();
+        if (f.value->is_array()) {
+            auto& array = f.value->get_ref<ordered_json::array_t&>();
+            array.push_back(std::move(v));
+            return &array.back();
+        }
+        *f.slot = std::move(v);
+        return f.slot;
+    }
+
+    bool add(ordered_json&& v)
+    {
+        place(std::move(v));
+        return true;
+    }
+
+    bool open(ordered_json&& container)
+    {
+        if (int(m_open.size()) >= kMaxJSONDepth) {
             tooDeep = true;
             return false;
         }
+        ordered_json* value = place(std::move(container));
+        m_open.emplace_back();
+        m_open.back().value = value;
         return true;
-    };
+    }
+
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    ordered_json m_root;
+    std::vector<Frame> m_open;
+};
+
+std::optional<ordered_json> parse(const QByteArray& text, ZWError* error)
+{
+    OrderedBuilder builder;
+    bool parsed = false;
     try {
-        ordered_json json = ordered_json::parse(text.constData(), text.constData() + text.size(), limitDepth);
-        if (tooDeep) {
-            readError(error, ZWFormat(QStringLiteral("the values are nested more than %d levels deep"), kMaxJSONDepth));
-            return std::nullopt;
-        }
-        return json;
+        parsed = ordered_json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
     } catch (const ordered_json::exception& e) {
-        readError(error, parserMessage(e.what()));
+        builder.message = e.what();
+    }
+    if (builder.tooDeep) {
+        readError(error, ZWFormat(QStringLiteral("the values are nested more than %d levels deep"), kMaxJSONDepth));
         return std::nullopt;
     }
+    if (!parsed) {
+        readError(error, parserMessage(builder.message.c_str()));
+        return std::nullopt;
+    }
+    return builder.take();
 }
 
 } // namespace
