@@ -481,8 +481,9 @@ TEST(ZWKeyedUnarchiver, HostileArchivesFailCleanly)
     }
     // Strings whose text is the next string, and so on: value objects nest through their fields.
     QVariantList strings{"$null", QVariantMap{{"$class", uid(2)}, {"Arc::name", uid(3)}}, nodeClass};
-    const int stringClass = 3 + 20000;
-    for (int i = 0; i < 20000; ++i)
+    const int chainLength = ZWKeyedUnarchiver::kMaxNestingDepth + 100;
+    const int stringClass = 3 + chainLength;
+    for (int i = 0; i < chainLength; ++i)
         strings.append(QVariantMap{{"$class", uid(stringClass)}, {"NS.string", uid(i + 4)}});
     strings.append(classEntry(QStringLiteral("NSString")));
     strings.append("the end");

@@ -1,0 +1,54 @@
+#include "PlinthTestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+// Every input under tests/fixtures/hostile/<reader>/ is read by that reader in a child process: the
+// replayer of the reader's fuzz target, with its address space capped and a budget for the memory one
+// input may take. A crash, a broken promise of the reader (the target stops), a bomb, memory beyond
+// the budget or a hang (the test's timeout) fails.
+
+namespace {
+
+// Most inputs may raise the peak memory by this much; the image reader's target caps images at
+// 64 MiB, and a decoded image may not be held twice.
+constexpr int kMemoryBudgetMB = 256;
+constexpr int kImageMemoryBudgetMB = 100;
+constexpr int kAddressSpaceMB = 4096;
+
+std::vector<std::string> readersWithFixtures()
+{
+    std::vector<std::string> readers;
+    for (const QString& name : QDir(PlinthFixturePath(QStringLiteral("hostile"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        readers.push_back(name.toStdString());
+    return readers;
+}
+
+class HostileInputs : public testing::TestWithParam<std::string> {};
+
+TEST_P(HostileInputs, AreAnsweredWithinBounds)
+{
+    const QString reader = QString::fromStdString(GetParam());
+    const QString replayer = QStringLiteral(PLINTH_REPLAY_DIR "/replay_") + reader;
+    ASSERT_TRUE(QFileInfo(replayer).isExecutable()) << "no fuzz target for " << reader.toStdString();
+    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/") + reader));
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    const int budget = reader == QLatin1String("image") ? kImageMemoryBudgetMB : kMemoryBudgetMB;
+    for (const QString& name : files) {
+        QProcess child;
+        child.start(replayer, {QStringLiteral("--address-space-mb"), QString::number(kAddressSpaceMB),
+                               QStringLiteral("--memory-budget-mb"), QString::number(budget), folder.filePath(name)});
+        ASSERT_TRUE(child.waitForStarted());
+        child.waitForFinished(-1); // a hang runs into the test's timeout
+        const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << name.toStdString() << "\n" << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << name.toStdString() << "\n" << output.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, HostileInputs, testing::ValuesIn(readersWithFixtures()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace
