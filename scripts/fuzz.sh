@@ -14,6 +14,8 @@
 #       with coverage mapping in build-fuzz-coverage.
 #
 # JOBS, FUZZ_DIR (build-fuzz) and COVERAGE_DIR (build-fuzz-coverage) may be set in the environment.
+# Needs clang with its runtime libraries (Debian: clang, libclang-rt-14-dev) and, for --coverage,
+# llvm-14; the normal build and the tests need none of these.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SOURCE=$(pwd)
@@ -43,6 +45,11 @@ all_targets() {
     [ "$name" = seeds ] || echo "$name"
   done
 }
+
+if ! echo 'int main(){}' | clang -x c - -fsanitize=fuzzer-no-link -o /dev/null 2>/dev/null; then
+  echo "fuzz.sh: clang cannot build fuzz targets here; install clang and libclang-rt-14-dev" >&2
+  exit 1
+fi
 
 configure() { # <dir> <extra cmake arguments…>
   local dir=$1
