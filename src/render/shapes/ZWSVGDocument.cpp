@@ -3,6 +3,7 @@
 #include "ZWSVGStyleSheet.h"
 #include "ZWSVGValueReader.h"
 #include "ZWStringFormat.h"
+#include "ZWXMLMarkup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,69 +134,9 @@ bool checkEntityExpansion(const QXmlStreamEntityDeclarations& declarations, QStr
     return true;
 }
 
-// What the XML reader would meet in markup: the most attributes in one start tag (the reader checks
-// each attribute against all before it, in quadratic time) and the longest document type
-// declaration (whose attribute defaults every element of a type copies). Comments, CDATA sections
-// and processing instructions are skipped; quotes are respected.
-struct MarkupSize {
-    qsizetype mostAttributes = 0;
-    qsizetype longestDeclaration = 0;
-};
-
-MarkupSize markupSize(QStringView text)
-{
-    MarkupSize size;
-    const qsizetype n = text.size();
-    auto skipTo = [&](qsizetype from, QLatin1String end) {
-        const qsizetype at = text.indexOf(end, from);
-        return at < 0 ? n : at + end.size();
-    };
-    qsizetype i = 0;
-    while ((i = text.indexOf(QLatin1Char('<'), i)) >= 0) {
-        const QStringView rest = text.mid(i);
-        if (rest.startsWith(QLatin1String("<!--"))) {
-            i = skipTo(i + 4, QLatin1String("-->"));
-        } else if (rest.startsWith(QLatin1String("<![CDATA["))) {
-            i = skipTo(i + 9, QLatin1String("]]>"));
-        } else if (rest.startsWith(QLatin1String("<?"))) {
-            i = skipTo(i + 2, QLatin1String("?>"));
-        } else {
-            // A declaration ("<!DOCTYPE … [ … ]>") or a tag, up to its ">" outside quotes (and brackets).
-            const bool declaration = rest.startsWith(QLatin1String("<!"));
-            QChar quote;
-            int brackets = 0;
-            qsizetype equals = 0;
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                const QChar c = text[j];
-                if (!quote.isNull()) {
-                    if (c == quote)
-                        quote = QChar();
-                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                    quote = c;
-                } else if (c == QLatin1Char('=')) {
-                    ++equals;
-                } else if (declaration && c == QLatin1Char('[')) {
-                    ++brackets;
-                } else if (declaration && c == QLatin1Char(']')) {
-                    --brackets;
-                } else if (c == QLatin1Char('>') && brackets <= 0) {
-                    break;
-                }
-            }
-            if (declaration)
-                size.longestDeclaration = std::max(size.longestDeclaration, j - i);
-            else
-                size.mostAttributes = std::max(size.mostAttributes, equals);
-            i = j + 1;
-        }
-    }
-    return size;
-}
-
 bool checkMarkupSize(QStringView text, ZWError* error)
 {
-    const MarkupSize size = markupSize(text);
+    const ZWXMLMarkupSize size = ZWMeasureXMLMarkup(text);
     if (size.mostAttributes > ZWSVGDocument::kMaxAttributes)
         return fail(error, ZWSVGDocument::TooLargeError,
                     ZWFormat(QStringLiteral("The SVG file has an element with more than %d attributes."),
