@@ -5,12 +5,12 @@
 //   bench_readers                                 (all readers, all sizes)
 //   bench_readers --benchmark_filter='Archive'    (one reader)
 //
-// Typical sizes: a keyed archive of 1,000 objects, property lists and JSON arrays of 1,000 entries,
+// Typical sizes: a keyed archive of 1,000 objects (of eight keys each), property lists and JSON arrays of 1,000 entries,
 // a shapes document of 10 shapes, an SVG file of 100 paths (inside nested groups with transforms,
 // inherited styles and a style sheet) and an SVG style sheet of 100 rules over 100 elements.
 
+#include "BenchArchiveGraph.h"
 #include "PlinthBenchReporter.h"
-#include "ZWClassRegistry.h"
 #include "ZWJSON.h"
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
@@ -24,42 +24,6 @@
 
 namespace {
 
-class ReaderItem : public ZWObject {
-    ZW_OBJECT(ReaderItem, ZWObject)
-public:
-    qint64 index = 0;
-    QString name;
-    ZWObjectPtr parent;
-
-    void encodeWithCoder(ZWCoder& c) const override
-    {
-        c.encodeInt64(index, QStringLiteral("index"));
-        c.encodeString(name, QStringLiteral("name"));
-        c.encodeObject(parent, QStringLiteral("parent"));
-    }
-    bool initWithCoder(ZWCoder& c) override
-    {
-        index = c.decodeInt64(QStringLiteral("index"));
-        name = c.decodeString(QStringLiteral("name"));
-        parent = c.decodeObject(QStringLiteral("parent"));
-        return true;
-    }
-};
-ZW_DEFINE_CLASS(ReaderItem, ZWObject)
-
-class ReaderList : public ZWObject {
-    ZW_OBJECT(ReaderList, ZWObject)
-public:
-    QVariantList items;
-    void encodeWithCoder(ZWCoder& c) const override { c.encodeValue(items, QStringLiteral("items")); }
-    bool initWithCoder(ZWCoder& c) override
-    {
-        items = c.decodeList(QStringLiteral("items"));
-        return true;
-    }
-};
-ZW_DEFINE_CLASS(ReaderList, ZWObject)
-
 // Inputs are made once per size and kept for the repetitions.
 template <class Make> const QByteArray& input(const char* reader, qint64 size, Make make)
 {
@@ -72,19 +36,7 @@ template <class Make> const QByteArray& input(const char* reader, qint64 size, M
 
 QByteArray archiveOf(qint64 count)
 {
-    auto list = std::make_shared<ReaderList>();
-    std::vector<std::shared_ptr<ReaderItem>> items;
-    items.reserve(size_t(count));
-    for (qint64 i = 0; i < count; ++i) {
-        auto item = std::make_shared<ReaderItem>();
-        item->index = i;
-        item->name = QStringLiteral("item %1").arg(i % 100); // texts are written once each
-        if (i > 0)
-            item->parent = items[size_t((i - 1) / 2)];
-        items.push_back(item);
-        list->items.append(ZWVariant(item));
-    }
-    return ZWKeyedArchiver::archivedDataWithRootObject(list);
+    return ZWKeyedArchiver::archivedDataWithRootObject(BenchMakeGraph(int(count)));
 }
 
 QVariantList entries(qint64 count)
@@ -141,11 +93,10 @@ QByteArray svgStyleSheet(qint64 count)
 
 void Archive(benchmark::State& state)
 {
-    ZWClassRegistry::shared().registerClass<ReaderItem>();
-    ZWClassRegistry::shared().registerClass<ReaderList>();
+    BenchRegisterGraphClasses();
     const QByteArray& data = input("archive", state.range(0), archiveOf);
     for (auto _ : state) {
-        auto list = std::dynamic_pointer_cast<ReaderList>(ZWKeyedUnarchiver::unarchiveObjectWithData(data));
+        auto list = std::dynamic_pointer_cast<BenchGraph>(ZWKeyedUnarchiver::unarchiveObjectWithData(data));
         if (!list || list->items.size() != state.range(0))
             state.SkipWithError("the archive did not read back");
     }
@@ -193,9 +144,8 @@ void ShapesDocument(benchmark::State& state)
     state.counters["bytes"] = double(data.size());
 }
 
-void SVGPaths(benchmark::State& state)
+void importSVG(benchmark::State& state, const QByteArray& data)
 {
-    const QByteArray& data = input("svg", state.range(0), svgPaths);
     for (auto _ : state) {
         ZWSVGToShapesTranslator translator;
         if (translator.styledShapesFromSVGData(data, nullptr).size() != state.range(0))
@@ -204,15 +154,14 @@ void SVGPaths(benchmark::State& state)
     state.counters["bytes"] = double(data.size());
 }
 
+void SVGPaths(benchmark::State& state)
+{
+    importSVG(state, input("svg", state.range(0), svgPaths));
+}
+
 void SVGStyleSheet(benchmark::State& state)
 {
-    const QByteArray& data = input("sheet", state.range(0), svgStyleSheet);
-    for (auto _ : state) {
-        ZWSVGToShapesTranslator translator;
-        if (translator.styledShapesFromSVGData(data, nullptr).size() != state.range(0))
-            state.SkipWithError("the SVG did not import");
-    }
-    state.counters["bytes"] = double(data.size());
+    importSVG(state, input("sheet", state.range(0), svgStyleSheet));
 }
 
 BENCHMARK(Archive)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

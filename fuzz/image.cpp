@@ -7,9 +7,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     PlinthFuzzInitialize();
-    KMPlatformSettings settings = KMPlatformGetSettings();
-    settings.maxImageBytes = 64 * 1024 * 1024; // the same checks, at a size that keeps fuzzing fast
-    KMPlatformSetSettings(settings);
+    PlinthFuzzCapImages();
     return 0;
 }
 

@@ -1,7 +1,6 @@
 // Serialised pixel buffers (".kmpix"): what reads writes again, and reads back to the same pixels.
 
 #include "KMPixelBuffer.h"
-#include "KMPlatform.h"
 #include "PlinthFuzz.h"
 
 #include <cstring>
@@ -31,9 +30,7 @@ bool samePixels(KMPixelBufferRef a, KMPixelBufferRef b)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     PlinthFuzzInitialize();
-    KMPlatformSettings settings = KMPlatformGetSettings();
-    settings.maxImageBytes = 64 * 1024 * 1024; // the same checks, at a size that keeps fuzzing fast
-    KMPlatformSetSettings(settings);
+    PlinthFuzzCapImages();
     return 0;
 }
 

@@ -22,6 +22,10 @@ inline QByteArray PlinthFuzzBytes(const uint8_t* data, size_t size)
 // Stops with a message: a reader broke one of its promises (the fuzzer keeps the input).
 [[noreturn]] void PlinthFuzzFinding(const char* what, const QString& detail = QString());
 
+// Caps images at 64 MiB instead of the application's limit: the same checks, at a size that keeps
+// fuzzing fast (and the memory budget of the hostile-input test meaningful).
+void PlinthFuzzCapImages();
+
 // A fresh, empty folder under the fuzzing root (removed with everything in it by PlinthFuzzRemoveTree).
 QString PlinthFuzzMakeFolder();
 void PlinthFuzzRemoveTree(const QString& path);

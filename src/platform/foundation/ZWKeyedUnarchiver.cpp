@@ -594,13 +594,7 @@ qint64 ZWKeyedUnarchiver::decodeInt64(const QString& key)
     case PLIST_REAL: {
         double v = 0;
         plist_get_real_val(node, &v);
-        if (std::isnan(v))
-            return 0;
-        if (v >= 9.2233720368547758e18)
-            return std::numeric_limits<qint64>::max();
-        if (v <= -9.2233720368547758e18)
-            return std::numeric_limits<qint64>::min();
-        return qint64(v);
+        return ZWSaturatedInt64(v);
     }
     case PLIST_BOOLEAN:
         return scalarValue(node).toBool() ? 1 : 0;

@@ -72,10 +72,7 @@ QString ZWFormatArg::stringValue() const
     }
 }
 
-namespace {
-
-// A double as an integer: truncated, saturated at the ends of the range, 0 for NaN.
-qint64 saturatedInteger(double v)
+qint64 ZWSaturatedInt64(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -85,6 +82,8 @@ qint64 saturatedInteger(double v)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(v);
 }
+
+namespace {
 
 bool isFloatingPoint(const QVariant& v)
 {
@@ -101,11 +100,11 @@ qint64 ZWFormatArg::signedValue() const
     case Kind::Unsigned:
         return static_cast<qint64>(m_unsigned);
     case Kind::Double:
-        return saturatedInteger(m_double);
+        return ZWSaturatedInt64(m_double);
     case Kind::Pointer:
         return static_cast<qint64>(reinterpret_cast<quintptr>(m_pointer));
     case Kind::Variant:
-        return isFloatingPoint(m_variant) ? saturatedInteger(m_variant.toDouble()) : m_variant.toLongLong();
+        return isFloatingPoint(m_variant) ? ZWSaturatedInt64(m_variant.toDouble()) : m_variant.toLongLong();
     case Kind::String:
     case Kind::CString:
         return m_string.toLongLong();

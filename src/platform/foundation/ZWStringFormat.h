@@ -80,6 +80,9 @@ template <class... A> QString ZWFormat(const QString& format, const A&... args)
 // objects print them, lists and maps in the platform's property-list-like form.
 QString ZWDescriptionOfVariant(const QVariant& value);
 
+// A double as a 64-bit integer: truncated, saturated at the ends of the range, 0 for NaN.
+qint64 ZWSaturatedInt64(double value);
+
 // Formats a double the way the platform's number objects describe themselves: the shortest digits
 // that read back exactly, in plain notation unless the decimal exponent is below -4 or at least 17
 // ("1", "0.5", "100000", "0.0001", "120000000", "1e+20", "1e-05").
