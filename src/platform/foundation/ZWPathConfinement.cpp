@@ -82,8 +82,8 @@ private:
 
 // Walks a relative path down from an open folder, one component at a time, never letting the system
 // follow a link: every link is read and its target walked here, from the folder it lies in (a
-// relative target) or from the top folder (an absolute target, which must name a place below the
-// top folder's own path).
+// relative target) or from the top folder (an absolute target, which must name a place below one
+// of the top folder's own paths: the one it was given by, or its canonical one).
 class ConfinedWalk {
 public:
     enum Outcome {
@@ -92,7 +92,7 @@ public:
         Refused, // a link leads outside or nowhere, or a component could not be looked at
     };
 
-    ConfinedWalk(int top, QByteArray topPath) : m_top(top), m_topPath(std::move(topPath)) {}
+    ConfinedWalk(int top, QList<QByteArray> topPaths) : m_top(top), m_topPaths(std::move(topPaths)) {}
 
     Outcome run(const QStringList& components)
     {
@@ -182,11 +182,12 @@ private:
             return refuse(step, QStringLiteral("is a symbolic link that cannot be read"));
         QByteArray target(buffer, qsizetype(length));
         if (target.startsWith('/')) {
-            const bool inside = !m_topPath.isEmpty() &&
-                                (target == m_topPath || (target.startsWith(m_topPath) && target[m_topPath.size()] == '/'));
-            if (!inside)
+            const auto top = std::find_if(m_topPaths.cbegin(), m_topPaths.cend(), [&](const QByteArray& path) {
+                return !path.isEmpty() && (target == path || (target.startsWith(path) && target[path.size()] == '/'));
+            });
+            if (top == m_topPaths.cend())
                 return refuse(step, QStringLiteral("is a symbolic link that leads outside the folder"));
-            target = target.mid(m_topPath.size());
+            target = target.mid(top->size());
             m_folders.clear();
         }
         const QList<QByteArray> parts = target.split('/');
@@ -197,7 +198,7 @@ private:
     }
 
     int m_top;
-    QByteArray m_topPath;
+    QList<QByteArray> m_topPaths;
     std::vector<Descriptor> m_folders; // below the top folder, innermost last
     std::vector<Step> m_pending;       // the next component last
     int m_links = 0;
@@ -208,14 +209,17 @@ private:
     struct stat m_info {};
 };
 
-QByteArray canonicalPathOf(const QString& folder)
+// The paths that name the top folder `base` (absolute and clean): as given, and canonical. "/"
+// never counts (a link to it must not pass as inside).
+QList<QByteArray> pathsOf(const QString& base)
 {
-    char* resolved = ::realpath(QFile::encodeName(folder).constData(), nullptr);
-    if (!resolved)
-        return {};
-    QByteArray path(resolved);
-    std::free(resolved);
-    return path == "/" ? QByteArray() : path; // a link to "/" must never count as inside
+    QList<QByteArray> paths{QFile::encodeName(base)};
+    if (char* resolved = ::realpath(paths.first().constData(), nullptr)) {
+        paths.append(QByteArray(resolved));
+        std::free(resolved);
+    }
+    paths.removeAll(QByteArray("/"));
+    return paths;
 }
 
 } // namespace
@@ -272,7 +276,7 @@ QString ZWConfinePath(const QString& folder, const QString& relativePath, ZWErro
                ZWFormat(QStringLiteral("the folder cannot be opened (%@)"), systemMessage(errno)));
         return {};
     }
-    ConfinedWalk walk(top.get(), canonicalPathOf(base));
+    ConfinedWalk walk(top.get(), pathsOf(base));
     if (walk.run(relativePath.split(QLatin1Char('/'))) == ConfinedWalk::Refused) {
         refuse(error, relativePath, folder, walk.reason());
         return {};
@@ -295,7 +299,7 @@ std::optional<QByteArray> ZWReadConfinedFile(const QString& folder, const QStrin
                    code == ENOENT ? notFound : QVariantMap());
         return std::nullopt;
     }
-    ConfinedWalk walk(top.get(), canonicalPathOf(base));
+    ConfinedWalk walk(top.get(), pathsOf(base));
     switch (walk.run(relativePath.split(QLatin1Char('/')))) {
     case ConfinedWalk::Refused:
         refuse(error, relativePath, folder, walk.reason());

@@ -87,6 +87,14 @@ TEST(ZWPathConfinement, ConfinesNamesToTheFolder)
             EXPECT_EQ(error.userInfo.value(QStringLiteral("path")).toString(), row.path);
         }
     }
+    // A folder given by another path (a link to it): absolute links naming either path stay inside.
+    const QString alias = tmp.path() + QStringLiteral("/alias");
+    ASSERT_TRUE(QFile::link(root, alias));
+    EXPECT_EQ(ZWConfinePath(alias, QStringLiteral("inside/x")), alias + QStringLiteral("/inside/x"));
+    ASSERT_TRUE(QFile::link(alias + QStringLiteral("/real"), root + QStringLiteral("/through alias")));
+    EXPECT_FALSE(ZWConfinePath(alias, QStringLiteral("through alias/x")).isEmpty());
+    EXPECT_TRUE(ZWConfinePath(alias, QStringLiteral("out/x")).isEmpty());
+
     // The name checks alone need no folder.
     EXPECT_TRUE(ZWIsSafeRelativePath(QStringLiteral("out/x")));
     EXPECT_FALSE(ZWIsSafeRelativePath(QStringLiteral("a/../b")));
