@@ -13,11 +13,21 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Sparse files larger than the reader takes stay so (up to 16 GiB); smaller ones are cut to 1 MiB,
+// which reads the same way in far less time.
+qint64 sparseSize(qint64 size)
+{
+    if (size > VivuKeyedUnarchiver::kMaxProjectFileSize)
+        return std::min<qint64>(size, qint64(1) << 34);
+    return std::clamp<qint64>(size, 0, 1 << 20);
+}
 
 // Creates `path` below the open folder `top` without following any link on the way (an entry
 // made earlier may be a link leading anywhere).
@@ -46,7 +56,7 @@ void create(int top, const QByteArray& kind, const QByteArray& path, const QByte
             if (kind == "f")
                 (void)!::write(fd, rest.constData(), size_t(rest.size()));
             else
-                (void)!::ftruncate(fd, off_t(std::min<qint64>(rest.toLongLong(), qint64(1) << 34)));
+                (void)!::ftruncate(fd, off_t(sparseSize(rest.toLongLong())));
             ::close(fd);
         }
     } else if (kind == "l") {

@@ -13,7 +13,8 @@
 #       Line and branch coverage of the readers' own sources by the corpora (llvm-cov), from a build
 #       with coverage mapping in build-fuzz-coverage.
 #
-# JOBS, FUZZ_DIR (build-fuzz) and COVERAGE_DIR (build-fuzz-coverage) may be set in the environment.
+# JOBS, FUZZ_DIR (build-fuzz) and COVERAGE_DIR (build-fuzz-coverage) may be set in the environment;
+# RUNS=N stops each target after N executions (or its time, whichever comes first).
 # Needs clang with its runtime libraries (Debian: clang, libclang-rt-14-dev) and, for --coverage,
 # llvm-14; the normal build and the tests need none of these.
 set -euo pipefail
@@ -107,14 +108,19 @@ for t in "${targets[@]}"; do
   fi
 done
 
+# Targets make and remove files for every input: on a memory file system that is fifty times faster.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 run_one() {
   local t=$1
-  "$FUZZ_DIR/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 -timeout=20 \
+  "$FUZZ_DIR/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -runs="${RUNS:--1}" -print_final_stats=1 -timeout=20 \
     -rss_limit_mb=3072 -max_len=65536 -artifact_prefix="$FUZZ_DIR/findings/$t/" \
     "$FUZZ_DIR/corpus/$t" "$FUZZ_DIR/seeds/$t" >"$FUZZ_DIR/logs/$t.log" 2>&1 || true
 }
 export -f run_one
-export FUZZ_DIR SECONDS_PER_TARGET
+export FUZZ_DIR SECONDS_PER_TARGET RUNS
 printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
 
 status=0

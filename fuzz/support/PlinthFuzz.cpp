@@ -1,6 +1,5 @@
 #include "PlinthFuzz.h"
 
-#include "KMPlatform.h"
 #include "QBTElementTypes.h"
 #include "VivuLayerEngineTypes.h"
 #include "VivuRenderTypes.h"
@@ -83,13 +82,6 @@ void PlinthFuzzFinding(const char* what, const QString& detail)
 {
     std::fprintf(stderr, "*** fuzz finding: %s %s\n", what, detail.left(200).toUtf8().constData());
     std::abort();
-}
-
-void PlinthFuzzCapImages()
-{
-    KMPlatformSettings settings = KMPlatformGetSettings();
-    settings.maxImageBytes = 64 * 1024 * 1024;
-    KMPlatformSetSettings(settings);
 }
 
 QString PlinthFuzzMakeFolder()

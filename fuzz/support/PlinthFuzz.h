@@ -5,6 +5,8 @@
 // and the sanitizers when PLINTH_FUZZ is on (fuzz_<name>), and in every build as a replayer
 // (replay_<name>) that runs given files through the same function, for the hostile-input test.
 
+#include "KMPlatform.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -22,9 +24,19 @@ inline QByteArray PlinthFuzzBytes(const uint8_t* data, size_t size)
 // Stops with a message: a reader broke one of its promises (the fuzzer keeps the input).
 [[noreturn]] void PlinthFuzzFinding(const char* what, const QString& detail = QString());
 
-// Caps images at 64 MiB instead of the application's limit: the same checks, at a size that keeps
-// fuzzing fast (and the memory budget of the hostile-input test meaningful).
-void PlinthFuzzCapImages();
+// Caps images at a smaller size than the application's limit: the same checks, at a size that keeps
+// fuzzing fast. The replayers cap at 64 MiB (the hostile inputs' memory budget is made for that),
+// the fuzzers at 4 MiB (their sources are compiled with PLINTH_LIBFUZZER).
+inline void PlinthFuzzCapImages()
+{
+    KMPlatformSettings settings = KMPlatformGetSettings();
+#ifdef PLINTH_LIBFUZZER
+    settings.maxImageBytes = 4 * 1024 * 1024;
+#else
+    settings.maxImageBytes = 64 * 1024 * 1024;
+#endif
+    KMPlatformSetSettings(settings);
+}
 
 // A fresh, empty folder under the fuzzing root (removed with everything in it by PlinthFuzzRemoveTree).
 QString PlinthFuzzMakeFolder();
