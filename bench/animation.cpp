@@ -16,6 +16,7 @@
 #include "VivuNode.h"
 #include "VivuNodeSet.h"
 #include "VivuPatch.h"
+#include "VivuRenderTypes.h"
 #include "VivuTweenDescriptor.h"
 #include "ZWJSContainer.h"
 
@@ -159,5 +160,7 @@ void printSummary(const PlinthBenchReporter& reporter)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The comp nodes read their blend tree from the resources, which needs the effect-node kinds.
+    VivuRenderRegisterTypes();
     return PlinthBenchMain(argc, argv, printSummary);
 }

@@ -23,7 +23,6 @@
 #include "VivuClipElementTraits.h"
 #include "VivuElement.h"
 #include "VivuLayerTransformNode.h"
-#include "VivuRenderSettings.h"
 #include "VivuRenderTypes.h"
 #include "VivuTiledPatch.h"
 #include "VivuTileMemo.h"
@@ -83,7 +82,6 @@ struct Screen {
 
     Screen()
     {
-        patch->setRenderSettings(VivuRenderSettings::create(8192));
         patch->setCanvasSize(kCanvas);
         std::mt19937 random(7);
         std::uniform_int_distribution<int> side(40, 90);

@@ -3,6 +3,8 @@
 //
 //   over_1024        a 1024 × 1024 textured quad, 1:1, premultiplied over (the blur's baseline)
 //   blur_1024_r16    the template "blur_slider1" at radius 16 on a 1024 × 1024 layer
+//   blur_1024_r200   the same at radius 200 (boxes of about 130 pixels: the fixed-point blur at its
+//                    coarsest scale)
 //   over_2048        the same composite at 2048 × 2048 (the blends' baseline)
 //   blend_2048_*     the template "blend-over-normal" (and its multiply copy) on two 2048 × 2048 layers
 //
@@ -117,6 +119,7 @@ void renderTemplate(benchmark::State& state, uint32_t side, const char* name, qi
 
 void BM_over_1024(benchmark::State& state) { over(state, 1024); }
 void BM_blur_1024_r16(benchmark::State& state) { renderTemplate(state, 1024, "blur_slider1", -1, 16); }
+void BM_blur_1024_r200(benchmark::State& state) { renderTemplate(state, 1024, "blur_slider1", -1, 200); }
 void BM_over_2048(benchmark::State& state) { over(state, 2048); }
 void BM_blend_2048_normal(benchmark::State& state) { renderTemplate(state, 2048, "blend-over-normal", -1, 1); }
 void BM_blend_2048_normal_half(benchmark::State& state) { renderTemplate(state, 2048, "blend-over-normal", -1, 0.5); }
@@ -133,6 +136,7 @@ void printRatios(const PlinthBenchReporter& reporter)
     };
     std::printf("\nRatios to one premultiplied over-composite of the same size:\n");
     ratio("BM_blur_1024_r16", "BM_over_1024", 6);
+    ratio("BM_blur_1024_r200", "BM_over_1024", 6);
     ratio("BM_blend_2048_normal", "BM_over_2048", 2);
     ratio("BM_blend_2048_normal_half", "BM_over_2048", 2);
     ratio("BM_blend_2048_multiply", "BM_over_2048", 2);
@@ -142,6 +146,7 @@ void printRatios(const PlinthBenchReporter& reporter)
 
 BENCHMARK(BM_over_1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_blur_1024_r16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_blur_1024_r200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_over_2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_blend_2048_normal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_blend_2048_normal_half)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -28,6 +28,7 @@
 #include "VivuTiledPatch.h"
 #include "VivuTileMemo.h"
 #include "VivuTorvixCompNode.h"
+#include "ZWXSurfacePool.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -48,8 +49,6 @@ struct Screen {
 
     Screen()
     {
-        // A renderer with 8 GB: the remembered tiles of 100 layers (13 MB each) fit in the budget.
-        patch->setRenderSettings(VivuRenderSettings::create(8192));
         patch->setCanvasSize(kCanvas);
         std::mt19937 random(7);
         std::uniform_int_distribution<int> side(200, 500);
@@ -152,6 +151,16 @@ void printSummary(const PlinthBenchReporter& reporter)
     const double plainFirst = reporter.realTime("BM_FirstRender/memo:0");
     ratio("without remembered tiles: first render", "BM_FirstRender/memo:0", first);
     ratio("without remembered tiles: second render", "BM_SecondRender/memo:0", plainFirst);
+    // What the remembered tiles hold under the budget in force.
+    if (Screen* screen = SharedScreen::peek()) {
+        qint64 tiles = 0;
+        for (const auto& layer : screen->layers)
+            tiles += layer->comp()->rememberedTileCount();
+        const double tileMB = VivuRenderSettings::tileSurfaceCostInMB(screen->patch->tileSize());
+        std::printf("remembered tiles: %lld of %.1f MB (%.0f MB for %d layers); the surface pool holds %.0f MB\n",
+                    static_cast<long long>(tiles), tileMB, double(tiles) * tileMB, kLayers,
+                    double(screen->patch->surfacePool()->byteCount()) / 1048576.0);
+    }
     if (reporter.contains("BM_Transform3DOfDeepestInChain"))
         std::printf("transform3D of the deepest of %d parented layers: %.2f us\n", kChain,
                     reporter.realTime("BM_Transform3DOfDeepestInChain") * 1e6);

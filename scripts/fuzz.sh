@@ -38,6 +38,7 @@ declare -A READER_SOURCES=(
   [json]="src/platform/foundation/ZWJSON.cpp"
   [shapes]="src/render/shapes/ZWStyledShape.cpp src/render/shapes/ZWStyledRect.cpp src/render/shapes/ZWStyledOval.cpp src/platform/brevane/ZWCurveList.cpp"
   [format]="src/platform/foundation/ZWStringFormat.cpp"
+  [zip]="src/platform/foundation/ZWUnzip.cpp"
 )
 
 all_targets() {

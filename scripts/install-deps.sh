@@ -23,11 +23,19 @@ PACKAGES=(
   librsvg2-bin
   # generated-code oracles: C syntax checks against our SDK stubs, Java compiles against our stubs
   clang default-jdk-headless
-  # generated canvas JavaScript: syntax checks
+  # generated canvas JavaScript: syntax checks; the Xcode project parser of the tests runs on it
   nodejs
+  # generated Android manifests and resources: packaged by aapt against the framework's resources
+  aapt android-framework-res
   # fonts for deterministic rendering
   fonts-open-sans fonts-roboto fonts-dejavu-core fonts-liberation2
 )
+
+# npm installs the Xcode project parser below. A Node.js from elsewhere that brings its own npm conflicts
+# with Debian's npm package, so the package is only asked for when no npm is there.
+if ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -38,11 +46,21 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
-  exit 0
+else
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The tests' Xcode project parser: the npm package "xcode" at the version pinned by the committed
+# lockfile, installed into tests/support/xcode-parser/node_modules (ignored by git). Tests never
+# download anything; they fail with a hint to run this script when it is missing.
+parser="tests/support/xcode-parser"
+cd "$(dirname "$0")/.."
+stamp="$parser/node_modules/.installed-lockfile"
+if ! cmp -s "$parser/package-lock.json" "$stamp" 2>/dev/null; then
+  npm ci --prefix "$parser" --no-audit --no-fund --loglevel=error
+  cp "$parser/package-lock.json" "$stamp"
+fi

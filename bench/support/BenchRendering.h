@@ -18,6 +18,8 @@ public:
         return *storage();
     }
     static void reset() { storage().reset(); }
+    // The fixture when it was made, else none.
+    static Fixture* peek() { return storage().get(); }
 
 private:
     static std::unique_ptr<Fixture>& storage()

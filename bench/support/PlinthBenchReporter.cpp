@@ -1,5 +1,7 @@
 #include "PlinthBenchReporter.h"
 
+#include "VivuRenderSettings.h"
+
 #include <cstdio>
 
 PlinthBenchReporter::PlinthBenchReporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -50,6 +52,10 @@ int PlinthBenchMain(int argc, char** argv, const std::function<void(const Plinth
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The tile budget the application runs with, set as its start-up sets it.
+    const double vram = VivuRenderSettings::takeVRAMSizeFromRenderer();
+    std::printf("render tile budget: %.0f MB of graphics memory (from the machine's memory), limit %.0f MB\n",
+                vram, VivuRenderSettings::create()->surfaceMemoryLimitInMB());
     PlinthBenchReporter reporter(options.output);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (summary)

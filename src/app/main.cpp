@@ -1,6 +1,7 @@
-#include "ZWLog.h"
+#include "QBTAppDelegate.h"
+#include "QBTApplication.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -10,8 +11,23 @@ const char* const kUsage =
     "Usage: plinthwork [options]\n"
     "\n"
     "Options:\n"
-    "  --help       Show this help and exit.\n"
-    "  --version    Show the version and exit.\n";
+    "  --help                 Show this help and exit.\n"
+    "  --version              Show the version and exit.\n"
+    "  --batch-json <job>     Run the batch job described by the JSON file <job>.\n";
+
+int runApplication(int argc, char** argv)
+{
+    // A batch job never needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApplication(argc, argv);
+    QBTApplication application;
+    QBTAppDelegate::Environment environment;
+    environment.arguments = QCoreApplication::arguments();
+    QBTAppDelegate delegate(application, std::move(environment));
+    application.setDelegate(&delegate);
+    return application.run();
+}
 
 } // namespace
 
@@ -20,6 +36,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Plinthwork"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLINTH_VERSION));
 
+    bool batchJob = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
@@ -30,9 +47,20 @@ int main(int argc, char** argv)
             std::printf("Plinthwork %s\n", PLINTH_VERSION);
             return 0;
         }
+        if (arg == QLatin1String("--batch-json")) {
+            // The job file is the next argument; the option alone is a start without a job.
+            if (i + 1 < argc) {
+                batchJob = true;
+                ++i;
+            }
+            continue;
+        }
         std::fprintf(stderr, "plinthwork: unknown option '%s'\n%s", argv[i], kUsage);
         return 64;
     }
+    if (batchJob)
+        return runApplication(argc, argv);
+    // Without a job there is nothing to run until the editor exists.
     std::fputs(kUsage, stdout);
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <QtMath>
 
+#include <cmath>
+
 ZW_DEFINE_CLASS(JXTTileCache, ZWObject)
 
 JXTTileCache::JXTTileCache(const QSizeF& tileSize)
@@ -31,11 +33,14 @@ QString JXTTileCache::description() const
 
 QString JXTTileCache::keyForRegion(const QRectF& region) const
 {
-    if (m_tileW > 0 && m_tileH > 0 && qRound64(region.width()) == m_tileW && qRound64(region.height()) == m_tileH) {
-        // Integer division truncates toward zero.
-        const qint64 column = qRound64(region.x()) / m_tileW;
-        const qint64 row = qRound64(region.y()) / m_tileH;
-        return ZWFormat(QStringLiteral("(%ld,%ld)"), column, row);
+    // Only a region on the tile grid is named by its column and row: any other region, however close,
+    // shows other pixels and must not share that key.
+    if (m_tileW > 0 && m_tileH > 0 && region.width() == double(m_tileW) && region.height() == double(m_tileH)) {
+        const double column = std::floor(region.x() / double(m_tileW));
+        const double row = std::floor(region.y() / double(m_tileH));
+        if (column * double(m_tileW) == region.x() && row * double(m_tileH) == region.y()
+            && std::abs(column) < 1e15 && std::abs(row) < 1e15)
+            return ZWFormat(QStringLiteral("(%ld,%ld)"), qint64(column), qint64(row));
     }
     return ZWStringFromRect(region);
 }

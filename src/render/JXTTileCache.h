@@ -14,10 +14,10 @@ class ZWXSurfacePool;
 
 // The tiles one render node has rendered, keyed by tile region, with the pool their surfaces came from.
 //
-// Keys: a region whose width and height, rounded to the nearest integer, equal the tile size is keyed
-// "(column,row)": the rounded x and y divided by the tile width and height, truncated toward zero
-// (so (−256, 0, 256, 256) with 256 × 256 tiles is "(-1,0)"). Any other region is keyed by its rectangle
-// text ("{{x, y}, {w, h}}").
+// Keys: a region on the tile grid (its size exactly the tile size, its origin an exact multiple of it)
+// is keyed "(column,row)" (so (−256, 0, 256, 256) with 256 × 256 tiles is "(-1,0)"). Any other region
+// is keyed by its exact rectangle text ("{{x, y}, {w, h}}"): callers such as the transform node ask for
+// source rectangles of tile size anywhere, and two different rectangles must never share a tile.
 //
 // The cache evicts nothing by itself: a tile leaves it when another is stored under its key, on purge,
 // on a change of the source pool and when the cache goes away (which purges). With a source pool, the

@@ -26,7 +26,6 @@ VivuTileStamp::Data& VivuTileStamp::mutableData()
 {
     if (!m_data) {
         m_data = std::make_shared<Data>();
-        m_data->values.reserve(128);
     } else if (m_data.use_count() > 1) {
         m_data = std::make_shared<Data>(*m_data);
     }
@@ -69,7 +68,7 @@ void VivuTileStamp::addStamp(const VivuTileStamp& other)
 
 bool VivuTileStamp::Data::objectsAlive() const
 {
-    for (size_t i = 0; i < objects.size(); ++i) {
+    for (qsizetype i = 0; i < objects.size(); ++i) {
         if (objects[i] && pins[i].expired())
             return false;
     }
@@ -84,11 +83,11 @@ bool VivuTileStamp::Data::equals(const Data& other) const
 {
     if (values != other.values || objects != other.objects || stamps.size() != other.stamps.size())
         return false;
-    for (size_t i = 0; i < objects.size(); ++i) {
+    for (qsizetype i = 0; i < objects.size(); ++i) {
         if (objects[i] && (pins[i].expired() || other.pins[i].expired()))
             return false;
     }
-    for (size_t i = 0; i < stamps.size(); ++i) {
+    for (qsizetype i = 0; i < stamps.size(); ++i) {
         // One shared stamp equals itself while its objects live.
         if (stamps[i] == other.stamps[i] ? !stamps[i]->objectsAlive() : !stamps[i]->equals(*other.stamps[i]))
             return false;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QVarLengthArray>
 #include <QVariantMap>
 #include <optional>
 #include <vector>
@@ -34,14 +35,16 @@ public:
     bool operator!=(const VivuTileStamp& other) const { return !(*this == other); }
 
 private:
+    // Stamps are made for every node on every render: the parts of a usual stamp live inside its data,
+    // so that making one takes a single allocation.
     struct Data {
-        QByteArray values;
-        std::vector<const ZWObject*> objects;
-        std::vector<std::weak_ptr<const ZWObject>> pins;
+        QVarLengthArray<char, 128> values;
+        QVarLengthArray<const ZWObject*, 4> objects;
+        QVarLengthArray<std::weak_ptr<const ZWObject>, 4> pins;
         // Stamps added whole are shared, not copied: a node's stamp holds the stamps of everything
         // below it, and copying them would make the stamps of a deep stack grow with the square of its
         // height.
-        std::vector<std::shared_ptr<const Data>> stamps;
+        QVarLengthArray<std::shared_ptr<const Data>, 4> stamps;
 
         // Whether every object of the stamp (and of the stamps in it) is still alive.
         bool objectsAlive() const;

@@ -1,4 +1,5 @@
-# Command-line behaviour of the executable: --help and --version succeed, unknown options fail.
+# Command-line behaviour of the executable: --help and --version succeed, unknown options fail, and
+# a batch job runs without a display.
 function(run_case expect_ok)
   execute_process(COMMAND ${PLINTHWORK} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(expect_ok AND NOT rc EQUAL 0)
@@ -22,4 +23,28 @@ endif()
 run_case(FALSE --no-such-option)
 if(NOT last_err MATCHES "unknown option")
   message(FATAL_ERROR "an unknown option gave no message")
+endif()
+
+# "--batch-json" with nothing after it is a start without a job.
+run_case(TRUE --batch-json)
+if(NOT last_out MATCHES "Usage: plinthwork")
+  message(FATAL_ERROR "--batch-json alone printed '${last_out}'")
+endif()
+
+# A batch job starts the application without a display: with no platform chosen and no display
+# around, it still reaches the job (which cannot run yet in this build) instead of failing for want
+# of a screen. Its folders lie in a scratch folder, never in the user's.
+set(folders "${CMAKE_CURRENT_BINARY_DIR}/plinthwork_cli_folders")
+file(REMOVE_RECURSE "${folders}")
+file(MAKE_DIRECTORY "${folders}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=DISPLAY --unset=WAYLAND_DISPLAY
+          PLINTH_FOLDERS_ROOT=${folders} ${PLINTHWORK} --batch-json "${folders}/job.json"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE_RECURSE "${folders}")
+if(rc EQUAL 0 OR NOT err MATCHES "\\*\\* fatal: ")
+  message(FATAL_ERROR "a batch job exited ${rc} without its fatal line: ${out}${err}")
+endif()
+if(err MATCHES "qt\\.qpa|could not connect to display|platform plugin")
+  message(FATAL_ERROR "a batch job needed a display: ${err}")
 endif()

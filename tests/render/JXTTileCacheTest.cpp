@@ -34,9 +34,12 @@ TEST(JXTTileCache, RegionsOfTileSizeAreKeyedByColumnAndRow)
     const QList<Case> cases = {
         {{512, 256, 256, 256}, "(2,1)"},
         {{-256, 0, 256, 256}, "(-1,0)"},
-        {{0, 0, 256.4, 255.6}, "(0,0)"},
         {{0, 0, 100, 100}, "{{0, 0}, {100, 100}}"},
-        {{-100, 0, 256, 256}, "(0,0)"},
+        // Tile-sized but off the grid, or nearly tile-sized: each rectangle keeps a key of its own.
+        {{-100, 0, 256, 256}, "{{-100, 0}, {256, 256}}"},
+        {{10, 0, 256, 256}, "{{10, 0}, {256, 256}}"},
+        {{0, 0.5, 256, 256}, "{{0, 0.5}, {256, 256}}"},
+        {{0, 0, 256.4, 255.6}, "{{0, 0}, {256.4, 255.6}}"},
     };
     JXTTileCache cache(QSizeF(256.9, 256.2));
     EXPECT_EQ(cache.tileWidth(), 256);

@@ -1,12 +1,16 @@
+#include "KMPlatform.h"
 #include "PlinthMemoryCoder.h"
 #include "RenderTestDoubles.h"
 #include "VivuRenderSettings.h"
 #include "VivuScriptParameter.h"
+#include "VivuTiledPatch.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
 #include "ZWMutableArray.h"
 #include "ZWXSurfacePool.h"
 
+#include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,6 +167,29 @@ TEST(VivuNode, MemoryLimitsFollowTheGPUMemorySize)
     for (const Case& c : cases)
         EXPECT_NEAR(VivuRenderSettings::create(c.vram)->surfaceMemoryLimitInMB(), c.limit, 1e-9) << c.vram;
     EXPECT_EQ(VivuRenderSettings::tileSurfaceCostInMB(QSizeF(256, 256)), 0.25);
+}
+
+// The renderer's graphics memory is host memory: a quarter of the machine's (read here from
+// /proc/meminfo), within 512 MB … 8 GB. Start-up hands it to every patch made afterwards.
+TEST(VivuNode, TheBudgetFollowsTheMachinesMemoryFromStartUpOn)
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    ASSERT_TRUE(meminfo.open(QIODevice::ReadOnly));
+    const QByteArray total = meminfo.readLine(); // "MemTotal:  24730008 kB"
+    ASSERT_TRUE(total.startsWith("MemTotal:"));
+    const double physicalMB = total.mid(9).trimmed().split(' ').first().toDouble() / 1024.0;
+    const double expectedMB = std::clamp(physicalMB / 4, 512.0, 8192.0);
+    EXPECT_NEAR(double(KMPlatformDefaultGraphicsMemoryBytes()) / 1048576.0, expectedMB, expectedMB * 0.01);
+    EXPECT_EQ(KMPlatformSettings().graphicsMemoryBytes, KMPlatformDefaultGraphicsMemoryBytes());
+
+    KMPlatformSettings pinned;
+    pinned.graphicsMemoryBytes = uint64_t(800) * 1048576;
+    KMPlatformSettingsOverride renderer(pinned);
+    EXPECT_NEAR(VivuTiledPatch().renderSettings()->surfaceMemoryLimitInMB(), 204.8, 1e-9); // not started up
+    EXPECT_EQ(VivuRenderSettings::takeVRAMSizeFromRenderer(), 800);
+    EXPECT_NEAR(VivuTiledPatch().renderSettings()->surfaceMemoryLimitInMB(), 680, 1e-9);
+    EXPECT_NEAR(VivuRenderSettings::create(2048)->surfaceMemoryLimitInMB(), 1843.2, 1e-9); // pinned still wins
+    VivuRenderSettings::setDefaultVRAMSizeInMB(0);
 }
 
 TEST(VivuNode, CleanupStartsAboveTheLimitAndStopsOnceTenPercentBelowIt)

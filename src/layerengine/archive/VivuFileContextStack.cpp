@@ -10,9 +10,8 @@ void VivuFileContextStack::enter(const QString& component)
 
 void VivuFileContextStack::exit(const QString& component, const QString& caller)
 {
-    if (component.isEmpty())
-        return;
-    if (!m_components.isEmpty() && m_components.last() == component) {
+    // An empty component is never on the stack (enter ignores it): exiting one is a mismatch too.
+    if (!component.isEmpty() && !m_components.isEmpty() && m_components.last() == component) {
         m_components.removeLast();
         return;
     }

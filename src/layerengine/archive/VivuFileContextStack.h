@@ -8,8 +8,8 @@
 class VivuFileContextStack {
 public:
     void enter(const QString& component);
-    // Pops `component`; a component that is not the innermost one is logged under `caller` and
-    // leaves the stack as it is.
+    // Pops `component`; a component that is not the innermost one (an empty one included) is logged
+    // under `caller` and leaves the stack as it is.
     void exit(const QString& component, const QString& caller);
     const QStringList& components() const { return m_components; }
 

@@ -307,6 +307,16 @@ bool VivuContentLayer::deleteContentPoseAtFrame(qint64 frame)
         if (pose->frameIndex() != frame)
             continue;
         m_contentPoses.removeAt(i);
+        // The tag goes back to the document, so a pose put back (redo) takes a fresh one and never
+        // shares 0 with another pose put back.
+        if (!pose->isAlias() && pose->tag() != 0) {
+            if (VivuDocumentServices* document = owner() ? owner()->documentServices() : nullptr)
+                document->releaseTag(pose->tag());
+        }
+        // The content shown came from a pose that is gone: the next pose in effect applies again, even
+        // one that takes the released tag.
+        if (pose->tag() == m_latestAppliedContentPoseTag && !pose->isAlias())
+            m_latestAppliedContentPoseTag = 0;
         pose->setTag(0);
         pose->setOwner(nullptr);
         return true;
@@ -359,6 +369,11 @@ void VivuContentLayer::createPoseFromUndo(const QVariantMap& record)
     QVariantMap redo = record;
     redo.remove(kPoseKey);
     pose->setFrameIndex(frame);
+    // Its tag was given back when it was deleted: it takes a new one, as a new pose does.
+    if (!pose->isAlias() && pose->tag() == 0) {
+        if (VivuDocumentServices* document = owner() ? owner()->documentServices() : nullptr)
+            pose->setTag(document->retainAvailableTag());
+    }
     addContentPose(pose);
     if (ZWUndoManager* manager = undoManagerOf(record))
         manager->registerUndo(this, &VivuContentLayer::deletePoseFromUndo, redo);

@@ -73,7 +73,8 @@ public:
     VivuContentPosePtr contentPoseInEffectAtFrameIndex(qint64 frame) const;
     // Inserts in frame order (after the pose in effect at its frame); none is ignored.
     void addContentPose(const VivuContentPosePtr& pose);
-    // Removes the pose exactly at the frame (its tag becomes 0); answers whether there was one.
+    // Removes the pose exactly at the frame (its tag goes back to the document and becomes 0); answers
+    // whether there was one.
     bool deleteContentPoseAtFrame(qint64 frame);
     // Puts the pose's content into the content node; answers the node that changed (none here).
     virtual VivuNodePtr applyContentPose(const VivuContentPosePtr& pose, qint64 frame) { return nullptr; }
@@ -86,7 +87,8 @@ public:
     // the edited content is captured into the pose applied last. `didModifyTimeline` (may be none)
     // receives whether a pose was created.
     virtual void contentWasUpdatedInUIActionAtFrame(qint64 frame, ZWUndoManager* undoManager, bool* didModifyTimeline);
-    // Undo steps; records hold "frameIndex", "undoManager" and, for creation, "pose".
+    // Undo steps; records hold "frameIndex", "undoManager" and, for creation, "pose" (which takes a new
+    // tag from the document).
     void createPoseFromUndo(const QVariantMap& record);
     void deletePoseFromUndo(const QVariantMap& record);
 

@@ -10,6 +10,7 @@
 #include "ZWJSCallbackQueue.h"
 #include "ZWJSConstructorDispatcher.h"
 #include "ZWJSInterpreter.h"
+#include "ZWJSTrace.h"
 #include "ZWJSValue.h"
 #include "ZWJSWatchdog.h"
 #include "ZWLog.h"
@@ -541,13 +542,26 @@ bool ZWJSContext::isOnPath(const QJSValue& value, const std::vector<QJSValue>& p
     return false;
 }
 
-QVariant ZWJSContext::fromScript(const QJSValue& value)
+QVariant ZWJSContext::fromScript(const QJSValue& value, ZWError* error)
 {
     std::vector<QJSValue> path;
-    return fromScript(value, path);
+    bool cut = false;
+    QVariant result = fromScript(value, path, cut);
+    return cut ? conversionCutShort(error) : result;
 }
 
-QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& path)
+QVariant ZWJSContext::conversionCutShort(ZWError* error)
+{
+    const ZWError failure(kZWJSRuntimeErrorDomain, ZWJSErrorInterrupted,
+                          QStringLiteral("Script interrupted: converting a script value took longer than %1 seconds")
+                              .arg(m_timeLimit.count() / 1000.0));
+    ZWLog(QStringLiteral("** script value: %@"), failure.description);
+    ZWJSPostTrace(m_interpreter, failure.description, true);
+    ZWError::set(error, failure);
+    return {};
+}
+
+QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& path, bool& cut)
 {
     if (value.isUndefined())
         return {};
@@ -578,8 +592,10 @@ QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& p
         path.push_back(value);
         QVariantList list;
         list.reserve(static_cast<qsizetype>(length));
-        for (quint32 i = 0; i < length && !m_interruptFired.load(); ++i)
-            list.append(fromScript(value.property(i), path));
+        for (quint32 i = 0; i < length && !cut; ++i) {
+            list.append(fromScript(value.property(i), path, cut));
+            cut = cut || m_interruptFired.load();
+        }
         path.pop_back();
         scope.takeException(nullptr);
         return list;
@@ -594,13 +610,15 @@ QVariant ZWJSContext::fromScript(const QJSValue& value, std::vector<QJSValue>& p
     return textOf(value); // symbols
 }
 
-QVariant ZWJSContext::plainValueOf(const QJSValue& value)
+QVariant ZWJSContext::plainValueOf(const QJSValue& value, ZWError* error)
 {
     std::vector<QJSValue> path;
-    return plainValueOf(value, path);
+    bool cut = false;
+    QVariant result = plainValueOf(value, path, cut);
+    return cut ? conversionCutShort(error) : result;
 }
 
-QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>& path)
+QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>& path, bool& cut)
 {
     if (value.isUndefined() || value.isCallable())
         return {};
@@ -636,9 +654,10 @@ QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>&
         } else {
             QVariantList list;
             list.reserve(static_cast<qsizetype>(length));
-            for (quint32 i = 0; i < length && !m_interruptFired.load(); ++i) {
-                QVariant element = plainValueOf(value.property(i), path);
+            for (quint32 i = 0; i < length && !cut; ++i) {
+                QVariant element = plainValueOf(value.property(i), path, cut);
                 list.append(element.isValid() ? element : ZWNullValue());
+                cut = cut || m_interruptFired.load();
             }
             result = list;
         }
@@ -647,16 +666,20 @@ QVariant ZWJSContext::plainValueOf(const QJSValue& value, std::vector<QJSValue>&
         const QJSValue keys = call(m_helpers.keys, {value});
         if (!scope.takeException(nullptr)) {
             const quint32 n = keys.property(QStringLiteral("length")).toUInt();
-            for (quint32 i = 0; i < n && !m_interruptFired.load(); ++i) {
+            for (quint32 i = 0; i < n && !cut; ++i) {
                 const QString key = keys.property(i).toString();
                 const QJSValue property = call(m_helpers.get, {value, QJSValue(key)});
-                if (scope.takeException(nullptr))
+                // A getter stopped by the time limit throws like one that fails, but the value is
+                // then incomplete, not without that key.
+                cut = m_interruptFired.load();
+                if (scope.takeException(nullptr) || cut)
                     continue;
-                QVariant element = plainValueOf(property, path);
+                QVariant element = plainValueOf(property, path, cut);
                 if (element.isValid())
                     map.insert(key, element);
             }
         }
+        cut = cut || m_interruptFired.load();
         result = map;
     }
     path.pop_back();

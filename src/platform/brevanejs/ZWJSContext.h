@@ -59,11 +59,15 @@ public:
     // A script value as a host value, one level deep: undefined → invalid, null → the null marker,
     // booleans, numbers (double), texts, dates, host objects (as ZWObjectPtr) and lists (element by
     // element); functions and other objects stay script values (a ZWJSValue, "keyed items").
-    QVariant fromScript(const QJSValue& value);
+    // A conversion cut short by the time limit (a getter or an array that ran out of time) answers
+    // nothing: an invalid value, `error` filled (ZWJSErrorInterrupted) and the failure in the script
+    // log, never part of the value.
+    QVariant fromScript(const QJSValue& value, ZWError* error = nullptr);
     // A script value as plain host values, all the way down: keyed items become maps, arrays lists;
     // functions and undefined are left out of maps and become the null marker in lists, as JSON
     // does; host objects stay objects. A cycle becomes the null marker.
-    QVariant plainValueOf(const QJSValue& value);
+    // Cut short by the time limit: as fromScript.
+    QVariant plainValueOf(const QJSValue& value, ZWError* error = nullptr);
     // The value wrapped for the host.
     ZWJSValuePtr wrap(const QJSValue& value);
     // The text of a value as String() gives it; never throws.
@@ -166,8 +170,11 @@ private:
     void disarmWatchdog();
     void destroyEngine();
     QJSValue prototypeFor(const ZWJSBridgeObject& object);
-    QVariant fromScript(const QJSValue& value, std::vector<QJSValue>& path);
-    QVariant plainValueOf(const QJSValue& value, std::vector<QJSValue>& path);
+    // `cut` is set when the time limit stopped the conversion before it was complete.
+    QVariant fromScript(const QJSValue& value, std::vector<QJSValue>& path, bool& cut);
+    QVariant plainValueOf(const QJSValue& value, std::vector<QJSValue>& path, bool& cut);
+    // The failure of a conversion cut short: logged to the script log, `error` filled, nothing answered.
+    QVariant conversionCutShort(ZWError* error);
     bool isOnPath(const QJSValue& value, const std::vector<QJSValue>& path) const;
 
     ZWJSInterpreter* m_interpreter;

@@ -1,20 +1,48 @@
 #include "ZWJSConversion.h"
 
 #include "ZWCoder.h"
+#include "ZWError.h"
 #include "ZWJSValue.h"
 
-QVariant ZWJSConvertKeyedItemsRecursively(const QVariant& value)
+namespace {
+
+// `failed` is set when a script value's conversion was cut short; the walk then stops.
+QVariant convert(const QVariant& value, ZWError* error, bool& failed);
+
+QVariantList convertList(const QVariantList& list, ZWError* error, bool& failed)
 {
-    if (auto scriptValue = ZWObjectFromVariant<ZWJSValue>(value))
-        return scriptValue->toPlainValue();
+    QVariantList converted;
+    converted.reserve(list.size());
+    for (const QVariant& element : list) {
+        QVariant plain = convert(element, error, failed);
+        if (failed)
+            return {};
+        converted.append(plain.isValid() ? plain : ZWNullValue());
+    }
+    return converted;
+}
+
+QVariant convert(const QVariant& value, ZWError* error, bool& failed)
+{
+    if (auto scriptValue = ZWObjectFromVariant<ZWJSValue>(value)) {
+        ZWError conversionError;
+        QVariant plain = scriptValue->toPlainValue(&conversionError);
+        if (!plain.isValid() && !conversionError.isNull()) {
+            failed = true;
+            ZWError::set(error, conversionError);
+        }
+        return plain;
+    }
     switch (value.userType()) {
     case QMetaType::QVariantList:
-        return ZWArrayByConvertingKeyedItemsToDictionariesInArray(value.toList());
+        return convertList(value.toList(), error, failed);
     case QMetaType::QVariantMap: {
         const QVariantMap source = value.toMap();
         QVariantMap map;
         for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
-            QVariant element = ZWJSConvertKeyedItemsRecursively(it.value());
+            QVariant element = convert(it.value(), error, failed);
+            if (failed)
+                return {};
             if (element.isValid())
                 map.insert(it.key(), element);
         }
@@ -25,13 +53,18 @@ QVariant ZWJSConvertKeyedItemsRecursively(const QVariant& value)
     }
 }
 
-QVariantList ZWArrayByConvertingKeyedItemsToDictionariesInArray(const QVariantList& list)
+} // namespace
+
+QVariant ZWJSConvertKeyedItemsRecursively(const QVariant& value, ZWError* error)
 {
-    QVariantList converted;
-    converted.reserve(list.size());
-    for (const QVariant& element : list) {
-        QVariant plain = ZWJSConvertKeyedItemsRecursively(element);
-        converted.append(plain.isValid() ? plain : ZWNullValue());
-    }
-    return converted;
+    bool failed = false;
+    QVariant converted = convert(value, error, failed);
+    return failed ? QVariant() : converted;
+}
+
+QVariantList ZWArrayByConvertingKeyedItemsToDictionariesInArray(const QVariantList& list, ZWError* error)
+{
+    bool failed = false;
+    QVariantList converted = convertList(list, error, failed);
+    return failed ? QVariantList() : converted;
 }

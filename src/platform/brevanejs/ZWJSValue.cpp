@@ -255,20 +255,20 @@ ZWJSValuePtr ZWJSValue::callWithThis(const QVariant& thisValue, const QJSValueLi
     return context->wrap(result);
 }
 
-QVariant ZWJSValue::toVariant() const
+QVariant ZWJSValue::toVariant(ZWError* error) const
 {
     auto context = m_context.lock();
     if (!context || !context->isOnScriptThread())
         return {};
-    return context->fromScript(m_value);
+    return context->fromScript(m_value, error);
 }
 
-QVariant ZWJSValue::toPlainValue() const
+QVariant ZWJSValue::toPlainValue(ZWError* error) const
 {
     auto context = m_context.lock();
     if (!context || !context->isOnScriptThread())
         return {};
-    return context->plainValueOf(m_value);
+    return context->plainValueOf(m_value, error);
 }
 
 void ZWJSValue::setProtected(bool flag)

@@ -69,9 +69,10 @@ public:
     ZWJSValuePtr callWithThis(const QVariant& thisValue, const QVariantList& parameters, ZWError* error = nullptr) const;
     ZWJSValuePtr callWithThis(const QVariant& thisValue, const QJSValueList& parameters, ZWError* error = nullptr) const;
 
-    // Conversions: one level deep (lists converted, other objects wrapped) or all the way down.
-    QVariant toVariant() const;
-    QVariant toPlainValue() const;
+    // Conversions: one level deep (lists converted, other objects wrapped) or all the way down. A
+    // conversion cut short by the time limit answers an invalid value with `error` filled.
+    QVariant toVariant(ZWError* error = nullptr) const;
+    QVariant toPlainValue(ZWError* error = nullptr) const;
 
     void setProtected(bool flag);
     bool isProtected() const { return m_protected; }

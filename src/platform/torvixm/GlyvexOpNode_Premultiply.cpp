@@ -1,5 +1,7 @@
 #include "GlyvexOpNode_Premultiply.h"
 
+#include "GlyvexImage.h"
+#include "GlyvexPixelKernels.h"
 #include "GlyvexRenderPass.h"
 
 ZW_DEFINE_CLASS(GlyvexOpNode_Premultiply, GlyvexNode)
@@ -13,7 +15,31 @@ GlyvexOpNode_Premultiply::GlyvexOpNode_Premultiply()
 GlyvexImagePtr GlyvexOpNode_Premultiply::resultWithoutRendering(GlyvexRenderPass& pass,
                                                                 const std::vector<GlyvexImagePtr>& inputs) const
 {
-    return inputs[0] ? inputs[0] : pass.clearImage();
+    // Fully opaque or clear pixels would not change, but telling needs a look at every pixel: render.
+    return inputs[0] ? nullptr : pass.clearImage();
+}
+
+bool GlyvexOpNode_Premultiply::render(GlyvexRenderPass&, const std::vector<GlyvexImagePtr>& inputs,
+                                      GlyvexImage& target) const
+{
+    const GlyvexImage& image = *inputs[0];
+    const int width = std::min(image.width(), target.width());
+    GlyvexParallelRows(std::min(image.height(), target.height()), width, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* in = image.row(y);
+            uint32_t* out = target.mutableRow(y);
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = in[x], a = p >> 24;
+                // c × a / 255, rounded.
+                const auto scaled = [a](uint32_t c) {
+                    const uint32_t t = c * a + 128;
+                    return (t + (t >> 8)) >> 8;
+                };
+                out[x] = (a << 24) | (scaled((p >> 16) & 0xff) << 16) | (scaled((p >> 8) & 0xff) << 8) | scaled(p & 0xff);
+            }
+        }
+    });
+    return true;
 }
 
 bool GlyvexOpNode_Premultiply::appendFragmentProgram(QString& program, const QStringList& inputRegisters,

@@ -121,6 +121,18 @@ public:
 
     template <class Deliver> void push(const float* row, Deliver&& deliver) { pushFrom(0, row, deliver); }
 
+    // How far the boxes after the first reach: a stream over a transparent surround starts that many
+    // zeros before the image and ends that many after it, so that no box's result is cut at the
+    // image's edge before the next box has taken it (the first box's reach is covered by the zeros
+    // a box starts and finishes with). The filtered rows are those of the padded stream.
+    int padding() const
+    {
+        int reach = 0;
+        for (size_t k = 1; k < m_stages.size(); ++k)
+            reach += m_stages[k].radius();
+        return reach;
+    }
+
     template <class Deliver> void finish(Deliver&& deliver)
     {
         for (size_t k = 0; k < m_stages.size(); ++k)
@@ -168,16 +180,21 @@ void blurRowsHorizontally(const GlyvexImage& image, const std::vector<int>& widt
     for (int by = y0; by < y1; by += kBlurBlock) {
         const int rows = std::min(kBlurBlock, y1 - by);
         BoxChain chain(widths, kBlurLanes);
-        int x = 0;
+        const int padding = chain.padding();
+        int x = -padding;
         auto deliver = [&](const float* out) {
-            for (int j = 0; j < rows; ++j) {
-                uint16_t* s = scratch + size_t(by + j) * scratchRow + size_t(x) * 4;
-                for (int c = 0; c < 4; ++c)
-                    s[c] = uint16_t(std::clamp(out[j * 4 + c] * 256.0f + 0.5f, 0.0f, 65280.0f));
+            if (x >= 0 && x < width) {
+                for (int j = 0; j < rows; ++j) {
+                    uint16_t* s = scratch + size_t(by + j) * scratchRow + size_t(x) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        s[c] = uint16_t(std::clamp(out[j * 4 + c] * 256.0f + 0.5f, 0.0f, 65280.0f));
+                }
             }
             ++x;
         };
         std::fill(std::begin(in), std::end(in), 0.0f);
+        for (int i = 0; i < padding; ++i)
+            chain.push(nullptr, deliver);
         for (int px = 0; px < width; ++px) {
             for (int j = 0; j < rows; ++j) {
                 const uint32_t p = image.row(by + j)[px];
@@ -188,6 +205,8 @@ void blurRowsHorizontally(const GlyvexImage& image, const std::vector<int>& widt
             }
             chain.push(in, deliver);
         }
+        for (int i = 0; i < padding; ++i)
+            chain.push(nullptr, deliver);
         chain.finish(deliver);
     }
 }
@@ -200,8 +219,13 @@ void blurColumnsVertically(const uint16_t* scratch, int width, int height, const
     for (int bx = x0; bx < x1; bx += kBlurBlock) {
         const int columns = std::min(kBlurBlock, x1 - bx);
         BoxChain chain(widths, kBlurLanes);
-        int y = 0;
+        const int padding = chain.padding();
+        int y = -padding;
         auto deliver = [&](const float* v) {
+            if (y < 0 || y >= height) {
+                ++y;
+                return;
+            }
             uint32_t* o = out.mutableRow(y) + bx;
             for (int i = 0; i < columns; ++i) {
                 // One threshold for the four channels keeps the colour within the alpha.
@@ -215,12 +239,16 @@ void blurColumnsVertically(const uint16_t* scratch, int width, int height, const
         };
         std::fill(std::begin(in), std::end(in), 0.0f);
         constexpr float kFromFixed = 1.0f / 256.0f;
+        for (int i = 0; i < padding; ++i)
+            chain.push(nullptr, deliver);
         for (int row = 0; row < height; ++row) {
             const uint16_t* s = scratch + size_t(row) * scratchRow + size_t(bx) * 4;
             for (int l = 0; l < columns * 4; ++l)
                 in[l] = float(s[l]) * kFromFixed;
             chain.push(in, deliver);
         }
+        for (int i = 0; i < padding; ++i)
+            chain.push(nullptr, deliver);
         chain.finish(deliver);
     }
 }
@@ -237,8 +265,59 @@ bool overlaps(const GlyvexImage& a, const GlyvexImage& b)
     return a0 < b1 && b0 < a1;
 }
 
-// The fixed-point plan for the box widths, or false when they need the float path: more boxes than
-// the kernels take, or boxes so wide that no scale fits their sums in 16 bits.
+// The rounding a threshold of rank `rank` among `levels` adds to a sum before it is divided by `span`:
+// about (rank + 0.5) / levels × span, taken so that ranks r and levels − 1 − r add up to span − 1.
+// Over all ranks the roundings then average (span − 1) / 2 exactly, which makes the division of an
+// integer sum unbiased: it rounds up as often as the sum's remainder says.
+uint16_t roundingOfRank(int rank, int levels, int span)
+{
+    if (rank >= levels / 2)
+        return uint16_t(span - 1 - roundingOfRank(levels - 1 - rank, levels, span));
+    return uint16_t(std::floor((rank + 0.5) * span / levels));
+}
+
+// The reciprocals of boxes that dither, or false when their sums might not fit 16 bits. A box before
+// the last answers sum × ⌈65536 / width⌉ >> 16: never below the quotient (so a sum that is a multiple
+// of the width never rounds down, which would take faint light away), above it by less than 0.4 %. The
+// last vertical box makes up for what the boxes before it added: its reciprocal is 2^(16 + shift) /
+// (width × their scale), rounded up, with the shift that puts it in 32768 … 65535. The sums are checked
+// against the largest value each box may meet.
+bool ditherReciprocals(GlyvexBlurPlan& plan)
+{
+    double scale = 1;
+    long top = 255L << plan.shift;
+    const auto before = [&](GlyvexBlurBox& box) {
+        const long w = box.width;
+        const long reciprocal = (65536 + w - 1) / w;
+        if (reciprocal > 65535 || top * w + w - 1 > 65535)
+            return false;
+        box.reciprocal = uint16_t(reciprocal);
+        box.reciprocalShift = 0;
+        scale *= double(reciprocal) * double(w) / 65536.0;
+        top = ((top * w + w - 1) * reciprocal) >> 16;
+        return true;
+    };
+    for (int k = 0; k < plan.countX; ++k)
+        if (!before(plan.boxesX[k]))
+            return false;
+    for (int k = 0; k + 1 < plan.countY; ++k)
+        if (!before(plan.boxesY[k]))
+            return false;
+    GlyvexBlurBox& last = plan.boxesY[plan.countY - 1];
+    const long w = last.width;
+    // Its threshold of a level, in the scale of its sums.
+    plan.lastRounding = int(std::lround(double(w << plan.shift) * scale));
+    if (top * w + plan.lastRounding - 1 > 65535)
+        return false;
+    const double divisor = double(w) * scale;
+    int shift = 0;
+    while (std::ceil(double(1L << (17 + shift)) / divisor) <= 65535.0)
+        ++shift;
+    last.reciprocal = uint16_t(std::ceil(double(1L << (16 + shift)) / divisor));
+    last.reciprocalShift = shift;
+    return true;
+}
+
 bool fixedPlan(const std::vector<int>& widthsX, const std::vector<int>& widthsY, int width, int height,
                GlyvexBlurPlan& plan)
 {
@@ -259,16 +338,51 @@ bool fixedPlan(const std::vector<int>& widthsX, const std::vector<int>& widthsY,
     };
     if (!fill(widthsX, plan.boxesX, plan.countX) || !fill(widthsY, plan.boxesY, plan.countY))
         return false;
-    // The scale: a power of two, at most 16, with 255 × scale × width + width / 2 within 16 bits.
+    // The scale: a power of two, at most 16, with scale × width at most 256, so that a sum of 8-bit
+    // values scaled, plus a rounding below a scaled level times the width, fits 16 bits. With steps of
+    // a quarter of a level or coarser the boxes dither (see GlyvexBlurPlan), which needs a little more
+    // room (ditherReciprocals): else a smaller scale, or the float path.
     plan.shift = -1;
-    for (int shift = 4; shift >= 0 && plan.shift < 0; --shift)
-        if (255L * (1L << shift) * widest + widest / 2 <= 65535L)
-            plan.shift = shift;
+    for (int shift = 4; shift >= 0 && plan.shift < 0; --shift) {
+        if ((1L << shift) * widest > 256L)
+            continue;
+        plan.shift = shift;
+        plan.ditherBoxes = shift <= 2 && plan.countY > 0;
+        if (plan.ditherBoxes && !ditherReciprocals(plan))
+            plan.shift = -1;
+    }
     if (plan.shift < 0)
         return false;
+    // The boxes' thresholds (ditherBoxes). A box's rounding errors add up in the boxes after it, which
+    // sum along the same line (a horizontal box along its row, a vertical one down its column): so the
+    // 8 thresholds a box meets along any such line must spread evenly over [0, 1), which the ordered
+    // dither's do not (its first column holds only ranks below 16 and above 47). Rank 8 × A + B, with A
+    // running through 0 … 7 along the line and B through 0 … 7 across lines, gives every rank once in
+    // each 8 × 8 block and even steps along every line; each box takes its own arrangement. The last
+    // vertical box takes the ordered dither itself (the dither of the result, summed by nothing).
+    const auto lineRank = [](int along, int across, int box) {
+        constexpr int kBitReversed[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        return 8 * kBitReversed[(along + 3 * across + 5 * box) & 7] + kBitReversed[(across + 3 * box) & 7];
+    };
+    for (int k = 0; k < plan.countX; ++k)
+        for (int column = 0; column < 8; ++column)
+            for (int lane = 0; lane < kGlyvexBlurGroupLanes; ++lane) {
+                plan.roundingX[k][column][lane] = roundingOfRank(lineRank(column, lane / 4, k), 64, plan.boxesX[k].width);
+            }
+    for (int k = 0; k < plan.countY; ++k) {
+        const bool last = k == plan.countY - 1;
+        const int span = !last ? plan.boxesY[k].width : plan.ditherBoxes ? plan.lastRounding : plan.boxesY[k].width << plan.shift;
+        for (int y = 0; y < 8; ++y)
+            for (int lane = 0; lane < kGlyvexBlurGroupLanes; ++lane) {
+                const int pixel = lane / 4;
+                const int rank = last ? int(kDither[y][pixel] * 64) : lineRank(y, pixel, k + 3);
+                plan.roundingY[k][y][lane] = roundingOfRank(rank, 64, span);
+            }
+    }
     for (int y = 0; y < 8; ++y)
         for (int lane = 0; lane < kGlyvexBlurGroupLanes; ++lane)
-            plan.dither[y][lane] = uint16_t(int(kDither[y][lane / 4] * 64) >> (6 - plan.shift));
+            plan.dither[y][lane] =
+                plan.ditherBoxes ? 0 : uint16_t(int(kDither[y][lane / 4] * 64) >> (6 - plan.shift));
     return true;
 }
 

@@ -414,20 +414,23 @@ void copyAcross(const GlyvexBlurPlan& plan, const GlyvexImage& image, int y0, in
 // x0 … x1 − 1, into out[0 …]. The rows are first gathered, scaled, column by column into `columns`
 // (kGroupLanes lanes a column), with zero columns around, so that each step of the boxes is a few
 // registers.
-template <int Count>
+template <int Count, bool Dither>
 void blurAcross(const GlyvexBlurPlan& plan, const GlyvexImage& image, int y0, int rows, int x0, int x1,
-                uint16_t* columns, uint16_t* ringSpace, uint16_t* const* out)
+                uint16_t* columns, uint16_t* ringSpace, uint16_t* const* out, bool firstGroup)
 {
     const GlyvexBlurBox* boxes = plan.boxesX;
     const int w0 = boxes[0].width;
     const int delay = plan.delayX();
-    // Columns n0 … end − 1 enter the boxes; entry i of `columns` is column n0 − w0 + i.
+    // Columns n0 … end − 1 enter the boxes; entry i of `columns` is column n0 − w0 + i. The zero
+    // columns around the image's stay zero from one group of rows to the next.
     const int n0 = std::max(0, x0 - delay);
     const int end = x1 + delay;
     const int last = std::min(plan.width, end);
-    std::memset(columns, 0, size_t(w0) * kGroupLanes * 2);
+    if (firstGroup) {
+        std::memset(columns, 0, size_t(w0) * kGroupLanes * 2);
+        std::memset(columns + size_t(w0 + last - n0) * kGroupLanes, 0, size_t(end - last) * kGroupLanes * 2);
+    }
     gatherColumns(plan, image, y0, rows, n0, last, columns + size_t(w0) * kGroupLanes);
-    std::memset(columns + size_t(w0 + last - n0) * kGroupLanes, 0, size_t(end - last) * kGroupLanes * 2);
 
     uint16_t* ring[Count] = {};
     uint16_t* ringBegin[Count] = {};
@@ -436,8 +439,9 @@ void blurAcross(const GlyvexBlurPlan& plan, const GlyvexImage& image, int y0, in
     Lanes reciprocal[Count];
     for (int k = 0; k < Count; ++k) {
         reciprocal[k] = splat(boxes[k].reciprocal);
+        // Without dithering every box rounds to the nearest step: the sums start at half the width.
         for (int r = 0; r < kGroupRegisters; ++r)
-            sum[k][r] = splat(uint16_t(boxes[k].width / 2));
+            sum[k][r] = splat(Dither ? 0 : uint16_t(boxes[k].width / 2));
         if (k > 0) {
             ring[k] = ringBegin[k] = ringSpace;
             ringSpace += size_t(boxes[k].width) * kGroupLanes;
@@ -449,10 +453,12 @@ void blurAcross(const GlyvexBlurPlan& plan, const GlyvexImage& image, int y0, in
     const auto step = [&](int n, Lanes(&v)[kGroupRegisters]) __attribute__((always_inline)) {
         const uint16_t* leaving = columns + size_t(n - n0) * kGroupLanes;
         const uint16_t* entering = leaving + size_t(w0) * kGroupLanes;
+        const int column = n & 7;
 #pragma GCC unroll 4
         for (int r = 0; r < kGroupRegisters; ++r) {
             sum[0][r] += load(entering + r * kLanes) - load(leaving + r * kLanes);
-            v[r] = mulhi(sum[0][r], reciprocal[0]);
+            v[r] = Dither ? mulhi(sum[0][r] + load(plan.roundingX[0][column] + r * kLanes), reciprocal[0])
+                           : mulhi(sum[0][r], reciprocal[0]);
         }
 #pragma GCC unroll 2
         for (int k = 1; k < Count; ++k) {
@@ -461,7 +467,8 @@ void blurAcross(const GlyvexBlurPlan& plan, const GlyvexImage& image, int y0, in
                 const Lanes old = load(ring[k] + r * kLanes);
                 store(ring[k] + r * kLanes, v[r]);
                 sum[k][r] += v[r] - old;
-                v[r] = mulhi(sum[k][r], reciprocal[k]);
+                v[r] = Dither ? mulhi(sum[k][r] + load(plan.roundingX[k][column] + r * kLanes), reciprocal[k])
+                               : mulhi(sum[k][r], reciprocal[k]);
             }
             ring[k] += kGroupLanes;
             if (ring[k] == ringEnd[k])
@@ -487,12 +494,10 @@ void blurAcross(const GlyvexBlurPlan& plan, const GlyvexImage& image, int y0, in
     }
 }
 
-// Writes lanes `lane` … `lane` + 2 kLanes − 1 of a row (fixed point, lane 0 being pixel 0 of the
-// image) as pixels below x1, dithered down to 8 bits.
-GLYVEX_INLINE void writeDithered(int shift, uint32_t* row, int lane, int x1, const uint16_t* dither, Lanes a, Lanes b)
+// Writes lanes `lane` … `lane` + 2 kLanes − 1 of a row (8-bit values, lane 0 being pixel 0 of the
+// image) as pixels below x1; writeDithered takes them in fixed point and dithers them down to 8 bits.
+GLYVEX_INLINE void writePixels(uint32_t* row, int lane, int x1, Lanes a, Lanes b)
 {
-    a = (a + load(dither + (lane & (kGroupLanes - 1)))) >> shift;
-    b = (b + load(dither + ((lane + kLanes) & (kGroupLanes - 1)))) >> shift;
     const int x = lane / 4;
     if (x + kStepPixels <= x1) {
         storePixels2(row + x, a, b);
@@ -503,19 +508,29 @@ GLYVEX_INLINE void writeDithered(int shift, uint32_t* row, int lane, int x1, con
     }
 }
 
+GLYVEX_INLINE void writeDithered(int shift, uint32_t* row, int lane, int x1, const uint16_t* dither, Lanes a, Lanes b)
+{
+    a = (a + load(dither + (lane & (kGroupLanes - 1)))) >> shift;
+    b = (b + load(dither + ((lane + kLanes) & (kGroupLanes - 1)))) >> shift;
+    writePixels(row, lane, x1, a, b);
+}
+
 // The vertical pass over `count` successive rows (at most kGlyvexBlurGroupRows): entering[r] enters
 // the boxes as leaving[r] leaves the first; the result goes to targets[r] (null: not written),
 // pixels x0 … x1 − 1. Two registers of lanes go down all the rows at a time with their running sums
 // in registers; ringRows[k][r] is the slot of box k's ring for row r.
-template <int Count>
+template <int Count, bool Dither>
 void blurDown(const GlyvexBlurPlan& plan, int x0, int x1, size_t rowLanes, int count, const uint16_t* const* entering,
               const uint16_t* const* leaving, uint32_t* const* targets, const uint16_t* const* dither,
-              uint16_t* sums, uint16_t* const (*ringRows)[kGlyvexBlurGroupRows])
+              const uint16_t* const (*rounding)[kGlyvexBlurGroupRows], uint16_t* sums,
+              uint16_t* const (*ringRows)[kGlyvexBlurGroupRows])
 {
     const GlyvexBlurBox* boxes = plan.boxesY;
     Lanes reciprocal[Count];
     for (int k = 0; k < Count; ++k)
         reciprocal[k] = splat(boxes[k].reciprocal);
+    // The last box of a dithering plan answers 8-bit values at once.
+    const int lastShift = boxes[Count - 1].reciprocalShift + plan.shift;
     const int lanes = (x1 - x0) * 4;
     for (int i = 0; i < lanes; i += 2 * kLanes) {
         Lanes sum[Count][2];
@@ -529,18 +544,33 @@ void blurDown(const GlyvexBlurPlan& plan, int x0, int x1, size_t rowLanes, int c
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
                 const int l = i + h * kLanes;
+                const int lane = l & (kGroupLanes - 1);
                 sum[0][h] += load(entering[r] + l) - load(leaving[r] + l);
-                v[h] = mulhi(sum[0][h], reciprocal[0]);
+                if (!Dither)
+                    v[h] = mulhi(sum[0][h], reciprocal[0]);
+                else if (Count > 1)
+                    v[h] = mulhi(sum[0][h] + load(rounding[0][r] + lane), reciprocal[0]);
+                else
+                    v[h] = mulhi(sum[0][h] + load(rounding[0][r] + lane), reciprocal[0]) >> lastShift;
 #pragma GCC unroll 2
                 for (int k = 1; k < Count; ++k) {
                     uint16_t* slot = ringRows[k][r] + l;
                     const Lanes old = load(slot);
                     store(slot, v[h]);
                     sum[k][h] += v[h] - old;
-                    v[h] = mulhi(sum[k][h], reciprocal[k]);
+                    if (!Dither)
+                        v[h] = mulhi(sum[k][h], reciprocal[k]);
+                    else if (k + 1 < Count)
+                        v[h] = mulhi(sum[k][h] + load(rounding[k][r] + lane), reciprocal[k]);
+                    else
+                        v[h] = mulhi(sum[k][h] + load(rounding[k][r] + lane), reciprocal[k]) >> lastShift;
                 }
             }
-            if (targets[r])
+            if (!targets[r])
+                continue;
+            if (Dither)
+                writePixels(targets[r], x0 * 4 + i, x1, v[0], v[1]);
+            else
                 writeDithered(plan.shift, targets[r], x0 * 4 + i, x1, dither[r], v[0], v[1]);
         }
 #pragma GCC unroll 3
@@ -549,6 +579,16 @@ void blurDown(const GlyvexBlurPlan& plan, int x0, int x1, size_t rowLanes, int c
             for (int h = 0; h < 2; ++h)
                 store(sums + size_t(k) * rowLanes + size_t(i + h * kLanes), sum[k][h]);
     }
+}
+
+// The horizontal and the vertical pass of `Count` boxes, dithering or not.
+template <int Count> constexpr auto horizontal(bool dither)
+{
+    return dither ? &blurAcross<Count, true> : &blurAcross<Count, false>;
+}
+template <int Count> constexpr auto down(bool dither)
+{
+    return dither ? &blurDown<Count, true> : &blurDown<Count, false>;
 }
 
 void blurTile(const GlyvexBlurPlan& plan, const GlyvexImage& image, GlyvexImage& out, int x0, int y0, int x1, int y1,
@@ -564,11 +604,12 @@ void blurTile(const GlyvexBlurPlan& plan, const GlyvexImage& image, GlyvexImage&
     std::memset(zero, 0, rowLanes * 2);
     uint16_t* discarded = scratch + layout.discarded;
 
-    // The vertical boxes: sums starting at half the width, empty rings.
+    // The vertical boxes: empty rings, sums starting at half the width when they round to the nearest
+    // step, at zero when they dither.
     const GlyvexBlurBox* boxes = plan.boxesY;
     uint16_t* sums = scratch + layout.sums;
     for (int k = 0; k < plan.countY; ++k)
-        std::fill_n(sums + size_t(k) * rowLanes, rowLanes, uint16_t(boxes[k].width / 2));
+        std::fill_n(sums + size_t(k) * rowLanes, rowLanes, uint16_t(plan.ditherBoxes ? 0 : boxes[k].width / 2));
     uint16_t* rings[kGlyvexMaxBlurBoxes] = {};
     int ringSlot[kGlyvexMaxBlurBoxes] = {};
     uint16_t* next = scratch + layout.rowRings;
@@ -582,11 +623,14 @@ void blurTile(const GlyvexBlurPlan& plan, const GlyvexImage& image, GlyvexImage&
     // the boxes answer row n − delay.
     const int delay = plan.delayY();
     const int w0 = plan.countY > 0 ? boxes[0].width : 0;
-    const int first = std::max(0, y0 - delay);
+    // Groups of rows start at multiples of 8 (where the horizontal boxes' dither starts): a few more
+    // rows than the boxes reach may stream through them, which changes no result.
+    const int first = std::max(0, y0 - delay) / 8 * 8;
     const int end = y1 + delay;
     const int inside = std::min(plan.height, end);
     const auto bufferedRow = [&](int n) { return buffered + size_t((n - first) % layout.bufferedRows) * rowLanes; };
 
+    bool gathered = false; // whether a group of rows went through the horizontal boxes yet
     for (int group = first; group < end; group += kGlyvexBlurGroupRows) {
         const int count = std::min(kGlyvexBlurGroupRows, end - group);
         const int rows = std::clamp(inside - group, 0, count);
@@ -601,20 +645,22 @@ void blurTile(const GlyvexBlurPlan& plan, const GlyvexImage& image, GlyvexImage&
                 copyAcross(plan, image, group, rows, x0, x1, across);
                 break;
             case 1:
-                blurAcross<1>(plan, image, group, rows, x0, x1, columns, columnRings, across);
+                horizontal<1>(plan.ditherBoxes)(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
                 break;
             case 2:
-                blurAcross<2>(plan, image, group, rows, x0, x1, columns, columnRings, across);
+                horizontal<2>(plan.ditherBoxes)(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
                 break;
             default:
-                blurAcross<3>(plan, image, group, rows, x0, x1, columns, columnRings, across);
+                horizontal<3>(plan.ditherBoxes)(plan, image, group, rows, x0, x1, columns, columnRings, across, !gathered);
                 break;
             }
+            gathered = true;
         }
         const uint16_t* entering[kGlyvexBlurGroupRows];
         const uint16_t* leaving[kGlyvexBlurGroupRows];
         uint32_t* targets[kGlyvexBlurGroupRows];
         const uint16_t* dither[kGlyvexBlurGroupRows];
+        const uint16_t* rounding[kGlyvexMaxBlurBoxes][kGlyvexBlurGroupRows] = {};
         uint16_t* ringRows[kGlyvexMaxBlurBoxes][kGlyvexBlurGroupRows] = {};
         for (int r = 0; r < count; ++r) {
             const int n = group + r;
@@ -623,6 +669,8 @@ void blurTile(const GlyvexBlurPlan& plan, const GlyvexImage& image, GlyvexImage&
             const int y = n - delay;
             targets[r] = y >= y0 ? out.mutableRow(y) : nullptr;
             dither[r] = plan.dither[y & 7];
+            for (int k = 0; k < plan.countY; ++k)
+                rounding[k][r] = plan.roundingY[k][y & 7];
             for (int k = 1; k < plan.countY; ++k) {
                 ringRows[k][r] = rings[k] + size_t(ringSlot[k]) * rowLanes;
                 if (++ringSlot[k] == boxes[k].width)
@@ -637,13 +685,16 @@ void blurTile(const GlyvexBlurPlan& plan, const GlyvexImage& image, GlyvexImage&
                                   load(entering[r] + i + kLanes));
             break;
         case 1:
-            blurDown<1>(plan, x0, x1, rowLanes, count, entering, leaving, targets, dither, sums, ringRows);
+            down<1>(plan.ditherBoxes)(plan, x0, x1, rowLanes, count, entering, leaving, targets, dither, rounding, sums,
+                                      ringRows);
             break;
         case 2:
-            blurDown<2>(plan, x0, x1, rowLanes, count, entering, leaving, targets, dither, sums, ringRows);
+            down<2>(plan.ditherBoxes)(plan, x0, x1, rowLanes, count, entering, leaving, targets, dither, rounding, sums,
+                                      ringRows);
             break;
         default:
-            blurDown<3>(plan, x0, x1, rowLanes, count, entering, leaving, targets, dither, sums, ringRows);
+            down<3>(plan.ditherBoxes)(plan, x0, x1, rowLanes, count, entering, leaving, targets, dither, rounding, sums,
+                                      ringRows);
             break;
         }
     }

@@ -1,6 +1,8 @@
 #include "GlyvexTree.h"
 
 #include "GlyvexFragmentProgram.h"
+#include "GlyvexOutput.h"
+#include "GlyvexParameter.h"
 #include "GlyvexTorvixFormat.h"
 #include "ZWCoder.h"
 #include "ZWStringFormat.h"
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
 
 ZW_DEFINE_CLASS(GlyvexTree, ZWObject)
 
@@ -229,6 +233,78 @@ bool GlyvexTree::nodesInRenderOrder(QList<std::shared_ptr<GlyvexNode>>& order) c
         stack.pop_back();
     }
     return true;
+}
+
+void GlyvexTree::renderFingerprint(std::vector<quint64>& out) const
+{
+    out.clear();
+    // Nodes by position: those of the tree first, then any other the connections reach (copies and
+    // archives hold those too), each once.
+    std::vector<const GlyvexNode*> nodes;
+    nodes.reserve(size_t(m_nodes.size()) + 2);
+    for (const std::shared_ptr<GlyvexNode>& node : m_nodes)
+        nodes.push_back(node.get());
+    const auto indexOf = [&](const GlyvexNode* node) {
+        const auto found = std::find(nodes.begin(), nodes.end(), node);
+        if (found != nodes.end())
+            return quint64(found - nodes.begin());
+        nodes.push_back(node);
+        return quint64(nodes.size() - 1);
+    };
+    const auto connection = [&](const GlyvexInput& input) {
+        const std::shared_ptr<GlyvexOutput> output = input.connectedOutput();
+        const GlyvexNode* owner = output ? output->ownerNodePointer() : nullptr;
+        if (!owner) {
+            out.push_back(~quint64(0));
+            return;
+        }
+        const auto& ports = owner->outputPorts();
+        quint64 port = 0;
+        while (port < ports.size() && ports[port].get() != output.get())
+            ++port;
+        out.push_back(indexOf(owner) << 16 | port);
+    };
+    const auto text = [&](const QString& value) {
+        out.push_back(quint64(value.size()));
+        quint64 word = 0;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            word = word << 16 | value.at(i).unicode();
+            if (i % 4 == 3 || i + 1 == value.size()) {
+                out.push_back(word);
+                word = 0;
+            }
+        }
+    };
+    const auto bits = [](double value) {
+        quint64 word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    connection(*m_rootInput);
+    for (size_t n = 0; n < nodes.size(); ++n) { // grows while connections reach further nodes
+        const GlyvexNode* node = nodes[n];
+        out.push_back(quint64(reinterpret_cast<quintptr>(&node->classInfo())));
+        for (const auto& input : node->inputPorts())
+            connection(*input);
+        for (const GlyvexParameter& parameter : node->parameters()) {
+            text(parameter.publishedName());
+            switch (parameter.kind()) {
+            case GlyvexParameter::Kind::Menu:
+                out.push_back(quint64(parameter.indexOfSelectedItem()));
+                break;
+            case GlyvexParameter::Kind::Bool:
+                out.push_back(parameter.boolValue());
+                break;
+            case GlyvexParameter::Kind::Float:
+                out.push_back(bits(parameter.floatValue()));
+                break;
+            case GlyvexParameter::Kind::Color:
+                for (const double component : parameter.rgbaValue())
+                    out.push_back(bits(component));
+                break;
+            }
+        }
+    }
 }
 
 void GlyvexTree::encodeWithCoder(ZWCoder& coder) const

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class ZWKeyedUnarchiverDelegate;
 
@@ -83,6 +84,13 @@ public:
     // Every node the root input reaches, upstream nodes first (each once); false when a connection loop
     // is met.
     bool nodesInRenderOrder(QList<std::shared_ptr<GlyvexNode>>& order) const;
+
+    // Everything that decides what the tree renders, written over `out` as numbers: the kind and the
+    // parameters (values and published names) of every node and how they are connected. Equal numbers
+    // render the same pixels from the same inputs, however the tree was edited (nodes and parameters are
+    // changed in place, without telling the tree). Reusing `out` allocates nothing once it is large
+    // enough, so a caller may take it on every render.
+    void renderFingerprint(std::vector<quint64>& out) const;
 
 private:
     std::shared_ptr<GlyvexTree> copyWithMetadata(bool deep) const;

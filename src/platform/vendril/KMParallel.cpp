@@ -120,7 +120,9 @@ thread_local KMParallelCompanion* waitingCompanion = nullptr;
 int KMParallelBandCount(long rows, long pixelsPerRow)
 {
     const long pixels = rows * pixelsPerRow;
-    if (pixels < 2 * kMinimumPixelsPerBand || rows < 2)
+    // A job that will run serially on this thread (started from inside a job) is one band: bands would
+    // only repeat the per-band setup.
+    if (pixels < 2 * kMinimumPixelsPerBand || rows < 2 || insideParallelBody || WorkerPool::inWorker())
         return 1;
     // Several bands per thread, so that a thread slowed down by other work delays the whole job little.
     const long bands = std::min<long>({pixels / kMinimumPixelsPerBand, rows, long(pool().workers() + 1) * 4});
@@ -130,6 +132,13 @@ int KMParallelBandCount(long rows, long pixelsPerRow)
 int KMParallelThreadCount()
 {
     return int(pool().workers()) + 1;
+}
+
+KMParallelSerialScope::KMParallelSerialScope() : m_previous(std::exchange(insideParallelBody, true)) {}
+
+KMParallelSerialScope::~KMParallelSerialScope()
+{
+    insideParallelBody = m_previous;
 }
 
 void KMParallelFor(int count, const std::function<void(int)>& body)

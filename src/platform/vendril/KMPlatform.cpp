@@ -1,6 +1,9 @@
 #include "KMPlatform.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include <unistd.h>
 
 struct _KMPlatform {
     int unused = 0;
@@ -21,6 +24,16 @@ KMPlatformSettings& settingsStorage()
 }
 
 } // namespace
+
+uint64_t KMPlatformDefaultGraphicsMemoryBytes()
+{
+    constexpr uint64_t kMB = uint64_t(1024) * 1024;
+    constexpr uint64_t kFloor = 512 * kMB, kCap = 8192 * kMB;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kFloor;
+    return std::clamp(uint64_t(pages) * uint64_t(pageSize) / 4, kFloor, kCap);
+}
 
 KMPlatformSettings KMPlatformGetSettings()
 {

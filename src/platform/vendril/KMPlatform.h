@@ -10,6 +10,11 @@ struct KMLibraryVersionInfo {
     int32_t patch;
 };
 
+// The graphics memory the CPU renderer reports unless pinned. Its "graphics memory" is host memory, so
+// it is a quarter of the machine's physical memory, at least 512 MB and at most 8 GB (512 MB when the
+// physical memory cannot be read). Render nodes size their tile budget from it (VivuRenderSettings).
+uint64_t KMPlatformDefaultGraphicsMemoryBytes();
+
 // What the CPU implementation pretends the hardware offers, and its safety limits. Tests pin them with
 // KMPlatformSettingsOverride; the application never changes them.
 struct KMPlatformSettings {
@@ -17,8 +22,9 @@ struct KMPlatformSettings {
     // no texture limit, and callers use images unchanged.
     uint32_t maxTextureWidth = 16384;
     uint32_t maxTextureHeight = 16384;
-    // Graphics memory in bytes, as KMPlatformGetHWAmountOfMemory reports it.
-    uint64_t graphicsMemoryBytes = uint64_t(2048) * 1024 * 1024;
+    // Graphics memory in bytes, as KMPlatformGetHWAmountOfMemory reports it: by default derived from
+    // the machine's physical memory (KMPlatformDefaultGraphicsMemoryBytes).
+    uint64_t graphicsMemoryBytes = KMPlatformDefaultGraphicsMemoryBytes();
     // Bounds on every pixel buffer, surface and bitmap the layer allocates (files, serialised data and
     // callers cannot make it allocate more).
     uint32_t maxImageSide = 32768;

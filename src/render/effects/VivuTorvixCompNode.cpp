@@ -520,6 +520,7 @@ std::optional<VivuTorvixCompNode::StampParts> VivuTorvixCompNode::stampParts(con
     parts.own.addNumber(double(m_opacity));
     parts.own.addInteger(isForegroundPassthru());
     parts.own.addInteger(qint64(renderTreeGeneration()));
+    parts.own.addInteger(qint64(treeEditSerial()));
     const QList<TBNInputPtr> ports = inputs();
     for (qint64 i = 0; i < 3; ++i) {
         const TBNOutputPtr upstream = i < ports.size() ? ports.at(i)->connectedOutput() : nullptr;
@@ -540,6 +541,21 @@ VivuTileStamp VivuTorvixCompNode::stampFromParts(const StampParts& parts)
     for (const VivuTileStamp& input : parts.inputs)
         stamp.addStamp(input);
     return stamp;
+}
+
+quint64 VivuTorvixCompNode::treeEditSerial()
+{
+    // The tree the node hands out is editable in place: its contents, not only which tree it is, decide
+    // the tile. Stamps carry a count of the contents seen, which stays small to compare.
+    if (const VivuEffectTreePtr tree = renderTree())
+        tree->renderFingerprint(m_treeFingerprintNow);
+    else
+        m_treeFingerprintNow.clear();
+    if (m_treeFingerprintNow != m_treeFingerprint) {
+        std::swap(m_treeFingerprintNow, m_treeFingerprint);
+        ++m_treeEdits;
+    }
+    return m_treeEdits;
 }
 
 std::optional<VivuTileStamp> VivuTorvixCompNode::tileStampForRegion(const QRectF& region, const QVariantMap& context,

@@ -117,6 +117,9 @@ private:
     QVariant updateRememberedTile(const QRectF& region, const StampParts& parts, const VivuTileStamp& stamp,
                                   QVariantMap& context);
     bool treeWorksPixelByPixel() const;
+    // Counts the contents the render tree was seen with (GlyvexTree::renderFingerprint): a change made
+    // in place to the tree the node hands out counts as a new tree.
+    quint64 treeEditSerial();
     void dropMemo();
     // The memo to use for a tile of this owner, or none when tiles cannot be remembered.
     VivuTileMemo* memoForOwner();
@@ -126,6 +129,8 @@ private:
     float m_opacity = 1.0f;
     std::unique_ptr<VivuTileMemo> m_memo;
     QHash<VivuRegionKey, TileMaking> m_makings;
+    std::vector<quint64> m_treeFingerprint, m_treeFingerprintNow;
+    quint64 m_treeEdits = 0;
 };
 
 using VivuTorvixCompNodePtr = std::shared_ptr<VivuTorvixCompNode>;

@@ -170,6 +170,10 @@ TEST(VivuKeyedArchiver, MismatchedExitLeavesTheStackAndLogs)
         EXPECT_TRUE(log.contains(QStringLiteral("*** %1: mismatched context: clip7, stack is: (\n    clip7,\n    clip9\n)")
                                      .arg(QLatin1String(method))))
             << log.lines().join('\n').toStdString();
+        coder->exitFileContext(QString());
+        EXPECT_TRUE(log.contains(QStringLiteral("*** %1: mismatched context: , stack is: (\n    clip7,\n    clip9\n)")
+                                     .arg(QLatin1String(method))))
+            << log.lines().join('\n').toStdString();
         coder->exitFileContext(QStringLiteral("clip9"));
         coder->exitFileContext(QStringLiteral("clip7"));
     }

@@ -280,6 +280,44 @@ TEST(VivuContentLayer, AutoPosesAtTwoFramesKeepTheirOwnContent)
     f.patch->setDocument(nullptr);
 }
 
+TEST(VivuContentLayer, PosesKeepTheirOwnIdentityAcrossUndoAndRedo)
+{
+    LayerInPatch f;
+    TagDocument document;
+    f.patch->setDocument(&document);
+    f.patch->setAutoposingEnabled(true);
+    ZWUndoManager undo;
+    undo.setGroupsByEvent(false);
+    for (const qint64 frame : {5, 9}) {
+        f.layer->node()->content = {QStringLiteral("at %1").arg(frame)};
+        undo.beginUndoGrouping();
+        f.layer->contentWasUpdatedInUIActionAtFrame(frame, &undo, nullptr);
+        undo.endUndoGrouping();
+    }
+    undo.undo();
+    undo.undo();
+    EXPECT_TRUE(f.layer->contentPoses().isEmpty());
+    EXPECT_EQ(document.released, (QList<qint64>{8193, 8192})); // nothing leaks
+    undo.redo();
+    undo.redo();
+    const VivuContentPosePtr at5 = f.layer->contentPoseAtFrame(5), at9 = f.layer->contentPoseAtFrame(9);
+    ASSERT_TRUE(at5 && at9);
+    EXPECT_NE(at5->tag(), 0);
+    EXPECT_NE(at9->tag(), 0);
+    EXPECT_NE(at5->tag(), at9->tag());
+
+    // Each frame shows its own pose, and an edit lands in the pose shown.
+    applyFrame(*f.layer, 9);
+    EXPECT_EQ(f.layer->node()->content, QVariantList{QStringLiteral("at 9")});
+    f.layer->node()->content = {QStringLiteral("edited at 9")};
+    f.layer->contentWasUpdatedInUIActionAtFrame(9, &undo, nullptr);
+    applyFrame(*f.layer, 5);
+    EXPECT_EQ(f.layer->node()->content, QVariantList{QStringLiteral("at 5")});
+    applyFrame(*f.layer, 9);
+    EXPECT_EQ(f.layer->node()->content, QVariantList{QStringLiteral("edited at 9")});
+    f.patch->setDocument(nullptr);
+}
+
 TEST(VivuContentLayer, SceneTagsAndCopies)
 {
     auto layer = VivuLayer::create<ListLayer>(QStringLiteral("l"));

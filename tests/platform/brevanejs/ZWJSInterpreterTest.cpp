@@ -3,6 +3,7 @@
 #include "ZWJSContext.h"
 #include "ZWJSConversion.h"
 #include "ZWJSInterpreter.h"
+#include "ZWJSTrace.h"
 #include "ZWJSValue.h"
 
 #include <QCoreApplication>
@@ -280,6 +281,41 @@ TEST(ZWJSInterpreter, InterruptsARunawayScript)
     interpreter->setExecutionTimeLimit(0ms);
     EXPECT_FALSE(interpreter->evaluateScript(QStringLiteral("function r() { return r(); } r()"), &error));
     EXPECT_TRUE(error.description.contains(QStringLiteral("RangeError")));
+}
+
+// A getter that runs out of time stops the conversion of the value it is in: the host gets no value and
+// an error, and the script log hears of it, rather than a value that silently lacks parts.
+TEST(ZWJSInterpreter, AConversionCutShortByTheTimeLimitFails)
+{
+    auto interpreter = ZWJSInterpreter::create();
+    ZWJSValuePtr object = interpreter->evaluateScript(QStringLiteral("({ first: 1, get slow() { for (;;) {} }, last: 2 })"));
+    ZWJSValuePtr array = interpreter->evaluateScript(
+        QStringLiteral("var a = [1, 2, 3]; Object.defineProperty(a, 1, { get() { for (;;) {} } }); a"));
+    ZWJSValuePtr nested = interpreter->evaluateScript(QStringLiteral("[{ inner: a }, 'after']"));
+    ASSERT_TRUE(object && array && nested);
+    interpreter->setExecutionTimeLimit(100ms);
+    QStringList errors;
+    const ZWJSTraceSink previous = ZWJSSetTraceSink([&](const QString&, ZWObject*, const QVariantMap& info) {
+        if (info.value(kZWPatchTraceIsErrorKey).toBool())
+            errors.append(info.value(kZWPatchTraceStringKey).toString());
+    });
+    const std::function<QVariant(ZWError*)> conversions[] = {
+        [&](ZWError* error) { return object->toPlainValue(error); },
+        [&](ZWError* error) { return array->toVariant(error); },
+        [&](ZWError* error) { return nested->toPlainValue(error); },
+        [&](ZWError* error) { return ZWJSConvertKeyedItemsRecursively(QVariantList{1, ZWVariant(object)}, error); },
+    };
+    for (const auto& convert : conversions) {
+        ZWError error;
+        EXPECT_FALSE(convert(&error).isValid());
+        EXPECT_EQ(error.code, ZWJSErrorInterrupted);
+    }
+    EXPECT_EQ(errors.size(), 4);
+    ZWJSSetTraceSink(previous);
+    // The interpreter goes on, and values without a slow part still convert.
+    EXPECT_EQ(number(interpreter->evaluateScript(QStringLiteral("1 + 1"))), 2);
+    EXPECT_EQ(interpreter->evaluateScript(QStringLiteral("[1, { b: 2 }]"))->toPlainValue(),
+              QVariant(QVariantList{1.0, QVariantMap{{QStringLiteral("b"), 2.0}}}));
 }
 
 TEST(ZWJSInterpreter, RefusesOtherThreads)

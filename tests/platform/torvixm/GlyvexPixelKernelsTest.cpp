@@ -201,6 +201,114 @@ TEST_F(GlyvexPixelKernelsTest, ShiftedPictureBlursToTheShiftedBlur)
     }
 }
 
+// A white square in the middle of a transparent image large enough to hold its whole blur: the blur
+// spreads the square's light but keeps all of it, however wide it spreads. (Each channel is summed.)
+TEST_F(GlyvexPixelKernelsTest, BlurKeepsTheLightAtEveryRadius)
+{
+    const int side = 32;
+    std::vector<uint16_t> scratch;
+    for (const double radius : {4.0, 16.0, 64.0, 200.0, 400.0}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        const int size = side + 2 * int(radius) + 16;
+        Layer in(size, size), out(size, size);
+        const int at = (size - side) / 2;
+        for (int y = at; y < at + side; ++y)
+            for (int x = at; x < at + side; ++x)
+                in.image->mutableRow(y)[x] = argb(255, 255, 255, 255);
+        GlyvexBlurImage(*in.image, radius / 3, radius / 3, 3, *out.image, scratch);
+        std::array<double, 4> light{};
+        for (const uint32_t p : out.pixels())
+            for (int c = 0; c < 4; ++c)
+                light[c] += channels(p)[c];
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(light[c] / (255.0 * side * side), 1.0, 0.01) << "channel " << c;
+    }
+}
+
+// The box filters of the blur in doubles, one channel, over a transparent surround (a reference).
+std::vector<double> referenceBoxBlur(const std::vector<double>& values, int width, int height,
+                                     const std::vector<int>& widthsX, const std::vector<int>& widthsY)
+{
+    const auto along = [](std::vector<double> line, const std::vector<int>& widths) {
+        int reach = 0;
+        for (int w : widths)
+            reach += w / 2;
+        const size_t n = line.size();
+        std::vector<double> padded(n + 2 * size_t(reach), 0.0);
+        std::copy(line.begin(), line.end(), padded.begin() + reach);
+        for (int w : widths) {
+            std::vector<double> sums(padded.size() + 1, 0.0); // sums[i]: the first i values
+            for (size_t i = 0; i < padded.size(); ++i)
+                sums[i + 1] = sums[i] + padded[i];
+            const long last = long(padded.size());
+            for (long i = 0; i < last; ++i)
+                padded[size_t(i)] = (sums[size_t(std::min(last, i + w / 2 + 1))] - sums[size_t(std::max(0L, i - w / 2))]) / w;
+        }
+        std::copy(padded.begin() + reach, padded.begin() + reach + long(n), line.begin());
+        return line;
+    };
+    std::vector<double> out(values);
+    for (int y = 0; y < height; ++y) {
+        const auto row = along({out.begin() + long(y) * width, out.begin() + long(y + 1) * width}, widthsX);
+        std::copy(row.begin(), row.end(), out.begin() + long(y) * width);
+    }
+    for (int x = 0; x < width; ++x) {
+        std::vector<double> column(static_cast<size_t>(height), 0.0);
+        for (int y = 0; y < height; ++y)
+            column[size_t(y)] = out[size_t(y) * size_t(width) + size_t(x)];
+        column = along(column, widthsY);
+        for (int y = 0; y < height; ++y)
+            out[size_t(y) * size_t(width) + size_t(x)] = column[size_t(y)];
+    }
+    return out;
+}
+
+// Boxes up to 256 pixels wide are filtered in fixed point, wider ones in floats: both must give the blur
+// over a transparent surround (an opaque image blurred just below and just above that width, and a
+// small one whose blur reaches far beyond it).
+TEST_F(GlyvexPixelKernelsTest, FixedAndFloatBlursGiveTheBlurOverATransparentSurround)
+{
+    const struct {
+        int side;
+        double radius;
+        bool floats;
+    } cases[] = {{300, 380, false}, {300, 385, true}, {40, 380, false}, {40, 400, true}, {200, 200, false}, {40, 50, false}};
+    std::vector<uint16_t> scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << " pixels, radius " << c.radius);
+        const std::vector<int> widths = GlyvexBoxWidthsForGaussian(c.radius / 3, 3);
+        ASSERT_EQ(*std::max_element(widths.begin(), widths.end()) > 256, c.floats);
+        Layer in(c.side, c.side), out(c.side, c.side);
+        std::vector<double> green(size_t(c.side) * size_t(c.side));
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x) {
+                const uint32_t g = uint32_t(x * 255 / c.side);
+                in.image->mutableRow(y)[x] = argb(255, 255, g, 0);
+                green[size_t(y) * size_t(c.side) + size_t(x)] = g;
+            }
+        GlyvexBlurImage(*in.image, c.radius / 3, c.radius / 3, 3, *out.image, scratch);
+        const std::vector<double> opaque(green.size(), 255.0);
+        const std::vector<double> alpha = referenceBoxBlur(opaque, c.side, c.side, widths, widths);
+        const std::vector<double> expectedGreen = referenceBoxBlur(green, c.side, c.side, widths, widths);
+        // The result is dithered to whole levels (each pixel within a level of its value, the levels
+        // right on average), and the boxes round in steps of their own: every pixel within a level and
+        // a half, and no drift over the image.
+        double worst = 0, drift[3] = {0, 0, 0};
+        const std::vector<uint32_t> pixels = out.pixels();
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const double errors[3] = {channels(pixels[i])[0] - alpha[i], channels(pixels[i])[1] - alpha[i],
+                                      channels(pixels[i])[2] - expectedGreen[i]};
+            for (int e = 0; e < 3; ++e) {
+                worst = std::max(worst, std::abs(errors[e]));
+                drift[e] += errors[e] / double(pixels.size());
+            }
+        }
+        EXPECT_LE(worst, 1.5);
+        for (const double d : drift)
+            EXPECT_LE(std::abs(d), 0.1);
+    }
+}
+
 // Large images are blurred in tiles side by side, each writing its rows while others still read
 // theirs: an image blurred into itself, or into a part of its surface that overlaps it, must come out
 // as a blur into an image apart.

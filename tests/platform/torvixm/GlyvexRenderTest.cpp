@@ -1,5 +1,6 @@
 #include "GlyvexBufNode_GaussianBlur.h"
 #include "GlyvexKMMultipassRender.h"
+#include "GlyvexOpNode_Premultiply.h"
 #include "GlyvexSideBusDelegate.h"
 #include "GlyvexTextureSourceNode.h"
 #include "GlyvexTree.h"
@@ -101,6 +102,37 @@ TEST_F(GlyvexRenderTest, MissingTexturesAreTransparent)
     onlyBackground.setKMTexture(bg.texture(), 1);
     ASSERT_TRUE(renderer.kmRenderTree(tree, out.ref, KMRect{0, 0, 2, 2}, &onlyBackground, nullptr));
     EXPECT_EQ(out.at(1, 1), kOpaque);
+}
+
+// The premultiply node multiplies the colour by the alpha, as its program does with straight colours:
+// (128, 128, 64, 0) is straight (1, 0.5, 0) at alpha 0.5, which the program makes (0.5, 0.25, 0) at
+// alpha 0.5, premultiplied (128, 64, 32, 0).
+TEST_F(GlyvexRenderTest, PremultiplyOnTheCPUComputesWhatItsProgramDoes)
+{
+    auto tree = GlyvexTree::create();
+    auto source = GlyvexNode::createWithName<GlyvexTextureSourceNode>(QStringLiteral("source"), tree);
+    auto premultiply = GlyvexNode::createWithName<GlyvexOpNode_Premultiply>(QStringLiteral("premult"), tree);
+    tree->addNode(source);
+    tree->addNode(premultiply);
+    premultiply->inputs().at(0)->connectToOutput(source->outputs().at(0));
+    tree->rootInput()->connectToOutput(premultiply->outputs().at(0));
+    ASSERT_TRUE(tree->arbFragProgRepresentation().contains(QStringLiteral("MUL")));
+
+    const struct {
+        uint32_t in;
+        std::array<int, 4> expected;
+    } cases[] = {{argb(128, 128, 64, 0), {128, 64, 32, 0}}, {argb(255, 10, 200, 255), {255, 10, 200, 255}},
+                 {0, {0, 0, 0, 0}}, {argb(1, 1, 1, 0), {1, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        Surface in(3, 2, c.in), out(3, 2, 0xdeadbeef);
+        ZWXRenderContext context;
+        context.setKMTexture(in.texture(), 0);
+        GlyvexKMMultipassRender renderer;
+        ASSERT_TRUE(renderer.kmRenderTree(tree, out.ref, KMRect{0, 0, 3, 2}, &context, nullptr));
+        const auto got = channels(out.at(2, 1));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1) << "input " << std::hex << c.in << " channel " << i;
+    }
 }
 
 // Blurs one white pixel in the middle of a clear image; answers the image.

@@ -1,9 +1,11 @@
 #include "KMParallel.h"
 #include "KMStreamingCopy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 // A companion's items run exactly once: inside the next parallel job of the thread when there is one,
@@ -55,6 +57,28 @@ TEST(KMParallelCompanion, ASecondCompanionOrOneInsideAJobRunsAtOnce)
     EXPECT_EQ(inner.load(), 12);
     one.finish();
     EXPECT_EQ(first.load(), 8);
+}
+
+// Inside a serial scope, or inside a job's body, a job runs on the calling thread as one band.
+TEST(KMParallel, JobsThatRunSeriallyAreOneBandOnTheCallingThread)
+{
+    if (KMParallelThreadCount() < 2)
+        GTEST_SKIP() << "one thread: every job is serial";
+    EXPECT_GT(KMParallelBandCount(2048, 2048), 1);
+    const auto threadsOfAJob = [] {
+        std::vector<std::thread::id> ran(64);
+        KMParallelFor(64, [&](int i) { ran[size_t(i)] = std::this_thread::get_id(); });
+        return std::all_of(ran.begin(), ran.end(), [](std::thread::id id) { return id == std::this_thread::get_id(); });
+    };
+    {
+        KMParallelSerialScope serial;
+        EXPECT_EQ(KMParallelBandCount(2048, 2048), 1);
+        EXPECT_TRUE(threadsOfAJob());
+    }
+    std::atomic<int> nested{0};
+    KMParallelFor(2, [&](int) { nested += KMParallelBandCount(2048, 2048); });
+    EXPECT_EQ(nested.load(), 2);
+    EXPECT_GT(KMParallelBandCount(2048, 2048), 1);
 }
 
 TEST(KMStreamingCopy, CopiesEveryByteWhateverTheAlignment)

@@ -1,3 +1,5 @@
+#include "GlyvexParameter.h"
+#include "GlyvexTree.h"
 #include "PlinthMemoryCoder.h"
 #include "TransformTestSupport.h"
 #include "VivuPatchPNGRendering.h"
@@ -103,6 +105,17 @@ TEST(VivuPatchCompositing, RememberedTilesNeverHideAChange)
         {"hide", [&] { scene.multiplied->setHidden(true); }},
         {"show", [&] { scene.multiplied->setHidden(false); }},
         {"blend mode", [&] { scene.halfOpaque->setBlendMode(VivuLayer::BlendScreen); }},
+        {"the blend tree switched to multiply in place", [&] {
+             const auto blend = scene.halfOpaque->comp()->renderTree()->rootNode();
+             blend->parameterNamed(QStringLiteral("Blend mode"))->setIndexOfSelectedItem(6);
+         }},
+        {"its opacity slider unpublished in place", [&] {
+             const auto blend = scene.halfOpaque->comp()->renderTree()->rootNode();
+             for (const GlyvexParameter& parameter : blend->parameters()) {
+                 if (!parameter.publishedName().isEmpty())
+                     blend->parameterNamed(parameter.name())->setPublishedName(QString());
+             }
+         }},
         {"new picture", [&] { scene.turned->picture()->setSolidPicture(30, 30, kGreen); }},
         {"reorder", [&] { scene.patch->moveLayers({scene.turned}, 0); }},
         {"clip off", [&] { scene.clip->setIsClipLayer(false); }},
@@ -113,6 +126,41 @@ TEST(VivuPatchCompositing, RememberedTilesNeverHideAChange)
     expectRememberedTilesShowEdits(*scene.patch, canvas, edits);
     ASSERT_TRUE(renderRegion(*scene.patch, canvas));
     EXPECT_EQ(scene.masked->comp()->rememberedTileCount(), 1);
+}
+
+// Pictures larger than the canvas: the transform node asks them for source rectangles of the tile's size
+// anywhere, mostly off the tile grid, and a moved picture must never show the pixels of its old place.
+TEST(VivuPatchCompositing, RememberedTilesShowLargePicturesMovedOffTheGrid)
+{
+    registerTransformTestTypes();
+    auto patch = std::make_shared<VivuTiledPatch>();
+    patch->setCanvasSize(QSizeF(200, 120));
+    const auto gradient = [](int x, int y) {
+        return 0xff000000u | uint32_t(x & 0xff) << 16 | uint32_t(y & 0xff) << 8 | uint32_t((x * 3 + y) & 0xff);
+    };
+    auto big = addSquareLayer(*patch, QStringLiteral("big"), 400, kRed, QPointF(100, 60));
+    big->picture()->setPicture(400, 400, gradient);
+    auto wide = addSquareLayer(*patch, QStringLiteral("wide"), 300, kRed, QPointF(150, 100));
+    wide->picture()->setPicture(300, 300, [&](int x, int y) { return gradient(y, x) & 0x7f7f7f7fu; });
+
+    const QList<NamedEdit> edits = {
+        {"move by ten pixels", [&] { big->transform()->setCenterX(110); }},
+        {"and down by a tile's height", [&] { big->transform()->setCenterY(180); }},
+        {"up by a whole tile", [&] { big->transform()->setCenterY(60); }},
+        {"by half a pixel", [&] { big->transform()->setCenterX(110.5); }},
+        {"by a quarter pixel down", [&] { big->transform()->setCenterY(60.25); }},
+        {"scale", [&] { big->transform()->setScaleX(1.5); }},
+        {"scale down", [&] { big->transform()->setScaleSize(QSizeF(0.5, 0.75)); }},
+        {"rotate", [&] { big->transform()->setRotationInDegrees(30); }},
+        {"move the translucent one over it", [&] { wide->transform()->setCenterPoint(QPointF(37, 12)); }},
+        {"and by a fraction", [&] { wide->transform()->setCenterPoint(QPointF(37.5, 12.5)); }},
+        {"back to the grid", [&] {
+             big->transform()->setRotationInDegrees(0);
+             big->transform()->setScaleSize(QSizeF(1, 1));
+             big->transform()->setCenterPoint(QPointF(200, 200));
+         }},
+    };
+    expectRememberedTilesShowEdits(*patch, QRectF(0, 0, 200, 120), edits);
 }
 
 TEST(VivuPatchCompositing, LayersFromOldArchivesRenderVisibly)

@@ -2,6 +2,7 @@
 
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
+#include "VivuPatch.h"
 #include "VivuRenderRequest.h"
 #include "VivuRenderSupport.h"
 #include "VivuTileMemo.h"
@@ -125,6 +126,9 @@ bool samePixels(const ZWKMPixelBuffer& a, const ZWKMPixelBuffer& b, QPoint* firs
     }
     edit();
     const auto remembered = renderRegion(patch, region);
+    // The oracle renders from nothing: every tile cache and remembered tile of the patch (and of its
+    // element sub-patches) is dropped first, so that a stale entry cannot show in both renders.
+    patch.invalidateCaches();
     VivuTileMemo::setEnabled(false);
     const auto fresh = renderRegion(patch, region);
     VivuTileMemo::setEnabled(true);

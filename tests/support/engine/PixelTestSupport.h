@@ -40,7 +40,6 @@ struct NamedEdit {
     std::function<void()> apply;
 };
 // For each edit in order: renders the region twice (so that nodes remember their tiles and what they are
-// made of), applies the edit,
-// and expects the next render, with remembered tiles, to give the same bytes as a render with
-// remembering switched off.
+// made of), applies the edit, and expects the next render, with every cache as the edit left it, to give
+// the same bytes as a render from nothing (every cache of the patch dropped, remembering switched off).
 void expectRememberedTilesShowEdits(VivuPatch& patch, const QRectF& region, const QList<NamedEdit>& edits);

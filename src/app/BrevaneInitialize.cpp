@@ -1,0 +1,27 @@
+#include "BrevaneInitialize.h"
+
+#include "KMPlatform.h"
+#include "QBTElementTypes.h"
+#include "VivuLayerEngineTypes.h"
+#include "VivuRenderSettings.h"
+#include "VivuRenderTypes.h"
+#include "VivuShapesTypes.h"
+#include "ZWBrevaneRegisterTypes.h"
+#include "ZWClassRegistry.h"
+
+void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
+{
+    (void)options;
+    (void)reserved;
+    // Layer order: foundation, the application framework (with the rendering wrappers and effect
+    // trees), the layer engine, shapes and the render graph, then the elements.
+    ZWFoundationRegisterTypes();
+    ZWBrevaneRegisterTypes();
+    VivuLayerEngineRegisterTypes();
+    VivuShapesRegisterTypes();
+    VivuRenderRegisterTypes();
+    QBTElementsRegisterTypes();
+
+    if (platform)
+        VivuRenderSettings::takeVRAMSizeFromRenderer();
+}

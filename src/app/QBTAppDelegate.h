@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ZWApplicationDelegate.h"
+#include "ZWNotificationToken.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <memory>
+
+class QBTApplication;
+class QBTBatchJobRunner;
+class QBTDesignTransferPort;
+class QBTDocumentController;
+class QBTIDELookup;
+class QBTLaunchReporter;
+class QBTPluginServices;
+class QBTShellWindows;
+class QProcess;
+class QTimer;
+class ZWUserDefaults;
+
+// The application delegate: the launch of the application in its fixed order with its checks and
+// exit statuses, the welcome window at launch, shutdown, and the simulator launcher ("ios-sim", a
+// script run by a Node.js executable) kept in Application Support.
+//
+// Making the delegate is the application's start: the class set-up (once per process: the session
+// identifier, and the registered defaults), then the batch option, the document controller and the
+// welcome flag. The application object then tells it that launching will finish and did finish.
+//
+// Everything the launch reaches beyond the shell comes through the environment: the process
+// arguments, the operating-system version, the batch job runner, the launch reporter, the plug-in
+// services, the shell windows, the design-transfer port and the IDE lookup (each a small interface
+// whose default does nothing), and the launch's delays. Every check that fails ends the process
+// through QBTApplication::endProcess, so tests run the launch in-process with a recording terminator.
+class QBTAppDelegate : public QObject, public ZWApplicationDelegate {
+    Q_OBJECT
+public:
+    struct Timings {
+        // The wait for the launch information's reply: up to `launchInfoWaitSlices` runs of the event
+        // loop of `launchInfoWaitSliceSeconds` each.
+        int launchInfoWaitSlices = 400;
+        double launchInfoWaitSliceSeconds = 0.01;
+        double singleCrashLogDelay = 5;
+        double batchJobDelay = 0.5;
+        double welcomeWindowDelay = 0.6;
+        double developerToolsDelay = 4;
+        double updateCheckInterval = 3600;
+    };
+
+    struct Environment {
+        QStringList arguments;                                 // the process arguments, program first
+        std::function<QString()> osVersion;                    // default: ZWGetSystemOSVersion
+        std::shared_ptr<QBTBatchJobRunner> batchJobs;          // none: batch jobs cannot run
+        std::shared_ptr<QBTLaunchReporter> launchReporter;
+        std::shared_ptr<QBTPluginServices> pluginServices;
+        std::shared_ptr<QBTShellWindows> shellWindows;
+        std::shared_ptr<QBTDesignTransferPort> designTransferPort;
+        std::shared_ptr<QBTIDELookup> ideLookup;
+        Timings timings;
+    };
+
+    // The application's start (see above). `application` must outlive the delegate.
+    QBTAppDelegate(QBTApplication& application, Environment environment);
+    ~QBTAppDelegate() override;
+
+    // The class set-up, once per process: the session identifier (handed to the log) and the
+    // registered defaults "Vivu::ShowPopUpHelp" and "QBTEnableDevicePreviews" (both true).
+    static void initializeClass();
+
+    // The random identifier of this run of the process (the prefix of QBTLog lines).
+    static QUuid sessionUUID();
+    // The identifier of the installation, kept in the user defaults; null before the launch read it.
+    QUuid installationUUID() const { return m_installationUUID; }
+    // "s" and the store account when one is stored, else "i" and the installation identifier.
+    QString globalUserId() const;
+
+    QBTApplication& application() const { return m_application; }
+    QBTDocumentController* documentController() const;
+
+    // --- ZWApplicationDelegate
+    void applicationWillFinishLaunching(ZWBaseApplication& application) override;
+    void applicationDidFinishLaunching(ZWBaseApplication& application) override;
+    // Always false; the first time it is asked at launch it shows the welcome window if needed.
+    bool applicationShouldOpenUntitledFile(ZWBaseApplication& application) override;
+    void applicationWillTerminate(ZWBaseApplication& application) override;
+
+    // --- welcome window at launch
+    bool shouldShowWelcomeWindowAtLaunch() const { return m_shouldShowWelcomeWindowAtLaunch; }
+    // False in batch mode and when the user turned the welcome window off.
+    bool showsWelcomeWindow() const;
+    void showWelcomeWindowIfNeeded();
+
+    // --- simulator launcher
+    // "<Application Support>/Gorvane Zavira/ios-sim".
+    static QString iosSimFolderPath();
+    // A process (not started; the caller owns and starts it) that runs the launcher script with
+    // `arguments` through the launcher's Node.js executable; none when the launcher is not installed.
+    std::unique_ptr<QProcess> createIOSSimTaskWithArguments(const QStringList& arguments) const;
+    // Runs the launcher to its end: answers its exit status and gives its standard output and error,
+    // merged, as UTF-8 text. -1 with `output` untouched when the launcher is not installed; -1 with a
+    // null `output` when it cannot be run.
+    int runIOSSimWithArguments(const QStringList& arguments, QString* output) const;
+    // Makes sure a working launcher is installed: one that answers "showsdks" with status 0 stays;
+    // otherwise the resource "ios-sim+nodejs.zip" is unpacked into the launcher folder.
+    void installIOSSimAndNodeIfNeeded();
+
+private:
+    bool warnAboutUnsupportedOSVersion();
+    bool checkRenderingLibraryVersion();
+    bool checkStaticLibraryID();
+    void loadInstallationUUID();
+    bool sendLaunchInformation(const std::shared_ptr<bool>& replyArrived);
+    void handleCrashLogs();
+    void waitForLaunchInformation(bool requested, const std::shared_ptr<bool>& replyArrived);
+    void scheduleBatchJob();
+    void warnAboutOutdatedAndroidZavira();
+    void runDeveloperToolsStep();
+    void documentWasLoaded();
+    std::shared_ptr<ZWUserDefaults> defaults() const;
+
+    QBTApplication& m_application;
+    Environment m_environment;
+    bool m_shouldShowWelcomeWindowAtLaunch = false;
+    QUuid m_installationUUID;
+    ZWNotificationToken m_documentLoadedObservation;
+    QTimer* m_updateTimer = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "QBTBatchJobRunner.h"
+
+QBTBatchJobRunner::~QBTBatchJobRunner() = default;

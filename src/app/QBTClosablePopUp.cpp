@@ -1,0 +1,3 @@
+#include "QBTClosablePopUp.h"
+
+QBTClosablePopUp::~QBTClosablePopUp() = default;

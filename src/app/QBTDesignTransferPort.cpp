@@ -1,0 +1,3 @@
+#include "QBTDesignTransferPort.h"
+
+QBTDesignTransferPort::~QBTDesignTransferPort() = default;

@@ -1,0 +1,3 @@
+#include "QBTIDELookup.h"
+
+QBTIDELookup::~QBTIDELookup() = default;

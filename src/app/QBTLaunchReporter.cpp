@@ -1,0 +1,3 @@
+#include "QBTLaunchReporter.h"
+
+QBTLaunchReporter::~QBTLaunchReporter() = default;

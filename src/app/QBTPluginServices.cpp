@@ -1,0 +1,3 @@
+#include "QBTPluginServices.h"
+
+QBTPluginServices::~QBTPluginServices() = default;

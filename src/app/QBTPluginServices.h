@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The plug-in registry and the plug-in store as the launch meets them. This base has no plug-ins
+// and no store.
+class QBTPluginServices {
+public:
+    virtual ~QBTPluginServices();
+
+    // Makes the plug-in registry, which finds and loads every installed plug-in.
+    virtual void loadPlugins() {}
+    // Gives the store the session identifier (upper-case text form).
+    virtual void setStoreSessionId(const QString& sessionId) {}
+};

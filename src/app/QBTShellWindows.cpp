@@ -1,0 +1,3 @@
+#include "QBTShellWindows.h"
+
+QBTShellWindows::~QBTShellWindows() = default;

@@ -1,0 +1,3 @@
+#include "ZWApplicationDelegate.h"
+
+ZWApplicationDelegate::~ZWApplicationDelegate() = default;

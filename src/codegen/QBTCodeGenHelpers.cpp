@@ -1,0 +1,151 @@
+#include "QBTCodeGenHelpers.h"
+
+#include "KMPixelBuffer.h"
+#include "KMUtilities.h"
+#include "ZWLog.h"
+#include "ZWSHA1.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+
+QString VivuIndentedString(const QString& text, qint64 levels)
+{
+    if (levels <= 0 || text.isEmpty())
+        return text;
+    const QString indent(qsizetype(levels), QLatin1Char(' '));
+    QString result;
+    result.reserve(text.size() + indent.size() * (text.count(QLatin1Char('\n')) + 1));
+    result += indent;
+    for (const QChar c : text) {
+        result += c;
+        if (c == QLatin1Char('\n'))
+            result += indent;
+    }
+    if (result.endsWith(indent))
+        result.chop(indent.size());
+    return result;
+}
+
+namespace {
+
+bool isPlainIdentifierCharacter(char32_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+} // namespace
+
+QString QBTCleanStringForID(const QString& text, const QString& extraCharacters)
+{
+    const QString extra = extraCharacters.isNull() ? QString(QLatin1String("")) : extraCharacters;
+    QString folded = text;
+    static const struct {
+        const char16_t* from;
+        char to;
+    } folds[] = {{u"á", 'a'}, {u"à", 'a'}, {u"å", 'a'}, {u"ä", 'a'}, {u"ó", 'o'},
+                 {u"ò", 'o'}, {u"ö", 'o'}, {u"é", 'e'}, {u"è", 'e'}, {u"ë", 'e'}};
+    for (const auto& fold : folds)
+        folded.replace(QString::fromUtf16(fold.from), QString(QLatin1Char(fold.to)));
+
+    const QList<uint> extraCodePoints = extra.toUcs4();
+    const auto allowed = [&](char32_t c) { return isPlainIdentifierCharacter(c) || extraCodePoints.contains(c); };
+    const QList<uint> codePoints = folded.toUcs4();
+    qsizetype first = 0;
+    qsizetype end = codePoints.size();
+    while (first < end && !allowed(codePoints[first]))
+        ++first;
+    while (end > first && !allowed(codePoints[end - 1]))
+        --end;
+
+    QString result;
+    for (qsizetype i = first; i < end; ++i) {
+        const char32_t c = codePoints[i];
+        if (allowed(c))
+            result += QString::fromUcs4(&c, 1);
+        else
+            result += extra;
+    }
+    if (result.isEmpty() || result.front().isDigit())
+        result.prepend(QLatin1Char('n'));
+    return result;
+}
+
+bool QBTWritePixelBufferFile(KMPixelBufferRef buffer, const QString& path, const char* fileFormatId, double quality,
+                             qint32* code, QString* message)
+{
+    KMMapRef request = KMMapCreateMutable();
+    KMMapSetUTF8(request, kKMPixelBufferFormatRequestKey_FileFormatID, fileFormatId);
+    KMMapSetDouble(request, kKMPixelBufferFormatRequestKey_CompressionQuality, quality);
+    size_t length = 0;
+    char16_t* utf16Path = KMStrCopyUTF16FromNSString(path, &length);
+    KMError kmError = {0, nullptr, nullptr};
+    const bool written = KMPixelBufferWriteAsFileToPath(buffer, utf16Path, length, request, &kmError);
+    KMStrUnibufferDestroy(utf16Path);
+    KMMapDestroy(request);
+    if (!written) {
+        if (code)
+            *code = kmError.code;
+        if (message)
+            *message = QString::fromUtf8(kmError.message ? kmError.message : "");
+    }
+    KMErrorFree(&kmError);
+    return written;
+}
+
+bool QBTWritePixbufAsPNG(KMPixelBufferRef buffer, const QString& path, ZWError* error)
+{
+    qint32 code = 0;
+    QString message;
+    if (QBTWritePixelBufferFile(buffer, path, "public.png", 1.0, &code, &message))
+        return true;
+    ZWLog(QStringLiteral("*** %s: could not write file (%i, %s)"), "QBTWritePixbufAsPNG", code, message);
+    ZWError::set(error, QString::fromLatin1(kKMPixelBufferErrorDomain), code,
+                 message.isEmpty() ? QStringLiteral("Unknown error while writing file") : message);
+    return false;
+}
+
+QString QBTPathToFontByName(const QString& postScriptName)
+{
+    if (postScriptName.isEmpty())
+        return {};
+    const QByteArray name = postScriptName.toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FILE, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+
+    // fontconfig compares names without regard to case; only an exact match counts, and the first file
+    // in path order wins so that the answer does not depend on the order of the font cache.
+    QStringList files;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* foundName = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_POSTSCRIPT_NAME, 0, &foundName) != FcResultMatch ||
+            FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        if (QString::fromUtf8(reinterpret_cast<const char*>(foundName)) == postScriptName)
+            files.append(QString::fromUtf8(reinterpret_cast<const char*>(file)));
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    std::sort(files.begin(), files.end());
+    return files.isEmpty() ? QString() : files.first();
+}
+
+bool QBTFontFileIsExportable(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return !path.isEmpty() && (extension == QLatin1String("ttf") || extension == QLatin1String("otf"));
+}
+
+QByteArray SHA1DigestFromNSString(const QString& text)
+{
+    if (text.isNull())
+        return {};
+    return ZWSHA1OfUTF8(text);
+}

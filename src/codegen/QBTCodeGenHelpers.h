@@ -1,0 +1,43 @@
+#pragma once
+
+#include "KMTypes.h"
+#include "ZWError.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Small functions that every code writer uses to format generated text and to write the files an
+// export needs. Numbers for generated code are in VivuNumberFormatting.h.
+
+// The text with every line indented by `levels` spaces: each line, empty lines included, starts with
+// the indent, and a final line feed stays the last character with no indent after it. Text without
+// levels (0 or fewer) or empty text is answered unchanged. Spaces at the very end of the text as long
+// as the indent are taken for that final indent and dropped.
+QString VivuIndentedString(const QString& text, qint64 levels);
+
+// Identifier-safe text: "á à å ä ó ò ö é è ë" folded to plain vowels, every character other than
+// 0-9, A-Z, a-z, "_" and the characters of `extraCharacters` trimmed from both ends and replaced by
+// `extraCharacters` inside (so the empty string removes them and "_" makes underscores), and "n" put
+// in front of a result that is empty or starts with a digit. A null `extraCharacters` counts as "".
+QString QBTCleanStringForID(const QString& text, const QString& extraCharacters = QString());
+
+// Writes the buffer as a PNG file (atomically). On failure logs "*** %s: could not write file (%i, %s)"
+// and fills `error` (domain "KMPixelBufferErrorDomain", the rendering framework's code and text).
+bool QBTWritePixbufAsPNG(KMPixelBufferRef buffer, const QString& path, ZWError* error = nullptr);
+
+// Writes the buffer as an image file of the type `fileFormatId` ("public.png", "public.jpeg") with the
+// compression quality (ignored by PNG). On failure answers false with the framework's code and text in
+// `code` and `message`, logs nothing.
+bool QBTWritePixelBufferFile(KMPixelBufferRef buffer, const QString& path, const char* fileFormatId, double quality,
+                             qint32* code, QString* message);
+
+// The file of the installed font whose PostScript name is exactly `postScriptName`, found through
+// fontconfig; empty when no installed face has that name (a face fontconfig would substitute for it does
+// not count).
+QString QBTPathToFontByName(const QString& postScriptName);
+
+// Whether a font file may go into an exported project: its extension, lower-cased, is "ttf" or "otf".
+bool QBTFontFileIsExportable(const QString& path);
+
+// The 20-byte SHA-1 digest of the text's UTF-8 bytes; empty for a null text.
+QByteArray SHA1DigestFromNSString(const QString& text);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "QBTAppDataKeysPublisher.h"
+#include "QBTAppRootSettings.h"
+#include "QBTColorable.h"
+#include "QBTDataSlotValue.h"
+#include "TBNMutablePatch.h"
+#include "TBNNode.h"
+
+#include <array>
+
+// Stand-ins for the project nodes the exporter reads, until the project graph's classes exist.
+
+class TestRootNode : public TBNNode, public QBTAppRootSettings {
+public:
+    explicit TestRootNode(const QString& displayName = {}, const QString& copyright = {})
+        : TBNNode(QStringLiteral("_root")), displayName(displayName), copyright(copyright)
+    {
+    }
+    QString appDisplayName() const override { return displayName; }
+    QString appShortCopyright() const override { return copyright; }
+
+    QString displayName;
+    QString copyright;
+};
+
+class TestAppPatch : public TBNMutablePatch, public QBTAppRootSettingsProvider {
+public:
+    explicit TestAppPatch(const QString& displayName = {}, const QString& copyright = {})
+        : root(std::make_shared<TestRootNode>(displayName, copyright))
+    {
+        addNode(root);
+    }
+    std::shared_ptr<QBTAppRootSettings> appRootSettings() const override { return root; }
+
+    std::shared_ptr<TestRootNode> root;
+};
+
+class TestDataSlotNode : public TBNNode, public QBTDataSlotValue {
+public:
+    explicit TestDataSlotNode(const QString& name, const QVariant& value = QString(), qint64 type = kQBTDataSlotTypeText)
+        : TBNNode(name), value(value), type(type)
+    {
+    }
+    qint64 slotType() const override { return type; }
+    QVariant objectValue() const override { return value; }
+
+    QVariant value;
+    qint64 type;
+};
+
+class TestAppDataPublisherNode : public TBNNode, public QBTAppDataKeysPublisher {
+public:
+    TestAppDataPublisherNode(const QString& name, const QVariantMap& keys) : TBNNode(name), keys(keys) {}
+    QVariantMap appDataKeysForExporter(QBTAppExporter& exporter) const override
+    {
+        askedBy = &exporter;
+        return keys;
+    }
+
+    QVariantMap keys;
+    mutable const QBTAppExporter* askedBy = nullptr;
+};
+
+// A coloured element: every colour choice settable; app colours by role.
+class TestColorable : public QBTColorable {
+public:
+    qint64 clipColorType() const override { return colorType; }
+    bool useCustomColor() const override { return usesCustom; }
+    ZWColor customColor() const override { return custom; }
+    bool useDataSlotColor() const override { return usesSlot; }
+    ZWObjectPtr colorSourceDataSlot() const override { return slot; }
+    ZWColor appColorForClipColorType(qint64 type) const override
+    {
+        return type >= 0 && type < 4 ? appColors[size_t(type)] : ZWColor::black();
+    }
+
+    qint64 colorType = 0;
+    bool usesCustom = false;
+    ZWColor custom;
+    bool usesSlot = false;
+    ZWObjectPtr slot;
+    std::array<ZWColor, 4> appColors;
+};
