@@ -5,9 +5,10 @@
 //   bench_readers                                 (all readers, all sizes)
 //   bench_readers --benchmark_filter='Archive'    (one reader)
 //
-// Typical sizes: a keyed archive of 1,000 objects (of eight keys each), property lists and JSON arrays of 1,000 entries,
-// a shapes document of 10 shapes, an SVG file of 100 paths (inside nested groups with transforms,
-// inherited styles and a style sheet) and an SVG style sheet of 100 rules over 100 elements.
+// Typical sizes: a keyed archive of 1,000 objects (of eight keys each), XML property lists and JSON
+// arrays of 1,000 entries, binary property lists of 100, a shapes document of 10 shapes, an SVG file
+// of 100 paths (inside nested groups with transforms, inherited styles and a style sheet) and an SVG
+// style sheet of 100 rules over 100 elements.
 
 #include "BenchArchiveGraph.h"
 #include "PlinthBenchReporter.h"
@@ -166,7 +167,8 @@ void SVGStyleSheet(benchmark::State& state)
 
 BENCHMARK(Archive)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PropertyListXML)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PropertyListBinary)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// libplist's binary writer takes minutes for a million entries: the binary inputs start ten times smaller.
+BENCHMARK(PropertyListBinary)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(JSONArray)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShapesDocument)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SVGPaths)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
