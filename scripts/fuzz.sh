@@ -10,8 +10,8 @@
 #       build-fuzz/findings/<target>/ and fails the script. Prints executions and coverage per target.
 #
 #   scripts/fuzz.sh --coverage [target…]
-#       Line and branch coverage of the readers' own sources by the corpora (llvm-cov), from a build
-#       with coverage mapping in build-fuzz-coverage.
+#       Line coverage of the readers' own sources by the corpora (llvm-cov), from replayers built with
+#       coverage mapping in build-fuzz-coverage.
 #
 # JOBS, FUZZ_DIR (build-fuzz) and COVERAGE_DIR (build-fuzz-coverage) may be set in the environment;
 # RUNS=N stops each target after N executions (or its time, whichever comes first).
@@ -59,6 +59,8 @@ configure() { # <dir> <extra cmake arguments…>
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
+# Line coverage of the readers' own sources by each corpus (llvm-cov), from replayers built with
+# coverage mapping and without sanitizers (whose checks would count as code never run).
 coverage() {
   local targets=("$@")
   [ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(all_targets)
@@ -67,21 +69,24 @@ coverage() {
     -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
     -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate"
   cmake --build "$COVERAGE_DIR" -j"$JOBS" --target $(printf 'replay_%s ' "${targets[@]}") >/dev/null
+  printf '%-18s %8s %8s %7s  %s\n' target lines missed cover sources
   for t in "${targets[@]}"; do
     local profiles="$COVERAGE_DIR/profiles/$t"
-    rm -rf "$profiles"
-    mkdir -p "$profiles"
     if [ ! -d "$FUZZ_DIR/corpus/$t" ]; then
-      echo "$t: no corpus yet (run scripts/fuzz.sh first)"
+      echo "$t: not fuzzed yet (run scripts/fuzz.sh first)"
       continue
     fi
+    rm -rf "$profiles"
+    mkdir -p "$profiles"
     find "$FUZZ_DIR/corpus/$t" -type f -print0 |
-      LLVM_PROFILE_FILE="$profiles/%p.profraw" xargs -0 -n 200 "$COVERAGE_DIR/fuzz/replay_$t" >/dev/null 2>&1 || true
+      LLVM_PROFILE_FILE="$profiles/%p.profraw" xargs -0 -n 100 "$COVERAGE_DIR/fuzz/replay_$t" >/dev/null 2>&1 || true
     llvm-profdata$LLVM_SUFFIX merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
-    echo "== $t"
     # shellcheck disable=SC2086
     llvm-cov$LLVM_SUFFIX report "$COVERAGE_DIR/fuzz/replay_$t" -instr-profile="$profiles/merged.profdata" \
-      ${READER_SOURCES[$t]} | sed -n '1,2p;/^TOTAL/p;/\.cpp/p' | grep -v '^-' || true
+      ${READER_SOURCES[$t]} | awk -v target="$t" -v sources="${READER_SOURCES[$t]}" \
+      '/^TOTAL/ || (NF > 10 && $1 ~ /\.cpp$/ && n == 0) { lines = $(NF-5); missed = $(NF-4); cover = $(NF-3) }
+       /^TOTAL/ { n = 1 }
+       END { printf "%-18s %8s %8s %7s  %s\n", target, lines, missed, cover, sources }'
   done
 }
 
