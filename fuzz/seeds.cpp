@@ -5,7 +5,8 @@
 // gives <output>/<target>/… for every target: property lists and keyed archives of every creatable
 // class (XML and binary), serialised pixel buffers, images written by the pixel-buffer writer,
 // effect trees written again from the bundled ones, JSON and shapes documents from the writers,
-// SVG files from the test fixtures, formats, package descriptions and paths.
+// SVG files from the test fixtures, formats, package descriptions and paths, zip and element archives
+// and the pictures of bitmap layers.
 
 #include "GlyvexTorvixFormat.h"
 #include "GlyvexTree.h"
@@ -185,6 +186,28 @@ void formatsAndPaths()
         write(QStringLiteral("path_confinement"), QString::fromLatin1(path).replace(QLatin1Char('/'), QLatin1Char('_')), path);
 }
 
+// Inputs read from packages and archives handed to exports: zip archives, element archives, and the
+// pictures of bitmap layers (a first byte choosing JPEG or ".kmpix").
+void packagesAndArchives(const QString& source)
+{
+    const QByteArray zip = readFile(source + QStringLiteral("/tests/fixtures/codegen/archive.zip"));
+    write(QStringLiteral("zip"), QStringLiteral("archive.zip"), zip);
+    write(QStringLiteral("export_archive"), QStringLiteral("archive.zip"), zip);
+    const QDir elements(source + QStringLiteral("/tests/golden/archives/elements"));
+    for (const QString& name : elements.entryList(QDir::Files))
+        write(QStringLiteral("element_archive"), name, readFile(elements.filePath(name)));
+
+    QImage image(24, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(40, 90, 200, 255));
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    if (QImageWriter(&jpeg, "jpg").write(image))
+        write(QStringLiteral("image_source"), QStringLiteral("picture.jpg"), QByteArray(1, '\0') + jpeg.data());
+    KMPixelBufferRef buffer = KMPixelBufferCreateFromNSBitmapImageRep(image, nullptr);
+    write(QStringLiteral("image_source"), QStringLiteral("picture.kmpix"), QByteArray(1, '\1') + KMPixelBufferSerializeDeflated(buffer));
+    KMPixelBufferRelease(buffer);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,5 +224,6 @@ int main(int argc, char** argv)
     pixelsAndImages();
     documents(source);
     formatsAndPaths();
+    packagesAndArchives(source);
     return 0;
 }

@@ -39,6 +39,15 @@ declare -A READER_SOURCES=(
   [shapes]="src/render/shapes/ZWStyledShape.cpp src/render/shapes/ZWStyledRect.cpp src/render/shapes/ZWStyledOval.cpp src/platform/brevane/ZWCurveList.cpp"
   [format]="src/platform/foundation/ZWStringFormat.cpp"
   [zip]="src/platform/foundation/ZWUnzip.cpp"
+  [export_archive]="src/platform/foundation/ZWUnzip.cpp src/codegen/QBTAppExporter.cpp"
+  [element_archive]="src/elements/QBTClipBaseElement.cpp"
+  [movie]="src/render/nodes/VivuMovieFile.cpp"
+  [image_source]="src/render/nodes/VivuImageSourceNode.cpp src/platform/vendril/KMPixelBufferIO.cpp"
+)
+
+# The hostile inputs a target starts from: tests/fixtures/hostile/<target>, or the folder named here.
+declare -A HOSTILE_FOLDER=(
+  [export_archive]="zip"
 )
 
 all_targets() {
@@ -109,10 +118,20 @@ rm -rf "$FUZZ_DIR/seeds"
 ASAN_OPTIONS=detect_leaks=0 "$FUZZ_DIR/fuzz/fuzz_seeds" "$FUZZ_DIR/seeds" "$SOURCE"
 for t in "${targets[@]}"; do
   mkdir -p "$FUZZ_DIR/seeds/$t" "$FUZZ_DIR/corpus/$t" "$FUZZ_DIR/findings/$t" "$FUZZ_DIR/logs"
-  if [ -d "tests/fixtures/hostile/$t" ]; then
-    cp tests/fixtures/hostile/"$t"/* "$FUZZ_DIR/seeds/$t/"
+  hostile="tests/fixtures/hostile/${HOSTILE_FOLDER[$t]:-$t}"
+  if [ -d "$hostile" ]; then
+    cp "$hostile"/* "$FUZZ_DIR/seeds/$t/"
   fi
 done
+# Small movies in the containers and codecs movie layers meet, made by the ffmpeg tool where it is.
+if command -v ffmpeg >/dev/null && [ -d "$FUZZ_DIR/seeds/movie" ]; then
+  for movie in "mp4 -c:v libx264 -pix_fmt yuv420p" "mov -c:v mjpeg" "webm -c:v libvpx" "avi -c:v mpeg4"; do
+    read -r extension codec <<<"$movie"
+    # shellcheck disable=SC2086
+    ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=5:duration=0.6 -f lavfi -i sine=duration=0.6 \
+      -shortest $codec "$FUZZ_DIR/seeds/movie/tiny.$extension" || true
+  done
+fi
 
 # Targets make and remove files for every input: on a memory file system that is fifty times faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then

@@ -16,9 +16,13 @@ PACKAGES=(
   libplist-dev libplist++-dev libplist-utils nlohmann-json3-dev libzip-dev zlib1g-dev
   libpng-dev libjpeg-dev
   libxml2-utils libxml2-dev
+  # movies
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   libjpeg-turbo-progs
+  # movie fixtures are made, and written audio is checked, at test time
+  ffmpeg
   # reference rasteriser for the SVG import tests
   librsvg2-bin
   # generated-code oracles: C syntax checks against our SDK stubs, Java compiles against our stubs

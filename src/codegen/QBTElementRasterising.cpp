@@ -1,11 +1,8 @@
 #include "QBTElementRasterising.h"
 
-#include "KMPatterns.h"
 #include "KMPixelBuffer.h"
-#include "KMSurface.h"
 #include "VivuPatch.h"
 #include "VivuRenderRequest.h"
-#include "VivuRenderSupport.h"
 #include "VivuSubpatchOwner.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
@@ -34,42 +31,8 @@ std::shared_ptr<ZWKMPixelBuffer> QBTCreatePixelBufferFromSubpatchWithRegion(cons
     const std::shared_ptr<VivuPatch> subpatch = element.subpatch();
     if (!subpatch)
         return nullptr;
-
-    KMPixelBufferRef checkerboard =
-        KMPatternCreateCheckerboardWithTileSizeAndColors(4, KMSizeMake(4, 4), KMZeroRGBA, KMZeroRGBA, nullptr);
-    const auto background = ZWKMPixelBuffer::createWithKMPixelBuffer(checkerboard, false);
-
-    VivuRenderRequest request;
-    request.patch = subpatch.get();
-    request.backgroundImage = ZWVariant(background);
-    request.tileRegions = {region};
-    request.passCleanupList = true;
-    request.invalidateCachesAfterRender = true;
-    std::shared_ptr<ZWKMPixelBuffer> result;
-    request.receiveTile = [&](const QRectF&, const QVariant& tile) {
-        KMTextureRef texture = VivuTextureOfTileObject(tile);
-        if (!texture)
-            return;
-        KMError error = {0, nullptr, nullptr};
-        KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, wholePixels(region.width()),
-                                                      wholePixels(region.height()), kKMPixelFormat_RGBA8, &error);
-        if (!buffer) {
-            ZWLog(QStringLiteral("*** %s: could not create pixelbuffer (%i, %s)"), ZW_METHOD_NAME, error.code,
-                  kmErrorMessage(error));
-            KMErrorFree(&error);
-            return;
-        }
-        if (!KMTextureCopyContentsIntoPixelBuffer(texture, buffer, &error))
-            ZWLog(QStringLiteral("*** %s: could not do readback (%i, %s)"), ZW_METHOD_NAME, error.code,
-                  kmErrorMessage(error));
-        KMErrorFree(&error);
-        result = ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
-    };
-
-    subpatch->invalidateCaches();
-    if (VivuPerformRenderRequest(request) != VivuRenderOutcome::Rendered)
-        return nullptr;
-    return result;
+    KMPixelBufferRef picture = VivuCreatePixelBufferByRenderingPatchRegionAlone(*subpatch, region, ZW_METHOD_NAME);
+    return picture ? ZWKMPixelBuffer::createWithKMPixelBuffer(picture, false) : nullptr;
 }
 
 std::shared_ptr<ZWKMPixelBuffer> QBTCreateCroppedPixbuf(KMPixelBufferRef source, const QRectF& layoutFrame,

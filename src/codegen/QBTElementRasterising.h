@@ -12,13 +12,13 @@ class ZWKMPixelBuffer;
 // Pictures of elements for export (elements exported as images rather than native views). The base
 // element's _createPixelBufferFromSubpatchWithRegion and _createCroppedPixbufFrom… answer with these.
 
-// Renders `region` (in the sub-patch's pixels) of the element's sub-patch over a fully transparent
-// background into a new pixel buffer of format 1 whose sides are the region's truncated to whole pixels.
-// One render request for the whole region; the sub-patch's caches are dropped before and after, and every
-// surface the evaluation borrowed goes back to the sub-patch's pool. None when the element has no
-// sub-patch, when the thread's surface access is refused (nothing is evaluated; logged), when the output
-// gives no picture, or when the buffer cannot be made (logged). A failed read-back is logged and answers
-// the cleared buffer.
+// Renders `region` (in the sub-patch's pixels) of the element's sub-patch alone
+// (VivuCreatePixelBufferByRenderingPatchRegionAlone: over a fully transparent background, the sub-patch's
+// caches dropped before and after, every borrowed surface back in the sub-patch's pool) into a new pixel
+// buffer of format 1 whose sides are the region's truncated to whole pixels; where the output gives no
+// picture the buffer stays transparent. None when the element has no sub-patch, when the thread's surface
+// access is refused (nothing is evaluated; logged), when the buffer cannot be made or a read-back fails
+// (logged).
 std::shared_ptr<ZWKMPixelBuffer> QBTCreatePixelBufferFromSubpatchWithRegion(const VivuSubpatchOwner& element,
                                                                            const QRectF& region);
 

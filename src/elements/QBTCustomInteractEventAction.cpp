@@ -6,24 +6,6 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTCustomInteractEventAction, ZWObject)
 
-namespace {
-
-const QString kOwnerKey = QStringLiteral("QBT::owner");
-const QString kIdKey = QStringLiteral("QBT::id");
-const QString kNameKey = QStringLiteral("QBT::name");
-const QString kIconKey = QStringLiteral("QBT::icon");
-const QString kPostActionRedirectKey = QStringLiteral("QBT::hasPostActionRedir");
-const QString kTakesArgumentKey = QStringLiteral("QBT::takesArgument");
-const QString kArgumentTypeKey = QStringLiteral("QBT::argumentSlotDataType");
-const QString kArgumentLabelKey = QStringLiteral("QBT::argumentLabel");
-const QString kArgumentValuesKey = QStringLiteral("QBT::argumentValues");
-const QString kVisibilityKey = QStringLiteral("QBT::actionProjectLevelVis");
-const QString kDisplayDescriptionKey = QStringLiteral("QBT::displayDescription");
-const QString kAsyncKey = QStringLiteral("QBT::isAsync");
-const QString kInteractiveKey = QStringLiteral("QBT::interactive");
-
-} // namespace
-
 QBTCustomInteractEventAction::QBTCustomInteractEventAction(const QString& identifier, const ZWObjectPtr& owner)
     : m_owner(owner), m_identifier(identifier)
 {
@@ -32,34 +14,43 @@ QBTCustomInteractEventAction::QBTCustomInteractEventAction(const QString& identi
 void QBTCustomInteractEventAction::defineProperties(ZWClassInfo& info)
 {
     using A = QBTCustomInteractEventAction;
-    info.addProperty("owner", &A::owner);
-    info.addProperty("identifier", &A::identifier);
-    info.addProperty("hasPostActionRedirect", &A::hasPostActionRedirect, &A::setHasPostActionRedirect);
-    info.addProperty("takesArgument", &A::takesArgument, &A::setTakesArgument);
-    info.addProperty("async", &A::isAsync, &A::setAsync);
-    info.addProperty("interactive", &A::isInteractive, &A::setInteractive);
-    info.addProperty("name", &A::name, &A::setName);
-    info.addProperty("icon", &A::icon, &A::setIcon);
-    info.addProperty("argumentDataType", &A::argumentDataType, &A::setArgumentDataType);
-    info.addProperty("argumentLabel", &A::argumentLabel, &A::setArgumentLabel);
+    info.addProperty("owner", &A::owner, &A::setOwner)
+        .archived("QBT::owner", ZWArchiveOption::Conditional | ZWArchiveOption::WhenSet)
+        .weak()
+        .readOnly();
+    info.addProperty("identifier", &A::identifier, &A::setIdentifier).archived("QBT::id").readOnly();
+    info.addProperty("name", &A::name, &A::setName).archived("QBT::name");
+    info.addProperty("icon", &A::icon, &A::setIcon).archived("QBT::icon");
+    info.addProperty("hasPostActionRedirect", &A::hasPostActionRedirect, &A::setHasPostActionRedirect)
+        .archived("QBT::hasPostActionRedir");
+    info.addProperty("takesArgument", &A::takesArgument, &A::setTakesArgument).archived("QBT::takesArgument");
+    info.addProperty("argumentDataType", &A::argumentDataType, &A::setArgumentDataType)
+        .archived("QBT::argumentSlotDataType");
+    info.addProperty("argumentLabel", &A::argumentLabel, &A::setArgumentLabel).archived("QBT::argumentLabel");
     info.addProperty(
-        "argumentValues",
-        [](const ZWObject& o) {
-            const auto values = static_cast<const A&>(o).argumentValues();
-            return values ? QVariant(*values) : QVariant();
-        },
-        [](ZWObject& o, const QVariant& v) {
-            if (!v.isValid()) {
-                static_cast<A&>(o).setArgumentValues(std::nullopt);
+            "argumentValues",
+            [](const ZWObject& o) {
+                const auto values = static_cast<const A&>(o).argumentValues();
+                return values ? QVariant(*values) : QVariant();
+            },
+            [](ZWObject& o, const QVariant& v) {
+                if (!v.isValid()) {
+                    static_cast<A&>(o).setArgumentValues(std::nullopt);
+                    return true;
+                }
+                if (!v.canConvert<QStringList>())
+                    return false;
+                static_cast<A&>(o).setArgumentValues(v.toStringList());
                 return true;
-            }
-            if (!v.canConvert<QStringList>())
-                return false;
-            static_cast<A&>(o).setArgumentValues(v.toStringList());
-            return true;
-        });
-    info.addProperty("projectLevelVisibility", &A::projectLevelVisibility, &A::setProjectLevelVisibility);
-    info.addProperty("displayDescription", &A::displayDescription, &A::setDisplayDescription);
+            })
+        .ofKind(ZWValueKind::List)
+        .archived("QBT::argumentValues", nullptr, &A::decodeArgumentValues);
+    info.addProperty("projectLevelVisibility", &A::projectLevelVisibility, &A::setProjectLevelVisibility)
+        .archived("QBT::actionProjectLevelVis");
+    info.addProperty("displayDescription", &A::displayDescription, &A::setDisplayDescription)
+        .archived("QBT::displayDescription");
+    info.addProperty("async", &A::isAsync, &A::setAsync).archived("QBT::isAsync");
+    info.addProperty("interactive", &A::isInteractive, &A::setInteractive).archived("QBT::interactive");
 }
 
 bool QBTCustomInteractEventAction::isEqual(const ZWObject& other) const
@@ -78,59 +69,19 @@ QString QBTCustomInteractEventAction::description() const
 
 void QBTCustomInteractEventAction::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    if (const ZWObjectPtr owner = m_owner.lock())
-        coder.encodeConditionalObject(owner, kOwnerKey);
-    if (!m_identifier.isNull())
-        coder.encodeString(m_identifier, kIdKey);
-    if (!m_name.isNull())
-        coder.encodeString(m_name, kNameKey);
-    QBTEncodeImage(coder, m_icon, kIconKey);
-    coder.encodeBool(m_hasPostActionRedirect, kPostActionRedirectKey);
-    coder.encodeBool(m_takesArgument, kTakesArgumentKey);
-    coder.encodeInteger(static_cast<qint64>(m_argumentDataType), kArgumentTypeKey);
-    coder.encodeString(m_argumentLabel, kArgumentLabelKey); // nothing is written for no label
-    if (m_argumentValues)
-        coder.encodeValue(QVariant(*m_argumentValues), kArgumentValuesKey);
-    coder.encodeInteger(static_cast<qint64>(m_projectLevelVisibility), kVisibilityKey);
-    if (!m_displayDescription.isNull())
-        coder.encodeString(m_displayDescription, kDisplayDescriptionKey);
-    coder.encodeBool(m_async, kAsyncKey);
-    coder.encodeBool(m_interactive, kInteractiveKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTCustomInteractEventAction::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_owner = coder.decodeObject(kOwnerKey);
-    m_identifier = QBTDecodeCheckedString(coder, kIdKey);
-    m_name = QBTDecodeCheckedString(coder, kNameKey);
-    m_icon = QBTDecodeImage(coder, kIconKey);
-    m_hasPostActionRedirect = coder.decodeBool(kPostActionRedirectKey);
-    m_takesArgument = coder.decodeBool(kTakesArgumentKey);
-    m_argumentDataType = static_cast<quint64>(coder.decodeInteger(kArgumentTypeKey));
-    m_argumentLabel = QBTDecodeCheckedString(coder, kArgumentLabelKey);
-    m_argumentValues.reset();
-    if (coder.containsValueForKey(kArgumentValuesKey)) {
-        const QVariant v = coder.decodeValue(kArgumentValuesKey);
-        if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList) {
-            QStringList values;
-            for (const QVariant& item : v.toList()) {
-                if (item.typeId() == QMetaType::QString)
-                    values.append(item.toString());
-                else
-                    ZWCoderLogWrongKind(kArgumentValuesKey, QStringLiteral("string"),
-                                        QString::fromLatin1(item.typeName()));
-            }
-            m_argumentValues = values;
-        } else if (v.isValid() && !ZWIsNullValue(v)) {
-            ZWCoderLogWrongKind(kArgumentValuesKey, QStringLiteral("list"), QString::fromLatin1(v.typeName()));
-        }
-    }
-    m_projectLevelVisibility = static_cast<quint64>(coder.decodeInteger(kVisibilityKey));
-    m_displayDescription = QBTDecodeCheckedString(coder, kDisplayDescriptionKey);
-    m_async = coder.decodeBool(kAsyncKey);
-    m_interactive = coder.decodeBool(kInteractiveKey);
-    return true;
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
+
+// A stored list gives the values (the strings among them), also an empty one; anything else gives none.
+void QBTCustomInteractEventAction::decodeArgumentValues(ZWCoder& coder, const QString& key)
+{
+    ZWCoder::Outcome outcome = ZWCoder::Outcome::Missing;
+    const QStringList values = coder.decodeListOf<QString>(key, &outcome);
+    m_argumentValues = outcome == ZWCoder::Outcome::Found ? std::optional<QStringList>(values) : std::nullopt;
 }

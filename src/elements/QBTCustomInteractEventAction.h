@@ -65,6 +65,10 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    void setOwner(const ZWObjectPtr& owner) { m_owner = owner; }
+    void setIdentifier(const QString& identifier) { m_identifier = identifier; }
+    void decodeArgumentValues(ZWCoder& coder, const QString& key);
+
     std::weak_ptr<ZWObject> m_owner;
     QString m_identifier;
     bool m_hasPostActionRedirect = false;

@@ -6,13 +6,6 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTDataSourceLinkage, ZWObject)
 
-namespace {
-
-const QString kDataSourceKey = QStringLiteral("QBT::dataSource");
-const QString kContainerKey = QStringLiteral("QBT::container");
-
-} // namespace
-
 QBTDataSourceLinkage::QBTDataSourceLinkage(const ZWObjectPtr& dataSource, const ZWObjectPtr& container)
     : m_dataSource(dataSource), m_container(container)
 {
@@ -20,9 +13,15 @@ QBTDataSourceLinkage::QBTDataSourceLinkage(const ZWObjectPtr& dataSource, const 
 
 void QBTDataSourceLinkage::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("dataSource", &QBTDataSourceLinkage::dataSource, &QBTDataSourceLinkage::setDataSource);
-    info.addProperty("container", &QBTDataSourceLinkage::container, &QBTDataSourceLinkage::setContainer);
-    info.addProperty("name", &QBTDataSourceLinkage::name);
+    // a copy refers to the same elements
+    using T = QBTDataSourceLinkage;
+    info.addProperty("dataSource", &T::dataSource, &T::setDataSource)
+        .archived("QBT::dataSource", ZWArchiveOption::WhenSet)
+        .weak();
+    info.addProperty("container", &T::container, &T::setContainer)
+        .archived("QBT::container", ZWArchiveOption::WhenSet)
+        .weak();
+    info.addProperty("name", &T::name);
 }
 
 QString QBTDataSourceLinkage::name() const
@@ -41,7 +40,7 @@ bool QBTDataSourceLinkage::isEqual(const ZWObject& other) const
 
 ZWObjectPtr QBTDataSourceLinkage::copyObject() const
 {
-    return std::make_shared<QBTDataSourceLinkage>(*this);
+    return copyWithProperties();
 }
 
 QString QBTDataSourceLinkage::description() const
@@ -52,18 +51,11 @@ QString QBTDataSourceLinkage::description() const
 
 void QBTDataSourceLinkage::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    if (const ZWObjectPtr source = dataSource())
-        coder.encodeObject(source, kDataSourceKey);
-    if (const ZWObjectPtr holder = container())
-        coder.encodeObject(holder, kContainerKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTDataSourceLinkage::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_dataSource = coder.decodeObject(kDataSourceKey);
-    m_container = coder.decodeObject(kContainerKey);
-    return true;
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

@@ -1,5 +1,6 @@
 #include "QBTElementTypes.h"
 
+#include "QBTClipBaseElement.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
 #include "QBTFragmentGridDescriptor.h"
@@ -33,4 +34,5 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTTextStyleDescriptor>();
     registry.registerClass<QBTDataSourceLinkage>();
     registry.registerClass<QBTSequenceTimelineEvent>();
+    registry.registerClass<QBTClipBaseElement>();
 }

@@ -2,27 +2,15 @@
 
 #include "ZWCoder.h"
 
-#include <algorithm>
-#include <limits>
-
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTFragmentGridDescriptor, ZWObject)
-
-namespace {
-
-const QString kColumnsKey = QStringLiteral("numColumns");
-const QString kGutterKey = QStringLiteral("gutterWidth");
-const QString kMarginKey = QStringLiteral("marginWidth");
-
-} // namespace
 
 void QBTFragmentGridDescriptor::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("numberOfColumns", &QBTFragmentGridDescriptor::numberOfColumns,
-                     &QBTFragmentGridDescriptor::setNumberOfColumns);
-    info.addProperty("gutterWidthInPixels", &QBTFragmentGridDescriptor::gutterWidthInPixels,
-                     &QBTFragmentGridDescriptor::setGutterWidthInPixels);
-    info.addProperty("marginWidthInPixels", &QBTFragmentGridDescriptor::marginWidthInPixels,
-                     &QBTFragmentGridDescriptor::setMarginWidthInPixels);
+    using T = QBTFragmentGridDescriptor;
+    info.addProperty("numberOfColumns", &T::numberOfColumns, &T::setNumberOfColumns)
+        .archived("numColumns", ZWArchiveOption::Int32);
+    info.addProperty("gutterWidthInPixels", &T::gutterWidthInPixels, &T::setGutterWidthInPixels).archived("gutterWidth");
+    info.addProperty("marginWidthInPixels", &T::marginWidthInPixels, &T::setMarginWidthInPixels).archived("marginWidth");
 }
 
 double QBTFragmentGridDescriptor::columnWidthForScreenFormat(QBTMobileScreenFormat format) const
@@ -45,26 +33,16 @@ double QBTFragmentGridDescriptor::positionOfColumnAtIndex(qint64 index, QBTMobil
 
 ZWObjectPtr QBTFragmentGridDescriptor::copyObject() const
 {
-    return std::make_shared<QBTFragmentGridDescriptor>(*this);
+    return copyWithProperties();
 }
 
 void QBTFragmentGridDescriptor::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    // the column count is archived as a 32-bit number
-    const qint64 columns = std::clamp<qint64>(m_numberOfColumns, std::numeric_limits<qint32>::min(),
-                                              std::numeric_limits<qint32>::max());
-    coder.encodeInt32(static_cast<qint32>(columns), kColumnsKey);
-    coder.encodeDouble(m_gutterWidthInPixels, kGutterKey);
-    coder.encodeDouble(m_marginWidthInPixels, kMarginKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTFragmentGridDescriptor::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_numberOfColumns = coder.decodeInt32(kColumnsKey);
-    m_gutterWidthInPixels = coder.decodeDouble(kGutterKey);
-    m_marginWidthInPixels = coder.decodeDouble(kMarginKey);
-    return true;
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

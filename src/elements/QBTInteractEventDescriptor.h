@@ -163,6 +163,10 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    void setTargetDataSlotName_deprecated(const QString& name) { m_targetDataSlotName_deprecated = name; }
+    void decodeAssociatedTrigger(ZWCoder& coder, const QString& key);
+    void decodeDataCollectionSources(ZWCoder& coder, const QString& key);
+    void decodeTargetDataSlot(ZWCoder& coder, const QString& key);
     static QList<ZWObjectPtr> lockAll(const QList<std::weak_ptr<ZWObject>>& refs);
     static QList<std::weak_ptr<ZWObject>> weakAll(const QList<ZWObjectPtr>& objects);
 

@@ -4,12 +4,6 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTInteractEventSequence, ZWObject)
 
-namespace {
-
-const QString kEventsKey = QStringLiteral("QBT::interactEvents");
-
-} // namespace
-
 QBTInteractEventSequence::QBTInteractEventSequence(const QList<QBTInteractEventDescriptorPtr>& events)
 {
     for (const auto& e : events)
@@ -19,12 +13,12 @@ QBTInteractEventSequence::QBTInteractEventSequence(const QList<QBTInteractEventD
 
 void QBTInteractEventSequence::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("interactEvents", [](const ZWObject& o) {
-        QVariantList list;
-        for (const auto& e : static_cast<const QBTInteractEventSequence&>(o).interactEvents())
-            list.append(ZWVariant(e));
-        return QVariant(list);
-    });
+    // a copy holds a copy of every step
+    using T = QBTInteractEventSequence;
+    info.addProperty("interactEvents", &T::interactEvents, &T::setInteractEvents)
+        .archived("QBT::interactEvents")
+        .copied(ZWCopyMode::Deep)
+        .readOnly();
 }
 
 void QBTInteractEventSequence::insertInteractEvent(const QBTInteractEventDescriptorPtr& event, qint64 index)
@@ -43,25 +37,16 @@ void QBTInteractEventSequence::removeInteractEventAtIndex(qint64 index)
 
 ZWObjectPtr QBTInteractEventSequence::copyObject() const
 {
-    auto copy = std::make_shared<QBTInteractEventSequence>();
-    for (const auto& e : m_events)
-        copy->m_events.append(std::static_pointer_cast<QBTInteractEventDescriptor>(e->copyObject()));
-    return copy;
+    return copyWithProperties();
 }
 
 void QBTInteractEventSequence::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    QVariantList list;
-    for (const auto& e : m_events)
-        list.append(ZWVariant(e));
-    coder.encodeValue(list, kEventsKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTInteractEventSequence::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_events = coder.decodeObjectList<QBTInteractEventDescriptor>(kEventsKey);
-    return true;
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

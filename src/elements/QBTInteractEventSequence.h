@@ -25,6 +25,8 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    void setInteractEvents(const QList<QBTInteractEventDescriptorPtr>& events) { m_events = events; }
+
     QList<QBTInteractEventDescriptorPtr> m_events;
 };
 

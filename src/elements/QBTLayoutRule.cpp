@@ -12,15 +12,6 @@ namespace {
 
 const QString kPointOffsetPropertyName = QStringLiteral("pointOffsetFromConstrainer");
 
-const QString kAffectedEdgeKey = QStringLiteral("QBT::affectedEdge");
-const QString kConstrainingEdgeKey = QStringLiteral("QBT::constrainingEdge");
-const QString kConstrainerKey = QStringLiteral("QBT::constrainer");
-const QString kCustomConstrainerKey = QStringLiteral("QBT::customConstrainer");
-const QString kPointOffsetKey = QStringLiteral("QBT::ptOffset");
-const QString kScreenOffsetKey = QStringLiteral("QBT::screenPropOffset");
-const QString kGridOffsetKey = QStringLiteral("QBT::gridPropOffset");
-const QString kPointOffsetOverrideKey = QStringLiteral("QBT::ptOffsetOverride");
-
 } // namespace
 
 QBTLayoutRule::QBTLayoutRule()
@@ -28,36 +19,29 @@ QBTLayoutRule::QBTLayoutRule()
 {
 }
 
-QBTLayoutRule::QBTLayoutRule(const QBTLayoutRule& other)
-    : ZWObject(other),
-      m_affectedEdge(other.m_affectedEdge),
-      m_constrainingEdge(other.m_constrainingEdge),
-      m_constrainer(other.m_constrainer),
-      m_customConstrainer(other.m_constrainer == QBTLayoutConstrainerCustom ? other.m_customConstrainer : nullptr),
-      m_pointOffset(other.m_pointOffset),
-      m_screenProportionalOffset(other.m_screenProportionalOffset),
-      m_gridProportionalOffset(other.m_gridProportionalOffset),
-      m_pointOffsetOverride(other.m_pointOffsetOverride
-                                ? std::static_pointer_cast<QBTScreenFormatPropertyOverride>(
-                                      other.m_pointOffsetOverride->copyObject())
-                                : nullptr)
-{
-}
-
 void QBTLayoutRule::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("affectedEdge", &QBTLayoutRule::affectedEdge, &QBTLayoutRule::setAffectedEdge);
-    info.addProperty("constrainingEdge", &QBTLayoutRule::constrainingEdge, &QBTLayoutRule::setConstrainingEdge);
-    info.addProperty("constrainer", &QBTLayoutRule::constrainer, &QBTLayoutRule::setConstrainer);
-    info.addProperty("customConstrainer", &QBTLayoutRule::customConstrainer, &QBTLayoutRule::setCustomConstrainer);
-    info.addProperty("pointOffsetFromConstrainer", &QBTLayoutRule::pointOffsetFromConstrainer,
-                     &QBTLayoutRule::setPointOffsetFromConstrainer);
-    info.addProperty("screenProportionalOffsetFromConstrainer", &QBTLayoutRule::screenProportionalOffsetFromConstrainer,
-                     &QBTLayoutRule::setScreenProportionalOffsetFromConstrainer);
-    info.addProperty("gridProportionalOffsetFromConstrainer", &QBTLayoutRule::gridProportionalOffsetFromConstrainer,
-                     &QBTLayoutRule::setGridProportionalOffsetFromConstrainer);
-    info.addProperty("pointOffsetFromConstrainerOverride", &QBTLayoutRule::pointOffsetFromConstrainerOverride,
-                     &QBTLayoutRule::setPointOffsetFromConstrainerOverride);
+    using T = QBTLayoutRule;
+    info.addProperty("affectedEdge", &T::affectedEdge, &T::setAffectedEdge).archived("QBT::affectedEdge");
+    info.addProperty("constrainingEdge", &T::constrainingEdge, &T::setConstrainingEdge)
+        .archived("QBT::constrainingEdge");
+    info.addProperty("constrainer", &T::constrainer, &T::setConstrainer).archived("QBT::constrainer");
+    // kept (and copied) only while the constrainer is custom: see copyObject and the coders
+    info.addProperty("customConstrainer", &T::customConstrainer, &T::setCustomConstrainer)
+        .archived("QBT::customConstrainer", &T::encodeCustomConstrainer, &T::decodeCustomConstrainer)
+        .notCopied();
+    info.addProperty("pointOffsetFromConstrainer", &T::pointOffsetFromConstrainer, &T::setPointOffsetFromConstrainer)
+        .archived("QBT::ptOffset");
+    info.addProperty("screenProportionalOffsetFromConstrainer", &T::screenProportionalOffsetFromConstrainer,
+                     &T::setScreenProportionalOffsetFromConstrainer)
+        .archived("QBT::screenPropOffset");
+    info.addProperty("gridProportionalOffsetFromConstrainer", &T::gridProportionalOffsetFromConstrainer,
+                     &T::setGridProportionalOffsetFromConstrainer)
+        .archived("QBT::gridPropOffset");
+    info.addProperty("pointOffsetFromConstrainerOverride", &T::pointOffsetFromConstrainerOverride,
+                     &T::setPointOffsetFromConstrainerOverride)
+        .archived("QBT::ptOffsetOverride", nullptr, &T::decodePointOffsetOverride)
+        .copied(ZWCopyMode::Deep);
 }
 
 std::shared_ptr<QBTLayoutRule> QBTLayoutRule::layoutRuleForEdge(quint64 edge)
@@ -149,38 +133,41 @@ QString QBTLayoutRule::description() const
 
 ZWObjectPtr QBTLayoutRule::copyObject() const
 {
-    return std::make_shared<QBTLayoutRule>(*this);
+    auto copy = std::static_pointer_cast<QBTLayoutRule>(copyWithProperties());
+    if (m_constrainer == QBTLayoutConstrainerCustom)
+        copy->m_customConstrainer = m_customConstrainer; // the same guide, not a copy
+    return copy;
 }
 
 void QBTLayoutRule::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    coder.encodeInteger(static_cast<qint64>(m_affectedEdge), kAffectedEdgeKey);
-    coder.encodeInteger(static_cast<qint64>(m_constrainingEdge), kConstrainingEdgeKey);
-    coder.encodeInteger(static_cast<qint64>(m_constrainer), kConstrainerKey);
-    if (m_constrainer == QBTLayoutConstrainerCustom && m_customConstrainer)
-        coder.encodeConditionalObject(m_customConstrainer, kCustomConstrainerKey);
-    coder.encodeDouble(m_pointOffset, kPointOffsetKey);
-    coder.encodeDouble(m_screenProportionalOffset, kScreenOffsetKey);
-    coder.encodeDouble(m_gridProportionalOffset, kGridOffsetKey);
-    coder.encodeObject(m_pointOffsetOverride, kPointOffsetOverrideKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTLayoutRule::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_affectedEdge = static_cast<quint64>(coder.decodeInteger(kAffectedEdgeKey));
-    m_constrainingEdge = static_cast<quint64>(coder.decodeInteger(kConstrainingEdgeKey));
-    m_constrainer = static_cast<quint64>(coder.decodeInteger(kConstrainerKey));
-    m_customConstrainer = m_constrainer == QBTLayoutConstrainerCustom
-                              ? coder.decodeObjectOfClass<QBTScreenGuide>(kCustomConstrainerKey)
-                              : nullptr;
-    m_pointOffset = coder.decodeDouble(kPointOffsetKey);
-    m_screenProportionalOffset = coder.decodeDouble(kScreenOffsetKey);
-    m_gridProportionalOffset = coder.decodeDouble(kGridOffsetKey);
-    m_pointOffsetOverride = coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(kPointOffsetOverrideKey);
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
+
+// The guide is written, as a reference the archive holds elsewhere, only for a custom constrainer, and
+// read only then.
+void QBTLayoutRule::encodeCustomConstrainer(ZWCoder& coder, const QString& key) const
+{
+    if (m_constrainer == QBTLayoutConstrainerCustom && m_customConstrainer)
+        coder.encodeConditionalObject(m_customConstrainer, key);
+}
+
+void QBTLayoutRule::decodeCustomConstrainer(ZWCoder& coder, const QString& key)
+{
+    m_customConstrainer =
+        m_constrainer == QBTLayoutConstrainerCustom ? coder.decodeObjectOfClass<QBTScreenGuide>(key) : nullptr;
+}
+
+// A rule read without an override (none stored, or one of another kind) gets a new one, as a new rule has.
+void QBTLayoutRule::decodePointOffsetOverride(ZWCoder& coder, const QString& key)
+{
+    m_pointOffsetOverride = coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(key);
     if (!m_pointOffsetOverride)
         m_pointOffsetOverride = QBTScreenFormatPropertyOverride::overrideWithPropertyName(kPointOffsetPropertyName);
-    return true;
 }

@@ -29,9 +29,6 @@ class QBTLayoutRule : public ZWObject {
     ZW_OBJECT(QBTLayoutRule, ZWObject)
 public:
     QBTLayoutRule();
-    // A copy: the enumerations, the offsets, a copy of the override, and the custom constrainer (the
-    // same object) only when the constrainer is custom.
-    QBTLayoutRule(const QBTLayoutRule& other);
     static void defineProperties(ZWClassInfo& info);
 
     static std::shared_ptr<QBTLayoutRule> layoutRuleForEdge(quint64 edge);
@@ -73,11 +70,17 @@ public:
                        qint64 gridUnits) const;
 
     QString description() const override;
+    // A copy: the enumerations, the offsets, a copy of the override, and the custom constrainer (the
+    // same object) only when the constrainer is custom.
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    void encodeCustomConstrainer(ZWCoder& coder, const QString& key) const;
+    void decodeCustomConstrainer(ZWCoder& coder, const QString& key);
+    void decodePointOffsetOverride(ZWCoder& coder, const QString& key);
+
     quint64 m_affectedEdge = QBTLayoutEdgeNone;
     quint64 m_constrainingEdge = QBTLayoutEdgeNone;
     quint64 m_constrainer = QBTLayoutConstrainerScreen;

@@ -1,6 +1,5 @@
 #include "QBTScreenFormatPropertyOverride.h"
 
-#include "QBTElementValueSupport.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 #include "ZWVariantKinds.h"
@@ -9,13 +8,9 @@ ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTScreenFormatPropertyOverride, ZWObject)
 
 namespace {
 
-const QString kPropertyNameKey = QStringLiteral("QBT::propertyName");
-const QString kOverridesKey = QStringLiteral("QBT::overridesByScreenFormat");
-
-
 bool isSize(const QVariant& v)
 {
-    return v.typeId() == QMetaType::QSizeF || v.typeId() == QMetaType::QSize;
+    return ZWVariantKind(v) == ZWValueKind::Size;
 }
 
 } // namespace
@@ -33,11 +28,14 @@ QBTScreenFormatPropertyOverride::overrideWithPropertyName(const QString& name)
 
 void QBTScreenFormatPropertyOverride::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("propertyName", &QBTScreenFormatPropertyOverride::propertyName,
-                     &QBTScreenFormatPropertyOverride::setPropertyName);
+    using T = QBTScreenFormatPropertyOverride;
+    info.addProperty("propertyName", &T::propertyName, &T::setPropertyName).archived("QBT::propertyName");
+    info.addProperty("overridesByScreenFormat", &T::overridesByScreenFormat, &T::setOverridesByScreenFormat)
+        .archived("QBT::overridesByScreenFormat", nullptr, &T::decodeOverrides)
+        .readOnly();
     info.addProperty("overriddenScreenFormats", [](const ZWObject& o) {
         QVariantList list;
-        for (QBTMobileScreenFormat f : static_cast<const QBTScreenFormatPropertyOverride&>(o).overriddenScreenFormats())
+        for (QBTMobileScreenFormat f : static_cast<const T&>(o).overriddenScreenFormats())
             list.append(QVariant::fromValue(f));
         return QVariant(list);
     });
@@ -95,9 +93,7 @@ bool QBTScreenFormatPropertyOverride::getInteger(qint64* out, QBTMobileScreenFor
     if (!v)
         return false;
     if (out)
-        *out = v->typeId() == QMetaType::Double || v->typeId() == QMetaType::Float
-                   ? static_cast<qint64>(v->toDouble())
-                   : v->toLongLong();
+        *out = ZWVariantKind(*v) == ZWValueKind::Double ? static_cast<qint64>(v->toDouble()) : v->toLongLong();
     return true;
 }
 
@@ -128,33 +124,32 @@ void QBTScreenFormatPropertyOverride::clearOverrideForScreenFormat(QBTMobileScre
 
 ZWObjectPtr QBTScreenFormatPropertyOverride::copyObject() const
 {
-    return std::make_shared<QBTScreenFormatPropertyOverride>(*this);
+    return copyWithProperties();
 }
 
 void QBTScreenFormatPropertyOverride::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    if (!m_propertyName.isNull())
-        coder.encodeString(m_propertyName, kPropertyNameKey);
-    coder.encodeValue(QVariant::fromValue(m_overrides), kOverridesKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTScreenFormatPropertyOverride::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_propertyName = QBTDecodeCheckedString(coder, kPropertyNameKey);
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
+
+void QBTScreenFormatPropertyOverride::decodeOverrides(ZWCoder& coder, const QString& key)
+{
+    // Entries are numbers or sizes; each other one is dropped with a log line naming its format.
     m_overrides.clear();
-    const ZWIntKeyedMap stored = coder.decodeIntKeyedMap(kOverridesKey);
+    const ZWIntKeyedMap stored = coder.decodeIntKeyedMap(key);
     for (auto it = stored.begin(); it != stored.end(); ++it) {
-        if (ZWVariantIsNumber(it.value()) || isSize(it.value())) {
+        if (ZWVariantIsNumber(it.value()) || isSize(it.value()))
             m_overrides.insert(it.key(), it.value());
-            continue;
-        }
-        ZWCoderLogWrongKind(ZWFormat(QStringLiteral("%@[%ld]"), kOverridesKey, it.key()),
-                            QStringLiteral("number or size"), QString::fromLatin1(it.value().typeName()));
+        else
+            ZWCoderLogWrongKind(ZWFormat(QStringLiteral("%@[%ld]"), key, it.key()), QStringLiteral("number or size"),
+                                it.value());
     }
-    return true;
 }
 
 QString QBTScreenFormatPropertyOverride::description() const

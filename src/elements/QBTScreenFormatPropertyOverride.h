@@ -48,6 +48,8 @@ public:
     QString description() const override;
 
 private:
+    void setOverridesByScreenFormat(const ZWIntKeyedMap& overrides) { m_overrides = overrides; }
+    void decodeOverrides(ZWCoder& coder, const QString& key);
     static qint64 keyOf(QBTMobileScreenFormat format) { return static_cast<qint64>(format); }
     const QVariant* numberEntry(QBTMobileScreenFormat format) const;
 

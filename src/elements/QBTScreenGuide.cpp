@@ -1,6 +1,5 @@
 #include "QBTScreenGuide.h"
 
-#include "QBTElementValueSupport.h"
 #include "QBTLayoutAreaProvider.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
@@ -13,14 +12,6 @@ namespace {
 
 const QString kPositionPropertyName = QStringLiteral("position");
 
-const QString kTagKey = QStringLiteral("QBT::tag");
-const QString kIsXAxisKey = QStringLiteral("QBT::isXAxis");
-const QString kBaseFormatKey = QStringLiteral("QBT::baseFormat");
-const QString kBasePositionKey = QStringLiteral("QBT::basePosition");
-const QString kOriginKey = QStringLiteral("QBT::screenGuideOrigin");
-const QString kPositionOverrideKey = QStringLiteral("QBT::positionOverride");
-const QString kNameKey = QStringLiteral("QBT::name");
-const QString kAssociatedObjectKey = QStringLiteral("QBT::associatedObject");
 // Guides written before per-format overrides became objects kept a plain table here.
 const QString kLegacyPositionsKey = QStringLiteral("QBT::posOverridesByScreenFormat");
 
@@ -40,29 +31,25 @@ QBTScreenGuide::QBTScreenGuide()
 {
 }
 
-QBTScreenGuide::QBTScreenGuide(const QBTScreenGuide& other)
-    : ZWObject(other),
-      m_positionOverride(std::static_pointer_cast<QBTScreenFormatPropertyOverride>(other.m_positionOverride->copyObject())),
-      m_isParallelToXAxis(other.m_isParallelToXAxis),
-      m_name(other.m_name),
-      m_baseFormat(other.m_baseFormat),
-      m_basePosition(other.m_basePosition),
-      m_screenGuideOrigin(other.m_screenGuideOrigin),
-      m_associatedObject(other.m_associatedObject)
-{
-}
-
 void QBTScreenGuide::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("name", &QBTScreenGuide::name, &QBTScreenGuide::setName);
-    info.addProperty("tag", &QBTScreenGuide::tag, &QBTScreenGuide::setTag);
-    info.addProperty("owner", &QBTScreenGuide::owner, &QBTScreenGuide::setOwner);
-    info.addProperty("isParallelToXAxis", &QBTScreenGuide::isParallelToXAxis, &QBTScreenGuide::setIsParallelToXAxis);
-    info.addProperty("baseFormat", &QBTScreenGuide::baseFormat, &QBTScreenGuide::setBaseFormat);
-    info.addProperty("basePosition", &QBTScreenGuide::basePosition, &QBTScreenGuide::setBasePosition);
-    info.addProperty("screenGuideOrigin", &QBTScreenGuide::screenGuideOrigin, &QBTScreenGuide::setScreenGuideOrigin);
-    info.addProperty("associatedObject", &QBTScreenGuide::associatedObject, &QBTScreenGuide::setAssociatedObject);
-    info.addProperty("positionOverride", &QBTScreenGuide::positionOverride);
+    // A copy has the same axis, base format and position, origin, name and associated object, and an
+    // override table of its own; no tag, no owner and no editing control.
+    using T = QBTScreenGuide;
+    info.addProperty("tag", &T::tag, &T::setTag).archived("QBT::tag").notCopied();
+    info.addProperty("isParallelToXAxis", &T::isParallelToXAxis, &T::setIsParallelToXAxis).archived("QBT::isXAxis");
+    info.addProperty("baseFormat", &T::baseFormat, &T::setBaseFormat).archived("QBT::baseFormat");
+    info.addProperty("basePosition", &T::basePosition, &T::setBasePosition).archived("QBT::basePosition");
+    info.addProperty("screenGuideOrigin", &T::screenGuideOrigin, &T::setScreenGuideOrigin)
+        .archived("QBT::screenGuideOrigin");
+    info.addProperty("positionOverride", &T::positionOverride, &T::setPositionOverride)
+        .archived("QBT::positionOverride", nullptr, &T::decodePositionOverride)
+        .copied(ZWCopyMode::Deep)
+        .readOnly();
+    info.addProperty("name", &T::name, &T::setName).archived("QBT::name");
+    info.addProperty("associatedObject", &T::associatedObject, &T::setAssociatedObject)
+        .archived("QBT::associatedObject", ZWArchiveOption::Conditional | ZWArchiveOption::WhenSet);
+    info.addProperty("owner", &T::owner, &T::setOwner).weak().notCopied();
 }
 
 std::shared_ptr<QBTScreenGuide> QBTScreenGuide::screenGuideParallelToXAxisAtPosition(double position,
@@ -169,53 +156,34 @@ bool QBTScreenGuide::isEqual(const ZWObject& other) const
 
 ZWObjectPtr QBTScreenGuide::copyObject() const
 {
-    return std::make_shared<QBTScreenGuide>(*this);
+    return copyWithProperties();
 }
 
 void QBTScreenGuide::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    coder.encodeInteger(m_tag, kTagKey);
-    coder.encodeBool(m_isParallelToXAxis, kIsXAxisKey);
-    coder.encodeInteger(static_cast<qint64>(m_baseFormat), kBaseFormatKey);
-    coder.encodeDouble(m_basePosition, kBasePositionKey);
-    coder.encodeInteger(static_cast<qint64>(m_screenGuideOrigin), kOriginKey);
-    coder.encodeObject(m_positionOverride, kPositionOverrideKey);
-    if (!m_name.isNull())
-        coder.encodeString(m_name, kNameKey);
-    if (m_associatedObject)
-        coder.encodeConditionalObject(m_associatedObject, kAssociatedObjectKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTScreenGuide::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_tag = coder.decodeInteger(kTagKey);
-    m_isParallelToXAxis = coder.decodeBool(kIsXAxisKey);
-    m_baseFormat = static_cast<QBTMobileScreenFormat>(coder.decodeInteger(kBaseFormatKey));
-    m_basePosition = coder.decodeDouble(kBasePositionKey);
-    m_screenGuideOrigin = static_cast<quint64>(coder.decodeInteger(kOriginKey));
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
 
-    m_positionOverride = coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(kPositionOverrideKey);
-    if (!m_positionOverride) {
-        m_positionOverride = QBTScreenFormatPropertyOverride::overrideWithPropertyName(kPositionPropertyName);
-        // older guides: a plain table of format → position
-        const ZWIntKeyedMap legacy = coder.decodeIntKeyedMap(kLegacyPositionsKey);
-        for (auto it = legacy.begin(); it != legacy.end(); ++it) {
-            bool ok = false;
-            const double position = it.value().toDouble(&ok);
-            if (ok)
-                m_positionOverride->setDouble(position, static_cast<QBTMobileScreenFormat>(it.key()));
-            else
-                ZWCoderLogWrongKind(kLegacyPositionsKey, QStringLiteral("number"),
-                                    QString::fromLatin1(it.value().typeName()));
-        }
+void QBTScreenGuide::decodePositionOverride(ZWCoder& coder, const QString& key)
+{
+    m_positionOverride = coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(key);
+    if (m_positionOverride)
+        return;
+    m_positionOverride = QBTScreenFormatPropertyOverride::overrideWithPropertyName(kPositionPropertyName);
+    // older guides: a plain table of format → position
+    const ZWIntKeyedMap legacy = coder.decodeIntKeyedMap(kLegacyPositionsKey);
+    for (auto it = legacy.begin(); it != legacy.end(); ++it) {
+        bool ok = false;
+        const double position = it.value().toDouble(&ok);
+        if (ok)
+            m_positionOverride->setDouble(position, static_cast<QBTMobileScreenFormat>(it.key()));
+        else
+            ZWCoderLogWrongKind(kLegacyPositionsKey, QStringLiteral("number"), it.value());
     }
-
-    m_name = QBTDecodeCheckedString(coder, kNameKey);
-    m_associatedObject = coder.decodeObject(kAssociatedObjectKey);
-    m_owner.reset();
-    m_uiController.reset();
-    return true;
 }

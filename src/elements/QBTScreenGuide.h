@@ -20,9 +20,6 @@ class QBTScreenGuide : public ZWObject {
     ZW_OBJECT(QBTScreenGuide, ZWObject)
 public:
     QBTScreenGuide();
-    // A copy: same axis, base format and position, origin, name and associated object, with an
-    // override table of its own; no tag, no owner and no editing control.
-    QBTScreenGuide(const QBTScreenGuide& other);
     static void defineProperties(ZWClassInfo& info);
 
     static std::shared_ptr<QBTScreenGuide> screenGuideParallelToXAxisAtPosition(double position,
@@ -67,6 +64,7 @@ public:
     // Guides are equal when name, axis, base format and origin are equal and the base positions differ
     // by less than 2^-23; tag, owner, overrides, associated object and class are not compared.
     bool isEqual(const ZWObject& other) const override;
+    // A copy has an override table of its own, and no tag, owner or editing control.
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
@@ -82,6 +80,9 @@ protected:
     }
 
 private:
+    void setPositionOverride(const QBTScreenFormatPropertyOverridePtr& value) { m_positionOverride = value; }
+    void decodePositionOverride(ZWCoder& coder, const QString& key);
+
     QBTScreenFormatPropertyOverridePtr m_positionOverride;
     ZWObjectPtr m_uiController;
     bool m_isParallelToXAxis = false;

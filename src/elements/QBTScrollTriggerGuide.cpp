@@ -13,8 +13,3 @@ std::shared_ptr<QBTScrollTriggerGuide> QBTScrollTriggerGuide::screenGuideParalle
 {
     return makeGuide<QBTScrollTriggerGuide>(false, position, format);
 }
-
-ZWObjectPtr QBTScrollTriggerGuide::copyObject() const
-{
-    return std::make_shared<QBTScrollTriggerGuide>(*this);
-}

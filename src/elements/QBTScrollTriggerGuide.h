@@ -7,12 +7,9 @@ class QBTScrollTriggerGuide : public QBTScreenGuide {
     ZW_OBJECT(QBTScrollTriggerGuide, QBTScreenGuide)
 public:
     QBTScrollTriggerGuide() = default;
-    QBTScrollTriggerGuide(const QBTScrollTriggerGuide& other) = default;
 
     static std::shared_ptr<QBTScrollTriggerGuide> screenGuideParallelToXAxisAtPosition(double position,
                                                                                        QBTMobileScreenFormat format);
     static std::shared_ptr<QBTScrollTriggerGuide> screenGuideParallelToYAxisAtPosition(double position,
                                                                                        QBTMobileScreenFormat format);
-
-    ZWObjectPtr copyObject() const override;
 };

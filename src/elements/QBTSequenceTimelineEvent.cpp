@@ -1,27 +1,11 @@
 #include "QBTSequenceTimelineEvent.h"
 
-#include "QBTElementValueSupport.h"
 #include "ZWCoder.h"
 #include "ZWStringFormat.h"
-
-#include <algorithm>
-#include <limits>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTSequenceTimelineEvent, ZWObject)
 
 namespace {
-
-const QString kTypeKey = QStringLiteral("QBT::timelineEventType");
-const QString kFrameIndexKey = QStringLiteral("QBT::frameIndex");
-const QString kValueKey = QStringLiteral("QBT::eventValue");
-const QString kAttributesKey = QStringLiteral("QBT::eventAttributes");
-const QString kSortLevelKey = QStringLiteral("QBT::sortLevel");
-
-qint32 clampedToInt32(qint64 v)
-{
-    return static_cast<qint32>(
-        std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
 
 QVariant copiedValue(const QVariant& value)
 {
@@ -39,24 +23,24 @@ QBTSequenceTimelineEvent::QBTSequenceTimelineEvent(quint32 type, const QVariant&
 {
 }
 
-QBTSequenceTimelineEvent::QBTSequenceTimelineEvent(const QBTSequenceTimelineEvent& other)
-    : ZWObject(other),
-      m_timelineEventType(other.m_timelineEventType),
-      m_attrs(other.m_attrs),
-      m_objectValue(other.m_objectValue),
-      m_frameIndex(other.m_frameIndex)
-{
-}
-
 void QBTSequenceTimelineEvent::defineProperties(ZWClassInfo& info)
 {
+    // A copy has the type, the frame, the same value and a copy of the attributes; its sort level is 0.
     using E = QBTSequenceTimelineEvent;
-    info.addProperty("timelineEventType", &E::timelineEventType);
-    info.addProperty("frameIndex", &E::frameIndex, &E::setFrameIndex);
-    info.addProperty("objectValue", &E::objectValue, &E::setObjectValue);
-    info.addProperty("sortLevel", &E::sortLevel, &E::setSortLevel);
+    info.addProperty("timelineEventType", &E::timelineEventType, &E::setTimelineEventType)
+        .archived("QBT::timelineEventType", ZWArchiveOption::Int32)
+        .readOnly();
+    info.addProperty("frameIndex", &E::frameIndex, &E::setFrameIndex).archived("QBT::frameIndex");
+    info.addProperty("objectValue", &E::objectValue, &E::setObjectValue)
+        .archived("QBT::eventValue", nullptr, &E::decodeObjectValue, ZWArchiveOption::WhenSet)
+        .notCopied();
+    info.addProperty("attributesDictionary", &E::attributesDictionary, &E::setAttributesDictionary)
+        .archived("QBT::eventAttributes")
+        .readOnly();
+    info.addProperty("sortLevel", &E::sortLevel, &E::setSortLevel)
+        .archived("QBT::sortLevel", ZWArchiveOption::Int32)
+        .notCopied();
     info.addProperty("displayLabel", &E::displayLabel);
-    info.addProperty("attributesDictionary", &E::attributesDictionary);
 }
 
 void QBTSequenceTimelineEvent::setObjectValue(const QVariant& value)
@@ -121,32 +105,26 @@ QString QBTSequenceTimelineEvent::description() const
 
 ZWObjectPtr QBTSequenceTimelineEvent::copyObject() const
 {
-    return std::make_shared<QBTSequenceTimelineEvent>(*this);
+    auto copy = std::static_pointer_cast<QBTSequenceTimelineEvent>(copyWithProperties());
+    copy->m_objectValue = m_objectValue; // the same value, not a copy of it
+    return copy;
 }
 
 void QBTSequenceTimelineEvent::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    coder.encodeInt32(static_cast<qint32>(m_timelineEventType), kTypeKey);
-    coder.encodeInt64(m_frameIndex, kFrameIndexKey);
-    if (const ZWObjectPtr o = ZWObjectFromVariant(m_objectValue))
-        coder.encodeObject(o, kValueKey);
-    else if (m_objectValue.isValid() && !m_objectValue.canConvert<ZWObjectPtr>())
-        coder.encodeValue(m_objectValue, kValueKey);
-    coder.encodeValue(m_attrs, kAttributesKey);
-    coder.encodeInt32(clampedToInt32(m_sortLevel), kSortLevelKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTSequenceTimelineEvent::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_timelineEventType = static_cast<quint32>(coder.decodeInt32(kTypeKey));
-    m_frameIndex = coder.decodeInt64(kFrameIndexKey);
-    m_objectValue = coder.containsValueForKey(kValueKey) ? coder.decodeValue(kValueKey) : QVariant();
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
+
+// The value read is kept as it is; only values set later are copies.
+void QBTSequenceTimelineEvent::decodeObjectValue(ZWCoder& coder, const QString& key)
+{
+    m_objectValue = coder.containsValueForKey(key) ? coder.decodeValue(key) : QVariant();
     if (ZWIsNullValue(m_objectValue))
         m_objectValue = QVariant();
-    m_attrs = QBTDecodeCheckedMap(coder, kAttributesKey).value_or(QVariantMap());
-    m_sortLevel = coder.decodeInt32(kSortLevelKey);
-    return true;
 }

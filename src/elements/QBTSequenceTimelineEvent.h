@@ -16,8 +16,6 @@ class QBTSequenceTimelineEvent : public ZWObject {
 public:
     QBTSequenceTimelineEvent() = default;
     QBTSequenceTimelineEvent(quint32 type, const QVariant& value, qint64 frameIndex);
-    // Type, frame and the same value as `other`, a copy of its attributes, sort level 0.
-    QBTSequenceTimelineEvent(const QBTSequenceTimelineEvent& other);
     static void defineProperties(ZWClassInfo& info);
 
     quint32 timelineEventType() const { return m_timelineEventType; }
@@ -45,11 +43,16 @@ public:
     int compareFrameIndexTo(const QBTSequenceTimelineEvent& other) const;
 
     QString description() const override;
+    // Type, frame and the same value, a copy of the attributes, sort level 0.
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    void setTimelineEventType(quint32 type) { m_timelineEventType = type; }
+    void setAttributesDictionary(const QVariantMap& attributes) { m_attrs = attributes; }
+    void decodeObjectValue(ZWCoder& coder, const QString& key);
+
     quint32 m_timelineEventType = QBTSequenceTimelineEventPageMarker;
     QVariantMap m_attrs;
     qint64 m_sortLevel = 0;

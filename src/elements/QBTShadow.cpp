@@ -1,18 +1,9 @@
 #include "QBTShadow.h"
 
-#include "QBTElementValueSupport.h"
 #include "ZWCoder.h"
 #include "ZWStringFormat.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTShadow, ZWObject)
-
-namespace {
-
-const QString kSizeKey = QStringLiteral("QBT::sizeInPoints");
-const QString kDistanceKey = QStringLiteral("QBT::distanceInPoints");
-const QString kColorKey = QStringLiteral("QBT::color");
-
-} // namespace
 
 QBTShadow::QBTShadow()
     : m_distanceInPoints(0, 0.3), m_color(ZWColor::colorWithWhite(0, 0.5))
@@ -21,9 +12,12 @@ QBTShadow::QBTShadow()
 
 void QBTShadow::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("sizeInPoints", &QBTShadow::sizeInPoints, &QBTShadow::setSizeInPoints);
-    info.addProperty("distanceInPoints", &QBTShadow::distanceInPoints, &QBTShadow::setDistanceInPoints);
-    info.addProperty("color", &QBTShadow::color, &QBTShadow::setColor);
+    using T = QBTShadow;
+    info.addProperty("sizeInPoints", &T::sizeInPoints, &T::setSizeInPoints).archived("QBT::sizeInPoints");
+    info.addProperty("distanceInPoints", &T::distanceInPoints, &T::setDistanceInPoints)
+        .archived("QBT::distanceInPoints");
+    // an archive without a colour leaves a new shadow's colour
+    info.addProperty("color", &T::color, &T::setColor).archived("QBT::color").keptWhenMissing();
 }
 
 QString QBTShadow::description() const
@@ -35,29 +29,16 @@ QString QBTShadow::description() const
 
 ZWObjectPtr QBTShadow::copyObject() const
 {
-    return std::make_shared<QBTShadow>(*this);
+    return copyWithProperties();
 }
 
 void QBTShadow::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    coder.encodeDouble(m_sizeInPoints, kSizeKey);
-    coder.encodePoint(m_distanceInPoints, kDistanceKey);
-    QBTEncodeColor(coder, m_color, kColorKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTShadow::initWithCoder(ZWCoder& coder)
 {
-    // Reading starts from a new shadow's values: a colour is taken only when one was stored.
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_color = QBTShadow().m_color;
-    m_sizeInPoints = coder.decodeDouble(kSizeKey);
-    m_distanceInPoints = coder.decodePoint(kDistanceKey);
-    if (coder.containsValueForKey(kColorKey)) {
-        const ZWColor color = QBTDecodeColor(coder, kColorKey);
-        if (color.isValid())
-            m_color = color;
-    }
-    return true;
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

@@ -9,8 +9,6 @@ class QBTTextStyleDescriptor : public ZWObject {
     ZW_OBJECT(QBTTextStyleDescriptor, ZWObject)
 public:
     QBTTextStyleDescriptor(); // system font, weight 500, 8 pt, a default text shadow
-    // A copy has a text shadow of its own.
-    QBTTextStyleDescriptor(const QBTTextStyleDescriptor& other);
     static void defineProperties(ZWClassInfo& info);
 
     bool useSystemFont() const { return m_useSystemFont; }

@@ -5,17 +5,11 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTTrigger, ZWObject)
 
-namespace {
-
-const QString kTypeKey = QStringLiteral("QBT::triggerType");
-const QString kSceneTagKey = QStringLiteral("QBT::triggererSceneTag");
-
-} // namespace
-
 void QBTTrigger::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("triggerType", &QBTTrigger::triggerType, &QBTTrigger::setTriggerType);
-    info.addProperty("triggererSceneTag", &QBTTrigger::triggererSceneTag, &QBTTrigger::setTriggererSceneTag);
+    info.addProperty("triggerType", &QBTTrigger::triggerType, &QBTTrigger::setTriggerType).archived("QBT::triggerType");
+    info.addProperty("triggererSceneTag", &QBTTrigger::triggererSceneTag, &QBTTrigger::setTriggererSceneTag)
+        .archived("QBT::triggererSceneTag");
 }
 
 QString QBTTrigger::description() const
@@ -26,21 +20,16 @@ QString QBTTrigger::description() const
 
 ZWObjectPtr QBTTrigger::copyObject() const
 {
-    return std::make_shared<QBTTrigger>(*this);
+    return copyWithProperties();
 }
 
 void QBTTrigger::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    coder.encodeInteger(static_cast<qint64>(m_triggerType), kTypeKey);
-    coder.encodeInteger(m_triggererSceneTag, kSceneTagKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool QBTTrigger::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_triggerType = static_cast<quint64>(coder.decodeInteger(kTypeKey));
-    m_triggererSceneTag = coder.decodeInteger(kSceneTagKey);
-    return true;
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

@@ -7,19 +7,26 @@
 
 namespace {
 
-const QString kFrameIndexKey = QStringLiteral("frameIndex");
-const QString kIsEmptyKey = QStringLiteral("isEmpty");
 const QString kTweenDescriptorsKey = QStringLiteral("Vivu::tweenDescriptors");
+
 } // namespace
 
-ZW_DEFINE_CLASS(VivuKeyframe, ZWOrderedMap)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuKeyframe, ZWOrderedMap)
 
-VivuKeyframe::VivuKeyframe(const VivuKeyframe& other)
-    : ZWOrderedMap(other), m_frameIndex(other.m_frameIndex), m_isEmpty(other.m_isEmpty)
+void VivuKeyframe::defineProperties(ZWClassInfo& info)
 {
-    for (auto it = other.m_tweenDescs.begin(); it != other.m_tweenDescs.end(); ++it)
-        if (auto copy = std::dynamic_pointer_cast<VivuTweenDescriptor>(it.value()->copyObject()))
-            m_tweenDescs.insert(it.key(), copy);
+    // A copy has descriptors of its own; the owner is not copied.
+    using K = VivuKeyframe;
+    info.addProperty("frameIndex", &K::frameIndex, &K::setFrameIndex).archived("frameIndex");
+    info.addProperty("isEmpty", &K::isEmpty, &K::_setEmpty).archived("isEmpty");
+    info.addProperty("tweenDescriptors", &K::tweenDescriptors, &K::_setTweenDescriptors)
+        .archived(kTweenDescriptorsKey)
+        .copied(ZWCopyMode::Deep);
+}
+
+VivuKeyframe::VivuKeyframe(const VivuKeyframe& other) : ZWOrderedMap(other)
+{
+    copyPropertiesFrom(other);
 }
 
 std::shared_ptr<VivuKeyframe> VivuKeyframe::emptyKeyframe()
@@ -84,45 +91,27 @@ int VivuKeyframe::compareFrameIndexTo(const VivuKeyframe& other) const
 
 void VivuKeyframe::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWOrderedMap::encodeWithCoder(coder);
-    coder.encodeInt64(m_frameIndex, kFrameIndexKey);
-    coder.encodeBool(m_isEmpty, kIsEmptyKey);
-    QVariantMap descriptors;
-    for (auto it = m_tweenDescs.begin(); it != m_tweenDescs.end(); ++it)
-        descriptors.insert(it.key(), ZWVariant(it.value()));
-    coder.encodeValue(descriptors, kTweenDescriptorsKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuKeyframe::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWOrderedMap::initWithCoder(coder))
+    if (!SuperClass::initWithCoder(coder))
         return false;
     // Parameters hold numbers; anything else in the map is dropped.
     const QStringList keys = allKeys();
     for (const QString& key : keys) {
         const QVariant value = valueForKey(key);
         if (!ZWVariantIsNumber(value)) {
-            ZWCoderLogWrongKind(key, QStringLiteral("number"), QString::fromLatin1(value.typeName()));
+            ZWCoderLogWrongKind(key, QStringLiteral("number"), value);
             storeValue(QVariant(), key);
         }
     }
-    m_frameIndex = coder.decodeInt64(kFrameIndexKey);
-    m_isEmpty = coder.decodeBool(kIsEmptyKey);
-    m_tweenDescs.clear();
-    if (coder.containsValueForKey(kTweenDescriptorsKey)) {
-        const QVariantMap stored = coder.decodeMap(kTweenDescriptorsKey);
-        for (auto it = stored.begin(); it != stored.end(); ++it) {
-            auto descriptor = ZWObjectFromVariant<VivuTweenDescriptor>(it.value());
-            if (!descriptor) {
-                const ZWObjectPtr object = ZWObjectFromVariant(it.value());
-                ZWCoderLogWrongKind(kTweenDescriptorsKey, VivuTweenDescriptor::staticClassInfo().name(),
-                                    object ? object->className() : QString::fromLatin1(it.value().typeName()));
-                continue;
-            }
-            m_tweenDescs.insert(it.key(), descriptor);
-        }
-    } else {
-        // Archives written before keyframes stored their tweens interpolated every parameter linearly.
+    if (!decodeProperties(coder, staticClassInfo()))
+        return false;
+    // Archives written before keyframes stored their tweens interpolated every parameter linearly.
+    if (!coder.containsValueForKey(kTweenDescriptorsKey)) {
         for (const QString& key : allKeys())
             m_tweenDescs.insert(key, std::make_shared<VivuTweenDescriptor>(VivuTweenDescriptor::TweenModeLinear));
     }

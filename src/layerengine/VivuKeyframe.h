@@ -23,6 +23,7 @@ public:
     // Copies the values, the frame, the empty flag and every descriptor (the copy owns its own
     // descriptors); the owner is not copied.
     VivuKeyframe(const VivuKeyframe& other);
+    static void defineProperties(ZWClassInfo& info);
     VivuKeyframe& operator=(const VivuKeyframe&) = delete;
 
     static std::shared_ptr<VivuKeyframe> emptyKeyframe();

@@ -10,9 +10,7 @@ class VivuScriptParameter : public ZWObject {
     ZW_OBJECT(VivuScriptParameter, ZWObject)
 public:
     VivuScriptParameter() = default;
-    // Copies the name, the expression, the slider range and the stored value; the owner and the
-    // temporary override are not copied.
-    VivuScriptParameter(const VivuScriptParameter& other);
+    VivuScriptParameter(const VivuScriptParameter&) = delete;
     VivuScriptParameter& operator=(const VivuScriptParameter&) = delete;
 
     static void defineProperties(ZWClassInfo& info);
@@ -29,17 +27,24 @@ public:
     // While set, the stored value is used even when an expression is set.
     bool hasTemporaryOverrideValue() const { return m_hasTempOverrideValue; }
     void setHasTemporaryOverrideValue(bool flag) { m_hasTempOverrideValue = flag; }
+    double sliderMin() const { return m_sliderMin; }
+    double sliderMax() const { return m_sliderMax; }
     void setSliderMin(double min, double max)
     {
         m_sliderMin = min;
         m_sliderMax = max;
     }
 
+    // Copies the name, the expression, the slider range and the stored value; the owner and the
+    // temporary override are not copied.
+    ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
-    ZWObjectPtr copyObject() const override;
 
 private:
+    void setSliderMinimum(double min) { m_sliderMin = min; }
+    void setSliderMaximum(double max) { m_sliderMax = max; }
+
     QString m_name;
     double m_sliderMin = 0;
     double m_sliderMax = 0;

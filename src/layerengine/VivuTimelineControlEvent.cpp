@@ -13,22 +13,13 @@ const QString kVivuEventAttribute_TargetName = QStringLiteral("target");
 const QString kVivuEventAttribute_TargetFrameIndex = QStringLiteral("targetFrameIndex");
 
 namespace {
-const QString kTypeKey = QStringLiteral("Vivu::controlEventType");
-const QString kFrameIndexKey = QStringLiteral("Vivu::frameIndex");
-const QString kValueKey = QStringLiteral("Vivu::eventValue");
-const QString kAttributesKey = QStringLiteral("Vivu::eventAttributes");
-const QString kSortLevelKey = QStringLiteral("Vivu::sortLevel");
-const QString kStrainTagKey = QStringLiteral("Vivu::strainTag");
-const QString kTrackedContentTypeKey = QStringLiteral("Vivu::trackedContentType");
-
 // Attribute keys of older archives and the keys that replaced them.
 const QString kOldAnimationDurationKey = QStringLiteral("animationDuration");
 const QString kOldAnimatedPropertyKey = QStringLiteral("animatedProperty");
 
-
 bool isText(const QVariant& v)
 {
-    return v.typeId() == QMetaType::QString;
+    return ZWVariantKind(v) == ZWValueKind::Text;
 }
 
 // A value read as a number: numbers as they are; text by its leading number after white space
@@ -51,21 +42,24 @@ ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTimelineControlEvent, ZWObject)
 
 void VivuTimelineControlEvent::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("controlEventType", &VivuTimelineControlEvent::controlEventType);
-    info.addProperty("frameIndex", &VivuTimelineControlEvent::frameIndex, &VivuTimelineControlEvent::setFrameIndex);
-    // The value is any property-list value, so it is passed through as it is.
-    info.addProperty(
-        "objectValue", [](const ZWObject& o) { return static_cast<const VivuTimelineControlEvent&>(o).objectValue(); },
-        [](ZWObject& o, const QVariant& v) {
-            static_cast<VivuTimelineControlEvent&>(o).setObjectValue(v);
-            return true;
-        });
-    info.addProperty("attributesDictionary", &VivuTimelineControlEvent::attributesDictionary,
-                     &VivuTimelineControlEvent::setAttributesDictionary);
-    info.addProperty("sortLevel", &VivuTimelineControlEvent::sortLevel, &VivuTimelineControlEvent::setSortLevel);
-    info.addProperty("strainTag", &VivuTimelineControlEvent::strainTag, &VivuTimelineControlEvent::setStrainTag);
-    info.addProperty("trackedContentType", &VivuTimelineControlEvent::trackedContentType,
-                     &VivuTimelineControlEvent::setTrackedContentType);
+    // A copy takes everything but the sort level, which starts at 0.
+    using E = VivuTimelineControlEvent;
+    info.addProperty("controlEventType", &E::controlEventType, &E::setControlEventType)
+        .archived("Vivu::controlEventType", ZWArchiveOption::Int32)
+        .readOnly();
+    info.addProperty("frameIndex", &E::frameIndex, &E::setFrameIndex).archived("Vivu::frameIndex");
+    // any property-list value, passed through as it is; archives hold text or a number
+    info.addProperty("objectValue", &E::objectValue, &E::setObjectValue)
+        .archived("Vivu::eventValue")
+        .accepting(ZWValueKinds(ZWValueKind::Text) | kZWNumberKinds);
+    info.addProperty("attributesDictionary", &E::attributesDictionary, &E::setAttributesDictionary)
+        .archived("Vivu::eventAttributes");
+    info.addProperty("sortLevel", &E::sortLevel, &E::setSortLevel)
+        .archived("Vivu::sortLevel", ZWArchiveOption::Int32)
+        .notCopied();
+    info.addProperty("strainTag", &E::strainTag, &E::setStrainTag).archived("Vivu::strainTag");
+    info.addProperty("trackedContentType", &E::trackedContentType, &E::setTrackedContentType)
+        .archived("Vivu::trackedContentType", ZWArchiveOption::Int32);
 }
 
 VivuTimelineControlEvent::VivuTimelineControlEvent(quint64 type, const QVariant& value, qint64 frameIndex)
@@ -82,13 +76,7 @@ std::shared_ptr<VivuTimelineControlEvent> VivuTimelineControlEvent::createWithEv
 
 void VivuTimelineControlEvent::initWithEvent(const VivuTimelineControlEvent& other)
 {
-    m_type = other.m_type;
-    m_frame = other.m_frame;
-    m_value = other.m_value;
-    m_attrs = other.m_attrs;
-    m_sortLevel = 0;
-    m_strainTag = other.m_strainTag;
-    m_trackedContentType = other.m_trackedContentType;
+    copyPropertiesFrom(other);
 }
 
 ZWObjectPtr VivuTimelineControlEvent::copyObject() const
@@ -107,7 +95,7 @@ bool VivuTimelineControlEvent::boolValue() const
         return m_value.toDouble() != 0;
     if (isText(m_value))
         return !m_value.toString().isEmpty();
-    if (m_value.typeId() == QMetaType::QByteArray)
+    if (ZWVariantKind(m_value) == ZWValueKind::Data)
         return !m_value.toByteArray().isEmpty();
     return false;
 }
@@ -197,49 +185,18 @@ QString VivuTimelineControlEvent::description() const
 
 void VivuTimelineControlEvent::encodeWithCoder(ZWCoder& coder) const
 {
-    ZWObject::encodeWithCoder(coder);
-    coder.encodeInt32(static_cast<qint32>(m_type), kTypeKey);
-    coder.encodeInt64(m_frame, kFrameIndexKey);
-    if (m_value.isValid())
-        coder.encodeValue(m_value, kValueKey);
-    coder.encodeValue(m_attrs, kAttributesKey);
-    coder.encodeInt32(static_cast<qint32>(m_sortLevel), kSortLevelKey);
-    coder.encodeInt64(m_strainTag, kStrainTagKey);
-    coder.encodeInt32(static_cast<qint32>(m_trackedContentType), kTrackedContentTypeKey);
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuTimelineControlEvent::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWObject::initWithCoder(coder))
+    if (!SuperClass::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
         return false;
-    m_type = static_cast<quint32>(coder.decodeInt32(kTypeKey));
-    m_frame = coder.decodeInt64(kFrameIndexKey);
-
-    m_value = QVariant();
-    if (coder.containsValueForKey(kValueKey)) {
-        const QVariant value = coder.decodeValue(kValueKey);
-        if (isText(value) || ZWVariantIsNumber(value))
-            m_value = value;
-        else
-            ZWCoderLogWrongKind(kValueKey, QStringLiteral("string or number"), QString::fromLatin1(value.typeName()));
-    }
-
-    m_attrs.clear();
-    if (coder.containsValueForKey(kAttributesKey)) {
-        const QVariant attributes = coder.decodeValue(kAttributesKey);
-        if (attributes.typeId() == QMetaType::QVariantMap)
-            m_attrs = attributes.toMap();
-        else
-            ZWCoderLogWrongKind(kAttributesKey, QStringLiteral("dictionary"), QString::fromLatin1(attributes.typeName()));
-    }
     // Older archives named two attributes differently.
     if (m_attrs.contains(kOldAnimationDurationKey))
         m_attrs.insert(kVivuEventAttribute_AnimationDuration, m_attrs.take(kOldAnimationDurationKey));
     if (m_attrs.contains(kOldAnimatedPropertyKey))
         m_attrs.insert(kVivuEventAttribute_AnimatedPropertyName, m_attrs.take(kOldAnimatedPropertyKey));
-
-    m_sortLevel = coder.decodeInt32(kSortLevelKey);
-    m_strainTag = coder.decodeInt64(kStrainTagKey);
-    m_trackedContentType = static_cast<quint32>(coder.decodeInt32(kTrackedContentTypeKey));
     return true;
 }

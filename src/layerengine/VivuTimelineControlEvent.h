@@ -79,6 +79,7 @@ protected:
     void initWithEvent(const VivuTimelineControlEvent& other);
 
 private:
+    void setControlEventType(quint64 type) { m_type = type; }
     QString opacityLabel() const;
 
     quint64 m_type = TypeNoAction;

@@ -17,7 +17,6 @@ public:
 
     VivuTweenDescriptor() = default;
     explicit VivuTweenDescriptor(quint64 tweenMode) : m_tweenMode(tweenMode) {}
-    VivuTweenDescriptor(const VivuTweenDescriptor&) = default;
 
     static void defineProperties(ZWClassInfo& info);
 
@@ -29,7 +28,8 @@ public:
     // The handle that leaves this keyframe (curve mode).
     QPointF controlPoint2() const { return m_controlPoint2; }
     void setControlPoint2(const QPointF& p) { m_controlPoint2 = p; }
-    // Kept, copied and archived for the editors; nothing reads it back.
+    // Kept, copied and archived for the editors; nothing else reads it.
+    QPointF tangentInfo() const { return m_tangentInfo; }
     void setTangentInfo(const QPointF& p) { m_tangentInfo = p; }
 
     void encodeWithCoder(ZWCoder& coder) const override;

@@ -1,5 +1,6 @@
 #include "VivuRenderRequest.h"
 
+#include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
 #include "KMSurfaceAccessScope.h"
@@ -10,6 +11,7 @@
 #include "VivuPatchRenderLocking.h"
 #include "VivuRenderSupport.h"
 #include "VivuTiledPatch.h"
+#include "ZWCoder.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWMutableArray.h"
@@ -120,6 +122,7 @@ std::shared_ptr<ZWKMPixelBuffer> VivuRenderPatchRegionToPixelBuffer(VivuPatch& p
     }
     auto result = ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
     const QRectF target(region.x(), region.y(), width, height);
+    bool copied = true;
 
     auto* tiled = dynamic_cast<VivuTiledPatch*>(&patch);
     VivuRenderRequest request;
@@ -129,12 +132,18 @@ std::shared_ptr<ZWKMPixelBuffer> VivuRenderPatchRegionToPixelBuffer(VivuPatch& p
     request.tileRegions = VivuTileRegionsCoveringRegion(target, tiled ? tiled->tileSize() : patch.canvasSize());
     request.receiveTile = [&](const QRectF& tileRegion, const QVariant& tile) {
         KMTextureRef texture = VivuTextureOfTileObject(tile);
-        if (!texture)
+        if (!texture) {
+            // An empty tile (or none) stays transparent; a tile whose pixels cannot be read fails the render.
+            if (tile.isValid() && !ZWIsNullValue(tile))
+                copied = false;
             return;
+        }
         size_t rowBytes = 0;
         const uint8_t* pixels = KMTextureGetPixels(texture, &rowBytes);
-        if (!pixels)
+        if (!pixels) {
+            copied = false;
             return;
+        }
         const QRectF textureRect(tileRegion.x(), tileRegion.y(), KMTextureGetWidth(texture), KMTextureGetHeight(texture));
         const QRectF overlap = textureRect.intersected(target);
         if (overlap.isEmpty())
@@ -143,13 +152,50 @@ std::shared_ptr<ZWKMPixelBuffer> VivuRenderPatchRegionToPixelBuffer(VivuPatch& p
         const size_t sy = size_t(overlap.y() - textureRect.y());
         const KMRect destination =
             KMRectMake(overlap.x() - target.x(), overlap.y() - target.y(), overlap.width(), overlap.height());
-        KMPixelBufferWriteRegionWithPixelFormatConversion(buffer, destination, pixels + sy * rowBytes + sx * 4, rowBytes,
-                                                          kKMPixelFormat_RGBA8, nullptr);
+        if (!KMPixelBufferWriteRegionWithPixelFormatConversion(buffer, destination, pixels + sy * rowBytes + sx * 4,
+                                                               rowBytes, kKMPixelFormat_RGBA8, nullptr))
+            copied = false;
     };
     const VivuRenderOutcome outcome = VivuPerformRenderRequest(request);
     if (outcome != VivuRenderOutcome::Rendered) {
         ZWError::set(error, kVivuErrorDomain, 3, QStringLiteral("The render was skipped."));
         return nullptr;
     }
+    if (!copied) {
+        ZWError::set(error, kVivuErrorDomain, 4, QStringLiteral("A tile of the render could not be read back."));
+        return nullptr;
+    }
     return result;
+}
+
+KMPixelBufferRef VivuCreatePixelBufferByRenderingPatchRegionAlone(VivuPatch& patch, const QRectF& region,
+                                                                  const QString& method)
+{
+    KMSurfaceAccessScope access;
+    if (!access.granted()) {
+        ZWLog(QStringLiteral("** %@: unable to lock km context for render"), method);
+        return nullptr;
+    }
+    KMError kmError{};
+    KMPixelBufferRef transparent =
+        KMPatternCreateCheckerboardWithTileSizeAndColors(4, KMSizeMake(4, 4), KMZeroRGBA, KMZeroRGBA, &kmError);
+    if (!transparent) {
+        ZWLog(QStringLiteral("*** %@: could not create pixelbuffer (%i, %s)"), method, int(kmError.code),
+              kmError.message ? kmError.message : "");
+        KMErrorFree(&kmError);
+        return nullptr;
+    }
+    const QVariant background = ZWVariant(ZWKMPixelBuffer::createWithKMPixelBuffer(transparent, false));
+
+    patch.invalidateCaches();
+    ZWError error;
+    const std::shared_ptr<ZWKMPixelBuffer> picture =
+        VivuRenderPatchRegionToPixelBuffer(patch, region, background, nullptr, &error);
+    patch.invalidateCaches();
+    if (!picture) {
+        const char* what = error.code == 4 ? "could not do readback" : "could not create pixelbuffer";
+        ZWLog(QStringLiteral("*** %@: %s (%i, %@)"), method, what, int(error.code), error.description);
+        return nullptr;
+    }
+    return KMPixelBufferRetain(picture->kmPixelBuffer());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KMTypes.h"
 #include "TBNOutput.h"
 #include "ZWError.h"
 
@@ -70,8 +71,17 @@ TBNOutputPtr VivuTopmostRenderVisibleOutput(const VivuPatch& patch);
 
 // Renders `region` of the patch into a new pixel buffer (format 1) of the region's whole-pixel size,
 // assembling the patch's tiles; empty tiles stay transparent. None (with `error` filled) when the render
-// was skipped or the buffer cannot be made.
+// was skipped, the buffer cannot be made or a tile cannot be copied into it (never a buffer that is
+// partly unfilled).
 std::shared_ptr<ZWKMPixelBuffer> VivuRenderPatchRegionToPixelBuffer(VivuPatch& patch, const QRectF& region,
                                                                     const QVariant& backgroundImage,
                                                                     VivuPatchRenderLocking* screenLock,
                                                                     ZWError* error = nullptr);
+
+// Renders `region` of the patch alone: over a fully transparent 4 × 4 background, with the patch's caches
+// invalidated before and after (what an element's or a sub-canvas's picture is made of, without the
+// screen below it). A new buffer the caller owns (format 1, the region's whole-pixel size), or none;
+// failures are logged with `method`: "** %s: unable to lock km context for render",
+// "*** %s: could not create pixelbuffer (%i, %s)", "*** %s: could not do readback (%i, %s)".
+KMPixelBufferRef VivuCreatePixelBufferByRenderingPatchRegionAlone(VivuPatch& patch, const QRectF& region,
+                                                                  const QString& method);

@@ -2,11 +2,17 @@
 
 #include "QBTClipElementCompNode.h"
 #include "QBTGraphicsBaseNode.h"
+#include "QBTSubimageLayer.h"
+#include "QBTSubimagePatchContainerNode.h"
+#include "VivuAVFMovieSourceNode.h"
+#include "VivuBitmapLayer.h"
 #include "VivuContentLayer.h"
 #include "VivuContentPose.h"
 #include "VivuElement.h"
 #include "VivuElementCompNode.h"
+#include "VivuImageSourceNode.h"
 #include "VivuLayerTransformNode.h"
+#include "VivuMovieLayer.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
 #include "VivuPatternNode.h"
@@ -39,4 +45,10 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuElement>();
     registry.registerClass<QBTGraphicsBaseNode>();
     registry.registerClass<VivuShapesNode>();
+    registry.registerClass<VivuImageSourceNode>();
+    registry.registerClass<VivuAVFMovieSourceNode>();
+    registry.registerClass<QBTSubimagePatchContainerNode>();
+    registry.registerClass<VivuBitmapLayer>();
+    registry.registerClass<VivuMovieLayer>();
+    registry.registerClass<QBTSubimageLayer>();
 }

@@ -1,3 +1,4 @@
+#include "PlinthArchiveTestSupport.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
 #include "QBTElementTypes.h"
@@ -13,8 +14,6 @@
 #include "QBTTextStyleDescriptor.h"
 #include "QBTTrigger.h"
 #include "ZWClassRegistry.h"
-#include "ZWKeyedArchiver.h"
-#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 
 #include <QImage>
@@ -42,84 +41,27 @@ private:
 };
 ZW_DEFINE_CLASS_WITH_PROPERTIES(Thing, ZWObject)
 
-// The root of a test archive: the objects under test, and the project objects they refer to, which
-// the project would hold.
-class Holder : public ZWObject {
-    ZW_OBJECT(Holder, ZWObject)
-public:
-    QVariantList items;
-    void encodeWithCoder(ZWCoder& coder) const override { coder.encodeValue(items, QStringLiteral("items")); }
-    bool initWithCoder(ZWCoder& coder) override
-    {
-        items = coder.decodeList(QStringLiteral("items"));
-        return true;
-    }
-    template <class T> std::shared_ptr<T> at(int i) const { return ZWObjectFromVariant<T>(items.value(i)); }
-};
-ZW_DEFINE_CLASS(Holder, ZWObject)
-
-// Writes exactly the keys its writer gives, under another class's name: archives of older versions
-// or damaged ones.
-class RawArchive : public ZWObject {
-    ZW_OBJECT(RawArchive, ZWObject)
-public:
-    QString writtenClassName;
-    std::function<void(ZWCoder&)> writer;
-    QString classNameForCoder() const override { return writtenClassName; }
-    void encodeWithCoder(ZWCoder& coder) const override { writer(coder); }
-};
-ZW_DEFINE_CLASS(RawArchive, ZWObject)
-
 class ElementArchive : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         QBTElementsRegisterTypes();
+        PlinthRegisterArchiveTestTypes();
         ZWClassRegistry::shared().registerClass<Thing>();
-        ZWClassRegistry::shared().registerClass<Holder>();
     }
 
-    static QByteArray archive(const ZWObjectPtr& root)
-    {
-        ZWError error;
-        const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
-        EXPECT_FALSE(data.isEmpty()) << error.description.toStdString();
-        return data;
-    }
-
-    static ZWObjectPtr unarchive(const QByteArray& data)
-    {
-        ZWError error;
-        ZWObjectPtr object = ZWKeyedUnarchiver::unarchiveObjectWithData(data, nullptr, &error);
-        EXPECT_TRUE(object) << error.description.toStdString();
-        return object;
-    }
-
+    static QByteArray archive(const ZWObjectPtr& root) { return PlinthArchive(root); }
     template <class T> static std::shared_ptr<T> roundTrip(const ZWObjectPtr& object)
     {
-        return std::dynamic_pointer_cast<T>(unarchive(archive(object)));
+        return PlinthRoundTrip<T>(object);
     }
-
-    // Objects under test and the project objects they refer to, archived together.
-    static std::shared_ptr<Holder> roundTripAll(const QList<ZWObjectPtr>& objects)
+    static std::shared_ptr<PlinthArchiveHolder> roundTripAll(const QList<ZWObjectPtr>& objects)
     {
-        auto holder = std::make_shared<Holder>();
-        for (const ZWObjectPtr& o : objects)
-            holder->items.append(ZWVariant(o));
-        const QByteArray data = archive(holder);
-        auto back = std::dynamic_pointer_cast<Holder>(unarchive(data));
-        EXPECT_TRUE(back);
-        // the decoded graph writes the same archive again
-        EXPECT_EQ(archive(back), data);
-        return back;
+        return PlinthRoundTripAll(objects);
     }
-
     template <class T> static std::shared_ptr<T> read(const QString& className, std::function<void(ZWCoder&)> writer)
     {
-        auto raw = std::make_shared<RawArchive>();
-        raw->writtenClassName = className;
-        raw->writer = std::move(writer);
-        return std::dynamic_pointer_cast<T>(unarchive(archive(raw)));
+        return PlinthReadArchiveWrittenAs<T>(className, std::move(writer));
     }
 };
 
@@ -130,35 +72,154 @@ std::shared_ptr<Thing> thing(const QString& name)
     return t;
 }
 
+// Values of every kind the layout classes hold, archived together.
+struct LayoutSample {
+    QBTScreenFormatPropertyOverridePtr sizes =
+        QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contentSizeInPoints"));
+    QBTFragmentGridDescriptorPtr grid = std::make_shared<QBTFragmentGridDescriptor>();
+    std::shared_ptr<QBTScrollTriggerGuide> guide = QBTScrollTriggerGuide::screenGuideParallelToXAxisAtPosition(-40, 6);
+    QBTLayoutRulePtr rule = QBTLayoutRule::layoutRuleForEdge(QBTLayoutEdgeTop);
+
+    LayoutSample()
+    {
+        sizes->setSize(QSizeF(320, 48.5), 18);
+        sizes->setBool(true, 0x3000);
+        sizes->setDouble(-2.25, 17);
+        sizes->setInteger(7, 3);
+        grid->setNumberOfColumns(4);
+        grid->setGutterWidthInPixels(12.5);
+        grid->setMarginWidthInPixels(-3);
+        guide->setName(QStringLiteral("Scroll trigger 1"));
+        guide->setTag(8300);
+        guide->setScreenGuideOrigin(QBTScreenGuideOriginEnd);
+        guide->setOverridePosition(300, 18);
+        guide->setAssociatedObject(grid);
+        rule->setConstrainingEdge(QBTLayoutEdgeBottom);
+        rule->setConstrainer(QBTLayoutConstrainerCustom);
+        rule->setCustomConstrainer(guide);
+        rule->setPointOffsetFromConstrainer(12.5);
+        rule->setScreenProportionalOffsetFromConstrainer(0.25);
+        rule->setGridProportionalOffsetFromConstrainer(1.5);
+        rule->pointOffsetFromConstrainerOverride()->setDouble(0, 17);
+    }
+};
+
+// Three interaction steps of every action kind with the project objects they refer to.
+struct InteractionSample {
+    std::shared_ptr<Thing> screen = thing(QStringLiteral("Detail"));
+    std::shared_ptr<Thing> element = thing(QStringLiteral("Map"));
+    std::shared_ptr<Thing> field = thing(QStringLiteral("Email field"));
+    std::shared_ptr<Thing> block = thing(QStringLiteral("Nested block"));
+    std::shared_ptr<Thing> slot = thing(QStringLiteral("query"));
+    QBTCustomInteractEventActionPtr action =
+        std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("setPinAddress"), element);
+    QBTTriggerPtr trigger = QBTTrigger::triggerWithType(QBTTriggerTypeScrollTrigger);
+    QBTInteractEventDescriptorPtr go = std::make_shared<QBTInteractEventDescriptor>();
+    QBTInteractEventDescriptorPtr send = std::make_shared<QBTInteractEventDescriptor>();
+    QBTInteractEventDescriptorPtr run = std::make_shared<QBTInteractEventDescriptor>();
+    QBTInteractEventSequencePtr sequence;
+    QImage icon{4, 3, QImage::Format_ARGB32};
+
+    InteractionSample()
+    {
+        action->setName(QStringLiteral("Set pin address"));
+        action->setHasPostActionRedirect(true);
+        action->setTakesArgument(true);
+        action->setAsync(true);
+        action->setInteractive(true);
+        action->setArgumentDataType(QBTActionArgumentTypeDataSheet);
+        action->setArgumentLabel(QStringLiteral("Address:"));
+        action->setArgumentValues(QStringList{QStringLiteral("Home"), QStringLiteral("Work")});
+        action->setProjectLevelVisibility(QBTCustomActionVisibleOnOtherScreensOnly);
+        action->setDisplayDescription(QStringLiteral("Moves the pin."));
+        icon.fill(qRgba(10, 20, 30, 255));
+        action->setIcon(icon);
+
+        trigger->setTriggererSceneTag(-8400);
+
+        go->setEventAction(QBTInteractEventActionGoToTarget);
+        go->setActionInstanceId(QUuid(QStringLiteral("{6f1c2a4e-5b3d-4c2a-9e8f-0123456789ab}")));
+        go->setTargetInProject(screen);
+        go->setSubtargetInfo({{kQBTInteractEventSubtarget_StorypointIndex, 3}});
+        go->setScreenStackOperation(QBTScreenStackOperationPush);
+        go->setReactPropertiesLinkage(5);
+        go->setExternalTargetId(QStringLiteral("https://example.org/"));
+        go->setAnimationId(kQBTAnimateAction_SlideIn);
+        go->setAnimationProperties({{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Left},
+                                    {kQBTAnimateActionPropertyKey_Duration, 0.4}});
+        go->setAssociatedTrigger(trigger);
+
+        send->setEventAction(QBTInteractEventActionSendData);
+        send->setSendDataTarget(QBTSendDataTargetDataSlot);
+        send->setTargetDataSlot(slot);
+        send->setDataCollectionSources({field, block});
+        send->setDataClearingTargets({slot});
+        send->setDataCollectionSourceLinkages(
+            {{QStringLiteral("email"), ZWVariant(std::make_shared<QBTDataSourceLinkage>(field, block))}});
+        send->setClearDynamicDataOnCollection(true);
+        send->setPostActionTargetInProject_onSuccess(screen);
+        send->setPostActionTargetInProject_onFailure(element);
+        send->setDataSlotSourceFromElement(QBTDataSlotValueSourceElementValue);
+        send->setDataSlotValue(QStringLiteral("fixed"));
+        send->setDataSlotValueOwner(block);
+        send->setSendDataValueTransformerScript(QStringLiteral("return value.trim();"));
+        send->setChangeLayoutMode(QBTChangeLayoutModeShow);
+        send->setArgumentObject(QStringLiteral("Message"));
+        send->setDataSourceColumnName(QStringLiteral("email"));
+
+        run->setEventAction(QBTInteractEventActionElementAction);
+        run->setTargetInProject(action);
+        run->setArgumentDataType(QBTActionArgumentTypeDataSheet);
+        run->setArgumentObject(ZWVariant(block));
+
+        sequence = std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{go, send, run});
+    }
+    QList<ZWObjectPtr> archived() const { return {sequence, screen, element, field, block, slot}; }
+};
+
+std::shared_ptr<QBTShadow> shadowSample()
+{
+    auto shadow = std::make_shared<QBTShadow>();
+    shadow->setSizeInPoints(4.5);
+    shadow->setDistanceInPoints(QPointF(-1, 2.25));
+    shadow->setColor(ZWColor::colorWithRGBA(0.2, 0.4, 0.6, 0.8));
+    return shadow;
+}
+
+QBTTextStyleDescriptorPtr styleSample()
+{
+    auto style = std::make_shared<QBTTextStyleDescriptor>();
+    style->setUseSystemFont(false);
+    style->setCustomFontFamily(QStringLiteral("Open Sans"));
+    style->setCustomFontPostscriptName(QStringLiteral("OpenSans-Semibold"));
+    style->setFontTraits(2);
+    style->setFontWeight(600);
+    style->setBaseFontSizeInPoints(17);
+    style->setOverrideFontSizeInGridUnits(2.5);
+    style->setLineSpacingInPoints(1.5);
+    style->setKerningInPoints(-0.25);
+    style->setTextShadowType(4096);
+    style->setTextShadow(shadowSample());
+    return style;
+}
+
+QBTSequenceTimelineEventPtr markerSample()
+{
+    auto marker = std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventLabelledMarker,
+                                                             QStringLiteral("Chapter 2"), 7);
+    marker->setSortLevel(3);
+    marker->setAttribute(QStringLiteral("red"), QStringLiteral("colour"));
+    return marker;
+}
+
 } // namespace
 
 // --- round trips
 
 TEST_F(ElementArchive, OverridesGuidesGridsAndRulesRoundTrip)
 {
-    auto sizes = QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contentSizeInPoints"));
-    sizes->setSize(QSizeF(320, 48.5), 18);
-    sizes->setBool(true, 0x3000);
-    sizes->setDouble(-2.25, 17);
-
-    auto grid = std::make_shared<QBTFragmentGridDescriptor>();
-    grid->setNumberOfColumns(4);
-    grid->setGutterWidthInPixels(12.5);
-    auto guide = QBTScrollTriggerGuide::screenGuideParallelToXAxisAtPosition(-40, 6);
-    guide->setName(QStringLiteral("Scroll trigger 1"));
-    guide->setTag(8300);
-    guide->setScreenGuideOrigin(QBTScreenGuideOriginEnd);
-    guide->setOverridePosition(300, 18);
-    guide->setAssociatedObject(grid);
-    auto rule = QBTLayoutRule::layoutRuleForEdge(QBTLayoutEdgeTop);
-    rule->setConstrainingEdge(QBTLayoutEdgeBottom);
-    rule->setConstrainer(QBTLayoutConstrainerCustom);
-    rule->setCustomConstrainer(guide);
-    rule->setPointOffsetFromConstrainer(12.5);
-    rule->setScreenProportionalOffsetFromConstrainer(0.25);
-    rule->setGridProportionalOffsetFromConstrainer(1.5);
-    rule->pointOffsetFromConstrainerOverride()->setDouble(0, 17);
-
+    const LayoutSample sample;
+    const auto& [sizes, grid, guide, rule] = sample;
     auto back = roundTripAll({sizes, grid, guide, rule});
     auto sizesBack = back->at<QBTScreenFormatPropertyOverride>(0);
     auto gridBack = back->at<QBTFragmentGridDescriptor>(1);
@@ -179,7 +240,7 @@ TEST_F(ElementArchive, OverridesGuidesGridsAndRulesRoundTrip)
 
     EXPECT_EQ(gridBack->numberOfColumns(), 4);
     EXPECT_EQ(gridBack->gutterWidthInPixels(), 12.5);
-    EXPECT_EQ(gridBack->marginWidthInPixels(), 40);
+    EXPECT_EQ(gridBack->marginWidthInPixels(), -3);
 
     EXPECT_TRUE(guideBack->isEqual(*guide));
     EXPECT_EQ(guideBack->tag(), 8300);
@@ -198,60 +259,10 @@ TEST_F(ElementArchive, OverridesGuidesGridsAndRulesRoundTrip)
 
 TEST_F(ElementArchive, InteractionsRoundTrip)
 {
-    auto screen = thing(QStringLiteral("Detail"));
-    auto element = thing(QStringLiteral("Map"));
-    auto field = thing(QStringLiteral("Email field"));
-    auto block = thing(QStringLiteral("Nested block"));
-    auto slot = thing(QStringLiteral("query"));
-
-    auto action = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("setPinAddress"), element);
-    action->setName(QStringLiteral("Set pin address"));
-    action->setTakesArgument(true);
-    action->setAsync(true);
-    action->setInteractive(true);
-    action->setArgumentLabel(QStringLiteral("Address:"));
-    action->setArgumentValues(QStringList{QStringLiteral("Home"), QStringLiteral("Work")});
-    action->setProjectLevelVisibility(QBTCustomActionVisibleOnOtherScreensOnly);
-    action->setDisplayDescription(QStringLiteral("Moves the pin."));
-    QImage icon(4, 3, QImage::Format_ARGB32);
-    icon.fill(qRgba(10, 20, 30, 255));
-    action->setIcon(icon);
-
-    auto trigger = QBTTrigger::triggerWithType(QBTTriggerTypeScrollTrigger);
-    trigger->setTriggererSceneTag(8400);
-
-    auto go = std::make_shared<QBTInteractEventDescriptor>();
-    go->setEventAction(QBTInteractEventActionGoToTarget);
-    go->setTargetInProject(screen);
-    go->setSubtargetInfo({{kQBTInteractEventSubtarget_StorypointIndex, 3}});
-    go->setScreenStackOperation(QBTScreenStackOperationPush);
-    go->setAnimationId(kQBTAnimateAction_SlideIn);
-    go->setAnimationProperties({{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Left},
-                                {kQBTAnimateActionPropertyKey_Duration, 0.4}});
-    go->setAssociatedTrigger(trigger);
-    go->setActionInstanceId(QUuid::createUuid());
-
-    auto send = std::make_shared<QBTInteractEventDescriptor>();
-    send->setEventAction(QBTInteractEventActionSendData);
-    send->setSendDataTarget(QBTSendDataTargetDataSlot);
-    send->setTargetDataSlot(slot);
-    send->setDataCollectionSources({field});
-    send->setDataClearingTargets({slot});
-    send->setDataCollectionSourceLinkages({{QStringLiteral("email"), ZWVariant(std::make_shared<QBTDataSourceLinkage>(field, block))}});
-    send->setClearDynamicDataOnCollection(true);
-    send->setPostActionTargetInProject_onSuccess(screen);
-    send->setDataSlotSourceFromElement(QBTDataSlotValueSourceElementValue);
-    send->setChangeLayoutMode(QBTChangeLayoutModeShow);
-    send->setArgumentObject(QStringLiteral("Message"));
-
-    auto run = std::make_shared<QBTInteractEventDescriptor>();
-    run->setEventAction(QBTInteractEventActionElementAction);
-    run->setTargetInProject(action);
-    run->setArgumentDataType(QBTActionArgumentTypeDataSheet);
-    run->setArgumentObject(ZWVariant(block));
-
-    auto sequence = std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{go, send, run});
-    auto back = roundTripAll({sequence, screen, element, field, block, slot});
+    const InteractionSample sample;
+    const auto& go = sample.go;
+    const auto& icon = sample.icon;
+    auto back = roundTripAll(sample.archived());
     auto seq = back->at<QBTInteractEventSequence>(0);
     auto screenBack = back->at<Thing>(1);
     auto elementBack = back->at<Thing>(2);
@@ -270,14 +281,14 @@ TEST_F(ElementArchive, InteractionsRoundTrip)
     EXPECT_EQ(goBack->animationId(), kQBTAnimateAction_SlideIn);
     EXPECT_EQ(goBack->animationProperties().value(kQBTAnimateActionPropertyKey_Duration).toDouble(), 0.4);
     ASSERT_TRUE(goBack->associatedTrigger());
-    EXPECT_EQ(goBack->associatedTrigger()->triggererSceneTag(), 8400);
+    EXPECT_EQ(goBack->associatedTrigger()->triggererSceneTag(), -8400);
     EXPECT_EQ(goBack->actionInstanceId(), go->actionInstanceId());
     EXPECT_TRUE(std::static_pointer_cast<QBTInteractEventDescriptor>(goBack->copyObject())->actionInstanceId().isNull());
 
     EXPECT_EQ(sendBack->sendDataTarget(), QBTSendDataTargetDataSlot);
     EXPECT_EQ(sendBack->targetDataSlot(), slotBack);
     EXPECT_EQ(sendBack->targetDataSlotName(), QStringLiteral("query"));
-    EXPECT_EQ(sendBack->dataCollectionSources(), QList<ZWObjectPtr>{fieldBack});
+    EXPECT_EQ(sendBack->dataCollectionSources(), (QList<ZWObjectPtr>{fieldBack, blockBack}));
     EXPECT_EQ(sendBack->dataClearingTargets(), QList<ZWObjectPtr>{slotBack});
     auto linkage = ZWObjectFromVariant<QBTDataSourceLinkage>(sendBack->dataCollectionSourceLinkages().value(QStringLiteral("email")));
     ASSERT_TRUE(linkage);
@@ -306,30 +317,14 @@ TEST_F(ElementArchive, InteractionsRoundTrip)
 
 TEST_F(ElementArchive, StylesLinkagesAndTimelineEventsRoundTrip)
 {
-    auto style = std::make_shared<QBTTextStyleDescriptor>();
-    style->setUseSystemFont(false);
-    style->setCustomFontFamily(QStringLiteral("Open Sans"));
-    style->setCustomFontPostscriptName(QStringLiteral("OpenSans-Semibold"));
-    style->setFontTraits(2);
-    style->setFontWeight(600);
-    style->setBaseFontSizeInPoints(17);
-    style->setOverrideFontSizeInGridUnits(2.5);
-    style->setLineSpacingInPoints(1.5);
-    style->setKerningInPoints(-0.25);
-    style->setTextShadowType(4096);
-    style->textShadow()->setColor(ZWColor::colorWithRGBA(1, 0, 0, 0.5));
-    style->textShadow()->setDistanceInPoints(QPointF(2, -1));
-    style->textShadow()->setSizeInPoints(5);
+    auto style = styleSample();
 
     auto field = thing(QStringLiteral("Email field"));
     auto block = thing(QStringLiteral("Nested block"));
     auto first = std::make_shared<QBTDataSourceLinkage>(field, block);
     auto second = std::make_shared<QBTDataSourceLinkage>(field, thing(QStringLiteral("Other block")));
 
-    auto marker = std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventLabelledMarker,
-                                                             QStringLiteral("Chapter 2"), 7);
-    marker->setSortLevel(3);
-    marker->setAttribute(QStringLiteral("red"), QStringLiteral("colour"));
+    auto marker = markerSample();
 
     auto back = roundTripAll({style, first, second, field, block, second->container(), marker});
     auto styleBack = back->at<QBTTextStyleDescriptor>(0);
@@ -349,9 +344,9 @@ TEST_F(ElementArchive, StylesLinkagesAndTimelineEventsRoundTrip)
     EXPECT_EQ(styleBack->kerningInPoints(), -0.25);
     EXPECT_EQ(styleBack->textShadowType(), 4096u);
     ASSERT_TRUE(styleBack->textShadow());
-    EXPECT_EQ(styleBack->textShadow()->color(), ZWColor::colorWithRGBA(1, 0, 0, 0.5));
-    EXPECT_EQ(styleBack->textShadow()->distanceInPoints(), QPointF(2, -1));
-    EXPECT_EQ(styleBack->textShadow()->sizeInPoints(), 5);
+    EXPECT_EQ(styleBack->textShadow()->color(), ZWColor::colorWithRGBA(0.2, 0.4, 0.6, 0.8));
+    EXPECT_EQ(styleBack->textShadow()->distanceInPoints(), QPointF(-1, 2.25));
+    EXPECT_EQ(styleBack->textShadow()->sizeInPoints(), 4.5);
 
     EXPECT_EQ(firstBack->dataSource(), back->at<Thing>(3));
     EXPECT_EQ(firstBack->container(), back->at<Thing>(4));
@@ -623,4 +618,47 @@ TEST_F(ElementArchive, ShadowsAndTextStylesReadWhatWasWritten)
     EXPECT_FALSE(bare->useSystemFont());
     EXPECT_EQ(bare->fontWeight(), 0);
     EXPECT_EQ(bare->baseFontSizeInPoints(), 12);
+}
+
+// --- the exact bytes written
+
+TEST_F(ElementArchive, ArchivesMatchTheirGoldenFiles)
+{
+    const LayoutSample layout;
+    const InteractionSample interactions;
+    auto shadowless = std::make_shared<QBTTextStyleDescriptor>();
+    shadowless->setTextShadow(nullptr);
+    auto screenRule = QBTLayoutRule::layoutRuleForScreenEdge(QBTLayoutEdgeLeft);
+    screenRule->setCustomConstrainer(layout.guide); // not written: the constrainer is the screen
+    auto objectMarker = std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventLabelledMarker,
+                                                                   ZWVariant(interactions.trigger), 2);
+
+    auto holder = [](const QList<ZWObjectPtr>& objects) { return std::make_shared<PlinthArchiveHolder>(objects); };
+    const std::pair<const char*, ZWObjectPtr> samples[] = {
+        {"shadow-new", std::make_shared<QBTShadow>()},
+        {"shadow", shadowSample()},
+        {"trigger", interactions.trigger},
+        {"text-style-new", std::make_shared<QBTTextStyleDescriptor>()},
+        {"text-style", styleSample()},
+        {"text-style-shadowless", shadowless},
+        {"grid-new", std::make_shared<QBTFragmentGridDescriptor>()},
+        {"grid", layout.grid},
+        {"override-new", std::make_shared<QBTScreenFormatPropertyOverride>()},
+        {"override", layout.sizes},
+        {"guide-new", std::make_shared<QBTScreenGuide>()},
+        {"guide", holder({layout.guide, layout.grid})},
+        {"rule-new", std::make_shared<QBTLayoutRule>()},
+        {"rules", holder({layout.rule, screenRule, layout.guide, layout.grid})},
+        {"action-new", std::make_shared<QBTCustomInteractEventAction>()},
+        {"descriptor-new", std::make_shared<QBTInteractEventDescriptor>()},
+        {"sequence-new", std::make_shared<QBTInteractEventSequence>()},
+        {"interactions", holder(interactions.archived())},
+        {"linkage-new", std::make_shared<QBTDataSourceLinkage>()},
+        {"timeline-event-new", std::make_shared<QBTSequenceTimelineEvent>()},
+        {"timeline-events", holder({markerSample(), objectMarker})},
+    };
+    for (const auto& [name, root] : samples) {
+        const QString failure = PlinthCheckArchiveGolden(QStringLiteral("elements/%1").arg(QLatin1String(name)), root);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
 }

@@ -7,7 +7,8 @@
 // Every input under tests/fixtures/hostile/<reader>/ is read by that reader in a child process: the
 // replayer of the reader's fuzz target, with its address space capped and a budget for the memory one
 // input may take. A crash, a broken promise of the reader (the target stops), a bomb, memory beyond
-// the budget or a hang (the test's timeout) fails.
+// the budget or a hang (the test's timeout) fails. A folder is read by the target of its name and by the
+// targets that read the same kind of input through a larger path (the export's archive extraction).
 
 namespace {
 
@@ -17,22 +18,40 @@ constexpr int kMemoryBudgetMB = 256;
 constexpr int kImageMemoryBudgetMB = 100;
 constexpr int kAddressSpaceMB = 4096;
 
+QStringList readersOf(const QString& folder)
+{
+    if (folder == QLatin1String("zip"))
+        return {folder, QStringLiteral("export_archive")};
+    return {folder};
+}
+
 std::vector<std::string> readersWithFixtures()
 {
     std::vector<std::string> readers;
-    for (const QString& name : QDir(PlinthFixturePath(QStringLiteral("hostile"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        readers.push_back(name.toStdString());
+    for (const QString& folder : QDir(PlinthFixturePath(QStringLiteral("hostile"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString& reader : readersOf(folder))
+            readers.push_back((folder + QLatin1Char('/') + reader).toStdString());
+    }
     return readers;
+}
+
+std::string caseName(const testing::TestParamInfo<std::string>& info)
+{
+    const size_t slash = info.param.find('/');
+    const std::string folder = info.param.substr(0, slash);
+    const std::string reader = info.param.substr(slash + 1);
+    return folder == reader ? folder : folder + "_by_" + reader;
 }
 
 class HostileInputs : public testing::TestWithParam<std::string> {};
 
 TEST_P(HostileInputs, AreAnsweredWithinBounds)
 {
-    const QString reader = QString::fromStdString(GetParam());
+    const QStringList folderAndReader = QString::fromStdString(GetParam()).split(QLatin1Char('/'));
+    const QString reader = folderAndReader.value(1);
     const QString replayer = QStringLiteral(PLINTH_REPLAY_DIR "/replay_") + reader;
     ASSERT_TRUE(QFileInfo(replayer).isExecutable()) << "no fuzz target for " << reader.toStdString();
-    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/") + reader));
+    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/") + folderAndReader.value(0)));
     const QStringList files = folder.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     const int budget = reader == QLatin1String("image") ? kImageMemoryBudgetMB : kMemoryBudgetMB;
@@ -49,6 +68,6 @@ TEST_P(HostileInputs, AreAnsweredWithinBounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, HostileInputs, testing::ValuesIn(readersWithFixtures()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         caseName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "PlinthArchiveTestSupport.h"
 #include "GlyvexTree.h"
 #include "KMTransform3D.h"
 #include "KMUtilities.h"
@@ -11,8 +12,6 @@
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWClassRegistry.h"
-#include "ZWKeyedArchiver.h"
-#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 
 #include <gtest/gtest.h>
@@ -92,23 +91,6 @@ void registerTypes()
     registry.registerClass<ProbeLayer>();
     registry.registerClass<RecordingCompNode>();
     registry.registerClass<PlainNode>();
-}
-
-QByteArray archive(const ZWObjectPtr& root)
-{
-    ZWError error;
-    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
-    EXPECT_FALSE(data.isEmpty()) << error.description.toStdString();
-    return data;
-}
-
-template <class T> std::shared_ptr<T> unarchive(const QByteArray& data)
-{
-    ZWError error;
-    auto object =
-        std::dynamic_pointer_cast<T>(ZWKeyedUnarchiver::unarchiveObjectWithData(data, &T::staticClassInfo(), &error));
-    EXPECT_TRUE(object) << error.description.toStdString();
-    return object;
 }
 
 // A layer in a patch with the full chain source → transform → comp, built as content layers build it.
@@ -416,7 +398,7 @@ TEST(VivuLayer, ArchiveRoundTripKeepsNodesFlagsScriptsAndTheParent)
     f.layer->setExpression(QStringLiteral("1+1"), QStringLiteral("opacity"));
     f.layer->setExpressionContext(QVariantMap{{"gain", 2.5}}, QStringLiteral("opacity"));
 
-    auto loaded = unarchive<VivuTiledPatch>(archive(f.patch));
+    auto loaded = PlinthUnarchiveAs<VivuTiledPatch>(PlinthArchive(f.patch));
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->layers().size(), 2);
     const VivuLayerPtr layer = loaded->layers().at(1);
@@ -437,7 +419,7 @@ TEST(VivuLayer, ArchiveRoundTripKeepsNodesFlagsScriptsAndTheParent)
     EXPECT_TRUE(dynamic_cast<VivuTorvixCompNode*>(layer->outputNode().get()));
 
     // A layer archived alone drops the parent, which is not in the archive.
-    auto alone = unarchive<VivuLayer>(archive(f.layer));
+    auto alone = PlinthUnarchiveAs<VivuLayer>(PlinthArchive(f.layer));
     ASSERT_TRUE(alone);
     EXPECT_EQ(alone->parentLayer(), nullptr);
 }

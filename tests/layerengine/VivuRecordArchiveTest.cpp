@@ -1,3 +1,4 @@
+#include "PlinthArchiveTestSupport.h"
 #include "VivuKeyframe.h"
 #include "VivuLayerEngineTypes.h"
 #include "VivuScriptParameter.h"
@@ -5,7 +6,6 @@
 #include "VivuTweenDescriptor.h"
 #include "ZWCoder.h"
 #include "ZWKeyedArchiver.h"
-#include "ZWKeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 
@@ -26,26 +26,9 @@ public:
 };
 ZW_DEFINE_CLASS(KeyframeWithoutTweens, ZWOrderedMap)
 
-QByteArray archive(const ZWObjectPtr& root, ZWKeyedArchiver* archiver = nullptr)
-{
-    ZWKeyedArchiver own;
-    ZWKeyedArchiver& a = archiver ? *archiver : own;
-    a.encodeObject(root, QStringLiteral("root"));
-    EXPECT_TRUE(a.finishEncoding()) << a.error().description.toStdString();
-    return a.encodedData();
-}
-
-template <class T> std::shared_ptr<T> unarchive(const QByteArray& data)
-{
-    ZWError error;
-    auto object = std::dynamic_pointer_cast<T>(ZWKeyedUnarchiver::unarchiveObjectWithData(data, &T::staticClassInfo(), &error));
-    EXPECT_TRUE(object) << error.description.toStdString();
-    return object;
-}
-
 } // namespace
 
-TEST(VivuRecordArchive, EveryRecordRoundTripsToTheSameXml)
+TEST(VivuRecordArchive, ArchivesMatchTheirGoldenFiles)
 {
     VivuLayerEngineRegisterTypes();
 
@@ -79,21 +62,16 @@ TEST(VivuRecordArchive, EveryRecordRoundTripsToTheSameXml)
 
     const std::pair<const char*, ZWObjectPtr> records[] = {
         {"keyframe", keyframe},
-        {"empty keyframe", VivuKeyframe::emptyKeyframe()},
-        {"tween descriptor", curve},
-        {"script parameter", parameter},
-        {"unnamed script parameter", unnamed},
-        {"animate event", animate},
-        {"event without value", visitor},
+        {"keyframe-empty", VivuKeyframe::emptyKeyframe()},
+        {"tween-descriptor", curve},
+        {"script-parameter", parameter},
+        {"script-parameter-unnamed", unnamed},
+        {"control-event-animate", animate},
+        {"control-event-without-value", visitor},
     };
     for (const auto& [name, record] : records) {
-        const QByteArray first = archive(record);
-        ASSERT_FALSE(first.isEmpty()) << name;
-        EXPECT_TRUE(first.startsWith("<?xml")) << name;
-        ZWError error;
-        ZWObjectPtr decoded = ZWKeyedUnarchiver::unarchiveObjectWithData(first, &record->classInfo(), &error);
-        ASSERT_TRUE(decoded) << name << ": " << error.description.toStdString();
-        EXPECT_EQ(archive(decoded), first) << name;
+        const QString failure = PlinthCheckArchiveGolden(QStringLiteral("layerengine/%1").arg(QLatin1String(name)), record);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 }
 
@@ -104,7 +82,7 @@ TEST(VivuRecordArchive, OlderArchivesDecodeWithTodaysKeys)
     // Attributes under their former names.
     auto old = std::make_shared<VivuTimelineControlEvent>(2, 0, 5);
     old->setAttributesDictionary({{"animatedProperty", "opacity"}, {"animationDuration", 2}, {"target", "Logo"}});
-    auto event = unarchive<VivuTimelineControlEvent>(archive(old));
+    auto event = PlinthUnarchiveAs<VivuTimelineControlEvent>(PlinthArchive(old));
     ASSERT_TRUE(event);
     EXPECT_EQ(event->attributesDictionary(),
               (QVariantMap{{"targetProperty", "opacity"}, {"duration", 2}, {"target", "Logo"}}));
@@ -117,7 +95,7 @@ TEST(VivuRecordArchive, OlderArchivesDecodeWithTodaysKeys)
     written->setValue(40, QStringLiteral("centerX"));
     ZWKeyedArchiver archiver;
     archiver.setClassNameForClass(QStringLiteral("VivuKeyframe"), KeyframeWithoutTweens::staticClassInfo());
-    auto keyframe = unarchive<VivuKeyframe>(archive(written, &archiver));
+    auto keyframe = PlinthUnarchiveAs<VivuKeyframe>(PlinthArchive(written, &archiver));
     ASSERT_TRUE(keyframe);
     auto next = std::make_shared<VivuKeyframe>();
     next->setFrameIndex(20);

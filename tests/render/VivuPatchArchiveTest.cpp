@@ -1,31 +1,13 @@
+#include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
 #include "RenderTestDoubles.h"
 #include "VivuTimelineControlEvent.h"
 #include "VivuTorvixCompNode.h"
-#include "ZWKeyedArchiver.h"
-#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray archive(const ZWObjectPtr& root)
-{
-    ZWError error;
-    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
-    EXPECT_FALSE(data.isEmpty()) << error.description.toStdString();
-    return data;
-}
-
-template <class T> std::shared_ptr<T> unarchive(const QByteArray& data)
-{
-    ZWError error;
-    auto object = std::dynamic_pointer_cast<T>(
-        ZWKeyedUnarchiver::unarchiveObjectWithData(data, &T::staticClassInfo(), &error));
-    EXPECT_TRUE(object) << error.description.toStdString();
-    return object;
-}
 
 // A screen patch of two comp layers, the lower one parented to the upper one.
 std::shared_ptr<VivuTiledPatch> sampleScreen()
@@ -56,8 +38,8 @@ TEST(VivuPatchArchive, AScreenPatchRoundTripsWithItsLayersNodesAndTimeline)
 {
     registerRenderTestTypes();
     const auto patch = sampleScreen();
-    const QByteArray data = archive(patch);
-    auto loaded = unarchive<VivuTiledPatch>(data);
+    const QByteArray data = PlinthArchive(patch);
+    auto loaded = PlinthUnarchiveAs<VivuTiledPatch>(data);
     ASSERT_TRUE(loaded);
 
     EXPECT_EQ(loaded->name(), QStringLiteral("screen"));
@@ -86,7 +68,7 @@ TEST(VivuPatchArchive, AScreenPatchRoundTripsWithItsLayersNodesAndTimeline)
     EXPECT_EQ(top->outputNode()->controllingLayer(), top);
 
     // Written again, the archive is the same.
-    EXPECT_EQ(archive(loaded), data);
+    EXPECT_EQ(PlinthArchive(loaded), data);
 }
 
 TEST(VivuPatchArchive, DecodedValuesOutOfRangeAreRepaired)
@@ -137,7 +119,7 @@ TEST(VivuPatchArchive, ALayerListedTwiceLoadsOnce)
     auto layer = VivuLayer::create<CountingLayer>(QStringLiteral("twice"));
     patch->addLayer(layer);
     patch->_setLayers({layer, layer});
-    auto loaded = unarchive<VivuPatch>(archive(patch));
+    auto loaded = PlinthUnarchiveAs<VivuPatch>(PlinthArchive(patch));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(layerNames(loaded->layers()), QStringList({"twice"}));
 }
@@ -188,7 +170,7 @@ TEST(VivuPatchArchive, TwoProjectsBuiltAlikeArchiveAlike)
         patch->setDocument(&document);
         for (const VivuLayerPtr& layer : patch->layers())
             layer->acquireSceneTagsWithTagProvider(&document);
-        const QByteArray data = archive(patch);
+        const QByteArray data = PlinthArchive(patch);
         patch->setDocument(nullptr);
         return data;
     };

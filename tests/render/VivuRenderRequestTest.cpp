@@ -125,6 +125,13 @@ TEST(VivuRenderRequest, ARegionIsAssembledFromTheTilesThatCoverIt)
     EXPECT_EQ(error.domain, kVivuErrorDomain);
     f.screen.busy = true;
     EXPECT_EQ(VivuRenderPatchRegionToPixelBuffer(*f.patch, QRectF(0, 0, 10, 10), QVariant(), &f.screen, &error), nullptr);
+
+    // A tile whose pixels cannot be read gives no picture rather than a buffer with a hole in it.
+    f.screen.busy = false;
+    f.node->pooled = false; // its tiles are objects without pixels
+    EXPECT_EQ(VivuRenderPatchRegionToPixelBuffer(*f.patch, QRectF(200, 10, 100, 20), QVariant(), &f.screen, &error),
+              nullptr);
+    EXPECT_EQ(error.code, 4);
 }
 
 TEST(VivuRenderRequest, ThePreviewRendererEvaluatesTheTopmostVisibleLayer)

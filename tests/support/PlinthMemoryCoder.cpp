@@ -92,6 +92,13 @@ QVariant PlinthMemoryCoder::encoded(const QVariant& value)
             out.insert(it.key(), encoded(it.value()));
         return out;
     }
+    if (value.userType() == qMetaTypeId<ZWIntKeyedMap>()) {
+        ZWIntKeyedMap out;
+        const ZWIntKeyedMap map = value.value<ZWIntKeyedMap>();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            out.insert(it.key(), encoded(it.value()));
+        return QVariant::fromValue(out);
+    }
     return value;
 }
 
@@ -116,6 +123,13 @@ QVariant PlinthMemoryCoder::decoded(const QVariant& value)
         for (auto it = map.begin(); it != map.end(); ++it)
             out.insert(it.key(), decoded(it.value()));
         return out;
+    }
+    if (value.userType() == qMetaTypeId<ZWIntKeyedMap>()) {
+        ZWIntKeyedMap out;
+        const ZWIntKeyedMap map = value.value<ZWIntKeyedMap>();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            out.insert(it.key(), decoded(it.value()));
+        return QVariant::fromValue(out);
     }
     return value;
 }

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #ifndef PLINTH_TEST_SOURCE_DIR
 #define PLINTH_TEST_SOURCE_DIR ""
@@ -66,4 +69,26 @@ void PlinthTestUseProjectFonts()
     const QString conf = QStringLiteral(PLINTH_RESOURCE_DIR) + QStringLiteral("/fonts/fonts.conf");
     if (QFileInfo::exists(conf) && qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
         qputenv("FONTCONFIG_FILE", conf.toLocal8Bit());
+}
+
+QString PlinthCheckJavaScriptFunctionBody(const QString& body, const QString& parameters)
+{
+    const QString nodeTool = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (nodeTool.isEmpty())
+        return QStringLiteral("node is needed (scripts/install-deps.sh installs nodejs)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draw.js"));
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1").arg(path);
+    file.write(QStringLiteral("function drawLayer(%1) {\n%2\n}\n").arg(parameters, body).toUtf8());
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(nodeTool, {QStringLiteral("--check"), path});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("node --check did not finish");
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString::fromUtf8(process.readAll());
+    return {};
 }

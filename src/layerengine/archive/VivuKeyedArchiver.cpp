@@ -55,6 +55,13 @@ QVariantMap VivuKeyedArchiver::encodeProjectFileDescriptorForData(const QByteArr
     return {{QStringLiteral("pathComps"), components}};
 }
 
+bool VivuKeyedArchiver::isProjectFileNameTaken(const QString& name) const
+{
+    QStringList components = m_contextStack.components();
+    components.append(name);
+    return m_pathsHandedOut.contains(components.join(QLatin1Char('/')));
+}
+
 bool VivuKeyedArchiver::writeProjectFilesToPackage(const QString& packagePath, ZWError* error) const
 {
     auto failed = [&](int code, const QString& text) {

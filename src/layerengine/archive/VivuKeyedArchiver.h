@@ -41,6 +41,9 @@ public:
     // out in this save (which also fails the encoding).
     QVariantMap encodeProjectFileDescriptorForData(const QByteArray& data, const QString& name) override;
 
+    // Whether a side file of that name in the open file contexts was already handed out in this save.
+    bool isProjectFileNameTaken(const QString& name) const;
+
     // The side files to write, in the order they were handed out: {"pathComps", "data"}.
     const QList<QVariantMap>& projectFileDescriptors() const { return m_projectFileDescs; }
 

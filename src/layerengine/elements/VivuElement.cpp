@@ -109,10 +109,8 @@ VivuLayerPtr VivuElement::sublayerNamed(const QString& name) const
     return nullptr;
 }
 
-void VivuElement::addContentLayers(const QList<ZWObjectPtr>& objects, qint64 index)
+void VivuElement::moveContentLayersIntoPatch(VivuPatch& patch, const QList<ZWObjectPtr>& objects, qint64 index)
 {
-    if (!m_subpatch)
-        return;
     QList<VivuLayerPtr> layers;
     for (const ZWObjectPtr& object : objects) {
         auto layer = std::dynamic_pointer_cast<VivuLayer>(object);
@@ -121,7 +119,7 @@ void VivuElement::addContentLayers(const QList<ZWObjectPtr>& objects, qint64 ind
                   object ? object->className() : QStringLiteral("(null)"));
             continue;
         }
-        if (VivuPatch* from = layer->owner(); from && from != m_subpatch.get())
+        if (VivuPatch* from = layer->owner(); from && from != &patch)
             from->removeLayer(layer);
         _willAddContentLayer(layer);
         layers.append(layer);
@@ -129,10 +127,17 @@ void VivuElement::addContentLayers(const QList<ZWObjectPtr>& objects, qint64 ind
     // The patch moves only layers it holds: the ones that come from elsewhere join at the bottom first,
     // so that they arrive at the index with the others instead of being lost on the way.
     for (const VivuLayerPtr& layer : std::as_const(layers)) {
-        if (m_subpatch->indexOfLayer(layer.get()) == VivuNotFound)
-            m_subpatch->insertLayer(layer, m_subpatch->layerCount());
+        if (patch.indexOfLayer(layer.get()) == VivuNotFound)
+            patch.insertLayer(layer, patch.layerCount());
     }
-    m_subpatch->moveLayers(layers, index);
+    patch.moveLayers(layers, index);
+}
+
+void VivuElement::addContentLayers(const QList<ZWObjectPtr>& objects, qint64 index)
+{
+    if (!m_subpatch)
+        return;
+    moveContentLayersIntoPatch(*m_subpatch, objects, index);
     sublayersWereUpdated();
     VivuPatch* patch = owner();
     applyCurrentTimeToSublayersFromDocument(

@@ -117,6 +117,11 @@ public:
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
+protected:
+    // Takes the layers out of their owners (objects that are not layers are reported and left out), runs
+    // _willAddContentLayer for each and moves them to the index of `patch`.
+    void moveContentLayersIntoPatch(VivuPatch& patch, const QList<ZWObjectPtr>& objects, qint64 index);
+
 private:
     void stopObservingSubpatch();
     void copyElementValuesTo(VivuElement& copy) const;

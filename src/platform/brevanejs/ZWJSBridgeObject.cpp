@@ -15,9 +15,15 @@ ZWJSBridgeObject::ZWJSBridgeObject(ZWJSContext* context, ZWObject* owner)
 
 ZWJSBridgeObject::~ZWJSBridgeObject() = default;
 
-bool ZWJSBridgeObject::canWriteProperty(const QString&) const
+QStringList ZWJSBridgeObject::objectPropertyNames() const
 {
-    return false;
+    return classInfo().propertyKeys();
+}
+
+bool ZWJSBridgeObject::canWriteProperty(const QString& name) const
+{
+    const ZWPropertyAccessor* property = classInfo().findProperty(name);
+    return property && property->isWritable();
 }
 
 ZWJSContext* ZWJSBridgeObject::context() const

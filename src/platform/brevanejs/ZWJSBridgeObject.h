@@ -25,18 +25,19 @@ class ZWJSBridgeObject;
 // context. Its result goes back to the script (converted as ZWJSContext::toScript converts).
 using ZWJSHostOperation = std::function<QVariant(ZWJSBridgeObject&, const ZWJSArguments&, ZWJSContext&)>;
 
-// The base of every host object given to scripts. A subclass declares what scripts see of it:
+// The base of every host object given to scripts. A subclass declares what scripts see of it, each
+// in one list:
 //
 //   constructorName()      the name scripts know the class by ("HttpClient", "<AppPatch>")
-//   objectPropertyNames()  the readable properties, the base's list followed by the class's own
-//   objectFunctionNames()  the functions (a class may also replace the base's list entirely)
-//   canWriteProperty()     whether scripts may assign a property (the base answers no)
+//   properties             the class's property table (defineProperties): scripts read every key of
+//                          it through the getter and assign the writable ones through the setter
+//   functions              ZWJS_HOST_OPERATIONS in the class body and ZWJS_DEFINE_HOST_OPERATIONS in
+//                          its .cpp: each script function name with the member that answers it
 //
-// The answers belong to the class: they must be the same for every object of it. Reading a
-// property calls the key-value getter of that name (scriptPropertyValue; register the property in
-// the class's property table), writing one the setter. A script call of function "load" reaches the
-// host operation registered for "load" (see hostOperation and ZWJSHostOperationTable) with the
-// argument list and the context.
+// objectPropertyNames(), objectFunctionNames() and canWriteProperty() answer from those lists (a class
+// may still override them); the answers belong to the class, the same for every object of it. A
+// script call of function "load" reaches the host operation registered for "load" with the argument
+// list and the context.
 //
 // A host object is made in a context with an owner that it does not keep alive: owner() answers
 // null once a shared owner is gone; an owner that is not held by a shared pointer must clear itself
@@ -49,8 +50,11 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("<BridgeObject>"); }
     virtual QString constructorName() const { return staticConstructorName(); }
-    virtual QStringList objectPropertyNames() const { return {}; }
+    // The keys of the class's property table, superclass keys first.
+    virtual QStringList objectPropertyNames() const;
+    // The functions of ZWJS_DEFINE_HOST_OPERATIONS, superclass functions first.
     virtual QStringList objectFunctionNames() const { return {}; }
+    // Whether the property table has a setter for `name` and does not declare it read-only.
     virtual bool canWriteProperty(const QString& name) const;
 
     ZWJSContext* context() const;
@@ -92,25 +96,20 @@ private:
     QPointer<ZWJSBridgeHandle> m_handle;
 };
 
-// The host operations of one class, by script function name:
-//
-//     ZWJSHostOperation ZWJSBridge_Color::hostOperation(const QString& name) const
-//     {
-//         static const ZWJSHostOperationTable<ZWJSBridge_Color> table{
-//             {"withAlpha", &ZWJSBridge_Color::zwjsCallWithAlpha},
-//         };
-//         if (ZWJSHostOperation op = table.find(name))
-//             return op;
-//         return SuperClass::hostOperation(name);
-//     }
+// The host operations of one class, by script function name, in the order scripts list them. Declared
+// through the two macros below rather than by hand.
 template <class T> class ZWJSHostOperationTable {
 public:
     using Method = QVariant (T::*)(const ZWJSArguments&, ZWJSContext&);
 
     ZWJSHostOperationTable(std::initializer_list<std::pair<const char*, Method>> rows)
     {
-        for (const auto& row : rows)
-            m_methods.insert(QString::fromLatin1(row.first), row.second);
+        for (const auto& row : rows) {
+            const QString name = QString::fromLatin1(row.first);
+            if (!m_methods.contains(name))
+                m_names.append(name);
+            m_methods.insert(name, row.second);
+        }
     }
 
     ZWJSHostOperation find(const QString& name) const
@@ -124,11 +123,51 @@ public:
         };
     }
 
-    QStringList names() const { return m_methods.keys(); }
+    QStringList names() const { return m_names; }
 
 private:
     QHash<QString, Method> m_methods;
+    QStringList m_names;
 };
+
+// The script functions of a host class, listed once. In the class body (after ZW_OBJECT):
+//
+//     ZWJS_HOST_OPERATIONS(ZWJSBridge_Color)
+//
+// and in the .cpp file, each function name with the member that answers it:
+//
+//     ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_Color,
+//         {"withAlpha", &ZWJSBridge_Color::zwjsCallWithAlpha},
+//     )
+//
+// Scripts then see the superclass's functions followed by these (objectFunctionNames), and a call
+// reaches the member (hostOperation), or the superclass's operation for its own names.
+#define ZWJS_HOST_OPERATIONS(Class)                                                                \
+public:                                                                                            \
+    QStringList objectFunctionNames() const override;                                              \
+                                                                                                   \
+protected:                                                                                         \
+    ZWJSHostOperation hostOperation(const QString& name) const override;                           \
+                                                                                                   \
+private:                                                                                           \
+    static const ZWJSHostOperationTable<Class>& hostOperations();
+
+#define ZWJS_DEFINE_HOST_OPERATIONS(Class, ...)                                                    \
+    const ZWJSHostOperationTable<Class>& Class::hostOperations()                                   \
+    {                                                                                              \
+        static const ZWJSHostOperationTable<Class> table{__VA_ARGS__};                             \
+        return table;                                                                              \
+    }                                                                                              \
+    QStringList Class::objectFunctionNames() const                                                 \
+    {                                                                                              \
+        return SuperClass::objectFunctionNames() + hostOperations().names();                       \
+    }                                                                                              \
+    ZWJSHostOperation Class::hostOperation(const QString& name) const                              \
+    {                                                                                              \
+        if (ZWJSHostOperation operation = hostOperations().find(name))                             \
+            return operation;                                                                      \
+        return SuperClass::hostOperation(name);                                                    \
+    }
 
 // A host class loaded into an interpreter: scripts make objects of it with `new Name(…)`.
 struct ZWJSBridgeClass {

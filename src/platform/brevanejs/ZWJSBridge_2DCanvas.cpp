@@ -9,6 +9,10 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_2DCanvas, ZWJSBridgeObject)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_2DCanvas,
+    {"getContext", &ZWJSBridge_2DCanvas::zwjsCallGetContext},
+)
+
 void ZWJSBridge_2DCanvas::defineProperties(ZWClassInfo& info)
 {
     info.addProperty(QStringLiteral("width"), &ZWJSBridge_2DCanvas::width);
@@ -25,27 +29,6 @@ ZWJSBridge_2DCanvas::ZWJSBridge_2DCanvas(ZWJSContext* context, ZWObject* owner, 
 ZWJSBridge_2DCanvas::~ZWJSBridge_2DCanvas()
 {
     finishContext();
-}
-
-QStringList ZWJSBridge_2DCanvas::objectPropertyNames() const
-{
-    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("width") << QStringLiteral("height")
-                                                   << QStringLiteral("name");
-}
-
-QStringList ZWJSBridge_2DCanvas::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames() << QStringLiteral("getContext");
-}
-
-ZWJSHostOperation ZWJSBridge_2DCanvas::hostOperation(const QString& name) const
-{
-    static const ZWJSHostOperationTable<ZWJSBridge_2DCanvas> table{
-        {"getContext", &ZWJSBridge_2DCanvas::zwjsCallGetContext},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridgeObject::hostOperation(name);
 }
 
 bool ZWJSBridge_2DCanvas::initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context)

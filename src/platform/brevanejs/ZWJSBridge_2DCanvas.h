@@ -20,6 +20,7 @@ class ZWJSBridge_2DCanvasContext;
 // web page's canvas does.
 class ZWJSBridge_2DCanvas : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_2DCanvas, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_2DCanvas)
 public:
     explicit ZWJSBridge_2DCanvas(ZWJSContext* context = nullptr, ZWObject* owner = nullptr,
                                  std::shared_ptr<ZWCairoBitmap> bitmap = nullptr, const QString& name = {});
@@ -27,8 +28,6 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("Canvas"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
-    QStringList objectFunctionNames() const override;
 
     // new Canvas(width, height)
     bool initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context) override;
@@ -46,7 +45,6 @@ public:
     QVariant zwjsCallGetContext(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
     static void defineProperties(ZWClassInfo& info);
 
 private:

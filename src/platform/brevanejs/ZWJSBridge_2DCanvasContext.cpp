@@ -11,11 +11,51 @@
 #include "ZWJSBridge_Image.h"
 #include "ZWJSContext.h"
 #include "ZWLog.h"
+#include "ZWVariantKinds.h"
 
 #include <cmath>
 #include <pango/pangocairo.h>
 
-ZW_DEFINE_CLASS(ZWJSBridge_2DCanvasContext, ZWJSBridgeObject)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_2DCanvasContext, ZWJSBridgeObject)
+
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_2DCanvasContext,
+    {"save", &ZWJSBridge_2DCanvasContext::zwjsCallSave},
+    {"restore", &ZWJSBridge_2DCanvasContext::zwjsCallRestore},
+    {"scale", &ZWJSBridge_2DCanvasContext::zwjsCallScale},
+    {"rotate", &ZWJSBridge_2DCanvasContext::zwjsCallRotate},
+    {"translate", &ZWJSBridge_2DCanvasContext::zwjsCallTranslate},
+    {"transform", &ZWJSBridge_2DCanvasContext::zwjsCallTransform},
+    {"setTransform", &ZWJSBridge_2DCanvasContext::zwjsCallSetTransform},
+    {"resetTransform", &ZWJSBridge_2DCanvasContext::zwjsCallResetTransform},
+    {"getTransform", &ZWJSBridge_2DCanvasContext::zwjsCallGetTransform},
+    {"createLinearGradient", &ZWJSBridge_2DCanvasContext::zwjsCallCreateLinearGradient},
+    {"createRadialGradient", &ZWJSBridge_2DCanvasContext::zwjsCallCreateRadialGradient},
+    {"createPattern", &ZWJSBridge_2DCanvasContext::zwjsCallCreatePattern},
+    {"setLineDash", &ZWJSBridge_2DCanvasContext::zwjsCallSetLineDash},
+    {"getLineDash", &ZWJSBridge_2DCanvasContext::zwjsCallGetLineDash},
+    {"clearRect", &ZWJSBridge_2DCanvasContext::zwjsCallClearRect},
+    {"fillRect", &ZWJSBridge_2DCanvasContext::zwjsCallFillRect},
+    {"strokeRect", &ZWJSBridge_2DCanvasContext::zwjsCallStrokeRect},
+    {"beginPath", &ZWJSBridge_2DCanvasContext::zwjsCallBeginPath},
+    {"closePath", &ZWJSBridge_2DCanvasContext::zwjsCallClosePath},
+    {"moveTo", &ZWJSBridge_2DCanvasContext::zwjsCallMoveTo},
+    {"lineTo", &ZWJSBridge_2DCanvasContext::zwjsCallLineTo},
+    {"quadraticCurveTo", &ZWJSBridge_2DCanvasContext::zwjsCallQuadraticCurveTo},
+    {"bezierCurveTo", &ZWJSBridge_2DCanvasContext::zwjsCallBezierCurveTo},
+    {"arcTo", &ZWJSBridge_2DCanvasContext::zwjsCallArcTo},
+    {"arc", &ZWJSBridge_2DCanvasContext::zwjsCallArc},
+    {"ellipse", &ZWJSBridge_2DCanvasContext::zwjsCallEllipse},
+    {"rect", &ZWJSBridge_2DCanvasContext::zwjsCallRect},
+    {"fill", &ZWJSBridge_2DCanvasContext::zwjsCallFill},
+    {"stroke", &ZWJSBridge_2DCanvasContext::zwjsCallStroke},
+    {"clip", &ZWJSBridge_2DCanvasContext::zwjsCallClip},
+    {"isPointInPath", &ZWJSBridge_2DCanvasContext::zwjsCallIsPointInPath},
+    {"isPointInStroke", &ZWJSBridge_2DCanvasContext::zwjsCallIsPointInStroke},
+    {"fillText", &ZWJSBridge_2DCanvasContext::zwjsCallFillText},
+    {"strokeText", &ZWJSBridge_2DCanvasContext::zwjsCallStrokeText},
+    {"measureText", &ZWJSBridge_2DCanvasContext::zwjsCallMeasureText},
+    {"drawImage", &ZWJSBridge_2DCanvasContext::zwjsCallDrawImage},
+)
 
 namespace {
 
@@ -126,36 +166,46 @@ bool readNumbers(const ZWJSArguments& arguments, int count, double* out, ZWJSCon
     return true;
 }
 
+// A property value read as a script number: numbers and booleans, and text that holds one.
 std::optional<double> numberOf(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
+    if (ZWVariantIsNumber(value))
         return value.toDouble();
-    case QMetaType::QString: {
+    if (ZWVariantKind(value) == ZWValueKind::Text) {
         bool ok = false;
         const double d = value.toString().trimmed().toDouble(&ok);
         return ok ? std::optional<double>(d) : std::nullopt;
     }
-    default:
-        return std::nullopt;
-    }
+    return std::nullopt;
 }
 
+std::optional<double> finiteNumberOf(const QVariant& value)
+{
+    const std::optional<double> number = numberOf(value);
+    return number && std::isfinite(*number) ? number : std::nullopt;
+}
+
+QString textOf(const QVariant& value)
+{
+    return ZWVariantKind(value) == ZWValueKind::Text ? value.toString() : QString();
+}
+
+// A property value read as a script truth value: numbers other than 0 and NaN, text that is not empty,
+// any other value but null and undefined.
 bool truthOf(const QVariant& value)
 {
-    if (!value.isValid() || ZWIsNullValue(value))
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::None:
+    case ZWValueKind::Null:
         return false;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Double: {
+    case ZWValueKind::Bool:
+    case ZWValueKind::Integer:
+    case ZWValueKind::UnsignedInteger:
+    case ZWValueKind::Double: {
         const double d = value.toDouble();
         return d == d && d != 0;
     }
-    case QMetaType::QString:
+    case ZWValueKind::Text:
         return !value.toString().isEmpty();
     default:
         return true;
@@ -368,22 +418,6 @@ cairo_surface_t* ZWJSBridge_2DCanvasContext::referenceSurfaceForReading()
 
 // --- names and properties ------------------------------------------------------------------------
 
-QStringList ZWJSBridge_2DCanvasContext::objectPropertyNames() const
-{
-    return ZWJSBridgeObject::objectPropertyNames()
-           << QStringLiteral("canvas") << QStringLiteral("fillStyle") << QStringLiteral("strokeStyle")
-           << QStringLiteral("globalAlpha") << QStringLiteral("globalCompositeOperation")
-           << QStringLiteral("lineWidth") << QStringLiteral("lineCap") << QStringLiteral("lineJoin")
-           << QStringLiteral("miterLimit") << QStringLiteral("lineDashOffset") << QStringLiteral("font")
-           << QStringLiteral("textAlign") << QStringLiteral("textBaseline")
-           << QStringLiteral("imageSmoothingEnabled");
-}
-
-bool ZWJSBridge_2DCanvasContext::canWriteProperty(const QString& name) const
-{
-    return name != QLatin1String("canvas");
-}
-
 QVariant ZWJSBridge_2DCanvasContext::styleValue(const Style& style) const
 {
     if (style.gradient)
@@ -418,180 +452,132 @@ bool ZWJSBridge_2DCanvasContext::setStyle(Style& style, const QVariant& value)
     return false;
 }
 
-QVariant ZWJSBridge_2DCanvasContext::scriptPropertyValue(const QString& name)
+void ZWJSBridge_2DCanvasContext::defineProperties(ZWClassInfo& info)
 {
-    const State& s = m_state;
-    if (name == QLatin1String("canvas")) {
-        auto canvas = m_canvas.lock();
-        return canvas ? ZWVariant(canvas) : ZWNullValue();
-    }
-    if (name == QLatin1String("fillStyle"))
-        return styleValue(s.fill);
-    if (name == QLatin1String("strokeStyle"))
-        return styleValue(s.stroke);
-    if (name == QLatin1String("globalAlpha"))
-        return s.globalAlpha;
-    if (name == QLatin1String("globalCompositeOperation"))
-        return s.compositeName;
-    if (name == QLatin1String("lineWidth"))
-        return s.lineWidth;
-    if (name == QLatin1String("lineCap"))
-        return s.lineCap == CAIRO_LINE_CAP_ROUND    ? QStringLiteral("round")
-               : s.lineCap == CAIRO_LINE_CAP_SQUARE ? QStringLiteral("square")
-                                                    : QStringLiteral("butt");
-    if (name == QLatin1String("lineJoin"))
-        return s.lineJoin == CAIRO_LINE_JOIN_ROUND   ? QStringLiteral("round")
-               : s.lineJoin == CAIRO_LINE_JOIN_BEVEL ? QStringLiteral("bevel")
-                                                     : QStringLiteral("miter");
-    if (name == QLatin1String("miterLimit"))
-        return s.miterLimit;
-    if (name == QLatin1String("lineDashOffset"))
-        return s.lineDashOffset;
-    if (name == QLatin1String("font"))
-        return s.font.text();
-    if (name == QLatin1String("textAlign"))
-        return s.textAlign;
-    if (name == QLatin1String("textBaseline"))
-        return s.textBaseline;
-    if (name == QLatin1String("imageSmoothingEnabled"))
-        return s.imageSmoothing;
-    return {};
-}
-
-bool ZWJSBridge_2DCanvasContext::setScriptPropertyValue(const QString& name, const QVariant& value, ZWJSContext&)
-{
-    // As on the web, a value a property cannot take is ignored without an error.
-    State& s = m_state;
-    const std::optional<double> number = numberOf(value);
-    const QString text = value.typeId() == QMetaType::QString ? value.toString() : QString();
-    auto finite = [&] { return number && std::isfinite(*number); };
-    if (name == QLatin1String("fillStyle")) {
-        setStyle(s.fill, value);
-    } else if (name == QLatin1String("strokeStyle")) {
-        setStyle(s.stroke, value);
-    } else if (name == QLatin1String("globalAlpha")) {
-        if (finite() && *number >= 0 && *number <= 1)
-            s.globalAlpha = *number;
-    } else if (name == QLatin1String("globalCompositeOperation")) {
-        for (const CompositeOperation& op : kCompositeOperations)
-            if (text == QLatin1String(op.name)) {
-                s.compositeName = text;
-                s.compositeOperator = op.op;
+    // Each property reads and writes the current drawing state. As on the web, a value a property
+    // cannot take is ignored without an error: the setters answer true and leave the state alone.
+    using C = ZWJSBridge_2DCanvasContext;
+    using Getter = QVariant (*)(const C&);
+    using Setter = void (*)(C&, const QVariant&);
+    auto add = [&info](const char* key, Getter get, Setter set) {
+        ZWPropertyAccessor& p = info.addProperty(
+            QString::fromLatin1(key), [get](const ZWObject& o) { return get(static_cast<const C&>(o)); });
+        if (set) {
+            p.set = [set](ZWObject& o, const QVariant& v) {
+                set(static_cast<C&>(o), v);
+                return true;
+            };
+        }
+    };
+    add(
+        "canvas",
+        [](const C& c) -> QVariant {
+            auto canvas = c.m_canvas.lock();
+            return canvas ? ZWVariant(canvas) : ZWNullValue();
+        },
+        nullptr);
+    add(
+        "fillStyle", [](const C& c) { return c.styleValue(c.m_state.fill); },
+        [](C& c, const QVariant& v) { c.setStyle(c.m_state.fill, v); });
+    add(
+        "strokeStyle", [](const C& c) { return c.styleValue(c.m_state.stroke); },
+        [](C& c, const QVariant& v) { c.setStyle(c.m_state.stroke, v); });
+    add(
+        "globalAlpha", [](const C& c) -> QVariant { return c.m_state.globalAlpha; },
+        [](C& c, const QVariant& v) {
+            if (const auto n = finiteNumberOf(v); n && *n >= 0 && *n <= 1)
+                c.m_state.globalAlpha = *n;
+        });
+    add(
+        "globalCompositeOperation", [](const C& c) -> QVariant { return c.m_state.compositeName; },
+        [](C& c, const QVariant& v) {
+            const QString text = textOf(v);
+            for (const CompositeOperation& op : kCompositeOperations) {
+                if (text == QLatin1String(op.name)) {
+                    c.m_state.compositeName = text;
+                    c.m_state.compositeOperator = op.op;
+                }
             }
-    } else if (name == QLatin1String("lineWidth")) {
-        if (finite() && *number > 0)
-            s.lineWidth = *number;
-    } else if (name == QLatin1String("lineCap")) {
-        if (text == QLatin1String("butt"))
-            s.lineCap = CAIRO_LINE_CAP_BUTT;
-        else if (text == QLatin1String("round"))
-            s.lineCap = CAIRO_LINE_CAP_ROUND;
-        else if (text == QLatin1String("square"))
-            s.lineCap = CAIRO_LINE_CAP_SQUARE;
-    } else if (name == QLatin1String("lineJoin")) {
-        if (text == QLatin1String("miter"))
-            s.lineJoin = CAIRO_LINE_JOIN_MITER;
-        else if (text == QLatin1String("round"))
-            s.lineJoin = CAIRO_LINE_JOIN_ROUND;
-        else if (text == QLatin1String("bevel"))
-            s.lineJoin = CAIRO_LINE_JOIN_BEVEL;
-    } else if (name == QLatin1String("miterLimit")) {
-        if (finite() && *number > 0)
-            s.miterLimit = *number;
-    } else if (name == QLatin1String("lineDashOffset")) {
-        if (finite())
-            s.lineDashOffset = *number;
-    } else if (name == QLatin1String("font")) {
-        if (auto font = ZWCanvasFont::fromString(value.toString()))
-            s.font = *font;
-    } else if (name == QLatin1String("textAlign")) {
-        static const QStringList values{QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("left"),
-                                        QStringLiteral("right"), QStringLiteral("center")};
-        if (values.contains(text))
-            s.textAlign = text;
-    } else if (name == QLatin1String("textBaseline")) {
-        static const QStringList values{QStringLiteral("top"),        QStringLiteral("hanging"),
-                                        QStringLiteral("middle"),     QStringLiteral("alphabetic"),
-                                        QStringLiteral("ideographic"), QStringLiteral("bottom")};
-        if (values.contains(text))
-            s.textBaseline = text;
-    } else if (name == QLatin1String("imageSmoothingEnabled")) {
-        s.imageSmoothing = truthOf(value);
-    }
-    return true;
+        });
+    add(
+        "lineWidth", [](const C& c) -> QVariant { return c.m_state.lineWidth; },
+        [](C& c, const QVariant& v) {
+            if (const auto n = finiteNumberOf(v); n && *n > 0)
+                c.m_state.lineWidth = *n;
+        });
+    add(
+        "lineCap",
+        [](const C& c) -> QVariant {
+            return c.m_state.lineCap == CAIRO_LINE_CAP_ROUND    ? QStringLiteral("round")
+                   : c.m_state.lineCap == CAIRO_LINE_CAP_SQUARE ? QStringLiteral("square")
+                                                                : QStringLiteral("butt");
+        },
+        [](C& c, const QVariant& v) {
+            const QString text = textOf(v);
+            if (text == QLatin1String("butt"))
+                c.m_state.lineCap = CAIRO_LINE_CAP_BUTT;
+            else if (text == QLatin1String("round"))
+                c.m_state.lineCap = CAIRO_LINE_CAP_ROUND;
+            else if (text == QLatin1String("square"))
+                c.m_state.lineCap = CAIRO_LINE_CAP_SQUARE;
+        });
+    add(
+        "lineJoin",
+        [](const C& c) -> QVariant {
+            return c.m_state.lineJoin == CAIRO_LINE_JOIN_ROUND   ? QStringLiteral("round")
+                   : c.m_state.lineJoin == CAIRO_LINE_JOIN_BEVEL ? QStringLiteral("bevel")
+                                                                 : QStringLiteral("miter");
+        },
+        [](C& c, const QVariant& v) {
+            const QString text = textOf(v);
+            if (text == QLatin1String("miter"))
+                c.m_state.lineJoin = CAIRO_LINE_JOIN_MITER;
+            else if (text == QLatin1String("round"))
+                c.m_state.lineJoin = CAIRO_LINE_JOIN_ROUND;
+            else if (text == QLatin1String("bevel"))
+                c.m_state.lineJoin = CAIRO_LINE_JOIN_BEVEL;
+        });
+    add(
+        "miterLimit", [](const C& c) -> QVariant { return c.m_state.miterLimit; },
+        [](C& c, const QVariant& v) {
+            if (const auto n = finiteNumberOf(v); n && *n > 0)
+                c.m_state.miterLimit = *n;
+        });
+    add(
+        "lineDashOffset", [](const C& c) -> QVariant { return c.m_state.lineDashOffset; },
+        [](C& c, const QVariant& v) {
+            if (const auto n = finiteNumberOf(v))
+                c.m_state.lineDashOffset = *n;
+        });
+    add(
+        "font", [](const C& c) -> QVariant { return c.m_state.font.text(); },
+        [](C& c, const QVariant& v) {
+            if (auto font = ZWCanvasFont::fromString(v.toString()))
+                c.m_state.font = *font;
+        });
+    add(
+        "textAlign", [](const C& c) -> QVariant { return c.m_state.textAlign; },
+        [](C& c, const QVariant& v) {
+            static const QStringList values{QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("left"),
+                                            QStringLiteral("right"), QStringLiteral("center")};
+            if (const QString text = textOf(v); values.contains(text))
+                c.m_state.textAlign = text;
+        });
+    add(
+        "textBaseline", [](const C& c) -> QVariant { return c.m_state.textBaseline; },
+        [](C& c, const QVariant& v) {
+            static const QStringList values{QStringLiteral("top"),         QStringLiteral("hanging"),
+                                            QStringLiteral("middle"),      QStringLiteral("alphabetic"),
+                                            QStringLiteral("ideographic"), QStringLiteral("bottom")};
+            if (const QString text = textOf(v); values.contains(text))
+                c.m_state.textBaseline = text;
+        });
+    add(
+        "imageSmoothingEnabled", [](const C& c) -> QVariant { return c.m_state.imageSmoothing; },
+        [](C& c, const QVariant& v) { c.m_state.imageSmoothing = truthOf(v); });
 }
 
 // --- functions -----------------------------------------------------------------------------------
-
-QStringList ZWJSBridge_2DCanvasContext::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames()
-           << QStringLiteral("save") << QStringLiteral("restore") << QStringLiteral("scale")
-           << QStringLiteral("rotate") << QStringLiteral("translate") << QStringLiteral("transform")
-           << QStringLiteral("setTransform") << QStringLiteral("resetTransform") << QStringLiteral("getTransform")
-           << QStringLiteral("createLinearGradient") << QStringLiteral("createRadialGradient")
-           << QStringLiteral("createPattern") << QStringLiteral("setLineDash") << QStringLiteral("getLineDash")
-           << QStringLiteral("clearRect") << QStringLiteral("fillRect") << QStringLiteral("strokeRect")
-           << QStringLiteral("beginPath") << QStringLiteral("closePath") << QStringLiteral("moveTo")
-           << QStringLiteral("lineTo") << QStringLiteral("quadraticCurveTo") << QStringLiteral("bezierCurveTo")
-           << QStringLiteral("arcTo") << QStringLiteral("arc") << QStringLiteral("ellipse") << QStringLiteral("rect")
-           << QStringLiteral("fill") << QStringLiteral("stroke") << QStringLiteral("clip")
-           << QStringLiteral("isPointInPath") << QStringLiteral("isPointInStroke") << QStringLiteral("fillText")
-           << QStringLiteral("strokeText") << QStringLiteral("measureText") << QStringLiteral("drawImage");
-}
-
-ZWJSHostOperation ZWJSBridge_2DCanvasContext::hostOperation(const QString& name) const
-{
-    using C = ZWJSBridge_2DCanvasContext;
-    static const ZWJSHostOperationTable<C> table{
-        {"save", &C::zwjsCallSave},
-        {"restore", &C::zwjsCallRestore},
-        {"scale", &C::zwjsCallScale},
-        {"rotate", &C::zwjsCallRotate},
-        {"translate", &C::zwjsCallTranslate},
-        {"transform", &C::zwjsCallTransform},
-        {"setTransform", &C::zwjsCallSetTransform},
-        {"resetTransform", &C::zwjsCallResetTransform},
-        {"getTransform", &C::zwjsCallGetTransform},
-        {"createLinearGradient", &C::zwjsCallCreateLinearGradient},
-        {"createRadialGradient", &C::zwjsCallCreateRadialGradient},
-        {"createPattern", &C::zwjsCallCreatePattern},
-        {"setLineDash", &C::zwjsCallSetLineDash},
-        {"getLineDash", &C::zwjsCallGetLineDash},
-        {"clearRect", &C::zwjsCallClearRect},
-        {"fillRect", &C::zwjsCallFillRect},
-        {"strokeRect", &C::zwjsCallStrokeRect},
-        {"beginPath", &C::zwjsCallBeginPath},
-        {"closePath", &C::zwjsCallClosePath},
-        {"moveTo", &C::zwjsCallMoveTo},
-        {"lineTo", &C::zwjsCallLineTo},
-        {"quadraticCurveTo", &C::zwjsCallQuadraticCurveTo},
-        {"bezierCurveTo", &C::zwjsCallBezierCurveTo},
-        {"arcTo", &C::zwjsCallArcTo},
-        {"arc", &C::zwjsCallArc},
-        {"ellipse", &C::zwjsCallEllipse},
-        {"rect", &C::zwjsCallRect},
-        {"fill", &C::zwjsCallFill},
-        {"stroke", &C::zwjsCallStroke},
-        {"clip", &C::zwjsCallClip},
-        {"isPointInPath", &C::zwjsCallIsPointInPath},
-        {"isPointInStroke", &C::zwjsCallIsPointInStroke},
-        {"fillText", &C::zwjsCallFillText},
-        {"strokeText", &C::zwjsCallStrokeText},
-        {"measureText", &C::zwjsCallMeasureText},
-        {"drawImage", &C::zwjsCallDrawImage},
-    };
-    if (ZWJSHostOperation operation = table.find(name)) {
-        return [operation](ZWJSBridgeObject& object, const ZWJSArguments& arguments, ZWJSContext& context) {
-            if (!static_cast<C&>(object).m_cr)
-                return QVariant();
-            const QVariant result = operation(object, arguments, context);
-            static_cast<C&>(object).recoverFromCairoError();
-            return result;
-        };
-    }
-    return ZWJSBridgeObject::hostOperation(name);
-}
 
 // --- state ---------------------------------------------------------------------------------------
 

@@ -38,6 +38,7 @@ class ZWJSBridge_CanvasPattern;
 // way. Shadows are not drawn.
 class ZWJSBridge_2DCanvasContext : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_2DCanvasContext, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_2DCanvasContext)
 public:
     // The context of `canvas` (held weakly), drawing into `bitmap`. Null when the bitmap cannot be
     // drawn into.
@@ -49,11 +50,6 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("CanvasRenderingContext2D"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
-    QStringList objectFunctionNames() const override;
-    bool canWriteProperty(const QString& name) const override;
-    QVariant scriptPropertyValue(const QString& name) override;
-    bool setScriptPropertyValue(const QString& name, const QVariant& value, ZWJSContext& context) override;
 
     std::shared_ptr<ZWCairoBitmap> bitmap() const { return m_bitmap; }
     // Flushes the drawing into the bitmap.
@@ -101,7 +97,7 @@ public:
     QVariant zwjsCallDrawImage(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
+    static void defineProperties(ZWClassInfo& info);
 
 private:
     struct Style {

@@ -6,6 +6,13 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_ByteBuffer, ZWJSBridgeObject)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_ByteBuffer,
+    {"byteAt", &ZWJSBridge_ByteBuffer::zwjsCallByteAt},
+    {"slice", &ZWJSBridge_ByteBuffer::zwjsCallSlice},
+    {"toString", &ZWJSBridge_ByteBuffer::zwjsCallToString},
+    {"toBase64", &ZWJSBridge_ByteBuffer::zwjsCallToBase64},
+)
+
 void ZWJSBridge_ByteBuffer::defineProperties(ZWClassInfo& info)
 {
     info.addProperty(QStringLiteral("length"), &ZWJSBridge_ByteBuffer::length);
@@ -14,31 +21,6 @@ void ZWJSBridge_ByteBuffer::defineProperties(ZWClassInfo& info)
 ZWJSBridge_ByteBuffer::ZWJSBridge_ByteBuffer(ZWJSContext* context, ZWObject* owner, QByteArray bytes)
     : ZWJSBridgeObject(context, owner), m_bytes(std::move(bytes))
 {
-}
-
-QStringList ZWJSBridge_ByteBuffer::objectPropertyNames() const
-{
-    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("length");
-}
-
-QStringList ZWJSBridge_ByteBuffer::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames()
-           << QStringLiteral("byteAt") << QStringLiteral("slice") << QStringLiteral("toString")
-           << QStringLiteral("toBase64");
-}
-
-ZWJSHostOperation ZWJSBridge_ByteBuffer::hostOperation(const QString& name) const
-{
-    static const ZWJSHostOperationTable<ZWJSBridge_ByteBuffer> table{
-        {"byteAt", &ZWJSBridge_ByteBuffer::zwjsCallByteAt},
-        {"slice", &ZWJSBridge_ByteBuffer::zwjsCallSlice},
-        {"toString", &ZWJSBridge_ByteBuffer::zwjsCallToString},
-        {"toBase64", &ZWJSBridge_ByteBuffer::zwjsCallToBase64},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridgeObject::hostOperation(name);
 }
 
 QVariant ZWJSBridge_ByteBuffer::zwjsCallByteAt(const ZWJSArguments& arguments, ZWJSContext&)

@@ -15,13 +15,12 @@
 // Host operations that take bytes accept a ByteBuffer argument (bridgeObjectAt<ZWJSBridge_ByteBuffer>).
 class ZWJSBridge_ByteBuffer : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_ByteBuffer, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_ByteBuffer)
 public:
     explicit ZWJSBridge_ByteBuffer(ZWJSContext* context = nullptr, ZWObject* owner = nullptr, QByteArray bytes = {});
 
     static QString staticConstructorName() { return QStringLiteral("ByteBuffer"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
-    QStringList objectFunctionNames() const override;
 
     const QByteArray& bytes() const { return m_bytes; }
     int length() const { return static_cast<int>(m_bytes.size()); }
@@ -35,7 +34,6 @@ public:
     static constexpr qsizetype kMaxLength = qsizetype(256) * 1024 * 1024;
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
     static void defineProperties(ZWClassInfo& info);
 
     QByteArray m_bytes;

@@ -9,6 +9,10 @@
 
 ZW_DEFINE_CLASS(ZWJSBridge_CanvasGradient, ZWJSBridgeObject)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_CanvasGradient,
+    {"addColorStop", &ZWJSBridge_CanvasGradient::zwjsCallAddColorStop},
+)
+
 namespace {
 
 // Stops beyond this many are refused: each one costs memory and time in every draw.
@@ -19,21 +23,6 @@ constexpr size_t kMaxStops = 4096;
 ZWJSBridge_CanvasGradient::ZWJSBridge_CanvasGradient(ZWJSContext* context, ZWObject* owner, Kind kind, Geometry geometry)
     : ZWJSBridgeObject(context, owner), m_kind(kind), m_geometry(geometry)
 {
-}
-
-QStringList ZWJSBridge_CanvasGradient::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames() << QStringLiteral("addColorStop");
-}
-
-ZWJSHostOperation ZWJSBridge_CanvasGradient::hostOperation(const QString& name) const
-{
-    static const ZWJSHostOperationTable<ZWJSBridge_CanvasGradient> table{
-        {"addColorStop", &ZWJSBridge_CanvasGradient::zwjsCallAddColorStop},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridgeObject::hostOperation(name);
 }
 
 void ZWJSBridge_CanvasGradient::addColorStop(double offset, const std::array<double, 4>& rgba)

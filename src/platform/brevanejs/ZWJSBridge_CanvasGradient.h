@@ -14,6 +14,7 @@ typedef struct _cairo_pattern cairo_pattern_t;
 // the user space in effect when the gradient is drawn with; beyond its ends the end colours continue.
 class ZWJSBridge_CanvasGradient : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_CanvasGradient, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_CanvasGradient)
 public:
     enum class Kind { Linear, Radial };
     // x0, y0, r0, x1, y1, r1 (the radii are 0 for a linear gradient).
@@ -24,7 +25,6 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("CanvasGradient"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectFunctionNames() const override;
 
     Kind kind() const { return m_kind; }
     struct Stop {
@@ -41,7 +41,6 @@ public:
     QVariant zwjsCallAddColorStop(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
 
 private:
     Kind m_kind;

@@ -7,6 +7,10 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_Color, ZWJSBridgeObject)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_Color,
+    {"withAlpha", &ZWJSBridge_Color::zwjsCallWithAlpha},
+)
+
 void ZWJSBridge_Color::defineProperties(ZWClassInfo& info)
 {
     info.addProperty(QStringLiteral("red"), &ZWJSBridge_Color::red);
@@ -19,28 +23,6 @@ void ZWJSBridge_Color::defineProperties(ZWClassInfo& info)
 ZWJSBridge_Color::ZWJSBridge_Color(ZWJSContext* context, ZWObject* owner, ZWColor color)
     : ZWJSBridgeObject(context, owner), m_color(color.isValid() ? color : ZWColor::clear())
 {
-}
-
-QStringList ZWJSBridge_Color::objectPropertyNames() const
-{
-    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("red") << QStringLiteral("green")
-                                                   << QStringLiteral("blue") << QStringLiteral("alpha")
-                                                   << QStringLiteral("htmlString");
-}
-
-QStringList ZWJSBridge_Color::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames() << QStringLiteral("withAlpha");
-}
-
-ZWJSHostOperation ZWJSBridge_Color::hostOperation(const QString& name) const
-{
-    static const ZWJSHostOperationTable<ZWJSBridge_Color> table{
-        {"withAlpha", &ZWJSBridge_Color::zwjsCallWithAlpha},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridgeObject::hostOperation(name);
 }
 
 namespace {

@@ -13,14 +13,13 @@
 // another alpha. A colour does not change once made.
 class ZWJSBridge_Color : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_Color, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_Color)
 public:
     explicit ZWJSBridge_Color(ZWJSContext* context = nullptr, ZWObject* owner = nullptr,
                               ZWColor color = ZWColor::black());
 
     static QString staticConstructorName() { return QStringLiteral("Color"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
-    QStringList objectFunctionNames() const override;
 
     bool initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context) override;
 
@@ -34,7 +33,6 @@ public:
     QVariant zwjsCallWithAlpha(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
     static void defineProperties(ZWClassInfo& info);
 
 private:

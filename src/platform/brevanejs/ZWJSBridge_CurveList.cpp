@@ -3,7 +3,7 @@
 #include "ZWCoder.h"
 #include "ZWCurveList.h"
 
-ZW_DEFINE_CLASS(ZWJSBridge_CurveList, ZWJSBridgeObject)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_CurveList, ZWJSBridgeObject)
 
 namespace {
 
@@ -34,38 +34,46 @@ ZWJSBridge_CurveList::ZWJSBridge_CurveList(ZWJSContext* context, ZWObject* owner
 
 ZWJSBridge_CurveList::~ZWJSBridge_CurveList() = default;
 
+void ZWJSBridge_CurveList::defineProperties(ZWClassInfo& info)
+{
+    using T = ZWJSBridge_CurveList;
+    info.addProperty("segmentCount", &T::segmentCount);
+    info.addProperty("isClosed", &T::isClosed);
+    info.addProperty("segments", &T::segments);
+    info.addProperty("closingSegment", &T::closingSegment);
+    for (const QString& key : styleAttributeKeys())
+        info.addProperty(key, [key](const ZWObject& o) { return static_cast<const T&>(o).m_styleAttributes.value(key); });
+}
+
 QStringList ZWJSBridge_CurveList::styleAttributeKeys()
 {
     return {QStringLiteral("fillStyle"), QStringLiteral("strokeStyle"), QStringLiteral("strokeWidth"),
             QStringLiteral("fillColor"), QStringLiteral("strokeColor")};
 }
 
-QStringList ZWJSBridge_CurveList::objectPropertyNames() const
+double ZWJSBridge_CurveList::segmentCount() const
 {
-    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("segmentCount") << QStringLiteral("isClosed")
-                                                   << QStringLiteral("segments") << QStringLiteral("closingSegment")
-                                                   << styleAttributeKeys();
+    return double(m_curveList->numberOfSegments());
 }
 
-QVariant ZWJSBridge_CurveList::scriptPropertyValue(const QString& name)
+bool ZWJSBridge_CurveList::isClosed() const
 {
-    if (name == QLatin1String("segmentCount"))
-        return double(m_curveList->numberOfSegments());
-    if (name == QLatin1String("isClosed"))
-        return m_curveList->isClosed();
-    if (name == QLatin1String("segments")) {
-        QVariantList list;
-        const qint64 n = m_curveList->numberOfSegments();
-        const KMCurveSegment* segments = m_curveList->curveSegmentsArray();
-        list.reserve(n);
-        for (qint64 i = 0; i < n; ++i)
-            list << segmentMap(segments[i]);
-        return list;
-    }
-    if (name == QLatin1String("closingSegment"))
-        return m_curveList->isClosed() && m_curveList->numberOfSegments() > 0 ? QVariant(segmentMap(m_curveList->closingSegment()))
-                                                                              : ZWNullValue();
-    if (styleAttributeKeys().contains(name))
-        return m_styleAttributes.value(name);
-    return ZWJSBridgeObject::scriptPropertyValue(name);
+    return m_curveList->isClosed();
+}
+
+QVariantList ZWJSBridge_CurveList::segments() const
+{
+    QVariantList list;
+    const qint64 n = m_curveList->numberOfSegments();
+    const KMCurveSegment* segments = m_curveList->curveSegmentsArray();
+    list.reserve(n);
+    for (qint64 i = 0; i < n; ++i)
+        list << segmentMap(segments[i]);
+    return list;
+}
+
+QVariant ZWJSBridge_CurveList::closingSegment() const
+{
+    return m_curveList->isClosed() && m_curveList->numberOfSegments() > 0 ? QVariant(segmentMap(m_curveList->closingSegment()))
+                                                                          : ZWNullValue();
 }

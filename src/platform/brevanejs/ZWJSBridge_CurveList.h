@@ -29,14 +29,19 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("CurveList"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
-    QVariant scriptPropertyValue(const QString& name) override;
 
     std::shared_ptr<ZWCurveList> curveList() const { return m_curveList; }
+    double segmentCount() const;
+    bool isClosed() const;
+    QVariantList segments() const;
+    QVariant closingSegment() const; // the null marker when open
     QVariantMap styleAttributes() const { return m_styleAttributes; }
 
     // The keys of the style attributes scripts can read.
     static QStringList styleAttributeKeys();
+
+protected:
+    static void defineProperties(ZWClassInfo& info);
 
 private:
     std::shared_ptr<ZWCurveList> m_curveList;

@@ -23,11 +23,6 @@ ZWJSBridge_Image::~ZWJSBridge_Image()
     KMPixelBufferRelease(m_buffer);
 }
 
-QStringList ZWJSBridge_Image::objectPropertyNames() const
-{
-    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("width") << QStringLiteral("height");
-}
-
 bool ZWJSBridge_Image::initWithScriptArguments(const ZWJSArguments&, ZWJSContext& context)
 {
     context.throwError(ZWJSErrorKind::TypeError, QStringLiteral("Image objects are made by the host, not by scripts"));

@@ -18,7 +18,6 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("Image"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
 
     bool initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context) override;
 

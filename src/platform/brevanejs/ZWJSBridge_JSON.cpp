@@ -6,23 +6,12 @@
 
 ZW_DEFINE_CLASS(ZWJSBridge_JSON, ZWJSBridgeObject)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_JSON,
+    {"parse", &ZWJSBridge_JSON::zwjsCallParse},
+    {"stringify", &ZWJSBridge_JSON::zwjsCallStringify},
+)
+
 ZWJSBridge_JSON::ZWJSBridge_JSON(ZWJSContext* context, ZWObject* owner) : ZWJSBridgeObject(context, owner) {}
-
-QStringList ZWJSBridge_JSON::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames() << QStringLiteral("parse") << QStringLiteral("stringify");
-}
-
-ZWJSHostOperation ZWJSBridge_JSON::hostOperation(const QString& name) const
-{
-    static const ZWJSHostOperationTable<ZWJSBridge_JSON> table{
-        {"parse", &ZWJSBridge_JSON::zwjsCallParse},
-        {"stringify", &ZWJSBridge_JSON::zwjsCallStringify},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridgeObject::hostOperation(name);
-}
 
 QVariant ZWJSBridge_JSON::forward(const QString& function, const ZWJSArguments& arguments, ZWJSContext& context)
 {

@@ -6,18 +6,17 @@
 // answered by the engine's own JSON, so results and errors are the standard ones.
 class ZWJSBridge_JSON : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_JSON, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_JSON)
 public:
     explicit ZWJSBridge_JSON(ZWJSContext* context = nullptr, ZWObject* owner = nullptr);
 
     static QString staticConstructorName() { return QStringLiteral("JSON"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectFunctionNames() const override;
 
     QVariant zwjsCallParse(const ZWJSArguments& arguments, ZWJSContext& context);
     QVariant zwjsCallStringify(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
 
 private:
     QVariant forward(const QString& function, const ZWJSArguments& arguments, ZWJSContext& context);

@@ -6,6 +6,17 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_KMTransform, ZWJSBridgeObject)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_KMTransform,
+    {"translate", &ZWJSBridge_KMTransform::zwjsCallTranslate},
+    {"scale", &ZWJSBridge_KMTransform::zwjsCallScale},
+    {"rotate", &ZWJSBridge_KMTransform::zwjsCallRotate},
+    {"concat", &ZWJSBridge_KMTransform::zwjsCallConcat},
+    {"invert", &ZWJSBridge_KMTransform::zwjsCallInvert},
+    {"copy", &ZWJSBridge_KMTransform::zwjsCallCopy},
+    {"transformPoint", &ZWJSBridge_KMTransform::zwjsCallTransformPoint},
+    {"transformDistance", &ZWJSBridge_KMTransform::zwjsCallTransformDistance},
+)
+
 void ZWJSBridge_KMTransform::defineProperties(ZWClassInfo& info)
 {
     info.addProperty(QStringLiteral("matrix"), &ZWJSBridge_KMTransform::matrixList);
@@ -20,37 +31,6 @@ ZWJSBridge_KMTransform::ZWJSBridge_KMTransform(ZWJSContext* context, ZWObject* o
 ZWJSBridge_KMTransform::~ZWJSBridge_KMTransform()
 {
     KMTransform3DRelease(m_transform);
-}
-
-QStringList ZWJSBridge_KMTransform::objectPropertyNames() const
-{
-    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("matrix");
-}
-
-QStringList ZWJSBridge_KMTransform::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames()
-           << QStringLiteral("translate") << QStringLiteral("scale") << QStringLiteral("rotate")
-           << QStringLiteral("concat") << QStringLiteral("invert") << QStringLiteral("copy")
-           << QStringLiteral("transformPoint") << QStringLiteral("transformDistance");
-}
-
-ZWJSHostOperation ZWJSBridge_KMTransform::hostOperation(const QString& name) const
-{
-    using T = ZWJSBridge_KMTransform;
-    static const ZWJSHostOperationTable<T> table{
-        {"translate", &T::zwjsCallTranslate},
-        {"scale", &T::zwjsCallScale},
-        {"rotate", &T::zwjsCallRotate},
-        {"concat", &T::zwjsCallConcat},
-        {"invert", &T::zwjsCallInvert},
-        {"copy", &T::zwjsCallCopy},
-        {"transformPoint", &T::zwjsCallTransformPoint},
-        {"transformDistance", &T::zwjsCallTransformDistance},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridgeObject::hostOperation(name);
 }
 
 KM4x4Matrix ZWJSBridge_KMTransform::matrix() const

@@ -21,6 +21,7 @@
 // Arguments that are not finite numbers throw a TypeError.
 class ZWJSBridge_KMTransform : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_KMTransform, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_KMTransform)
 public:
     // Holds a copy of `transform` (the identity for null).
     explicit ZWJSBridge_KMTransform(ZWJSContext* context = nullptr, ZWObject* owner = nullptr,
@@ -29,8 +30,6 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("KMTransform"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
-    QStringList objectFunctionNames() const override;
 
     bool initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context) override;
 
@@ -49,7 +48,6 @@ public:
     QVariant zwjsCallTransformDistance(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
     static void defineProperties(ZWClassInfo& info);
 
 private:

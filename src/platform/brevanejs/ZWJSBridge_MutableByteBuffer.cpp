@@ -6,6 +6,12 @@
 
 ZW_DEFINE_CLASS(ZWJSBridge_MutableByteBuffer, ZWJSBridge_ByteBuffer)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_MutableByteBuffer,
+    {"setByteAt", &ZWJSBridge_MutableByteBuffer::zwjsCallSetByteAt},
+    {"append", &ZWJSBridge_MutableByteBuffer::zwjsCallAppend},
+    {"setLength", &ZWJSBridge_MutableByteBuffer::zwjsCallSetLength},
+)
+
 namespace {
 
 // The bytes of a text in an encoding scripts name; false for an unknown encoding.
@@ -33,24 +39,6 @@ bool isWholeNumberIn(double value, double low, double high)
 ZWJSBridge_MutableByteBuffer::ZWJSBridge_MutableByteBuffer(ZWJSContext* context, ZWObject* owner, QByteArray bytes)
     : ZWJSBridge_ByteBuffer(context, owner, std::move(bytes))
 {
-}
-
-QStringList ZWJSBridge_MutableByteBuffer::objectFunctionNames() const
-{
-    return ZWJSBridge_ByteBuffer::objectFunctionNames()
-           << QStringLiteral("setByteAt") << QStringLiteral("append") << QStringLiteral("setLength");
-}
-
-ZWJSHostOperation ZWJSBridge_MutableByteBuffer::hostOperation(const QString& name) const
-{
-    static const ZWJSHostOperationTable<ZWJSBridge_MutableByteBuffer> table{
-        {"setByteAt", &ZWJSBridge_MutableByteBuffer::zwjsCallSetByteAt},
-        {"append", &ZWJSBridge_MutableByteBuffer::zwjsCallAppend},
-        {"setLength", &ZWJSBridge_MutableByteBuffer::zwjsCallSetLength},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridge_ByteBuffer::hostOperation(name);
 }
 
 bool ZWJSBridge_MutableByteBuffer::initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context)

@@ -13,13 +13,13 @@
 // No buffer grows beyond kMaxLength; an operation that would fails with a RangeError.
 class ZWJSBridge_MutableByteBuffer : public ZWJSBridge_ByteBuffer {
     ZW_OBJECT(ZWJSBridge_MutableByteBuffer, ZWJSBridge_ByteBuffer)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_MutableByteBuffer)
 public:
     explicit ZWJSBridge_MutableByteBuffer(ZWJSContext* context = nullptr, ZWObject* owner = nullptr,
                                           QByteArray bytes = {});
 
     static QString staticConstructorName() { return QStringLiteral("MutableByteBuffer"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectFunctionNames() const override;
 
     bool initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context) override;
 
@@ -30,5 +30,4 @@ public:
     QVariant zwjsCallSetLength(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
 };

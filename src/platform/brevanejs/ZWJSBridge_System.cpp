@@ -11,6 +11,17 @@
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_System, ZWJSBridgeObject)
 
+ZWJS_DEFINE_HOST_OPERATIONS(ZWJSBridge_System,
+    {"log", &ZWJSBridge_System::zwjsCallLog},
+    {"info", &ZWJSBridge_System::zwjsCallLog},
+    {"warn", &ZWJSBridge_System::zwjsCallLog},
+    {"debug", &ZWJSBridge_System::zwjsCallLog},
+    {"print", &ZWJSBridge_System::zwjsCallLog},
+    {"error", &ZWJSBridge_System::zwjsCallError},
+    {"alert", &ZWJSBridge_System::zwjsCallAlert},
+    {"loadData", &ZWJSBridge_System::zwjsCallLoadData},
+)
+
 namespace {
 
 QMutex gHostIDMutex;
@@ -35,36 +46,6 @@ QString ZWJSBridge_System::hostID()
 {
     QMutexLocker lock(&gHostIDMutex);
     return gHostID;
-}
-
-QStringList ZWJSBridge_System::objectPropertyNames() const
-{
-    return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("hostID");
-}
-
-QStringList ZWJSBridge_System::objectFunctionNames() const
-{
-    return ZWJSBridgeObject::objectFunctionNames()
-           << QStringLiteral("log") << QStringLiteral("info") << QStringLiteral("warn") << QStringLiteral("debug")
-           << QStringLiteral("print") << QStringLiteral("error") << QStringLiteral("alert")
-           << QStringLiteral("loadData");
-}
-
-ZWJSHostOperation ZWJSBridge_System::hostOperation(const QString& name) const
-{
-    static const ZWJSHostOperationTable<ZWJSBridge_System> table{
-        {"log", &ZWJSBridge_System::zwjsCallLog},
-        {"info", &ZWJSBridge_System::zwjsCallLog},
-        {"warn", &ZWJSBridge_System::zwjsCallLog},
-        {"debug", &ZWJSBridge_System::zwjsCallLog},
-        {"print", &ZWJSBridge_System::zwjsCallLog},
-        {"error", &ZWJSBridge_System::zwjsCallError},
-        {"alert", &ZWJSBridge_System::zwjsCallAlert},
-        {"loadData", &ZWJSBridge_System::zwjsCallLoadData},
-    };
-    if (ZWJSHostOperation operation = table.find(name))
-        return operation;
-    return ZWJSBridgeObject::hostOperation(name);
 }
 
 void ZWJSBridge_System::printTraceString(const QString& text, bool isError)

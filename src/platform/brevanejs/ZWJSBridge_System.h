@@ -14,13 +14,12 @@
 // Files are read only through the owner, which decides; without one, loadData fails.
 class ZWJSBridge_System : public ZWJSBridgeObject {
     ZW_OBJECT(ZWJSBridge_System, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(ZWJSBridge_System)
 public:
     explicit ZWJSBridge_System(ZWJSContext* context = nullptr, ZWObject* owner = nullptr);
 
     static QString staticConstructorName() { return QStringLiteral("System"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override;
-    QStringList objectFunctionNames() const override;
 
     // The host application's identifier, for every system object of the process.
     static void setHostID(const QString& identifier);
@@ -40,6 +39,5 @@ public:
     static QString lineFromArguments(const ZWJSArguments& arguments, ZWJSContext& context);
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override;
     static void defineProperties(ZWClassInfo& info);
 };

@@ -14,6 +14,7 @@
 #include "ZWJSValue.h"
 #include "ZWJSWatchdog.h"
 #include "ZWLog.h"
+#include "ZWVariantKinds.h"
 
 #include <QDateTime>
 #include <QJSEngine>
@@ -460,62 +461,47 @@ QJSValue ZWJSContext::toScript(const QVariant& value)
 {
     if (!m_engine)
         return QJSValue();
-    if (!value.isValid())
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::None:
         return QJSValue();
-    if (ZWIsNullValue(value))
+    case ZWValueKind::Null:
         return QJSValue(QJSValue::NullValue);
-    const int type = value.userType();
-    switch (type) {
-    case QMetaType::Bool:
+    case ZWValueKind::Bool:
         return QJSValue(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ZWValueKind::Integer:
+    case ZWValueKind::UnsignedInteger:
+    case ZWValueKind::Double:
         return QJSValue(value.toDouble());
-    case QMetaType::QString:
+    case ZWValueKind::Text:
         return QJSValue(value.toString());
-    case QMetaType::QByteArray:
+    case ZWValueKind::Data:
         return scriptObjectFor(std::make_shared<ZWJSBridge_ByteBuffer>(this, nullptr, value.toByteArray()));
-    case QMetaType::QDateTime:
+    case ZWValueKind::Date:
         return m_engine->toScriptValue(value.toDateTime());
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
+    case ZWValueKind::List: {
         const QVariantList list = value.toList();
         QJSValue array = m_engine->newArray(static_cast<uint>(list.size()));
         for (int i = 0; i < list.size(); ++i)
             array.setProperty(static_cast<quint32>(i), toScript(list.at(i)));
         return array;
     }
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash: {
+    case ZWValueKind::Map: {
         QJSValue object = m_engine->newObject();
         const QVariantMap map = value.toMap();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)
             object.setProperty(it.key(), toScript(it.value()));
         return object;
     }
-    default:
-        break;
-    }
-    if (type == qMetaTypeId<QJSValue>())
-        return value.value<QJSValue>();
-    if (type == qMetaTypeId<ZWIntKeyedMap>()) {
+    case ZWValueKind::IntKeyedMap: {
         QJSValue object = m_engine->newObject();
         const ZWIntKeyedMap map = value.value<ZWIntKeyedMap>();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)
             object.setProperty(QString::number(it.key()), toScript(it.value()));
         return object;
     }
-    if (type == qMetaTypeId<ZWColor>())
+    case ZWValueKind::Color:
         return scriptObjectFor(std::make_shared<ZWJSBridge_Color>(this, nullptr, value.value<ZWColor>()));
-    if (type == qMetaTypeId<ZWObjectPtr>()) {
+    case ZWValueKind::Object: {
         const ZWObjectPtr object = value.value<ZWObjectPtr>();
         if (!object)
             return QJSValue(QJSValue::NullValue);
@@ -530,6 +516,11 @@ QJSValue ZWJSContext::toScript(const QVariant& value)
         ZWLog(QStringLiteral("** script context: %@ cannot be shown to scripts"), object->className());
         return QJSValue();
     }
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>();
     ZWLog(QStringLiteral("** script context: a value of type %s cannot be shown to scripts"), value.typeName());
     return QJSValue();
 }

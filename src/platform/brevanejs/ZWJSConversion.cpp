@@ -3,6 +3,7 @@
 #include "ZWCoder.h"
 #include "ZWError.h"
 #include "ZWJSValue.h"
+#include "ZWVariantKinds.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ QVariant convert(const QVariant& value, ZWError* error, bool& failed)
         }
         return plain;
     }
-    switch (value.userType()) {
-    case QMetaType::QVariantList:
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::List:
         return convertList(value.toList(), error, failed);
-    case QMetaType::QVariantMap: {
+    case ZWValueKind::Map: {
         const QVariantMap source = value.toMap();
         QVariantMap map;
         for (auto it = source.constBegin(); it != source.constEnd(); ++it) {

@@ -2,6 +2,75 @@
 
 #include "ZWObject.h"
 
+ZWPropertyAccessor& ZWPropertyAccessor::archived(const QString& key, ZWArchiveOptions options)
+{
+    archiveKey = key;
+    archiveOptions = options;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::whenMissing(const QVariant& value)
+{
+    missingValue = value;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::keptWhenMissing()
+{
+    keepsValueWhenMissing = true;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::copied(ZWCopyMode mode)
+{
+    copyMode = mode;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::weak()
+{
+    isWeakReference = true;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::animatable()
+{
+    isAnimatable = true;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::readOnly()
+{
+    isReadOnly = true;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::inspectable()
+{
+    isInspectable = true;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::options(QList<ZWPropertyOption> list)
+{
+    isInspectable = true;
+    optionList = std::move(list);
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::accepting(ZWValueKinds kinds)
+{
+    acceptedKinds = kinds;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::ofKind(ZWValueKind valueKind, const ZWClassInfo& (*classInfo)())
+{
+    kind = valueKind;
+    valueClassInfo = classInfo;
+    return *this;
+}
+
 ZWClassInfo::ZWClassInfo(QString name, const ZWClassInfo* superclass, Factory factory)
     : m_name(std::move(name)), m_superclass(superclass), m_factory(std::move(factory))
 {
@@ -46,15 +115,37 @@ QStringList ZWClassInfo::propertyKeys() const
     return keys;
 }
 
-void ZWClassInfo::addProperty(const QString& key, std::function<QVariant(const ZWObject&)> get,
-                              std::function<bool(ZWObject&, const QVariant&)> set)
+QStringList ZWClassInfo::animatableKeys() const
+{
+    QStringList keys;
+    for (const QString& key : propertyKeys())
+        if (findProperty(key)->isAnimatable)
+            keys.append(key);
+    return keys;
+}
+
+QVariant ZWClassInfo::defaultValue(const QString& key) const
+{
+    const ZWPropertyAccessor* p = findProperty(key);
+    const ZWObjectPtr fresh = p ? create() : nullptr;
+    return fresh ? p->get(*fresh) : QVariant();
+}
+
+ZWPropertyAccessor& ZWClassInfo::addProperty(const QString& key, ZWPropertyAccessor::Getter get,
+                                             ZWPropertyAccessor::Setter set)
 {
     for (ZWPropertyAccessor& p : m_properties) {
         if (p.key == key) {
+            p = ZWPropertyAccessor();
+            p.key = key;
             p.get = std::move(get);
             p.set = std::move(set);
-            return;
+            return p;
         }
     }
-    m_properties.push_back({key, std::move(get), std::move(set)});
+    ZWPropertyAccessor& p = m_properties.emplace_back();
+    p.key = key;
+    p.get = std::move(get);
+    p.set = std::move(set);
+    return p;
 }

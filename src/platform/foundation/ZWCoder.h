@@ -2,6 +2,7 @@
 
 #include "ZWError.h"
 #include "ZWObject.h"
+#include "ZWVariantKinds.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,7 +12,12 @@
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+
+class QImage;
+class QUuid;
+class ZWColor;
 
 // A dictionary whose keys are integers (screen formats, event kinds); archived with number keys.
 using ZWIntKeyedMap = QMap<qint64, QVariant>;
@@ -25,6 +31,15 @@ struct ZWNullMarker {
 Q_DECLARE_METATYPE(ZWNullMarker)
 QVariant ZWNullValue();
 bool ZWIsNullValue(const QVariant& value);
+
+// The C++ type of one entry that decodeListOf<T> / decodeMapOf<T> answer: std::shared_ptr<T> for a model
+// class T, T itself otherwise.
+template <class T, bool = std::is_base_of_v<ZWObject, T>> struct ZWCodedValue {
+    using Type = T;
+};
+template <class T> struct ZWCodedValue<T, true> {
+    using Type = std::shared_ptr<T>;
+};
 
 // Keyed coding, as the model's classes use it in encodeWithCoder/initWithCoder. An archiver writes,
 // an unarchiver reads; a coder does one or the other.
@@ -87,10 +102,52 @@ public:
     virtual QVariant decodeValue(const QString& key) = 0;
     QVariantList decodeList(const QString& key) { return decodeValue(key).toList(); }
     QVariantMap decodeMap(const QString& key) { return decodeValue(key).toMap(); }
-    ZWIntKeyedMap decodeIntKeyedMap(const QString& key);
+
+    // --- reading with the kind checked
+    // Each of these answers what the key holds when it is of the kind asked for. A missing key and the
+    // null marker read as none (a null string, an empty map, no colour); a value of another kind is
+    // dropped with the wrong-kind log line (ZWCoderLogWrongKind) and reads as none as well.
+    //
+    // The common form: the value under `key` when its kind is one of `kinds` (named `expected` in the
+    // log line). Answers Found, Missing (also for the null marker) or WrongKind (logged).
+    enum class Outcome { Found, Missing, WrongKind };
+    Outcome decodeValueOfKinds(const QString& key, ZWValueKinds kinds, const QString& expected, QVariant* value);
+    // The typed forms below tell the same through `outcome` when the caller needs to know.
+    //
+    // A present empty string reads as an empty (not null) string.
+    QString decodeCheckedString(const QString& key, Outcome* outcome = nullptr);
+    // A dictionary with string keys.
+    QVariantMap decodeStringMap(const QString& key, Outcome* outcome = nullptr);
+    // A dictionary with integer keys (also one written with number texts as keys).
+    ZWIntKeyedMap decodeIntKeyedMap(const QString& key, Outcome* outcome = nullptr);
+    // A list whose entries are all T, or a dictionary whose values are: entries of another kind are
+    // dropped one by one with a log line. T is a value type (QString, double, qint64, bool, QVariantMap)
+    // or a model class, whose objects come back as std::shared_ptr<T>.
+    template <class T> QList<typename ZWCodedValue<T>::Type> decodeListOf(const QString& key, Outcome* outcome = nullptr);
+    template <class T>
+    QMap<QString, typename ZWCodedValue<T>::Type> decodeMapOf(const QString& key, Outcome* outcome = nullptr);
+    // The same with the entries checked by `accepts` (named `entryName` in log lines).
+    QVariantList decodeCheckedList(const QString& key, const std::function<bool(const QVariant&)>& accepts,
+                                   const QString& entryName, Outcome* outcome = nullptr);
+    QVariantMap decodeCheckedMap(const QString& key, const std::function<bool(const QVariant&)>& accepts,
+                                 const QString& entryName, Outcome* outcome = nullptr);
     // Every object of `list` of class `kind`; entries of another kind are dropped with a log line.
     // Null markers are kept when `keepNullMarkers` is true.
     template <class T> QList<std::shared_ptr<T>> decodeObjectList(const QString& key, bool keepNullMarkers = false);
+
+    // --- value kinds that are not property-list values: colours through the archiver's colour value,
+    // UUIDs as the platform's UUID value, images as PNG data (lossless, the same bytes for the same
+    // image). None of them writes anything for no colour, a null UUID or a null image.
+    void encodeColor(const ZWColor& color, const QString& key);
+    ZWColor decodeColor(const QString& key, Outcome* outcome = nullptr);
+    void encodeUUID(const QUuid& uuid, const QString& key);
+    QUuid decodeUUID(const QString& key, Outcome* outcome = nullptr); // also from UUID text
+    void encodeImage(const QImage& image, const QString& key);
+    QImage decodeImage(const QString& key, Outcome* outcome = nullptr);
+
+    // Counts the values dropped for their kind on the calling thread (every ZWCoderLogWrongKind); the
+    // property table compares it around one read to tell a dropped object from a stored none.
+    static quint64 droppedValueCount();
 
     // --- project files: large data kept beside the archive inside a project package
     // Only the project archiver and unarchiver answer true; every other coder (pasteboard, undo,
@@ -138,11 +195,82 @@ template <class T> std::shared_ptr<T> ZWCoder::decodeObjectOfClass(const QString
 }
 
 void ZWCoderLogWrongKind(const QString& key, const QString& expected, const QString& found);
+// The same, naming what `found` is (an object's class, else its type).
+void ZWCoderLogWrongKind(const QString& key, const QString& expected, const QVariant& found);
+
+// Whether `value` is a T as decodeListOf<T> takes it, and that T.
+template <class T> bool ZWCodedValueFrom(const QVariant& value, typename ZWCodedValue<T>::Type* out)
+{
+    if constexpr (std::is_base_of_v<ZWObject, T>) {
+        std::shared_ptr<T> o = ZWObjectFromVariant<T>(value);
+        if (!o)
+            return false;
+        *out = std::move(o);
+        return true;
+    } else if constexpr (std::is_same_v<T, QVariant>) {
+        *out = value;
+        return true;
+    } else {
+        ZWValueKinds accepted = ZWMetaTypeKind(QMetaType::fromType<T>());
+        if (kZWNumberKinds & accepted)
+            accepted |= kZWNumberKinds;
+        if (!accepted.testFlag(ZWVariantKind(value)))
+            return false;
+        *out = value.value<T>();
+        return true;
+    }
+}
+
+template <class T> QString ZWCodedValueName()
+{
+    if constexpr (std::is_base_of_v<ZWObject, T>)
+        return T::staticClassInfo().name();
+    else if constexpr (std::is_same_v<T, QVariant>)
+        return QStringLiteral("value");
+    else
+        return ZWValueKindName(ZWMetaTypeKind(QMetaType::fromType<T>()));
+}
+
+template <class T>
+QList<typename ZWCodedValue<T>::Type> ZWCoder::decodeListOf(const QString& key, Outcome* outcome)
+{
+    using V = typename ZWCodedValue<T>::Type;
+    const QVariantList list = decodeCheckedList(
+        key, [](const QVariant& v) { V ignored; return ZWCodedValueFrom<T>(v, &ignored); }, ZWCodedValueName<T>(),
+        outcome);
+    QList<V> out;
+    out.reserve(list.size());
+    for (const QVariant& v : list) {
+        V item;
+        ZWCodedValueFrom<T>(v, &item);
+        out.append(std::move(item));
+    }
+    return out;
+}
+
+template <class T>
+QMap<QString, typename ZWCodedValue<T>::Type> ZWCoder::decodeMapOf(const QString& key, Outcome* outcome)
+{
+    using V = typename ZWCodedValue<T>::Type;
+    const QVariantMap map = decodeCheckedMap(
+        key, [](const QVariant& v) { V ignored; return ZWCodedValueFrom<T>(v, &ignored); }, ZWCodedValueName<T>(),
+        outcome);
+    QMap<QString, V> out;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        V item;
+        ZWCodedValueFrom<T>(it.value(), &item);
+        out.insert(it.key(), std::move(item));
+    }
+    return out;
+}
 
 template <class T> QList<std::shared_ptr<T>> ZWCoder::decodeObjectList(const QString& key, bool keepNullMarkers)
 {
     QList<std::shared_ptr<T>> out;
-    const QVariantList list = decodeList(key);
+    QVariant stored;
+    if (decodeValueOfKinds(key, ZWValueKind::List, QStringLiteral("list"), &stored) != Outcome::Found)
+        return out;
+    const QVariantList list = stored.toList();
     for (const QVariant& v : list) {
         if (ZWIsNullValue(v)) {
             if (keepNullMarkers)
@@ -152,8 +280,7 @@ template <class T> QList<std::shared_ptr<T>> ZWCoder::decodeObjectList(const QSt
         ZWObjectPtr o = v.canConvert<ZWObjectPtr>() ? v.value<ZWObjectPtr>() : nullptr;
         std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(o);
         if (!typed) {
-            ZWCoderLogWrongKind(key, T::staticClassInfo().name(),
-                                o ? QString(o->className()) : QString::fromLatin1(v.typeName()));
+            ZWCoderLogWrongKind(key, T::staticClassInfo().name(), v);
             continue;
         }
         out.append(typed);

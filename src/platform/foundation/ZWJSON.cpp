@@ -2,6 +2,7 @@
 
 #include "ZWCoder.h"
 #include "ZWStringFormat.h"
+#include "ZWVariantKinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,69 +126,49 @@ ordered_json listToJSON(const QVariantList& list, const QString& path, WriteProb
 
 ordered_json toJSON(const QVariant& value, const QString& path, WriteProblems& problems)
 {
-    if (!value.isValid() || ZWIsNullValue(value))
+    if (value.metaType().id() == QMetaType::Nullptr)
         return nullptr;
-    const int type = value.metaType().id();
-    switch (type) {
-    case QMetaType::Nullptr:
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::None:
+    case ZWValueKind::Null:
         return nullptr;
-    case QMetaType::Bool:
+    case ZWValueKind::Bool:
         return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Char:
-    case QMetaType::SChar:
+    case ZWValueKind::Integer:
         return static_cast<std::int64_t>(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
+    case ZWValueKind::UnsignedInteger:
         return static_cast<std::uint64_t>(value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = type == QMetaType::Float ? doubleFromFloat(value.toFloat()) : value.toDouble();
+    case ZWValueKind::Double: {
+        const double d = value.metaType().id() == QMetaType::Float ? doubleFromFloat(value.toFloat()) : value.toDouble();
         if (!std::isfinite(d)) {
             problems.add(path, std::isnan(d) ? QStringLiteral("not a number") : QStringLiteral("an infinite number"));
             return nullptr;
         }
         return d;
     }
-    case QMetaType::QString:
+    case ZWValueKind::Text:
         return toStd(value.toString());
-    case QMetaType::QStringList: {
-        ordered_json array = ordered_json::array();
-        for (const QString& s : value.toStringList())
-            array.push_back(toStd(s));
-        return array;
-    }
-    case QMetaType::QVariantList:
+    case ZWValueKind::List:
         return listToJSON(value.toList(), path, problems);
-    case QMetaType::QVariantMap:
+    case ZWValueKind::Map:
+        // A hash is sorted like a map, so the same hash always gives the same text.
         return mapToJSON(value.toMap(), path, problems);
-    case QMetaType::QVariantHash: {
-        // Sorted like a map, so the same hash always gives the same text.
-        const QVariantHash hash = value.toHash();
-        QVariantMap map;
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-            map.insert(it.key(), it.value());
-        return mapToJSON(map, path, problems);
-    }
-    case QMetaType::QJsonValue:
-        return toJSON(value.toJsonValue().toVariant(), path, problems);
-    case QMetaType::QJsonObject:
-        return toJSON(value.toJsonObject().toVariantMap(), path, problems);
-    case QMetaType::QJsonArray:
-        return toJSON(value.toJsonArray().toVariantList(), path, problems);
-    case QMetaType::QJsonDocument: {
-        const QJsonDocument doc = value.toJsonDocument();
-        if (doc.isNull())
-            return nullptr;
-        return doc.isArray() ? toJSON(doc.array().toVariantList(), path, problems)
-                             : toJSON(doc.object().toVariantMap(), path, problems);
-    }
+    case ZWValueKind::JSON:
+        switch (value.metaType().id()) {
+        case QMetaType::QJsonValue:
+            return toJSON(value.toJsonValue().toVariant(), path, problems);
+        case QMetaType::QJsonObject:
+            return toJSON(value.toJsonObject().toVariantMap(), path, problems);
+        case QMetaType::QJsonArray:
+            return toJSON(value.toJsonArray().toVariantList(), path, problems);
+        default: {
+            const QJsonDocument doc = value.toJsonDocument();
+            if (doc.isNull())
+                return nullptr;
+            return doc.isArray() ? toJSON(doc.array().toVariantList(), path, problems)
+                                 : toJSON(doc.object().toVariantMap(), path, problems);
+        }
+        }
     default:
         break;
     }

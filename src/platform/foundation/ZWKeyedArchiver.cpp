@@ -2,6 +2,7 @@
 
 #include "ZWColor.h"
 #include "ZWStringFormat.h"
+#include "ZWVariantKinds.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -327,15 +328,15 @@ quint64 ZWKeyedArchiver::uidForValue(const QVariant& value)
 {
     if (!value.isValid() || hasFailed())
         return 0;
-    const int type = value.userType();
-    if (type == qMetaTypeId<ZWObjectPtr>())
+    const ZWValueKind kind = ZWVariantKind(value);
+    switch (kind) {
+    case ZWValueKind::Object:
         return uidForObject(value.value<ZWObjectPtr>());
-    if (type == qMetaTypeId<ZWNullMarker>()) {
+    case ZWValueKind::Null:
         if (!m_nullUid)
             m_nullUid = storeObject(beginValueObject("NSNull"));
         return m_nullUid;
-    }
-    if (type == qMetaTypeId<ZWIntKeyedMap>()) {
+    case ZWValueKind::IntKeyedMap: {
         const ZWIntKeyedMap map = value.value<ZWIntKeyedMap>();
         std::vector<std::pair<QVariant, QVariant>> entries;
         entries.reserve(size_t(map.size()));
@@ -343,7 +344,7 @@ quint64 ZWKeyedArchiver::uidForValue(const QVariant& value)
             entries.emplace_back(QVariant(it.key()), it.value());
         return uidForDictionary(entries);
     }
-    if (type == qMetaTypeId<ZWColor>()) {
+    case ZWValueKind::Color: {
         const ZWColor color = value.value<ZWColor>();
         if (!color.isValid())
             return 0;
@@ -361,32 +362,21 @@ quint64 ZWKeyedArchiver::uidForValue(const QVariant& value)
             plist_dict_set_item(dict, "ZW.sRGB", plist_new_bool(1));
         return storeObject(dict);
     }
-    switch (type) {
-    case QMetaType::Bool:
+    case ZWValueKind::Bool:
         return storeObject(plist_new_bool(value.toBool()));
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Char:
-    case QMetaType::SChar:
+    case ZWValueKind::Integer:
         return storeObject(plist_new_uint(uint64_t(value.toLongLong())));
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
+    case ZWValueKind::UnsignedInteger:
         return storeObject(plist_new_uint(value.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ZWValueKind::Double:
         return storeObject(plist_new_real(value.toDouble()));
-    case QMetaType::QString:
+    case ZWValueKind::Text:
         return uidForString(value.toString());
-    case QMetaType::QByteArray: {
+    case ZWValueKind::Data: {
         const QByteArray b = value.toByteArray();
         return storeObject(plist_new_data(b.constData(), uint64_t(b.size())));
     }
-    case QMetaType::QDateTime: {
+    case ZWValueKind::Date: {
         const QDateTime t = value.toDateTime();
         if (!t.isValid())
             return 0;
@@ -396,24 +386,21 @@ quint64 ZWKeyedArchiver::uidForValue(const QVariant& value)
         plist_dict_set_item(dict, "NS.time", plist_new_real(seconds));
         return storeObject(dict);
     }
-    case QMetaType::QUuid: {
+    case ZWValueKind::UUID: {
         const QByteArray bytes = value.toUuid().toRfc4122();
         plist_t dict = beginValueObject("NSUUID");
         plist_dict_set_item(dict, "NS.uuidbytes", plist_new_data(bytes.constData(), uint64_t(bytes.size())));
         return storeObject(dict);
     }
-    case QMetaType::QPointF:
-    case QMetaType::QPoint:
-    case QMetaType::QSizeF:
-    case QMetaType::QSize:
-    case QMetaType::QRectF:
-    case QMetaType::QRect: {
+    case ZWValueKind::Point:
+    case ZWValueKind::Size:
+    case ZWValueKind::Rect: {
         int special = 0;
         const char* key = nullptr;
         QString text;
-        if (type == QMetaType::QPointF || type == QMetaType::QPoint) {
+        if (kind == ZWValueKind::Point) {
             special = 1, key = "NS.pointval", text = ZWStringFromPoint(value.toPointF());
-        } else if (type == QMetaType::QSizeF || type == QMetaType::QSize) {
+        } else if (kind == ZWValueKind::Size) {
             special = 2, key = "NS.sizeval", text = ZWStringFromSize(value.toSizeF());
         } else {
             special = 3, key = "NS.rectval", text = ZWStringFromRect(value.toRectF());
@@ -424,25 +411,15 @@ quint64 ZWKeyedArchiver::uidForValue(const QVariant& value)
         plist_dict_set_item(dict, key, plist_new_uid(textUid));
         return storeObject(dict);
     }
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList:
+    case ZWValueKind::List:
         return uidForList(value.toList());
-    case QMetaType::QVariantMap: {
+    case ZWValueKind::Map: {
+        // QVariantMap keeps its keys sorted, so a hash is written in the same fixed order
         const QVariantMap map = value.toMap();
         std::vector<std::pair<QVariant, QVariant>> entries;
         entries.reserve(size_t(map.size()));
         for (auto it = map.begin(); it != map.end(); ++it)
             entries.emplace_back(QVariant(it.key()), it.value());
-        return uidForDictionary(entries);
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash hash = value.toHash();
-        QStringList keys = hash.keys();
-        std::sort(keys.begin(), keys.end()); // a fixed order keeps archives reproducible
-        std::vector<std::pair<QVariant, QVariant>> entries;
-        entries.reserve(size_t(keys.size()));
-        for (const QString& k : keys)
-            entries.emplace_back(QVariant(k), hash.value(k));
         return uidForDictionary(entries);
     }
     default:

@@ -18,7 +18,8 @@ class ZWCoder;
 //     };
 //
 // and, in the .cpp file, ZW_DEFINE_CLASS(VivuLayer, ZWObject) — or ZW_DEFINE_CLASS_WITH_PROPERTIES when
-// the class has a `static void defineProperties(ZWClassInfo&)` that registers its key-value properties.
+// the class has a `static void defineProperties(ZWClassInfo&)` that declares its properties (see
+// ZWPropertyAccessor for the traits).
 #define ZW_OBJECT(Class, Super)                                                                    \
 public:                                                                                            \
     using SuperClass = Super;                                                                      \
@@ -76,6 +77,33 @@ public:
 
     // A copy of the object, or null when the class cannot be copied.
     virtual ZWObjectPtr copyObject() const { return nullptr; }
+
+    // --- the property table at work. A class archives and copies its declared properties with these:
+    //
+    //     void Shadow::encodeWithCoder(ZWCoder& coder) const
+    //     {
+    //         SuperClass::encodeWithCoder(coder);
+    //         encodeProperties(coder, staticClassInfo());
+    //     }
+    //     bool Shadow::initWithCoder(ZWCoder& coder)
+    //     {
+    //         return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+    //     }
+    //     ZWObjectPtr Shadow::copyObject() const { return copyWithProperties(); }
+    //
+    // Writes the archived properties that `level` (the object's class or one of its superclasses)
+    // declares itself, in declaration order, each with the coder call its kind needs.
+    void encodeProperties(ZWCoder& coder, const ZWClassInfo& level) const;
+    // Reads them back: a missing key gives the property's missing value (0, NO, none or empty unless
+    // declared otherwise); a value of another kind is dropped with the coder's log line and the property
+    // keeps the value it has (a new object's). Answers false when the coder has failed.
+    bool decodeProperties(ZWCoder& coder, const ZWClassInfo& level);
+    // Sets every property that copies take from `source`, as each property's copy mode says: the
+    // properties of every class both objects are kinds of, in declaration order, superclass first.
+    void copyPropertiesFrom(const ZWObject& source);
+    // A new object of this object's class, from its factory, with copyPropertiesFrom(*this); null when
+    // the class cannot create objects.
+    ZWObjectPtr copyWithProperties() const;
 
     // Equality as the class defines it; identity unless a class says otherwise.
     virtual bool isEqual(const ZWObject& other) const { return this == &other; }

@@ -1,5 +1,7 @@
 #include "ZWPropertyList.h"
 
+#include "ZWVariantKinds.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
@@ -386,32 +388,22 @@ struct NodeWriter {
     {
         if (depth > ZWPropertyList::kMaxNestingDepth)
             return refuse(QStringLiteral("the property list is nested too deeply"));
-        switch (value.typeId()) {
-        case QMetaType::Bool:
+        switch (ZWVariantKind(value)) {
+        case ZWValueKind::Bool:
             return plist_new_bool(value.toBool());
-        case QMetaType::Int:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Char:
-        case QMetaType::SChar:
+        case ZWValueKind::Integer:
             return plist_new_uint(uint64_t(value.toLongLong()));
-        case QMetaType::UInt:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-        case QMetaType::UShort:
-        case QMetaType::UChar:
+        case ZWValueKind::UnsignedInteger:
             return plist_new_uint(value.toULongLong());
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case ZWValueKind::Double:
             return plist_new_real(value.toDouble());
-        case QMetaType::QString:
+        case ZWValueKind::Text:
             return string(value.toString());
-        case QMetaType::QByteArray: {
+        case ZWValueKind::Data: {
             const QByteArray b = value.toByteArray();
             return plist_new_data(b.constData(), uint64_t(b.size()));
         }
-        case QMetaType::QDateTime: {
+        case ZWValueKind::Date: {
             const QDateTime t = value.toDateTime();
             if (!t.isValid())
                 return refuse(QStringLiteral("an invalid date cannot be written"));
@@ -421,8 +413,7 @@ struct NodeWriter {
                 return refuse(QStringLiteral("the date %1 is out of the property lists' range").arg(t.toString(Qt::ISODate)));
             return plist_new_date(int32_t(sec), int32_t((ms - sec * 1000) * 1000));
         }
-        case QMetaType::QStringList:
-        case QMetaType::QVariantList: {
+        case ZWValueKind::List: {
             const QVariantList list = value.toList();
             plist_t a = plist_new_array();
             for (const QVariant& v : list) {
@@ -435,15 +426,10 @@ struct NodeWriter {
             }
             return a;
         }
-        case QMetaType::QVariantMap: {
+        case ZWValueKind::Map: {
+            // a hash becomes a map, whose keys are sorted: the same hash always gives the same list
             const QVariantMap map = value.toMap();
             return dict(map.keys(), [&](const QString& k) { return map.value(k); }, depth);
-        }
-        case QMetaType::QVariantHash: {
-            const QVariantHash hash = value.toHash();
-            QStringList keys = hash.keys();
-            std::sort(keys.begin(), keys.end());
-            return dict(keys, [&](const QString& k) { return hash.value(k); }, depth);
         }
         default:
             return refuse(QStringLiteral("a value of type %1 cannot be written into a property list")

@@ -41,6 +41,12 @@ ZWRunLoopMode ZWRunLoop::currentMode()
     return stack.empty() ? ZWRunLoopMode::Default : stack.back().second;
 }
 
+quint64 ZWRunLoop::currentModeScopeId()
+{
+    const auto& stack = threadModes().stack;
+    return stack.empty() ? 0 : stack.back().first;
+}
+
 quint64 ZWRunLoop::enterMode(ZWRunLoopMode mode)
 {
     ThreadModes& modes = threadModes();

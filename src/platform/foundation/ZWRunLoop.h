@@ -24,6 +24,9 @@ class ZWRunLoop {
 public:
     static ZWRunLoopMode currentMode();
     static bool isInMode(ZWRunLoopModes modes) { return modes.testFlag(currentMode()); }
+    // An identifier of the latest live mode scope of the thread, 0 when none: one gesture while an
+    // event-tracking scope lasts, another with the next scope.
+    static quint64 currentModeScopeId();
 
     // Runs the thread's event loop (nested when one already runs) until the deadline; events are
     // handled as they come. A deadline already past processes the pending events once.

@@ -90,6 +90,7 @@ void ZWUndoManager::registerUndo(ZWObjectRef target, Action action, const QVaria
     if (m_open.empty()) // an observer of the group's opening cleared everything
         return;
     m_open.back()->items.push_back({std::move(target), std::move(action), record, nullptr});
+    ++m_changeSerial;
 }
 
 void ZWUndoManager::beginUndoGrouping()
@@ -250,6 +251,7 @@ bool ZWUndoManager::replayTop(bool redoing)
         return false;
     std::unique_ptr<Group> step = std::move(from.back());
     from.pop_back();
+    ++m_changeSerial;
 
     bool& flag = redoing ? m_redoing : m_undoing;
     flag = true;
@@ -270,6 +272,7 @@ bool ZWUndoManager::replayTop(bool redoing)
 
 void ZWUndoManager::removeAllActions()
 {
+    ++m_changeSerial;
     m_undoSteps.clear();
     m_redoSteps.clear();
     m_open.clear();
@@ -282,6 +285,7 @@ void ZWUndoManager::removeAllActionsWithTarget(ZWObjectRef target)
     const void* identity = target.identity();
     if (!identity)
         return;
+    ++m_changeSerial;
     for (auto* steps : {&m_undoSteps, &m_redoSteps})
         steps->erase(std::remove_if(steps->begin(), steps->end(),
                                     [identity](const std::unique_ptr<Group>& g) { return strip(*g, identity); }),

@@ -114,6 +114,10 @@ public:
     void enableUndoRegistration();
     bool isUndoRegistrationEnabled() const { return m_disableCount == 0; }
 
+    // Changes with every registration, undo, redo and removal of actions: callers that merge a run of
+    // edits into one step compare it to know that nothing else happened in between.
+    quint64 changeSerial() const { return m_changeSerial; }
+
     // The most steps kept (0: no limit); the oldest go first.
     int levelsOfUndo() const { return m_levels; }
     void setLevelsOfUndo(int levels);
@@ -141,4 +145,5 @@ private:
     bool m_redoing = false;
     int m_disableCount = 0;
     int m_levels = 0;
+    quint64 m_changeSerial = 0;
 };

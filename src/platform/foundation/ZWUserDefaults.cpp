@@ -4,6 +4,7 @@
 #include "ZWJSON.h"
 #include "ZWLog.h"
 #include "ZWPlatformFolders.h"
+#include "ZWVariantKinds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -95,27 +96,19 @@ QSettings::Format jsonSettingsFormat()
 
 bool isStorableValue(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::QString:
-    case QMetaType::QStringList:
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::Bool:
+    case ZWValueKind::Integer:
+    case ZWValueKind::UnsignedInteger:
+    case ZWValueKind::Text:
         return true;
-    case QMetaType::Float:
-    case QMetaType::Double:
+    case ZWValueKind::Double:
         return std::isfinite(value.toDouble());
-    case QMetaType::QVariantList: {
+    case ZWValueKind::List: {
         const QVariantList list = value.toList();
         return std::all_of(list.cbegin(), list.cend(), isStorableValue);
     }
-    case QMetaType::QVariantMap: {
+    case ZWValueKind::Map: {
         const QVariantMap map = value.toMap();
         return std::all_of(map.cbegin(), map.cend(), isStorableValue);
     }
@@ -232,23 +225,20 @@ bool ZWUserDefaults::hasUserValueForKey(const QString& key) const
 bool ZWUserDefaults::boolForKey(const QString& key) const
 {
     const QVariant value = objectForKey(key);
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::Bool:
         return value.toBool();
-    case QMetaType::QString: {
+    case ZWValueKind::Text: {
         const QString s = value.toString().trimmed();
         if (s.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0 ||
             s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
         return s.toLongLong() != 0;
     }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    case ZWValueKind::Integer:
+    case ZWValueKind::UnsignedInteger:
         return value.toLongLong() != 0;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ZWValueKind::Double:
         return value.toDouble() != 0;
     default:
         return false;
@@ -258,19 +248,16 @@ bool ZWUserDefaults::boolForKey(const QString& key) const
 qint64 ZWUserDefaults::integerForKey(const QString& key) const
 {
     const QVariant value = objectForKey(key);
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::Bool:
+    case ZWValueKind::Integer:
+    case ZWValueKind::UnsignedInteger:
         return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    case ZWValueKind::Double: {
         const double d = value.toDouble();
         return std::isfinite(d) ? static_cast<qint64>(d) : 0;
     }
-    case QMetaType::QString: {
+    case ZWValueKind::Text: {
         bool ok = false;
         const QString s = value.toString().trimmed();
         const qint64 i = s.toLongLong(&ok);
@@ -287,36 +274,24 @@ qint64 ZWUserDefaults::integerForKey(const QString& key) const
 double ZWUserDefaults::doubleForKey(const QString& key) const
 {
     const QVariant value = objectForKey(key);
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (ZWVariantIsNumber(value))
         return value.toDouble();
-    case QMetaType::QString:
+    if (ZWVariantKind(value) == ZWValueKind::Text)
         return value.toString().trimmed().toDouble();
-    default:
-        return 0;
-    }
+    return 0;
 }
 
 QString ZWUserDefaults::stringForKey(const QString& key) const
 {
     const QVariant value = objectForKey(key);
-    switch (value.metaType().id()) {
-    case QMetaType::QString:
+    switch (ZWVariantKind(value)) {
+    case ZWValueKind::Text:
         return value.toString();
-    case QMetaType::Bool:
+    case ZWValueKind::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ZWValueKind::Integer:
+    case ZWValueKind::UnsignedInteger:
+    case ZWValueKind::Double:
         return ZWDescriptionOfVariant(value);
     default:
         return {};
@@ -326,8 +301,7 @@ QString ZWUserDefaults::stringForKey(const QString& key) const
 std::optional<QVariantList> ZWUserDefaults::arrayForKey(const QString& key) const
 {
     const QVariant value = objectForKey(key);
-    const int type = value.metaType().id();
-    if (type == QMetaType::QVariantList || type == QMetaType::QStringList)
+    if (ZWVariantKind(value) == ZWValueKind::List)
         return value.toList();
     return std::nullopt;
 }
@@ -335,7 +309,7 @@ std::optional<QVariantList> ZWUserDefaults::arrayForKey(const QString& key) cons
 std::optional<QVariantMap> ZWUserDefaults::dictionaryForKey(const QString& key) const
 {
     const QVariant value = objectForKey(key);
-    if (value.metaType().id() == QMetaType::QVariantMap)
+    if (ZWVariantKind(value) == ZWValueKind::Map)
         return value.toMap();
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
 #include "ZWStringFormat.h"
+#include "ZWVariantKinds.h"
 #include "ZWXMLMarkup.h"
 
 #include <QHash>
@@ -366,24 +367,21 @@ QByteArray GlyvexTorvixFormat::writeTree(const GlyvexTree& tree, const QString& 
         for (auto it = metadata.constBegin(); it != metadata.constEnd(); ++it) {
             const QVariant& value = it.value();
             QString type, text;
-            switch (value.typeId()) {
-            case QMetaType::QString:
+            switch (ZWVariantKind(value)) {
+            case ZWValueKind::Text:
                 type = QStringLiteral("string");
                 text = value.toString();
                 break;
-            case QMetaType::Bool:
+            case ZWValueKind::Bool:
                 type = QStringLiteral("bool");
                 text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
                 break;
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
+            case ZWValueKind::Integer:
+            case ZWValueKind::UnsignedInteger:
                 type = QStringLiteral("integer");
                 text = value.toString();
                 break;
-            case QMetaType::Double:
-            case QMetaType::Float:
+            case ZWValueKind::Double:
                 if (!std::isfinite(value.toDouble())) {
                     ZWError::set(error, kGlyvexErrorDomain, kGlyvexErrorBadValue,
                                  ZWFormat("effect file: metadata '%@' is not a finite number", it.key()));

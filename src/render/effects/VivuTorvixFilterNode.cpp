@@ -12,7 +12,7 @@
 #include "KMStreamingCopy.h"
 #include "KMSurfaceAccessScope.h"
 #include "TBNArrayList.h"
-#include "VivuCairoClipper.h"
+#include "VivuCairoPicture.h"
 #include "VivuLayer.h"
 #include "VivuNumberFormatting.h"
 #include "VivuRenderSupport.h"
@@ -39,11 +39,6 @@ const QString kCustomSliderNamesKey = QStringLiteral("Vivu::customSliderNames");
 const QString kRenderContextPlistKey = QStringLiteral("Vivu::renderCtxParamsPlist");
 const QString kScissorEnabledKey = QStringLiteral("Vivu::scissorEnabled");
 const QString kScissorRectKey = QStringLiteral("Vivu::scissorRect");
-
-// Keys of the CPU path's evaluation context that the canvas render of a layer supplies.
-const QString kContextKey_AffineTransform = QStringLiteral("affineTransform");
-const QString kContextKey_Opacity = QStringLiteral("opacity");
-const QString kContextKey_ClippingLayers = QStringLiteral("clippingLayers");
 
 const QString kSliderKeyPrefix = QStringLiteral("slider");
 
@@ -174,61 +169,6 @@ private:
     int m_width = 0, m_rows = 0, m_bands = 0, m_rowsPerBand = 0;
     QRect m_skip;
 };
-
-// Composites the ARGB32 image surface `source` 1:1 "over" the ARGB32 image surface `target`, its top left
-// corner at (x, y), limited to `clip` (target pixels). Cairo would do the same composite on one thread;
-// here the effect kernels' normal blend does it in bands on the drawing workers, with the same pixels:
-// premultiplied "over", each product rounded as cairo rounds it.
-void compositeOverInBands(cairo_surface_t* source, cairo_surface_t* target, int x, int y, const QRect& clip)
-{
-    const QRect placed(x, y, cairo_image_surface_get_width(source), cairo_image_surface_get_height(source));
-    const QRect area = placed.intersected(clip).intersected(
-        QRect(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)));
-    if (area.isEmpty())
-        return;
-    const uint8_t* sourceBits = cairo_image_surface_get_data(source);
-    uint8_t* targetBits = cairo_image_surface_get_data(target);
-    if (!sourceBits || !targetBits)
-        return;
-    const size_t sourceStride = size_t(cairo_image_surface_get_stride(source));
-    const size_t targetStride = size_t(cairo_image_surface_get_stride(target));
-    const auto from = GlyvexImage::pixelsView(
-        sourceBits + size_t(area.y() - y) * sourceStride + size_t(area.x() - x) * 4, sourceStride, area.width(),
-        area.height(), false);
-    const auto onto = GlyvexImage::pixelsView(targetBits + size_t(area.y()) * targetStride + size_t(area.x()) * 4,
-                                              targetStride, area.width(), area.height(), true);
-    if (from && onto)
-        GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, from.get(), onto.get(), nullptr, *onto);
-}
-
-// The one rectangle of whole device pixels the context may draw into, when its clip is such a rectangle
-// (or none) and its transform is the identity: then a 1:1 draw needs no cairo.
-std::optional<QRect> plainDeviceClip(cairo_t* cr)
-{
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cr, &matrix);
-    if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0 || matrix.x0 != 0 || matrix.y0 != 0)
-        return std::nullopt;
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-        return std::nullopt;
-    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
-        return std::nullopt;
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    std::optional<QRect> clip;
-    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
-        const cairo_rectangle_t& r = list->rectangles[0];
-        if (isWholePixelRect(QRectF(r.x, r.y, r.width, r.height)) && std::fabs(r.x) < 1e9 && std::fabs(r.y) < 1e9 &&
-            r.width < 1e9 && r.height < 1e9)
-            clip = QRect(int(r.x), int(r.y), int(r.width), int(r.height));
-    }
-    cairo_rectangle_list_destroy(list);
-    return clip;
-}
 
 // A working surface from a pool, or one of its own when there is no pool; it goes back (or is
 // released) when the object ends, unless it was taken.
@@ -432,13 +372,7 @@ void VivuTorvixFilterNode::setNeedsRender()
 
 void VivuTorvixFilterNode::releaseCPUCaches()
 {
-    if (m_cairoSurface) {
-        cairo_surface_destroy(m_cairoSurface);
-        m_cairoSurface = nullptr;
-    }
-    KMPixelBufferRelease(m_cairoCompatiblePixbuf);
-    m_cairoCompatiblePixbuf = nullptr;
-    m_cachedFullSize = QSizeF();
+    m_cairoPicture.clear();
 }
 
 TBNNode* VivuTorvixFilterNode::upstreamNode() const
@@ -668,121 +602,19 @@ KMPixelBufferRef VivuTorvixFilterNode::_createPixbufByRenderingFilter()
 
 bool VivuTorvixFilterNode::_createCachedCairoSurfaceFromPixbuf(KMPixelBufferRef buffer)
 {
-    if (!m_cairoCompatiblePixbuf) {
-        if (m_cairoSurface) {
-            cairo_surface_destroy(m_cairoSurface);
-            m_cairoSurface = nullptr;
-        }
-        if (buffer) {
-            const uint32_t width = KMPixelBufferGetWidth(buffer);
-            const uint32_t height = KMPixelBufferGetHeight(buffer);
-            KMPixelBufferRef converted = nullptr;
-            KMError error{};
-            if (KMPixelBufferGetPixelFormat(buffer) != kKMPixelFormat_ARGB32) {
-                converted = KMPixelBufferCreate(nullptr, width, height, kKMPixelFormat_ARGB32, &error);
-                if (!converted || !KMPixelBufferCopyPixelBufferWithPixelFormatConversion(buffer, converted, &error)) {
-                    ZWLog(QStringLiteral("** %s: conversion failed (error %i / %s)"), ZW_METHOD_NAME, int(error.code),
-                          error.message ? error.message : "");
-                    KMErrorFree(&error);
-                    KMPixelBufferRelease(converted);
-                    return false;
-                }
-            }
-            KMPixelBufferRef source = converted ? converted : buffer;
-            KMPixelBufferRef scaled = nullptr;
-            if (width > kMaximumCachedImageSide || height > kMaximumCachedImageSide) {
-                const double longer = std::max(width, height);
-                const double shorter = std::min(width, height);
-                const uint32_t other = std::max<uint32_t>(1, uint32_t(kMaximumCachedImageSide / (longer / shorter)));
-                const uint32_t scaledWidth = width >= height ? kMaximumCachedImageSide : other;
-                const uint32_t scaledHeight = width >= height ? other : kMaximumCachedImageSide;
-                scaled = KMPixelBufferCreateScaled(source, scaledWidth, scaledHeight, &error);
-                if (!scaled) {
-                    ZWLog(QStringLiteral("** %s: scale failed (error %i / %s)"), ZW_METHOD_NAME, int(error.code),
-                          error.message ? error.message : "");
-                    KMErrorFree(&error);
-                    KMPixelBufferRelease(converted);
-                    return false;
-                }
-                KMPixelBufferRelease(converted);
-                converted = nullptr;
-            }
-            m_cairoCompatiblePixbuf = scaled ? scaled : converted ? converted : KMPixelBufferRetain(buffer);
-            m_cachedFullSize = QSizeF(width, height);
-        }
-    }
-    if (!m_cairoSurface && m_cairoCompatiblePixbuf) {
-        m_cairoSurface = KMPixelBufferWrapIntoCairoSurface(m_cairoCompatiblePixbuf, nullptr);
-        if (m_cairoSurface && cairo_surface_status(m_cairoSurface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(m_cairoSurface);
-            m_cairoSurface = nullptr;
-        }
-    }
-    return m_cairoSurface != nullptr;
-}
-
-void VivuTorvixFilterNode::_drawImageWithCairo(cairo_t* cr, const std::optional<QTransform>& transform,
-                                               const QPointF& containerOffset, double opacity)
-{
-    if (!m_cairoSurface || !(opacity > 0.0001))
-        return;
-    const double cachedWidth = cairo_image_surface_get_width(m_cairoSurface);
-    const double cachedHeight = cairo_image_surface_get_height(m_cairoSurface);
-    if (!(cachedWidth > 0 && cachedHeight > 0))
-        return;
-    const QSizeF margin = _filterMarginSize();
-
-    // A picture at its full size, opaque, moved by whole pixels into a plain image: composited directly.
-    const bool fullSize = m_cachedFullSize.isEmpty() ||
-                          (m_cachedFullSize.width() == cachedWidth && m_cachedFullSize.height() == cachedHeight);
-    if (opacity >= 0.999 && fullSize && (!transform || transform->type() <= QTransform::TxTranslate)) {
-        const double x = -containerOffset.x() + (transform ? transform->dx() : 0) - margin.width();
-        const double y = -containerOffset.y() + (transform ? transform->dy() : 0) - margin.height();
-        if (std::floor(x) == x && std::floor(y) == y && std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
-            if (const std::optional<QRect> clip = plainDeviceClip(cr)) {
-                cairo_surface_t* target = cairo_get_target(cr);
-                cairo_surface_flush(target);
-                compositeOverInBands(m_cairoSurface, target, int(x), int(y), *clip);
-                cairo_surface_mark_dirty(target);
-                return;
-            }
-        }
-    }
-
-    cairo_save(cr);
-    cairo_translate(cr, -containerOffset.x(), -containerOffset.y());
-    if (transform) {
-        const cairo_matrix_t matrix = ZWCairoMatrixFromNSAffineTransform(*transform);
-        cairo_transform(cr, &matrix);
-    }
-    cairo_translate(cr, -margin.width(), -margin.height());
-    // A picture cached smaller than it was rendered is drawn at the rendered size.
-    if (m_cachedFullSize.width() > 0 && m_cachedFullSize.height() > 0)
-        cairo_scale(cr, m_cachedFullSize.width() / cachedWidth, m_cachedFullSize.height() / cachedHeight);
-
-    if (opacity >= 0.999) {
-        cairo_set_source_surface(cr, m_cairoSurface, 0, 0);
-        cairo_rectangle(cr, 0, 0, cachedWidth, cachedHeight);
-        cairo_fill(cr);
-    } else {
-        cairo_push_group(cr);
-        cairo_set_source_surface(cr, m_cairoSurface, 0, 0);
-        cairo_rectangle(cr, 0, 0, cachedWidth, cachedHeight);
-        cairo_fill(cr);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, opacity);
-    }
-    cairo_restore(cr);
+    if (!m_cairoPicture.isReady())
+        m_cairoPicture.prepare(buffer, ZW_METHOD_NAME);
+    return m_cairoPicture.isReady();
 }
 
 KMPixelBufferRef VivuTorvixFilterNode::cairoCompatibleKMPixelBuffer()
 {
-    if (!m_cairoSurface) {
+    if (!m_cairoPicture.isReady()) {
         KMPixelBufferRef rendered = _createPixbufByRenderingFilter();
         _createCachedCairoSurfaceFromPixbuf(rendered);
         KMPixelBufferRelease(rendered);
     }
-    return m_cairoCompatiblePixbuf;
+    return m_cairoPicture.pixelBuffer();
 }
 
 ZWObjectPtr VivuTorvixFilterNode::renderInCairoBitmap(const ZWObjectPtr& destination, const QList<TBNArrayListRef>&,
@@ -794,77 +626,27 @@ ZWObjectPtr VivuTorvixFilterNode::renderInCairoBitmap(const ZWObjectPtr& destina
               destination);
         return nullptr;
     }
-    if (!m_cairoSurface) {
+    if (!m_cairoPicture.isReady()) {
         KMPixelBufferRef rendered = _createPixbufByRenderingFilter();
         if (!rendered)
             return bitmap;
         _createCachedCairoSurfaceFromPixbuf(rendered);
         KMPixelBufferRelease(rendered);
-        if (!m_cairoSurface)
+        if (!m_cairoPicture.isReady())
             return nullptr;
     }
-
-    const QVariant offsetValue = context.value(kVivuPatchCtxKey_CanvasContainerOffset);
-    const QPointF offset = offsetValue.typeId() == QMetaType::QPointF ? offsetValue.toPointF() : QPointF();
-    const QVariant transformValue = context.value(kContextKey_AffineTransform);
-    std::optional<QTransform> transform;
-    if (transformValue.typeId() == QMetaType::QTransform)
-        transform = transformValue.value<QTransform>();
-    const QVariant opacityValue = context.value(kContextKey_Opacity);
-    const double opacity = opacityValue.isValid() ? opacityValue.toDouble() : 1.0;
-
-    QList<VivuCairoClipper*> clippers;
-    QList<VivuLayerOwnedBaseNodePtr> clipNodes; // keeps the clipping nodes alive while they are used
-    for (const QVariant& entry : context.value(kContextKey_ClippingLayers).toList()) {
-        const auto layer = ZWObjectFromVariant<VivuLayer>(entry);
-        if (!layer)
-            continue;
-        const VivuLayerOwnedBaseNodePtr node = layer->sourceNode();
-        if (auto* clipper = dynamic_cast<VivuCairoClipper*>(node.get())) {
-            clippers.append(clipper);
-            clipNodes.append(node);
-        } else {
-            ZWLog(QStringLiteral("'%@': can't clip with layer '%@', doesn't do cairo clipping"), name(), layer->name());
-        }
-    }
-
-    cairo_t* cr = bitmap->lockAndSaveCairoContext();
-    if (!cr) {
-        ZWLog(QStringLiteral("** %s ('%@'): could not lock the destination bitmap"), ZW_METHOD_NAME, name());
-        return bitmap;
-    }
-    for (VivuCairoClipper* clipper : clippers)
-        clipper->applyClipToCairo(cr);
-    _drawImageWithCairo(cr, transform, offset, opacity);
-    bitmap->unlockAndRestoreCairoContext();
-    return bitmap;
+    return VivuDrawCairoPictureInBitmap(bitmap, m_cairoPicture, context, name(), _filterMarginSize());
 }
 
 QString VivuTorvixFilterNode::writeCanvasJavaScriptCodeWithImageVarName(const QString& imageVarName, const QString&)
 {
-    const QString image = imageVarName.isEmpty() ? QStringLiteral("this.layerImage") : imageVarName;
-    QString code = ZWFormat(QStringLiteral("  var img = (%@ && %@.hasLoaded) ? %@ : null;\n  if (img) {\n"), image, image,
-                            image);
-    // The picture the code draws is the cached one: make sure it exists.
+    // The picture the code draws is the cached one: make sure it exists. A picture cached smaller than it
+    // was rendered is drawn at the rendered size.
     cairoCompatibleKMPixelBuffer();
-    code += QStringLiteral("    ctx.globalAlpha = this.c_opacity;\n"
-                           "    ctx.transform(this.c_trs[0], this.c_trs[1], this.c_trs[2], this.c_trs[3], this.c_trs[4], "
-                           "this.c_trs[5]);\n");
     const QSizeF margin = _filterMarginSize();
-    code += ZWFormat(QStringLiteral("    ctx.translate(%@, %@);\n"), VivuStringFromKMFloat(-margin.width()),
-                     VivuStringFromKMFloat(-margin.height()));
-    const bool scaledDown = m_cairoCompatiblePixbuf &&
-                            (KMPixelBufferGetWidth(m_cairoCompatiblePixbuf) != uint32_t(m_cachedFullSize.width()) ||
-                             KMPixelBufferGetHeight(m_cairoCompatiblePixbuf) != uint32_t(m_cachedFullSize.height()));
-    if (scaledDown) {
-        // The picture was cached smaller than it was rendered: draw it at the rendered size.
-        code += ZWFormat(QStringLiteral("    ctx.drawImage(img, 0, 0, %@, %@);\n"),
-                         VivuStringFromKMFloat(m_cachedFullSize.width()), VivuStringFromKMFloat(m_cachedFullSize.height()));
-    } else {
-        code += QStringLiteral("    ctx.drawImage(img, 0, 0, img.width, img.height);\n");
-    }
-    code += QStringLiteral("  }");
-    return code;
+    return VivuCanvasPictureDrawingCode(imageVarName, QString(), QSizeF(-margin.width(), -margin.height()),
+                                        m_cairoPicture.isReduced() ? std::optional<QSizeF>(m_cairoPicture.fullSize())
+                                                                   : std::nullopt);
 }
 
 // --- copy and archive

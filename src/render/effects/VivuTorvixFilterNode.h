@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KMTypes.h"
+#include "VivuCairoPicture.h"
 #include "VivuTorvixBaseNode.h"
 
 #include <QPointF>
@@ -32,8 +33,6 @@ class VivuTorvixFilterNode : public VivuTorvixBaseNode {
     ZW_OBJECT(VivuTorvixFilterNode, VivuTorvixBaseNode)
 public:
     static constexpr qint64 kSliderCount = 8;
-    // The largest side of the CPU path's cached picture.
-    static constexpr uint32_t kMaximumCachedImageSide = 2400;
 
     // initWithName: — the ports, no tree, 8 empty labels and the default render context.
     explicit VivuTorvixFilterNode(const QString& name = QString());
@@ -109,14 +108,10 @@ public:
     // Caches the rendered buffer in cairo's layout, scaled down to at most 2400 pixels a side, and the
     // cairo surface over it. Answers whether a cairo surface is cached afterwards.
     bool _createCachedCairoSurfaceFromPixbuf(KMPixelBufferRef buffer);
-    // Draws the cached picture at its full (unscaled) size, moved by the negated container offset, the
-    // transform (when given) and the negated margin, with the opacity.
-    void _drawImageWithCairo(cairo_t* cr, const std::optional<QTransform>& transform, const QPointF& containerOffset,
-                             double opacity);
     // The cached picture, rendered first when there is none; owned by the node, none when rendering fails.
     KMPixelBufferRef cairoCompatibleKMPixelBuffer();
     // The size the cached picture stands for: the rendered size, before any scaling down.
-    QSizeF cachedImageFullSize() const { return m_cachedFullSize; }
+    QSizeF cachedImageFullSize() const { return m_cairoPicture.fullSize(); }
     // Draws the cached picture into the destination (a ZWCairoBitmap) with the context's
     // "canvasContainerOffset", "affineTransform" (a QTransform), "opacity" and the clips of the
     // "clippingLayers". Answers the destination (untouched when nothing could be rendered), or none when
@@ -155,9 +150,7 @@ private:
     bool m_scissorEnabled = false;
     QRectF m_scissorRect;
     TBNArrayListRef m_upstreamList;
-    KMPixelBufferRef m_cairoCompatiblePixbuf = nullptr;
-    cairo_surface_t* m_cairoSurface = nullptr;
-    QSizeF m_cachedFullSize;
+    VivuCairoPicture m_cairoPicture;
     std::unique_ptr<GlyvexKMMultipassRender> m_renderer;
 };
 

@@ -56,24 +56,6 @@ ZWColor colorFromPlistValue(const QVariant& value)
     return ZWColor::colorWithHTMLFormattedSRGBString(text);
 }
 
-void encodeColor(ZWCoder& coder, const ZWColor& color, const QString& key)
-{
-    if (color.isValid())
-        coder.encodeValue(QVariant::fromValue(color), key);
-}
-
-ZWColor decodeColor(ZWCoder& coder, const QString& key)
-{
-    if (!coder.containsValueForKey(key))
-        return {};
-    const QVariant v = coder.decodeValue(key);
-    if (v.userType() == qMetaTypeId<ZWColor>())
-        return v.value<ZWColor>();
-    if (v.isValid() && !ZWIsNullValue(v))
-        ZWCoderLogWrongKind(key, QStringLiteral("colour"), QString::fromLatin1(v.typeName()));
-    return {};
-}
-
 bool sameAttributes(const QVariant& a, const QVariant& b)
 {
     if (!a.isValid() || !b.isValid())
@@ -571,12 +553,12 @@ void ZWStyledShape::encodeWithCoder(ZWCoder& coder) const
 {
     ZWCurveList::encodeWithCoder(coder);
     coder.encodeInt32(qint32(m_fillStyle), kFillStyleKey);
-    encodeColor(coder, m_fillColor, kFillColorKey);
+    coder.encodeColor(m_fillColor, kFillColorKey);
     if (m_fillPattern)
         coder.encodeObject(m_fillPattern, kFillPatternKey);
     if (m_fillGradientStyle)
         coder.encodeObject(m_fillGradientStyle, kFillGradientKey);
-    encodeColor(coder, m_strokeColor, kStrokeColorKey);
+    coder.encodeColor(m_strokeColor, kStrokeColorKey);
     coder.encodeInt32(qint32(m_strokeStyle), kStrokeStyleKey);
     coder.encodeInt32(qint32(m_strokeCapStyle), kCapStyleKey);
     coder.encodeDouble(m_strokeWidth, kStrokeWidthKey);
@@ -597,7 +579,7 @@ bool ZWStyledShape::initWithCoder(ZWCoder& coder)
         m_fillStyle = FillColor;
         m_fillGradientStyle = nullptr;
     }
-    m_fillColor = decodeColor(coder, kFillColorKey);
+    m_fillColor = coder.decodeColor(kFillColorKey);
     m_fillPattern = nullptr;
     if (coder.containsValueForKey(kFillPatternKey)) {
         ZWObjectPtr pattern = coder.decodeObject(kFillPatternKey);
@@ -606,7 +588,7 @@ bool ZWStyledShape::initWithCoder(ZWCoder& coder)
         else
             m_fillPattern = pattern;
     }
-    m_strokeColor = decodeColor(coder, kStrokeColorKey);
+    m_strokeColor = coder.decodeColor(kStrokeColorKey);
     m_strokeStyle = quint64(quint32(coder.decodeInt32(kStrokeStyleKey)));
     m_strokeCapStyle = quint64(quint32(coder.decodeInt32(kCapStyleKey)));
     m_strokeWidth = sanitizedWidth(coder.decodeDouble(kStrokeWidthKey));

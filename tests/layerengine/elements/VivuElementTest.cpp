@@ -1,11 +1,10 @@
+#include "PlinthArchiveTestSupport.h"
 #include "ElementTestSupport.h"
 #include "PlinthMemoryCoder.h"
 #include "QBTClipElementCompNode.h"
 #include "VivuDocumentServices.h"
 #include "VivuNodeSet.h"
 #include "VivuTorvixCompNode.h"
-#include "ZWKeyedArchiver.h"
-#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 
@@ -52,22 +51,6 @@ struct PatchNotifications {
     int activity = 0;
     int forwarded = 0;
 };
-
-QByteArray archive(const ZWObjectPtr& root)
-{
-    ZWError error;
-    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
-    EXPECT_FALSE(data.isEmpty()) << error.description.toStdString();
-    return data;
-}
-
-template <class T> std::shared_ptr<T> unarchive(const QByteArray& data)
-{
-    ZWError error;
-    auto object = std::dynamic_pointer_cast<T>(ZWKeyedUnarchiver::unarchiveObjectWithData(data, &T::staticClassInfo(), &error));
-    EXPECT_TRUE(object) << error.description.toStdString();
-    return object;
-}
 
 } // namespace
 
@@ -243,7 +226,7 @@ TEST(VivuElement, ArchiveRoundTripKeepsNestedElementAndSubpatches)
     f.element->setCanProceedIfTorvixFilterUnsupported(true);
     f.element->setWarningTextIfTorvixFilterUnsupported(QStringLiteral("no filters here"));
 
-    auto loaded = unarchive<TestAppElement>(archive(f.element));
+    auto loaded = PlinthUnarchiveAs<TestAppElement>(PlinthArchive(f.element));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->inFrame(), 7);
     EXPECT_EQ(loaded->durationInFrames(), 30);

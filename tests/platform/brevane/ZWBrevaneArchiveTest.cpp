@@ -1,10 +1,10 @@
+#include "PlinthArchiveTestSupport.h"
 #include "TBNMutablePatch.h"
 #include "ZWBrevaneRegisterTypes.h"
 #include "ZWClassRegistry.h"
 #include "ZWCurveList.h"
 #include "ZWFcurve.h"
 #include "ZWGradient.h"
-#include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 #include "ZWScriptableBaseNode.h"
@@ -31,14 +31,6 @@ void registerTypes()
 {
     ZWBrevaneRegisterTypes();
     ZWClassRegistry::shared().registerClass<MixNode>();
-}
-
-QByteArray archive(const ZWObjectPtr& root)
-{
-    ZWError error;
-    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
-    EXPECT_FALSE(data.isEmpty()) << error.description.toStdString();
-    return data;
 }
 
 template <class T> std::shared_ptr<T> unarchive(const QByteArray& data, ZWError* error = nullptr)
@@ -93,7 +85,7 @@ TEST(BrevaneArchive, AStreamPatchRoundTripsWithItsConnections)
     b->inputAtIndex(1)->connectToOutput(b->primeOutput()); // a cycle of one node
     patch->setOutputBinding(b->primeOutput(), QStringLiteral("compositedLayers"));
 
-    const QByteArray data = archive(patch);
+    const QByteArray data = PlinthArchive(patch);
     ZWError error;
     auto decoded = unarchive<ZWStreamPatch>(data, &error);
     ASSERT_TRUE(decoded) << error.description.toStdString();
@@ -120,7 +112,7 @@ TEST(BrevaneArchive, AStreamPatchRoundTripsWithItsConnections)
     EXPECT_TRUE(db->hasUpstreamConnectionToNode(db.get()));
 
     // Writing the decoded patch again gives the same bytes.
-    EXPECT_EQ(archive(decoded), data);
+    EXPECT_EQ(PlinthArchive(decoded), data);
 }
 
 TEST(BrevaneArchive, OnlyConnectionsAmongArchivedNodesAreKept)
@@ -131,7 +123,7 @@ TEST(BrevaneArchive, OnlyConnectionsAmongArchivedNodesAreKept)
     inside->inputAtIndex(0)->connectToOutput(outside->primeOutput());
     inside->inputAtIndex(1)->connectToOutput(inside->primeOutput());
 
-    const QByteArray data = archive(inside);
+    const QByteArray data = PlinthArchive(inside);
     EXPECT_FALSE(data.contains("far away node"));
     auto decoded = unarchive<MixNode>(data);
     ASSERT_TRUE(decoded);
@@ -157,13 +149,13 @@ TEST(BrevaneArchive, CurvesAndGradientsRoundTrip)
     gradient->setGradientType(ZWGradient::Radial);
 
     for (const ZWObjectPtr& object : QList<ZWObjectPtr>{curve, fcurve, gradient}) {
-        const QByteArray data = archive(object);
+        const QByteArray data = PlinthArchive(object);
         ZWError error;
         ZWObjectPtr decoded = ZWKeyedUnarchiver::unarchiveObjectWithData(data, nullptr, &error);
         ASSERT_TRUE(decoded) << object->className().toStdString() << ": " << error.description.toStdString();
         EXPECT_EQ(decoded->className(), object->className());
         EXPECT_TRUE(decoded->isEqual(*object)) << object->className().toStdString();
-        EXPECT_EQ(archive(decoded), data) << object->className().toStdString();
+        EXPECT_EQ(PlinthArchive(decoded), data) << object->className().toStdString();
     }
 }
 
@@ -174,7 +166,7 @@ TEST(BrevaneArchive, DamagedCurveDataIsRefused)
     auto curve = std::make_shared<ZWCurveList>();
     curve->appendLinearSegmentToPoint({0, 0});
     curve->appendLinearSegmentToPoint({1, 1});
-    const QString xml = QString::fromUtf8(archive(curve));
+    const QString xml = QString::fromUtf8(PlinthArchive(curve));
     static const QRegularExpression count(QStringLiteral("(<key>ZWCurveList::numberOfSegments</key>\\s*<integer>)2<"));
     ASSERT_TRUE(xml.contains(count));
     for (const char* claimed : {"3", "-1", "2000000000000000000"}) {

@@ -16,6 +16,7 @@ namespace {
 // name, properties backed by key-value getters and setters, and functions answered by operations.
 class TestLoader : public ZWJSBridgeObject {
     ZW_OBJECT(TestLoader, ZWJSBridgeObject)
+    ZWJS_HOST_OPERATIONS(TestLoader)
 public:
     static int liveCount;
 
@@ -27,20 +28,6 @@ public:
 
     static QString staticConstructorName() { return QStringLiteral("Loader"); }
     QString constructorName() const override { return staticConstructorName(); }
-    QStringList objectPropertyNames() const override
-    {
-        return ZWJSBridgeObject::objectPropertyNames() << QStringLiteral("title") << QStringLiteral("loaded");
-    }
-    QStringList objectFunctionNames() const override
-    {
-        return ZWJSBridgeObject::objectFunctionNames() << QStringLiteral("load") << QStringLiteral("reject")
-                                                       << QStringLiteral("explode") << QStringLiteral("listed");
-    }
-    bool canWriteProperty(const QString& name) const override
-    {
-        return name == QLatin1String("title") || ZWJSBridgeObject::canWriteProperty(name);
-    }
-
     bool initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context) override
     {
         if (arguments.count() > 0 && !arguments.isStringAt(0)) {
@@ -82,18 +69,6 @@ public:
     std::function<void()> onReject;
 
 protected:
-    ZWJSHostOperation hostOperation(const QString& name) const override
-    {
-        // "listed" is in the function list but has no operation.
-        static const ZWJSHostOperationTable<TestLoader> table{
-            {"load", &TestLoader::zwjsCallLoad},
-            {"reject", &TestLoader::zwjsCallReject},
-            {"explode", &TestLoader::zwjsCallExplode},
-        };
-        if (ZWJSHostOperation operation = table.find(name))
-            return operation;
-        return ZWJSBridgeObject::hostOperation(name);
-    }
     static void defineProperties(ZWClassInfo& info)
     {
         info.addProperty(QStringLiteral("title"), &TestLoader::title, &TestLoader::setTitle);
@@ -106,6 +81,11 @@ private:
 };
 int TestLoader::liveCount = 0;
 ZW_DEFINE_CLASS_WITH_PROPERTIES(TestLoader, ZWJSBridgeObject)
+ZWJS_DEFINE_HOST_OPERATIONS(TestLoader,
+    {"load", &TestLoader::zwjsCallLoad},
+    {"reject", &TestLoader::zwjsCallReject},
+    {"explode", &TestLoader::zwjsCallExplode},
+)
 
 class Owner : public ZWObject {
     ZW_OBJECT(Owner, ZWObject)
@@ -171,6 +151,11 @@ TEST(ZWJSBridgeObject, PropertiesFollowTheClassAnswers)
     EXPECT_EQ(interpreter->evaluateScript(QStringLiteral("String(client)"))->stringValue(), QStringLiteral("[object Loader]"));
     EXPECT_EQ(interpreter->evaluateScript(QStringLiteral("Object.keys(Object.getPrototypeOf(client)).join()"))->stringValue(),
               QStringLiteral("title,loaded"));
+    // the names come from the property table and the operation list, each written once
+    EXPECT_EQ(loader->objectFunctionNames(),
+              (QStringList{QStringLiteral("load"), QStringLiteral("reject"), QStringLiteral("explode")}));
+    EXPECT_TRUE(loader->canWriteProperty(QStringLiteral("title")));
+    EXPECT_FALSE(loader->canWriteProperty(QStringLiteral("loaded")));
 
     // A value that the setter cannot take fails in the script, not in the host.
     ZWError error;
@@ -197,7 +182,6 @@ TEST(ZWJSBridgeObject, FailuresInsideOperationsBecomeScriptErrors)
     } rows[] = {
         {"client.reject()", "RangeError: rejected on purpose"},
         {"client.explode()", "Error: host error in explode: kaboom"},
-        {"client.listed()", "TypeError: listed is not a function of Loader"},
         {"client.unknown()", "TypeError"},
         {"client.load.call({})", "TypeError: load() called on an object that is not a Loader"},
     };

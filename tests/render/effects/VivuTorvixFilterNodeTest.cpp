@@ -9,9 +9,6 @@
 #include "ZWLog.h"
 #include "ZWXRenderContext.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -294,18 +291,6 @@ TEST(VivuTorvixFilterNode, CanvasCodeMatchesTheGoldenFileAndParsesAsAFunctionBod
     EXPECT_TRUE(named.startsWith(
         QStringLiteral("  var img = (images.photo && images.photo.hasLoaded) ? images.photo : null;\n")));
 
-    const QString nodeTool = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(nodeTool.isEmpty()) << "node is needed (scripts/install-deps.sh installs nodejs)";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("draw.js"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("function drawLayer(ctx) {\n%1\n}\n").arg(code).toUtf8());
-    file.close();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(nodeTool, {QStringLiteral("--check"), path});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    const QString complaint = PlinthCheckJavaScriptFunctionBody(code);
+    EXPECT_TRUE(complaint.isEmpty()) << complaint.toStdString();
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ZWColor.h"
+#include "ZWObject.h"
+
+#include <memory>
+
+class QBTAppPatchTraits;
+class QBTTextStyleDescriptor;
+
+// The app-wide colours and text styles that elements read from the project's root node ("App
+// Settings"). The root node implements it. Each colour role has a colour and an optional data slot
+// node whose text value, when it is a text slot, gives the colour instead.
+class QBTAppRootNodeTraits {
+public:
+    virtual ~QBTAppRootNodeTraits() = default;
+
+    // The project graph that holds the root node, or none. Not owned.
+    virtual QBTAppPatchTraits* ownerAppPatch() const = 0;
+
+    virtual ZWColor baseTextColor() const = 0;
+    virtual ZWColor highlightColor() const = 0;
+    virtual ZWColor primaryColor() const = 0;
+    virtual ZWColor secondaryTextColor() const = 0;
+
+    // Data slot nodes (they implement QBTDataSlotValue), or none.
+    virtual ZWObjectPtr baseTextColorDataSlot() const = 0;
+    // The spelling is the one stored documents and plug-in scripts use.
+    virtual ZWObjectPtr hightlightColorDataSlot() const = 0;
+    virtual ZWObjectPtr primaryColorDataSlot() const = 0;
+    virtual ZWObjectPtr secondaryTextColorDataSlot() const = 0;
+
+    virtual std::shared_ptr<QBTTextStyleDescriptor> bodyTextStyle() const = 0;
+    virtual std::shared_ptr<QBTTextStyleDescriptor> headlineTextStyle() const = 0;
+    virtual std::shared_ptr<QBTTextStyleDescriptor> actionTextStyle() const = 0;
+};

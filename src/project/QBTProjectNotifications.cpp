@@ -1,0 +1,4 @@
+#include "QBTProjectNotifications.h"
+
+const QString kQBTDocumentAppPatchWasModifiedNotification = QStringLiteral("QBTDocumentAppPatchWasModifiedNotification");
+const QString kQBTLocalizationKeyDidChangeNotification = QStringLiteral("QBTLocalizationKeyDidChange");

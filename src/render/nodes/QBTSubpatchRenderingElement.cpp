@@ -1,0 +1,3 @@
+#include "QBTSubpatchRenderingElement.h"
+
+QBTSubpatchRenderingElement::~QBTSubpatchRenderingElement() = default;

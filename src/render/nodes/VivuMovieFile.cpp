@@ -1,0 +1,641 @@
+#include "VivuMovieFile.h"
+
+#include "KMPixelBuffer.h"
+#include "KMPlatform.h"
+#include "ZWCGBitmap.h"
+#include "ZWLog.h"
+#include "ZWStringFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <sys/stat.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// The demuxers a movie may be read with: containers of audio and video that never refer to other files
+// (playlists, concatenation lists and picture sequences would).
+const char* const kContainerWhitelist = "mov,matroska,avi,mpeg,mpegts,ogg,flv,asf,mxf";
+// Probing reads at most this many bytes and this much movie time before the streams are known.
+const char* const kProbeSize = "5000000";
+const char* const kAnalyzeDuration = "5000000"; // microseconds
+const char* const kMaximumStreams = "100";
+// Audio beyond these is not a movie's sound.
+constexpr int kMaximumSampleRate = 768000;
+constexpr int kMaximumInputChannels = 64;
+constexpr uint64_t kMaximumWAVDataBytes = 0xffffffffull - 36;
+
+void quietLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+QString averrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return QString::fromUtf8(text);
+}
+
+struct FormatContextDeleter {
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwrDeleter {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
+
+// Opens the demuxer of an existing local regular file, with the limits above.
+FormatContextPtr openContainer(const QString& path, QString* errorText)
+{
+    quietLibraries();
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info {};
+    if (path.isEmpty() || ::stat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *errorText = QStringLiteral("not an existing regular file");
+        return nullptr;
+    }
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        *errorText = QStringLiteral("not an existing regular file");
+        return nullptr;
+    }
+    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(canonical);
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kContainerWhitelist, 0);
+    av_dict_set(&options, "probesize", kProbeSize, 0);
+    av_dict_set(&options, "analyzeduration", kAnalyzeDuration, 0);
+    av_dict_set(&options, "max_streams", kMaximumStreams, 0);
+    AVFormatContext* raw = nullptr;
+    const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        *errorText = averrorText(opened);
+        return nullptr;
+    }
+    FormatContextPtr context(raw);
+    const int found = avformat_find_stream_info(context.get(), nullptr);
+    if (found < 0) {
+        *errorText = averrorText(found);
+        return nullptr;
+    }
+    return context;
+}
+
+int firstStreamOfType(const AVFormatContext* context, AVMediaType type)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        if (stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return int(i);
+    }
+    return -1;
+}
+
+// Whether the platform may hold a picture of the size.
+bool sizeIsAllowed(int width, int height)
+{
+    const KMPlatformSettings settings = KMPlatformGetSettings();
+    return width > 0 && height > 0 && uint64_t(width) <= settings.maxImageSide &&
+           uint64_t(height) <= settings.maxImageSide && uint64_t(width) * uint64_t(height) * 4 <= settings.maxImageBytes;
+}
+
+CodecContextPtr openDecoder(const AVStream* stream, bool video, QString* errorText)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        *errorText = ZWFormat(QStringLiteral("no decoder for %s"), avcodec_get_name(stream->codecpar->codec_id));
+        return nullptr;
+    }
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
+        *errorText = QStringLiteral("could not set up the decoder");
+        return nullptr;
+    }
+    context->pkt_timebase = stream->time_base;
+    if (video) {
+        const KMPlatformSettings settings = KMPlatformGetSettings();
+        context->max_pixels = int64_t(std::min<uint64_t>(settings.maxImageBytes / 4,
+                                                         uint64_t(settings.maxImageSide) * settings.maxImageSide));
+        context->thread_count = 0; // as many as the machine has
+    }
+    const int opened = avcodec_open2(context.get(), codec, nullptr);
+    if (opened < 0) {
+        *errorText = averrorText(opened);
+        return nullptr;
+    }
+    return context;
+}
+
+double secondsOf(int64_t value, AVRational base)
+{
+    return value == AV_NOPTS_VALUE ? 0 : double(value) * av_q2d(base);
+}
+
+QString describeStream(const AVFormatContext* context, int index)
+{
+    if (index < 0)
+        return QStringLiteral("(null)");
+    const AVCodecParameters* p = context->streams[index]->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO)
+        return ZWFormat(QStringLiteral("<stream %i: %s, %i x %i>"), index, avcodec_get_name(p->codec_id), p->width,
+                        p->height);
+    return ZWFormat(QStringLiteral("<stream %i: %s, %i Hz, %i channels>"), index, avcodec_get_name(p->codec_id),
+                    p->sample_rate, p->ch_layout.nb_channels);
+}
+
+// The pixel format without the old full-range variants, and whether the source is full range.
+AVPixelFormat plainPixelFormat(AVPixelFormat format, bool* fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+
+void premultiplyRows(uint8_t* rows, size_t rowBytes, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        auto* pixel = reinterpret_cast<uint32_t*>(rows + size_t(y) * rowBytes);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pixel[x];
+            const uint32_t a = p >> 24;
+            if (a == 255)
+                continue;
+            const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+            pixel[x] = (a << 24) | (scale((p >> 16) & 0xff) << 16) | (scale((p >> 8) & 0xff) << 8) | scale(p & 0xff);
+        }
+    }
+}
+
+// One decoded frame and its time in the stream's time base.
+struct DecodedFrame {
+    FramePtr frame{av_frame_alloc()};
+    int64_t pts = 0;
+    bool valid = false;
+};
+
+void putLE16(char* at, uint16_t value)
+{
+    qToLittleEndian(value, at);
+}
+
+void putLE32(char* at, uint32_t value)
+{
+    qToLittleEndian(value, at);
+}
+
+QByteArray wavHeader(int channels, int sampleRate, uint32_t dataBytes)
+{
+    QByteArray header(44, '\0');
+    char* h = header.data();
+    std::memcpy(h, "RIFF", 4);
+    putLE32(h + 4, 36 + dataBytes);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    putLE32(h + 16, 16);
+    putLE16(h + 20, 1); // PCM
+    putLE16(h + 22, uint16_t(channels));
+    putLE32(h + 24, uint32_t(sampleRate));
+    putLE32(h + 28, uint32_t(sampleRate * channels * 2));
+    putLE16(h + 32, uint16_t(channels * 2));
+    putLE16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    putLE32(h + 40, dataBytes);
+    return header;
+}
+
+} // namespace
+
+struct VivuMovieFile::Private {
+    FormatContextPtr container;
+    CodecContextPtr decoder;
+    int videoIndex = -1;
+    int audioIndex = -1;
+    AVRational timeBase{1, 1};
+    int64_t startTime = 0;
+    // One frame's length in the time base (for frames without a time of their own).
+    int64_t frameLength = 1;
+    PacketPtr packet{av_packet_alloc()};
+    DecodedFrame current;
+    DecodedFrame next;
+    // The decoder has had the end of the stream (after the last packet) and gave its last frame.
+    bool drained = false;
+    bool endOfFrames = false;
+    // Nothing has been read since opening (no seek is needed to start at the beginning).
+    bool atStart = true;
+    SwsContext* scaler = nullptr;
+    // The colour details last given to the scaler.
+    SwsContext* detailedScaler = nullptr;
+    int detailedSpace = -1;
+    bool detailedFullRange = false;
+
+    ~Private() { sws_freeContext(scaler); }
+
+    AVStream* videoStream() const { return container->streams[videoIndex]; }
+    bool seekTo(int64_t target);
+    bool receiveFrame(DecodedFrame& slot, QString* errorText, qint64& decoded);
+    void advanceTo(int64_t target, QString* errorText, qint64& decoded);
+    std::shared_ptr<ZWCGBitmap> convert(const AVFrame* frame, QString* errorText);
+};
+
+std::unique_ptr<VivuMovieFile> VivuMovieFile::open(const QString& path, QString* errorText)
+{
+    QString ignored;
+    QString& why = errorText ? *errorText : ignored;
+    auto d = std::make_unique<Private>();
+    d->container = openContainer(path, &why);
+    if (!d->container)
+        return nullptr;
+    d->videoIndex = firstStreamOfType(d->container.get(), AVMEDIA_TYPE_VIDEO);
+    d->audioIndex = firstStreamOfType(d->container.get(), AVMEDIA_TYPE_AUDIO);
+    if (d->videoIndex < 0) {
+        why = QStringLiteral("no video stream");
+        return nullptr;
+    }
+    AVStream* video = d->videoStream();
+    if (!sizeIsAllowed(video->codecpar->width, video->codecpar->height)) {
+        why = ZWFormat(QStringLiteral("frame size %i x %i out of range"), video->codecpar->width,
+                       video->codecpar->height);
+        return nullptr;
+    }
+    d->decoder = openDecoder(video, true, &why);
+    if (!d->decoder || !d->packet || !d->current.frame || !d->next.frame)
+        return nullptr;
+    for (unsigned i = 0; i < d->container->nb_streams; ++i) {
+        if (int(i) != d->videoIndex)
+            d->container->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    d->timeBase = video->time_base.num > 0 && video->time_base.den > 0 ? video->time_base : AVRational{1, 90000};
+    d->startTime = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+    AVRational rate = video->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = video->r_frame_rate;
+    const double frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    d->frameLength = frameRate > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), d->timeBase)) : 1;
+
+    std::unique_ptr<VivuMovieFile> movie(new VivuMovieFile(std::move(d)));
+    movie->m_path = path;
+    const AVFormatContext* container = movie->d->container.get();
+    movie->m_duration = container->duration > 0 ? double(container->duration) / AV_TIME_BASE : 0;
+    movie->m_videoDuration = video->duration > 0 ? secondsOf(video->duration, movie->d->timeBase) : movie->m_duration;
+    movie->m_frameRate = std::isfinite(frameRate) ? frameRate : 0;
+    return movie;
+}
+
+VivuMovieFile::VivuMovieFile(std::unique_ptr<Private> d) : d(std::move(d)) {}
+
+VivuMovieFile::~VivuMovieFile() = default;
+
+QSize VivuMovieFile::frameSize() const
+{
+    const AVCodecParameters* p = d->videoStream()->codecpar;
+    return QSize(p->width, p->height);
+}
+
+bool VivuMovieFile::hasAudio() const
+{
+    return d->audioIndex >= 0;
+}
+
+qint64 VivuMovieFile::timeValueForSeconds(double seconds) const
+{
+    const double value = seconds * double(d->timeBase.den) / double(d->timeBase.num);
+    if (!std::isfinite(value))
+        return 0;
+    return qint64(std::llround(std::clamp(value, -9.0e18, 9.0e18)));
+}
+
+QString VivuMovieFile::videoStreamDescription() const
+{
+    return describeStream(d->container.get(), d->videoIndex);
+}
+
+QString VivuMovieFile::audioStreamDescription() const
+{
+    return describeStream(d->container.get(), d->audioIndex);
+}
+
+// --- frames
+
+bool VivuMovieFile::Private::seekTo(int64_t target)
+{
+    avcodec_flush_buffers(decoder.get());
+    current.valid = next.valid = false;
+    drained = endOfFrames = false;
+    atStart = false;
+    const int seeked = av_seek_frame(container.get(), videoIndex, target, AVSEEK_FLAG_BACKWARD);
+    if (seeked >= 0)
+        return true;
+    // Formats without an index: from the start.
+    return avformat_seek_file(container.get(), -1, std::numeric_limits<int64_t>::min(), 0, 0, 0) >= 0 ||
+           av_seek_frame(container.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+bool VivuMovieFile::Private::receiveFrame(DecodedFrame& slot, QString* errorText, qint64& decoded)
+{
+    while (true) {
+        const int received = avcodec_receive_frame(decoder.get(), slot.frame.get());
+        if (received == 0) {
+            const int64_t time = slot.frame->best_effort_timestamp;
+            slot.pts = time != AV_NOPTS_VALUE ? time : (current.valid ? current.pts + frameLength : startTime);
+            slot.valid = true;
+            ++decoded;
+            return true;
+        }
+        if (received == AVERROR_EOF) {
+            endOfFrames = true;
+            return false;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            *errorText = averrorText(received);
+            endOfFrames = true;
+            return false;
+        }
+        if (drained) {
+            endOfFrames = true;
+            return false;
+        }
+        const int read = av_read_frame(container.get(), packet.get());
+        if (read < 0) {
+            // The end of the file (or data that cannot be read further): the decoder gives what it holds.
+            avcodec_send_packet(decoder.get(), nullptr);
+            drained = true;
+            continue;
+        }
+        if (packet->stream_index == videoIndex) {
+            // A packet the decoder refuses (damaged data) is skipped; the next key frame recovers.
+            avcodec_send_packet(decoder.get(), packet.get());
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+void VivuMovieFile::Private::advanceTo(int64_t target, QString* errorText, qint64& decoded)
+{
+    while (true) {
+        if (next.valid) {
+            if (!current.valid || next.pts <= target) {
+                std::swap(current, next);
+                next.valid = false;
+                continue;
+            }
+            return; // the frame after the one shown is already decoded
+        }
+        if (endOfFrames || !receiveFrame(next, errorText, decoded))
+            return;
+    }
+}
+
+std::shared_ptr<ZWCGBitmap> VivuMovieFile::copyFrameAtTime(double seconds, QString* errorText)
+{
+    QString ignored;
+    QString& why = errorText ? *errorText : ignored;
+    const int64_t target = d->startTime + timeValueForSeconds(seconds);
+    const int64_t seekAhead = timeValueForSeconds(kSeekAheadSeconds);
+    const bool before = d->current.valid ? target < d->current.pts : !d->atStart;
+    const bool farAhead = d->current.valid && target - d->current.pts > seekAhead;
+    if (before || farAhead || (d->atStart && target - d->startTime > seekAhead)) {
+        ++m_seekCount;
+        if (!d->seekTo(target)) {
+            why = QStringLiteral("could not seek");
+            return nullptr;
+        }
+        d->advanceTo(target, &why, m_decodedFrames);
+        // An index that is not exact may land after the time asked for: back off and try again.
+        for (int64_t backOff = seekAhead; d->current.valid && d->current.pts > target && target > d->startTime &&
+                                          backOff < seekAhead * 16;
+             backOff *= 2) {
+            ++m_seekCount;
+            if (!d->seekTo(std::max(d->startTime, target - backOff)))
+                break;
+            d->advanceTo(target, &why, m_decodedFrames);
+        }
+    } else {
+        d->atStart = false;
+        d->advanceTo(target, &why, m_decodedFrames);
+    }
+    if (!d->current.valid) {
+        if (why.isEmpty())
+            why = QStringLiteral("no frame");
+        return nullptr;
+    }
+    return d->convert(d->current.frame.get(), &why);
+}
+
+std::shared_ptr<ZWCGBitmap> VivuMovieFile::Private::convert(const AVFrame* frame, QString* errorText)
+{
+    const int width = frame->width;
+    const int height = frame->height;
+    if (!sizeIsAllowed(width, height)) {
+        *errorText = ZWFormat(QStringLiteral("frame size %i x %i out of range"), width, height);
+        return nullptr;
+    }
+    bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat source = plainPixelFormat(AVPixelFormat(frame->format), &fullRange);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
+    if (!descriptor) {
+        *errorText = QStringLiteral("unknown pixel format");
+        return nullptr;
+    }
+    // AV_PIX_FMT_BGRA on a little-endian machine is the 0xAARRGGBB word of the platform's format.
+    scaler = sws_getCachedContext(scaler, width, height, source, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+                                  nullptr, nullptr);
+    if (!scaler) {
+        *errorText = ZWFormat(QStringLiteral("no conversion from %s"), descriptor->name);
+        return nullptr;
+    }
+    const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame->colorspace);
+    if (!(descriptor->flags & AV_PIX_FMT_FLAG_RGB) &&
+        (scaler != detailedScaler || space != detailedSpace || fullRange != detailedFullRange)) {
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        detailedScaler = scaler;
+        detailedSpace = space;
+        detailedFullRange = fullRange;
+    }
+
+    auto bitmap = ZWCGBitmap::create(QSizeF(width, height));
+    if (!bitmap) {
+        *errorText = QStringLiteral("no bitmap for the frame");
+        return nullptr;
+    }
+    KMPixelBufferRef buffer = bitmap->kmPixelBuffer();
+    bitmap->willModifyFrameBuffer();
+    size_t rowBytes = 0;
+    auto* rows = static_cast<uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, nullptr));
+    if (!rows) {
+        bitmap->didModifyFrameBuffer();
+        *errorText = QStringLiteral("could not lock the frame's pixels");
+        return nullptr;
+    }
+    uint8_t* planes[4] = {rows, nullptr, nullptr, nullptr};
+    int strides[4] = {int(rowBytes), 0, 0, 0};
+    const int converted = sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
+    if (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)
+        premultiplyRows(rows, rowBytes, width, height);
+    KMPixelBufferUnlockPixels(buffer);
+    bitmap->didModifyFrameBuffer();
+    if (converted != height) {
+        *errorText = QStringLiteral("could not convert the frame");
+        return nullptr;
+    }
+    return bitmap;
+}
+
+// --- sound
+
+bool VivuMovieFile::writeAudioToWAVFile(const QString& path, ZWError* error) const
+{
+    const auto fail = [error](int code, const QString& text) {
+        ZWLog(QStringLiteral("** could not write the movie's audio: %@"), text);
+        return ZWError::set(error, kVivuErrorDomain, code, text);
+    };
+    if (d->audioIndex < 0)
+        return ZWError::set(error, kVivuErrorDomain, kNoAudioTrackError, QStringLiteral("No audio track in source file"));
+
+    // A demuxer of its own: the frames' reader keeps its place.
+    QString why;
+    FormatContextPtr container = openContainer(m_path, &why);
+    const int audioIndex = container ? firstStreamOfType(container.get(), AVMEDIA_TYPE_AUDIO) : -1;
+    if (audioIndex < 0)
+        return fail(kAudioReadError, ZWFormat(QStringLiteral("the movie cannot be read again: %@"), why));
+    for (unsigned i = 0; i < container->nb_streams; ++i) {
+        if (int(i) != audioIndex)
+            container->streams[i]->discard = AVDISCARD_ALL;
+    }
+    CodecContextPtr decoder = openDecoder(container->streams[audioIndex], false, &why);
+    if (!decoder)
+        return fail(kAudioReadError, ZWFormat(QStringLiteral("no audio decoder: %@"), why));
+    const int inputChannels = decoder->ch_layout.nb_channels;
+    const int sampleRate = decoder->sample_rate;
+    if (inputChannels < 1 || inputChannels > kMaximumInputChannels || sampleRate < 1 || sampleRate > kMaximumSampleRate)
+        return fail(kAudioReadError, ZWFormat(QStringLiteral("unusable audio format (%i channels at %i Hz)"),
+                                              inputChannels, sampleRate));
+    const int channels = std::min(inputChannels, 2);
+
+    AVChannelLayout inputLayout{};
+    if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&inputLayout, inputChannels);
+    else
+        av_channel_layout_copy(&inputLayout, &decoder->ch_layout);
+    AVChannelLayout outputLayout{};
+    av_channel_layout_default(&outputLayout, channels);
+    SwrContext* rawResampler = nullptr;
+    const int made = swr_alloc_set_opts2(&rawResampler, &outputLayout, AV_SAMPLE_FMT_S16, sampleRate, &inputLayout,
+                                         decoder->sample_fmt, sampleRate, 0, nullptr);
+    av_channel_layout_uninit(&inputLayout);
+    av_channel_layout_uninit(&outputLayout);
+    SwrPtr resampler(rawResampler);
+    if (made < 0 || !resampler || swr_init(resampler.get()) < 0)
+        return fail(kAudioReadError, QStringLiteral("no conversion to 16-bit samples"));
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
+    if (out.write(wavHeader(channels, sampleRate, 0)) != 44)
+        return fail(kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
+
+    uint64_t dataBytes = 0;
+    QByteArray samples;
+    bool tooLong = false;
+    bool writeFailed = false;
+    const auto writeConverted = [&](const uint8_t* const* input, int inputSamples) {
+        const int room = swr_get_out_samples(resampler.get(), inputSamples);
+        if (room <= 0)
+            return;
+        samples.resize(qsizetype(room) * channels * 2);
+        uint8_t* output = reinterpret_cast<uint8_t*>(samples.data());
+        const int produced = swr_convert(resampler.get(), &output, room, const_cast<const uint8_t**>(input), inputSamples);
+        if (produced <= 0)
+            return;
+        const qint64 bytes = qint64(produced) * channels * 2;
+        if (dataBytes + uint64_t(bytes) > kMaximumWAVDataBytes) {
+            tooLong = true;
+            return;
+        }
+        if (out.write(samples.constData(), bytes) != bytes)
+            writeFailed = true;
+        dataBytes += uint64_t(bytes);
+    };
+
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    if (!packet || !frame)
+        return fail(kAudioReadError, QStringLiteral("out of memory"));
+    bool drained = false;
+    while (!tooLong && !writeFailed) {
+        const int received = avcodec_receive_frame(decoder.get(), frame.get());
+        if (received == 0) {
+            writeConverted(frame->extended_data, frame->nb_samples);
+            av_frame_unref(frame.get());
+            continue;
+        }
+        if (received != AVERROR(EAGAIN) || drained)
+            break;
+        if (av_read_frame(container.get(), packet.get()) < 0) {
+            avcodec_send_packet(decoder.get(), nullptr);
+            drained = true;
+            continue;
+        }
+        if (packet->stream_index == audioIndex)
+            avcodec_send_packet(decoder.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    if (!tooLong && !writeFailed)
+        writeConverted(nullptr, 0); // what the resampler still holds
+    if (tooLong)
+        return fail(kAudioWriteError, QStringLiteral("the audio is too long for a WAV file"));
+    if (writeFailed || !out.seek(0) || out.write(wavHeader(channels, sampleRate, uint32_t(dataBytes))) != 44 ||
+        !out.commit())
+        return fail(kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
+    return true;
+}
