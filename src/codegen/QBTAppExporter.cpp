@@ -2,13 +2,17 @@
 
 #include "KMPixelBuffer.h"
 #include "QBTAppDataKeysPublisher.h"
+#include "QBTAppFragmentsProvider.h"
 #include "QBTAppRootSettings.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSlotValue.h"
+#include "QBTExportContext.h"
+#include "QBTInExportFlag.h"
 #include "TBNMutablePatch.h"
 #include "TBNNode.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
+#include "ZWOrderedMap.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
 #include "ZWUnzip.h"
@@ -562,4 +566,400 @@ void QBTAppExporter::_resetPermissionsAtExportPath()
     }
     if (walkError)
         ZWLog(QStringLiteral("** %s: couldn't set permissions: %@"), method, QString::fromStdString(walkError.message()));
+}
+
+// --- export contexts
+
+void QBTAppExporter::enterContentsExportForProjectObject(const ZWObjectPtr& projectObject,
+                                                         const std::shared_ptr<ZWOrderedMap>& clipsByVarName)
+{
+    if (!projectObject)
+        return;
+    if (auto* flag = dynamic_cast<QBTInExportFlag*>(projectObject.get()))
+        flag->setInExport(true);
+    m_exportContextStack.append(std::make_shared<QBTExportContext>(projectObject, clipsByVarName));
+}
+
+void QBTAppExporter::exitContentsExportForProjectObject(const ZWObjectPtr& projectObject)
+{
+    if (auto* flag = dynamic_cast<QBTInExportFlag*>(projectObject.get()))
+        flag->setInExport(false);
+    const QBTExportContextPtr innermost = m_exportContextStack.isEmpty() ? nullptr : m_exportContextStack.last();
+    if (innermost && innermost->projectObject() == projectObject) {
+        m_exportContextStack.removeLast();
+        return;
+    }
+    if (innermost || projectObject)
+        ZWLog(QStringLiteral("** %s: mismatched, expected %@, got %@"), ZW_METHOD_NAME, innermost, projectObject);
+}
+
+ZWObjectPtr QBTAppExporter::topmostExportingProjectObjectOfClass(const ZWClassInfo& classInfo) const
+{
+    for (auto it = m_exportContextStack.crbegin(); it != m_exportContextStack.crend(); ++it) {
+        if ((*it)->projectObject()->isKindOfClass(classInfo))
+            return (*it)->projectObject();
+    }
+    return nullptr;
+}
+
+QBTExportContextPtr QBTAppExporter::_contextForExportingProjectObject(const ZWObject* projectObject) const
+{
+    for (auto it = m_exportContextStack.crbegin(); it != m_exportContextStack.crend(); ++it) {
+        if ((*it)->projectObject().get() == projectObject)
+            return *it;
+    }
+    return nullptr;
+}
+
+namespace {
+
+QBTExportContextPtr contextOrLog(const QBTAppExporter& exporter, const ZWObject* projectObject, const QString& method)
+{
+    QBTExportContextPtr context = exporter._contextForExportingProjectObject(projectObject);
+    if (!context)
+        ZWLog(QStringLiteral("** %s: could not find context for: %@"), method, projectObject);
+    return context;
+}
+
+} // namespace
+
+void QBTAppExporter::writeMethods(const ZWOrderedMap* methods, const QString& imports, const QString& privateHeaderDecls,
+                                  const QString& coalescingId, const ZWObject* projectObject)
+{
+    if (coalescingId.isNull())
+        return;
+    if (const QBTExportContextPtr context = contextOrLog(*this, projectObject, ZW_METHOD_NAME))
+        context->addWrittenCode(methods, imports, privateHeaderDecls, coalescingId);
+}
+
+std::shared_ptr<ZWOrderedMap> QBTAppExporter::_methodsWrittenInExportForProjectObject(const ZWObject* projectObject) const
+{
+    const QBTExportContextPtr context = contextOrLog(*this, projectObject, ZW_METHOD_NAME);
+    return context ? context->methods() : nullptr;
+}
+
+std::shared_ptr<ZWOrderedMap> QBTAppExporter::_importsWrittenInExportForProjectObject(const ZWObject* projectObject) const
+{
+    const QBTExportContextPtr context = contextOrLog(*this, projectObject, ZW_METHOD_NAME);
+    return context ? context->imports() : nullptr;
+}
+
+std::shared_ptr<ZWOrderedMap>
+QBTAppExporter::_privateHeaderDeclsWrittenInExportForProjectObject(const ZWObject* projectObject) const
+{
+    const QBTExportContextPtr context = contextOrLog(*this, projectObject, ZW_METHOD_NAME);
+    return context ? context->privateHeaderDecls() : nullptr;
+}
+
+QString QBTAppExporter::varNameForWrittenClip(const ZWObject* clip) const
+{
+    return m_exportContextStack.isEmpty() ? QString() : m_exportContextStack.last()->varNameForClip(clip);
+}
+
+// --- generated class names
+
+void QBTAppExporter::_registerWrittenClassName(const QString& className, const ZWObject*)
+{
+    if (!className.isEmpty())
+        m_writtenFragmentClasses.insert(className);
+}
+
+void QBTAppExporter::_registerWrittenClassNameForClip(const QString& className, const QBTClipBaseElement*)
+{
+    if (!className.isEmpty())
+        m_writtenClipClasses.insert(className);
+}
+
+bool QBTAppExporter::_fragmentClassNamesMapContainsCaseInsensitiveName(const QString& name) const
+{
+    return std::any_of(m_fragmentClassNamesMap.cbegin(), m_fragmentClassNamesMap.cend(), [&name](const QString& value) {
+        return value.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString QBTAppExporter::classNameForFragment(const TBNNode*)
+{
+    return QStringLiteral("");
+}
+
+QString QBTAppExporter::classNameForWrittenFragment(const ZWObject* projectNode) const
+{
+    const auto it = m_fragmentClassNamesMap.constFind(projectNode);
+    if (it == m_fragmentClassNamesMap.cend() || !m_writtenFragmentClasses.count(*it))
+        return QString();
+    return *it;
+}
+
+namespace {
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedOfSpacesAndTabs(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isSpaceOrTab(text.at(first)))
+        ++first;
+    while (last > first && isSpaceOrTab(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+TBNNodePtr QBTAppExporter::_fragmentByScreenName(const QString& screenName) const
+{
+    const auto* rootNode = dynamic_cast<const TBNNode*>(m_rootNode.get());
+    const auto* project = rootNode ? dynamic_cast<const QBTAppFragmentsProvider*>(rootNode->owner()) : nullptr;
+    if (!project || screenName.isNull())
+        return nullptr;
+    const QString name = trimmedOfSpacesAndTabs(screenName);
+    for (const TBNNodePtr& fragment : project->fragments()) {
+        if (fragment && fragment->name() == name)
+            return fragment;
+    }
+    return nullptr;
+}
+
+QString QBTAppExporter::_classNameForFragmentByScreenName(const QString& screenName)
+{
+    const TBNNodePtr fragment = _fragmentByScreenName(screenName);
+    return fragment ? classNameForFragment(fragment.get()) : QString();
+}
+
+// --- identifiers and literals
+
+QString QBTAppExporter::sanitizeNameForSourceCode(const QString& name)
+{
+    if (name.isNull()) {
+        ZWLog(QStringLiteral("** %s: called with nil argument"), ZW_METHOD_NAME);
+        return QString();
+    }
+    // Each blank goes, and the character after it is upper-cased unless it is the last one. (Removing the
+    // blanks one by one from the left and upper-casing what follows when at least two characters follow
+    // comes to the same: the characters after a blank are never touched by an earlier removal.)
+    QString text;
+    text.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isSpaceOrTab(name.at(i)))
+            continue;
+        if (i > 0 && isSpaceOrTab(name.at(i - 1)) && i + 1 < name.size())
+            text += QString(name.at(i)).toUpper();
+        else
+            text += name.at(i);
+    }
+    if (text.isEmpty())
+        return QString();
+    if (text.size() >= 3) {
+        const QString start = text.left(2);
+        if (start == start.toUpper())
+            return QBTCleanStringForID(text, QStringLiteral(""));
+    }
+    text = text.left(1).toLower() + text.mid(1);
+    const char16_t first = text.at(0).unicode();
+    if (first >= 65 && first <= 154)
+        return QBTCleanStringForID(text, QStringLiteral(""));
+    return QBTCleanStringForID(QLatin1Char('v') + text, QStringLiteral(""));
+}
+
+namespace {
+
+// Replaces the line breaks in the order generated literals have always used: CR LF pairs, then LF CR
+// pairs, then single LFs, single CRs, U+2028 and U+2029.
+void replaceLineBreaks(QString& text, const QString& replacement)
+{
+    text.replace(QStringLiteral("\r\n"), replacement);
+    text.replace(QStringLiteral("\n\r"), replacement);
+    text.replace(QLatin1Char('\n'), replacement);
+    text.replace(QLatin1Char('\r'), replacement);
+    text.replace(QChar(0x2028), replacement);
+    text.replace(QChar(0x2029), replacement);
+}
+
+// The text without what XML 1.0 cannot carry: control characters other than tab, LF and CR, unpaired
+// surrogates, U+FFFE and U+FFFF.
+QString withoutCharactersXMLForbids(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (c.isSurrogate() || u == 0xfffe || u == 0xffff || (u < 0x20 && u != '\t' && u != '\n' && u != '\r'))
+            continue;
+        kept += c;
+    }
+    return kept;
+}
+
+} // namespace
+
+QString QBTAppExporter::escapeStringForSourceCode(const QString& text)
+{
+    if (text.isNull())
+        return QStringLiteral("");
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    replaceLineBreaks(escaped, QStringLiteral("\\n"));
+    escaped.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    return escaped;
+}
+
+QString QBTAppExporter::escapeStringForXML(const QString& text)
+{
+    if (text.isNull())
+        return QStringLiteral("");
+    QString escaped = withoutCharactersXMLForbids(text);
+    // aapt reads backslash escapes in both places, so a backslash of the text must be doubled, and a
+    // double quote written as an entity alone would be taken for a quoting mark and dropped.
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    escaped.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\&quot;"));
+    escaped.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    // String resources fold raw line breaks and tabs into spaces; the escapes survive everywhere.
+    replaceLineBreaks(escaped, QStringLiteral("\\n"));
+    escaped.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    // A text that starts (after spaces) with "@" or "?" would be read as a resource or theme reference.
+    qsizetype start = 0;
+    while (start < escaped.size() && escaped.at(start) == QLatin1Char(' '))
+        ++start;
+    if (start < escaped.size() && (escaped.at(start) == QLatin1Char('@') || escaped.at(start) == QLatin1Char('?')))
+        escaped.insert(start, QLatin1Char('\\'));
+    return escaped;
+}
+
+QString QBTAppExporter::escapeStringForPlainXML(const QString& text)
+{
+    if (text.isNull())
+        return QStringLiteral("");
+    QString escaped = withoutCharactersXMLForbids(text);
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    escaped.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    escaped.replace(QLatin1Char('\t'), QStringLiteral("&#x9;"));
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("&#xA;"));
+    escaped.replace(QLatin1Char('\r'), QStringLiteral("&#xD;"));
+    return escaped;
+}
+
+QString QBTAppExporter::sanitizeAssetName(const QString& name)
+{
+    return name;
+}
+
+QString QBTAppExporter::prefixForClipVarName()
+{
+    return QStringLiteral("elem");
+}
+
+QString QBTAppExporter::suffixForClipVarName(const QBTClipBaseElement*, const TBNNode*)
+{
+    return QStringLiteral("");
+}
+
+// --- data slots and data sheets
+
+QString QBTAppExporter::_varNameForDataSlotNamed(const QString& slotName) const
+{
+    if (slotName.isNull())
+        return QString();
+    for (auto it = m_dataSlotsByVarName.cbegin(); it != m_dataSlotsByVarName.cend(); ++it) {
+        if (it.value() && it.value()->name() == slotName)
+            return it.key();
+    }
+    return m_appDataKeysByVarName.contains(slotName) ? slotName : QString();
+}
+
+namespace {
+
+// The data sheet of that name in the sheet → variable table, with its variable; the smallest variable
+// among sheets that share the name.
+std::pair<const ZWObject*, QString> dataSheetNamed(const QHash<const ZWObject*, QString>& table, const QString& name)
+{
+    std::pair<const ZWObject*, QString> found{nullptr, QString()};
+    if (name.isNull())
+        return found;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const auto* node = dynamic_cast<const TBNNode*>(it.key());
+        if (node && node->name() == name && (!found.first || it.value() < found.second))
+            found = {it.key(), it.value()};
+    }
+    return found;
+}
+
+} // namespace
+
+QString QBTAppExporter::_varNameForDataSheetNamed(const QString& sheetName) const
+{
+    return dataSheetNamed(m_dataSheetAppDataKeysMap, sheetName).second;
+}
+
+QString QBTAppExporter::_classNameForDataSheetNamed(const QString& sheetName) const
+{
+    const ZWObject* sheet = dataSheetNamed(m_dataSheetAppDataKeysMap, sheetName).first;
+    return sheet ? m_fragmentClassNamesMap.value(sheet) : QString();
+}
+
+QString QBTAppExporter::varNameForDataSheet(const TBNNode* dataSheet)
+{
+    if (!dataSheet)
+        return QString();
+    const QString className = classNameForWrittenFragment(dataSheet);
+    if (className.isEmpty())
+        return dataSheet->name();
+    return className.left(1).toLower() + className.mid(1);
+}
+
+// --- data access code: the base writes none
+
+QString QBTAppExporter::_writeImportsForDataSlotAccess()
+{
+    return QStringLiteral("");
+}
+
+QString QBTAppExporter::_writeDataAccessForDataSlotNamed(const QString&)
+{
+    return QString();
+}
+
+QString QBTAppExporter::_writeDataAccessForDataSlotsAsMap()
+{
+    return QString();
+}
+
+QString QBTAppExporter::_writeDataAccessForDataSheetNamed(const QString&)
+{
+    return QString();
+}
+
+QString QBTAppExporter::_writeSetValueCodeForDataSlotNamed(const QString&, const QString&)
+{
+    return QString();
+}
+
+QString QBTAppExporter::_writePropertyDeclNamed(const QString&)
+{
+    return QString();
+}
+
+QString QBTAppExporter::_writeDataAccessForClipWithTag(qint64)
+{
+    return QString();
+}
+
+QString QBTAppExporter::localizedStringExpressionForKey(const QString&, const QString&)
+{
+    return QStringLiteral("");
 }

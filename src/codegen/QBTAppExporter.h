@@ -18,11 +18,14 @@
 #include <set>
 
 class QBTAppRootSettings;
+class QBTClipBaseElement;
 class QBTExportContext;
 class QImage;
 class QTemporaryDir;
 class TBNMutablePatch;
 class TBNNode;
+class ZWClassInfo;
+class ZWOrderedMap;
 
 // The view description an element's native-view hook hands to a screen writer shares these keys.
 extern const QString kQBTAppExportKey_ViewClassName;      // "className": class of the native view
@@ -147,6 +150,124 @@ public:
     // Symbolic links are neither followed nor changed. Refusals are logged per item.
     void _resetPermissionsAtExportPath();
 
+    // --- export contexts. Every piece of generating code learns from the stack which project object it
+    // writes into (innermost last); project objects are compared by identity.
+
+    // Pushes a context for `projectObject` with its elements by variable name (may be none); an object
+    // that implements QBTInExportFlag is told setInExport(true) first. No object: nothing happens.
+    void enterContentsExportForProjectObject(const ZWObjectPtr& projectObject,
+                                             const std::shared_ptr<ZWOrderedMap>& clipsByVarName = nullptr);
+    // Tells the object setInExport(false) (when it implements QBTInExportFlag), then removes the innermost
+    // context when it is the object's. Otherwise the stack is left as it is and "** %s: mismatched,
+    // expected %@, got %@" is logged with the innermost context and the object.
+    void exitContentsExportForProjectObject(const ZWObjectPtr& projectObject);
+    // The project object of the innermost context whose object is of the class or a subclass, or none.
+    ZWObjectPtr topmostExportingProjectObjectOfClass(const ZWClassInfo& classInfo) const;
+    template <class T> std::shared_ptr<T> topmostExportingProjectObjectOfClass() const
+    {
+        return std::dynamic_pointer_cast<T>(topmostExportingProjectObjectOfClass(T::staticClassInfo()));
+    }
+    // The innermost context of the object, or none.
+    std::shared_ptr<QBTExportContext> _contextForExportingProjectObject(const ZWObject* projectObject) const;
+    // Hands over code for the class of `projectObject`, to be written once however many elements or
+    // actions hand it over under one coalescing id: the methods join the context's methods (a name written
+    // again replaces the earlier text), the imports and the declarations (null texts: none) are kept under
+    // the coalescing id. A null coalescing id writes nothing; an object without a context is logged with
+    // "** %s: could not find context for: %@".
+    void writeMethods(const ZWOrderedMap* methods, const QString& imports, const QString& privateHeaderDecls,
+                      const QString& coalescingId, const ZWObject* projectObject);
+    // What was handed over for the object: method name → text, coalescing id → imports, coalescing id →
+    // declarations. None when nothing of the kind was written; an object without a context is logged as
+    // above. A screen writer takes them just before it leaves the screen's context.
+    std::shared_ptr<ZWOrderedMap> _methodsWrittenInExportForProjectObject(const ZWObject* projectObject) const;
+    std::shared_ptr<ZWOrderedMap> _importsWrittenInExportForProjectObject(const ZWObject* projectObject) const;
+    std::shared_ptr<ZWOrderedMap> _privateHeaderDeclsWrittenInExportForProjectObject(const ZWObject* projectObject) const;
+    // The variable name of the element in the innermost context only (an element of an outer screen has
+    // none while a nested screen is written), or a null text.
+    QString varNameForWrittenClip(const ZWObject* clip) const;
+
+    // --- generated class names
+
+    // Adds the name to writtenFragmentClasses (screens, data sheets, nodes) or writtenClipClasses
+    // (elements); a null or empty name is ignored. The object only names the caller.
+    void _registerWrittenClassName(const QString& className, const ZWObject* projectNode);
+    void _registerWrittenClassNameForClip(const QString& className, const QBTClipBaseElement* clip);
+    // Whether a value of fragmentClassNamesMap equals the name ignoring case.
+    bool _fragmentClassNamesMapContainsCaseInsensitiveName(const QString& name) const;
+    // The screen's generated class name; "" in the base, which platform exporters override.
+    virtual QString classNameForFragment(const TBNNode* fragment);
+    // The name fragmentClassNamesMap holds for the node when that class was written, else a null text.
+    QString classNameForWrittenFragment(const ZWObject* projectNode) const;
+    // The first screen of the project (the screens of the root node's owner, in order) whose name equals
+    // `screenName` with spaces and tabs trimmed from both ends, or none.
+    std::shared_ptr<TBNNode> _fragmentByScreenName(const QString& screenName) const;
+    // classNameForFragment of that screen, or a null text when there is none.
+    QString _classNameForFragmentByScreenName(const QString& screenName);
+
+    // --- identifiers and literals
+
+    // An identifier made from a display name: blanks removed with the letter after each upper-cased
+    // (unless it is the last), then a name starting with two capitals or digits is cleaned as it is,
+    // any other gets a lower-case first letter, or "v" in front when that first character is not in the
+    // range 65 to 154, and is cleaned (QBTCleanStringForID). "my button" → myButton, "URL field" →
+    // URLField, "2 d" → v2d, "3D view" → n3DView, "!!!" → n. A name with nothing but blanks gives a null
+    // text; a null name too, after "** %s: called with nil argument".
+    static QString sanitizeNameForSourceCode(const QString& name);
+    // The text for a double-quoted literal of Objective-C, Java and C: backslashes and double quotes
+    // escaped, every line break (CR LF, LF CR, LF, CR, U+2028, U+2029) one "\n", tabs "\t". Null: "".
+    static QString escapeStringForSourceCode(const QString& text);
+    // The text for an Android layout attribute or string resource, as aapt reads both: "&", "<", ">" as
+    // entities, double quotes as "\&quot;", backslashes doubled, apostrophes "\'", line breaks (CR LF,
+    // LF CR, LF, CR, U+2028, U+2029) "\n", tabs "\t", a backslash before a leading "@" or "?" (which would
+    // read as references), and the characters XML 1.0 cannot carry dropped. Null: "".
+    static QString escapeStringForXML(const QString& text);
+    // The text for any other XML attribute or element (storyboards, property lists): "&", "<", ">", the
+    // double quote as entities, tab, LF and CR as character references (so attribute values keep them),
+    // the apostrophe unchanged, and the characters XML 1.0 cannot carry dropped. Null: "".
+    static QString escapeStringForPlainXML(const QString& text);
+    // An asset name made safe for the target; the base answers it unchanged.
+    virtual QString sanitizeAssetName(const QString& name);
+    // The prefix of element variable names: "elem" in the base.
+    virtual QString prefixForClipVarName();
+    // The suffix of an element's variable name on a screen: "".
+    virtual QString suffixForClipVarName(const QBTClipBaseElement* clip, const TBNNode* fragment);
+
+    // --- data slots and data sheets
+
+    // The variable of the data slot of that name (a slot's variable before an app-data key of that
+    // name), or a null text.
+    QString _varNameForDataSlotNamed(const QString& slotName) const;
+    // The variable of the data sheet of that name (dataSheetAppDataKeysMap), or a null text. When several
+    // sheets share the name, the smallest variable is answered, so every run answers the same.
+    QString _varNameForDataSheetNamed(const QString& sheetName) const;
+    // The class name fragmentClassNamesMap holds for the data sheet of that name, or a null text.
+    QString _classNameForDataSheetNamed(const QString& sheetName) const;
+    // The sheet's written class name with its first letter lower-cased, or the node's name when its class
+    // was not written.
+    virtual QString varNameForDataSheet(const TBNNode* dataSheet);
+
+    // --- data access code, answered by each platform exporter in its language. The base answers "" where
+    // noted and a null text (nothing) everywhere else. Names and keys that an answer puts into a string
+    // literal go through escapeStringForSourceCode; an answer that needs the variable of a slot or sheet
+    // is nothing when _varNameForDataSlotNamed / _varNameForDataSheetNamed finds none.
+
+    // Import lines the other answers need: "".
+    virtual QString _writeImportsForDataSlotAccess();
+    // An expression that reads (and can be assigned) the data slot.
+    virtual QString _writeDataAccessForDataSlotNamed(const QString& slotName);
+    // An expression for the values of all data slots as one map.
+    virtual QString _writeDataAccessForDataSlotsAsMap();
+    // An expression that reads the data sheet.
+    virtual QString _writeDataAccessForDataSheetNamed(const QString& sheetName);
+    // A statement that assigns the expression to the data slot.
+    virtual QString _writeSetValueCodeForDataSlotNamed(const QString& slotName, const QString& expression);
+    // The declaration of a view property of that name.
+    virtual QString _writePropertyDeclNamed(const QString& name);
+    // An expression for the element with that scene tag.
+    virtual QString _writeDataAccessForClipWithTag(qint64 tag);
+    // An expression for a localizable text: "". `value` goes into the literal unchanged (callers escape it).
+    virtual QString localizedStringExpressionForKey(const QString& key, const QString& value);
+
     // --- the run's error slot: the first failure of a writing service in this run
     bool hasRunError() const { return !m_runError.isNull(); }
     const ZWError& runError() const { return m_runError; }
@@ -200,7 +321,6 @@ public:
     const std::set<QString>& writtenUtilityClasses() const { return m_writtenUtilityClasses; }
     QMap<QString, QString>& resourceStrings() { return m_resourceStrings; }
     const QMap<QString, QString>& resourceStrings() const { return m_resourceStrings; }
-    QList<std::shared_ptr<QBTExportContext>>& exportContextStack() { return m_exportContextStack; }
     const QList<std::shared_ptr<QBTExportContext>>& exportContextStack() const { return m_exportContextStack; }
     QStringList& warnings() { return m_warnings; }
     const QStringList& warningsDuringWrite() const { return m_warnings; }

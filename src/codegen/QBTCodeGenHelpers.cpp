@@ -149,3 +149,42 @@ QByteArray SHA1DigestFromNSString(const QString& text)
         return {};
     return ZWSHA1OfUTF8(text);
 }
+
+QString QBTConvertCamelCaseToUnderscores(const QString& identifier)
+{
+    QString result;
+    result.reserve(identifier.size() + identifier.size() / 2);
+    for (qsizetype i = 0; i < identifier.size();) {
+        const qsizetype length =
+            identifier.at(i).isHighSurrogate() && i + 1 < identifier.size() && identifier.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QString character = identifier.mid(i, length);
+        const char32_t codePoint = character.toUcs4().value(0);
+        const QChar::Category category = QChar::category(codePoint);
+        const bool isCapital = category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase;
+        if (i > 0 && isCapital)
+            result += QLatin1Char('_');
+        result += i == 0 || isCapital ? character.toLower() : character;
+        i += length;
+    }
+    return result;
+}
+
+QString QBTCommentSafeString(const QString& text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t') || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            safe += QLatin1Char(' ');
+        else if (u == '\\')
+            safe += QLatin1Char('/');
+        else
+            safe += c;
+    }
+    safe.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+    safe.replace(QStringLiteral("/*"), QStringLiteral("/ *"));
+    return safe;
+}

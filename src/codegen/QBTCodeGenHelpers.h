@@ -21,6 +21,18 @@ QString VivuIndentedString(const QString& text, qint64 levels);
 // in front of a result that is empty or starts with a digit. A null `extraCharacters` counts as "".
 QString QBTCleanStringForID(const QString& text, const QString& extraCharacters = QString());
 
+// A camel-case identifier in lower case with an underscore before each later capital (upper- and
+// title-case letters): MyButtonLabel → my_button_label, URLField → u_r_l_field; "" → "".
+QString QBTConvertCamelCaseToUnderscores(const QString& identifier);
+
+// Text that can stand inside a "//" or "/* */" comment of generated Objective-C, Java or C without
+// ending it early: line breaks and other control characters but tab (U+2028 and U+2029 too) become
+// spaces, "*/" becomes "* /" (and "/*" "/ *", which compilers warn of inside a block comment), and
+// backslashes become "/" (a backslash at the end of a line would carry the next line into the comment in
+// C, and "\u000a" ends a line anywhere in Java). Every code writer puts names and targets into comments
+// through it.
+QString QBTCommentSafeString(const QString& text);
+
 // Writes the buffer as a PNG file (atomically). On failure logs "*** %s: could not write file (%i, %s)"
 // and fills `error` (domain "KMPixelBufferErrorDomain", the rendering framework's code and text).
 bool QBTWritePixbufAsPNG(KMPixelBufferRef buffer, const QString& path, ZWError* error = nullptr);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "QBTAppDataKeysPublisher.h"
+#include "QBTAppFragmentsProvider.h"
 #include "QBTAppRootSettings.h"
 #include "QBTColorable.h"
 #include "QBTDataSlotValue.h"
+#include "QBTInExportFlag.h"
 #include "TBNMutablePatch.h"
 #include "TBNNode.h"
 
@@ -24,7 +26,32 @@ public:
     QString copyright;
 };
 
-class TestAppPatch : public TBNMutablePatch, public QBTAppRootSettingsProvider {
+// A screen: a project node that keeps the in-export flag the exporter sets.
+class TestFragment : public TBNNode, public QBTInExportFlag {
+    ZW_OBJECT(TestFragment, TBNNode)
+public:
+    explicit TestFragment(const QString& name = {}) : TBNNode(name) {}
+    void setInExport(bool value) override { inExport = value; }
+
+    bool inExport = false;
+};
+
+// A screen of a kind derived from the plain screen (the screen a nested block shows).
+class TestNestedFragment : public TestFragment {
+    ZW_OBJECT(TestNestedFragment, TestFragment)
+public:
+    explicit TestNestedFragment(const QString& name = {}) : TestFragment(name) {}
+};
+
+// A project node without an in-export flag (a data sheet).
+class TestDataSheetNode : public TBNNode {
+    ZW_OBJECT(TestDataSheetNode, TBNNode)
+public:
+    explicit TestDataSheetNode(const QString& name = {}) : TBNNode(name) {}
+};
+
+// A project graph: its root node first; its screens are its TestFragment nodes, in graph order.
+class TestAppPatch : public TBNMutablePatch, public QBTAppRootSettingsProvider, public QBTAppFragmentsProvider {
 public:
     explicit TestAppPatch(const QString& displayName = {}, const QString& copyright = {})
         : root(std::make_shared<TestRootNode>(displayName, copyright))
@@ -32,6 +59,15 @@ public:
         addNode(root);
     }
     std::shared_ptr<QBTAppRootSettings> appRootSettings() const override { return root; }
+    QList<TBNNodePtr> fragments() const override
+    {
+        QList<TBNNodePtr> screens;
+        for (const TBNNodePtr& node : allNodes()) {
+            if (dynamic_cast<TestFragment*>(node.get()))
+                screens.append(node);
+        }
+        return screens;
+    }
 
     std::shared_ptr<TestRootNode> root;
 };

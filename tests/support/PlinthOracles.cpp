@@ -230,7 +230,7 @@ QString PlinthAndroidFrameworkResPath()
 }
 
 ::testing::AssertionResult PlinthAaptPackages(const QString& manifestPath, const QStringList& resourceFolders,
-                                              const QStringList& extraArguments)
+                                              const QStringList& extraArguments, const QString& packagePath)
 {
     if (!QFileInfo::exists(PlinthAndroidFrameworkResPath()))
         return failure(QStringLiteral("%1 is missing: %2")
@@ -239,7 +239,7 @@ QString PlinthAndroidFrameworkResPath()
     QTemporaryDir folder;
     QStringList arguments = {QStringLiteral("package"), QStringLiteral("-f"), QStringLiteral("-M"), manifestPath,
                              QStringLiteral("-I"), PlinthAndroidFrameworkResPath(), QStringLiteral("-F"),
-                             folder.filePath(QStringLiteral("package.apk"))};
+                             packagePath.isEmpty() ? folder.filePath(QStringLiteral("package.apk")) : packagePath};
     if (resourceFolders.size() > 1)
         arguments.append(QStringLiteral("--auto-add-overlay"));
     for (const QString& resources : resourceFolders)

@@ -65,9 +65,10 @@ PlinthToolRun PlinthRunJava(const QString& folder, const QString& mainClass, con
 // Debian's framework resources (android-framework-res), against which aapt links.
 QString PlinthAndroidFrameworkResPath();
 // `aapt package` of the manifest and resource folders (in order, overlays allowed) against the framework
-// resources, writing an APK into a temporary folder. Fails on every error aapt reports.
+// resources, writing an APK into a temporary folder, or to `packagePath` when given (to look into it with
+// `aapt dump`). Fails on every error aapt reports.
 ::testing::AssertionResult PlinthAaptPackages(const QString& manifestPath, const QStringList& resourceFolders,
-                                              const QStringList& extraArguments = {});
+                                              const QStringList& extraArguments = {}, const QString& packagePath = {});
 
 // --- Xcode
 

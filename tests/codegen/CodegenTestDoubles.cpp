@@ -1,0 +1,5 @@
+#include "CodegenTestDoubles.h"
+
+ZW_DEFINE_CLASS(TestFragment, TBNNode)
+ZW_DEFINE_CLASS(TestNestedFragment, TestFragment)
+ZW_DEFINE_CLASS(TestDataSheetNode, TBNNode)
