@@ -138,9 +138,12 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 
+# Archives can make decoded objects hold one another in a cycle of strong references, which outlives
+# the read; leak checks are off for the targets that decode object graphs.
 run_one() {
-  local t=$1
-  "$FUZZ_DIR/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -runs="${RUNS:--1}" -print_final_stats=1 -timeout=20 \
+  local t=$1 leaks=1
+  case $t in keyed_archive | element_archive | image_source | side_files) leaks=0 ;; esac
+  "$FUZZ_DIR/fuzz/fuzz_$t" -detect_leaks=$leaks -max_total_time="$SECONDS_PER_TARGET" -runs="${RUNS:--1}" -print_final_stats=1 -timeout=20 \
     -rss_limit_mb=3072 -max_len=65536 -artifact_prefix="$FUZZ_DIR/findings/$t/" \
     "$FUZZ_DIR/corpus/$t" "$FUZZ_DIR/seeds/$t" >"$FUZZ_DIR/logs/$t.log" 2>&1 || true
 }

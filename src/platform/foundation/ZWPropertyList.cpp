@@ -105,7 +105,7 @@ quint64 readBigEndian(const uchar* p, int bytes)
 // shared lists never comes near that.
 bool binaryPlistIsSound(const uchar* d, size_t size, int depthLimit, int entryLimit, QString* why)
 {
-    constexpr quint64 kExpansionAllowance = 1000000;
+    constexpr quint64 kExpansionAllowance = 65536;
     constexpr quint64 kBytesPerNode = 32;
     const quint64 expansionLimit = 2 * quint64(size) + kExpansionAllowance;
 

@@ -236,6 +236,7 @@ TEST(ZWPropertyList, RefusesInputThatWouldHurtTheParser)
         {"binary truncated", binaryChain(3).left(30), false},
         {"binary sharing a list a little", binaryDoublingChain(12), true},
         {"binary sharing lists to an exponential tree", binaryDoublingChain(40), false},
+        {"binary sharing lists to half a million copies", binaryDoublingChain(18), false},
         {"binary key in UTF-16", dictionaryWithKey([](BinaryList& l) { return l.utf16(QStringLiteral("ké")); }), true},
         {"binary key in UTF-16 holding U+0000",
          dictionaryWithKey([](BinaryList& l) { return l.utf16(QStringLiteral("a") + QChar(0)); }), false},
