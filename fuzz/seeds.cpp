@@ -186,16 +186,18 @@ void formatsAndPaths()
         write(QStringLiteral("path_confinement"), QString::fromLatin1(path).replace(QLatin1Char('/'), QLatin1Char('_')), path);
 }
 
-// Inputs read from packages and archives handed to exports: zip archives, element archives, and the
-// pictures of bitmap layers (a first byte choosing JPEG or ".kmpix").
+// Inputs read from packages and archives handed to exports: zip archives, element and project
+// archives, and the pictures of bitmap layers (a first byte choosing JPEG or ".kmpix").
 void packagesAndArchives(const QString& source)
 {
     const QByteArray zip = readFile(source + QStringLiteral("/tests/fixtures/codegen/archive.zip"));
     write(QStringLiteral("zip"), QStringLiteral("archive.zip"), zip);
     write(QStringLiteral("export_archive"), QStringLiteral("archive.zip"), zip);
-    const QDir elements(source + QStringLiteral("/tests/golden/archives/elements"));
-    for (const QString& name : elements.entryList(QDir::Files))
-        write(QStringLiteral("element_archive"), name, readFile(elements.filePath(name)));
+    for (const auto& [folder, target] : {std::pair{"elements", "element_archive"}, std::pair{"project", "project_archive"}}) {
+        const QDir golden(source + QStringLiteral("/tests/golden/archives/") + QLatin1String(folder));
+        for (const QString& name : golden.entryList(QDir::Files))
+            write(QLatin1String(target), name, readFile(golden.filePath(name)));
+    }
 
     QImage image(24, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgba(40, 90, 200, 255));

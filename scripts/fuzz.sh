@@ -41,6 +41,7 @@ declare -A READER_SOURCES=(
   [zip]="src/platform/foundation/ZWUnzip.cpp"
   [export_archive]="src/platform/foundation/ZWUnzip.cpp src/codegen/QBTAppExporter.cpp"
   [element_archive]="src/elements/QBTClipBaseElement.cpp"
+  [project_archive]="src/layerengine/archive/VivuKeyedUnarchiver.cpp"
   [movie]="src/render/nodes/VivuMovieFile.cpp"
   [image_source]="src/render/nodes/VivuImageSourceNode.cpp src/platform/vendril/KMPixelBufferIO.cpp"
 )
@@ -142,7 +143,7 @@ fi
 # the read; leak checks are off for the targets that decode object graphs.
 run_one() {
   local t=$1 leaks=1
-  case $t in keyed_archive | element_archive | image_source | side_files) leaks=0 ;; esac
+  case $t in keyed_archive | element_archive | project_archive | image_source | side_files) leaks=0 ;; esac
   "$FUZZ_DIR/fuzz/fuzz_$t" -detect_leaks=$leaks -max_total_time="$SECONDS_PER_TARGET" -runs="${RUNS:--1}" -print_final_stats=1 -timeout=20 \
     -rss_limit_mb=3072 -max_len=65536 -artifact_prefix="$FUZZ_DIR/findings/$t/" \
     "$FUZZ_DIR/corpus/$t" "$FUZZ_DIR/seeds/$t" >"$FUZZ_DIR/logs/$t.log" 2>&1 || true
