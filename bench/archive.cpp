@@ -9,6 +9,7 @@
 // the size of the plain list's (every reference is a dictionary), and libplist's writing and
 // parsing of it is most of the time.
 
+#include "BenchArchiveGraph.h"
 #include "PlinthBenchReporter.h"
 #include "ZWClassRegistry.h"
 #include "ZWKeyedArchiver.h"
@@ -22,82 +23,10 @@ namespace {
 
 constexpr int kItems = 10000;
 
-class BenchItem : public ZWObject {
-    ZW_OBJECT(BenchItem, ZWObject)
-public:
-    QString name;
-    QString label;
-    qint64 index = 0;
-    qint32 kind = 0;
-    double x = 0, y = 0;
-    bool visible = false;
-    ZWObjectPtr parent;
-
-    void encodeWithCoder(ZWCoder& c) const override
-    {
-        c.encodeString(name, QStringLiteral("Bench::name"));
-        c.encodeInt64(index, QStringLiteral("Bench::index"));
-        c.encodeDouble(x, QStringLiteral("Bench::x"));
-        c.encodeDouble(y, QStringLiteral("Bench::y"));
-        c.encodeBool(visible, QStringLiteral("Bench::visible"));
-        c.encodeInt32(kind, QStringLiteral("Bench::kind"));
-        c.encodeString(label, QStringLiteral("Bench::label"));
-        c.encodeConditionalObject(parent, QStringLiteral("Bench::parent"));
-    }
-    bool initWithCoder(ZWCoder& c) override
-    {
-        name = c.decodeString(QStringLiteral("Bench::name"));
-        index = c.decodeInt64(QStringLiteral("Bench::index"));
-        x = c.decodeDouble(QStringLiteral("Bench::x"));
-        y = c.decodeDouble(QStringLiteral("Bench::y"));
-        visible = c.decodeBool(QStringLiteral("Bench::visible"));
-        kind = c.decodeInt32(QStringLiteral("Bench::kind"));
-        label = c.decodeString(QStringLiteral("Bench::label"));
-        parent = c.decodeObject(QStringLiteral("Bench::parent"));
-        return true;
-    }
-};
-ZW_DEFINE_CLASS(BenchItem, ZWObject)
-
-class BenchGraph : public ZWObject {
-    ZW_OBJECT(BenchGraph, ZWObject)
-public:
-    QVariantList items;
-    void encodeWithCoder(ZWCoder& c) const override { c.encodeValue(items, QStringLiteral("Bench::items")); }
-    bool initWithCoder(ZWCoder& c) override
-    {
-        items = c.decodeList(QStringLiteral("Bench::items"));
-        return true;
-    }
-};
-ZW_DEFINE_CLASS(BenchGraph, ZWObject)
-
-std::shared_ptr<BenchGraph> makeGraph()
-{
-    auto graph = std::make_shared<BenchGraph>();
-    std::vector<std::shared_ptr<BenchItem>> items;
-    for (int i = 0; i < kItems; ++i) {
-        auto item = std::make_shared<BenchItem>();
-        item->name = QStringLiteral("item %1").arg(i);
-        item->label = QStringLiteral("kind %1").arg(i % 16);
-        item->index = i;
-        item->kind = i % 7;
-        item->x = i * 0.25;
-        item->y = -i * 1.5;
-        item->visible = i % 3 != 0;
-        if (i > 0)
-            item->parent = items[size_t(i / 2)];
-        items.push_back(item);
-        graph->items.append(ZWVariant(item));
-    }
-    return graph;
-}
-
 void KeyedArchiveRoundTrip(benchmark::State& state)
 {
-    ZWClassRegistry::shared().registerClass<BenchItem>();
-    ZWClassRegistry::shared().registerClass<BenchGraph>();
-    const auto graph = makeGraph();
+    BenchRegisterGraphClasses();
+    const auto graph = BenchMakeGraph(kItems);
     size_t bytes = 0;
     for (auto _ : state) {
         const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(graph);
@@ -112,7 +41,7 @@ void KeyedArchiveRoundTrip(benchmark::State& state)
 
 void LibplistPlainRoundTrip(benchmark::State& state)
 {
-    const auto graph = makeGraph();
+    const auto graph = BenchMakeGraph(kItems);
     size_t bytes = 0;
     for (auto _ : state) {
         plist_t root = plist_new_array();
@@ -147,16 +76,15 @@ void LibplistPlainRoundTrip(benchmark::State& state)
 // The two halves of the round trip, to see where the time goes.
 void KeyedArchiveEncode(benchmark::State& state)
 {
-    const auto graph = makeGraph();
+    const auto graph = BenchMakeGraph(kItems);
     for (auto _ : state)
         benchmark::DoNotOptimize(ZWKeyedArchiver::archivedDataWithRootObject(graph));
 }
 
 void KeyedArchiveDecode(benchmark::State& state)
 {
-    ZWClassRegistry::shared().registerClass<BenchItem>();
-    ZWClassRegistry::shared().registerClass<BenchGraph>();
-    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(makeGraph());
+    BenchRegisterGraphClasses();
+    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(BenchMakeGraph(kItems));
     for (auto _ : state)
         benchmark::DoNotOptimize(ZWKeyedUnarchiver::unarchiveObjectWithData(data));
 }
@@ -164,7 +92,7 @@ void KeyedArchiveDecode(benchmark::State& state)
 // libplist's share of decoding: parsing the archive's XML into its tree.
 void KeyedArchiveParseOnly(benchmark::State& state)
 {
-    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(makeGraph());
+    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(BenchMakeGraph(kItems));
     for (auto _ : state) {
         plist_t back = nullptr;
         plist_from_xml(data.constData(), uint32_t(data.size()), &back);

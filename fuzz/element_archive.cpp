@@ -3,7 +3,7 @@
 // placed on a screen (elements on its patch, containers under a screen that posts its container changes)
 // and written again.
 //
-//   fuzz_element_archive -max_len=65536 corpus tests/golden/archives/elements tests/fixtures/hostile/elements
+//   fuzz_element_archive -max_len=65536 corpus tests/golden/archives/elements tests/fixtures/hostile/element_archive
 //                        tests/fixtures/hostile/containers
 
 #include "QBTClipBaseElement.h"

@@ -2,7 +2,7 @@
 // crashing, reading beyond its data or outside the package folder; a decoded graph answers its lookups,
 // its nodes can be copied and deleted, and it can be written again.
 //
-//   fuzz_project_archive -max_len=65536 corpus tests/golden/archives/project tests/fixtures/hostile/project
+//   fuzz_project_archive -max_len=65536 corpus tests/golden/archives/project tests/fixtures/hostile/project_archive
 
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"

@@ -364,7 +364,7 @@ TEST_F(ClipBaseElement, HostileArchivesReadAsSoundElementsOrAsNone)
 {
     // Elements of the archives are made as counted elements, so that none may outlive its reading.
     ScopedClassAlias counted(QStringLiteral("QBTClipBaseElement"), CountedClip::staticClassInfo());
-    const auto files = PlinthReadFixtureFiles(QStringLiteral("hostile/elements"), QStringLiteral("*.xml"));
+    const auto files = PlinthReadFixtureFiles(QStringLiteral("hostile/element_archive"), QStringLiteral("*.xml"));
     ASSERT_FALSE(files.isEmpty());
     for (const auto& [name, data] : files) {
         SCOPED_TRACE(name.toStdString());

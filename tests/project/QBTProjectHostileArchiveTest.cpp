@@ -16,7 +16,7 @@
 TEST(ProjectHostileArchives, ReadAsSoundGraphsOrAsNone)
 {
     RegisterProjectTestTypes();
-    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/project")));
+    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/project_archive")));
     const QStringList files = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& name : files) {

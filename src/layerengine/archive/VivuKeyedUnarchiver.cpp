@@ -2,9 +2,7 @@
 
 #include "VivuKeyedArchiver.h"
 #include "ZWLog.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "ZWPathConfinement.h"
 
 VivuKeyedUnarchiver::VivuKeyedUnarchiver(const QByteArray& data, ZWObject* project, const QString& projectPath)
     : ZWKeyedUnarchiver(data), m_project(project), m_projectPath(projectPath)
@@ -39,21 +37,16 @@ QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& 
         components.append(c.toString());
     }
     safe = safe && !components.isEmpty();
-    const QString path = m_projectPath + QLatin1Char('/') + components.join(QLatin1Char('/'));
-    const QFileInfo info(path);
+    const QString relative = components.join(QLatin1Char('/'));
+    const QString path = m_projectPath + QLatin1Char('/') + relative;
     bool isDir = false;
-    if (safe && info.exists()) {
-        isDir = info.isDir();
-        const QString root = QFileInfo(m_projectPath).canonicalFilePath();
-        safe = !root.isEmpty() && info.canonicalFilePath().startsWith(root + QLatin1Char('/'));
-        if (safe && !isDir) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
-                QByteArray data = file.readAll();
-                if (file.error() == QFileDevice::NoError)
-                    return data.isNull() ? QByteArray("") : data;
-            }
-        }
+    if (safe) {
+        ZWError error;
+        if (std::optional<QByteArray> data = ZWReadConfinedFile(m_projectPath, relative, kMaxProjectFileSize, &error))
+            return *data;
+        isDir = error.userInfo.value(QStringLiteral("isDirectory")).toBool();
+        if (!error.userInfo.value(QStringLiteral("notFound")).toBool() && !isDir)
+            ZWLog(QStringLiteral("** in-project file '%@' not read: %@"), path, error.description);
     }
     ZWLog(QStringLiteral("*** unable to load data for in-project file at path '%@' (isDir %i)"), path, isDir ? 1 : 0);
     return inlineData;

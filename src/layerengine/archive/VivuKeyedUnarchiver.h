@@ -14,11 +14,15 @@
 // The project becomes the delegate when it implements ZWKeyedUnarchiverDelegate, so that it can
 // name replacement classes for class names that no longer exist.
 //
-// A descriptor is untrusted: only files inside the package folder are read. A path component that
-// is absolute, empty, "." or "..", or holds a "/", and a path that leads outside the package through
-// a symbolic link, are treated like a missing file.
+// A descriptor is untrusted: only regular files inside the package folder are read, through
+// ZWReadConfinedFile. A path component that is absolute, empty, "." or "..", or holds a "/", a path
+// that leads outside the package (or nowhere) through a symbolic link, and anything that is not a
+// regular file of at most kMaxProjectFileSize bytes (a pipe, a device, a huge or sparse file) are
+// treated like a missing file, with a log line saying why.
 class VivuKeyedUnarchiver : public ZWKeyedUnarchiver {
 public:
+    static constexpr qint64 kMaxProjectFileSize = qint64(1) << 30;
+
     VivuKeyedUnarchiver(const QByteArray& data, ZWObject* project, const QString& projectPath);
 
     ZWObject* projectBeingDecoded() const { return m_project; }

@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-class ZWError;
+struct ZWError;
 
 // Script values among host values made plain: every script object ("keyed item") inside `value`
 // becomes a map and every script array a list, recursively, as ZWJSContext::plainValueOf converts

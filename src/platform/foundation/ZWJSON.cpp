@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 using nlohmann::ordered_json;
 
@@ -59,24 +60,17 @@ bool readError(ZWError* error, const QString& message)
                         {{kZWDebugDescriptionErrorKey, message}});
 }
 
-const char* kindName(const ordered_json& j)
+const char* kindName(const QVariant& v)
 {
-    switch (j.type()) {
-    case ordered_json::value_t::object: return "an object";
-    case ordered_json::value_t::array: return "an array";
-    case ordered_json::value_t::string: return "a string";
-    case ordered_json::value_t::boolean: return "a boolean";
-    case ordered_json::value_t::null: return "null";
+    if (ZWIsNullValue(v))
+        return "null";
+    switch (v.typeId()) {
+    case QMetaType::QVariantMap: return "an object";
+    case QMetaType::QVariantList: return "an array";
+    case QMetaType::QString: return "a string";
+    case QMetaType::Bool: return "a boolean";
     default: return "a number";
     }
-}
-
-bool wrongTopLevel(ZWError* error, const ordered_json& j, const char* wanted)
-{
-    const QString message = ZWFormat(QStringLiteral("The top level of the JSON text is %s, not %s."),
-                                     kindName(j), wanted);
-    return ZWError::set(error, kZWFoundationErrorDomain, kZWJSONWrongTopLevelError, message,
-                        {{kZWDebugDescriptionErrorKey, message}});
 }
 
 QString fromStd(const std::string& s)
@@ -184,42 +178,249 @@ ordered_json toJSON(const QVariant& value, const QString& path, WriteProblems& p
     return nullptr;
 }
 
+// Builds the ordered value from the parser's events in one pass. nlohmann's own builder checks
+// every key of an object against those before it (ordered objects are lists), and with a callback
+// it walks the parent again at every object's end: both make wide input take quadratic time. Here
+// each object keeps an index of its keys while it is built, and the depth is counted as containers
+// open.
+// What both builders share: the depth count and the parser's message.
+class BuilderBase {
+public:
+    bool tooDeep = false;
+    std::string message;
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        message = e.what();
+        return false;
+    }
+
+protected:
+    // Whether one more container may open inside `open` ones.
+    bool mayOpen(size_t open)
+    {
+        tooDeep = open >= size_t(kMaxJSONDepth);
+        return !tooDeep;
+    }
+};
+
+class OrderedBuilder : public BuilderBase {
+public:
+    using string_t = ordered_json::string_t;
+    using Entries = std::vector<std::pair<const std::string, ordered_json>>;
+
+    ordered_json take() { return std::move(m_root); }
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool v) { return add(v); }
+    bool number_integer(ordered_json::number_integer_t v) { return add(v); }
+    bool number_unsigned(ordered_json::number_unsigned_t v) { return add(v); }
+    bool number_float(ordered_json::number_float_t v, const string_t&) { return add(v); }
+    bool string(string_t& v) { return add(std::move(v)); }
+    bool binary(ordered_json::binary_t& v) { return add(ordered_json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(ordered_json::object()); }
+    bool start_array(std::size_t) { return open(ordered_json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(string_t& k)
+    {
+        Frame& f = m_open.back();
+        auto& entries = static_cast<Entries&>(f.value->get_ref<ordered_json::object_t&>());
+        // Small objects are searched; wider ones get an index of their keys.
+        constexpr size_t kIndexFrom = 8;
+        if (entries.size() == kIndexFrom) {
+            for (size_t i = 0; i < entries.size(); ++i)
+                f.keys.emplace(entries[i].first, i);
+        }
+        size_t found = entries.size();
+        if (entries.size() < kIndexFrom) {
+            found = size_t(std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == k; }) -
+                           entries.begin());
+        } else if (const auto it = f.keys.find(k); it != f.keys.end()) {
+            found = it->second;
+        }
+        if (found < entries.size()) {
+            f.slot = &entries[found].second; // a repeated key: the last value wins, in the first place
+            return true;
+        }
+        if (entries.size() >= kIndexFrom)
+            f.keys.emplace(k, entries.size());
+        entries.emplace_back(std::move(k), nullptr);
+        f.slot = &entries.back().second;
+        return true;
+    }
+
+private:
+    struct Frame {
+        ordered_json* value = nullptr;
+        ordered_json* slot = nullptr; // an object's value to come
+        std::unordered_map<std::string, size_t> keys;
+    };
+
+    // Places a value in the open container (or at the top) and answers where it went.
+    ordered_json* place(ordered_json&& v)
+    {
+        if (m_open.empty()) {
+            m_root = std::move(v);
+            return &m_root;
+        }
+        Frame& f = m_open.back();
+        if (f.value->is_array()) {
+            auto& array = f.value->get_ref<ordered_json::array_t&>();
+            array.push_back(std::move(v));
+            return &array.back();
+        }
+        *f.slot = std::move(v);
+        return f.slot;
+    }
+
+    bool add(ordered_json&& v)
+    {
+        place(std::move(v));
+        return true;
+    }
+
+    bool open(ordered_json&& container)
+    {
+        if (!mayOpen(m_open.size()))
+            return false;
+        ordered_json* value = place(std::move(container));
+        m_open.emplace_back();
+        m_open.back().value = value;
+        return true;
+    }
+
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    ordered_json m_root;
+    std::vector<Frame> m_open;
+};
+
+// Builds QVariant values (the reader's form) from the parser's events in one pass: objects become
+// QVariantMaps (a repeated key keeps its last value), without an ordered value in between.
+class VariantBuilder : public BuilderBase {
+public:
+    using string_t = ordered_json::string_t;
+
+    QVariant take() { return std::move(m_root); }
+
+    bool null() { return add(ZWNullValue()); }
+    bool boolean(bool v) { return add(v); }
+    bool number_integer(ordered_json::number_integer_t v) { return add(static_cast<qlonglong>(v)); }
+    bool number_unsigned(ordered_json::number_unsigned_t v)
+    {
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<qlonglong>::max()))
+            return add(static_cast<qlonglong>(v));
+        return add(static_cast<qulonglong>(v));
+    }
+    bool number_float(ordered_json::number_float_t v, const string_t&) { return add(v); }
+    bool string(string_t& v) { return add(fromStd(v)); }
+    bool binary(ordered_json::binary_t& v)
+    {
+        return add(QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size())));
+    }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool key(string_t& k)
+    {
+        m_open.back().key = fromStd(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+private:
+    struct Frame {
+        bool isObject = false;
+        QVariantMap map;
+        QVariantList list;
+        QString key;
+    };
+
+    bool add(QVariant&& v)
+    {
+        if (m_open.empty())
+            m_root = std::move(v);
+        else if (m_open.back().isObject)
+            m_open.back().map.insert(m_open.back().key, std::move(v));
+        else
+            m_open.back().list.append(std::move(v));
+        return true;
+    }
+
+    bool open(bool object)
+    {
+        if (!mayOpen(m_open.size()))
+            return false;
+        m_open.emplace_back();
+        m_open.back().isObject = object;
+        return true;
+    }
+
+    bool close()
+    {
+        Frame frame = std::move(m_open.back());
+        m_open.pop_back();
+        return add(frame.isObject ? QVariant(std::move(frame.map)) : QVariant(std::move(frame.list)));
+    }
+
+    QVariant m_root;
+    std::vector<Frame> m_open;
+};
+
+// Runs the parser over the text with `builder`; false, with `error` filled, on bad text.
+template <class Builder> bool runParser(const QByteArray& text, Builder& builder, ZWError* error)
+{
+    bool parsed = false;
+    try {
+        parsed = ordered_json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
+    } catch (const ordered_json::exception& e) {
+        builder.message = e.what();
+    }
+    if (builder.tooDeep)
+        return readError(error, ZWFormat(QStringLiteral("the values are nested more than %d levels deep"), kMaxJSONDepth));
+    if (!parsed)
+        return readError(error, parserMessage(builder.message.c_str()));
+    return true;
+}
+
 std::optional<ordered_json> parse(const QByteArray& text, ZWError* error)
 {
-    bool tooDeep = false;
-    const ordered_json::parser_callback_t limitDepth = [&tooDeep](int depth, ordered_json::parse_event_t,
-                                                                  ordered_json&) {
-        if (depth > kMaxJSONDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    };
-    try {
-        ordered_json json = ordered_json::parse(text.constData(), text.constData() + text.size(), limitDepth);
-        if (tooDeep) {
-            readError(error, ZWFormat(QStringLiteral("the values are nested more than %d levels deep"), kMaxJSONDepth));
-            return std::nullopt;
-        }
-        return json;
-    } catch (const ordered_json::exception& e) {
-        readError(error, parserMessage(e.what()));
+    OrderedBuilder builder;
+    if (!runParser(text, builder, error))
+        return std::nullopt;
+    return builder.take();
+}
+
+// The value of the text in the reader's form, when its top level is of `kind` (an object or an array).
+std::optional<QVariant> parseVariant(const QByteArray& text, int kind, ZWError* error)
+{
+    VariantBuilder builder;
+    if (!runParser(text, builder, error))
+        return std::nullopt;
+    QVariant value = builder.take();
+    if (value.typeId() != kind) {
+        const char* wanted = kind == QMetaType::QVariantMap ? "an object" : "an array";
+        const QString message = ZWFormat(QStringLiteral("The top level of the JSON text is %s, not %s."),
+                                         kindName(value), wanted);
+        ZWError::set(error, kZWFoundationErrorDomain, kZWJSONWrongTopLevelError, message,
+                     {{kZWDebugDescriptionErrorKey, message}});
         return std::nullopt;
     }
+    return value;
 }
 
 } // namespace
 
 std::optional<QVariantMap> dictionaryFromJSON(const QByteArray& utf8Text, ZWError* error)
 {
-    const std::optional<ordered_json> json = parse(utf8Text, error);
-    if (!json)
-        return std::nullopt;
-    if (!json->is_object()) {
-        wrongTopLevel(error, *json, "an object");
-        return std::nullopt;
-    }
-    return ZWVariantFromOrderedJSON(*json).toMap();
+    const std::optional<QVariant> value = parseVariant(utf8Text, QMetaType::QVariantMap, error);
+    return value ? std::optional<QVariantMap>(value->toMap()) : std::nullopt;
 }
 
 std::optional<QVariantMap> dictionaryFromJSON(const QString& text, ZWError* error)
@@ -229,14 +430,8 @@ std::optional<QVariantMap> dictionaryFromJSON(const QString& text, ZWError* erro
 
 std::optional<QVariantList> arrayFromJSON(const QByteArray& utf8Text, ZWError* error)
 {
-    const std::optional<ordered_json> json = parse(utf8Text, error);
-    if (!json)
-        return std::nullopt;
-    if (!json->is_array()) {
-        wrongTopLevel(error, *json, "an array");
-        return std::nullopt;
-    }
-    return ZWVariantFromOrderedJSON(*json).toList();
+    const std::optional<QVariant> value = parseVariant(utf8Text, QMetaType::QVariantList, error);
+    return value ? std::optional<QVariantList>(value->toList()) : std::nullopt;
 }
 
 std::optional<QVariantList> arrayFromJSON(const QString& text, ZWError* error)

@@ -4,6 +4,7 @@
 #include "ZWClassRegistry.h"
 #include "ZWColor.h"
 #include "ZWLog.h"
+#include "ZWStackSpace.h"
 #include "ZWStringFormat.h"
 
 #include <QUuid>
@@ -46,11 +47,9 @@ ZWKeyedUnarchiver::ZWKeyedUnarchiver(const QByteArray& data)
         return;
     }
     m_top = top;
-    const uint32_t count = plist_array_get_size(objects);
-    m_objects.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        m_objects.push_back(plist_array_get_item(objects, i));
-    m_entries.resize(count);
+    m_objects.reserve(plist_array_get_size(objects));
+    ZWPropertyList::forEachArrayItem(objects, [this](plist_t item) { m_objects.push_back(item); });
+    m_entries.resize(m_objects.size());
     m_containers.push_back(m_top);
 }
 
@@ -98,6 +97,11 @@ bool ZWKeyedUnarchiver::enterNesting()
 {
     if (m_depth >= kMaxNestingDepth) {
         corrupt(QStringLiteral("the archive nests objects more than %1 levels deep").arg(kMaxNestingDepth));
+        return false;
+    }
+    if (ZWStackSpaceRemaining() < kZWStackReserve) {
+        corrupt(QStringLiteral("the archive nests objects %1 levels deep, more than this thread's stack holds")
+                    .arg(m_depth));
         return false;
     }
     ++m_depth;
@@ -205,11 +209,7 @@ const ZWKeyedUnarchiver::ClassEntry* ZWKeyedUnarchiver::classOf(quint64 uid, pli
     if (!info && m_delegate) {
         QStringList chain;
         plist_t classes = plist_dict_get_item(entry, "$classes");
-        if (plist_get_node_type(classes) == PLIST_ARRAY) {
-            const uint32_t n = plist_array_get_size(classes);
-            for (uint32_t i = 0; i < n; ++i)
-                chain.append(scalarValue(plist_array_get_item(classes, i)).toString());
-        }
+        ZWPropertyList::forEachArrayItem(classes, [&](plist_t item) { chain.append(scalarValue(item).toString()); });
         info = m_delegate->unarchiverCannotDecodeObjectOfClassName(*this, cls.name, chain);
         // A replacement is created like any other class: only when it is registered.
         if (info && registry.classNamed(info->name()) != info)
@@ -343,13 +343,12 @@ QVariant ZWKeyedUnarchiver::valueForUid(quint64 uid, const QString& key)
         ZWObjectPtr object = objectForUid(uid, key, nullptr);
         return object ? QVariant::fromValue(object) : QVariant();
     }
-    const bool nests = cls->kind == Kind::Array || cls->kind == Kind::Set || cls->kind == Kind::Dictionary;
-    if (nests && !enterNesting())
+    // Every value counts as a level: value objects refer to other entries through their fields too.
+    if (!enterNesting())
         return {};
     e.state = State::Reading;
     QVariant v = valueOfEntry(uid, node, *cls, key);
-    if (nests)
-        --m_depth;
+    --m_depth;
     if (hasFailed()) {
         e.state = State::Dropped;
         return {};
@@ -368,17 +367,30 @@ QVariant ZWKeyedUnarchiver::listFrom(plist_t array, const QString& key)
         corrupt(QStringLiteral("a list of the archive has no array of entries"));
         return {};
     }
-    const uint32_t n = plist_array_get_size(array);
-    list.reserve(n);
-    for (uint32_t i = 0; i < n && !hasFailed(); ++i) {
-        quint64 uid = 0;
-        if (!uidOf(plist_array_get_item(array, i), &uid)) {
-            corrupt(QStringLiteral("a list of the archive holds something other than a reference"));
-            return {};
-        }
+    std::vector<quint64> uids;
+    if (!referencesIn(array, uids)) {
+        corrupt(QStringLiteral("a list of the archive holds something other than a reference"));
+        return {};
+    }
+    list.reserve(qsizetype(uids.size()));
+    for (quint64 uid : uids) {
+        if (hasFailed())
+            break;
         list.append(valueForUid(uid, key));
     }
     return list;
+}
+
+bool ZWKeyedUnarchiver::referencesIn(plist_t array, std::vector<quint64>& uids) const
+{
+    uids.reserve(plist_array_get_size(array));
+    bool all = true;
+    ZWPropertyList::forEachArrayItem(array, [&](plist_t item) {
+        quint64 uid = 0;
+        all = all && uidOf(item, &uid);
+        uids.push_back(uid);
+    });
+    return all;
 }
 
 QVariant ZWKeyedUnarchiver::dictionaryFrom(plist_t dict, const QString& key)
@@ -392,18 +404,18 @@ QVariant ZWKeyedUnarchiver::dictionaryFrom(plist_t dict, const QString& key)
         corrupt(QStringLiteral("a dictionary of the archive has mismatched keys and values"));
         return {};
     }
-    const uint32_t n = plist_array_get_size(keys);
+    std::vector<quint64> keyUids, valueUids;
+    if (!referencesIn(keys, keyUids) || !referencesIn(values, valueUids)) {
+        corrupt(QStringLiteral("a dictionary of the archive holds something other than a reference"));
+        return {};
+    }
+    const size_t n = keyUids.size();
     std::vector<std::pair<QVariant, QVariant>> entries;
     entries.reserve(n);
     bool allIntegers = n > 0;
-    for (uint32_t i = 0; i < n && !hasFailed(); ++i) {
-        quint64 k = 0, v = 0;
-        if (!uidOf(plist_array_get_item(keys, i), &k) || !uidOf(plist_array_get_item(values, i), &v)) {
-            corrupt(QStringLiteral("a dictionary of the archive holds something other than a reference"));
-            return {};
-        }
-        QVariant keyValue = valueForUid(k, key);
-        QVariant value = valueForUid(v, key);
+    for (size_t i = 0; i < n && !hasFailed(); ++i) {
+        QVariant keyValue = valueForUid(keyUids[i], key);
+        QVariant value = valueForUid(valueUids[i], key);
         allIntegers = allIntegers && keyValue.typeId() == QMetaType::LongLong;
         entries.emplace_back(std::move(keyValue), std::move(value));
     }
@@ -582,13 +594,7 @@ qint64 ZWKeyedUnarchiver::decodeInt64(const QString& key)
     case PLIST_REAL: {
         double v = 0;
         plist_get_real_val(node, &v);
-        if (std::isnan(v))
-            return 0;
-        if (v >= 9.2233720368547758e18)
-            return std::numeric_limits<qint64>::max();
-        if (v <= -9.2233720368547758e18)
-            return std::numeric_limits<qint64>::min();
-        return qint64(v);
+        return ZWSaturatedInt64(v);
     }
     case PLIST_BOOLEAN:
         return scalarValue(node).toBool() ? 1 : 0;

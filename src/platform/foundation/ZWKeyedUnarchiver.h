@@ -31,7 +31,9 @@ public:
 // - a class name nobody knows (and the delegate does not replace): "cannot decode an object of the
 //   unknown class …", with the name under "className" in the error's user info;
 // - references out of range, values that contain themselves, mismatched counts, nesting deeper
-//   than kMaxNestingDepth.
+//   than kMaxNestingDepth (every object and value counts as a level, value objects included, since
+//   their fields refer to other entries too), or deeper than the decoding thread's stack holds
+//   (ZWStackSpaceRemaining).
 // A value of another kind than the caller expects (decodeObjectOfKind, decodeObjectList) is dropped
 // with a log line and answers none; the object is not even created. An object whose initWithCoder
 // answers false reads as none.
@@ -127,6 +129,8 @@ private:
     QVariant valueForUid(quint64 uid, const QString& key);
     QVariant valueOfEntry(quint64 uid, plist_t dict, const ClassEntry& cls, const QString& key);
     QVariant listFrom(plist_t array, const QString& key);
+    // The references an array holds, in order; false when it holds anything else.
+    bool referencesIn(plist_t array, std::vector<quint64>& uids) const;
     QVariant dictionaryFrom(plist_t dict, const QString& key);
     QVariant scalarValue(plist_t node) const;
     bool enterNesting();

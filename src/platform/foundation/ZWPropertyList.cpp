@@ -22,11 +22,13 @@ bool fail(ZWError* error, int code, const QString& text)
 
 // --- checks made before libplist sees the data
 
-// libplist's XML reader recurses once per nested container; refuse input nested deeper than `limit`
-// before it gets there. Comments and CDATA sections are skipped; anything else the parser judges.
-bool xmlNestingWithin(std::string_view xml, int limit)
+// libplist's XML reader recurses once per nested container, and checks every key of a dictionary
+// against the keys before it. Refuses input nested deeper than `depthLimit` or with a dictionary of
+// more than `entryLimit` keys before it gets there. Comments and CDATA sections are skipped;
+// anything else the parser judges.
+bool xmlStructureWithin(std::string_view xml, int depthLimit, int entryLimit, QString* why)
 {
-    int depth = 0;
+    std::vector<int> keyCounts; // per open container: its keys so far, -1 for an array
     size_t i = 0;
     const size_t n = xml.size();
     auto startsWith = [&](size_t at, std::string_view s) { return xml.substr(at, s.size()) == s; };
@@ -53,14 +55,27 @@ bool xmlNestingWithin(std::string_view xml, int limit)
             nameLength = 5;
         else if (startsWith(nameAt, "dict"))
             nameLength = 4;
+        else if (startsWith(nameAt, "key"))
+            nameLength = 3;
         if (nameLength && nameAt + nameLength < n && isNameEnd(xml[nameAt + nameLength])) {
             const size_t gt = xml.find('>', nameAt);
             if (gt == std::string_view::npos)
                 return true;
-            if (closing)
-                --depth;
-            else if (xml[gt - 1] != '/' && ++depth > limit)
-                return false;
+            if (nameLength == 3) {
+                if (!closing && !keyCounts.empty() && keyCounts.back() >= 0 && ++keyCounts.back() > entryLimit) {
+                    *why = QStringLiteral("the property list has a dictionary of more than %1 keys").arg(entryLimit);
+                    return false;
+                }
+            } else if (closing) {
+                if (!keyCounts.empty())
+                    keyCounts.pop_back();
+            } else if (xml[gt - 1] != '/') {
+                if (int(keyCounts.size()) >= depthLimit) {
+                    *why = QStringLiteral("the property list is nested too deeply");
+                    return false;
+                }
+                keyCounts.push_back(nameLength == 4 ? 0 : -1);
+            }
             i = gt + 1;
             continue;
         }
@@ -77,17 +92,29 @@ quint64 readBigEndian(const uchar* p, int bytes)
     return v;
 }
 
-// Checks the tables of a binary property list: the trailer, every offset, the extent of every object
-// reachable from the top and the references of every container, and the nesting depth. libplist
-// recurses once per nested container and trusts some of these numbers.
-bool binaryPlistIsSound(const uchar* d, size_t size, int limit, QString* why)
+// Checks the tables of a binary property list before libplist reads it: the trailer, every offset,
+// the extent of every object reachable from the top, the references of every container, the nesting
+// depth, the size of dictionaries and the kind of their keys. libplist recurses once per nested
+// container, trusts some of these numbers, checks every dictionary key against the ones before it
+// and aborts on a key holding U+0000.
+//
+// It also bounds what libplist would build: an object that several references share is copied
+// for each of them, so a small file of shared lists can stand for an exponential tree. The size of
+// that tree (a node per reference, counted as often as it is reached, plus a node per 32 bytes of
+// text and data) may not exceed twice the file's size plus kExpansionAllowance: a file without
+// shared lists never comes near that.
+bool binaryPlistIsSound(const uchar* d, size_t size, int depthLimit, int entryLimit, QString* why)
 {
-    auto refuse = [&](const char* text) {
-        *why = QString::fromLatin1(text);
+    constexpr quint64 kExpansionAllowance = 65536;
+    constexpr quint64 kBytesPerNode = 32;
+    const quint64 expansionLimit = 2 * quint64(size) + kExpansionAllowance;
+
+    auto refuse = [&](const QString& text) {
+        *why = text;
         return false;
     };
     if (size < 8 + 1 + 32 || std::memcmp(d, "bplist0", 7) != 0)
-        return refuse("the binary property list is truncated");
+        return refuse(QStringLiteral("the binary property list is truncated"));
     const uchar* trailer = d + size - 32;
     const int offsetSize = trailer[6];
     const int refSize = trailer[7];
@@ -95,27 +122,34 @@ bool binaryPlistIsSound(const uchar* d, size_t size, int limit, QString* why)
     const quint64 top = readBigEndian(trailer + 16, 8);
     const quint64 tableOffset = readBigEndian(trailer + 24, 8);
     if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
-        return refuse("the binary property list has invalid integer sizes");
+        return refuse(QStringLiteral("the binary property list has invalid integer sizes"));
     if (numObjects == 0 || top >= numObjects || tableOffset < 9 || tableOffset >= size - 32)
-        return refuse("the binary property list has an invalid trailer");
+        return refuse(QStringLiteral("the binary property list has an invalid trailer"));
     if (numObjects > (size - 32 - tableOffset) / quint64(offsetSize))
-        return refuse("the binary property list's offset table is truncated");
+        return refuse(QStringLiteral("the binary property list's offset table is truncated"));
     const quint64 objectsEnd = tableOffset;
 
     std::vector<quint64> offsets(numObjects);
     for (quint64 i = 0; i < numObjects; ++i) {
         offsets[i] = readBigEndian(d + tableOffset + i * offsetSize, offsetSize);
         if (offsets[i] < 8 || offsets[i] >= objectsEnd)
-            return refuse("the binary property list has an object offset out of range");
+            return refuse(QStringLiteral("the binary property list has an object offset out of range"));
     }
 
+    struct Object {
+        int type = 0;
+        quint64 payload = 0; // bytes of text or data
+        quint64 position = 0; // of the payload or the references
+        quint64 count = 0;    // characters, bytes or entries
+    };
     // Reads the object at `index`; fills `children` with its references when it is a container.
-    auto readObject = [&](quint64 index, std::vector<quint64>& children) -> bool {
+    auto readObject = [&](quint64 index, Object& object, std::vector<quint64>& children) -> bool {
         children.clear();
         quint64 pos = offsets[index];
         const uchar marker = d[pos++];
         const int type = marker >> 4;
         const int info = marker & 0x0f;
+        object = Object{type};
         auto count = [&](quint64* out) -> bool {
             if (info != 0x0f) {
                 *out = quint64(info);
@@ -145,9 +179,15 @@ bool binaryPlistIsSound(const uchar* d, size_t size, int limit, QString* why)
         case 0x4:
         case 0x5:
         case 0x7:
-            return count(&n) && fits(n, 1);
+            if (!count(&n) || !fits(n, 1))
+                return false;
+            object.payload = type == 0x7 ? 0 : n;
+            break;
         case 0x6:
-            return count(&n) && fits(n, 2);
+            if (!count(&n) || !fits(n, 2))
+                return false;
+            object.payload = 2 * n;
+            break;
         case 0x8:
             return fits(1, quint64(info) + 1);
         case 0xa:
@@ -155,6 +195,8 @@ bool binaryPlistIsSound(const uchar* d, size_t size, int limit, QString* why)
         case 0xc:
         case 0xd: {
             if (!count(&n))
+                return false;
+            if (type == 0xd && n > quint64(entryLimit))
                 return false;
             const quint64 refs = type == 0xd ? n * 2 : n;
             if (type == 0xd && n > std::numeric_limits<quint64>::max() / 2)
@@ -167,28 +209,72 @@ bool binaryPlistIsSound(const uchar* d, size_t size, int limit, QString* why)
                 if (children[i] >= numObjects)
                     return false;
             }
-            return true;
+            break;
         }
         default:
             return false;
         }
+        object.position = pos;
+        object.count = n;
+        return true;
+    };
+    // A dictionary key must be text without U+0000 (libplist keeps keys as C strings).
+    auto isKey = [&](quint64 index) -> bool {
+        Object key;
+        std::vector<quint64> none;
+        if (!readObject(index, key, none) || (key.type != 0x5 && key.type != 0x6))
+            return false;
+        const uchar* p = d + key.position;
+        if (key.type == 0x5)
+            return std::memchr(p, 0, key.count) == nullptr;
+        for (quint64 i = 0; i < key.count; ++i) {
+            if (p[2 * i] == 0 && p[2 * i + 1] == 0)
+                return false;
+        }
+        return true;
     };
 
-    // Depth-first walk from the top object without recursion: 0 unseen, 1 on the path, 2 done.
+    // Depth-first walk from the top object without recursion: 0 unseen, 1 on the path, 2 done. The
+    // size of the tree below an object is known when it is done.
     std::vector<quint8> state(numObjects, 0);
+    std::vector<quint64> expanded(numObjects, 0);
     struct Frame {
         quint64 object;
+        Object info;
         std::vector<quint64> children;
         size_t next = 0;
     };
+    auto enter = [&](quint64 index, std::vector<Frame>& path) -> bool {
+        Frame frame{index, {}, {}, 0};
+        if (!readObject(index, frame.info, frame.children))
+            return refuse(frame.info.type == 0xd ? QStringLiteral("the binary property list holds an invalid object or a "
+                                                                  "dictionary of more than %1 keys")
+                                                       .arg(entryLimit)
+                                                 : QStringLiteral("the binary property list holds an invalid object"));
+        if (frame.info.type == 0xd) {
+            for (quint64 i = 0; i < frame.info.count; ++i) {
+                if (!isKey(frame.children[i]))
+                    return refuse(QStringLiteral("the binary property list has a dictionary key that is not text, or "
+                                                 "holds a NUL character"));
+            }
+        }
+        state[index] = 1;
+        path.push_back(std::move(frame));
+        return true;
+    };
     std::vector<Frame> path;
-    path.push_back({top, {}, 0});
-    if (!readObject(top, path.back().children))
-        return refuse("the binary property list holds an invalid object");
-    state[top] = 1;
+    if (!enter(top, path))
+        return false;
     while (!path.empty()) {
         Frame& f = path.back();
         if (f.next == f.children.size()) {
+            quint64 total = 1 + f.info.payload / kBytesPerNode;
+            for (quint64 child : f.children)
+                total = std::min(total + expanded[child], expansionLimit + 1);
+            if (total > expansionLimit)
+                return refuse(QStringLiteral("the binary property list refers to its objects so often that it would "
+                                             "expand far beyond its size"));
+            expanded[f.object] = total;
             state[f.object] = 2;
             path.pop_back();
             continue;
@@ -197,14 +283,11 @@ bool binaryPlistIsSound(const uchar* d, size_t size, int limit, QString* why)
         if (state[child] == 2)
             continue;
         if (state[child] == 1)
-            return refuse("the binary property list contains itself");
-        if (int(path.size()) >= limit)
-            return refuse("the binary property list is nested too deeply");
-        Frame next{child, {}, 0};
-        if (!readObject(child, next.children))
-            return refuse("the binary property list holds an invalid object");
-        state[child] = 1;
-        path.push_back(std::move(next));
+            return refuse(QStringLiteral("the binary property list contains itself"));
+        if (int(path.size()) >= depthLimit)
+            return refuse(QStringLiteral("the binary property list is nested too deeply"));
+        if (!enter(child, path))
+            return false;
     }
     return true;
 }
@@ -229,10 +312,8 @@ QVariant variantFromNode(plist_t node)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            list.append(variantFromNode(plist_array_get_item(node, i)));
+        list.reserve(plist_array_get_size(node));
+        ZWPropertyList::forEachArrayItem(node, [&](plist_t item) { list.append(variantFromNode(item)); });
         return list;
     }
     case PLIST_DICT: {
@@ -390,6 +471,22 @@ bool ZWPropertyList::isXMLSafe(const char* utf8, size_t length, bool allowCarria
     return true;
 }
 
+void ZWPropertyList::forEachArrayItem(plist_t array, const std::function<void(plist_t)>& visit)
+{
+    if (plist_get_node_type(array) != PLIST_ARRAY)
+        return;
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        visit(item);
+    }
+    free(it);
+}
+
 plist_t ZWPropertyList::parse(const QByteArray& data, ZWPropertyListFormat* format, ZWError* error)
 {
     if (data.isEmpty()) {
@@ -407,14 +504,16 @@ plist_t ZWPropertyList::parse(const QByteArray& data, ZWPropertyListFormat* form
     if (binary) {
         QString why;
         if (!binaryPlistIsSound(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), kMaxNestingDepth,
-                                &why)) {
+                                kMaxDictionaryEntries, &why)) {
             fail(error, ReadCorruptError, why);
             return nullptr;
         }
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
     } else {
-        if (!xmlNestingWithin(std::string_view(data.constData(), size_t(data.size())), kMaxNestingDepth)) {
-            fail(error, ReadCorruptError, QStringLiteral("the property list is nested too deeply"));
+        QString why;
+        if (!xmlStructureWithin(std::string_view(data.constData(), size_t(data.size())), kMaxNestingDepth,
+                                kMaxDictionaryEntries, &why)) {
+            fail(error, ReadCorruptError, why);
             return nullptr;
         }
         plist_from_xml(data.constData(), uint32_t(data.size()), &root);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <plist/plist.h>
 
 // The two property-list file formats, with the platform's numbers.
@@ -18,11 +19,14 @@ enum class ZWPropertyListFormat { XML = 100, Binary = 200 };
 // are written sorted, so equal values give equal bytes.
 //
 // Input is untrusted: data larger than libplist can take, containers nested deeper than
-// kMaxNestingDepth, malformed binary tables and parse failures are refused with an error instead of
-// reaching the parser.
+// kMaxNestingDepth, dictionaries of more than kMaxDictionaryEntries keys (libplist checks each key
+// against all before it), malformed binary tables, binary lists whose shared objects would expand
+// far beyond the file's size, and parse failures are refused with an error instead of reaching the
+// parser.
 class ZWPropertyList {
 public:
     static constexpr int kMaxNestingDepth = 512;
+    static constexpr int kMaxDictionaryEntries = 4096;
 
     enum ErrorCode {
         ReadCorruptError = 3840,  // not a property list, or one we refuse to read
@@ -46,6 +50,9 @@ public:
     // frees the answer with plist_free. Null with `error` filled on failure.
     static plist_t parse(const QByteArray& data, ZWPropertyListFormat* format, ZWError* error);
     static QByteArray serialize(plist_t root, ZWPropertyListFormat format);
+    // Calls `visit` with every item of an array node in order (libplist finds an item by its index
+    // only by walking the array, so loops over indexes take quadratic time).
+    static void forEachArrayItem(plist_t array, const std::function<void(plist_t)>& visit);
     // The value of a boolean, integer, real, string, data or date node; an invalid value for others.
     static QVariant scalarFromNode(plist_t node);
 

@@ -8,9 +8,11 @@
 #include <QSizeF>
 #include <QStringList>
 #include <QUuid>
+#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 ZWFormatArg::ZWFormatArg(const ZWObject* object)
     : m_kind(object ? Kind::Object : Kind::Null), m_object(object)
@@ -70,6 +72,26 @@ QString ZWFormatArg::stringValue() const
     }
 }
 
+qint64 ZWSaturatedInt64(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (v <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(v);
+}
+
+namespace {
+
+bool isFloatingPoint(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+} // namespace
+
 qint64 ZWFormatArg::signedValue() const
 {
     switch (m_kind) {
@@ -78,11 +100,11 @@ qint64 ZWFormatArg::signedValue() const
     case Kind::Unsigned:
         return static_cast<qint64>(m_unsigned);
     case Kind::Double:
-        return std::isfinite(m_double) ? static_cast<qint64>(m_double) : 0;
+        return ZWSaturatedInt64(m_double);
     case Kind::Pointer:
         return static_cast<qint64>(reinterpret_cast<quintptr>(m_pointer));
     case Kind::Variant:
-        return m_variant.toLongLong();
+        return isFloatingPoint(m_variant) ? ZWSaturatedInt64(m_variant.toDouble()) : m_variant.toLongLong();
     case Kind::String:
     case Kind::CString:
         return m_string.toLongLong();
@@ -97,7 +119,7 @@ quint64 ZWFormatArg::unsignedValue() const
     case Kind::Unsigned:
         return m_unsigned;
     case Kind::Variant:
-        return m_variant.toULongLong();
+        return isFloatingPoint(m_variant) ? static_cast<quint64>(signedValue()) : m_variant.toULongLong();
     default:
         return static_cast<quint64>(signedValue());
     }
@@ -143,7 +165,15 @@ char* ZWWriteDescriptionOfDouble(char* out, double value)
         return copy(value < 0 ? "-inf" : "inf");
     if (value == 0)
         return copy(std::signbit(value) ? "-0" : "0");
-    return std::to_chars(out, out + kZWDescriptionOfDoubleMaxLength, value).ptr;
+    // The shortest digits that read back exactly, in plain notation unless the decimal exponent is
+    // below -4 or at least 17 ("100000", "0.0001", "1e+20", "1e-05").
+    char* end = std::to_chars(out, out + kZWDescriptionOfDoubleMaxLength, value, std::chars_format::scientific).ptr;
+    const char* e = std::find(out, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    if (exponent < -4 || exponent >= 17)
+        return end;
+    return std::to_chars(out, out + kZWDescriptionOfDoubleMaxLength, value, std::chars_format::fixed).ptr;
 }
 
 QString ZWDescriptionOfDouble(double value)
@@ -279,11 +309,36 @@ QString ZWDescriptionOfVariant(const QVariant& value)
 
 namespace {
 
+// How wide the integer argument of d, i, u, x, X, o and c is: a plain conversion takes an int (32
+// bits), "hh" a char, "h" a short, and "l", "ll", "q", "z", "t" and "j" 64 bits.
+enum class Length { Int, Char, Short, Wide };
+
 struct Spec {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = -1;
     int precision = -1;
+    Length length = Length::Int;
 };
+
+// Widths and precisions beyond these are cut (a format asking for more is broken or hostile).
+constexpr int kMaxWidth = 4096;
+constexpr int kMaxPrecision = 400;
+
+// Reads a run of digits at `i`, saturating at `limit`; -1 when there are none.
+int readNumber(const QString& format, int& i, int limit)
+{
+    int value = -1;
+    while (i < format.size() && format[i].isDigit()) {
+        value = std::min((value < 0 ? 0 : value) * 10 + format[i++].digitValue(), limit);
+    }
+    return value;
+}
+
+// An int argument ("*"), as the platform reads it: the low 32 bits.
+qint64 intArgument(const ZWFormatArg& arg)
+{
+    return static_cast<qint32>(static_cast<quint32>(arg.signedValue()));
+}
 
 QString pad(QString body, const Spec& s, bool numeric)
 {
@@ -314,17 +369,50 @@ QString withSign(QString digits, bool negative, const Spec& s)
     return digits;
 }
 
+// The argument cut to the width its length modifier gives it.
+qint64 signedOfLength(const ZWFormatArg& arg, Length length)
+{
+    const quint64 bits = static_cast<quint64>(arg.signedValue());
+    switch (length) {
+    case Length::Char:
+        return static_cast<qint8>(static_cast<quint8>(bits));
+    case Length::Short:
+        return static_cast<qint16>(static_cast<quint16>(bits));
+    case Length::Int:
+        return static_cast<qint32>(static_cast<quint32>(bits));
+    case Length::Wide:
+        break;
+    }
+    return static_cast<qint64>(bits);
+}
+
+quint64 unsignedOfLength(const ZWFormatArg& arg, Length length)
+{
+    const quint64 bits = arg.unsignedValue();
+    switch (length) {
+    case Length::Char:
+        return bits & 0xffu;
+    case Length::Short:
+        return bits & 0xffffu;
+    case Length::Int:
+        return bits & 0xffffffffu;
+    case Length::Wide:
+        break;
+    }
+    return bits;
+}
+
 QString formatInteger(const ZWFormatArg& arg, QChar conv, const Spec& s)
 {
     QString digits;
     bool negative = false;
     if (conv == QLatin1Char('d') || conv == QLatin1Char('i')) {
-        const qint64 v = arg.signedValue();
+        const qint64 v = signedOfLength(arg, s.length);
         negative = v < 0;
         const quint64 mag = negative ? (0 - static_cast<quint64>(v)) : static_cast<quint64>(v);
         digits = QString::number(mag);
     } else {
-        const quint64 v = arg.unsignedValue();
+        const quint64 v = unsignedOfLength(arg, s.length);
         const int base = conv == QLatin1Char('o') ? 8 : (conv == QLatin1Char('u') ? 10 : 16);
         digits = QString::number(v, base);
         if (conv == QLatin1Char('X'))
@@ -411,10 +499,8 @@ QString ZWStringWithFormat(const QString& format, const QList<ZWFormatArg>& args
         int positional = -1;
         {
             int j = i;
-            int num = 0;
-            while (j < n && format[j].isDigit())
-                num = num * 10 + format[j++].digitValue();
-            if (j < n && j > i && format[j] == QLatin1Char('$')) {
+            const int num = readNumber(format, j, 1 << 20);
+            if (j < n && num > 0 && format[j] == QLatin1Char('$')) {
                 positional = num - 1;
                 i = j + 1;
             }
@@ -438,34 +524,44 @@ QString ZWStringWithFormat(const QString& format, const QList<ZWFormatArg>& args
                 break;
         }
         if (i < n && format[i] == QLatin1Char('*')) {
-            s.width = static_cast<int>(argAt(next++).signedValue());
-            if (s.width < 0) {
+            qint64 width = intArgument(argAt(next++));
+            if (width < 0) {
                 s.left = true;
-                s.width = -s.width;
+                width = -width;
             }
+            s.width = int(std::min<qint64>(width, kMaxWidth));
             ++i;
         } else {
-            int w = -1;
-            while (i < n && format[i].isDigit())
-                w = (w < 0 ? 0 : w * 10) + format[i++].digitValue();
-            s.width = w;
+            s.width = readNumber(format, i, kMaxWidth);
         }
         if (i < n && format[i] == QLatin1Char('.')) {
             ++i;
             if (i < n && format[i] == QLatin1Char('*')) {
-                s.precision = static_cast<int>(argAt(next++).signedValue());
+                const qint64 precision = intArgument(argAt(next++));
+                s.precision = precision < 0 ? -1 : int(std::min<qint64>(precision, kMaxPrecision)); // negative: none
                 ++i;
             } else {
-                int p = 0;
-                while (i < n && format[i].isDigit())
-                    p = p * 10 + format[i++].digitValue();
-                s.precision = p;
+                s.precision = std::max(readNumber(format, i, kMaxPrecision), 0);
             }
         }
-        s.width = qMin(s.width, 4096);
-        s.precision = qMin(s.precision, 400);
-        while (i < n && QStringLiteral("hlqLzjt").contains(format[i]))
+        if (i < n && format[i] == QLatin1Char('h')) {
             ++i;
+            s.length = Length::Short;
+            if (i < n && format[i] == QLatin1Char('h')) {
+                ++i;
+                s.length = Length::Char;
+            }
+        } else if (i < n && format[i] == QLatin1Char('l')) {
+            ++i;
+            s.length = Length::Wide;
+            if (i < n && format[i] == QLatin1Char('l'))
+                ++i;
+        } else if (i < n && QStringLiteral("qzjt").contains(format[i])) {
+            ++i;
+            s.length = Length::Wide;
+        } else if (i < n && format[i] == QLatin1Char('L')) {
+            ++i; // long double: the same double here
+        }
         if (i >= n) {
             out += format.mid(start);
             break;
@@ -507,13 +603,11 @@ QString ZWStringWithFormat(const QString& format, const QList<ZWFormatArg>& args
             consume();
             out += formatInteger(arg, conv, s);
             break;
-        case 'D':
-            consume();
-            out += formatInteger(arg, QLatin1Char('d'), s);
-            break;
+        case 'D': // the old spellings of %ld and %lu
         case 'U':
             consume();
-            out += formatInteger(arg, QLatin1Char('u'), s);
+            s.length = Length::Wide;
+            out += formatInteger(arg, conv == QLatin1Char('D') ? QLatin1Char('d') : QLatin1Char('u'), s);
             break;
         case 'f':
         case 'F':
@@ -527,9 +621,12 @@ QString ZWStringWithFormat(const QString& format, const QList<ZWFormatArg>& args
         case 'c':
         case 'C': {
             consume();
-            const qint64 code = arg.signedValue();
+            // %c takes a char (read as Latin-1), %C a UTF-16 unit, %lc a whole code point.
+            const Length length = conv == QLatin1Char('C') ? Length::Short : s.length == Length::Int ? Length::Char : s.length;
+            const quint64 code = unsignedOfLength(arg, length);
             const char32_t cp = static_cast<char32_t>(code);
-            out += pad(code > 0 && code <= 0x10FFFF ? QString::fromUcs4(&cp, 1) : QString(), s, false);
+            const bool printable = code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+            out += pad(printable ? QString::fromUcs4(&cp, 1) : QString(), s, false);
             break;
         }
         case 'p': {

@@ -62,10 +62,13 @@ private:
     QVariant m_variant;
 };
 
-// Formats like the platform's string formatting: %@ %d %i %u %ld %lld %lu %x %X %lx %o %f %.Nf %e %g
-// %s %c %p %% with flags (-, +, space, 0, #), width and precision (also "*"), and positional
-// arguments ("%2$@"). Locale-independent: the decimal point is always ".". A missing object prints
-// "(null)"; a missing argument prints as nothing or 0.
+// Formats like the platform's string formatting: %@ %d %i %u %x %X %o %f %.Nf %e %g %s %c %p %% with
+// flags (-, +, space, 0, #), width and precision (also "*"), and positional arguments ("%2$@").
+// Integer conversions take the platform's argument sizes: a plain %d, %u or %x an int of 32 bits
+// ("%u" of -1 is "4294967295"), "hh" a char, "h" a short, and "l", "ll", "q", "z", "t" and "j" 64
+// bits. "%@" of a number prints its description (ZWDescriptionOfVariant). Locale-independent: the
+// decimal point is always ".". A missing object prints "(null)"; a missing argument prints as
+// nothing or 0. Digit runs, widths and precisions are cut at sane bounds.
 QString ZWStringWithFormat(const QString& format, const QList<ZWFormatArg>& args);
 
 template <class... A> QString ZWFormat(const QString& format, const A&... args)
@@ -77,7 +80,12 @@ template <class... A> QString ZWFormat(const QString& format, const A&... args)
 // objects print them, lists and maps in the platform's property-list-like form.
 QString ZWDescriptionOfVariant(const QVariant& value);
 
-// Formats a double the way the platform's number objects describe themselves ("1", "0.5").
+// A double as a 64-bit integer: truncated, saturated at the ends of the range, 0 for NaN.
+qint64 ZWSaturatedInt64(double value);
+
+// Formats a double the way the platform's number objects describe themselves: the shortest digits
+// that read back exactly, in plain notation unless the decimal exponent is below -4 or at least 17
+// ("1", "0.5", "100000", "0.0001", "120000000", "1e+20", "1e-05").
 QString ZWDescriptionOfDouble(double value);
 // The same text written at `out` (room for kZWDescriptionOfDoubleMaxLength characters, no terminator
 // added); answers the end of what was written.

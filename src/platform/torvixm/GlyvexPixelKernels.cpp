@@ -576,7 +576,8 @@ void GlyvexBlurImage(const GlyvexImage& image, double sigmaX, double sigmaY, int
         const long pixels = long(width) * long(height);
         const int target = inPlace ? 1 : int(std::clamp(pixels / kMinBlurTilePixels, 1L, long(KMParallelThreadCount())));
         const int minWidth = std::max(64, 4 * plan.delayX()), minHeight = std::max(64, 4 * plan.delayY());
-        const auto [across, down] = tileGrid(target, width, height, minWidth, minHeight);
+        const auto grid = tileGrid(target, width, height, minWidth, minHeight);
+        const int across = grid.first, down = grid.second; // plain names: lambdas below capture them
         // Tile columns start on multiples of 8 pixels (where the dither pattern starts).
         const auto columnAt = [&](int i) { return i == across ? width : int(long(width) * i / across) / 8 * 8; };
         const auto rowAt = [&](int j) { return int(long(height) * j / down); };

@@ -1,5 +1,6 @@
 // The kernels for x86-64 processors with AVX2, chosen at run time. Every header is included before
-// the target switch below, so that only the kernels themselves are compiled for AVX2.
+// the target switch below, so that only the kernels themselves are compiled for AVX2 (gcc switches
+// the target for a region; clang gives every function in it the target attribute).
 
 #include "GlyvexImage.h"
 #include "GlyvexPixelKernels.h"
@@ -12,11 +13,19 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #define GLYVEX_SIMD_AVX2 1
 #include "GlyvexSimdKernelsImpl.h"
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const GlyvexSimdKernels* GlyvexSimdKernelsAVX2()
 {

@@ -192,7 +192,7 @@ void blendRowsBoth(int y0, int y1, int width, uint16_t opacity255, const GlyvexI
                    GlyvexImage& out)
 {
     const Lanes opacity = splat(opacity255);
-    const auto step = [opacity](const uint32_t* f, const uint32_t* b, const uint32_t*, uint32_t* o) {
+    const auto step = [=](const uint32_t* f, const uint32_t* b, const uint32_t*, uint32_t* o) {
         Lanes s0 = loadPixels(f), s1 = loadPixels(f + kPixels);
         if constexpr (Scale) {
             s0 = mul255(s0, opacity);

@@ -6,6 +6,7 @@
 #include "ZWKeyedUnarchiver.h"
 #include "ZWStringFormat.h"
 #include "ZWVariantKinds.h"
+#include "ZWXMLMarkup.h"
 
 #include <QHash>
 #include <QSet>
@@ -335,6 +336,13 @@ std::shared_ptr<GlyvexTree> GlyvexTorvixFormat::readTree(const QByteArray& data,
     if (data.size() > kMaxFileBytes) {
         ZWError::set(error, kGlyvexErrorDomain, kGlyvexErrorTooLarge,
                      ZWFormat("effect file: larger than %ld bytes", qint64(kMaxFileBytes)));
+        return nullptr;
+    }
+    // The XML reader checks each attribute of an element against all before it: more attributes
+    // than any element of the format has are refused before it starts.
+    if (ZWMeasureXMLMarkup(QByteArrayView(data)).mostAttributes > kMaxAttributes) {
+        ZWError::set(error, kGlyvexErrorDomain, kGlyvexErrorTooLarge,
+                     ZWFormat("effect file: an element with more than %d attributes", kMaxAttributes));
         return nullptr;
     }
     Reader reader(data, delegate);

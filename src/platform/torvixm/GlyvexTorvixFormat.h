@@ -29,6 +29,7 @@ public:
     static constexpr int kVersion = 1;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr int kMaxNodes = 4096;
+    static constexpr int kMaxAttributes = 64; // in one element
 
     // The tree of a whole file, or none with `error` filled.
     static std::shared_ptr<GlyvexTree> readTree(const QByteArray& data, ZWKeyedUnarchiverDelegate* delegate,

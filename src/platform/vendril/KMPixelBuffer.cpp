@@ -452,27 +452,33 @@ KMPixelBufferRef KMPixelBufferCreateScaled(KMPixelBufferRef source, uint32_t wid
 
 // --- platform bitmaps
 
-KMPixelBufferRef KMPixelBufferCreateFromNSBitmapImageRep(const QImage& image, KMError* error)
+KMPixelBufferRef KMPixelBufferCreateFromNSBitmapImageRep(QImage image, KMError* error)
 {
     if (image.isNull()) {
         KMFailPixelBuffer(error, kKMErrorInvalidArgument,
                           QStringLiteral("KMPixelBufferCreateFromNSBitmapImageRep: no image"));
         return nullptr;
     }
-    const QImage premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied
-                                     ? image
-                                     : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (premultiplied.isNull()) {
+    if (!KMCheckImageSize(uint32_t(image.width()), uint32_t(image.height()), kKMPixelFormat_RGBA8,
+                          "KMPixelBufferCreateFromNSBitmapImageRep", error))
+        return nullptr;
+    // Format 1 is the image's premultiplied ARGB32 in the same layout, so the buffer keeps the image's
+    // own memory: converted in place when the depth allows (a decoded image is never held twice).
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    auto* owner = new QImage(std::move(image));
+    uchar* pixels = owner->isNull() ? nullptr : owner->bits(); // a shared image is copied here
+    if (!pixels) {
+        delete owner;
         KMFailPixelBuffer(error, kKMErrorOutOfMemory,
                           QStringLiteral("KMPixelBufferCreateFromNSBitmapImageRep: conversion failed"));
         return nullptr;
     }
-    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, uint32_t(premultiplied.width()),
-                                                  uint32_t(premultiplied.height()), kKMPixelFormat_RGBA8, error);
+    KMPixelBufferRef buffer = KMPixelBufferCreateForData(
+        uint32_t(owner->width()), uint32_t(owner->height()), kKMPixelFormat_RGBA8, pixels, size_t(owner->bytesPerLine()),
+        [](void*, void* info) { delete static_cast<QImage*>(info); }, owner, error);
     if (!buffer)
-        return nullptr;
-    for (uint32_t y = 0; y < buffer->height; ++y)
-        std::memcpy(buffer->row(y), premultiplied.constScanLine(int(y)), size_t(buffer->width) * 4);
+        delete owner;
     return buffer;
 }
 

@@ -48,8 +48,10 @@ KMPixelBufferRef KMPixelBufferCreateFromFileAtPath(const char16_t* path, size_t 
 KMPixelBufferRef KMPixelBufferCreateFromFileInMemory(const void* bytes, size_t length, const char* typeHint,
                                                      KMError* error);
 
-// From a platform bitmap (any QImage format) into a buffer of format 1 (premultiplied).
-KMPixelBufferRef KMPixelBufferCreateFromNSBitmapImageRep(const QImage& image, KMError* error);
+// From a platform bitmap (any QImage format) into a buffer of format 1 (premultiplied). The buffer
+// keeps the image's memory (converted in place where the depth allows) when the caller hands the
+// image over (std::move) and nothing else shares it; otherwise it gets a copy.
+KMPixelBufferRef KMPixelBufferCreateFromNSBitmapImageRep(QImage image, KMError* error);
 // A new platform bitmap (QImage::Format_ARGB32_Premultiplied, deep copy); a null QImage on failure.
 // `options` is not used and may be null.
 QImage KMPixelBufferCopyAsNSBitmapImageRep(KMPixelBufferRef buffer, KMMapRef options, KMError* error = nullptr);

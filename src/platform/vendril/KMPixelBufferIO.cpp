@@ -205,6 +205,9 @@ KMPixelBufferRef KMPixelBufferCreateFromSerializedData(const void* bytes, size_t
 
 namespace {
 
+// Decodes within the size limits: the size a file declares is checked before anything is decoded,
+// the decoder may not allocate more than the limit (for files that declare no size), and the
+// decoded image becomes the buffer without a copy where its depth allows.
 KMPixelBufferRef decodeImage(QImageReader& reader, const QString& what, KMError* error)
 {
     const KMPlatformSettings settings = KMPlatformGetSettings();
@@ -219,7 +222,7 @@ KMPixelBufferRef decodeImage(QImageReader& reader, const QString& what, KMError*
         KMFailPixelBuffer(error, kKMErrorDecodeFailed, ZWFormat("could not read %@: %@", what, reader.errorString()));
         return nullptr;
     }
-    return KMPixelBufferCreateFromNSBitmapImageRep(image, error);
+    return KMPixelBufferCreateFromNSBitmapImageRep(std::move(image), error);
 }
 
 QByteArray readerFormatForHint(const char* typeHint)

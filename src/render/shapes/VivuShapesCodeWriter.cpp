@@ -91,13 +91,23 @@ qint64 writtenVertexCount(const SampledPiece& piece)
     return piece.closed ? piece.count - 1 : piece.count;
 }
 
-// A piece's vertex statements: the first with `move`, the others with `line` (each a format taking
-// the two coordinates), two spaces after the first and a line break after every fifth further one.
+// A piece's vertex statements: "<move>x<unit>, y<unit>);" for the first vertex and "<line>…" for the
+// others, two spaces after the first and a line break after every fifth further one. The heads hold
+// variable names, so they are pasted as text, never read as a format.
 void appendPieceStatements(QString& target, const SampledPiece& piece, const QString& move, const QString& line,
-                           const QString& breakText)
+                           QLatin1String unit, const QString& breakText)
 {
+    auto statement = [&](const QString& head, const QPointF& p) {
+        target += head;
+        target += D(p.x());
+        target += unit;
+        target += QLatin1String(", ");
+        target += D(p.y());
+        target += unit;
+        target += QLatin1String(");\n");
+    };
     const qint64 count = writtenVertexCount(piece);
-    target += ZWFormat(move, D(piece.points[0].x()), D(piece.points[0].y()));
+    statement(move, piece.points[0]);
     target += QStringLiteral("  ");
     bool pendingBreak = false;
     for (qint64 j = 1; j < count; ++j) {
@@ -105,8 +115,7 @@ void appendPieceStatements(QString& target, const SampledPiece& piece, const QSt
             target += breakText;
             pendingBreak = false;
         }
-        const QPointF& p = piece.points[size_t(j)];
-        target += ZWFormat(line, D(p.x()), D(p.y()));
+        statement(line, piece.points[size_t(j)]);
         if ((j - 1) % 5 == 4)
             pendingBreak = true;
     }
@@ -263,8 +272,7 @@ QString VivuShapesCodeWriter::writeIOSQuartzCode(const QString& pathVarName, qin
                 hasPath = true;
                 if (!(lastPiece.closed || !weighted || withArray))
                     continue;
-                appendPieceStatements(*target, lastPiece, moveHead + QStringLiteral("%@, %@);\n"),
-                                      lineHead + QStringLiteral("%@, %@);\n"), QStringLiteral("\n  "));
+                appendPieceStatements(*target, lastPiece, moveHead, lineHead, QLatin1String(""), QStringLiteral("\n  "));
                 if (lastPiece.closed) {
                     *target += withArray ? ZWFormat(QStringLiteral("CGPathCloseSubpath(%@);\n"), P)
                                          : QStringLiteral("CGContextClosePath(ctx);\n");
@@ -407,8 +415,8 @@ QString VivuShapesCodeWriter::writeAndroidCanvasCode(const QString& pathVarName,
             // kept in arrays, where the stroke draws the whole path.
             if (!(lastPiece.closed || !weighted || withArray))
                 continue;
-            appendPieceStatements(*target, lastPiece, P + QStringLiteral(".moveTo(%@f, %@f);\n"),
-                                  P + QStringLiteral(".lineTo(%@f, %@f);\n"), QStringLiteral("\n"));
+            appendPieceStatements(*target, lastPiece, P + QStringLiteral(".moveTo("), P + QStringLiteral(".lineTo("),
+                                  QLatin1String("f"), QStringLiteral("\n"));
             if (lastPiece.closed) {
                 *target += ZWFormat(QStringLiteral("%@.close();\n"), P);
                 closedWritten = true;

@@ -3,6 +3,7 @@
 #include "ZWSVGStyleSheet.h"
 #include "ZWSVGValueReader.h"
 #include "ZWStringFormat.h"
+#include "ZWXMLMarkup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,20 @@ bool checkEntityExpansion(const QXmlStreamEntityDeclarations& declarations, QStr
     return true;
 }
 
+bool checkMarkupSize(QStringView text, ZWError* error)
+{
+    const ZWXMLMarkupSize size = ZWMeasureXMLMarkup(text);
+    if (size.mostAttributes > ZWSVGDocument::kMaxAttributes)
+        return fail(error, ZWSVGDocument::TooLargeError,
+                    ZWFormat(QStringLiteral("The SVG file has an element with more than %d attributes."),
+                             ZWSVGDocument::kMaxAttributes));
+    if (size.longestDeclaration > ZWSVGDocument::kMaxDeclarationLength)
+        return fail(error, ZWSVGDocument::TooLargeError,
+                    ZWFormat(QStringLiteral("The SVG file's document type declaration is longer than %d characters."),
+                             ZWSVGDocument::kMaxDeclarationLength));
+    return true;
+}
+
 double attributeLength(const ZWSVGDocument& doc, const ZWSVGElement* e, const char* name, ZWSVGDocument::Axis axis)
 {
     return doc.lengthInPixels(e->attribute(QString::fromLatin1(name)), axis);
@@ -197,6 +212,8 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
     if (text.contains(parameterEntity))
         return fail(error, EntityExpansionError,
                     QStringLiteral("The SVG file was refused: it declares parameter entities."));
+    if (!checkMarkupSize(text, error))
+        return false;
 
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(true);
@@ -213,6 +230,11 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
         case QXmlStreamReader::DTD:
             if (!checkEntityExpansion(reader.entityDeclarations(), text, error))
                 return false;
+            // Markup inside entities is read where they are referenced.
+            for (const QXmlStreamEntityDeclaration& d : reader.entityDeclarations()) {
+                if (!checkMarkupSize(d.value(), error))
+                    return false;
+            }
             break;
         case QXmlStreamReader::StartElement: {
             if (++depth > kMaxDepth)
@@ -221,11 +243,15 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
             if (++count > kMaxElements)
                 return fail(error, TooLargeError,
                             ZWFormat(QStringLiteral("The SVG file has more than %ld elements."), kMaxElements));
+            if (reader.attributes().size() > kMaxAttributes) // attribute defaults of the document type
+                return fail(error, TooLargeError,
+                            ZWFormat(QStringLiteral("The SVG file has an element with more than %d attributes."),
+                                     kMaxAttributes));
             auto element = std::make_unique<ZWSVGElement>();
             element->m_localName = reader.name().toString();
             element->m_namespaceUri = reader.namespaceUri().toString();
             for (const QXmlStreamAttribute& a : reader.attributes()) {
-                keptCharacters += a.value().size();
+                keptCharacters += 1 + a.qualifiedName().size() + a.value().size();
                 element->m_attributes.append({a.namespaceUri().toString(), a.name().toString(), a.value().toString()});
             }
             if (keptCharacters > maxKeptCharacters)
@@ -234,6 +260,7 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
             ZWSVGElement* raw = element.get();
             if (current) {
                 raw->m_parent = current;
+                raw->m_index = current->childCount();
                 current->m_children.push_back(std::move(element));
             } else {
                 m_root = std::move(element);
@@ -283,7 +310,7 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
     };
     m_viewport = QSizeF(side(QStringLiteral("width"), boxW), side(QStringLiteral("height"), boxH));
 
-    // Ids, style attributes and style sheets, in document order.
+    // Ids, classes and style sheets, in document order.
     ZWSVGStyleSheet sheet;
     QList<ZWSVGElement*> all;
     QList<ZWSVGElement*> stack{m_root.get()};
@@ -293,8 +320,13 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
         const QString id = e->attribute(QStringLiteral("id"));
         if (!id.isEmpty() && !m_ids.contains(id))
             m_ids.insert(id, e);
-        if (e->hasAttribute(QStringLiteral("style")))
-            e->m_style = ZWSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style")));
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        for (const QString& name : e->attribute(QStringLiteral("class")).split(space, Qt::SkipEmptyParts)) {
+            if (!e->m_classSet.contains(name)) {
+                e->m_classSet.insert(name);
+                e->m_classes.append(name);
+            }
+        }
         if (e->m_localName == QLatin1String("style") && e->isSVG()) {
             const QString type = e->attribute(QStringLiteral("type")).trimmed();
             if (type.isEmpty() || type.compare(QLatin1String("text/css"), Qt::CaseInsensitive) == 0)
@@ -303,34 +335,86 @@ bool ZWSVGDocument::read(const QString& text, ZWError* error)
         for (auto it = e->m_children.rbegin(); it != e->m_children.rend(); ++it)
             stack.append(it->get());
     }
-    if (!sheet.isEmpty()) {
-        for (ZWSVGElement* e : all) {
-            const QStringList classes =
-                e->attribute(QStringLiteral("class")).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-            e->m_sheet = sheet.declarationsFor(e->m_localName, e->attribute(QStringLiteral("id")), classes);
+
+    // The cascade of the style attribute and the sheets, for every element.
+    qint64 budget = kMaxStyleMatchingSteps;
+    for (ZWSVGElement* e : all) {
+        ZWSVGStyleSheet::Declarations normal, important;
+        if (!sheet.isEmpty() && !sheet.declarationsFor(e, &normal, &important, &budget))
+            return fail(error, TooLargeError,
+                        ZWFormat(QStringLiteral("The SVG file's style sheets take more than %ld selector tests to apply."),
+                                 kMaxStyleMatchingSteps));
+        if (e->hasAttribute(QStringLiteral("style"))) {
+            const ZWSVGStyleSheet::Declarations inlineStyle =
+                ZWSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style")));
+            for (auto it = inlineStyle.cbegin(); it != inlineStyle.cend(); ++it)
+                (it->important ? important : normal).insert(it.key(), *it);
+        }
+        for (const ZWSVGStyleSheet::Declarations* layer : {&normal, &important}) {
+            for (auto it = layer->cbegin(); it != layer->cend(); ++it)
+                e->m_declared.insert(it.key(), it->value);
         }
     }
     return true;
 }
 
+std::optional<QString> ZWSVGDocument::specifiedValue(const ZWSVGElement* element, const QString& property) const
+{
+    if (auto it = element->m_declared.constFind(property); it != element->m_declared.constEnd())
+        return *it;
+    if (element->hasAttribute(property))
+        return element->attribute(property).trimmed();
+    return std::nullopt;
+}
+
+bool ZWSVGDocument::isInheritedProperty(const QString& property)
+{
+    return inheritedProperties().contains(property);
+}
+
+namespace {
+
+bool isInherit(const QString& value)
+{
+    return value.compare(QLatin1String("inherit"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 std::optional<QString> ZWSVGDocument::cascadedValue(const ZWSVGElement* element, const QString& property) const
 {
-    const bool inherited = inheritedProperties().contains(property);
+    const bool inherited = isInheritedProperty(property);
     for (const ZWSVGElement* e = element; e; e = e->parent()) {
-        std::optional<QString> value;
-        if (auto it = e->m_style.constFind(property); it != e->m_style.constEnd())
-            value = *it;
-        else if (auto it2 = e->m_sheet.constFind(property); it2 != e->m_sheet.constEnd())
-            value = *it2;
-        else if (e->hasAttribute(property))
-            value = e->attribute(property).trimmed();
-        if (value) {
-            if (value->compare(QLatin1String("inherit"), Qt::CaseInsensitive) != 0)
-                return value;
-            continue; // an explicit "inherit" takes the parent's value
-        }
-        if (!inherited)
+        const std::optional<QString> value = specifiedValue(e, property);
+        if (value && !isInherit(*value))
+            return value;
+        if (!value && !inherited)
             return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+ZWSVGDocument::InheritedValues ZWSVGDocument::inheritedValuesAt(const ZWSVGElement* element,
+                                                                const InheritedValues& parentValues) const
+{
+    InheritedValues values = parentValues;
+    for (const QString& property : inheritedProperties()) {
+        const std::optional<QString> value = specifiedValue(element, property);
+        if (value && !isInherit(*value))
+            values.insert(property, *value);
+    }
+    return values;
+}
+
+std::optional<QString> ZWSVGDocument::cascadedValue(const ZWSVGElement* element, const QString& property,
+                                                    const InheritedValues& parentValues) const
+{
+    const std::optional<QString> value = specifiedValue(element, property);
+    if (value && !isInherit(*value))
+        return value;
+    if (value || isInheritedProperty(property)) {
+        if (auto it = parentValues.constFind(property); it != parentValues.constEnd())
+            return *it;
     }
     return std::nullopt;
 }
@@ -343,13 +427,13 @@ bool ZWSVGDocument::isShapeElement(const ZWSVGElement* element)
     return element && element->isSVG() && shapes.contains(element->localName());
 }
 
-ZWSVGPath ZWSVGDocument::pathOfElement(const ZWSVGElement* e) const
+ZWSVGPath ZWSVGDocument::pathOfElement(const ZWSVGElement* e, qint64 maxElements) const
 {
     if (!isShapeElement(e))
         return {};
     const QString& name = e->localName();
     if (name == QLatin1String("path"))
-        return ZWSVGPath::fromPathData(e->attribute(QStringLiteral("d")));
+        return ZWSVGPath::fromPathData(e->attribute(QStringLiteral("d")), nullptr, maxElements);
     if (name == QLatin1String("rect")) {
         const bool hasRx = e->hasAttribute(QStringLiteral("rx")), hasRy = e->hasAttribute(QStringLiteral("ry"));
         double rx = attributeLength(*this, e, "rx", Axis::X), ry = attributeLength(*this, e, "ry", Axis::Y);
@@ -377,13 +461,18 @@ ZWSVGPath ZWSVGDocument::pathOfElement(const ZWSVGElement* e) const
                                  name == QLatin1String("polygon"));
 }
 
+QTransform ZWSVGDocument::ownTransform(const ZWSVGElement* element)
+{
+    return element->hasAttribute(QStringLiteral("transform"))
+               ? ZWSVGValueReader::transform(element->attribute(QStringLiteral("transform")))
+               : QTransform();
+}
+
 QTransform ZWSVGDocument::transformOfElement(const ZWSVGElement* element) const
 {
     QTransform transform;
-    for (const ZWSVGElement* e = element; e; e = e->parent()) {
-        if (e->hasAttribute(QStringLiteral("transform")))
-            transform = transform * ZWSVGValueReader::transform(e->attribute(QStringLiteral("transform")));
-    }
+    for (const ZWSVGElement* e = element; e; e = e->parent())
+        transform = transform * ownTransform(e);
     return transform;
 }
 

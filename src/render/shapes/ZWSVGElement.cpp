@@ -37,3 +37,13 @@ QString ZWSVGElement::href() const
         return attribute(QStringLiteral("href"));
     return attribute(kXLinkNamespace, QStringLiteral("href"));
 }
+
+ZWSVGElement* ZWSVGElement::previousSibling() const
+{
+    return m_parent && m_index > 0 ? m_parent->m_children[size_t(m_index - 1)].get() : nullptr;
+}
+
+bool ZWSVGElement::isLastChild() const
+{
+    return !m_parent || m_index + 1 == m_parent->childCount();
+}

@@ -93,6 +93,11 @@ void ZWSVGPath::arcTo(const QPointF& from, double rx, double ry, double xAxisRot
         delta -= 2 * M_PI;
     else if (sweep && delta < 0)
         delta += 2 * M_PI;
+    if (!std::isfinite(theta1) || !std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        !std::isfinite(rx) || !std::isfinite(ry)) {
+        lineTo(to); // numbers beyond the range of doubles once squared: no arc can be placed
+        return;
+    }
 
     auto point = [&](double t) {
         return QPointF(cx + rx * cosPhi * std::cos(t) - ry * sinPhi * std::sin(t),
@@ -139,7 +144,7 @@ QRectF ZWSVGPath::bounds() const
     return any ? QRectF(QPointF(minX, minY), QPointF(maxX, maxY)) : QRectF();
 }
 
-ZWSVGPath ZWSVGPath::fromPathData(QStringView data, bool* complete)
+ZWSVGPath ZWSVGPath::fromPathData(QStringView data, bool* complete, qint64 maxElements)
 {
     ZWSVGPath path;
     ZWSVGNumberScanner s(data);
@@ -166,6 +171,10 @@ ZWSVGPath ZWSVGPath::fromPathData(QStringView data, bool* complete)
     };
 
     while (!s.atEnd()) {
+        if (path.m_elements.size() >= maxElements) {
+            ok = false;
+            break;
+        }
         const QChar c = s.peek();
         if (isCommand(c)) {
             command = s.take();

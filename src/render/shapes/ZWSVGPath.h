@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QStringView>
+#include <limits>
 
 // One element of a path in absolute coordinates.
 struct ZWSVGPathElement {
@@ -26,7 +27,8 @@ public:
     void lineTo(const QPointF& p);
     void quadTo(const QPointF& c, const QPointF& p);
     void cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& p);
-    // An elliptical arc from `from` to `to` as cubic curves (a line when a radius is 0).
+    // An elliptical arc from `from` to `to` as cubic curves (a line when a radius is 0, or when the
+    // numbers are too large to place the arc).
     void arcTo(const QPointF& from, double rx, double ry, double xAxisRotationDegrees, bool largeArc, bool sweep,
                const QPointF& to);
     void close();
@@ -35,8 +37,10 @@ public:
     QRectF bounds() const;
 
     // Path data ("M10 10 h20 v20 z"). Data with an error gives the path up to the error, as SVG
-    // renders it; `complete` tells whether the whole text was read.
-    static ZWSVGPath fromPathData(QStringView data, bool* complete = nullptr);
+    // renders it; `complete` tells whether the whole text was read. Reading stops once the path
+    // holds `maxElements` elements (an arc may add three more).
+    static ZWSVGPath fromPathData(QStringView data, bool* complete = nullptr,
+                                  qint64 maxElements = std::numeric_limits<qint64>::max());
     // The basic shapes. A rectangle, circle or ellipse with a size of 0 or less has no path.
     static ZWSVGPath fromRect(double x, double y, double width, double height, double rx, double ry);
     static ZWSVGPath fromEllipse(double cx, double cy, double rx, double ry);

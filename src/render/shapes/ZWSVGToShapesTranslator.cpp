@@ -6,30 +6,23 @@
 #include "ZWSVGElement.h"
 #include "ZWSVGPath.h"
 #include "ZWSVGValueReader.h"
+#include "ZWStringFormat.h"
 
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-// Containers whose content is drawn only through references, never where it stands.
 const ZWColor kTransparent = ZWColor::colorWithRGBA_sRGB(0, 0, 0, 0);
 
+// Containers whose content is drawn only through references, never where it stands.
 bool isUndrawnContainer(const ZWSVGElement* e)
 {
     static const QSet<QString> names{QStringLiteral("defs"),    QStringLiteral("clipPath"), QStringLiteral("mask"),
                                      QStringLiteral("pattern"), QStringLiteral("marker"),   QStringLiteral("symbol")};
     return names.contains(e->localName());
-}
-
-bool insideUndrawnContainer(const ZWSVGElement* e)
-{
-    for (const ZWSVGElement* a = e->parent(); a; a = a->parent()) {
-        if (isUndrawnContainer(a))
-            return true;
-    }
-    return false;
 }
 
 QString valueOrEmpty(const std::optional<QString>& v)
@@ -59,12 +52,15 @@ QString referencedId(const QString& paint)
     return id;
 }
 
-// "currentColor" stands for the cascaded "color".
-QString resolvedColorText(const ZWSVGDocument& doc, const ZWSVGElement* e, const QString& text)
+bool isCurrentColor(const QString& text)
 {
-    if (text.trimmed().compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0)
-        return valueOrEmpty(doc.cascadedValue(e, QStringLiteral("color")));
-    return text;
+    return text.trimmed().compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0;
+}
+
+bool isHidden(const std::optional<QString>& visibility)
+{
+    return visibility && (visibility->compare(QLatin1String("hidden"), Qt::CaseInsensitive) == 0 ||
+                          visibility->compare(QLatin1String("collapse"), Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
@@ -87,74 +83,126 @@ ZWColor ZWSVGToShapesTranslator::CGColorFromColorStr(const QString& colorStr, co
     return colorFromPacked(packed);
 }
 
+struct ZWSVGToShapesTranslator::Gradient {
+    QList<const ZWSVGElement*> chain; // the element, then those it refers to for what it does not say
+    QList<ZWColor> colors;
+    QList<double> positions;
+};
+
+void ZWSVGToShapesTranslator::forEachDrawnShape(const ZWSVGElement* root, const ZWSVGDocument* document,
+                                                const std::function<void(Placed&&)>& visit)
+{
+    if (!root)
+        return;
+    // Depth first without recursion; a frame holds what the element's parent hands down.
+    std::vector<Placed> pending{{root, QTransform(), {}}};
+    while (!pending.empty()) {
+        Placed frame = std::move(pending.back());
+        pending.pop_back();
+        const ZWSVGElement* e = frame.element;
+        if (isUndrawnContainer(e))
+            continue; // nothing inside is drawn where it stands
+        QTransform transform;
+        ZWSVGDocument::InheritedValues inherited;
+        if (document) {
+            if (valueOrEmpty(document->cascadedValue(e, QStringLiteral("display"), frame.inherited))
+                    .compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+                continue; // neither the element nor anything inside it is drawn
+            transform = ZWSVGDocument::ownTransform(e) * frame.transform;
+            inherited = document->inheritedValuesAt(e, frame.inherited);
+        }
+        if (ZWSVGDocument::isShapeElement(e) &&
+            !(document && isHidden(document->cascadedValue(e, QStringLiteral("visibility"), frame.inherited))))
+            visit(Placed{e, transform, frame.inherited});
+        for (qsizetype i = e->childCount() - 1; i >= 0; --i)
+            pending.push_back({e->childAt(i), transform, inherited});
+    }
+}
+
 void ZWSVGToShapesTranslator::_collectShapeNodesRecursively(const ZWSVGElement* node,
                                                             QList<const ZWSVGElement*>& shapes)
 {
-    if (!node)
-        return;
-    if (ZWSVGDocument::isShapeElement(node) && !insideUndrawnContainer(node))
-        shapes.append(node);
-    for (qsizetype i = 0; i < node->childCount(); ++i)
-        _collectShapeNodesRecursively(node->childAt(i), shapes);
+    forEachDrawnShape(node, nullptr, [&](Placed&& placed) { shapes.append(placed.element); });
 }
 
 QList<ZWStyledShapePtr> ZWSVGToShapesTranslator::styledShapesFromSVGFileAtPath(const QString& path, ZWError* error)
 {
     const std::unique_ptr<ZWSVGDocument> document = ZWSVGDocument::documentWithContentsOfFile(path, error);
-    return document ? styledShapesFromSVGDocument(*document) : QList<ZWStyledShapePtr>();
+    return document ? styledShapesFromSVGDocument(*document, error) : QList<ZWStyledShapePtr>();
 }
 
 QList<ZWStyledShapePtr> ZWSVGToShapesTranslator::styledShapesFromSVGData(const QByteArray& data, ZWError* error)
 {
     const std::unique_ptr<ZWSVGDocument> document = ZWSVGDocument::documentWithData(data, error);
-    return document ? styledShapesFromSVGDocument(*document) : QList<ZWStyledShapePtr>();
+    return document ? styledShapesFromSVGDocument(*document, error) : QList<ZWStyledShapePtr>();
 }
 
-QList<ZWStyledShapePtr> ZWSVGToShapesTranslator::styledShapesFromSVGDocument(const ZWSVGDocument& document)
+QList<ZWStyledShapePtr> ZWSVGToShapesTranslator::styledShapesFromSVGDocument(const ZWSVGDocument& document,
+                                                                             ZWError* error)
 {
-    QList<const ZWSVGElement*> elements;
-    _collectShapeNodesRecursively(document.rootElement(), elements);
     QList<ZWStyledShapePtr> shapes;
-    for (const ZWSVGElement* element : elements) {
-        if (ZWStyledShapePtr shape = shapeForElement(document, element))
+    qint64 pathBudget = m_maxPathElements;
+    bool tooLarge = false;
+    m_gradients.clear();
+    forEachDrawnShape(document.rootElement(), &document, [&](Placed&& placed) {
+        if (tooLarge)
+            return;
+        if (ZWStyledShapePtr shape = shapeForElement(document, placed, &pathBudget))
             shapes.append(shape);
-    }
+        tooLarge = pathBudget < 0;
+    });
     m_currentShape = nullptr;
+    m_gradients.clear();
+    if (tooLarge) {
+        ZWError::set(error, kVivuErrorDomain, ZWSVGDocument::TooLargeError,
+                     ZWFormat(QStringLiteral("The SVG file's shapes hold more than %ld path elements."), m_maxPathElements));
+        return {};
+    }
     return shapes;
 }
 
-ZWStyledShapePtr ZWSVGToShapesTranslator::shapeForElement(const ZWSVGDocument& doc, const ZWSVGElement* e)
+ZWStyledShapePtr ZWSVGToShapesTranslator::shapeForElement(const ZWSVGDocument& doc, const Placed& placed,
+                                                          qint64* pathBudget)
 {
+    const ZWSVGElement* e = placed.element;
+    const ZWSVGPath path = doc.pathOfElement(e, *pathBudget + 1);
+    *pathBudget -= path.elements().size();
+    if (*pathBudget < 0)
+        return nullptr;
+
+    auto cascaded = [&](const char* property) {
+        return doc.cascadedValue(e, QString::fromLatin1(property), placed.inherited);
+    };
+    // "currentColor" stands for the cascaded "color".
+    auto resolved = [&](const QString& text) { return isCurrentColor(text) ? valueOrEmpty(cascaded("color")) : text; };
+
     auto shape = std::make_shared<ZWStyledShape>();
-    m_transform = doc.transformOfElement(e);
+    m_transform = placed.transform;
     // Stroke widths scale with the transform's mean scale.
     const double transformScale = std::sqrt(std::fabs(m_transform.m11() * m_transform.m22() -
                                                       m_transform.m12() * m_transform.m21()));
 
-    const std::optional<QString> strokeWidth = doc.cascadedValue(e, QStringLiteral("stroke-width"));
+    const std::optional<QString> strokeWidth = cascaded("stroke-width");
     const double width = strokeWidth ? doc.lengthInPixels(*strokeWidth, ZWSVGDocument::Axis::Other) : 1.0;
     shape->setStrokeWidth(width * m_scaleFactor * transformScale);
 
-    const std::optional<QString> stroke = doc.cascadedValue(e, QStringLiteral("stroke"));
-    const ZWColor strokeColor = CGColorFromColorStr(resolvedColorText(doc, e, valueOrEmpty(stroke)),
-                                                    valueOrEmpty(doc.cascadedValue(e, QStringLiteral("stroke-opacity"))));
+    const std::optional<QString> stroke = cascaded("stroke");
+    const ZWColor strokeColor = CGColorFromColorStr(resolved(valueOrEmpty(stroke)), valueOrEmpty(cascaded("stroke-opacity")));
     shape->setStrokeColor(strokeColor.isValid() ? strokeColor : kTransparent);
     shape->setStrokeStyle((strokeWidth || stroke) && strokeColor.isValid() && strokeColor.alpha() > 0
                               ? ZWStyledShape::StrokeSolid
                               : ZWStyledShape::StrokeNone);
-    shape->setStrokeCapStyle(valueOrEmpty(doc.cascadedValue(e, QStringLiteral("stroke-linecap"))) == QLatin1String("round")
-                                 ? ZWStyledShape::CapRound
-                                 : ZWStyledShape::CapButt);
+    shape->setStrokeCapStyle(valueOrEmpty(cascaded("stroke-linecap")) == QLatin1String("round") ? ZWStyledShape::CapRound
+                                                                                              : ZWStyledShape::CapButt);
 
-    const QString fill = valueOrEmpty(doc.cascadedValue(e, QStringLiteral("fill")));
-    std::optional<QString> fillOpacity = doc.cascadedValue(e, QStringLiteral("fill-opacity"));
+    const QString fill = valueOrEmpty(cascaded("fill"));
+    std::optional<QString> fillOpacity = cascaded("fill-opacity");
     if (!fillOpacity)
-        fillOpacity = doc.cascadedValue(e, QStringLiteral("opacity"));
-    const ZWColor fillColor = CGColorFromColorStr(resolvedColorText(doc, e, fill), valueOrEmpty(fillOpacity));
+        fillOpacity = cascaded("opacity");
+    const ZWColor fillColor = CGColorFromColorStr(resolved(fill), valueOrEmpty(fillOpacity));
 
-    const ZWSVGPath path = doc.pathOfElement(e);
     if (fill.trimmed().startsWith(QLatin1String("url"))) {
-        applyGradientFill(doc, e, fill.trimmed(), path.bounds(), *shape);
+        applyGradientFill(doc, fill.trimmed(), path.bounds(), *shape);
     } else {
         shape->setFillColor(fillColor.isValid() ? fillColor : kTransparent);
         shape->setFillStyle(fillColor.isValid() ? ZWStyledShape::FillColor : ZWStyledShape::FillNone);
@@ -174,27 +222,22 @@ ZWStyledShapePtr ZWSVGToShapesTranslator::shapeForElement(const ZWSVGDocument& d
     return shape;
 }
 
-void ZWSVGToShapesTranslator::applyGradientFill(const ZWSVGDocument& doc, const ZWSVGElement* e, const QString& fill,
-                                                const QRectF& pathBounds, ZWStyledShape& shape) const
+const ZWSVGToShapesTranslator::Gradient& ZWSVGToShapesTranslator::gradientOf(const ZWSVGDocument& doc,
+                                                                            const ZWSVGElement* gradient)
 {
-    shape.setFillStyle(ZWStyledShape::FillGradient);
-    const ZWSVGElement* gradient = doc.elementWithId(referencedId(fill));
-    if (!gradient)
-        return;
-
+    if (const auto known = m_gradients.constFind(gradient); known != m_gradients.constEnd())
+        return **known;
+    auto g = std::make_shared<Gradient>();
     // Gradients inherit stops and attributes from the gradient they refer to.
-    QList<const ZWSVGElement*> chain;
-    for (const ZWSVGElement* g = gradient; g && chain.size() < 32 && !chain.contains(g);) {
-        chain.append(g);
-        const QString href = g->href().trimmed();
-        g = href.startsWith(QLatin1Char('#')) ? doc.elementWithId(href.mid(1)) : nullptr;
+    for (const ZWSVGElement* e = gradient; e && g->chain.size() < 32 && !g->chain.contains(e);) {
+        g->chain.append(e);
+        const QString href = e->href().trimmed();
+        e = href.startsWith(QLatin1Char('#')) ? doc.elementWithId(href.mid(1)) : nullptr;
     }
-    QList<ZWColor> colors;
-    QList<double> positions;
-    for (const ZWSVGElement* g : chain) {
+    for (const ZWSVGElement* e : g->chain) {
         double previous = 0;
-        for (qsizetype i = 0; i < g->childCount(); ++i) {
-            const ZWSVGElement* stop = g->childAt(i);
+        for (qsizetype i = 0; i < e->childCount(); ++i) {
+            const ZWSVGElement* stop = e->childAt(i);
             if (stop->localName() != QLatin1String("stop") || !stop->isSVG())
                 continue;
             QString offsetText = stop->attribute(QStringLiteral("offset")).trimmed();
@@ -208,25 +251,38 @@ void ZWSVGToShapesTranslator::applyGradientFill(const ZWSVGDocument& doc, const 
             // Offsets are clamped to 0 … 1 and never go back.
             offset = std::max(std::clamp(offset, 0.0, 1.0), previous);
             previous = offset;
-            const std::optional<QString> colorText = doc.cascadedValue(stop, QStringLiteral("stop-color"));
+            std::optional<QString> colorText = doc.cascadedValue(stop, QStringLiteral("stop-color"));
+            if (colorText && isCurrentColor(*colorText))
+                colorText = valueOrEmpty(doc.cascadedValue(stop, QStringLiteral("color")));
             const quint32 packed =
-                ZWSVGValueReader::packedColor(colorText ? resolvedColorText(doc, stop, *colorText) : QStringLiteral("black"))
-                    .value_or(0x000000ffu);
+                ZWSVGValueReader::packedColor(colorText ? *colorText : QStringLiteral("black")).value_or(0x000000ffu);
             const double opacity =
                 ZWSVGValueReader::opacity(valueOrEmpty(doc.cascadedValue(stop, QStringLiteral("stop-opacity")))).value_or(1.0);
             const ZWColor color = colorFromPacked(packed);
-            colors.append(color.colorWithAlpha(color.alpha() * opacity));
-            positions.append(offset);
+            g->colors.append(color.colorWithAlpha(color.alpha() * opacity));
+            g->positions.append(offset);
         }
-        if (!colors.isEmpty())
+        if (!g->colors.isEmpty())
             break;
     }
-    if (colors.size() < 2)
+    return **m_gradients.insert(gradient, g);
+}
+
+void ZWSVGToShapesTranslator::applyGradientFill(const ZWSVGDocument& doc, const QString& fill, const QRectF& pathBounds,
+                                                ZWStyledShape& shape)
+{
+    shape.setFillStyle(ZWStyledShape::FillGradient);
+    const ZWSVGElement* element = doc.elementWithId(referencedId(fill));
+    if (!element)
         return;
-    auto style = ZWGradientStyle::gradientStyleWithGradient(std::make_shared<ZWGradient>(colors, positions));
+    const Gradient& gradient = gradientOf(doc, element);
+    if (gradient.colors.size() < 2)
+        return;
+    auto style =
+        ZWGradientStyle::gradientStyleWithGradient(std::make_shared<ZWGradient>(gradient.colors, gradient.positions));
 
     auto attribute = [&](const QString& name) -> QString {
-        for (const ZWSVGElement* g : chain) {
+        for (const ZWSVGElement* g : gradient.chain) {
             if (g->hasAttribute(name))
                 return g->attribute(name);
         }

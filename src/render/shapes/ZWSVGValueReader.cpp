@@ -1,7 +1,7 @@
 #include "ZWSVGValueReader.h"
 
-#include <QColor>
-#include <QRegularExpression>
+#include "ZWCSSColor.h"
+
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -57,11 +57,6 @@ std::optional<double> scanNumber(QStringView text, qsizetype& pos)
         return std::nullopt;
     pos = i;
     return value;
-}
-
-int byteFromComponent(double v)
-{
-    return std::clamp(int(std::lround(v)), 0, 255);
 }
 
 quint32 pack(int r, int g, int b, int a)
@@ -252,65 +247,9 @@ QTransform ZWSVGValueReader::transform(QStringView text, bool* ok)
 
 std::optional<quint32> ZWSVGValueReader::packedColor(QStringView input)
 {
-    const QString text = input.trimmed().toString();
-    if (text.isEmpty())
+    const std::optional<std::array<double, 4>> rgba = ZWCSSColorFromString(input.toString());
+    if (!rgba)
         return std::nullopt;
-    if (text.startsWith(QLatin1Char('#'))) {
-        const QString hex = text.mid(1);
-        bool ok = false;
-        const quint32 v = hex.toUInt(&ok, 16);
-        if (!ok)
-            return std::nullopt;
-        auto nibble = [&](int shift) { return int((v >> shift) & 0xf) * 17; };
-        switch (hex.size()) {
-        case 3:
-            return pack(nibble(8), nibble(4), nibble(0), 255);
-        case 4:
-            return pack(nibble(12), nibble(8), nibble(4), nibble(0));
-        case 6:
-            return (v << 8) | 0xff;
-        case 8:
-            return v;
-        default:
-            return std::nullopt;
-        }
-    }
-    const QString lower = text.toLower();
-    if (lower.startsWith(QLatin1String("rgb"))) {
-        const qsizetype open = lower.indexOf(QLatin1Char('('));
-        const qsizetype close = lower.lastIndexOf(QLatin1Char(')'));
-        const QString fn = lower.left(open).trimmed();
-        if (open < 0 || close < open || (fn != QLatin1String("rgb") && fn != QLatin1String("rgba")) ||
-            !lower.mid(close + 1).trimmed().isEmpty())
-            return std::nullopt;
-        QString args = lower.mid(open + 1, close - open - 1);
-        args.replace(QLatin1Char('/'), QLatin1Char(' '));
-        const QStringList parts = args.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
-        if (parts.size() != 3 && parts.size() != 4)
-            return std::nullopt;
-        int bytes[4] = {0, 0, 0, 255};
-        for (int i = 0; i < parts.size(); ++i) {
-            QStringView p = parts[i];
-            const bool percent = p.endsWith(QLatin1Char('%'));
-            if (percent)
-                p.chop(1);
-            const auto v = number(p);
-            if (!v)
-                return std::nullopt;
-            if (i == 3)
-                bytes[3] = byteFromComponent(std::clamp(percent ? *v / 100.0 : *v, 0.0, 1.0) * 255.0);
-            else
-                bytes[i] = byteFromComponent(percent ? *v * 255.0 / 100.0 : *v);
-        }
-        return pack(bytes[0], bytes[1], bytes[2], bytes[3]);
-    }
-    if (lower == QLatin1String("transparent"))
-        return 0u;
-    // Colour keywords: letters only, looked up in the SVG keyword table Qt carries.
-    if (std::all_of(lower.begin(), lower.end(), [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); })) {
-        const QColor color = QColor::fromString(lower);
-        if (color.isValid())
-            return pack(color.red(), color.green(), color.blue(), 255);
-    }
-    return std::nullopt;
+    const auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    return pack(byte((*rgba)[0]), byte((*rgba)[1]), byte((*rgba)[2]), byte((*rgba)[3]));
 }

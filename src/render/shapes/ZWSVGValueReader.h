@@ -30,9 +30,10 @@ public:
     // says, only when nothing could be read).
     static QTransform transform(QStringView text, bool* ok = nullptr);
 
-    // A colour as four bytes packed 0xRRGGBBAA: "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", "rgb(…)",
-    // "rgba(…)" (numbers or percentages), "transparent" and the SVG colour keywords. None for text it
-    // cannot read ("none", "currentColor" and "inherit" are the caller's to resolve).
+    // A colour as four bytes packed 0xRRGGBBAA, read as CSS reads it (ZWCSSColorFromString): "#rgb",
+    // "#rgba", "#rrggbb", "#rrggbbaa", "rgb(…)", "rgba(…)", "hsl(…)", "hsla(…)", "transparent" and
+    // the colour keywords. None for text it cannot read ("none", "currentColor" and "inherit" are
+    // the caller's to resolve).
     static std::optional<quint32> packedColor(QStringView text);
 };
 

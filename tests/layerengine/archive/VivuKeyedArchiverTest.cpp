@@ -1,3 +1,4 @@
+#include "PlinthHostileFiles.h"
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
 #include "ZWClassRegistry.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -278,6 +280,14 @@ TEST(VivuKeyedUnarchiver, DescriptorsReadOnlyInsideThePackage)
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("secret.txt")), "outside"));
     QDir().mkpath(package + QStringLiteral("/folder"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("secret.txt")), package + QStringLiteral("/link.txt")));
+    // Side files that are no plain files, or too large, and a link chain too long for realpath().
+    ASSERT_EQ(::mkfifo(QFile::encodeName(package + QStringLiteral("/pipe.jpg")).constData(), 0600), 0);
+    {
+        QFile sparse(package + QStringLiteral("/huge.mov"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(VivuKeyedUnarchiver::kMaxProjectFileSize + 1));
+    }
+    ASSERT_TRUE(PlinthMakeOverlongLinkChain(package, QStringLiteral("x"), dir.filePath(QStringLiteral("secret.txt"))));
 
     const QByteArray inlineData("inline");
     const struct {
@@ -302,6 +312,9 @@ TEST(VivuKeyedUnarchiver, DescriptorsReadOnlyInsideThePackage)
         {"no components", QStringList{}, true, inlineData, 0},
         {"not a list", QStringLiteral("clip7"), true, inlineData, 0},
         {"link leading outside", QStringList{"link.txt"}, true, inlineData, 0},
+        {"link chain too long for realpath", QStringList{"x"}, true, inlineData, 0},
+        {"pipe", QStringList{"pipe.jpg"}, true, inlineData, 0},
+        {"file over the size limit", QStringList{"huge.mov"}, true, inlineData, 0},
     };
     VivuKeyedUnarchiver unarchiver(QByteArray(), nullptr, package);
     for (const auto& c : cases) {
@@ -323,6 +336,7 @@ TEST(VivuKeyedUnarchiver, DescriptorsReadOnlyInsideThePackage)
             EXPECT_TRUE(log.contains(QStringLiteral("(isDir %1)").arg(c.logIsDir))) << c.what;
         }
     }
+    PlinthRemoveTree(package);
 }
 
 TEST(VivuKeyedUnarchiver, CollectsMissingPluginsAndConsultsTheProject)

@@ -25,6 +25,19 @@ TEST(ZWJSON, OrderedFormKeepsKeyOrderAndNumberKinds)
     EXPECT_EQ(ZWJSON().stringWithObject(outer, &error).toUtf8(), QByteArray(R"({"a":1,"b":)") + text + '}');
     ASSERT_NE(ZWOrderedJSONInVariant(outer.value(QStringLiteral("b"))), nullptr);
     EXPECT_EQ(ZWOrderedJSONInVariant(QVariant(1)), nullptr);
+
+    // A repeated key keeps its first place and takes its last value, in objects of any width.
+    QByteArray wide = R"({"b":1,"a":2,"b":{"x":[3]})";
+    for (int i = 0; i < 100; ++i)
+        wide += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    wide += R"(,"k7":"last"})";
+    const std::optional<nlohmann::ordered_json> repeated = ZWOrderedJSONFromText(wide, &error);
+    ASSERT_TRUE(repeated.has_value()) << error.description.toStdString();
+    EXPECT_EQ(repeated->size(), 102u);
+    EXPECT_EQ(repeated->begin().key(), "b");
+    EXPECT_EQ(repeated->at("b"), nlohmann::ordered_json::parse(R"({"x":[3]})"));
+    EXPECT_EQ(repeated->at("k7"), "last");
+    EXPECT_EQ(std::next(repeated->begin(), 9).key(), "k7");
 }
 
 TEST(ZWJSON, VariantFormKeepsValueKinds)
@@ -53,6 +66,14 @@ TEST(ZWJSON, VariantFormKeepsValueKinds)
     const std::optional<QVariantList> list = arrayFromJSON(QStringLiteral("[1, \"two\", {}]"));
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->size(), 3);
+
+    // Nesting is read up to 512 levels.
+    std::optional<QVariantList> deepest = arrayFromJSON(QByteArray(512, '[') + QByteArray(512, ']'), &error);
+    ASSERT_TRUE(deepest.has_value()) << error.description.toStdString();
+    int depth = 1;
+    for (QVariantList level = *deepest; !level.isEmpty(); level = level.first().toList())
+        ++depth;
+    EXPECT_EQ(depth, 512);
 }
 
 TEST(ZWJSON, UnreadableTextGivesAnError)
@@ -72,6 +93,8 @@ TEST(ZWJSON, UnreadableTextGivesAnError)
         {"{\"a\": 1} trailing", false, kZWJSONReadError, "parse error"},
         {"{\"a\": \"\xff\"}", false, kZWJSONReadError, "UTF-8"},
         {QByteArray(100000, '[') + QByteArray(100000, ']'), true, kZWJSONReadError, "nested more than"},
+        {QByteArray(513, '[') + QByteArray(513, ']'), true, kZWJSONReadError, "nested more than 512 levels"},
+        {"{\"a\":" + QByteArray(512, '[') + QByteArray(512, ']') + "}", false, kZWJSONReadError, "nested more than"},
     };
     for (const auto& row : rows) {
         ZWError error;

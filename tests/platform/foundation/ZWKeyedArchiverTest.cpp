@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -478,6 +479,14 @@ TEST(ZWKeyedUnarchiver, HostileArchivesFailCleanly)
             m.remove("Arc::peer");
         chain[i] = m;
     }
+    // Strings whose text is the next string, and so on: value objects nest through their fields.
+    QVariantList strings{"$null", QVariantMap{{"$class", uid(2)}, {"Arc::name", uid(3)}}, nodeClass};
+    const int chainLength = ZWKeyedUnarchiver::kMaxNestingDepth + 100;
+    const int stringClass = 3 + chainLength;
+    for (int i = 0; i < chainLength; ++i)
+        strings.append(QVariantMap{{"$class", uid(stringClass)}, {"NS.string", uid(i + 4)}});
+    strings.append(classEntry(QStringLiteral("NSString")));
+    strings.append("the end");
     QString deepXml = QStringLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\">");
     for (int i = 0; i < 100000; ++i)
         deepXml += QStringLiteral("<array>");
@@ -525,6 +534,7 @@ TEST(ZWKeyedUnarchiver, HostileArchivesFailCleanly)
         {"abstract class", handMadeArchive({"$null", QVariantMap{{"$class", uid(2)}}, classEntry("ArcAbstract")}, {{"root", uid(1)}}),
          "cannot be created"},
         {"objects nested deeper than any archive we write", handMadeArchive(chain, {{"root", uid(1)}}), "levels deep"},
+        {"strings nested through their text", handMadeArchive(strings, {{"root", uid(1)}}), "levels deep"},
     };
     for (const auto& c : cases) {
         ZWKeyedUnarchiver unarchiver(c.data);
@@ -535,6 +545,38 @@ TEST(ZWKeyedUnarchiver, HostileArchivesFailCleanly)
         // Once failed, nothing more is read.
         EXPECT_EQ(unarchiver.decodeInt64(QStringLiteral("anything")), 0) << c.what;
     }
+}
+
+TEST(ZWKeyedUnarchiver, DeepArchivesFailCleanlyOnASmallStack)
+{
+    // Lists nested within the level limit, decoded on a thread whose stack cannot hold them all.
+    QVariantList objects{"$null", QVariantMap{{"$class", uid(2)}, {"Arc::extra", uid(4)}}, classEntry("ArcNode"),
+                         classEntry("NSArray")};
+    const int levels = ZWKeyedUnarchiver::kMaxNestingDepth - 10;
+    for (int i = 0; i < levels; ++i) {
+        const QVariantList inner = i + 1 < levels ? QVariantList{uid(objects.size() + 1)} : QVariantList();
+        objects.append(QVariantMap{{"$class", uid(3)}, {"NS.objects", inner}});
+    }
+    const QByteArray data = handMadeArchive(objects, {{"root", uid(1)}});
+
+    QString description;
+    bool failed = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        ZWKeyedUnarchiver unarchiver(data);
+        unarchiver.decodeObject(QStringLiteral("root"));
+        failed = unarchiver.hasFailed();
+        description = unarchiver.error().description;
+    }));
+    thread->setStackSize(512 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(description.contains(QStringLiteral("stack"))) << description.toStdString();
+
+    // The main thread's stack holds them.
+    ZWKeyedUnarchiver unarchiver(data);
+    EXPECT_TRUE(unarchiver.decodeObject(QStringLiteral("root")));
+    EXPECT_FALSE(unarchiver.hasFailed()) << unarchiver.error().description.toStdString();
 }
 
 TEST(ZWKeyedArchiver, RefusesWhatItCouldNotReadBack)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,33 +14,134 @@ void appendBigEndian(QByteArray& out, quint64 v, int bytes)
         out.append(char((v >> (8 * i)) & 0xff));
 }
 
-// A binary property list of `count` arrays, each holding the next (the last one empty), with
-// 4-byte offsets and references. `objectOffset` replaces the offset of the first object when set.
+// A binary property list made object by object, with 4-byte offsets and references.
+struct BinaryList {
+    QList<QByteArray> objects;
+
+    static QByteArray marker(int type, quint64 count)
+    {
+        QByteArray out;
+        if (count < 15) {
+            out.append(char((type << 4) | int(count)));
+        } else {
+            out.append(char((type << 4) | 0x0f));
+            out.append(char(0x13)); // an 8-byte integer follows
+            appendBigEndian(out, count, 8);
+        }
+        return out;
+    }
+    int add(const QByteArray& object)
+    {
+        objects.append(object);
+        return int(objects.size() - 1);
+    }
+    int ascii(const QByteArray& text) { return add(marker(0x5, quint64(text.size())) + text); }
+    int utf16(const QString& text)
+    {
+        QByteArray out = marker(0x6, quint64(text.size()));
+        for (QChar c : text)
+            appendBigEndian(out, c.unicode(), 2);
+        return add(out);
+    }
+    int boolean() { return add(QByteArray(1, char(0x09))); }
+    int integer(quint64 v)
+    {
+        QByteArray out(1, char(0x13));
+        appendBigEndian(out, v, 8);
+        return add(out);
+    }
+    int array(const QList<int>& items)
+    {
+        QByteArray out = marker(0xa, quint64(items.size()));
+        for (int i : items)
+            appendBigEndian(out, quint64(i), 4);
+        return add(out);
+    }
+    int dictionary(const QList<int>& keys, const QList<int>& values)
+    {
+        QByteArray out = marker(0xd, quint64(keys.size()));
+        for (int i : keys + values)
+            appendBigEndian(out, quint64(i), 4);
+        return add(out);
+    }
+    // Reserves an object to be set later (for lists that refer forward).
+    int reserve() { return add(QByteArray()); }
+    void set(int index, const QByteArray& object) { objects[index] = object; }
+
+    QByteArray data(int top, qint64 firstOffset = -1) const
+    {
+        QByteArray out("bplist00");
+        QList<quint64> offsets;
+        for (const QByteArray& o : objects) {
+            offsets.append(quint64(out.size()));
+            out.append(o);
+        }
+        if (firstOffset >= 0)
+            offsets[0] = quint64(firstOffset);
+        const quint64 table = quint64(out.size());
+        for (quint64 o : offsets)
+            appendBigEndian(out, o, 4);
+        out.append(QByteArray(6, '\0'));
+        out.append(char(4));
+        out.append(char(4));
+        appendBigEndian(out, quint64(objects.size()), 8);
+        appendBigEndian(out, quint64(top), 8);
+        appendBigEndian(out, table, 8);
+        return out;
+    }
+};
+
+// `count` arrays, each holding the next (the last one empty, or holding the first with `loop`).
 QByteArray binaryChain(int count, bool loop = false, qint64 objectOffset = -1)
 {
-    QByteArray data("bplist00");
-    QList<quint64> offsets;
+    BinaryList list;
+    for (int i = 0; i < count; ++i)
+        list.reserve();
     for (int i = 0; i < count; ++i) {
-        offsets.append(quint64(data.size()));
-        if (i < count - 1 || loop) {
-            data.append(char(0xa1));
-            appendBigEndian(data, loop && i == count - 1 ? 0 : quint64(i + 1), 4);
-        } else {
-            data.append(char(0xa0));
-        }
+        QByteArray o = BinaryList::marker(0xa, i < count - 1 || loop ? 1 : 0);
+        if (i < count - 1 || loop)
+            appendBigEndian(o, loop && i == count - 1 ? 0 : quint64(i + 1), 4);
+        list.set(i, o);
     }
-    if (objectOffset >= 0)
-        offsets[0] = quint64(objectOffset);
-    const quint64 table = quint64(data.size());
-    for (quint64 o : offsets)
-        appendBigEndian(data, o, 4);
-    data.append(QByteArray(6, '\0'));
-    data.append(char(4));
-    data.append(char(4));
-    appendBigEndian(data, quint64(count), 8);
-    appendBigEndian(data, 0, 8);
-    appendBigEndian(data, table, 8);
-    return data;
+    return list.data(0, objectOffset);
+}
+
+// `levels` arrays, each holding the next one twice: a tree of 2^levels leaves.
+QByteArray binaryDoublingChain(int levels)
+{
+    BinaryList list;
+    int next = list.boolean();
+    for (int i = 0; i < levels; ++i)
+        next = list.array({next, next});
+    return list.data(next);
+}
+
+// A dictionary of `count` keys "k<n>" (binary, or XML when `xml`).
+QByteArray dictionaryOfKeys(int count, bool xml)
+{
+    if (xml) {
+        QByteArray text("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>");
+        for (int i = 0; i < count; ++i)
+            text += "<key>k" + QByteArray::number(i) + "</key><true/>";
+        return text + "</dict></plist>";
+    }
+    BinaryList list;
+    const int value = list.boolean();
+    QList<int> keys, values;
+    for (int i = 0; i < count; ++i) {
+        keys.append(list.ascii("k" + QByteArray::number(i)));
+        values.append(value);
+    }
+    return list.data(list.dictionary(keys, values));
+}
+
+// A dictionary whose one key is `key`.
+QByteArray dictionaryWithKey(const std::function<int(BinaryList&)>& key)
+{
+    BinaryList list;
+    const int k = key(list);
+    const int value = list.boolean();
+    return list.data(list.dictionary({k}, {value}));
 }
 
 } // namespace
@@ -132,6 +234,19 @@ TEST(ZWPropertyList, RefusesInputThatWouldHurtTheParser)
         {"binary that contains itself", binaryChain(3, true), false},
         {"binary offset out of range", binaryChain(3, false, 1 << 20), false},
         {"binary truncated", binaryChain(3).left(30), false},
+        {"binary sharing a list a little", binaryDoublingChain(12), true},
+        {"binary sharing lists to an exponential tree", binaryDoublingChain(40), false},
+        {"binary sharing lists to half a million copies", binaryDoublingChain(18), false},
+        {"binary key in UTF-16", dictionaryWithKey([](BinaryList& l) { return l.utf16(QStringLiteral("ké")); }), true},
+        {"binary key in UTF-16 holding U+0000",
+         dictionaryWithKey([](BinaryList& l) { return l.utf16(QStringLiteral("a") + QChar(0)); }), false},
+        {"binary key in ASCII holding NUL", dictionaryWithKey([](BinaryList& l) { return l.ascii(QByteArray("a\0b", 3)); }),
+         false},
+        {"binary key that is a number", dictionaryWithKey([](BinaryList& l) { return l.integer(7); }), false},
+        {"XML dictionary at the size limit", dictionaryOfKeys(ZWPropertyList::kMaxDictionaryEntries, true), true},
+        {"XML dictionary over the size limit", dictionaryOfKeys(ZWPropertyList::kMaxDictionaryEntries + 1, true), false},
+        {"binary dictionary at the size limit", dictionaryOfKeys(ZWPropertyList::kMaxDictionaryEntries, false), true},
+        {"binary dictionary over the size limit", dictionaryOfKeys(ZWPropertyList::kMaxDictionaryEntries + 1, false), false},
     };
     for (const auto& c : cases) {
         ZWError error;

@@ -281,6 +281,19 @@ TEST_F(GlyvexTreeTest, SizeLimitsOfFiles)
     many += "</torvix>";
     EXPECT_FALSE(GlyvexTree::treeFromDotTorvixXMLData(many, nullptr, &error));
     EXPECT_EQ(error.code, kGlyvexErrorTooLarge);
+    // The XML reader takes quadratic time in the attributes of one element.
+    QByteArray attributes = "<torvix version=\"1\"><node id=\"n\" kind=\"GlyvexOpNode_Premultiply\"";
+    for (int i = 0; i < GlyvexTorvixFormat::kMaxAttributes; ++i)
+        attributes += " a" + QByteArray::number(i) + "='='";
+    attributes += "/></torvix>";
+    error = ZWError();
+    EXPECT_FALSE(GlyvexTree::treeFromDotTorvixXMLData(attributes, nullptr, &error));
+    EXPECT_EQ(error.code, kGlyvexErrorTooLarge) << error.description.toStdString();
+    // Characters of markup inside comments and quotes are not counted.
+    QByteArray quoted = "<!-- " + QByteArray(1000, '=') + " --><torvix version=\"1\" name=\"" + QByteArray(1000, '=') +
+                        "\"><node id=\"n\" kind=\"GlyvexOpNode_Premultiply\"/><root node=\"n\"/></torvix>";
+    error = ZWError();
+    EXPECT_TRUE(GlyvexTree::treeFromDotTorvixXMLData(quoted, nullptr, &error)) << error.description.toStdString();
 }
 
 // Optional attributes: no name, no root, the first output by default, nodes in any order.

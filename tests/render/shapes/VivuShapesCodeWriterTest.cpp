@@ -159,6 +159,29 @@ TEST(VivuShapesCodeWriter, QuartzExamples)
                                                       "CGContextSetRGBFillColor(ctx, 1.0, 1.0, 1.0, 1.0);\n")));
 }
 
+TEST(VivuShapesCodeWriter, VariableNamesArePastedAsTheyAre)
+{
+    // A "%" in a variable name is text, not a directive: the code equals that of a plain name.
+    const QList<ZWStyledShapePtr> shapes{redTriangle(), strokedPolyline()};
+    const QString odd = QStringLiteral("p%@%d%s%%"), plain = QStringLiteral("plain");
+    QString oddInit, plainInit;
+    qint64 index = 0;
+    const QString oddCode = ios(shapes, nullptr, &oddInit, odd, &index);
+    index = 0;
+    const QString plainCode = ios(shapes, nullptr, &plainInit, plain, &index);
+    EXPECT_TRUE(oddInit.contains(QStringLiteral("CGPathMoveToPoint(p%@%d%s%%[0], NULL, ")));
+    EXPECT_EQ(QString(oddInit).replace(odd, plain), plainInit);
+    EXPECT_EQ(QString(oddCode).replace(odd, plain), plainCode);
+
+    index = 0;
+    const QString oddAndroid = android(shapes, 1, &oddInit, odd, odd + QLatin1Char('q'), &index);
+    index = 0;
+    const QString plainAndroid = android(shapes, 1, &plainInit, plain, plain + QLatin1Char('q'), &index);
+    EXPECT_TRUE(oddInit.contains(QStringLiteral("p%@%d%s%%[0].moveTo(")));
+    EXPECT_EQ(QString(oddInit).replace(odd, plain), plainInit);
+    EXPECT_EQ(QString(oddAndroid).replace(odd, plain), plainAndroid);
+}
+
 TEST(VivuShapesCodeWriter, CanvasExamples)
 {
     EXPECT_EQ(PlinthCompareGolden(QStringLiteral("shapes/android-fill.txt"), android({redTriangle()}, 0.5).toUtf8()),

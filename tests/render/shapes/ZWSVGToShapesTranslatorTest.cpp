@@ -142,6 +142,8 @@ TEST(ZWSVGValueReader, TransformsColoursAndLengths)
         {"rgba(0,0,255,0.5)", 0x0000ff80u}, {"RGB(1 2 3)", 0x010203ffu},   {"green", 0x008000ffu},
         {"SteelBlue", 0x4682b4ffu},    {"transparent", 0u},         {"none", std::nullopt},
         {"currentColor", std::nullopt}, {"url(#a)", std::nullopt},  {"notacolour", std::nullopt},
+        {"hsl(120, 100%, 25%)", 0x008000ffu}, {"hsla(240, 100%, 50%, 0.5)", 0x0000ff80u},
+        {"hsl(0 0% 100%)", 0xffffffffu},
     };
     for (const ColorRow& row : colors)
         EXPECT_EQ(ZWSVGValueReader::packedColor(QString::fromLatin1(row.text)), row.expected) << row.text;
@@ -300,6 +302,104 @@ TEST(ZWSVGToShapesTranslator, StyleCascade)
     EXPECT_EQ(shapes[3]->fillColor(), rgba255(0, 0, 255));         // inherited from the group
     EXPECT_EQ(shapes[3]->strokeStyle(), ZWStyledShape::StrokeNone);
     EXPECT_EQ(shapes[4]->fillColor(), rgba255(255, 255, 0));
+}
+
+TEST(ZWSVGToShapesTranslator, SelectorsWithCombinatorsAndAttributes)
+{
+    const auto shapes = shapesOfFixture(QStringLiteral("selectors.svg"));
+    ASSERT_EQ(shapes.size(), 6);
+    const ZWColor expected[] = {
+        rgba255(0, 0, 0),     // "rect"
+        rgba255(0, 255, 0),   // "g.grp > rect.direct" beats "g.grp rect"
+        rgba255(0, 128, 128), // "rect.direct + rect": as specific as "g.grp rect", and later
+        rgba255(255, 128, 0), // "g.grp g rect:first-child", an hsl() colour
+        rgba255(255, 0, 255), // "g rect[data-kind=special]"
+        rgba255(0, 0, 0),     // outside any group; the rule with a broken selector is dropped whole
+    };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(shapes[i]->fillColor(), expected[i]) << "rectangle " << i;
+    EXPECT_EQ(shapes[4]->strokeStyle(), ZWStyledShape::StrokeSolid); // [data-tags~=hot]
+    EXPECT_EQ(shapes[4]->strokeColor(), rgba255(255, 0, 0));
+    EXPECT_EQ(shapes[3]->strokeStyle(), ZWStyledShape::StrokeNone);
+
+    // Descendant steps over a deep tree: matched without trying every choice of ancestors.
+    QString deep = QStringLiteral("<style>g g g g g g g g rect { fill: red } x g g g g g g g rect { fill: blue }"
+                                  " g > g > g + g rect { fill: lime }</style>");
+    for (int i = 0; i < 250; ++i)
+        deep += QStringLiteral("<g>");
+    deep += QStringLiteral("<rect width='1' height='1'/>");
+    for (int i = 0; i < 250; ++i)
+        deep += QStringLiteral("</g>");
+    ZWError error;
+    const auto deepShapes = shapesOfText(svg(deep), &error);
+    ASSERT_EQ(deepShapes.size(), 1) << error.description.toStdString();
+    EXPECT_EQ(deepShapes[0]->fillColor(), rgba255(255, 0, 0));
+}
+
+TEST(ZWSVGToShapesTranslator, ImportantDeclarationsInTheCascade)
+{
+    const auto shapes = shapesOfFixture(QStringLiteral("cascade.svg"));
+    ASSERT_EQ(shapes.size(), 4);
+    EXPECT_EQ(shapes[0]->fillColor(), rgba255(255, 0, 0));   // an important sheet rule beats the style attribute
+    EXPECT_EQ(shapes[0]->strokeColor(), rgba255(0, 255, 0)); // which beats a normal one
+    EXPECT_EQ(shapes[1]->fillColor(), rgba255(255, 255, 0)); // important in the style attribute beats both
+    EXPECT_EQ(shapes[2]->fillColor(), rgba255(255, 0, 0));   // important beats a more specific selector
+    EXPECT_EQ(shapes[3]->strokeWidth(), 3.0);
+    EXPECT_EQ(shapes[3]->strokeColor(), rgba255(0, 0, 0));
+}
+
+TEST(ZWSVGToShapesTranslator, WhatIsNotDisplayedIsNotImported)
+{
+    const auto shapes = shapesOfFixture(QStringLiteral("hidden.svg"));
+    QList<double> lefts;
+    for (const auto& shape : shapes)
+        lefts.append(ZWSegmentStart(shape->curveSegmentsArray()[0]).x());
+    EXPECT_EQ(lefts, (QList<double>{0, 50, 70}));
+}
+
+TEST(ZWSVGToShapesTranslator, HostileFilesAreRefusedOrReadSafely)
+{
+    // An arc whose end lies beyond the doubles' range becomes a line instead of undefined numbers.
+    auto shapes = shapesOfText(svg(QStringLiteral("<path d='M0 0 A1e308 1e308 0 0 1 1e308 1e308 "
+                                                  "a1e308 1e308 0 0 1 1e308 1e308' fill='none' stroke='red'/>")));
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_EQ(shapes[0]->lastSegment().type, quint64(ZWCurveList::SegmentStraight));
+
+    // More path elements than a file may hold, in one path or in many.
+    ZWSVGToShapesTranslator translator;
+    translator.setMaxPathElements(100);
+    ZWError error;
+    const QString path = QStringLiteral("M0 0") + QStringLiteral("h1").repeated(60);
+    EXPECT_EQ(translator.styledShapesFromSVGData(svg(QStringLiteral("<path d='%1'/>").arg(path)).toUtf8(), &error).size(), 1);
+    EXPECT_TRUE(error.isNull());
+    for (const QString& body : {QStringLiteral("<path d='%1%1'/>").arg(path), QStringLiteral("<path d='%1'/><path d='%1'/>").arg(path),
+                                QStringLiteral("<path d='M0 0 A1 1 0 1 1 0 1%1'/>").arg(QStringLiteral(" a1 1 0 1 1 0 1").repeated(30))}) {
+        error = ZWError();
+        EXPECT_TRUE(translator.styledShapesFromSVGData(svg(body).toUtf8(), &error).isEmpty());
+        EXPECT_EQ(error.code, ZWSVGDocument::TooLargeError);
+    }
+
+    // An element with more attributes than the XML reader handles in linear time, written out or
+    // from the document type's defaults, and a document type declaration too long to read.
+    QString attributes;
+    for (int i = 0; i <= ZWSVGDocument::kMaxAttributes; ++i)
+        attributes += QStringLiteral(" a%1='1'").arg(i);
+    QString defaults = QStringLiteral("<!DOCTYPE svg [<!ATTLIST rect");
+    for (int i = 0; i <= ZWSVGDocument::kMaxAttributes; ++i)
+        defaults += QStringLiteral(" d%1 CDATA 'v'").arg(i);
+    defaults += QStringLiteral(">]>");
+    const QString rows[] = {
+        svg(QStringLiteral("<rect width='1' height='1'%1/>").arg(attributes)),
+        QStringLiteral("<!DOCTYPE svg [<!ENTITY r \"<rect%1/>\">]>").arg(attributes) + svg(QStringLiteral("&r;")),
+        defaults + svg(QStringLiteral("<rect width='1' height='1'/>")),
+        QStringLiteral("<!DOCTYPE svg [<!-- %1 -->]>").arg(QString(ZWSVGDocument::kMaxDeclarationLength, QLatin1Char('x'))) +
+            svg(QString()),
+    };
+    for (const QString& text : rows) {
+        error = ZWError();
+        EXPECT_TRUE(shapesOfText(text, &error).isEmpty()) << text.left(60).toStdString();
+        EXPECT_EQ(error.code, ZWSVGDocument::TooLargeError) << text.left(60).toStdString();
+    }
 }
 
 TEST(ZWSVGToShapesTranslator, EntitiesStayInsideTheDocument)
