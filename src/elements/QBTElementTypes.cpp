@@ -1,5 +1,6 @@
 #include "QBTElementTypes.h"
 
+#include "QBTBackgroundShapeFilterNode.h"
 #include "QBTClipBaseElement.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
@@ -7,6 +8,7 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
+#include "QBTMobileScreenFormat.h"
 #include "QBTScreenFormatPropertyOverride.h"
 #include "QBTScreenGuide.h"
 #include "QBTScrollTriggerGuide.h"
@@ -35,4 +37,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTDataSourceLinkage>();
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
+    // Background shapes size their padding and point radii for the reference format.
+    QBTBackgroundShapeFilterNode::setPixelsPerPointProvider(
+        [] { return QBTMobileScreenFormatPixelsPerPoint(QBTMobileScreenFormat(5)); });
 }

@@ -1,7 +1,10 @@
 #include "VivuRenderTypes.h"
 
+#include "QBTBackgroundShapeFilterNode.h"
+#include "QBTBlurFilterNode.h"
 #include "QBTClipElementCompNode.h"
 #include "QBTGraphicsBaseNode.h"
+#include "QBTScriptedFilterNode.h"
 #include "QBTSubimageLayer.h"
 #include "QBTSubimagePatchContainerNode.h"
 #include "VivuAVFMovieSourceNode.h"
@@ -51,4 +54,7 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuBitmapLayer>();
     registry.registerClass<VivuMovieLayer>();
     registry.registerClass<QBTSubimageLayer>();
+    registry.registerClass<QBTBlurFilterNode>();
+    registry.registerClass<QBTScriptedFilterNode>();
+    registry.registerClass<QBTBackgroundShapeFilterNode>();
 }
