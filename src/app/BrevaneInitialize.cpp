@@ -2,6 +2,7 @@
 
 #include "KMPlatform.h"
 #include "QBTElementTypes.h"
+#include "QBTProjectTypes.h"
 #include "VivuLayerEngineTypes.h"
 #include "VivuRenderSettings.h"
 #include "VivuRenderTypes.h"
@@ -14,13 +15,14 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     (void)options;
     (void)reserved;
     // Layer order: foundation, the application framework (with the rendering wrappers and effect
-    // trees), the layer engine, shapes and the render graph, then the elements.
+    // trees), the layer engine, shapes and the render graph, then the elements and the project.
     ZWFoundationRegisterTypes();
     ZWBrevaneRegisterTypes();
     VivuLayerEngineRegisterTypes();
     VivuShapesRegisterTypes();
     VivuRenderRegisterTypes();
     QBTElementsRegisterTypes();
+    QBTProjectRegisterTypes();
 
     if (platform)
         VivuRenderSettings::takeVRAMSizeFromRenderer();

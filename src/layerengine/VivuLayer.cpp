@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-ZW_DEFINE_CLASS(VivuLayer, ZWObject)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuLayer, ZWObject)
 
 const QString kVivuLayerNodeRole_ImageSource = QStringLiteral("imageSrc");
 const QString kVivuLayerNodeRole_Filter = QStringLiteral("filter");
@@ -30,23 +30,6 @@ const QString kVivuLayerNodeRole_TransformParent = QStringLiteral("trsParent");
 const QString kVivuLayerNodeRole_Comp = QStringLiteral("comp");
 
 namespace {
-const QString kNameKey = QStringLiteral("Vivu::name");
-const QString kTagKey = QStringLiteral("Vivu::tag");
-const QString kOwnedNodesKey = QStringLiteral("VivuLayer::ownedNodesDict");
-const QString kKeyframesKey = QStringLiteral("Vivu::keyframes");
-const QString kIsHiddenKey = QStringLiteral("VivuLayer::isHidden");
-const QString kIsClipKey = QStringLiteral("VivuLayer::isClip");
-const QString kInheritsClipKey = QStringLiteral("VivuLayer::inheritsClip");
-const QString kInheritsTransformKey = QStringLiteral("VivuLayer::inheritsTransform");
-const QString kIsHiddenFromEditingKey = QStringLiteral("VivuLayer::isHiddenFromEditing");
-const QString kIsLockedKey = QStringLiteral("VivuLayer::isLocked");
-const QString kBlendModeKey = QStringLiteral("VivuLayer::blendMode");
-const QString kAutosizeModeKey = QStringLiteral("VivuLayer::autosizeMode");
-const QString kEventScriptsKey = QStringLiteral("VivuLayer::eventScripts");
-const QString kParentLayerKey = QStringLiteral("VivuLayer::parentLayer");
-const QString kExpressionsKey = QStringLiteral("VivuLayer::keyframeExpressions");
-const QString kExpressionContextsKey = QStringLiteral("VivuLayer::keyframeExpressionContexts");
-
 // Keys of archives written before the layer kept its nodes in one map, with the role each stands for.
 const QList<std::pair<QString, QString>> kLegacyNodeKeys = {
     {QStringLiteral("Vivu::imageSourceNode"), kVivuLayerNodeRole_ImageSource},
@@ -81,6 +64,51 @@ bool hasConnectedOutputs(const TBNNode& node)
     });
 }
 } // namespace
+
+void VivuLayer::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuLayer;
+    const auto both = ZWArchiveOption::Conditional | ZWArchiveOption::WhenSet;
+    // Decoding writes the members: the setters reach the comp node and the owner, which an object being
+    // read does not have yet. The name and the tag come with a copy's making, not from the table.
+    info.addProperty("name", &T::name, &T::setName)
+        .archived("Vivu::name", ZWArchiveOption::NullAsEmpty)
+        .decodedInto(&T::m_name)
+        .notCopied();
+    info.addProperty("tag", &T::tag, &T::setTag).archived("Vivu::tag").notCopied();
+    info.addProperty("ownedNodesDict", &T::ownedNodesDict).archived("VivuLayer::ownedNodesDict", nullptr, &T::decodeOwnedNodes);
+    info.addProperty("keyframes", &T::keyframes, &T::_setKeyframes).archived("Vivu::keyframes").copied(ZWCopyMode::Deep);
+    info.addProperty("isHidden", &T::isHidden, &T::setIsHidden).archived("VivuLayer::isHidden").decodedInto(&T::m_isHidden);
+    info.addProperty("isClipLayer", &T::isClipLayer, &T::setIsClipLayer)
+        .archived("VivuLayer::isClip")
+        .decodedInto(&T::m_isClip);
+    info.addProperty("isOutsideContentSpan", &T::isOutsideContentSpan, &T::setOutsideContentSpan);
+    info.addProperty("inheritsClip", &T::inheritsClip, &T::setInheritsClip).archived("VivuLayer::inheritsClip");
+    info.addProperty("inheritsTransform", &T::inheritsTransform, &T::setInheritsTransform)
+        .archived("VivuLayer::inheritsTransform");
+    info.addProperty("isHiddenFromEditing", &T::isHiddenFromEditing, &T::setHiddenFromEditing)
+        .archived("VivuLayer::isHiddenFromEditing")
+        .notCopied();
+    info.addProperty("isLocked", &T::isLocked, &T::setLocked).archived("VivuLayer::isLocked");
+    info.addProperty("blendMode", &T::blendMode, &T::setBlendMode)
+        .archived("VivuLayer::blendMode", ZWArchiveOption::Int32)
+        .decodedInto(&T::m_blendMode)
+        .options({{QStringLiteral("Normal"), quint64(BlendNormal)},
+                  {QStringLiteral("Multiply"), quint64(BlendMultiply)},
+                  {QStringLiteral("Screen"), quint64(BlendScreen)},
+                  {QStringLiteral("Custom"), quint64(BlendCustomTree)}});
+    info.addProperty("customBlendTorvix", &T::customBlendTorvix, &T::setCustomBlendTorvix);
+    info.addProperty("autosizeMode", &T::autosizeMode, &T::setAutosizeMode)
+        .archived("VivuLayer::autosizeMode", ZWArchiveOption::Int32);
+    info.addProperty("eventScripts", &T::eventScripts, &T::setEventScripts).archived("VivuLayer::eventScripts");
+    info.addProperty("parentLayer", &T::parentLayer, &T::setParentLayer).archived("VivuLayer::parentLayer", both).weak();
+    info.addProperty("keyframeExpressions", &T::keyframeExpressions, &T::setKeyframeExpressions)
+        .archived("VivuLayer::keyframeExpressions")
+        .decodedInto(&T::m_kfExpressions);
+    info.addProperty("keyframeExpressionContexts", &T::keyframeExpressionContexts, &T::setKeyframeExpressionContexts)
+        .archived("VivuLayer::keyframeExpressionContexts")
+        .decodedInto(&T::m_kfExpressionContexts);
+}
 
 VivuLayer::VivuLayer() = default;
 
@@ -546,6 +574,22 @@ void VivuLayer::setExpressionContext(const QVariant& context, const QString& par
         m_kfExpressionContexts.remove(parameter);
 }
 
+void VivuLayer::setKeyframeExpressions(const QMap<QString, QString>& expressions)
+{
+    for (const QString& parameter : m_kfExpressions.keys())
+        setExpression(QString(), parameter);
+    for (auto it = expressions.constBegin(); it != expressions.constEnd(); ++it)
+        setExpression(it.value(), it.key());
+}
+
+void VivuLayer::setKeyframeExpressionContexts(const QMap<QString, QVariantMap>& contexts)
+{
+    for (const QString& parameter : m_kfExpressionContexts.keys())
+        setExpressionContext(QVariant(), parameter);
+    for (auto it = contexts.constBegin(); it != contexts.constEnd(); ++it)
+        setExpressionContext(it.value(), it.key());
+}
+
 void VivuLayer::setScript(const QString& script, const QString& event)
 {
     if (script.isNull())
@@ -719,36 +763,8 @@ ZWObjectPtr VivuLayer::copyObject() const
             nodes.insert(it.key(), node);
     }
     copy->_setOwnedNodesDict(nodes);
-    _copyKeyframesAndPropsTo(*copy);
+    copy->copyPropertiesFrom(*this);
     return copy;
-}
-
-void VivuLayer::_copyKeyframesAndPropsTo(VivuLayer& destination) const
-{
-    QList<VivuKeyframePtr> keyframes;
-    keyframes.reserve(std::max<qint64>(m_keyframes.size(), 100));
-    for (const VivuKeyframePtr& keyframe : m_keyframes) {
-        if (auto copy = std::dynamic_pointer_cast<VivuKeyframe>(keyframe->copyObject()))
-            keyframes.append(copy);
-    }
-    destination.m_keyframes = keyframes;
-    destination.setHidden(m_isHidden);
-    destination.setIsClipLayer(m_isClip);
-    destination.setOutsideContentSpan(m_isOutsideContentSpan);
-    destination.setInheritsClip(m_inheritsClip);
-    destination.setInheritsTransform(m_inheritsTransform);
-    destination.setLocked(m_isLocked);
-    destination.setBlendMode(m_blendMode);
-    destination.setCustomBlendTorvix(m_customBlendTorvix);
-    destination.setParentLayer(parentLayer());
-    destination.setAutosizeMode(m_autosizeMode);
-    destination.m_eventScripts = m_eventScripts;
-    for (auto it = m_kfExpressions.constBegin(); it != m_kfExpressions.constEnd(); ++it) {
-        destination.setExpression(it.value(), it.key());
-        const auto context = m_kfExpressionContexts.constFind(it.key());
-        destination.setExpressionContext(context == m_kfExpressionContexts.constEnd() ? QVariant() : QVariant(context.value()),
-                                         it.key());
-    }
 }
 
 VivuLayerPtr VivuLayer::deepCopyWithNodeMapping(const TBNNodeMapping& mapping) const
@@ -756,7 +772,7 @@ VivuLayerPtr VivuLayer::deepCopyWithNodeMapping(const TBNNodeMapping& mapping) c
     VivuLayerPtr copy = newLayerOfSameClass();
     if (!copy)
         return nullptr;
-    _copyKeyframesAndPropsTo(*copy);
+    copy->copyPropertiesFrom(*this);
     NodeMap nodes;
     for (auto it = m_ownedNodes.constBegin(); it != m_ownedNodes.constEnd(); ++it) {
         auto node = std::dynamic_pointer_cast<VivuLayerOwnedBaseNode>(mapping.value(it.value().get()));
@@ -774,63 +790,18 @@ VivuLayerPtr VivuLayer::deepCopyWithNodeMapping(const TBNNodeMapping& mapping) c
 void VivuLayer::encodeWithCoder(ZWCoder& coder) const
 {
     ZWObject::encodeWithCoder(coder);
-    coder.encodeString(m_name.isNull() ? QStringLiteral("") : m_name, kNameKey);
-    coder.encodeInt64(m_tag, kTagKey);
-    QVariantMap nodes;
-    for (auto it = m_ownedNodes.constBegin(); it != m_ownedNodes.constEnd(); ++it)
-        nodes.insert(it.key(), ZWVariant(it.value()));
-    coder.encodeValue(nodes, kOwnedNodesKey);
-    QVariantList keyframes;
-    for (const VivuKeyframePtr& keyframe : m_keyframes)
-        keyframes.append(ZWVariant(keyframe));
-    coder.encodeValue(keyframes, kKeyframesKey);
-    coder.encodeBool(m_isHidden, kIsHiddenKey);
-    coder.encodeBool(m_isClip, kIsClipKey);
-    coder.encodeBool(m_inheritsClip, kInheritsClipKey);
-    coder.encodeBool(m_inheritsTransform, kInheritsTransformKey);
-    coder.encodeBool(m_isHiddenFromEditing, kIsHiddenFromEditingKey);
-    coder.encodeBool(m_isLocked, kIsLockedKey);
-    coder.encodeInt32(static_cast<qint32>(m_blendMode), kBlendModeKey);
-    coder.encodeInt32(static_cast<qint32>(m_autosizeMode), kAutosizeModeKey);
-    QVariantMap scripts;
-    for (auto it = m_eventScripts.constBegin(); it != m_eventScripts.constEnd(); ++it)
-        scripts.insert(it.key(), it.value());
-    coder.encodeValue(scripts, kEventScriptsKey);
-    if (const VivuLayerPtr parent = parentLayer())
-        coder.encodeConditionalObject(parent, kParentLayerKey);
-    QVariantMap expressions;
-    for (auto it = m_kfExpressions.constBegin(); it != m_kfExpressions.constEnd(); ++it)
-        expressions.insert(it.key(), it.value());
-    coder.encodeValue(expressions, kExpressionsKey);
-    QVariantMap contexts;
-    for (auto it = m_kfExpressionContexts.constBegin(); it != m_kfExpressionContexts.constEnd(); ++it)
-        contexts.insert(it.key(), it.value());
-    coder.encodeValue(contexts, kExpressionContextsKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
-bool VivuLayer::initWithCoder(ZWCoder& coder)
+void VivuLayer::decodeOwnedNodes(ZWCoder& coder, const QString& key)
 {
-    if (!ZWObject::initWithCoder(coder))
-        return false;
-    m_name = coder.containsValueForKey(kNameKey) ? coder.decodeString(kNameKey) : QString();
-    m_tag = coder.decodeInt64(kTagKey);
-    m_keyframes = coder.decodeObjectList<VivuKeyframe>(kKeyframesKey);
-
     NodeMap nodes;
-    if (coder.containsValueForKey(kOwnedNodesKey)) {
-        const QVariantMap stored = coder.decodeMap(kOwnedNodesKey);
-        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-            auto node = ZWObjectFromVariant<VivuLayerOwnedBaseNode>(it.value());
-            if (node)
-                nodes.insert(it.key(), node);
-            else
-                ZWCoderLogWrongKind(kOwnedNodesKey, VivuLayerOwnedBaseNode::staticClassInfo().name(),
-                                    QString::fromLatin1(it.value().typeName()));
-        }
+    if (coder.containsValueForKey(key)) {
+        nodes = coder.decodeMapOf<VivuLayerOwnedBaseNode>(key);
     } else {
         // Archives written before the node map kept one key per node.
-        for (const auto& [key, role] : kLegacyNodeKeys) {
-            if (auto node = coder.decodeObjectOfClass<VivuLayerOwnedBaseNode>(key))
+        for (const auto& [legacyKey, role] : kLegacyNodeKeys) {
+            if (auto node = coder.decodeObjectOfClass<VivuLayerOwnedBaseNode>(legacyKey))
                 nodes.insert(role, node);
         }
     }
@@ -844,43 +815,12 @@ bool VivuLayer::initWithCoder(ZWCoder& coder)
         parent->setControllingLayer(this);
         m_ownedNodes.insert(kVivuLayerNodeRole_TransformParent, parent);
     }
+}
 
-    m_isHidden = coder.decodeBool(kIsHiddenKey);
-    m_isClip = coder.decodeBool(kIsClipKey);
-    m_inheritsClip = coder.decodeBool(kInheritsClipKey);
-    m_inheritsTransform = coder.decodeBool(kInheritsTransformKey);
-    m_isHiddenFromEditing = coder.decodeBool(kIsHiddenFromEditingKey);
-    m_isLocked = coder.decodeBool(kIsLockedKey);
-    m_blendMode = static_cast<quint32>(coder.decodeInt32(kBlendModeKey));
-    m_autosizeMode = static_cast<quint32>(coder.decodeInt32(kAutosizeModeKey));
-
-    m_eventScripts.clear();
-    const QVariantMap scripts = coder.decodeMap(kEventScriptsKey);
-    for (auto it = scripts.constBegin(); it != scripts.constEnd(); ++it) {
-        if (it.value().metaType() == QMetaType::fromType<QString>())
-            m_eventScripts.insert(it.key(), it.value().toString());
-        else
-            ZWCoderLogWrongKind(kEventScriptsKey, QStringLiteral("string"), QString::fromLatin1(it.value().typeName()));
-    }
-    m_parentLayer = coder.decodeObjectOfClass<VivuLayer>(kParentLayerKey);
-
-    m_kfExpressions.clear();
-    m_kfExpressionContexts.clear();
-    const QVariantMap expressions = coder.decodeMap(kExpressionsKey);
-    for (auto it = expressions.constBegin(); it != expressions.constEnd(); ++it) {
-        if (it.value().metaType() == QMetaType::fromType<QString>())
-            m_kfExpressions.insert(it.key(), it.value().toString());
-        else
-            ZWCoderLogWrongKind(kExpressionsKey, QStringLiteral("string"), QString::fromLatin1(it.value().typeName()));
-    }
-    const QVariantMap contexts = coder.decodeMap(kExpressionContextsKey);
-    for (auto it = contexts.constBegin(); it != contexts.constEnd(); ++it) {
-        if (it.value().metaType() == QMetaType::fromType<QVariantMap>())
-            m_kfExpressionContexts.insert(it.key(), it.value().toMap());
-        else
-            ZWCoderLogWrongKind(kExpressionContextsKey, QStringLiteral("dictionary"),
-                                QString::fromLatin1(it.value().typeName()));
-    }
+bool VivuLayer::initWithCoder(ZWCoder& coder)
+{
+    if (!ZWObject::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
+        return false;
     setInitialState();
     return !coder.hasFailed();
 }

@@ -69,6 +69,11 @@ public:
 
     // A plain layer, as the decoder starts from (no name, inheritsTransform NO). Use create().
     VivuLayer();
+    // Key-value properties: "name", "tag", "ownedNodesDict" (read-only), "keyframes", the flags
+    // ("isHidden", "isClipLayer", "isOutsideContentSpan", "inheritsClip", "inheritsTransform",
+    // "isHiddenFromEditing", "isLocked"), "blendMode", "customBlendTorvix", "autosizeMode", "eventScripts",
+    // "parentLayer", "keyframeExpressions" and "keyframeExpressionContexts".
+    static void defineProperties(ZWClassInfo& info);
     ~VivuLayer() override;
     VivuLayer(const VivuLayer&) = delete;
     VivuLayer& operator=(const VivuLayer&) = delete;
@@ -208,6 +213,13 @@ public:
     // None removes the script.
     void setScript(const QString& script, const QString& event);
     const QMap<QString, QString>& eventScripts() const { return m_eventScripts; }
+    void setEventScripts(const QMap<QString, QString>& scripts) { m_eventScripts = scripts; }
+    // Every expression and every context, by parameter; setting them replaces all (trimmed, as
+    // setExpression stores them).
+    const QMap<QString, QString>& keyframeExpressions() const { return m_kfExpressions; }
+    void setKeyframeExpressions(const QMap<QString, QString>& expressions);
+    const QMap<QString, QVariantMap>& keyframeExpressionContexts() const { return m_kfExpressionContexts; }
+    void setKeyframeExpressionContexts(const QMap<QString, QVariantMap>& contexts);
     virtual QStringList scriptableEventNames() const { return {}; }
     virtual bool hasScript() const { return false; }
     virtual qint64 layerScriptLanguage() const { return 0; }
@@ -291,12 +303,12 @@ public:
     ZWObjectPtr copyObject() const override;
     // A new layer whose nodes are the copies the mapping gives for this layer's nodes.
     virtual VivuLayerPtr deepCopyWithNodeMapping(const TBNNodeMapping& mapping) const;
-    void _copyKeyframesAndPropsTo(VivuLayer& destination) const;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
     VivuLayerPtr newLayerOfSameClass() const;
+    void decodeOwnedNodes(ZWCoder& coder, const QString& key);
 
     QString m_name;
     VivuPatch* m_owner = nullptr;

@@ -6,9 +6,8 @@
 class TBNNode;
 
 // Reads and writes the animatable values of render nodes by parameter name ("centerX", "opacity", …),
-// as numbers. The node's key-value property of that name is used when its class registers one; the
-// layer's transform and comp nodes are also reached through their typed accessors, so that a node
-// answers its keyframeable parameters whether or not its class lists them as properties.
+// as numbers: through the property the node's class table declares animatable, else by key (values a
+// node answers without a table property, such as an effect filter's sliders).
 class VivuAnimatedNodeValues {
 public:
     // The node's value for the parameter as a double; none when the node has no such value or it is

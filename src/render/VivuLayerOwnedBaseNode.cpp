@@ -4,11 +4,17 @@
 #include "VivuPatch.h"
 #include "ZWCoder.h"
 
-ZW_DEFINE_CLASS(VivuLayerOwnedBaseNode, ZWStreamNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuLayerOwnedBaseNode, ZWStreamNode)
 
-namespace {
-const QString kControllingLayerKey = QStringLiteral("VivuNode::controllingLayer");
-} // namespace
+void VivuLayerOwnedBaseNode::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuLayerOwnedBaseNode;
+    // Written only when the layer is in the archive too; a copy belongs to no layer until one files it.
+    info.addProperty("controllingLayer", &T::controllingLayer)
+        .archived("VivuNode::controllingLayer", ZWArchiveOption::Conditional | ZWArchiveOption::WhenSet)
+        .decodedInto(&T::m_controllingLayer)
+        .weak();
+}
 
 void VivuLayerOwnedBaseNode::setControllingLayer(VivuLayer* layer)
 {
@@ -18,17 +24,21 @@ void VivuLayerOwnedBaseNode::setControllingLayer(VivuLayer* layer)
     setOwner(layer ? layer->owner() : nullptr);
 }
 
+ZWObjectPtr VivuLayerOwnedBaseNode::copyObject() const
+{
+    ZWObjectPtr copy = ZWStreamNode::copyObject();
+    if (copy)
+        copy->copyPropertiesFrom(*this);
+    return copy;
+}
+
 void VivuLayerOwnedBaseNode::encodeWithCoder(ZWCoder& coder) const
 {
     ZWStreamNode::encodeWithCoder(coder);
-    if (auto layer = controllingLayer())
-        coder.encodeConditionalObject(layer, kControllingLayerKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuLayerOwnedBaseNode::initWithCoder(ZWCoder& coder)
 {
-    if (!ZWStreamNode::initWithCoder(coder))
-        return false;
-    m_controllingLayer = coder.decodeObjectOfClass<VivuLayer>(kControllingLayerKey);
-    return true;
+    return ZWStreamNode::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

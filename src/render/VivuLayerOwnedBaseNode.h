@@ -15,12 +15,15 @@ class VivuLayerOwnedBaseNode : public ZWStreamNode {
     ZW_OBJECT(VivuLayerOwnedBaseNode, ZWStreamNode)
 public:
     explicit VivuLayerOwnedBaseNode(const QString& name = QString()) : ZWStreamNode(name) {}
+    // Key-value properties: "controllingLayer" (read-only).
+    static void defineProperties(ZWClassInfo& info);
 
     std::shared_ptr<VivuLayer> controllingLayer() const { return m_controllingLayer.lock(); }
     // A different layer is stored and the node's owner becomes the layer's owner (none for none).
     virtual void setControllingLayer(VivuLayer* layer);
 
-    // "VivuNode::controllingLayer" as a conditional object, only when a layer is set.
+    // The framework's copy (name, tag), then every property the class tables copy.
+    ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

@@ -4,6 +4,7 @@
 #include "VivuPatch.h"
 #include "VivuRenderSettings.h"
 #include "VivuScriptParameter.h"
+#include "VivuTileStampCache.h"
 #include "VivuTiledPatch.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
@@ -11,11 +12,14 @@
 #include "ZWStringFormat.h"
 #include "ZWXSurfacePool.h"
 
-ZW_DEFINE_CLASS(VivuNode, VivuLayerOwnedBaseNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuNode, VivuLayerOwnedBaseNode)
 
-namespace {
-const QString kScriptParamsKey = QStringLiteral("Vivu::scriptParams");
-} // namespace
+void VivuNode::defineProperties(ZWClassInfo& info)
+{
+    // Copies share the parameter objects.
+    info.addProperty("scriptParameters", &VivuNode::scriptParameters, &VivuNode::setScriptParameters)
+        .archived("Vivu::scriptParams", ZWArchiveOption::WhenSet);
+}
 
 VivuNode::~VivuNode() = default;
 
@@ -99,6 +103,15 @@ TBNArrayListRef VivuNode::evaluateOutputAtIndex(qint64, const QList<TBNArrayList
         _doTileCleanupIfSurfaceMemoryPressure();
     }
     return result.isValid() ? TBNArrayListCreateWithObject(result) : TBNEmptyArrayList();
+}
+
+QRectF VivuNode::regionOfDefinitionDuringEvaluation(VivuTileStampCache& cache) const
+{
+    if (const std::optional<QRectF> known = cache.regionOfDefinitionOf(this))
+        return *known;
+    const QRectF region = regionOfDefinitionUsingCache(&cache);
+    cache.setRegionOfDefinition(region, this);
+    return region;
 }
 
 void VivuNode::setNeedsRender()
@@ -205,30 +218,13 @@ void VivuNode::_setComputedValueForScriptParameterNamed(const QVariant& value, c
         m_computedScriptParameterValues.remove(name);
 }
 
-ZWObjectPtr VivuNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<VivuNode>(VivuLayerOwnedBaseNode::copyObject());
-    if (!copy)
-        return nullptr;
-    copy->m_scriptParameters = m_scriptParameters;
-    return copy;
-}
-
 void VivuNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuLayerOwnedBaseNode::encodeWithCoder(coder);
-    if (!m_scriptParameters.isEmpty()) {
-        QVariantList parameters;
-        for (const VivuScriptParameterPtr& parameter : m_scriptParameters)
-            parameters.append(ZWVariant(parameter));
-        coder.encodeValue(parameters, kScriptParamsKey);
-    }
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuNode::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuLayerOwnedBaseNode::initWithCoder(coder))
-        return false;
-    setScriptParameters(coder.decodeObjectList<VivuScriptParameter>(kScriptParamsKey));
-    return true;
+    return VivuLayerOwnedBaseNode::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

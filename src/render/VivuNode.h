@@ -9,6 +9,7 @@
 #include <optional>
 
 class VivuScriptParameter;
+class VivuTileStampCache;
 using VivuScriptParameterPtr = std::shared_ptr<VivuScriptParameter>;
 
 // The base of every render node that produces image tiles.
@@ -34,6 +35,8 @@ public:
 
     explicit VivuNode(const QString& name = QString()) : VivuLayerOwnedBaseNode(name) {}
     ~VivuNode() override;
+    // Key-value properties: "scriptParameters".
+    static void defineProperties(ZWClassInfo& info);
 
     // "com.tavrin.inronode." followed by the class name.
     QString packageIdentifier() const override;
@@ -59,6 +62,8 @@ public:
     // What the node covers in canvas pixels. The zero rectangle covers nothing; a negative width or height
     // counts as unbounded (every tile renders).
     virtual QRectF regionOfDefinition() const { return QRectF(); }
+    // The same, worked out once per evaluation: the evaluation's stamp cache keeps it.
+    QRectF regionOfDefinitionDuringEvaluation(VivuTileStampCache& cache) const;
     // One tile of the region, as a tile object; an invalid QVariant for none.
     virtual QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                                       QVariantMap& context);
@@ -66,6 +71,9 @@ public:
     virtual void releaseCachedSurfacesRecursively() {}
     // The bounds of the node's content, for nodes that have content of their own (none in the base).
     virtual std::optional<QRectF> contentBounds() const { return std::nullopt; }
+    // Whether the node's tiles are clear outside its region of definition, so that a change of its tile
+    // lies inside its old and its new region. No unless a node says so.
+    virtual bool drawsOnlyInsideRegionOfDefinition() const { return false; }
 
     JXTTileCachePtr tileCache() const { return m_tileCache; }
     // Pushes the current tile cache (or "none") on the tile cache stack; restoreTileCache pops it back
@@ -78,14 +86,20 @@ public:
     ZWObjectPtr renderInCairoBitmap(const ZWObjectPtr& destination, const QList<TBNArrayListRef>& inputLists,
                                     QVariantMap& context) override;
 
+protected:
+    // How the region is worked out with the regions of other nodes asked through the evaluation's cache
+    // (none: asked directly); the base asks regionOfDefinition().
+    virtual QRectF regionOfDefinitionUsingCache(VivuTileStampCache* cache) const { return regionOfDefinition(); }
+
+public:
     // Runs _doTileCleanupIfSurfaceMemoryPressure's check: when the owner's pool holds more than the budget
     // allows, asks the nodes connected to the inputs, in order, to release cached surfaces until the use
     // is below the clean-up target, then purges the pool.
     void _doTileCleanupIfSurfaceMemoryPressure();
 
     // --- animation and scripts
-    // The parameter names the layer's animation sets by key; none in the base.
-    virtual QStringList keyframeableProperties() const { return {}; }
+    // The parameter names the layer's animation sets by key: the class's animatable properties.
+    virtual QStringList keyframeableProperties() const { return classInfo().animatableKeys(); }
     QList<VivuScriptParameterPtr> scriptParameters() const { return m_scriptParameters; }
     // Keeps a copy of the list (the parameters themselves are shared) and clears the computed values.
     void setScriptParameters(const QList<VivuScriptParameterPtr>& parameters);
@@ -95,9 +109,6 @@ public:
     // For the script-running subclasses.
     void _setComputedValueForScriptParameterNamed(const QVariant& value, const QString& name);
 
-    // Framework copy, then the script parameters (a new list of the same objects); the tag is kept.
-    ZWObjectPtr copyObject() const override;
-    // "Vivu::scriptParams" when parameters are set.
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-ZW_DEFINE_CLASS(VivuPatch, ZWStreamPatch)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuPatch, ZWStreamPatch)
 
 const QString kVivuPatchPublishedInput_BackgroundImage = QStringLiteral("backgroundImage");
 const QString kVivuPatchPublishedOutput_CompositedLayers = QStringLiteral("compositedLayers");
@@ -28,23 +28,45 @@ const QString kVivuPatchCtxKey_IsBelowFold = QStringLiteral("isBelowFold");
 const QString kVivuPatchCtxKey_MaxYVisibleInLayout = QStringLiteral("maxYVisibleInLayout");
 const QString kVivuPatchCtxKey_OSCDisplayModeForClipsWithVisualTriggers =
     QStringLiteral("oscDisplayModeForClipsWithVisualTriggers");
+const QString kVivuPatchCtxKey_RequestedTilePart = QStringLiteral("requestedTilePart");
 
 namespace {
-const QString kLayersKey = QStringLiteral("Vivu::layers");
-const QString kControlEventsKey = QStringLiteral("Vivu::controlEvents");
-const QString kViewportWKey = QStringLiteral("Vivu::viewportW");
+// The canvas height; the width goes under the canvas property's own key.
 const QString kViewportHKey = QStringLiteral("Vivu::viewportH");
-const QString kDurationKey = QStringLiteral("Vivu::durationInFrames");
-const QString kFrameRateKey = QStringLiteral("Vivu::frameRate");
-const QString kRootScriptKey = QStringLiteral("Vivu::rootScript");
-const QString kAutokeyframeKey = QStringLiteral("Vivu::autokeyframe");
-const QString kAutokeyframeMaskKey = QStringLiteral("Vivu::autokeyframePropertyMask");
 
 VivuSubpatchOwner* elementOf(const VivuLayer* layer)
 {
     return dynamic_cast<VivuSubpatchOwner*>(const_cast<VivuLayer*>(layer));
 }
 } // namespace
+
+void VivuPatch::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuPatch;
+    // Decoding writes the timing members; initWithCoder repairs them and publishes the frame rate once
+    // the layers (and their sub-patches) are read.
+    info.addProperty("layers", &T::layers).archived("Vivu::layers", nullptr, &T::decodeLayers);
+    info.addProperty("controlEvents", &T::controlEvents, &T::setControlEvents)
+        .archived("Vivu::controlEvents")
+        .keptWhenMissing()
+        .copied(ZWCopyMode::Deep);
+    info.addProperty("canvasSize", &T::canvasSize, &T::setCanvasSize)
+        .archived("Vivu::viewportW", &T::encodeCanvasSize, &T::decodeCanvasSize);
+    info.addProperty("durationInFrames", &T::durationInFrames, &T::setDurationInFrames)
+        .archived("Vivu::durationInFrames")
+        .decodedInto(&T::m_durationInFrames);
+    info.addProperty("framesPerSecond", &T::framesPerSecond, &T::setFramesPerSecond)
+        .archived("Vivu::frameRate")
+        .decodedInto(&T::m_fps);
+    info.addProperty("rootScript", &T::storedRootScript, &T::setRootScript)
+        .archived("Vivu::rootScript", ZWArchiveOption::WhenSet);
+    info.addProperty("isAutokeyframingEnabled", &T::isAutokeyframingEnabled, &T::setAutokeyframingEnabled)
+        .archived("Vivu::autokeyframe")
+        .decodedInto(&T::m_autokeyframe);
+    info.addProperty("autokeyframingPropertyMask", &T::autokeyframingPropertyMask, &T::setAutokeyframingPropertyMask)
+        .archived("Vivu::autokeyframePropertyMask")
+        .decodedInto(&T::m_autokeyframePropMask);
+}
 
 VivuPatch::VivuPatch(std::shared_ptr<ZWXSurfacePool> surfacePool, std::shared_ptr<ZWJSContainer> sharedJSContainer)
     : ZWStreamPatch(surfacePool ? std::move(surfacePool) : std::make_shared<ZWXSurfacePool>(),
@@ -557,6 +579,12 @@ void VivuPatch::propagateFlagsFromPatch(const VivuPatch* patch)
 
 // --- timeline control events
 
+void VivuPatch::setControlEvents(const QList<VivuTimelineControlEventPtr>& events)
+{
+    m_controlEvents = events;
+    controlEventsWereModified();
+}
+
 std::optional<QList<VivuTimelineControlEventPtr>> VivuPatch::controlEventsAtFrame(qint64 frame) const
 {
     QList<VivuTimelineControlEventPtr> events;
@@ -731,6 +759,11 @@ QString VivuPatch::rootScript() const
     return script.isNull() ? QStringLiteral("") : script;
 }
 
+QString VivuPatch::storedRootScript() const
+{
+    return m_jsEnvironment->rootScript();
+}
+
 void VivuPatch::setRootScript(const QString& script)
 {
     m_jsEnvironment->setRootScript(script);
@@ -775,11 +808,8 @@ std::shared_ptr<ZWStreamPatch> VivuPatch::deepCopyWithAppliedMappingPtr(TBNNodeM
     auto copy = std::dynamic_pointer_cast<VivuPatch>(base);
     if (!copy)
         return base;
-    copy->setDurationInFrames(m_durationInFrames);
-    copy->setFramesPerSecond(m_fps);
-    copy->setRootScript(m_jsEnvironment->rootScript());
-    copy->m_autokeyframe = m_autokeyframe;
-    copy->_internalSetCanvasSize(canvasSize());
+    // A duplicated element keeps its timeline and its automatic keyframing settings.
+    copy->copyPropertiesFrom(*this);
     QList<VivuLayerPtr> layers;
     layers.reserve(m_layers.size());
     for (const VivuLayerPtr& layer : m_layers) {
@@ -789,16 +819,7 @@ std::shared_ptr<ZWStreamPatch> VivuPatch::deepCopyWithAppliedMappingPtr(TBNNodeM
     copy->_setLayers(layers);
     copy->m_layoutIsHorizontal = m_layoutIsHorizontal;
     copy->setMaximumLayoutExtent(maximumLayoutExtent());
-    // A duplicated element keeps its timeline and its automatic keyframing settings.
-    QList<VivuTimelineControlEventPtr> events;
-    for (const VivuTimelineControlEventPtr& event : m_controlEvents) {
-        if (auto eventCopy = std::dynamic_pointer_cast<VivuTimelineControlEvent>(event->copyObject()))
-            events.append(eventCopy);
-    }
-    copy->m_controlEvents = events;
-    copy->controlEventsWereModified();
     copy->m_autopose = m_autopose;
-    copy->m_autokeyframePropMask = m_autokeyframePropMask;
     copy->m_renderSettings = m_renderSettings;
     if (mappingOut)
         *mappingOut = mapping;
@@ -808,45 +829,14 @@ std::shared_ptr<ZWStreamPatch> VivuPatch::deepCopyWithAppliedMappingPtr(TBNNodeM
 void VivuPatch::encodeWithCoder(ZWCoder& coder) const
 {
     ZWStreamPatch::encodeWithCoder(coder);
-    QVariantList layers;
-    for (const VivuLayerPtr& layer : m_layers)
-        layers.append(ZWVariant(layer));
-    coder.encodeValue(layers, kLayersKey);
-    QVariantList events;
-    for (const VivuTimelineControlEventPtr& event : m_controlEvents)
-        events.append(ZWVariant(event));
-    coder.encodeValue(events, kControlEventsKey);
-    coder.encodeInt32(static_cast<qint32>(m_canvasW), kViewportWKey);
-    coder.encodeInt32(static_cast<qint32>(m_canvasH), kViewportHKey);
-    coder.encodeInt64(m_durationInFrames, kDurationKey);
-    coder.encodeDouble(m_fps, kFrameRateKey);
-    const QString script = m_jsEnvironment->rootScript();
-    if (!script.isNull())
-        coder.encodeString(script, kRootScriptKey);
-    coder.encodeBool(m_autokeyframe, kAutokeyframeKey);
-    coder.encodeInt64(static_cast<qint64>(m_autokeyframePropMask), kAutokeyframeMaskKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
-bool VivuPatch::initWithCoder(ZWCoder& coder)
+// A layer an archive lists twice is kept once.
+void VivuPatch::decodeLayers(ZWCoder& coder, const QString& key)
 {
-    if (!ZWStreamPatch::initWithCoder(coder))
-        return false;
-    _internalSetCanvasSize(boundedCanvasSizeFromArchive(coder.decodeInt32(kViewportWKey), coder.decodeInt32(kViewportHKey)));
-
-    const qint64 duration = coder.decodeInt64(kDurationKey);
-    if (duration < 1) {
-        // Playback divides by the duration.
-        ZWLog(QStringLiteral("** %@ '%@': duration %ld read from the archive is below 1, using 1"), className(), name(),
-              duration);
-        m_durationInFrames = 1;
-    } else {
-        m_durationInFrames = duration;
-    }
-    const double fps = coder.decodeDouble(kFrameRateKey);
-    m_fps = fps;
-
     m_layers.clear();
-    for (const VivuLayerPtr& layer : coder.decodeObjectList<VivuLayer>(kLayersKey)) {
+    for (const VivuLayerPtr& layer : coder.decodeListOf<VivuLayer>(key)) {
         if (m_layers.contains(layer)) {
             ZWLog(QStringLiteral("** %@ '%@': layer '%@' is listed twice in the archive; kept once"), className(),
                   name(), layer->name());
@@ -854,20 +844,35 @@ bool VivuPatch::initWithCoder(ZWCoder& coder)
         }
         m_layers.append(layer);
     }
+}
 
-    m_controlEvents.clear();
-    if (coder.containsValueForKey(kControlEventsKey))
-        m_controlEvents = coder.decodeObjectList<VivuTimelineControlEvent>(kControlEventsKey);
-    else
-        m_controlEvents.append(makeDefaultControlEvent());
-    controlEventsWereModified();
+// The canvas is written as its two whole-pixel sides; sides read back out of range are repaired.
+void VivuPatch::encodeCanvasSize(ZWCoder& coder, const QString& key) const
+{
+    coder.encodeInt32(static_cast<qint32>(m_canvasW), key);
+    coder.encodeInt32(static_cast<qint32>(m_canvasH), kViewportHKey);
+}
 
-    const QString rootScript =
-        coder.containsValueForKey(kRootScriptKey) ? coder.decodeString(kRootScriptKey) : QString();
+void VivuPatch::decodeCanvasSize(ZWCoder& coder, const QString& key)
+{
+    _internalSetCanvasSize(boundedCanvasSizeFromArchive(coder.decodeInt32(key), coder.decodeInt32(kViewportHKey)));
+}
+
+bool VivuPatch::initWithCoder(ZWCoder& coder)
+{
+    if (!ZWStreamPatch::initWithCoder(coder))
+        return false;
     setupFixedRenderState();
-    setRootScript(rootScript);
-    m_autokeyframe = coder.decodeBool(kAutokeyframeKey);
-    m_autokeyframePropMask = static_cast<quint64>(coder.decodeInt64(kAutokeyframeMaskKey));
+    if (!decodeProperties(coder, staticClassInfo()))
+        return false;
+    if (m_durationInFrames < 1) {
+        // Playback divides by the duration.
+        ZWLog(QStringLiteral("** %@ '%@': duration %ld read from the archive is below 1, using 1"), className(), name(),
+              m_durationInFrames);
+        m_durationInFrames = 1;
+    }
+    // Published once the element sub-patches are read.
+    const double fps = m_fps;
     setFramesPerSecond(fps > 0 ? fps : 24);
     return !coder.hasFailed();
 }

@@ -31,6 +31,11 @@ extern const QString kVivuPatchCtxKey_CanvasContainerOffset;     // "canvasConta
 extern const QString kVivuPatchCtxKey_IsBelowFold;               // "isBelowFold": bool
 extern const QString kVivuPatchCtxKey_MaxYVisibleInLayout;       // "maxYVisibleInLayout": double
 extern const QString kVivuPatchCtxKey_OSCDisplayModeForClipsWithVisualTriggers; // "oscDisplayModeForClipsWithVisualTriggers": integer
+// Set by a node for the evaluation of one of its inputs: the only part of the requested tile it reads
+// (QRectF, canvas pixels). A node that draws only inside its region
+// (VivuNode::drawsOnlyInsideRegionOfDefinition) may then leave its tile's pixels outside the part as the
+// pool's surface had them; every other node ignores it.
+extern const QString kVivuPatchCtxKey_RequestedTilePart; // "requestedTilePart"
 
 // The chain from a patch down to the patch that holds a layer: patch, element layer, sub-patch, element
 // layer, … (see VivuPatch::parentsForLayer). Non-owning; valid while the stacks it runs through do not
@@ -60,6 +65,9 @@ public:
     explicit VivuPatch(std::shared_ptr<ZWXSurfacePool> surfacePool = nullptr,
                        std::shared_ptr<ZWJSContainer> sharedJSContainer = nullptr);
     ~VivuPatch() override;
+    // Key-value properties: "layers" (read-only), "controlEvents", "canvasSize", "durationInFrames",
+    // "framesPerSecond", "rootScript", "isAutokeyframingEnabled" and "autokeyframingPropertyMask".
+    static void defineProperties(ZWClassInfo& info);
 
     // The canvas size of a new patch of the class; archives with a side of 0 or less load with it.
     virtual QSizeF defaultCanvasSize() const { return QSizeF(640, 480); }
@@ -169,6 +177,8 @@ public:
 
     // --- timeline control events (kept in frame order; see controlEventsWereModified)
     const QList<VivuTimelineControlEventPtr>& controlEvents() const { return m_controlEvents; }
+    // Replaces the events, then controlEventsWereModified.
+    void setControlEvents(const QList<VivuTimelineControlEventPtr>& events);
     // The events of the frame in list order; none (not an empty list) when there is none.
     std::optional<QList<VivuTimelineControlEventPtr>> controlEventsAtFrame(qint64 frame) const;
     std::optional<QList<VivuTimelineControlEventPtr>> controlEventsAtTimelineFrame(qint64 frame) const
@@ -259,6 +269,11 @@ protected:
 private:
     void setupFixedRenderState();
     QSizeF boundedCanvasSizeFromArchive(qint64 width, qint64 height) const;
+    void decodeLayers(ZWCoder& coder, const QString& key);
+    void encodeCanvasSize(ZWCoder& coder, const QString& key) const;
+    void decodeCanvasSize(ZWCoder& coder, const QString& key);
+    // The root script as stored: none when none is set.
+    QString storedRootScript() const;
     std::optional<VivuParentChain> chainForLayer(const VivuLayer* layer, std::optional<VivuParentChain>* cache) const;
 
     qint64 m_durationInFrames = 100;

@@ -3,10 +3,12 @@
 #include "JXTTileCache.h"
 #include "KMSurface.h"
 #include "VivuRenderSupport.h"
+#include "VivuTileRecords.h"
+#include "VivuTiledPatch.h"
+#include "ZWMutableArray.h"
 #include "ZWObject.h"
 #include "ZWXSurfacePool.h"
 
-#include <QHash>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -14,50 +16,11 @@
 
 namespace {
 std::atomic<bool> gMemosEnabled{true};
-
-// The tiles memos keep, by object: their serial, and for a tile brought up to date in place the serial
-// of the tile it replaced and where it differs. Memos live on the render thread (the main thread).
-struct TileRecord {
-    std::weak_ptr<const ZWObject> tile;
-    quint64 serial = 0;
-    quint64 previous = 0;
-    QRectF damage;
-};
-QHash<const void*, TileRecord>& tileRecords()
-{
-    static QHash<const void*, TileRecord> records;
-    return records;
-}
-quint64 gNextSerial = 1;
-
-ZWObjectPtr objectOfTile(const QVariant& tile)
-{
-    return tile.canConvert<ZWObjectPtr>() ? tile.value<ZWObjectPtr>() : nullptr;
-}
-
-const void* recordTile(const QVariant& tile, quint64 previous, const QRectF& damage)
-{
-    const ZWObjectPtr object = objectOfTile(tile);
-    if (!object)
-        return nullptr;
-    tileRecords().insert(object.get(), TileRecord{object, gNextSerial++, previous, damage});
-    return object.get();
-}
-
-const TileRecord* recordOfTile(const QVariant& tile)
-{
-    const ZWObjectPtr object = objectOfTile(tile);
-    if (!object)
-        return nullptr;
-    const auto it = tileRecords().constFind(object.get());
-    if (it == tileRecords().constEnd() || it->tile.lock() != object)
-        return nullptr;
-    return &*it;
-}
 } // namespace
 
-VivuTileMemo::VivuTileMemo(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool)
-    : m_tiles(std::make_shared<JXTTileCache>(tileSize))
+VivuTileMemo::VivuTileMemo(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool,
+                           const std::shared_ptr<VivuTileRecords>& records)
+    : m_tiles(std::make_shared<JXTTileCache>(tileSize)), m_records(records)
 {
     m_tiles->setName(QStringLiteral("tile memo"));
     m_tiles->setSourceSurfacePool(pool);
@@ -78,10 +41,29 @@ void VivuTileMemo::setEnabled(bool enabled)
     gMemosEnabled.store(enabled, std::memory_order_relaxed);
 }
 
-bool VivuTileMemo::fits(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool) const
+bool VivuTileMemo::memoForPatch(std::unique_ptr<VivuTileMemo>& memo, VivuTiledPatch* patch)
 {
-    return qint64(tileSize.width()) == m_tiles->tileWidth() && qint64(tileSize.height()) == m_tiles->tileHeight()
-        && pool == m_tiles->sourceSurfacePool();
+    const auto pool = patch ? patch->surfacePool() : nullptr;
+    if (!pool || !isEnabled()) {
+        memo.reset();
+        return false;
+    }
+    const QSizeF tileSize = patch->tileSize();
+    const std::shared_ptr<VivuTileRecords> records = patch->tileRecords();
+    if (memo && qint64(tileSize.width()) == memo->m_tiles->tileWidth()
+        && qint64(tileSize.height()) == memo->m_tiles->tileHeight() && pool == memo->m_tiles->sourceSurfacePool()
+        && records == memo->m_records)
+        return false;
+    memo = std::make_unique<VivuTileMemo>(tileSize, pool, records);
+    return true;
+}
+
+void VivuTileMemo::giveBackWithRenderCleanup(const QVariant& tile, const QVariantMap& context, TBNMutablePatch* owner)
+{
+    if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack)))
+        cleanupList->addObject(tile);
+    else if (auto* patch = dynamic_cast<VivuPatch*>(owner))
+        patch->_keepTileSurfaceUntilRenderCleanup(tile);
 }
 
 QVariant VivuTileMemo::tileForRegion(const QRectF& region, const VivuTileStamp& stamp) const
@@ -103,7 +85,7 @@ void VivuTileMemo::forget(const QString& key)
     const auto it = m_stamps.constFind(key);
     if (it == m_stamps.constEnd())
         return;
-    tileRecords().remove(it->tile);
+    m_records->forget(it->tile);
     m_stamps.erase(it);
 }
 
@@ -112,47 +94,36 @@ void VivuTileMemo::setTile(const QVariant& tile, const QRectF& region, const Viv
     const QString key = m_tiles->keyForRegion(region);
     forget(key);
     m_tiles->setObjectForKey(tile, key);
-    m_stamps.insert(key, Entry{stamp, recordTile(tile, 0, QRectF())});
+    m_stamps.insert(key, Entry{stamp, m_records->record(tile, 0, QRectF())});
 }
 
 void VivuTileMemo::replaceTileInPlace(const QVariant& tile, const QRectF& region, const VivuTileStamp& stamp,
                                       const QRectF& damage)
 {
     const QString key = m_tiles->keyForRegion(region);
-    const TileRecord* old = recordOfTile(m_tiles->objectForKey(key));
-    const quint64 previous = old ? old->serial : 0;
+    const quint64 previous = m_records->serialOfTile(m_tiles->objectForKey(key));
     forget(key);
     const QVariant replaced = m_tiles->takeObjectForKey(key);
     m_tiles->setObjectForKey(tile, key);
-    m_stamps.insert(key, Entry{stamp, recordTile(tile, previous, damage)});
+    m_stamps.insert(key, Entry{stamp, m_records->record(tile, previous, damage)});
     // The previous object goes only now: its surface lives on in the new one.
     (void)replaced;
 }
 
-quint64 VivuTileMemo::serialOfTile(const QVariant& tile)
+quint64 VivuTileMemo::serialOfTile(const QVariant& tile) const
 {
-    const TileRecord* record = recordOfTile(tile);
-    return record ? record->serial : 0;
+    return m_records->serialOfTile(tile);
 }
 
-bool VivuTileMemo::tileDamageSince(const QVariant& tile, quint64 serial, QRectF* damage)
+bool VivuTileMemo::tileDamageSince(const QVariant& tile, quint64 serial, QRectF* damage) const
 {
-    const TileRecord* record = recordOfTile(tile);
-    if (!record || serial == 0)
-        return false;
-    if (record->serial == serial) {
-        *damage = QRectF();
-        return true;
-    }
-    if (record->previous != serial)
-        return false;
-    *damage = record->damage;
-    return true;
+    return m_records->tileDamageSince(tile, serial, damage);
 }
 
 KMSurfaceRef VivuTileMemo::surfaceToUpdateInPlace(const QRectF& region) const
 {
-    ZWObjectPtr tile = objectOfTile(m_tiles->objectForRegion(region));
+    const QVariant object = m_tiles->objectForRegion(region);
+    ZWObjectPtr tile = object.canConvert<ZWObjectPtr>() ? object.value<ZWObjectPtr>() : nullptr;
     KMSurfaceRef surface = tile ? VivuSurfaceOfTileObject(ZWVariant(tile)) : nullptr;
     // The memo's reference and this one: anyone else could still be reading the pixels.
     return tile && tile.use_count() <= 2 ? surface : nullptr;
@@ -209,7 +180,7 @@ bool VivuTileMemo::copyTexturePart(KMSurfaceRef surface, KMTextureRef texture, c
 void VivuTileMemo::purge()
 {
     for (const Entry& entry : std::as_const(m_stamps))
-        tileRecords().remove(entry.tile);
+        m_records->forget(entry.tile);
     m_stamps.clear();
     m_tiles->purge();
 }

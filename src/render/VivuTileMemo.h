@@ -10,6 +10,9 @@
 #include <memory>
 
 class JXTTileCache;
+class TBNMutablePatch;
+class VivuTiledPatch;
+class VivuTileRecords;
 class ZWXSurfacePool;
 
 // The last tile a node rendered for each region, with the stamp of what it was made of (VivuTileStamp).
@@ -17,11 +20,13 @@ class ZWXSurfacePool;
 // answer a tile again when the request's stamp shows that nothing it depends on has changed.
 //
 // The tiles are surfaces of the patch's pool, kept out of the render's clean-up list; they go back to the
-// pool when replaced or purged (a JXTTileCache holds them). A node purges its memo whenever it is marked
-// for render, its caches are invalidated or memory runs short.
+// pool when replaced or purged (a JXTTileCache holds them). Each tile gets a serial in the patch's tile
+// records (VivuTileRecords). A node purges its memo whenever it is marked for render, its caches are
+// invalidated or memory runs short.
 class VivuTileMemo {
 public:
-    VivuTileMemo(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool);
+    VivuTileMemo(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool,
+                 const std::shared_ptr<VivuTileRecords>& records);
     ~VivuTileMemo();
     VivuTileMemo(const VivuTileMemo&) = delete;
     VivuTileMemo& operator=(const VivuTileMemo&) = delete;
@@ -29,9 +34,14 @@ public:
     // Memos are on unless switched off (tests and benchmarks compare both ways).
     static bool isEnabled();
     static void setEnabled(bool enabled);
+    // Makes `memo` fit the patch: a new memo when there is none or the patch's tile size, pool or tile
+    // records differ from the memo's (true: the node's notes about its old tiles no longer hold). No
+    // memo at all while memos are off or the patch has no pool.
+    static bool memoForPatch(std::unique_ptr<VivuTileMemo>& memo, VivuTiledPatch* patch);
+    // A pooled tile that no memo keeps goes back to the pool with the render's clean-up: the context's
+    // clean-up list, else the owner patch's own list.
+    static void giveBackWithRenderCleanup(const QVariant& tile, const QVariantMap& context, TBNMutablePatch* owner);
 
-    // Whether the memo was made for this tile size and pool.
-    bool fits(const QSizeF& tileSize, const std::shared_ptr<ZWXSurfacePool>& pool) const;
     // The tile kept for the region when it was made with an equal stamp; an invalid QVariant otherwise.
     QVariant tileForRegion(const QRectF& region, const VivuTileStamp& stamp) const;
     // The tile kept for the region whatever it was made of; an invalid QVariant when there is none.
@@ -44,13 +54,11 @@ public:
     void replaceTileInPlace(const QVariant& tile, const QRectF& region, const VivuTileStamp& stamp,
                             const QRectF& damage);
 
-    // Every tile a memo keeps has a serial number, never reused. A node that drew a remembered tile
-    // over (or under) another node's remembered tile can ask later whether that node's tile is now a
-    // tile brought up to date in place from it, and where its pixels changed.
-    static quint64 serialOfTile(const QVariant& tile);
-    // True when `tile` is the tile with serial `serial` (damage empty) or was brought up to date in
-    // place from it (damage: where the pixels changed).
-    static bool tileDamageSince(const QVariant& tile, quint64 serial, QRectF* damage);
+    // The patch's tile records: a node that drew a remembered tile over (or under) another node's
+    // remembered tile asks them later whether that tile is now one brought up to date in place from it.
+    const VivuTileRecords& records() const { return *m_records; }
+    quint64 serialOfTile(const QVariant& tile) const;
+    bool tileDamageSince(const QVariant& tile, quint64 serial, QRectF* damage) const;
 
     // --- bringing a remembered tile up to date in place
     // The surface of the region's remembered tile when nothing but the memo holds the tile (so that it
@@ -77,5 +85,6 @@ private:
     void forget(const QString& key);
 
     std::shared_ptr<JXTTileCache> m_tiles;
+    std::shared_ptr<VivuTileRecords> m_records;
     QMap<QString, Entry> m_stamps;
 };

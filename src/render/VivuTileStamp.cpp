@@ -176,7 +176,8 @@ std::optional<VivuTileStamp> VivuTileStampOfOutput(const ZWStreamPatch* patch, c
     return full;
 }
 
-std::optional<VivuTileStamp> VivuTileStampOfNodeAlone(VivuNode& node, const QRectF& region, const QVariantMap& context)
+std::optional<VivuTileStamp> VivuTileStampOfNodeAlone(VivuNode& node, const QRectF& region, const QVariantMap& context,
+                                                      VivuTileStampCache& cache)
 {
     VivuTileStamp stamp;
     stamp.addObject(node.shared_from_this());
@@ -184,7 +185,7 @@ std::optional<VivuTileStamp> VivuTileStampOfNodeAlone(VivuNode& node, const QRec
         stamp.addInteger(0);
         return stamp;
     }
-    const QRectF rod = node.regionOfDefinition();
+    const QRectF rod = node.regionOfDefinitionDuringEvaluation(cache);
     if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region)) {
         stamp.addInteger(1); // the null marker
         return stamp;

@@ -85,4 +85,4 @@ std::optional<VivuTileStamp> VivuTileStampOfTileObject(const QVariant& tile);
 // The stamp of a node's tile when the node alone decides it: a context the node cannot evaluate in, or a
 // region its own region of definition misses (it answers the null marker); none otherwise.
 std::optional<VivuTileStamp> VivuTileStampOfNodeAlone(VivuNode& node, const QRectF& region,
-                                                      const QVariantMap& context);
+                                                      const QVariantMap& context, VivuTileStampCache& cache);

@@ -45,3 +45,16 @@ void VivuTileStampCache::setStamp(const VivuTileStamp& stamp, const TBNNode* nod
 {
     m_stamps.insert(Key{node, VivuRegionKey(region)}, stamp);
 }
+
+std::optional<QRectF> VivuTileStampCache::regionOfDefinitionOf(const TBNNode* node) const
+{
+    const auto it = m_regions.constFind(node);
+    if (it == m_regions.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void VivuTileStampCache::setRegionOfDefinition(const QRectF& region, const TBNNode* node)
+{
+    m_regions.insert(node, region);
+}

@@ -12,7 +12,9 @@
 class TBNNode;
 
 // The stamps worked out during one evaluation of a patch, by node and region, so that every node's
-// stamp is worked out once however many nodes above it ask. It travels in the evaluation context; only
+// stamp is worked out once however many nodes above it ask; likewise the nodes' regions of definition,
+// which do not change while one tile is evaluated (a comp node's region takes in the whole stack below
+// it, so asking again for every node of a stack would cost the square of its height). It travels in the evaluation context; only
 // stamps that could be worked out are kept (a node whose inputs are evaluated later in the same
 // evaluation may be able to tell then).
 class VivuTileStampCache : public ZWObject {
@@ -34,6 +36,8 @@ public:
 
     std::optional<VivuTileStamp> stampFor(const TBNNode* node, const QRectF& region) const;
     void setStamp(const VivuTileStamp& stamp, const TBNNode* node, const QRectF& region);
+    std::optional<QRectF> regionOfDefinitionOf(const TBNNode* node) const;
+    void setRegionOfDefinition(const QRectF& region, const TBNNode* node);
 
 private:
     struct Key {
@@ -44,5 +48,6 @@ private:
     friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.node, key.region); }
 
     QHash<Key, VivuTileStamp> m_stamps;
+    QHash<const TBNNode*, QRectF> m_regions;
     quint64 m_serial;
 };

@@ -5,6 +5,7 @@
 #include "VivuNode.h"
 #include "VivuRenderSettings.h"
 #include "VivuSubpatchOwner.h"
+#include "VivuTileRecords.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -12,11 +13,9 @@
 
 #include <algorithm>
 
-ZW_DEFINE_CLASS(VivuTiledPatch, VivuPatch)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTiledPatch, VivuPatch)
 
 namespace {
-const QString kSuperPatchKey = QStringLiteral("Vivu::superPatch");
-const QString kExportNameKey = QStringLiteral("Vivu::exportName");
 const QString kOutputFilterNodesKey = QStringLiteral("Vivu::outputFilterNodes");
 
 VivuSubpatchOwner* elementOf(const VivuLayer* layer)
@@ -31,9 +30,22 @@ TBNOutputPtr primeOutputOfOutputNode(const VivuLayer* layer)
 }
 } // namespace
 
+void VivuTiledPatch::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuTiledPatch;
+    // A decoded reference only: the superpatch's pool and values are taken when an element places the
+    // patch again. Copies keep the reference and name their export apart (deepCopyWithAppliedMappingPtr).
+    info.addProperty("superpatch", &T::superpatch, &T::setSuperpatch)
+        .archived("Vivu::superPatch", ZWArchiveOption::Conditional | ZWArchiveOption::WhenSet)
+        .decodedInto(&T::m_superpatch)
+        .weak()
+        .notCopied();
+    info.addProperty("exportName", &T::exportName, &T::setExportName).archived("Vivu::exportName").notCopied();
+}
+
 VivuTiledPatch::VivuTiledPatch(std::shared_ptr<ZWXSurfacePool> surfacePool,
                                std::shared_ptr<ZWJSContainer> sharedJSContainer)
-    : VivuPatch(std::move(surfacePool), std::move(sharedJSContainer))
+    : VivuPatch(std::move(surfacePool), std::move(sharedJSContainer)), m_tileRecords(std::make_shared<VivuTileRecords>())
 {
     // The canvas size and timing of a new tiled patch are set directly: a sub-patch made with its
     // superpatch's pool must not purge it.
@@ -81,6 +93,12 @@ void VivuTiledPatch::setSuperpatch(const std::shared_ptr<VivuTiledPatch>& superp
     m_superpatch = superpatch;
     if (superpatch)
         takeValuesFromSuperpatch(*superpatch);
+}
+
+std::shared_ptr<VivuTileRecords> VivuTiledPatch::tileRecords() const
+{
+    const std::shared_ptr<VivuTiledPatch> super = superpatch();
+    return super ? super->tileRecords() : m_tileRecords;
 }
 
 void VivuTiledPatch::takeValuesFromSuperpatch(const VivuTiledPatch& superpatch)
@@ -403,23 +421,13 @@ std::shared_ptr<ZWStreamPatch> VivuTiledPatch::deepCopyWithAppliedMappingPtr(TBN
 void VivuTiledPatch::encodeWithCoder(ZWCoder& coder) const
 {
     VivuPatch::encodeWithCoder(coder);
-    if (const auto super = superpatch())
-        coder.encodeConditionalObject(super, kSuperPatchKey);
-    coder.encodeString(m_exportName, kExportNameKey);
-    if (!m_outputFilterNodes.isEmpty()) {
-        QVariantList filters;
-        for (const VivuNodePtr& filter : m_outputFilterNodes)
-            filters.append(ZWVariant(filter));
-        coder.encodeValue(filters, kOutputFilterNodesKey);
-    }
+    encodeProperties(coder, staticClassInfo());
+    // Written for the record only: the element that owns the patch places its filters again.
+    if (!m_outputFilterNodes.isEmpty())
+        coder.encodeValue(ZWClassInfo::toVariant(m_outputFilterNodes), kOutputFilterNodesKey);
 }
 
 bool VivuTiledPatch::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuPatch::initWithCoder(coder))
-        return false;
-    m_superpatch = coder.decodeObjectOfClass<VivuTiledPatch>(kSuperPatchKey);
-    // The filter nodes are not read back: the element that owns the patch places them again.
-    setExportName(coder.containsValueForKey(kExportNameKey) ? coder.decodeString(kExportNameKey) : QString());
-    return !coder.hasFailed();
+    return VivuPatch::initWithCoder(coder) && decodeProperties(coder, staticClassInfo()) && !coder.hasFailed();
 }

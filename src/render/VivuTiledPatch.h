@@ -6,6 +6,7 @@
 #include <QHash>
 
 class VivuNode;
+class VivuTileRecords;
 using VivuNodePtr = std::shared_ptr<VivuNode>;
 
 // The patch of a screen or an element, rendered tile by tile.
@@ -29,6 +30,8 @@ public:
     explicit VivuTiledPatch(std::shared_ptr<ZWXSurfacePool> surfacePool = nullptr,
                             std::shared_ptr<ZWJSContainer> sharedJSContainer = nullptr);
     ~VivuTiledPatch() override;
+    // Key-value properties: "superpatch" and "exportName".
+    static void defineProperties(ZWClassInfo& info);
 
     // initWithSuperpatch: — a sub-patch sharing the superpatch's pool and script container (a superpatch
     // without one is logged). None, with a log line, for no superpatch: that is a programming error.
@@ -58,6 +61,9 @@ public:
     QSizeF tileSize() const;
     // A surface of the tile size from the patch's pool (owned by the pool), or null.
     KMSurfaceRef tileSurfaceFromPool() const;
+    // The records of the tiles its nodes remember (see VivuTileMemo): the patch's own, or its
+    // superpatch's for a sub-patch, so that an element's comp node can follow the tiles of its sub-patch.
+    std::shared_ptr<VivuTileRecords> tileRecords() const;
     void didSetCanvasSize() override;
     // A sub-patch keeps its superpatch's size; asking for another logs a warning.
     void setCanvasSize(const QSizeF& size) override;
@@ -113,6 +119,7 @@ private:
     void pruneExpandedLayers();
 
     std::weak_ptr<VivuTiledPatch> m_superpatch;
+    std::shared_ptr<VivuTileRecords> m_tileRecords;
     VivuDocumentServices* m_document = nullptr;
     QSizeF m_tileSize = QSizeF(640, 360);
     QHash<const VivuLayer*, std::weak_ptr<VivuLayer>> m_expandedLayers;

@@ -31,12 +31,18 @@ std::function<void(ZWCoder&, const QString&)> wrongValueFor(const ZWPropertyAcce
 }
 
 // Values compared as the default they should be: objects by their class (a new object's object is
-// another one of the same class each time), everything else by value.
+// another one of the same class each time), also inside lists, everything else by value.
 QString comparable(const QVariant& v)
 {
     if (ZWVariantKind(v) == ZWValueKind::Object) {
         const ZWObjectPtr o = v.value<ZWObjectPtr>();
         return o ? o->className() : QStringLiteral("none");
+    }
+    if (ZWVariantKind(v) == ZWValueKind::List) {
+        QStringList entries;
+        for (const QVariant& entry : v.toList())
+            entries.append(comparable(entry));
+        return QStringLiteral("(%1)").arg(entries.join(QStringLiteral(", ")));
     }
     return ZWFormat(QStringLiteral("%@ %@"), QString::fromLatin1(v.typeName()), v);
 }
@@ -56,7 +62,7 @@ TEST(PropertyTableArchive, AValueOfTheWrongKindKeepsTheDefault)
             continue;
         for (const ZWClassInfo* level = info; level; level = level->superclass()) {
             for (const ZWPropertyAccessor& p : level->ownProperties()) {
-                if (!p.isArchived() || p.customDecoder || !p.set || info->findProperty(p.key) != &p)
+                if (!p.isArchived() || p.customDecoder || !(p.set || p.decodedSet) || info->findProperty(p.key) != &p)
                     continue;
                 const auto writeWrong = wrongValueFor(p);
                 if (!writeWrong)
@@ -81,6 +87,11 @@ TEST(PropertyTableArchive, AValueOfTheWrongKindKeepsTheDefault)
                              "QBTFragmentGridDescriptor.numberOfColumns", "QBTScrollTriggerGuide.name",
                              "QBTInteractEventDescriptor.dataClearingTargets", "QBTCustomInteractEventAction.icon",
                              "VivuKeyframe.tweenDescriptors", "VivuTimelineControlEvent.objectValue",
-                             "VivuScriptParameter.sliderMin", "VivuTweenDescriptor.tangentInfo"})
+                             "VivuScriptParameter.sliderMin", "VivuTweenDescriptor.tangentInfo", "VivuLayer.isHidden",
+                             "VivuLayer.keyframeExpressionContexts", "VivuLayer.parentLayer", "VivuTiledPatch.exportName",
+                             "VivuTiledPatch.durationInFrames", "VivuTiledPatch.controlEvents",
+                             "VivuLayerTransformNode.scaleX", "VivuLayerTransformNode.scriptParameters",
+                             "VivuLayerTransformNode.controllingLayer", "VivuTorvixCompNode.opacity",
+                             "VivuTorvixCompNode.renderTree", "VivuElementCompNode.element"})
         EXPECT_TRUE(checked.contains(QString::fromLatin1(what))) << what;
 }

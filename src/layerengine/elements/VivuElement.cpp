@@ -18,16 +18,9 @@
 
 #include <algorithm>
 
-ZW_DEFINE_CLASS(VivuElement, VivuLayer)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuElement, VivuLayer)
 
 namespace {
-const QString kSubpatchKey = QStringLiteral("VivuElement::subpatch");
-const QString kInFrameKey = QStringLiteral("Vivu::inFrame");
-const QString kDurationKey = QStringLiteral("Vivu::durationInFrames");
-const QString kEnableTorvixFilterKey = QStringLiteral("Vivu::enableTorvixFilter");
-const QString kCanProceedKey = QStringLiteral("Vivu::canProceedIfTorvixFilterUnsupportedInBrowser");
-const QString kWarningTextKey = QStringLiteral("Vivu::warningTextIfTorvixFilterUnsupportedInBrowser");
-
 const QString kModifiedElementKey = QStringLiteral("modifiedElement");
 const QString kSenderKey = QStringLiteral("sender");
 const QString kEnterFrameEvent = QStringLiteral("enterframe");
@@ -45,6 +38,35 @@ TBNOutputPtr primeOutputOf(const VivuLayerOwnedBaseNodePtr& node)
     return node ? node->primeOutput() : nullptr;
 }
 } // namespace
+
+void VivuElement::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuElement;
+    // Copies take these in copyElementValuesTo: the sub-patch first, the filter settings only for
+    // elements that publish filters. Decoding writes the values the setters would pass on to the nodes and
+    // the sub-patch, which the element places again when it joins a patch.
+    info.addProperty("subpatch", &T::subpatch, &T::setSubpatch)
+        .archived("VivuElement::subpatch", ZWArchiveOption::WhenSet)
+        .notCopied();
+    info.addProperty("inFrame", &T::inFrame, &T::setInFrame).archived("Vivu::inFrame").notCopied();
+    info.addProperty("durationInFrames", &T::durationInFrames, &T::setDurationInFrames)
+        .archived("Vivu::durationInFrames")
+        .whenMissing(qint64(-1))
+        .decodedInto(&T::m_duration)
+        .notCopied();
+    info.addProperty("torvixFilterEnabled", &T::torvixFilterEnabled, &T::setTorvixFilterEnabled)
+        .archived("Vivu::enableTorvixFilter")
+        .decodedInto(&T::m_enableTorvixFilter)
+        .notCopied();
+    info.addProperty("canProceedIfTorvixFilterUnsupported", &T::canProceedIfTorvixFilterUnsupported,
+                     &T::setCanProceedIfTorvixFilterUnsupported)
+        .archived("Vivu::canProceedIfTorvixFilterUnsupportedInBrowser")
+        .notCopied();
+    info.addProperty("warningTextIfTorvixFilterUnsupported", &T::warningTextIfTorvixFilterUnsupported,
+                     &T::setWarningTextIfTorvixFilterUnsupported)
+        .archived("Vivu::warningTextIfTorvixFilterUnsupportedInBrowser", ZWArchiveOption::WhenSet)
+        .notCopied();
+}
 
 VivuElement::~VivuElement()
 {
@@ -449,26 +471,10 @@ VivuLayerPtr VivuElement::deepCopyWithNodeMapping(const TBNNodeMapping& mapping)
 void VivuElement::encodeWithCoder(ZWCoder& coder) const
 {
     VivuLayer::encodeWithCoder(coder);
-    if (m_subpatch)
-        coder.encodeObject(m_subpatch, kSubpatchKey);
-    coder.encodeInt64(m_inFrame, kInFrameKey);
-    coder.encodeInt64(m_duration, kDurationKey);
-    coder.encodeBool(m_enableTorvixFilter, kEnableTorvixFilterKey);
-    coder.encodeBool(m_canProceedIfFilterUnsupported, kCanProceedKey);
-    if (!m_warningTextIfFilterUnsupported.isNull())
-        coder.encodeString(m_warningTextIfFilterUnsupported, kWarningTextKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuElement::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuLayer::initWithCoder(coder))
-        return false;
-    setSubpatch(coder.decodeObjectOfClass<VivuPatch>(kSubpatchKey));
-    m_inFrame = coder.decodeInt64(kInFrameKey);
-    m_duration = coder.containsValueForKey(kDurationKey) ? coder.decodeInt64(kDurationKey) : -1;
-    m_enableTorvixFilter = coder.decodeBool(kEnableTorvixFilterKey);
-    m_canProceedIfFilterUnsupported = coder.decodeBool(kCanProceedKey);
-    m_warningTextIfFilterUnsupported =
-        coder.containsValueForKey(kWarningTextKey) ? coder.decodeString(kWarningTextKey) : QString();
-    return !coder.hasFailed();
+    return VivuLayer::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

@@ -30,6 +30,9 @@ class VivuElement : public VivuLayer, public VivuSubpatchOwner, public TBNNodeOb
 public:
     VivuElement() = default;
     ~VivuElement() override;
+    // Key-value properties: "subpatch", "inFrame", "durationInFrames", "torvixFilterEnabled",
+    // "canProceedIfTorvixFilterUnsupported" and "warningTextIfTorvixFilterUnsupported".
+    static void defineProperties(ZWClassInfo& info);
 
     QString displayableTypeString() const override { return QStringLiteral("Element"); }
     // The layer's initialisation, then in-frame 0 and duration -1.

@@ -18,15 +18,9 @@
 
 #include <algorithm>
 
-ZW_DEFINE_CLASS(VivuContentLayer, VivuLayer)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuContentLayer, VivuLayer)
 
 namespace {
-const QString kEnableTorvixFilterKey = QStringLiteral("Vivu::enableTorvixFilter");
-const QString kContentPosesKey = QStringLiteral("Vivu::contentPoses");
-const QString kContentSourceTypeKey = QStringLiteral("Vivu::contentSourceType");
-const QString kContentSourceTagKey = QStringLiteral("Vivu::contentSourceTag");
-const QString kContentIsDynamicKey = QStringLiteral("Vivu::contentIsDynamic");
-const QString kContentVarNameKey = QStringLiteral("Vivu::contentVarName");
 // Archives from before the node map kept the filter under a key of its own.
 const QString kLegacyFilterNodeKey = QStringLiteral("Vivu::filterNode");
 // Archives from before content poses kept shape poses.
@@ -51,6 +45,26 @@ ZWUndoManager* undoManagerOf(const QVariantMap& record)
     return record.value(kUndoManagerKey).value<ZWUndoManager*>();
 }
 } // namespace
+
+void VivuContentLayer::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuContentLayer;
+    // The filter switch rewires the layer's nodes: a decoded layer has its nodes as archived, and a copy
+    // takes the switch with its nodes (copyObject, deepCopyWithNodeMapping).
+    info.addProperty("torvixFilterEnabled", &T::torvixFilterEnabled, &T::setTorvixFilterEnabled)
+        .archived("Vivu::enableTorvixFilter")
+        .decodedInto(&T::m_enableTorvixFilter)
+        .notCopied();
+    info.addProperty("contentPoses", &T::contentPoses).archived("Vivu::contentPoses", nullptr, &T::decodeContentPoses);
+    info.addProperty("layerContentSourceType", &T::layerContentSourceType, &T::setLayerContentSourceType)
+        .archived("Vivu::contentSourceType", ZWArchiveOption::Int32);
+    info.addProperty("layerContentSourceTag", &T::layerContentSourceTag, &T::setLayerContentSourceTag)
+        .archived("Vivu::contentSourceTag");
+    info.addProperty("isDynamic", &T::isDynamic, &T::setDynamic).archived("Vivu::contentIsDynamic");
+    info.addProperty("contentVariableName", &T::contentVariableName, &T::setContentVariableName)
+        .archived("Vivu::contentVarName", ZWArchiveOption::NullAsEmpty)
+        .whenMissing(QStringLiteral(""));
+}
 
 void VivuContentLayer::initWithName(const QString& name)
 {
@@ -424,7 +438,7 @@ void VivuContentLayer::takeContentFromAssetObject(const ZWObjectPtr&, qint64 tag
 
 // --- copying and archiving
 
-void VivuContentLayer::copyContentLayerValuesTo(VivuContentLayer& copy) const
+void VivuContentLayer::copyPosesTo(VivuContentLayer& copy) const
 {
     QList<VivuContentPosePtr> poses;
     poses.reserve(m_contentPoses.size());
@@ -446,10 +460,6 @@ void VivuContentLayer::copyContentLayerValuesTo(VivuContentLayer& copy) const
         }
     }
     copy.m_contentPoses = poses;
-    copy.m_isDynamic = m_isDynamic;
-    copy.m_contentVarName = m_contentVarName;
-    copy.m_contentSourceType = m_contentSourceType;
-    copy.m_contentSourceTag = m_contentSourceTag;
 }
 
 ZWObjectPtr VivuContentLayer::copyObject() const
@@ -458,7 +468,7 @@ ZWObjectPtr VivuContentLayer::copyObject() const
     if (!copy)
         return nullptr;
     copy->setTorvixFilterEnabled(m_enableTorvixFilter);
-    copyContentLayerValuesTo(*copy);
+    copyPosesTo(*copy);
     return copy;
 }
 
@@ -469,22 +479,31 @@ VivuLayerPtr VivuContentLayer::deepCopyWithNodeMapping(const TBNNodeMapping& map
         return nullptr;
     // The copied graph already holds the chain's connections.
     copy->m_enableTorvixFilter = m_enableTorvixFilter;
-    copyContentLayerValuesTo(*copy);
+    copyPosesTo(*copy);
     return copy;
 }
 
 void VivuContentLayer::encodeWithCoder(ZWCoder& coder) const
 {
     VivuLayer::encodeWithCoder(coder);
-    coder.encodeBool(m_enableTorvixFilter, kEnableTorvixFilterKey);
-    QVariantList poses;
-    for (const VivuContentPosePtr& pose : m_contentPoses)
-        poses.append(ZWVariant(pose));
-    coder.encodeValue(poses, kContentPosesKey);
-    coder.encodeInt32(static_cast<qint32>(m_contentSourceType), kContentSourceTypeKey);
-    coder.encodeInt64(m_contentSourceTag, kContentSourceTagKey);
-    coder.encodeBool(m_isDynamic, kContentIsDynamicKey);
-    coder.encodeString(m_contentVarName.isNull() ? QStringLiteral("") : m_contentVarName, kContentVarNameKey);
+    encodeProperties(coder, staticClassInfo());
+}
+
+void VivuContentLayer::decodeContentPoses(ZWCoder& coder, const QString& key)
+{
+    if (coder.containsValueForKey(key)) {
+        m_contentPoses = coder.decodeListOf<VivuContentPose>(key);
+    } else if (coder.containsValueForKey(kLegacyShapePosesKey)) {
+        // Shape poses become content poses holding their shapes, so every pose of the layer answers the
+        // content the shape layer applies and captures.
+        m_contentPoses =
+            VivuShapePose::contentPosesFromShapePoses(coder.decodeListOf<VivuShapePose>(kLegacyShapePosesKey));
+    } else {
+        m_contentPoses.clear();
+    }
+    for (const VivuContentPosePtr& pose : std::as_const(m_contentPoses))
+        pose->setOwner(this);
+    sortPoses();
 }
 
 bool VivuContentLayer::initWithCoder(ZWCoder& coder)
@@ -495,24 +514,5 @@ bool VivuContentLayer::initWithCoder(ZWCoder& coder)
         if (auto filter = coder.decodeObjectOfClass<VivuLayerOwnedBaseNode>(kLegacyFilterNodeKey))
             _setOwnedNode(filter, kVivuLayerNodeRole_Filter);
     }
-    m_enableTorvixFilter = coder.decodeBool(kEnableTorvixFilterKey);
-    if (coder.containsValueForKey(kContentPosesKey)) {
-        m_contentPoses = coder.decodeObjectList<VivuContentPose>(kContentPosesKey);
-    } else if (coder.containsValueForKey(kLegacyShapePosesKey)) {
-        // Shape poses become content poses holding their shapes, so every pose of the layer answers the
-        // content the shape layer applies and captures.
-        m_contentPoses =
-            VivuShapePose::contentPosesFromShapePoses(coder.decodeObjectList<VivuShapePose>(kLegacyShapePosesKey));
-    } else {
-        m_contentPoses.clear();
-    }
-    for (const VivuContentPosePtr& pose : std::as_const(m_contentPoses))
-        pose->setOwner(this);
-    sortPoses();
-    m_contentSourceType = static_cast<quint32>(coder.decodeInt32(kContentSourceTypeKey));
-    m_contentSourceTag = coder.decodeInt64(kContentSourceTagKey);
-    m_isDynamic = coder.decodeBool(kContentIsDynamicKey);
-    m_contentVarName = coder.containsValueForKey(kContentVarNameKey) ? coder.decodeString(kContentVarNameKey)
-                                                                     : QStringLiteral("");
-    return !coder.hasFailed();
+    return decodeProperties(coder, staticClassInfo());
 }

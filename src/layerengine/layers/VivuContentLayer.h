@@ -24,6 +24,9 @@ public:
     static constexpr quint64 kPoseCellFlag = 0x800;
 
     VivuContentLayer() = default;
+    // Key-value properties: "torvixFilterEnabled", "contentPoses" (read-only), "layerContentSourceType",
+    // "layerContentSourceTag", "isDynamic" and "contentVariableName".
+    static void defineProperties(ZWClassInfo& info);
 
     void initWithName(const QString& name) override;
     void setName(const QString& name) override;
@@ -119,7 +122,9 @@ public:
 private:
     void sortPoses();
     void postPatchWasModified();
-    void copyContentLayerValuesTo(VivuContentLayer& copy) const;
+    // Copies of the poses with tag 0, aliases pointing at the copied originals.
+    void copyPosesTo(VivuContentLayer& copy) const;
+    void decodeContentPoses(ZWCoder& coder, const QString& key);
 
     bool m_enableTorvixFilter = false;
     QList<VivuContentPosePtr> m_contentPoses;

@@ -31,6 +31,7 @@ enum class ZWArchiveOption : quint8 {
                        // rectangle, an empty list or map, no object, no colour, UUID or image
     Int32 = 0x2,       // an integer written as a 32-bit number (clamped) and read back as one
     Conditional = 0x4, // an object written as a conditional reference (ZWCoder::encodeConditionalObject)
+    NullAsEmpty = 0x8, // no text written as empty text (a null string writes nothing otherwise)
 };
 Q_DECLARE_FLAGS(ZWArchiveOptions, ZWArchiveOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ZWArchiveOptions)
@@ -70,6 +71,9 @@ public:
     bool isWeakReference = false; // an object the owner does not keep alive
     // For values of any kind (Other): the kinds an archive may hold; others are dropped when decoded.
     ZWValueKinds acceptedKinds = ~ZWValueKinds();
+    // For maps of plain values (QMap<QString, V>): the kinds their entries may have; entries of another
+    // kind are dropped one by one when decoded.
+    ZWValueKinds entryKinds = ~ZWValueKinds();
 
     // --- archiving (ZWObject::encodeProperties / decodeProperties)
     QString archiveKey; // empty: the table does not archive the property
@@ -78,6 +82,7 @@ public:
     bool keepsValueWhenMissing = false; // an archive without the key leaves the new object's value
     Encoder customEncoder;              // a property whose archived form the table cannot say
     Decoder customDecoder;
+    Setter decodedSet;                  // none: decoding sets through `set`
 
     // --- everything else
     ZWCopyMode copyMode = ZWCopyMode::Shallow;
@@ -109,6 +114,13 @@ public:
     {
         return archived<T>(archiveKey, encode, static_cast<void (T::*)(ZWCoder&, const QString&)>(nullptr), options);
     }
+    // Decoding writes the member itself instead of calling the setter, whose side effects (on other
+    // objects, on caches) belong to edits, not to an object being read.
+    template <class T, class M>
+        requires(!std::is_function_v<M>)
+    ZWPropertyAccessor& decodedInto(M T::*member);
+    // The same through a setter of its own (one that only stores).
+    template <class T, class A> ZWPropertyAccessor& decodedWith(void (T::*setter)(A));
     ZWPropertyAccessor& whenMissing(const QVariant& value);
     ZWPropertyAccessor& keptWhenMissing();
     ZWPropertyAccessor& copied(ZWCopyMode mode);
@@ -212,6 +224,18 @@ template <class V> struct ObjectMap : std::false_type {};
 template <class C> struct ObjectMap<QMap<QString, std::shared_ptr<C>>> : std::is_base_of<ZWObject, C> {
     using Class = C;
 };
+// What a member of type M holds as a property value: a weak reference travels as the object.
+template <class M> struct Stored {
+    using Type = M;
+};
+template <class C> struct Stored<std::weak_ptr<C>> {
+    using Type = std::shared_ptr<C>;
+};
+// A map of plain values other than QVariant (QVariantMap travels as it is).
+template <class V> struct ValueMap : std::false_type {};
+template <class E> struct ValueMap<QMap<QString, E>> : std::bool_constant<!std::is_same_v<E, QVariant>> {
+    using Entry = E;
+};
 } // namespace ZWPropertyTypes
 
 template <class V> QVariant ZWClassInfo::toVariant(const V& value)
@@ -229,6 +253,11 @@ template <class V> QVariant ZWClassInfo::toVariant(const V& value)
         for (auto it = value.begin(); it != value.end(); ++it)
             map.insert(it.key(), QVariant::fromValue(ZWObjectPtr(it.value())));
         return map;
+    } else if constexpr (ZWPropertyTypes::ValueMap<V>::value) {
+        QVariantMap map;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            map.insert(it.key(), QVariant::fromValue(it.value()));
+        return map;
     } else {
         return QVariant::fromValue(value);
     }
@@ -242,7 +271,7 @@ template <class V> bool ZWClassInfo::canConvert(const QVariant& v)
         return !v.isValid() || v.canConvert<ZWObjectPtr>();
     } else if constexpr (ZWPropertyTypes::ObjectList<V>::value) {
         return !v.isValid() || ZWVariantKind(v) == ZWValueKind::List;
-    } else if constexpr (ZWPropertyTypes::ObjectMap<V>::value) {
+    } else if constexpr (ZWPropertyTypes::ObjectMap<V>::value || ZWPropertyTypes::ValueMap<V>::value) {
         return !v.isValid() || ZWVariantKind(v) == ZWValueKind::Map;
     } else if constexpr (std::is_arithmetic_v<V>) {
         return v.canConvert<V>() && v.isValid();
@@ -272,6 +301,14 @@ template <class V> V ZWClassInfo::fromVariant(const QVariant& v)
             if (auto o = std::dynamic_pointer_cast<C>(it.value().value<ZWObjectPtr>()))
                 out.insert(it.key(), o);
         return out;
+    } else if constexpr (ZWPropertyTypes::ValueMap<V>::value) {
+        using E = typename ZWPropertyTypes::ValueMap<V>::Entry;
+        V out;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (it.value().canConvert<E>())
+                out.insert(it.key(), it.value().value<E>());
+        return out;
     } else {
         return v.value<V>();
     }
@@ -288,11 +325,31 @@ template <class V> void ZWClassInfo::describeKind(ZWPropertyAccessor& p)
     } else if constexpr (ZWPropertyTypes::ObjectMap<V>::value) {
         p.kind = ZWValueKind::Map;
         p.valueClassInfo = &ZWPropertyTypes::ObjectMap<V>::Class::staticClassInfo;
+    } else if constexpr (ZWPropertyTypes::ValueMap<V>::value) {
+        p.kind = ZWValueKind::Map;
+        ZWValueKinds entries = ZWMetaTypeKind(QMetaType::fromType<typename ZWPropertyTypes::ValueMap<V>::Entry>());
+        if (entries & kZWNumberKinds)
+            entries |= kZWNumberKinds;
+        p.entryKinds = entries;
     } else if constexpr (std::is_same_v<V, QVariant>) {
         p.kind = ZWValueKind::Other;
     } else {
         p.kind = ZWMetaTypeKind(QMetaType::fromType<V>());
     }
+}
+
+template <class T, class M>
+    requires(!std::is_function_v<M>)
+ZWPropertyAccessor& ZWPropertyAccessor::decodedInto(M T::*member)
+{
+    decodedSet = [member](ZWObject& o, const QVariant& v) {
+        using V = typename ZWPropertyTypes::Stored<M>::Type;
+        if (!ZWClassInfo::canConvert<V>(v))
+            return false;
+        static_cast<T&>(o).*member = ZWClassInfo::fromVariant<V>(v);
+        return true;
+    };
+    return *this;
 }
 
 template <class T>
@@ -311,5 +368,17 @@ ZWPropertyAccessor& ZWPropertyAccessor::archived(const QString& key,
             (static_cast<T&>(o).*decode)(coder, k);
         };
     }
+    return *this;
+}
+
+template <class T, class A> ZWPropertyAccessor& ZWPropertyAccessor::decodedWith(void (T::*setter)(A))
+{
+    decodedSet = [setter](ZWObject& o, const QVariant& v) {
+        using V = std::decay_t<A>;
+        if (!ZWClassInfo::canConvert<V>(v))
+            return false;
+        (static_cast<T&>(o).*setter)(ZWClassInfo::fromVariant<V>(v));
+        return true;
+    };
     return *this;
 }

@@ -155,9 +155,13 @@ void encodeProperty(const ZWObject& object, const ZWPropertyAccessor& p, ZWCoder
     case ZWValueKind::Double:
         coder.encodeDouble(v.toDouble(), key);
         return;
-    case ZWValueKind::Text:
-        coder.encodeString(v.toString(), key);
+    case ZWValueKind::Text: {
+        const QString text = v.toString();
+        coder.encodeString(text.isNull() && p.archiveOptions.testFlag(ZWArchiveOption::NullAsEmpty) ? QStringLiteral("")
+                                                                                                    : text,
+                           key);
         return;
+    }
     case ZWValueKind::Data:
         coder.encodeData(v.toByteArray(), key);
         return;
@@ -275,6 +279,12 @@ QVariant decodeValue(const ZWPropertyAccessor& p, ZWCoder& coder, ZWCoder::Outco
             return coder.decodeCheckedMap(
                 key, [entryClass](const QVariant& v) { return isEntryOf(v, *entryClass); }, entryClass->name(),
                 outcome);
+        if (p.entryKinds != ~ZWValueKinds()) {
+            const ZWValueKinds entries = p.entryKinds;
+            return coder.decodeCheckedMap(
+                key, [entries](const QVariant& v) { return entries.testFlag(ZWVariantKind(v)); },
+                ZWValueKindsName(entries), outcome);
+        }
         return coder.decodeStringMap(key, outcome);
     case ZWValueKind::Object: {
         // The coder drops an object of another class with its log line before making it.
@@ -299,11 +309,12 @@ void decodeProperty(ZWObject& object, const ZWPropertyAccessor& p, ZWCoder& code
         p.customDecoder(object, coder, key);
         return;
     }
-    if (!p.set)
+    const ZWPropertyAccessor::Setter& set = p.decodedSet ? p.decodedSet : p.set;
+    if (!set)
         return;
     if (!coder.containsValueForKey(key)) {
         if (!p.keepsValueWhenMissing)
-            p.set(object, p.missingValue.isValid() ? p.missingValue : zeroOf(p.kind));
+            set(object, p.missingValue.isValid() ? p.missingValue : zeroOf(p.kind));
         return;
     }
     ZWCoder::Outcome outcome = ZWCoder::Outcome::Missing;
@@ -311,7 +322,7 @@ void decodeProperty(ZWObject& object, const ZWPropertyAccessor& p, ZWCoder& code
     if (outcome == ZWCoder::Outcome::WrongKind)
         return; // logged by the coder; the new object's value stays
     const QVariant stored = outcome == ZWCoder::Outcome::Found ? value : zeroOf(p.kind);
-    if (!p.set(object, stored))
+    if (!set(object, stored))
         ZWCoderLogWrongKind(key, ZWValueKindName(p.kind), stored);
 }
 

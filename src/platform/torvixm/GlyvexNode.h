@@ -64,6 +64,10 @@ public:
     virtual GlyvexImagePtr resultWithoutRendering(GlyvexRenderPass& pass, const std::vector<GlyvexImagePtr>& inputs) const;
     // Renders every pixel of `target` (the pass's size). Answers false when the node cannot render.
     virtual bool render(GlyvexRenderPass& pass, const std::vector<GlyvexImagePtr>& inputs, GlyvexImage& target) const;
+    // Whether each pixel of the result depends only on the same pixel of the inputs (and the
+    // parameters), so that rendering a part of the image gives that part of the whole image. No for
+    // every node kind that does not say otherwise.
+    virtual bool worksPixelByPixel() const { return false; }
 
     // The node's effect as fragment-program instructions (see GlyvexFragmentProgram): reads the
     // registers named in `inputRegisters` (one per input, empty when unconnected) and writes

@@ -15,6 +15,7 @@ public:
 
     GlyvexImagePtr resultWithoutRendering(GlyvexRenderPass& pass, const std::vector<GlyvexImagePtr>& inputs) const override;
     bool render(GlyvexRenderPass& pass, const std::vector<GlyvexImagePtr>& inputs, GlyvexImage& target) const override;
+    bool worksPixelByPixel() const override { return true; }
     bool appendFragmentProgram(QString& program, const QStringList& inputRegisters, const QString& resultRegister,
                                int& nextTemporary) const override;
 

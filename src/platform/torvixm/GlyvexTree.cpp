@@ -155,6 +155,14 @@ void GlyvexTree::setMetadataValue(const QVariant& value, const QString& key)
         m_metadata.insert(key, value);
 }
 
+bool GlyvexTree::worksPixelByPixel() const
+{
+    const QList<std::shared_ptr<GlyvexNode>> nodes = allNodesWithUpstream();
+    return std::all_of(nodes.begin(), nodes.end(), [](const std::shared_ptr<GlyvexNode>& node) {
+        return node->worksPixelByPixel();
+    });
+}
+
 QList<std::shared_ptr<GlyvexNode>> GlyvexTree::allNodesWithUpstream() const
 {
     return everyNode(m_nodes, rootNode());

@@ -85,6 +85,10 @@ public:
     // is met.
     bool nodesInRenderOrder(QList<std::shared_ptr<GlyvexNode>>& order) const;
 
+    // Whether every node of the tree works pixel by pixel (GlyvexNode::worksPixelByPixel), so that a part
+    // of a render (GlyvexKMMultipassRender::kmRenderTreePart) equals that part of the whole render.
+    bool worksPixelByPixel() const;
+
     // Everything that decides what the tree renders, written over `out` as numbers: the kind and the
     // parameters (values and published names) of every node and how they are connected. Equal numbers
     // render the same pixels from the same inputs, however the tree was edited (nodes and parameters are

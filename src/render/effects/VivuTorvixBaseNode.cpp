@@ -10,12 +10,7 @@
 #include <QFile>
 #include <QHash>
 
-ZW_DEFINE_CLASS(VivuTorvixBaseNode, VivuNode)
-
-namespace {
-const QString kRenderTreeKey = QStringLiteral("Vivu::torvixRenderTree");
-const QString kForegroundPassthruKey = QStringLiteral("Vivu::isCompFgPassthru");
-} // namespace
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTorvixBaseNode, VivuNode)
 
 QString VivuNodePropertyNameForTorvixParam(const QString& parameterName)
 {
@@ -25,6 +20,18 @@ QString VivuNodePropertyNameForTorvixParam(const QString& parameterName)
 }
 
 VivuTorvixTiledRendererDelegate::~VivuTorvixTiledRendererDelegate() = default;
+
+void VivuTorvixBaseNode::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuTorvixBaseNode;
+    // A copy gets a deep copy of the tree (setRenderTree makes one); a decoded tree is the node's own.
+    info.addProperty("renderTree", &T::renderTree, &T::setRenderTree)
+        .archived("Vivu::torvixRenderTree", ZWArchiveOption::WhenSet)
+        .decodedWith(&T::_setRenderTree);
+    info.addProperty("isForegroundPassthru", &T::isForegroundPassthru, &T::setIsForegroundPassthru)
+        .archived("Vivu::isCompFgPassthru")
+        .decodedInto(&T::m_isForegroundPassthru);
+}
 
 VivuTorvixBaseNode::VivuTorvixBaseNode(const QString& name) : VivuNode(name) {}
 
@@ -95,31 +102,13 @@ QRectF VivuTorvixBaseNode::ownerCanvasRect() const
     return patch ? QRectF(QPointF(0, 0), patch->canvasSize()) : QRectF();
 }
 
-ZWObjectPtr VivuTorvixBaseNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<VivuTorvixBaseNode>(VivuNode::copyObject());
-    if (!copy)
-        return nullptr;
-    copy->setRenderTree(m_renderTree);
-    copy->setIsForegroundPassthru(m_isForegroundPassthru);
-    return copy;
-}
-
 void VivuTorvixBaseNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuNode::encodeWithCoder(coder);
-    if (m_renderTree)
-        coder.encodeObject(m_renderTree, kRenderTreeKey);
-    coder.encodeBool(m_isForegroundPassthru, kForegroundPassthruKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuTorvixBaseNode::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuNode::initWithCoder(coder))
-        return false;
-    // The decoded tree is the node's own: no deep copy, and no renderer until the next render.
-    _setRenderTree(coder.decodeObjectOfClass<GlyvexTree>(kRenderTreeKey));
-    m_mpRender.reset();
-    m_isForegroundPassthru = coder.decodeBool(kForegroundPassthruKey);
-    return true;
+    return VivuNode::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

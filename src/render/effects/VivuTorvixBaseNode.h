@@ -32,6 +32,8 @@ class VivuTorvixBaseNode : public VivuNode {
 public:
     explicit VivuTorvixBaseNode(const QString& name = QString());
     ~VivuTorvixBaseNode() override;
+    // Key-value properties: "renderTree" and "isForegroundPassthru".
+    static void defineProperties(ZWClassInfo& info);
 
     // The template of that resource name, read on first request and kept. When it cannot be read, logs
     // "** %s: could not load resource" with `methodName` and answers none; the next request tries again.
@@ -64,10 +66,6 @@ public:
     // canvas (0, 0, width, height); the zero rectangle without an owner.
     QRectF regionOfDefinition() const override;
 
-    // The base copy, then setRenderTree with this node's tree (the copy gets a deep copy of its own) and
-    // the passthrough flag.
-    ZWObjectPtr copyObject() const override;
-    // "Vivu::torvixRenderTree" (only when a tree is set), "Vivu::isCompFgPassthru".
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

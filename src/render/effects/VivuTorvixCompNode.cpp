@@ -25,8 +25,6 @@
 ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTorvixCompNode, VivuTorvixBaseNode)
 
 namespace {
-const QString kOpacityKey = QStringLiteral("Vivu::opacity");
-const QString kVisibleKey = QStringLiteral("Vivu::isCompVisible");
 
 const QString kNormalBlendResource = QStringLiteral("blend-over-normal");
 const QString kMaskedResource = QStringLiteral("blend-clipmask-combine-alpha");
@@ -129,10 +127,11 @@ bool fullSizeTextureOrNone(const QVariant& tile, KMSurfaceRef surface, KMTexture
 
 void VivuTorvixCompNode::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("opacity", &VivuTorvixCompNode::opacity, &VivuTorvixCompNode::setOpacity);
-    info.addProperty("visible", &VivuTorvixCompNode::isVisible, &VivuTorvixCompNode::setVisible);
-    info.addProperty("ignoreBackgroundInROD", &VivuTorvixCompNode::ignoreBackgroundInROD,
-                     &VivuTorvixCompNode::setIgnoreBackgroundInROD);
+    using T = VivuTorvixCompNode;
+    // Layers of archives from before the opacity and the visibility were stored are opaque and visible.
+    info.addProperty("opacity", &T::opacity, &T::setOpacity).archived("Vivu::opacity").whenMissing(1.0).animatable();
+    info.addProperty("visible", &T::isVisible, &T::setVisible).archived("Vivu::isCompVisible").whenMissing(true);
+    info.addProperty("ignoreBackgroundInROD", &T::ignoreBackgroundInROD, &T::setIgnoreBackgroundInROD).notCopied();
 }
 
 VivuTorvixCompNode::VivuTorvixCompNode(const QString& name) : VivuTorvixBaseNode(name)
@@ -172,41 +171,34 @@ VivuEffectTreePtr VivuTorvixCompNode::maskedCompTree()
 
 // --- values
 
-QStringList VivuTorvixCompNode::keyframeableProperties() const
-{
-    return VivuNode::keyframeableProperties() << QStringLiteral("opacity");
-}
-
 void VivuTorvixCompNode::setRenderTree(const VivuEffectTreePtr& tree)
 {
     VivuTorvixBaseNode::setRenderTree(tree);
-    dropMemo();
+    m_remembered.drop();
 }
 
 void VivuTorvixCompNode::setOwner(TBNMutablePatch* newOwner)
 {
-    if (newOwner != owner()) {
-        m_memo.reset();
-        m_makings.clear();
-    }
+    if (newOwner != owner())
+        m_remembered.reset();
     VivuTorvixBaseNode::setOwner(newOwner);
 }
 
 void VivuTorvixCompNode::setNeedsRender()
 {
     VivuTorvixBaseNode::setNeedsRender();
-    dropMemo();
+    m_remembered.drop();
 }
 
 void VivuTorvixCompNode::invalidateCaches()
 {
     VivuTorvixBaseNode::invalidateCaches();
-    dropMemo();
+    m_remembered.drop();
 }
 
 void VivuTorvixCompNode::releaseCachedSurfacesRecursively()
 {
-    dropMemo();
+    m_remembered.drop();
     for (const TBNInputPtr& input : inputs()) {
         const TBNOutputPtr upstream = input->connectedOutput();
         if (auto* node = upstream ? dynamic_cast<VivuNode*>(upstream->owner()) : nullptr)
@@ -214,51 +206,39 @@ void VivuTorvixCompNode::releaseCachedSurfacesRecursively()
     }
 }
 
-void VivuTorvixCompNode::dropMemo()
-{
-    if (m_memo)
-        m_memo->purge();
-    m_makings.clear();
-}
-
 qint64 VivuTorvixCompNode::rememberedTileCount() const
 {
-    return m_memo ? m_memo->count() : 0;
+    return m_remembered.count();
 }
 
 VivuTileMemo* VivuTorvixCompNode::memoForOwner()
 {
-    auto* patch = dynamic_cast<VivuTiledPatch*>(owner());
-    const auto pool = patch ? patch->surfacePool() : nullptr;
-    if (!pool) {
-        m_memo.reset();
-        return nullptr;
-    }
-    if (!VivuTileMemo::isEnabled() || sideResultsDelegate())
-        return nullptr;
-    const QSizeF tileSize = patch->tileSize();
-    if (!m_memo || !m_memo->fits(tileSize, pool)) {
-        m_memo = std::make_unique<VivuTileMemo>(tileSize, pool);
-        m_makings.clear();
-    }
-    return m_memo.get();
+    return m_remembered.memoFor(dynamic_cast<VivuTiledPatch*>(owner()), !sideResultsDelegate());
 }
 
 // --- region of definition
 
 QRectF VivuTorvixCompNode::regionOfDefinition() const
 {
+    return regionOfDefinitionUsingCache(nullptr);
+}
+
+QRectF VivuTorvixCompNode::regionOfDefinitionUsingCache(VivuTileStampCache* cache) const
+{
     auto* patch = dynamic_cast<VivuPatch*>(owner());
     const QRectF canvas = ownerCanvasRect();
+    const auto regionOf = [cache](const VivuNode& node) {
+        return cache ? node.regionOfDefinitionDuringEvaluation(*cache) : node.regionOfDefinition();
+    };
 
     VivuNode* foreground = renderNodeConnectedToInput(0);
-    QRectF region = foreground ? foreground->regionOfDefinition() : canvas;
+    QRectF region = foreground ? regionOf(*foreground) : canvas;
     const TBNInputPtr maskInput = inputAtIndex(2);
     const TBNOutputPtr maskOutput = maskInput ? maskInput->connectedOutput() : nullptr;
     TBNNode* maskNode = maskOutput ? maskOutput->owner() : nullptr;
     if (maskNode) {
         auto* mask = dynamic_cast<VivuNode*>(maskNode);
-        region = intersectOrZero(region, mask ? mask->regionOfDefinition() : canvas);
+        region = intersectOrZero(region, mask ? regionOf(*mask) : canvas);
     } else {
         region = intersectOrZero(region, canvas);
     }
@@ -269,7 +249,7 @@ QRectF VivuTorvixCompNode::regionOfDefinition() const
     if (backgroundNode && !m_ignoreBackgroundInROD) {
         QRectF below;
         if (auto* background = dynamic_cast<VivuNode*>(backgroundNode)) {
-            below = background->regionOfDefinition();
+            below = regionOf(*background);
         } else {
             // A background that tells no region covers the canvas, stretched along the layout.
             below = canvas;
@@ -295,7 +275,7 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
     if (regionValue.metaType() != QMetaType::fromType<QRectF>())
         return VivuNode::evaluateOutputAtIndex(index, {}, context); // logs the missing region
     const QRectF region = regionValue.toRectF();
-    const QRectF rod = regionOfDefinition();
+    const QRectF rod = regionOfDefinitionDuringEvaluation(VivuTileStampCache::inContext(context));
     if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region))
         return TBNArrayListCreateWithObject(ZWNullValue());
 
@@ -306,7 +286,7 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
         VivuTileStampCache& cache = VivuTileStampCache::inContext(context);
         stamp = VivuTileStampOfOutput(patch, primeOutput(), region, context, cache);
         if (stamp) {
-            const QVariant remembered = memo->tileForRegion(region, *stamp);
+            const QVariant remembered = m_remembered.tileForRegion(region, *stamp);
             if (remembered.isValid())
                 return TBNArrayListCreateWithObject(remembered);
             std::optional<VivuTileStamp> simple;
@@ -337,7 +317,7 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
     const QVariant foreground = TBNArrayListFirstObject(inputLists.value(0));
     const bool hasForeground = inputLists.value(0) && !ZWIsNullValue(foreground);
     const QVariant background = TBNArrayListFirstObject(inputLists.value(1));
-    const quint64 backgroundSerial = VivuTileMemo::serialOfTile(background);
+    const quint64 backgroundSerial = memo->serialOfTile(background);
     const bool backgroundValid = background.isValid();
     for (TBNArrayListRef& list : inputLists)
         TBNArrayListRelease(list);
@@ -349,51 +329,31 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
         stamp = VivuTileStampOfOutput(patch, primeOutput(), region, context, cache);
     }
     if (stamp && VivuSurfaceOfTileObject(tile) && !ZWIsNullValue(tile)) {
-        memo->setTile(tile, region, *stamp);
         // How the tile was made, for bringing it up to date in place later: only the tree and the copy
         // of the background qualify.
         std::optional<VivuTileStamp> simple;
         const std::optional<StampParts> parts = stampParts(region, context, cache, &simple);
         const bool ownPath = m_visible && m_opacity >= kMinimumOpacity && !isForegroundPassthru();
+        std::optional<TileMaking> making;
         if (parts && ownPath && (hasForeground || backgroundValid)) {
             VivuNode* foregroundNode = renderNodeConnectedToInput(0);
-            m_makings.insert(VivuRegionKey(region),
-                             TileMaking{*parts, backgroundSerial,
-                                        foregroundNode ? foregroundNode->regionOfDefinition() : QRectF(),
-                                        !hasForeground});
-        } else {
-            m_makings.remove(VivuRegionKey(region));
+            making = TileMaking{*parts, backgroundSerial,
+                                foregroundNode ? foregroundNode->regionOfDefinition() : QRectF(), !hasForeground};
         }
-    } else if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack))) {
-        cleanupList->addObject(tile);
-    } else if (auto* renderPatch = dynamic_cast<VivuPatch*>(owner())) {
-        renderPatch->_keepTileSurfaceUntilRenderCleanup(tile);
+        m_remembered.keep(tile, region, *stamp, making);
+    } else {
+        VivuTileMemo::giveBackWithRenderCleanup(tile, context, owner());
     }
     _doTileCleanupIfSurfaceMemoryPressure();
     return TBNArrayListCreateWithObject(tile);
 }
 
-bool VivuTorvixCompNode::treeWorksPixelByPixel() const
-{
-    const VivuEffectTreePtr tree = renderTree();
-    if (!tree)
-        return false;
-    for (const std::shared_ptr<GlyvexNode>& node : tree->allNodesWithUpstream()) {
-        const QString kind = node->className();
-        if (kind != QLatin1String("GlyvexTextureSourceNode") && kind != QLatin1String("GlyvexOpNode_Blend")
-            && kind != QLatin1String("GlyvexOpNode_ClipMaskCombine"))
-            return false;
-    }
-    return true;
-}
-
 QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const StampParts& parts,
                                                   const VivuTileStamp& stamp, QVariantMap& context)
 {
-    const VivuRegionKey key(region);
-    const auto making = m_makings.constFind(key);
-    auto* patch = dynamic_cast<VivuTiledPatch*>(owner());
-    if (making == m_makings.constEnd() || !patch || !m_memo)
+    const std::optional<TileMaking> making = m_remembered.makingOf(region);
+    VivuTileMemo* memo = m_remembered.memo();
+    if (!making || !memo)
         return QVariant();
     // Only the inputs may have changed, and the mask not at all.
     if (making->parts.own != parts.own || making->parts.inputs[2] != parts.inputs[2])
@@ -401,22 +361,22 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
     if (!m_visible || m_opacity < kMinimumOpacity || isForegroundPassthru())
         return QVariant();
     const bool copyMode = making->copiedBackground;
-    if (!copyMode && (!treeWorksPixelByPixel() || !torvixRenderer()))
+    if (!copyMode && (!renderTree() || !renderTree()->worksPixelByPixel() || !torvixRenderer()))
         return QVariant();
     // The remembered surface is written over: nothing but the memo may hold its tile.
-    KMSurfaceRef surface = m_memo->surfaceToUpdateInPlace(region);
+    KMSurfaceRef surface = memo->surfaceToUpdateInPlace(region);
     if (!surface)
         return QVariant();
 
-    // A layer transform node draws nothing outside its region: a change of its tile lies inside the
-    // old and the new region. Other foregrounds render again in full.
+    // A foreground that draws nothing outside its region (a layer's transform node): a change of its
+    // tile lies inside the old and the new region. Other foregrounds render again in full.
     VivuNode* foregroundNode = renderNodeConnectedToInput(0);
-    const bool foregroundIsTransform = dynamic_cast<VivuLayerTransformNode*>(foregroundNode) != nullptr;
+    const bool foregroundIsBounded = foregroundNode && foregroundNode->drawsOnlyInsideRegionOfDefinition();
     const QRectF foregroundRegion = foregroundNode ? foregroundNode->regionOfDefinition() : QRectF();
     const bool foregroundChanged = making->parts.inputs[0] != parts.inputs[0];
     QRectF damage;
     if (foregroundChanged) {
-        if (!foregroundIsTransform)
+        if (!foregroundIsBounded)
             return QVariant();
         damage = VivuTileMemo::unitedDamage(making->foregroundRegion, foregroundRegion);
     }
@@ -442,7 +402,7 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
     const QVariant background = TBNArrayListFirstObject(lists.list[1]);
     if (making->parts.inputs[1] != parts.inputs[1]) {
         QRectF belowDamage;
-        if (!VivuTileMemo::tileDamageSince(background, making->backgroundSerial, &belowDamage))
+        if (!memo->tileDamageSince(background, making->backgroundSerial, &belowDamage))
             return QVariant();
         damage = VivuTileMemo::unitedDamage(damage, belowDamage);
     }
@@ -452,12 +412,17 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
     const QRectF partOnCanvas = part.isEmpty() ? QRectF() : part.translated(region.x(), region.y());
 
     if (!part.isEmpty()) {
-        // The foreground: a transform node's tile is clear outside its region, so it is needed only
+        // The foreground: a bounded foreground's tile is clear outside its region, so it is needed only
         // where that meets the part (or when it changed, which may change how the tile is made).
         const bool needForeground =
-            foregroundChanged || !foregroundIsTransform || !isEmptyRect(intersectOrZero(foregroundRegion, partOnCanvas));
+            foregroundChanged || !foregroundIsBounded || !isEmptyRect(intersectOrZero(foregroundRegion, partOnCanvas));
         if (needForeground) {
+            // Only the part is read; only a bounded foreground is told so (any other node between may
+            // read the pixels around the part).
+            if (foregroundIsBounded)
+                context.insert(kVivuPatchCtxKey_RequestedTilePart, partOnCanvas);
             lists.list[0] = evaluateInput(0);
+            context.remove(kVivuPatchCtxKey_RequestedTilePart);
             const QVariant foreground = TBNArrayListFirstObject(lists.list[0]);
             const bool hasForeground = lists.list[0] && !ZWIsNullValue(foreground);
             if (hasForeground == copyMode)
@@ -486,19 +451,18 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
                     renderContext->setKMTexture(textures[i], i);
             if (!torvixRenderer()->kmRenderTreePart(renderTree().get(), surface, rect, renderContext.get())) {
                 // The surface may be half written: it must not be answered again.
-                dropMemo();
+                m_remembered.drop();
                 return QVariant();
             }
         }
     }
 
     const QVariant tile = wrapTileSurface(KMSurfaceRetain(surface), false);
-    m_memo->replaceTileInPlace(tile, region, stamp, partOnCanvas);
     TileMaking updated = *making;
     updated.parts = parts;
-    updated.backgroundSerial = VivuTileMemo::serialOfTile(background);
+    updated.backgroundSerial = memo->serialOfTile(background);
     updated.foregroundRegion = foregroundRegion;
-    m_makings.insert(key, updated);
+    m_remembered.keepUpdated(tile, region, stamp, partOnCanvas, updated);
     return tile;
 }
 
@@ -507,7 +471,7 @@ std::optional<VivuTorvixCompNode::StampParts> VivuTorvixCompNode::stampParts(con
                                                                              VivuTileStampCache& cache,
                                                                              std::optional<VivuTileStamp>* simple)
 {
-    *simple = VivuTileStampOfNodeAlone(*this, region, context);
+    *simple = VivuTileStampOfNodeAlone(*this, region, context, cache);
     if (*simple)
         return std::nullopt;
     auto* patch = dynamic_cast<VivuTiledPatch*>(owner());
@@ -650,21 +614,10 @@ ZWObjectPtr VivuTorvixCompNode::renderInCairoBitmap(const ZWObjectPtr&, const QL
 
 // --- copy and archive
 
-ZWObjectPtr VivuTorvixCompNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<VivuTorvixCompNode>(VivuTorvixBaseNode::copyObject());
-    if (!copy)
-        return nullptr;
-    copy->m_opacity = m_opacity;
-    copy->m_visible = m_visible;
-    return copy;
-}
-
 void VivuTorvixCompNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuTorvixBaseNode::encodeWithCoder(coder);
-    coder.encodeDouble(double(m_opacity), kOpacityKey);
-    coder.encodeBool(m_visible, kVisibleKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuTorvixCompNode::initWithCoder(ZWCoder& coder)
@@ -677,9 +630,5 @@ bool VivuTorvixCompNode::initWithCoder(ZWCoder& coder)
         const VivuEffectTreePtr normal = unmaskedCompTree_normalBlend();
         setRenderTree(normal ? normal : GlyvexTree::create());
     }
-    // Archives from before the opacity was stored: fully opaque, not invisible.
-    m_opacity = coder.containsValueForKey(kOpacityKey) ? float(coder.decodeDouble(kOpacityKey)) : 1.0f;
-    // Archives from before the visibility was stored: visible (a hidden layer sets it again).
-    m_visible = coder.containsValueForKey(kVisibleKey) ? coder.decodeBool(kVisibleKey) : true;
-    return true;
+    return decodeProperties(coder, staticClassInfo());
 }

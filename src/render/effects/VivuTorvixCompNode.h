@@ -1,12 +1,8 @@
 #pragma once
 
-#include "VivuRegionKey.h"
+#include "VivuRememberedTiles.h"
 #include "VivuTileStamp.h"
 #include "VivuTorvixBaseNode.h"
-
-#include <QHash>
-
-class VivuTileMemo;
 
 // A layer's "comp" node: composites the layer's own image (input 0, the foreground) over the image of
 // the layers below (input 1, the background, wired by the patch), optionally through a clipping mask
@@ -35,7 +31,7 @@ public:
     // template cannot be read).
     explicit VivuTorvixCompNode(const QString& name = QString());
     ~VivuTorvixCompNode() override;
-    // Key-value properties: "opacity", "visible", "ignoreBackgroundInROD".
+    // Key-value properties: "opacity" (animatable), "visible", "ignoreBackgroundInROD".
     static void defineProperties(ZWClassInfo& info);
 
     // The shared templates, made on first request and kept. None (logged) while a template cannot be
@@ -46,8 +42,6 @@ public:
     static VivuEffectTreePtr maskedCompTree();
 
     bool cachesTiles() const override { return false; }
-    // The list of VivuNode followed by "opacity".
-    QStringList keyframeableProperties() const override;
 
     // Plain accessors: none of them marks the node for render (the layer does).
     bool isVisible() const { return m_visible; }
@@ -88,11 +82,11 @@ public:
     // The number of tiles the node remembers (tests).
     qint64 rememberedTileCount() const;
 
-    // The base copy, then opacity and visibility.
-    ZWObjectPtr copyObject() const override;
-    // "Vivu::opacity" (the float as a double), "Vivu::isCompVisible".
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
+
+protected:
+    QRectF regionOfDefinitionUsingCache(VivuTileStampCache* cache) const override;
 
 private:
     // What a stamp of the node is made of: the node's own values, and the stamps of its three inputs.
@@ -116,19 +110,16 @@ private:
     // gives the pixels a full render would; an invalid QVariant when it cannot.
     QVariant updateRememberedTile(const QRectF& region, const StampParts& parts, const VivuTileStamp& stamp,
                                   QVariantMap& context);
-    bool treeWorksPixelByPixel() const;
     // Counts the contents the render tree was seen with (GlyvexTree::renderFingerprint): a change made
     // in place to the tree the node hands out counts as a new tree.
     quint64 treeEditSerial();
-    void dropMemo();
     // The memo to use for a tile of this owner, or none when tiles cannot be remembered.
     VivuTileMemo* memoForOwner();
 
     bool m_visible = true;
     bool m_ignoreBackgroundInROD = false;
     float m_opacity = 1.0f;
-    std::unique_ptr<VivuTileMemo> m_memo;
-    QHash<VivuRegionKey, TileMaking> m_makings;
+    VivuRememberedTiles<TileMaking> m_remembered;
     std::vector<quint64> m_treeFingerprint, m_treeFingerprintNow;
     quint64 m_treeEdits = 0;
 };

@@ -32,12 +32,9 @@
 #include <cmath>
 #include <cstring>
 
-ZW_DEFINE_CLASS(VivuTorvixFilterNode, VivuTorvixBaseNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTorvixFilterNode, VivuTorvixBaseNode)
 
 namespace {
-const QString kCustomSliderNamesKey = QStringLiteral("Vivu::customSliderNames");
-const QString kRenderContextPlistKey = QStringLiteral("Vivu::renderCtxParamsPlist");
-const QString kScissorEnabledKey = QStringLiteral("Vivu::scissorEnabled");
 const QString kScissorRectKey = QStringLiteral("Vivu::scissorRect");
 
 const QString kSliderKeyPrefix = QStringLiteral("slider");
@@ -210,6 +207,23 @@ private:
     KMSurfaceRef m_surface = nullptr;
 };
 } // namespace
+
+void VivuTorvixFilterNode::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuTorvixFilterNode;
+    info.addProperty("customSliderNames", &T::customSliderNames, &T::_setCustomSliderNames)
+        .archived("Vivu::customSliderNames");
+    // Slider values and every other parameter of the render context (a decoded node starts from the
+    // default context).
+    info.addProperty("renderContextParameters", &T::_renderContextPlist, &T::_takeRenderContextParametersFromPlist)
+        .archived("Vivu::renderCtxParamsPlist", ZWArchiveOption::WhenSet);
+    info.addProperty("scissorEnabled", &T::isScissorEnabled, &T::setScissorEnabled)
+        .archived("Vivu::scissorEnabled")
+        .decodedInto(&T::m_scissorEnabled);
+    info.addProperty("scissorRect", &T::scissorRect, &T::setScissorRect)
+        .archived(kScissorRectKey)
+        .decodedInto(&T::m_scissorRect);
+}
 
 VivuTorvixFilterNode::VivuTorvixFilterNode(const QString& name)
     : VivuTorvixBaseNode(name), m_renderContext(_createDefaultTorvixRenderContext()),
@@ -654,42 +668,24 @@ QString VivuTorvixFilterNode::writeCanvasJavaScriptCodeWithImageVarName(const QS
 ZWObjectPtr VivuTorvixFilterNode::copyObject() const
 {
     auto copy = std::dynamic_pointer_cast<VivuTorvixFilterNode>(VivuTorvixBaseNode::copyObject());
-    if (!copy)
-        return nullptr;
-    copy->m_treeInfoString = m_treeInfoString;
-    copy->m_customSliderNames = m_customSliderNames;
-    copy->m_renderContext->takeParametersFromPlistDictionary(_renderContextPlist());
-    copy->m_scissorEnabled = m_scissorEnabled;
-    copy->m_scissorRect = m_scissorRect;
+    if (copy)
+        copy->m_treeInfoString = m_treeInfoString;
     return copy;
 }
 
 void VivuTorvixFilterNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuTorvixBaseNode::encodeWithCoder(coder);
-    coder.encodeValue(m_customSliderNames, kCustomSliderNamesKey);
-    const QVariantMap parameters = _renderContextPlist();
-    if (!parameters.isEmpty())
-        coder.encodeValue(parameters, kRenderContextPlistKey);
-    coder.encodeBool(m_scissorEnabled, kScissorEnabledKey);
-    coder.encodeRect(m_scissorRect, kScissorRectKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuTorvixFilterNode::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuTorvixBaseNode::initWithCoder(coder))
+    if (!VivuTorvixBaseNode::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
         return false;
-    m_renderContext = _createDefaultTorvixRenderContext();
-    if (coder.containsValueForKey(kRenderContextPlistKey))
-        _takeRenderContextParametersFromPlist(coder.decodeMap(kRenderContextPlistKey));
-    _setCustomSliderNames(coder.containsValueForKey(kCustomSliderNamesKey) ? coder.decodeList(kCustomSliderNamesKey)
-                                                                           : QVariantList());
-    m_scissorEnabled = false;
-    m_scissorRect = QRectF();
-    if (coder.containsValueForKey(kScissorRectKey)) {
-        m_scissorEnabled = coder.decodeBool(kScissorEnabledKey);
-        m_scissorRect = coder.decodeRect(kScissorRectKey);
-    }
+    // The flag counts only with its rectangle (archives from before the scissor had neither).
+    if (!coder.containsValueForKey(kScissorRectKey))
+        m_scissorEnabled = false;
     // The description is made when a tree is set; a decoded node has none until then.
     m_treeInfoString = QString();
     releaseCPUCaches();

@@ -37,6 +37,9 @@ public:
     // initWithName: — the ports, no tree, 8 empty labels and the default render context.
     explicit VivuTorvixFilterNode(const QString& name = QString());
     ~VivuTorvixFilterNode() override;
+    // Key-value properties: "customSliderNames", "renderContextParameters", "scissorEnabled" and
+    // "scissorRect"; the sliders answer "slider1" … "slider8" besides.
+    static void defineProperties(ZWClassInfo& info);
 
     // A new context with slider 1 = 0.5, slider 2 = 0.25 and slider 3 = 0.1.
     static std::shared_ptr<ZWXRenderContext> _createDefaultTorvixRenderContext();
@@ -124,7 +127,7 @@ public:
     QString writeCanvasJavaScriptCodeWithImageVarName(const QString& imageVarName, const QString& dynamicAssetVarName);
 
     // --- copy and archive
-    // The base copy, then the description, labels, render context parameters and the scissor.
+    // The base copy (every table property), then the description.
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

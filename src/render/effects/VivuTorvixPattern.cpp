@@ -35,18 +35,6 @@ const QString kTemplateNameKey = QStringLiteral("ZW::templateName");
 const QSizeF kInitialSize(482, 490);
 constexpr quint64 kInitialExtendMode = 1; // repeat
 
-ZWColor decodeColor(ZWCoder& coder, const QString& key)
-{
-    if (!coder.containsValueForKey(key))
-        return {};
-    const QVariant value = coder.decodeValue(key);
-    if (value.userType() == qMetaTypeId<ZWColor>())
-        return value.value<ZWColor>();
-    if (value.isValid() && !ZWIsNullValue(value))
-        ZWCoderLogWrongKind(key, QStringLiteral("colour"), QString::fromLatin1(value.typeName()));
-    return {};
-}
-
 // The text of a metadata value, as the size and point readers take it.
 QString metadataText(const QVariant& value)
 {
@@ -305,8 +293,8 @@ bool VivuTorvixPattern::initWithCoder(ZWCoder& coder)
     m_patternSize = coder.decodeSize(kSizeKey);
     m_patternOffset = coder.decodePoint(kOffsetKey);
     m_extendMode = quint64(quint32(coder.decodeInt32(kExtendModeKey)));
-    setBackgroundColor(decodeColor(coder, kBackgroundColorKey));
-    setForegroundColor(decodeColor(coder, kForegroundColorKey));
+    setBackgroundColor(coder.decodeColor(kBackgroundColorKey));
+    setForegroundColor(coder.decodeColor(kForegroundColorKey));
     m_renderTree = nullptr;
     setRenderTree(coder.containsValueForKey(kRenderTreeKey) ? coder.decodeObjectOfClass<GlyvexTree>(kRenderTreeKey)
                                                             : nullptr);

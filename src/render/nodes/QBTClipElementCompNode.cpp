@@ -9,6 +9,7 @@
 #include "VivuPatch.h"
 #include "VivuRenderSupport.h"
 #include "VivuTileMemo.h"
+#include "VivuTileRecords.h"
 #include "VivuTileStampCache.h"
 #include "VivuTiledPatch.h"
 #include "ZWCoder.h"
@@ -138,51 +139,31 @@ QBTClipElementCompNode::Plan QBTClipElementCompNode::planForContext(const QVaria
 
 void QBTClipElementCompNode::setOwner(TBNMutablePatch* newOwner)
 {
-    if (newOwner != owner()) {
-        m_memo.reset();
-        m_makings.clear();
-    }
+    if (newOwner != owner())
+        m_remembered.reset();
     VivuElementCompNode::setOwner(newOwner);
 }
 
 void QBTClipElementCompNode::setNeedsRender()
 {
     VivuElementCompNode::setNeedsRender();
-    dropMemo();
+    m_remembered.drop();
 }
 
 void QBTClipElementCompNode::invalidateCaches()
 {
     VivuElementCompNode::invalidateCaches();
-    dropMemo();
-}
-
-void QBTClipElementCompNode::dropMemo()
-{
-    if (m_memo)
-        m_memo->purge();
-    m_makings.clear();
+    m_remembered.drop();
 }
 
 qint64 QBTClipElementCompNode::rememberedTileCount() const
 {
-    return m_memo ? m_memo->count() : 0;
+    return m_remembered.count();
 }
 
 VivuTileMemo* QBTClipElementCompNode::memoForOwner()
 {
-    VivuTiledPatch* patch = tiledOwner();
-    const auto pool = patch ? patch->surfacePool() : nullptr;
-    if (!pool || !VivuTileMemo::isEnabled()) {
-        m_memo.reset();
-        return nullptr;
-    }
-    const QSizeF tileSize = patch->tileSize();
-    if (!m_memo || !m_memo->fits(tileSize, pool)) {
-        m_memo = std::make_unique<VivuTileMemo>(tileSize, pool);
-        m_makings.clear();
-    }
-    return m_memo.get();
+    return m_remembered.memoFor(tiledOwner());
 }
 
 std::optional<QBTClipElementCompNode::StampParts> QBTClipElementCompNode::stampParts(
@@ -192,7 +173,7 @@ std::optional<QBTClipElementCompNode::StampParts> QBTClipElementCompNode::stampP
     // Worked out already with this cache: the same evaluation, whose stamps hold while it lasts.
     if (m_partsLearnt && m_partsLearnt->cacheSerial == cache.serial() && ZWSameRect(m_partsLearnt->region, region))
         return m_partsLearnt->parts;
-    *simple = VivuTileStampOfNodeAlone(*this, region, context);
+    *simple = VivuTileStampOfNodeAlone(*this, region, context, cache);
     if (*simple)
         return std::nullopt;
     VivuTiledPatch* patch = tiledOwner();
@@ -264,23 +245,24 @@ QVariant QBTClipElementCompNode::updateRememberedTile(const QRectF& region, cons
                                                      const VivuTileStamp& stamp, const QVariant& background,
                                                      QVariantMap& context)
 {
-    const VivuRegionKey key(region);
     VivuTiledPatch* patch = tiledOwner();
-    if (!m_makings.contains(key) || !patch || !m_memo)
-        return QVariant();
     // A copy: evaluating the sub-patch may purge the memo.
-    const TileMaking making = m_makings.value(key);
-    if (making.parts.own != parts.own)
+    const std::optional<TileMaking> making = m_remembered.makingOf(region);
+    if (!making || !patch || !m_remembered.memo())
+        return QVariant();
+    if (making->parts.own != parts.own)
         return QVariant();
     // Composites over the background and tiles cut at the fold are drawn, not copied: rendered in full.
     const Plan plan = planForContext(context);
     const std::shared_ptr<VivuPatch> subpatch = elementSubpatch();
-    if (plan.belowFold || plan.hasOutputFilters || !subpatch || !m_memo->surfaceToUpdateInPlace(region))
+    const VivuTileMemo& memo = *m_remembered.memo();
+    if (plan.belowFold || plan.hasOutputFilters || !subpatch || !memo.surfaceToUpdateInPlace(region))
         return QVariant();
+    // The patch's tile records outlive a purge of the memo while the sub-patch is evaluated.
+    const std::shared_ptr<VivuTileRecords> records = patch->tileRecords();
 
     QRectF damage;
-    if (making.parts.below != parts.below
-        && !VivuTileMemo::tileDamageSince(background, making.backgroundSerial, &damage))
+    if (making->parts.below != parts.below && !records->tileDamageSince(background, making->backgroundSerial, &damage))
         return QVariant();
     const KMTextureRef backgroundTexture = VivuTextureOfTileObject(background);
     KMTextureRef texture = backgroundTexture;
@@ -291,19 +273,19 @@ QVariant QBTClipElementCompNode::updateRememberedTile(const QRectF& region, cons
         evaluation.emplace(patch, subpatch, background, transparentBackground(), context, true);
         const QVariant content = evaluation->output();
         QRectF contentDamage;
-        if (!VivuTileMemo::tileDamageSince(content, making.contentSerial, &contentDamage))
+        if (!records->tileDamageSince(content, making->contentSerial, &contentDamage))
             return QVariant();
         damage = VivuTileMemo::unitedDamage(damage, contentDamage);
-        contentSerial = VivuTileMemo::serialOfTile(content);
+        contentSerial = records->serialOfTile(content);
         if (KMTextureRef contentTexture = VivuTextureOfTileObject(content)) {
             texture = contentTexture;
             shows = Shows::Content;
         }
     }
-    if (shows != making.shows)
+    if (shows != making->shows)
         return QVariant();
-    KMSurfaceRef surface = m_memo ? m_memo->surfaceToUpdateInPlace(region) : nullptr;
-    if (!surface || !m_makings.contains(key))
+    KMSurfaceRef surface = m_remembered.memo() ? m_remembered.memo()->surfaceToUpdateInPlace(region) : nullptr;
+    if (!surface || !m_remembered.makingOf(region))
         return QVariant();
     const QRectF part = VivuTileMemo::surfacePartOfDamage(damage, region, surface);
     if (!part.isEmpty()) {
@@ -313,12 +295,12 @@ QVariant QBTClipElementCompNode::updateRememberedTile(const QRectF& region, cons
     }
 
     const QVariant tile = tileObjectWithSurface(KMSurfaceRetain(surface));
-    m_memo->replaceTileInPlace(tile, region, stamp, part.isEmpty() ? QRectF() : part.translated(region.topLeft()));
-    TileMaking updated = making;
+    TileMaking updated = *making;
     updated.parts = parts;
-    updated.backgroundSerial = VivuTileMemo::serialOfTile(background);
+    updated.backgroundSerial = records->serialOfTile(background);
     updated.contentSerial = contentSerial;
-    m_makings.insert(key, updated);
+    m_remembered.keepUpdated(tile, region, stamp, part.isEmpty() ? QRectF() : part.translated(region.topLeft()),
+                             updated);
     return tile;
 }
 
@@ -337,7 +319,7 @@ TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, cons
     VivuTileStampCache& cache = VivuTileStampCache::inContext(context);
     std::optional<VivuTileStamp> stamp = VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, cache);
     if (stamp) {
-        const QVariant remembered = memo->tileForRegion(region, *stamp);
+        const QVariant remembered = m_remembered.tileForRegion(region, *stamp);
         if (remembered.isValid())
             return TBNArrayListCreateWithObject(remembered);
     }
@@ -364,17 +346,10 @@ TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, cons
         parts = partsOf(stamp);
     }
     if (stamp && VivuSurfaceOfTileObject(tile)) {
-        memo->setTile(tile, region, *stamp);
-        if (parts) {
-            making.parts = *parts;
-            m_makings.insert(VivuRegionKey(region), making);
-        } else {
-            m_makings.remove(VivuRegionKey(region));
-        }
-    } else if (auto cleanupList = ZWObjectFromVariant<ZWMutableArray>(context.value(kVivuPatchCtxKey_SurfaceCleanupStack))) {
-        cleanupList->addObject(tile);
-    } else if (auto* renderPatch = dynamic_cast<VivuPatch*>(owner())) {
-        renderPatch->_keepTileSurfaceUntilRenderCleanup(tile);
+        making.parts = parts ? *parts : StampParts();
+        m_remembered.keep(tile, region, *stamp, parts ? std::optional<TileMaking>(making) : std::nullopt);
+    } else {
+        VivuTileMemo::giveBackWithRenderCleanup(tile, context, owner());
     }
     _doTileCleanupIfSurfaceMemoryPressure();
     return TBNArrayListCreateWithObject(tile);
@@ -408,7 +383,8 @@ QVariant QBTClipElementCompNode::renderTile(const QList<TBNArrayListRef>& inputL
     // The sub-patch's evaluation may purge the shared pool (see VivuElementCompNode::renderTileRegion): the
     // node holds a reference of its own to its surface until its tile object holds one.
     const auto keepSurface = ZWKMSurface::createWithKMSurface(surface, false);
-    making->backgroundSerial = VivuTileMemo::serialOfTile(background);
+    const std::shared_ptr<VivuTileRecords> records = patch ? patch->tileRecords() : nullptr;
+    making->backgroundSerial = records ? records->serialOfTile(background) : 0;
     making->shows = Shows::Other;
     if (!subpatch) {
         fillWithBackground(surface, background);
@@ -427,7 +403,7 @@ QVariant QBTClipElementCompNode::renderTile(const QList<TBNArrayListRef>& inputL
                            transparentBackground(), context, memoForOwner() != nullptr);
         const QVariant content = evaluation->output();
         mainTexture = VivuTextureOfTileObject(content);
-        making->contentSerial = VivuTileMemo::serialOfTile(content);
+        making->contentSerial = records ? records->serialOfTile(content) : 0;
     }
 
     KMRect bounds = KMSurfaceGetBounds(surface);

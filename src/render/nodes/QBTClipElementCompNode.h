@@ -1,13 +1,10 @@
 #pragma once
 
 #include "VivuElementCompNode.h"
-#include "VivuRegionKey.h"
+#include "VivuRememberedTiles.h"
 #include "VivuTileStamp.h"
 
-#include <QHash>
-
 class VivuClipElementTraits;
-class VivuTileMemo;
 
 // The element comp node of app elements. Beyond its base it
 //   - shows the background in place of elements with visual triggers while the canvas's display mode
@@ -23,7 +20,7 @@ class VivuTileMemo;
 // what the tile is made of (VivuTileStamp: the context values above, the background's identity and the
 // sub-patch's output) is unchanged, so that a screen of elements renders again only the elements that
 // changed. When only the background or the sub-patch's output changed, and both are remembered tiles
-// that tell where their pixels changed since the ones it was drawn from (VivuTileMemo::tileDamageSince),
+// that tell where their pixels changed since the ones it was drawn from (VivuTileRecords::tileDamageSince),
 // it redraws only that part of its remembered tile (copied byte for byte, as a full render copies them)
 // and records the part in turn, so the element above learns what changed below it. Anything else (its
 // own values, output filters, the fold, a texture of another size) renders the whole tile. While it
@@ -95,10 +92,8 @@ private:
                                   const QVariant& background, QVariantMap& context);
     VivuClipElementTraits* traits() const;
     VivuTileMemo* memoForOwner();
-    void dropMemo();
 
-    std::unique_ptr<VivuTileMemo> m_memo;
-    QHash<VivuRegionKey, TileMaking> m_makings;
+    VivuRememberedTiles<TileMaking> m_remembered;
     // The parts last worked out, with the stamp cache they were worked out with (its serial).
     struct PartsLearnt {
         quint64 cacheSerial = 0;

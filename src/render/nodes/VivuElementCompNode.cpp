@@ -16,11 +16,17 @@
 #include "ZWStringFormat.h"
 #include "ZWSystemInfo.h"
 
-ZW_DEFINE_CLASS(VivuElementCompNode, VivuNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuElementCompNode, VivuNode)
 
-namespace {
-const QString kControllingElementKey = QStringLiteral("Vivu::compControllingElement");
-} // namespace
+void VivuElementCompNode::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuElementCompNode;
+    // A copied node is pointed at its element by whoever copies the element.
+    info.addProperty("element", &T::element, &T::setElement)
+        .archived("Vivu::compControllingElement", ZWArchiveOption::Conditional | ZWArchiveOption::WhenSet)
+        .weak()
+        .notCopied();
+}
 
 VivuElementCompNode::VivuElementCompNode(const QString& name) : VivuNode(name)
 {
@@ -153,14 +159,10 @@ QVariant VivuElementCompNode::renderTileRegion(const QRectF&, const QList<TBNArr
 void VivuElementCompNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuNode::encodeWithCoder(coder);
-    if (const std::shared_ptr<VivuLayer> layer = element())
-        coder.encodeConditionalObject(layer, kControllingElementKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuElementCompNode::initWithCoder(ZWCoder& coder)
 {
-    if (!VivuNode::initWithCoder(coder))
-        return false;
-    m_element = coder.decodeObjectOfClass<VivuLayer>(kControllingElementKey);
-    return !coder.hasFailed();
+    return VivuNode::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

@@ -20,6 +20,8 @@ class VivuElementCompNode : public VivuNode {
     ZW_OBJECT(VivuElementCompNode, VivuNode)
 public:
     explicit VivuElementCompNode(const QString& name = QString());
+    // Key-value properties: "element".
+    static void defineProperties(ZWClassInfo& info);
 
     // The element whose sub-patch the node renders (a layer that implements VivuSubpatchOwner).
     std::shared_ptr<VivuLayer> element() const { return m_element.lock(); }
@@ -37,7 +39,6 @@ public:
     QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                               QVariantMap& context) override;
 
-    // "Vivu::compControllingElement", conditional, only when an element is set.
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

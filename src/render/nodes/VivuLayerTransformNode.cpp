@@ -22,14 +22,7 @@
 ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuLayerTransformNode, VivuNode)
 
 namespace {
-const QString kCenterXKey = QStringLiteral("Vivu::trsX");
-const QString kCenterYKey = QStringLiteral("Vivu::trsY");
-const QString kScaleXKey = QStringLiteral("Vivu::sclX");
-const QString kScaleYKey = QStringLiteral("Vivu::sclY");
 const QString kAnchorXKey = QStringLiteral("Vivu::anchorX");
-const QString kAnchorYKey = QStringLiteral("Vivu::anchorY");
-const QString kRotationKey = QStringLiteral("Vivu::rotInDeg");
-const QString kRendersTransformKey = QStringLiteral("Vivu::rendersTransform");
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 // A source rectangle narrower or lower than this holds nothing to draw.
@@ -55,19 +48,22 @@ QPointF translationOf(KMTransform3DRef transform)
 
 void VivuLayerTransformNode::defineProperties(ZWClassInfo& info)
 {
-    info.addProperty("centerX", &VivuLayerTransformNode::centerX, &VivuLayerTransformNode::setCenterX);
-    info.addProperty("centerY", &VivuLayerTransformNode::centerY, &VivuLayerTransformNode::setCenterY);
-    info.addProperty("scaleX", &VivuLayerTransformNode::scaleX, &VivuLayerTransformNode::setScaleX);
-    info.addProperty("scaleY", &VivuLayerTransformNode::scaleY, &VivuLayerTransformNode::setScaleY);
-    info.addProperty("anchorX", &VivuLayerTransformNode::anchorX, &VivuLayerTransformNode::setAnchorX);
-    info.addProperty("anchorY", &VivuLayerTransformNode::anchorY, &VivuLayerTransformNode::setAnchorY);
-    info.addProperty("rotationInDegrees", &VivuLayerTransformNode::rotationInDegrees,
-                     &VivuLayerTransformNode::setRotationInDegrees);
-    info.addProperty("rendersTransform", &VivuLayerTransformNode::rendersTransform,
-                     &VivuLayerTransformNode::setRendersTransform);
-    info.addProperty("centerPoint", &VivuLayerTransformNode::centerPoint, &VivuLayerTransformNode::setCenterPoint);
-    info.addProperty("anchorPoint", &VivuLayerTransformNode::anchorPoint, &VivuLayerTransformNode::setAnchorPoint);
-    info.addProperty("scaleSize", &VivuLayerTransformNode::scaleSize, &VivuLayerTransformNode::setScaleSize);
+    using T = VivuLayerTransformNode;
+    info.addProperty("centerX", &T::centerX, &T::setCenterX).archived("Vivu::trsX").animatable();
+    info.addProperty("centerY", &T::centerY, &T::setCenterY).archived("Vivu::trsY").animatable();
+    // Archives from before the scale was stored: unscaled (a scale of 0 would make the layer vanish).
+    info.addProperty("scaleX", &T::scaleX, &T::setScaleX).archived("Vivu::sclX").whenMissing(1.0).animatable();
+    info.addProperty("scaleY", &T::scaleY, &T::setScaleY).archived("Vivu::sclY").whenMissing(1.0).animatable();
+    info.addProperty("anchorX", &T::anchorX, &T::setAnchorX).archived(kAnchorXKey).animatable();
+    info.addProperty("anchorY", &T::anchorY, &T::setAnchorY).archived("Vivu::anchorY").animatable();
+    info.addProperty("rotationInDegrees", &T::rotationInDegrees, &T::setRotationInDegrees)
+        .archived("Vivu::rotInDeg")
+        .animatable();
+    info.addProperty("rendersTransform", &T::rendersTransform, &T::setRendersTransform).archived("Vivu::rendersTransform");
+    // The same values in pairs.
+    info.addProperty("centerPoint", &T::centerPoint, &T::setCenterPoint).notCopied();
+    info.addProperty("anchorPoint", &T::anchorPoint, &T::setAnchorPoint).notCopied();
+    info.addProperty("scaleSize", &T::scaleSize, &T::setScaleSize).notCopied();
 }
 
 VivuLayerTransformNode::VivuLayerTransformNode(const QString& name) : VivuNode(name)
@@ -84,9 +80,8 @@ VivuLayerTransformNode::~VivuLayerTransformNode()
 
 QStringList VivuLayerTransformNode::keyframeablePropertyNames()
 {
-    return {QStringLiteral("centerX"),  QStringLiteral("centerY"),  QStringLiteral("scaleX"),
-            QStringLiteral("scaleY"),   QStringLiteral("anchorX"),  QStringLiteral("anchorY"),
-            QStringLiteral("rotationInDegrees")};
+    static const QStringList names = staticClassInfo().animatableKeys();
+    return names;
 }
 
 void VivuLayerTransformNode::invalidateCaches()
@@ -259,6 +254,13 @@ TBNOutputPtr VivuLayerTransformNode::contentOutput() const
     return input ? input->connectedOutput() : nullptr;
 }
 
+bool VivuLayerTransformNode::contentCachesTiles() const
+{
+    const TBNOutputPtr output = contentOutput();
+    const auto* content = output ? dynamic_cast<const VivuNode*>(output->owner()) : nullptr;
+    return content && content->cachesTiles() && content->tileCache();
+}
+
 QRectF VivuLayerTransformNode::contentRegion() const
 {
     const TBNOutputPtr output = contentOutput();
@@ -373,7 +375,8 @@ bool VivuLayerTransformNode::sourceRegionForTile(const QRectF& tile, QRectF* sou
 
 // --- tiles
 
-QVariant VivuLayerTransformNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap&)
+QVariant VivuLayerTransformNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&,
+                                                  QVariantMap& context)
 {
     const TBNOutputPtr upstream = contentOutput();
     regionOfDefinition();
@@ -393,7 +396,15 @@ QVariant VivuLayerTransformNode::renderTileRegion(const QRectF& region, const QL
         TBNArrayListRelease(content);
         return QVariant();
     }
-    KMSurfaceClear(surface);
+    // A consumer that reads only part of the tile: only that part is cleared (the content is drawn where it
+    // falls, which covers the part as a whole render would).
+    const QVariant part = context.value(kVivuPatchCtxKey_RequestedTilePart);
+    if (part.metaType() == QMetaType::fromType<QRectF>()) {
+        const QRectF local = part.toRectF().translated(-region.x(), -region.y());
+        KMSurfaceClearRegionWithRGBA(surface, KMRectMake(local.x(), local.y(), local.width(), local.height()), KMZeroRGBA);
+    } else {
+        KMSurfaceClear(surface);
+    }
 
     if (KMTextureRef texture = VivuTextureOfTileObject(image)) {
         // The source rectangle's corners, clockwise from the top left, in tile pixels.
@@ -453,8 +464,16 @@ std::optional<VivuTileStamp> VivuLayerTransformNode::tileStampForRegion(const QR
     if (!patch)
         return std::nullopt;
     const QVariantMap upstreamContext{{kVivuPatchCtxKey_RequestedTileRegion, source}};
-    const std::optional<VivuTileStamp> content =
-        VivuTileStampOfOutput(patch, contentOutput(), source, upstreamContext, cache);
+    std::optional<VivuTileStamp> content = VivuTileStampOfOutput(patch, contentOutput(), source, upstreamContext, cache);
+    if (!content && contentCachesTiles()) {
+        // A caching content has not made this source region yet (the layer moved, the canvas cuts it
+        // elsewhere): made now, as the render would make it first, its cached tile gives the stamp, so
+        // that the nodes above can still tell what changed instead of rendering in full.
+        QVariantMap contentContext = upstreamContext;
+        TBNArrayListRef made = patch->evaluateOutput(contentOutput(), contentContext);
+        TBNArrayListRelease(made);
+        content = VivuTileStampOfOutput(patch, contentOutput(), source, upstreamContext, cache);
+    }
     if (!content)
         return std::nullopt;
     stamp.addInteger(2);
@@ -477,14 +496,6 @@ ZWObjectPtr VivuLayerTransformNode::copyObject() const
     auto copy = std::dynamic_pointer_cast<VivuLayerTransformNode>(VivuNode::copyObject());
     if (!copy)
         return nullptr;
-    copy->setCenterX(m_centerX);
-    copy->setCenterY(m_centerY);
-    copy->setScaleX(m_scaleX);
-    copy->setScaleY(m_scaleY);
-    copy->setAnchorX(m_anchorX);
-    copy->setAnchorY(m_anchorY);
-    copy->setRotationInDegrees(m_rotationInDeg);
-    copy->setRendersTransform(m_doRenderTransform);
     // The setters leave the centre default on when the centre equals the built-in one: a placed node
     // whose centre happens to be (160, 120) would otherwise move to the canvas centre in a new patch.
     copy->m_centerNotYetSet = m_centerNotYetSet;
@@ -494,14 +505,7 @@ ZWObjectPtr VivuLayerTransformNode::copyObject() const
 void VivuLayerTransformNode::encodeWithCoder(ZWCoder& coder) const
 {
     VivuNode::encodeWithCoder(coder);
-    coder.encodeDouble(m_centerX, kCenterXKey);
-    coder.encodeDouble(m_centerY, kCenterYKey);
-    coder.encodeDouble(m_scaleX, kScaleXKey);
-    coder.encodeDouble(m_scaleY, kScaleYKey);
-    coder.encodeDouble(m_anchorX, kAnchorXKey);
-    coder.encodeDouble(m_anchorY, kAnchorYKey);
-    coder.encodeDouble(m_rotationInDeg, kRotationKey);
-    coder.encodeBool(m_doRenderTransform, kRendersTransformKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuLayerTransformNode::initWithCoder(ZWCoder& coder)
@@ -516,24 +520,11 @@ bool VivuLayerTransformNode::initWithCoder(ZWCoder& coder)
         ports.append(TBNInput::create(QStringLiteral("parent transform")));
         _setInputs(ports);
     }
-    m_centerX = coder.decodeDouble(kCenterXKey);
-    m_centerY = coder.decodeDouble(kCenterYKey);
-    // Archives from before the scale was stored: unscaled (a scale of 0 would make the layer vanish).
-    m_scaleX = coder.containsValueForKey(kScaleXKey) ? coder.decodeDouble(kScaleXKey) : 1.0;
-    m_scaleY = coder.containsValueForKey(kScaleYKey) ? coder.decodeDouble(kScaleYKey) : 1.0;
+    if (!decodeProperties(coder, staticClassInfo()))
+        return false;
     // Archives from before the anchor was stored: the anchor is the middle of the content, set once the
     // controlling layer (and so the content node) is known.
-    if (coder.containsValueForKey(kAnchorXKey)) {
-        m_anchorX = coder.decodeDouble(kAnchorXKey);
-        m_anchorY = coder.decodeDouble(kAnchorYKey);
-        m_needsAnchorSetAtCenter = false;
-    } else {
-        m_anchorX = 0;
-        m_anchorY = 0;
-        m_needsAnchorSetAtCenter = true;
-    }
-    m_rotationInDeg = coder.decodeDouble(kRotationKey);
-    m_doRenderTransform = coder.decodeBool(kRendersTransformKey);
+    m_needsAnchorSetAtCenter = !coder.containsValueForKey(kAnchorXKey);
     m_parentMatrixFromEval = KMIdentity4x4Matrix;
     // A decoded centre is the layer's place: it is never replaced by the canvas centre.
     m_centerNotYetSet = false;

@@ -33,10 +33,11 @@ class VivuLayerTransformNode : public VivuNode, public VivuTileStamping {
 public:
     explicit VivuLayerTransformNode(const QString& name = QString());
     ~VivuLayerTransformNode() override;
-    // Key-value properties: the seven values, "rendersTransform", "centerPoint", "anchorPoint" and
-    // "scaleSize".
+    // Key-value properties: the seven values (animatable), "rendersTransform", "centerPoint",
+    // "anchorPoint" and "scaleSize".
     static void defineProperties(ZWClassInfo& info);
 
+    // The animatable properties of the class.
     static QStringList keyframeablePropertyNames();
 
     qint64 typeOfInputAtIndex(qint64 index) const override
@@ -47,7 +48,8 @@ public:
     bool usesPatchSourcedSurfacesAsTiles() const override { return true; }
     // The content is pulled for exactly the region each tile needs.
     bool wantsLazyEvaluationOfInputs() const override { return true; }
-    QStringList keyframeableProperties() const override { return keyframeablePropertyNames(); }
+    // A tile is clear wherever the transformed content does not reach.
+    bool drawsOnlyInsideRegionOfDefinition() const override { return true; }
     // The base, then the cached transforms are dropped.
     void invalidateCaches() override;
     // Asks the content node to release its cached surfaces.
@@ -112,11 +114,9 @@ public:
     std::optional<VivuTileStamp> tileStampForRegion(const QRectF& region, const QVariantMap& context,
                                                     VivuTileStampCache& cache) override;
 
-    // The base copy, then the seven values through their setters and the draw mode. A copy of a node
-    // whose centre is still the default keeps it as the default, and a placed node's copy stays placed.
+    // The base copy. A copy of a node whose centre is still the default keeps it as the default, and a
+    // placed node's copy stays placed.
     ZWObjectPtr copyObject() const override;
-    // "Vivu::trsX", "Vivu::trsY", "Vivu::sclX", "Vivu::sclY", "Vivu::anchorX", "Vivu::anchorY",
-    // "Vivu::rotInDeg", "Vivu::rendersTransform".
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
@@ -127,6 +127,8 @@ private:
     void readParentTransform() const;
     // The output connected to input 0, and its node's region.
     TBNOutputPtr contentOutput() const;
+    // Whether the content node keeps its tiles in a tile cache.
+    bool contentCachesTiles() const;
     QRectF contentRegion() const;
     // The rectangle of the content a tile needs (intersected with the content's region); false when
     // nothing of the layer falls into the tile. Uses the transforms of the last rebuild.

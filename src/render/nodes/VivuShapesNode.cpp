@@ -23,11 +23,9 @@
 #include <typeinfo>
 #include <vector>
 
-ZW_DEFINE_CLASS(VivuShapesNode, QBTGraphicsBaseNode)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuShapesNode, QBTGraphicsBaseNode)
 
 namespace {
-
-const QString kShapesKey = QStringLiteral("VivuNode::shapes");
 
 constexpr qint64 kInitialScratchVertices = 512;
 constexpr qint64 kScratchSpareVertices = 256;
@@ -236,6 +234,13 @@ QRectF VivuShapesNode::boundsForCurveList(const ZWCurveList* curveList)
 }
 
 // --- life
+
+void VivuShapesNode::defineProperties(ZWClassInfo& info)
+{
+    info.addProperty("shapes", &VivuShapesNode::shapes, &VivuShapesNode::setShapes)
+        .archived("VivuNode::shapes")
+        .copied(ZWCopyMode::Deep);
+}
 
 VivuShapesNode::VivuShapesNode(const QString& name) : QBTGraphicsBaseNode(name)
 {
@@ -596,33 +601,13 @@ QString VivuShapesNode::writeAndroidCanvasCode(const QString& pathVarName, const
 
 // --- copying and archiving
 
-ZWObjectPtr VivuShapesNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<VivuShapesNode>(QBTGraphicsBaseNode::copyObject());
-    if (!copy)
-        return nullptr;
-    QList<ZWStyledShapePtr> copies;
-    for (const ZWStyledShapePtr& shape : m_shapes) {
-        if (auto c = std::dynamic_pointer_cast<ZWStyledShape>(shape->copyObject()))
-            copies.append(c);
-    }
-    copy->setShapes(copies);
-    return copy;
-}
-
 void VivuShapesNode::encodeWithCoder(ZWCoder& coder) const
 {
     QBTGraphicsBaseNode::encodeWithCoder(coder);
-    QVariantList shapes;
-    for (const ZWStyledShapePtr& shape : m_shapes)
-        shapes.append(ZWVariant(shape));
-    coder.encodeValue(shapes, kShapesKey);
+    encodeProperties(coder, staticClassInfo());
 }
 
 bool VivuShapesNode::initWithCoder(ZWCoder& coder)
 {
-    if (!QBTGraphicsBaseNode::initWithCoder(coder))
-        return false;
-    setShapes(coder.decodeObjectList<ZWStyledShape>(kShapesKey));
-    return true;
+    return QBTGraphicsBaseNode::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
 }

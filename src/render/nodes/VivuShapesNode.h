@@ -31,6 +31,8 @@ class VivuShapesNode : public QBTGraphicsBaseNode {
 public:
     explicit VivuShapesNode(const QString& name = QString());
     ~VivuShapesNode() override;
+    // Key-value properties: "shapes" (copies hold copies of the shapes).
+    static void defineProperties(ZWClassInfo& info);
 
     const QList<ZWStyledShapePtr>& shapes() const { return m_shapes; }
     // The given shapes themselves (not copies); bounds and canvas are computed again. Marks nothing for
@@ -89,9 +91,7 @@ public:
     // clear and a drawing; none, with a log line, for a size that is not finite or cannot be made.
     void _recreateCairoBitmapWithSize(const QSizeF& size);
 
-    // The base copy holding copies of the shapes.
-    ZWObjectPtr copyObject() const override;
-    // "VivuNode::shapes" after the base's keys; bounds and canvas are computed on reading.
+    // Bounds and canvas are computed on reading.
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

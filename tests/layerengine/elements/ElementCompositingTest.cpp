@@ -193,27 +193,14 @@ TEST(ElementCompositing, AChangeBelowReachesTheTopTileAsDamage)
     auto cover = makeAppElement(QStringLiteral("cover"), true);
     f.screen->addLayer(cover);
     addSquareLayer(*cover->subpatch(), QStringLiteral("cover square"), 30, kGreen, QPointF(45, 45));
-    quint64 serial = 0;
-    bool told = false;
+    TileDamageWatch top(*f.screen, kCanvas);
     QRectF damage;
-    const auto renderTop = [&] {
-        VivuRenderRequest request;
-        request.patch = f.screen.get();
-        request.tileRegions = {kCanvas};
-        request.receiveTile = [&](const QRectF&, const QVariant& tile) {
-            told = VivuTileMemo::tileDamageSince(tile, serial, &damage);
-            serial = VivuTileMemo::serialOfTile(tile);
-        };
-        VivuPerformRenderRequest(request);
-    };
-    renderTop();
-    renderTop();
-    ASSERT_TRUE(told) << "nothing changed: the same tile";
+    top.render(&damage);
+    ASSERT_TRUE(top.render(&damage)) << "nothing changed: the same tile";
     EXPECT_TRUE(damage.isEmpty());
 
     f.red->transform()->setCenterPoint(QPointF(31, 30)); // the red square (10, 10, 40, 40) moves right
-    renderTop();
-    ASSERT_TRUE(told);
+    ASSERT_TRUE(top.render(&damage));
     EXPECT_FALSE(damage.isEmpty());
     EXPECT_TRUE(QRectF(10, 10, 41, 40).contains(damage)) << ZWStringFromRect(damage).toStdString();
 }

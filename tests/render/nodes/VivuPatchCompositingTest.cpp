@@ -1,6 +1,7 @@
 #include "GlyvexParameter.h"
 #include "GlyvexTree.h"
 #include "PlinthMemoryCoder.h"
+#include "ZWCoder.h"
 #include "TransformTestSupport.h"
 #include "VivuPatchPNGRendering.h"
 #include "ZWKMPixelBuffer.h"
@@ -189,4 +190,28 @@ TEST(VivuPatchCompositing, LayersFromOldArchivesRenderVisibly)
     EXPECT_EQ(pixelAt(*pixels, 50, 40), kRed);
     EXPECT_EQ(pixelAt(*pixels, 41, 31), kRed);
     EXPECT_EQ(pixelAt(*pixels, 39, 40), 0u);
+}
+
+// A layer cut by the edge of the canvas that moves asks its picture for another source rectangle: the
+// layers above still bring their remembered tiles up to date over the changed part only, and the top
+// tile tells where it changed.
+TEST(VivuPatchCompositing, ALayerCutByTheCanvasEdgeMovesAsDamageUpTheStack)
+{
+    Scene scene;
+    const QRectF canvas(0, 0, 200, 120);
+    auto cut = addSquareLayer(*scene.patch, QStringLiteral("cut"), 40, kGreen, QPointF(195, 100));
+    scene.patch->moveLayers({cut}, scene.patch->layerCount() - 1); // just above the backdrop
+    ASSERT_EQ(scene.patch->layers().indexOf(cut), scene.patch->layerCount() - 2);
+    TileDamageWatch top(*scene.patch, canvas);
+    QRectF damage;
+    top.render(&damage);
+    top.render(&damage);
+    cut->transform()->setCenterX(194);
+    ASSERT_TRUE(top.render(&damage)) << "the top tile was rendered in full";
+    EXPECT_FALSE(damage.isEmpty());
+    EXPECT_TRUE(QRectF(174, 80, 41, 40).contains(damage)) << ZWStringFromRect(damage).toStdString();
+
+    expectRememberedTilesShowEdits(*scene.patch, canvas,
+                                   {{"a pixel further in", [&] { cut->transform()->setCenterX(193); }},
+                                    {"half out at the bottom", [&] { cut->transform()->setCenterY(115); }}});
 }

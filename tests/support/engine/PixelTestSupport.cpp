@@ -6,6 +6,8 @@
 #include "VivuRenderRequest.h"
 #include "VivuRenderSupport.h"
 #include "VivuTileMemo.h"
+#include "VivuTileRecords.h"
+#include "VivuTiledPatch.h"
 #include "ZWCoder.h"
 #include "ZWKMPixelBuffer.h"
 
@@ -151,4 +153,19 @@ void expectRememberedTilesShowEdits(VivuPatch& patch, const QRectF& region, cons
 {
     for (const NamedEdit& edit : edits)
         EXPECT_TRUE(rememberedTilesShowTheEdit(patch, region, edit.apply)) << "after the edit: " << edit.name;
+}
+
+bool TileDamageWatch::render(QRectF* damage)
+{
+    bool told = false;
+    VivuRenderRequest request;
+    request.patch = &m_patch;
+    request.tileRegions = {m_region};
+    request.receiveTile = [&](const QRectF&, const QVariant& tile) {
+        const std::shared_ptr<VivuTileRecords> records = m_patch.tileRecords();
+        told = records->tileDamageSince(tile, m_serial, damage);
+        m_serial = records->serialOfTile(tile);
+    };
+    VivuPerformRenderRequest(request);
+    return told;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class VivuPatch;
+class VivuTiledPatch;
 class ZWKMPixelBuffer;
 
 // Evaluates `output` for one tile region through the render request and copies the tile it answers
@@ -43,3 +44,19 @@ struct NamedEdit {
 // made of), applies the edit, and expects the next render, with every cache as the edit left it, to give
 // the same bytes as a render from nothing (every cache of the patch dropped, remembering switched off).
 void expectRememberedTilesShowEdits(VivuPatch& patch, const QRectF& region, const QList<NamedEdit>& edits);
+
+// Renders one tile region of a patch through the render request, again and again, and tells of each tile
+// it answers whether it is the previous one or was brought up to date in place from it, and where its
+// pixels changed (the patch's tile records: VivuTileRecords::tileDamageSince).
+class TileDamageWatch {
+public:
+    TileDamageWatch(VivuTiledPatch& patch, const QRectF& region) : m_patch(patch), m_region(region) {}
+    // True with `damage` (empty: the same tile) when the tile came from the previous one; false when it
+    // was rendered anew (or on the first render).
+    bool render(QRectF* damage);
+
+private:
+    VivuTiledPatch& m_patch;
+    QRectF m_region;
+    quint64 m_serial = 0;
+};

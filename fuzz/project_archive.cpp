@@ -1,0 +1,44 @@
+// Project graphs read from project packages: any input decodes to a graph (or to nothing) without
+// crashing, reading beyond its data or outside the package folder; a decoded graph answers its lookups,
+// its nodes can be copied and deleted, and it can be written again.
+//
+//   fuzz_project_archive -max_len=65536 corpus tests/golden/archives/project tests/fixtures/hostile/project
+
+#include "QBTAppPatch.h"
+#include "QBTProjectTypes.h"
+#include "VivuKeyedArchiver.h"
+#include "VivuKeyedUnarchiver.h"
+#include "ZWLog.h"
+
+#include <QTemporaryDir>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir package;
+    static const bool ready = [] {
+        ZWLogSetStandardErrorEnabled(false);
+        QBTProjectRegisterTypes();
+        return true;
+    }();
+    (void)ready;
+
+    VivuKeyedUnarchiver unarchiver(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)),
+                                   nullptr, package.path());
+    const auto graph = std::dynamic_pointer_cast<QBTAppPatch>(unarchiver.decodeObject(QStringLiteral("root")));
+    if (!graph)
+        return 0;
+
+    graph->fragments();
+    graph->dataSlotDescriptors();
+    graph->customCanvasSize();
+    graph->validateNodeName(QStringLiteral("Start"), 0);
+    for (const TBNNodePtr& node : graph->nodeEnumerator())
+        node->copyObject();
+    VivuKeyedArchiver archiver(nullptr, package.path());
+    archiver.encodeObject(graph, QStringLiteral("root"));
+    archiver.finishEncoding();
+    for (const TBNNodePtr& node : graph->nodeEnumerator())
+        graph->deleteNode(node);
+    return 0;
+}

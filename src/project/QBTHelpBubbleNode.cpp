@@ -1,0 +1,3 @@
+#include "QBTHelpBubbleNode.h"
+
+ZW_DEFINE_CLASS(QBTHelpBubbleNode, QBTProjectNode)

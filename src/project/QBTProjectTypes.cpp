@@ -1,0 +1,35 @@
+#include "QBTProjectTypes.h"
+
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTAssetFolderNode.h"
+#include "QBTDataSheetNode.h"
+#include "QBTDataSlotNode.h"
+#include "QBTElementTypes.h"
+#include "QBTHelpBubbleNode.h"
+#include "QBTLocalDataSheetNode.h"
+#include "QBTLocalizationSheetNode.h"
+#include "QBTScreenStylesNode.h"
+#include "QBTSheetRow.h"
+#include "QBTSwitchNode.h"
+#include "QBTUserNode.h"
+#include "ZWClassRegistry.h"
+
+void QBTProjectRegisterTypes()
+{
+    QBTElementsRegisterTypes();
+    auto& registry = ZWClassRegistry::shared();
+    registry.registerClass<QBTAppPatch>();
+    registry.registerClass<QBTAppPatchRootNode>();
+    registry.registerClass<QBTProjectNode>();
+    registry.registerClass<QBTHelpBubbleNode>();
+    registry.registerClass<QBTUserNode>();
+    registry.registerClass<QBTAssetFolderNode>();
+    registry.registerClass<QBTScreenStylesNode>();
+    registry.registerClass<QBTDataSlotNode>();
+    registry.registerClass<QBTSwitchNode>();
+    registry.registerClass<QBTSheetRow>();
+    registry.registerClass<QBTDataSheetNode>();
+    registry.registerClass<QBTLocalDataSheetNode>();
+    registry.registerClass<QBTLocalizationSheetNode>();
+}

@@ -1,0 +1,3 @@
+#include "QBTScreenStylesNode.h"
+
+ZW_DEFINE_CLASS(QBTScreenStylesNode, QBTProjectNode)

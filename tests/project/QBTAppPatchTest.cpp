@@ -1,0 +1,247 @@
+#include "PlinthArchiveTestSupport.h"
+#include "ProjectTestDoubles.h"
+#include "QBTAppPatch.h"
+#include "QBTDataSlotDescriptor.h"
+#include "QBTHelpBubbleNode.h"
+#include "QBTUserNode.h"
+#include "ZWLog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppPatch : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterProjectTestTypes(); }
+};
+
+QStringList nodeNames(const QBTAppPatch& graph)
+{
+    QStringList names;
+    for (const TBNNodePtr& node : graph.allNodes())
+        names.append(node->name());
+    return names;
+}
+
+template <class T> QStringList namesOf(const QList<std::shared_ptr<T>>& nodes)
+{
+    QStringList names;
+    for (const auto& node : nodes)
+        names.append(node->name());
+    return names;
+}
+
+} // namespace
+
+TEST_F(AppPatch, ANewProjectHoldsHelpRootStartAndTheLocalizationSheetInOrder)
+{
+    ScopedStartScreenMaker maker;
+    TestProjectDocument document;
+    const auto graph = QBTAppPatch::makeNewProjectGraph(&document);
+
+    EXPECT_EQ(graph->name(), QStringLiteral("Document's app patch"));
+    EXPECT_EQ(graph->document(), &document);
+    ASSERT_EQ(nodeNames(*graph), (QStringList{"_help", "_root", "Start", "Localization sheet"}));
+    const auto& nodes = graph->allNodes();
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBTHelpBubbleNode>(nodes[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBTAppPatchRootNode>(nodes[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBTLocalizationSheetNode>(nodes[3]));
+    const QList<QPointF> centers{{110, 580}, {270, 530}, {160, 290}, {780, 580}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(nodes[i]->centerPoint(), centers[i]) << i;
+
+    ASSERT_TRUE(graph->rootNode());
+    EXPECT_EQ(graph->rootNode()->firstLaunchNode(), nodes[2].get());
+    EXPECT_EQ(graph->rootNode()->primeInput()->name(), QStringLiteral("app launch"));
+    EXPECT_EQ(namesOf(graph->fragments()), QStringList{"Start"});
+    EXPECT_EQ(graph->localizationSheet(), nodes[3].get());
+    EXPECT_TRUE(graph->dataSlotDescriptors().isEmpty());
+    for (const TBNNodePtr& node : nodes)
+        EXPECT_FALSE(std::dynamic_pointer_cast<QBTUserNode>(node));
+    // The screen is made, given its containers, added (and told so), then drawn; the document comes last.
+    EXPECT_EQ(maker.maker->log->events,
+              (QStringList{"make screen Start", "Start: default containers", "Start: did join",
+                           "Start: background shape", "Start: apply clips", "Start: did join"}));
+}
+
+TEST_F(AppPatch, ANewProjectArchivePinned)
+{
+    ScopedStartScreenMaker maker;
+    const auto graph = QBTAppPatch::makeNewProjectGraph(nullptr);
+    EXPECT_EQ(PlinthCheckArchiveGolden(QStringLiteral("project/new-project"), graph), QString());
+}
+
+TEST_F(AppPatch, ANewProjectWithoutStartScreenMakerHasNoScreen)
+{
+    ZWLogCapture log;
+    const auto graph = QBTAppPatch::makeNewProjectGraph(nullptr);
+    EXPECT_EQ(nodeNames(*graph), (QStringList{"_help", "_root", "Localization sheet"}));
+    EXPECT_EQ(graph->rootNode()->firstLaunchNode(), nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral("no start screen maker")));
+}
+
+TEST_F(AppPatch, NodeNamesAreMadeUniqueWithoutRegardToCase)
+{
+    struct Case {
+        QStringList existing;
+        QString proposed;
+        qint64 suffix;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {{"Start"}, "Start", 0, "Start 2"},
+        {{"Start", "start 2"}, "Start", 0, "Start 3"},
+        {{}, "Start", 1, "Start 1"},
+        {{"Start 1"}, "start", 1, "start 2"},
+        {{}, "Start 7", 0, "Start"},
+        {{"START"}, "Start 7", 0, "Start 2"},
+        {{}, "Screen 3a", 0, "Screen 3a"},
+        {{"Screen 3a"}, "Screen 3a", 0, "Screen 3a 2"},
+        {{}, "Screen ", 0, "Screen"},
+        {{"Screen"}, "Screen ", 0, "Screen 2"},
+        {{}, " 3", 0, " 3"},
+        {{" 3"}, " 3", 0, " 3 2"},
+        // a base name that itself ends in digits loses them on the next round
+        {{"A 1 2"}, "A 1 2", 0, "A 1"},
+        {{"A 1 2", "a 1"}, "A 1 2", 0, "A 2"},
+    };
+    for (const Case& c : cases) {
+        QBTAppPatch graph;
+        for (const QString& name : c.existing)
+            graph.addNode(std::make_shared<QBTProjectNode>(name));
+        EXPECT_EQ(graph.validateNodeName(c.proposed, c.suffix), c.expected)
+            << c.existing.join(',').toStdString() << " / " << c.proposed.toStdString() << " " << c.suffix;
+    }
+}
+
+TEST_F(AppPatch, DecodingAddsAMissingHelpNoteAndLocalizationSheetAtTheFront)
+{
+    auto graph = std::make_shared<QBTAppPatch>();
+    graph->addNode(std::make_shared<QBTAppPatchRootNode>(QStringLiteral("_root")));
+    graph->addNode(std::make_shared<QBTDataSlotNode>(QStringLiteral("slot")));
+    const auto read = PlinthRoundTrip<QBTAppPatch>(graph);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(nodeNames(*read), (QStringList{"Localization sheet", "_help", "_root", "slot"}));
+    EXPECT_EQ(read->allNodes()[0]->centerPoint(), QPointF(780, 580));
+    EXPECT_EQ(read->allNodes()[1]->centerPoint(), QPointF(110, 580));
+
+    // A graph that has both keeps its nodes as they are.
+    const auto again = PlinthRoundTrip<QBTAppPatch>(read);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(nodeNames(*again), nodeNames(*read));
+}
+
+TEST_F(AppPatch, ExporterDataAndWebPropertiesArchiveAndIgnoreNone)
+{
+    auto graph = std::make_shared<QBTAppPatch>();
+    EXPECT_TRUE(graph->exporterCustomData().isEmpty());
+    graph->setCustomDataForExporterName(QVariantMap{{"screens", 3}}, QStringLiteral("tizen"));
+    graph->setCustomDataForExporterName(QVariant(), QStringLiteral("tizen"));
+    graph->setCustomDataForExporterName(QStringLiteral("x"), QString());
+    EXPECT_EQ(graph->customDataForExporterName(QStringLiteral("tizen")), QVariant(QVariantMap{{"screens", 3}}));
+    EXPECT_FALSE(graph->customDataForExporterName(QString()).isValid());
+    EXPECT_FALSE(graph->customDataForExporterName(QStringLiteral("android")).isValid());
+    EXPECT_EQ(graph->exporterCustomData().size(), 1);
+    graph->createReactPropertyWithName(QStringLiteral("title"));
+    graph->createReactPropertyWithName(QStringLiteral("title"));
+    graph->setAppType(0x6000);
+    graph->setCustomSizeProject(true);
+
+    const auto read = PlinthRoundTrip<QBTAppPatch>(graph);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->customDataForExporterName(QStringLiteral("tizen")), QVariant(QVariantMap{{"screens", 3}}));
+    EXPECT_EQ(read->userCreatedReactProperties(), (QStringList{"title", "title"}));
+    EXPECT_EQ(read->appType(), 0x6000u);
+    EXPECT_TRUE(read->isCustomSizeProject());
+
+    // An archive without the keys gives an empty dictionary and list that later writes fill.
+    const auto bare = PlinthReadArchiveWrittenAs<QBTAppPatch>(QStringLiteral("QBTAppPatch"), [](ZWCoder&) {});
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->exporterCustomData().isEmpty());
+    EXPECT_TRUE(bare->userCreatedReactProperties().isEmpty());
+    EXPECT_EQ(bare->appType(), 0u);
+    bare->setCustomDataForExporterName(1, QStringLiteral("ios"));
+    bare->createReactPropertyWithName(QStringLiteral("a"));
+    EXPECT_EQ(bare->customDataForExporterName(QStringLiteral("ios")), QVariant(1));
+    EXPECT_EQ(bare->userCreatedReactProperties(), QStringList{"a"});
+}
+
+TEST_F(AppPatch, DeletingANodeDetachesItFirstAndOthersClearTheirReferencesWhileItIsListed)
+{
+    auto log = std::make_shared<ProjectEventLog>();
+    QBTAppPatch graph;
+    auto a = std::make_shared<TestScreenNode>(QStringLiteral("A"));
+    auto b = std::make_shared<TestScreenNode>(QStringLiteral("B"));
+    auto c = std::make_shared<TestScreenNode>(QStringLiteral("C"));
+    for (const auto& screen : {a, b, c}) {
+        screen->log = log;
+        graph.addNode(screen);
+    }
+    // A node that answers no hook is accepted and skipped.
+    graph.addNode(std::make_shared<TBNNode>(QStringLiteral("plain")));
+    log->events.clear();
+
+    graph.deleteNode(b);
+    EXPECT_EQ(log->events,
+              (QStringList{"B: will detach", "A: clear references to B", "C: clear references to B"}));
+    EXPECT_EQ(nodeNames(graph), (QStringList{"A", "C", "plain"}));
+    EXPECT_EQ(b->owner(), nullptr);
+
+    log->events.clear();
+    graph.deleteNode(b); // no longer listed: nothing is sent
+    EXPECT_TRUE(log->events.isEmpty());
+}
+
+TEST_F(AppPatch, LookupsCollectNodesByKindInListOrder)
+{
+    QBTAppPatch graph;
+    auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("slot"));
+    auto user = std::make_shared<QBTUserNode>(QStringLiteral("user"));
+    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("sheet"));
+    auto localization = std::make_shared<QBTLocalizationSheetNode>();
+    auto fixed = std::make_shared<TestScreenNode>(QStringLiteral("fixed"));
+    fixed->portrait = false;
+    fixed->canvasSize = QSizeF(300, 200);
+    auto later = std::make_shared<TestScreenNode>(QStringLiteral("later"));
+    later->portrait = false;
+    later->canvasSize = QSizeF(1, 1);
+    auto sw = std::make_shared<QBTSwitchNode>(QStringLiteral("switch"));
+    for (const TBNNodePtr& node : QList<TBNNodePtr>{std::make_shared<TestScreenNode>(QStringLiteral("portrait")), slot,
+                                                    user, sheet, localization, fixed, later, sw})
+        graph.addNode(node);
+
+    EXPECT_EQ(namesOf(graph.fragments()), (QStringList{"portrait", "fixed", "later"}));
+    EXPECT_EQ(graph.dataSheets(), (QList<QBTDataSheetNodePtr>{sheet, localization}));
+    EXPECT_EQ(graph.dataSlots(), QList<QBTDataSlotNodePtr>{slot});
+    EXPECT_EQ(graph.switches(), QList<QBTSwitchNodePtr>{sw});
+    EXPECT_EQ(graph.localizationSheet(), localization.get());
+    EXPECT_EQ(graph.customCanvasSize(), QSizeF(300, 200));
+    EXPECT_EQ(graph.rootNode(), nullptr);
+
+    QStringList descriptors;
+    for (const auto& descriptor : graph.dataSlotDescriptors()) {
+        auto owner = std::dynamic_pointer_cast<TBNNode>(descriptor->owner());
+        descriptors.append(owner->name() + QLatin1Char(':') + descriptor->name());
+    }
+    EXPECT_EQ(descriptors, (QStringList{"slot:", "user:name", "user:email"}));
+
+    QBTAppPatch empty;
+    EXPECT_EQ(empty.customCanvasSize(), QSizeF(0, 0));
+    EXPECT_EQ(empty.localizationSheet(), nullptr);
+}
+
+TEST_F(AppPatch, SettingTheDocumentTellsEveryJoiningNodeInOrder)
+{
+    auto log = std::make_shared<ProjectEventLog>();
+    QBTAppPatch graph;
+    for (const char* name : {"A", "B"}) {
+        auto screen = std::make_shared<TestScreenNode>(QString::fromLatin1(name));
+        screen->log = log;
+        graph.addNode(screen);
+    }
+    log->events.clear();
+    TestProjectDocument document;
+    graph.setDocument(&document);
+    EXPECT_EQ(graph.document(), &document);
+    EXPECT_EQ(log->events, (QStringList{"A: did join", "B: did join"}));
+}
