@@ -13,6 +13,7 @@
 #include "VivuContentPose.h"
 #include "VivuElement.h"
 #include "VivuElementCompNode.h"
+#include "VivuImageElement.h"
 #include "VivuImageSourceNode.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuMovieLayer.h"
@@ -26,6 +27,7 @@
 #include "VivuTorvixCompNode.h"
 #include "VivuTorvixFilterNode.h"
 #include "VivuTorvixPattern.h"
+#include "VivuVideoElement.h"
 #include "ZWClassRegistry.h"
 
 void VivuRenderRegisterTypes()
@@ -54,6 +56,8 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuBitmapLayer>();
     registry.registerClass<VivuMovieLayer>();
     registry.registerClass<QBTSubimageLayer>();
+    registry.registerClass<VivuImageElement>();
+    registry.registerClass<VivuVideoElement>();
     registry.registerClass<QBTBlurFilterNode>();
     registry.registerClass<QBTScriptedFilterNode>();
     registry.registerClass<QBTBackgroundShapeFilterNode>();

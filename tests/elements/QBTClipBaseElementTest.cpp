@@ -27,8 +27,9 @@ namespace {
 
 class ClipBaseElement : public ::testing::Test {
 protected:
-    void SetUp() override { registerClipTestTypes(); }
-
+    // Registered before the aliases: registration names the real filter classes, the aliases replace
+    // them for the test.
+    const bool m_registered = (registerClipTestTypes(), true);
     ScopedClassAlias m_shadow{QBTClipBaseElement::kShadowFilterNodeClassName, TestFilterNode::staticClassInfo()};
     ScopedClassAlias m_blur{QBTClipBaseElement::kBlurFilterNodeClassName, TestFilterNode::staticClassInfo()};
     ScopedClassAlias m_background{QBTClipBaseElement::kBackgroundFilterNodeClassName,

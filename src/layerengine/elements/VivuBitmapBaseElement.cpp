@@ -9,24 +9,9 @@ ZW_DEFINE_CLASS(VivuBitmapBaseElement, VivuElement)
 
 void VivuBitmapBaseElement::setOwner(VivuPatch* newOwner)
 {
-    auto tiledOwner = newOwner ? std::dynamic_pointer_cast<VivuTiledPatch>(newOwner->weak_from_this().lock()) : nullptr;
-    if (!subpatch()) {
-        if (tiledOwner) {
-            if (auto created = VivuTiledPatch::createWithSuperpatch(tiledOwner))
-                setSubpatch(created);
-        }
-    } else if (auto* tiled = dynamic_cast<VivuTiledPatch*>(subpatch().get()); tiled && tiledOwner) {
-        tiled->setSuperpatch(tiledOwner);
-    }
-    if (!sourceNode()) {
-        _setOwnedNode(ZWStreamNode::create<VivuElementCompNode>(QStringLiteral("(untitled)")),
-                      kVivuLayerNodeRole_ImageSource);
-        setName(name());
-    }
-    if (auto* comp = dynamic_cast<VivuElementCompNode*>(sourceNode().get()))
-        comp->setElement(selfPointer());
-    if (const std::shared_ptr<VivuPatch> patch = subpatch())
-        patch->addNodeObserver(this);
+    joinOwnerWithTiledSubpatch(newOwner, 0, [] {
+        return ZWStreamNode::create<VivuElementCompNode>(QStringLiteral("(untitled)"));
+    });
     VivuElement::setOwner(newOwner);
 }
 

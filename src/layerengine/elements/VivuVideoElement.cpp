@@ -183,14 +183,6 @@ QVariantList VivuVideoElement::describeAudioStartingAtPatchTime(double seconds)
 
 // --- copying and archiving
 
-ZWObjectPtr VivuVideoElement::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<VivuVideoElement>(VivuBitmapBaseElement::copyObject());
-    if (copy)
-        copy->copyPropertiesFrom(*this);
-    return copy;
-}
-
 void VivuVideoElement::encodeWithCoder(ZWCoder& coder) const
 {
     VivuBitmapBaseElement::encodeWithCoder(coder);

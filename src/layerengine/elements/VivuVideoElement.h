@@ -61,7 +61,6 @@ public:
     // the player starts with silence.
     QVariantList describeAudioStartingAtPatchTime(double seconds) override;
 
-    ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

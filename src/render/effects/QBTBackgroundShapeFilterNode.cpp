@@ -2,6 +2,7 @@
 
 #include "KMDrawing.h"
 #include "KMSurface.h"
+#include "VivuPatch.h"
 #include "ZWCairoBitmap.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
@@ -87,7 +88,7 @@ void QBTBackgroundShapeFilterNode::defineProperties(ZWClassInfo& info)
         .archived("QBT::contentFrame")
         .keptWhenMissing();
     info.addProperty("contentIsTransparent", &T::contentIsTransparent, &T::setContentIsTransparent)
-        .copied(ZWCopyMode::None);
+        .copied(ZWCopyMode::None); // the element sets it again at its next layout
 }
 
 void QBTBackgroundShapeFilterNode::setPixelsPerPointProvider(PixelsPerPointProvider provider)
@@ -160,7 +161,14 @@ QVariant QBTBackgroundShapeFilterNode::renderTileRegion(const QRectF& region, co
     const QRectF background = _transformContentROD(m_contentFrame);
     const QSizeF size(std::ceil(background.width()), std::ceil(background.height()));
     const std::shared_ptr<ZWXSurfacePool> pool = surfacePool();
-    if (size.width() < 1 || size.height() < 1 || !pool)
+    // Nothing to draw for an empty or unreadable frame, or one that misses the tile (archives may hold
+    // any numbers: the working surfaces are never made for them).
+    const bool drawable = std::isfinite(background.x()) && std::isfinite(background.y()) &&
+                          std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() >= 1 &&
+                          size.height() >= 1 && size.width() <= VivuPatch::kMaximumCanvasSide &&
+                          size.height() <= VivuPatch::kMaximumCanvasSide &&
+                          QRectF(background.topLeft(), size).intersects(region);
+    if (!drawable || !pool)
         return tileObjectForSurface(output);
 
     PooledSurface backgroundSurface(pool, size);
@@ -212,14 +220,6 @@ QVariant QBTBackgroundShapeFilterNode::renderTileRegion(const QRectF& region, co
                 QRectF(background.x() - region.x(), background.y() - region.y(), size.width(), size.height()),
                 KMUnitRect, 2);
     return tileObjectForSurface(output);
-}
-
-ZWObjectPtr QBTBackgroundShapeFilterNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<QBTBackgroundShapeFilterNode>(QBTElementFilterNode::copyObject());
-    if (copy)
-        copy->copyPropertiesFrom(*this);
-    return copy;
 }
 
 void QBTBackgroundShapeFilterNode::encodeWithCoder(ZWCoder& coder) const

@@ -59,9 +59,6 @@ public:
     // its size holds.
     std::shared_ptr<ZWCairoBitmap> _renderMaskWithSize(const QSizeF& size);
 
-    // The background's colour, corner radius, its unit, padding and content frame (not the transparency,
-    // which the element sets again at layout).
-    ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

@@ -9,6 +9,7 @@
 #include "ZWXRenderContext.h"
 #include "ZWXSurfacePool.h"
 
+#include <algorithm>
 #include <cmath>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTBlurFilterNode, QBTTreeFilterNode)
@@ -47,10 +48,10 @@ QVariant QBTBlurFilterNode::renderTileRegion(const QRectF& region, const QList<T
         return QVariant();
     KMTextureRef input = upstreamTexture();
     const QRectF whole = m_upstreamRegion;
-    if (!input || whole.width() < 1 || whole.height() < 1 || !rendererMakingItIfNeeded())
+    if (!input || !(whole.width() >= 1 && whole.height() >= 1) || !rendererMakingItIfNeeded())
         return tileObjectForSurface(output);
 
-    const double size = m_blurSize;
+    const double size = std::isfinite(m_blurSize) ? std::max(m_blurSize, 0.0) : 0.0;
     if (GlyvexTree* tree = renderTree()) {
         for (const std::shared_ptr<GlyvexNode>& node : tree->allNodes()) {
             if (!dynamic_cast<GlyvexBufNode_GaussianBlur*>(node.get()))
@@ -78,14 +79,6 @@ QVariant QBTBlurFilterNode::renderTileRegion(const QRectF& region, const QList<T
                 textureRectForSize(KMSurfaceGetTexture(blurred), whole.size()), 0);
     pool->returnSurfaceToPool(blurred);
     return tileObjectForSurface(output);
-}
-
-ZWObjectPtr QBTBlurFilterNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<QBTBlurFilterNode>(QBTTreeFilterNode::copyObject());
-    if (copy)
-        copy->copyPropertiesFrom(*this);
-    return copy;
 }
 
 void QBTBlurFilterNode::encodeWithCoder(ZWCoder& coder) const

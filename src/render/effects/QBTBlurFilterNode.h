@@ -24,7 +24,6 @@ public:
     QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                               QVariantMap& context) override;
 
-    ZWObjectPtr copyObject() const override;
     // "QBT::blurSize", always; 0 when missing.
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

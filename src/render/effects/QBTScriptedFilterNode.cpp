@@ -5,6 +5,9 @@
 #include "ZWCoder.h"
 #include "ZWLog.h"
 
+#include <algorithm>
+#include <cmath>
+
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTScriptedFilterNode, QBTElementFilterNode)
 
 QBTScriptedFilterNode::QBTScriptedFilterNode(const QString& name) : QBTElementFilterNode(name) {}
@@ -29,7 +32,10 @@ QVariant QBTScriptedFilterNode::renderTileRegion(const QRectF& region, const QLi
     if (!output)
         return QVariant();
     KMTextureRef input = upstreamTexture();
-    if (!input || !m_scriptedImageEffect)
+    const QRectF& f = m_contentFrame;
+    const bool frameIsFinite =
+        std::isfinite(f.x()) && std::isfinite(f.y()) && std::isfinite(f.width()) && std::isfinite(f.height());
+    if (!input || !m_scriptedImageEffect || !frameIsFinite)
         return tileObjectForSurface(output);
 
     KMError error{};
@@ -59,14 +65,6 @@ QVariant QBTScriptedFilterNode::renderTileRegion(const QRectF& region, const QLi
     }
     KMPixelBufferRelease(buffer);
     return tileObjectForSurface(output);
-}
-
-ZWObjectPtr QBTScriptedFilterNode::copyObject() const
-{
-    auto copy = std::dynamic_pointer_cast<QBTScriptedFilterNode>(QBTElementFilterNode::copyObject());
-    if (copy)
-        copy->copyPropertiesFrom(*this);
-    return copy;
 }
 
 void QBTScriptedFilterNode::encodeWithCoder(ZWCoder& coder) const

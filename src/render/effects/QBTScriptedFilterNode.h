@@ -20,7 +20,6 @@ public:
     QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                               QVariantMap& context) override;
 
-    ZWObjectPtr copyObject() const override;
     // "QBT::scriptedImageEffect", always (also when there is none).
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

@@ -29,7 +29,7 @@ protected:
     // The renderer, made with the tree when there is none; none without an owner.
     GlyvexKMMultipassRender* rendererMakingItIfNeeded();
     // Renders the tree into (0, 0, size) of the surface; a failure (logged) leaves the surface cleared.
-    void renderTreeInto(KMSurfaceRef surface, const QSizeF& size, const ZWXRenderContext& context);
+    virtual void renderTreeInto(KMSurfaceRef surface, const QSizeF& size, const ZWXRenderContext& context);
 
 private:
     std::unique_ptr<GlyvexKMMultipassRender> m_renderer;

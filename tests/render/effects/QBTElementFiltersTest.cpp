@@ -18,6 +18,7 @@
 #include "ZWClassRegistry.h"
 #include "ZWCoder.h"
 #include "ZWKMSurface.h"
+#include "ZWLog.h"
 #include "ZWXSurfacePool.h"
 
 #include <QImage>
@@ -275,6 +276,36 @@ TEST(QBTScriptedFilterNode, TheEffectsDrawingLandsAtTheContentFrame)
     EXPECT_EQ(px(image, 40, 20), 0u);
     EXPECT_EQ(px(image, 9, 20), 0u);
     EXPECT_EQ(effect->lastTileRegion, QRectF(0, 0, 200, 100));
+}
+
+namespace {
+// A scripted node whose read-back of its input fails.
+class FailingReadBackNode : public QBTScriptedFilterNode {
+    ZW_OBJECT(FailingReadBackNode, QBTScriptedFilterNode)
+public:
+    using QBTScriptedFilterNode::QBTScriptedFilterNode;
+
+protected:
+    bool readBackTexture(KMTextureRef, KMPixelBufferRef, KMError* error) const override
+    {
+        error->code = 7;
+        return false;
+    }
+};
+} // namespace
+ZW_DEFINE_CLASS(FailingReadBackNode, QBTScriptedFilterNode)
+
+TEST(QBTScriptedFilterNode, AnInputThatCannotBeReadGivesAnEmptyTile)
+{
+    FilterFixture<FailingReadBackNode> f(QSizeF(64, 64), QRectF(0, 0, 64, 64));
+    auto effect = std::make_shared<FillEffect>();
+    f.filter->setScriptedImageEffect(effect);
+    f.filter->setContentFrame(QRectF(0, 0, 64, 64));
+    ZWLogCapture log;
+    const auto image = f.evaluate(QRectF(0, 0, 64, 64));
+    EXPECT_EQ(px(image, 10, 10), 0u);
+    EXPECT_EQ(effect->inputSize, QSize()); // the effect was not asked
+    EXPECT_TRUE(log.contains(QStringLiteral("could not copy texture to pixbuf: 7 / ")));
 }
 
 TEST(QBTScriptedFilterNode, ArchiveAlwaysNamesTheEffect)
