@@ -9,6 +9,7 @@
 #include "VivuShapesTypes.h"
 #include "ZWBrevaneRegisterTypes.h"
 #include "ZWClassRegistry.h"
+#include "ZWFontConfiguration.h"
 
 void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
 {
@@ -23,6 +24,8 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     VivuRenderRegisterTypes();
     QBTElementsRegisterTypes();
     QBTProjectRegisterTypes();
+    // Texts measure and draw with the application's fonts (and its mapping of platform font names).
+    ZWFontConfiguration::useApplicationConfiguration();
 
     if (platform)
         VivuRenderSettings::takeVRAMSizeFromRenderer();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZWColor.h"
+#include "ZWShadow.h"
 
 #include <QSizeF>
 
@@ -21,6 +22,9 @@ struct QBTShadowDescription {
     ZWColor color;
     QSizeF offset{0, 0};
     double blurRadius = 0;
+
+    // The same shadow as a shadow object (text nodes and shapes draw with those).
+    ZWShadowPtr toShadow() const { return ZWShadow::create(color, offset, blurRadius); }
 };
 
 // The shadow of a preset at a scale (the pixels per point of the format drawn; 1 gives points). `text`

@@ -108,6 +108,8 @@ public:
     QVariant computedValueForScriptParameterNamed(const QString& name) const;
     // For the script-running subclasses.
     void _setComputedValueForScriptParameterNamed(const QVariant& value, const QString& name);
+    const QVariantMap& computedScriptParameterValues() const { return m_computedScriptParameterValues; }
+    void _clearComputedScriptParameterValues() { m_computedScriptParameterValues.clear(); }
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

@@ -8,11 +8,18 @@
 #include "VivuSubpatchOwner.h"
 #include "VivuTimelineControlEvent.h"
 #include "ZWCoder.h"
+#include "ZWJSBridgeObject.h"
+#include "ZWJSInterpreter.h"
+#include "ZWJSTopLevelObjectParser.h"
+#include "ZWJSValue.h"
+#include "ZWNodeScripting.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 #include "ZWXSurfacePool.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -789,6 +796,99 @@ void VivuPatch::willEnterJSMethodNamed(const QString& methodName, ZWStreamNode* 
 {
     ZWStreamPatch::willEnterJSMethodNamed(methodName, node);
     m_jsEnvironment->willEnterJSMethodNamed(methodName);
+}
+
+namespace {
+// Script text that, run at the end of a node script evaluated with a `this`, puts each function the
+// script declares at its top level on `this` (where the script did not put one of that name itself),
+// so that the patch finds it by name afterwards: the evaluation's own declarations stay local to it.
+QString functionCaptureEpilogue(const QString& script)
+{
+    const std::optional<QList<ZWJSTopLevelObject>> definitions =
+        ZWJSTopLevelObjectParser::parseObjectBodiesFromString(script, nullptr);
+    if (!definitions)
+        return QString();
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
+    QString epilogue;
+    QSet<QString> seen;
+    for (const ZWJSTopLevelObject& definition : *definitions) {
+        if (definition.type != QLatin1String("function") || !identifier.match(definition.identifier).hasMatch() ||
+            seen.contains(definition.identifier))
+            continue;
+        seen.insert(definition.identifier);
+        epilogue += QStringLiteral("\n;if (typeof %1 === 'function' && !Object.prototype.hasOwnProperty.call(this, '%1')) "
+                                   "this.%1 = %1;")
+                        .arg(definition.identifier);
+    }
+    return epilogue;
+}
+} // namespace
+
+bool VivuPatch::runMethodNamed(const QString& methodName, ZWStreamNode* node, const QVariantList& parameters,
+                               QVariant* result)
+{
+    if (result)
+        *result = QVariant();
+    auto* scripting = dynamic_cast<ZWNodeScripting*>(node);
+    ZWJSInterpreter* interpreter = jsInterpreter();
+    if (!scripting || !interpreter) {
+        ZWLog(QStringLiteral("** %s: patch '%@' can't run '%@' of node '%@': %@"), ZW_METHOD_NAME, name(), methodName,
+              node ? node->name() : QString(),
+              !scripting ? QStringLiteral("the node has no script") : QStringLiteral("no script interpreter"));
+        return false;
+    }
+    const QString script = scripting->nodeScript();
+    if (script.trimmed().isEmpty())
+        return false;
+
+    // The script is evaluated once per text (and interpreter), with the node's object as `this`; its
+    // functions are then called on that object.
+    ZWNodeScriptRunState& state = scripting->nodeScriptRunState();
+    const std::shared_ptr<ZWJSContext> context = interpreter->sharedContext();
+    if (state.evaluatedScript != script || state.context.lock() != context) {
+        state.reset();
+        state.evaluatedScript = script;
+        state.context = context;
+        std::shared_ptr<ZWJSBridgeObject> bridge =
+            scripting->wantsJSBridgeInPatchContext() ? scripting->createJSBridgeObject() : nullptr;
+        ZWJSValuePtr thisValue = bridge ? bridge->scriptValue() : interpreter->emptyProtectedJSObject();
+        ZWError error;
+        if (!thisValue || !thisValue->isObject()) {
+            state.failed = true;
+            _logJSError(ZWFormat(QStringLiteral("node '%@': no object to run the script on"), node->name()), 3);
+            return false;
+        }
+        thisValue->setProtected(true);
+        const QVariant self = bridge ? ZWVariant(bridge) : ZWVariant(thisValue);
+        if (!interpreter->evaluateScript(script + functionCaptureEpilogue(script), self, &error)) {
+            state.failed = true;
+            _logJSError(ZWFormat(QStringLiteral("node '%@': %@"), node->name(), error.description),
+                        ZWJSInterpreter::isCompileError(error) ? 1 : 3);
+            return false;
+        }
+        state.bridge = bridge;
+        state.thisValue = thisValue;
+    }
+    if (state.failed || !state.thisValue)
+        return false;
+
+    const ZWJSValuePtr function = state.thisValue->propertyForKey(methodName);
+    if (!function || !function->isFunction()) {
+        _logJSError(ZWFormat(QStringLiteral("node '%@': the script has no function '%@'"), node->name(), methodName), 3);
+        return false;
+    }
+    willEnterJSMethodNamed(methodName, node);
+    const QVariant self = state.bridge ? ZWVariant(state.bridge) : ZWVariant(state.thisValue);
+    ZWError error;
+    const ZWJSValuePtr value = function->callWithThis(self, parameters, &error);
+    if (!value) {
+        _logJSError(ZWFormat(QStringLiteral("node '%@', function '%@': %@"), node->name(), methodName, error.description),
+                    3);
+        return false;
+    }
+    if (result)
+        *result = value->toVariant();
+    return true;
 }
 
 QList<ZWJSPatchEnvironment*> VivuPatch::jsEnvironmentSubpatchEnvironments() const

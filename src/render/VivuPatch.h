@@ -231,6 +231,14 @@ public:
     // node's script method runs, env's "scene" is this patch's scene root again.
     void _recreateJSSandbox() override;
     void willEnterJSMethodNamed(const QString& methodName, ZWStreamNode* node) override;
+    // Runs a function of the node's script (a node that implements ZWNodeScripting): the script is
+    // evaluated once per text, with the node's script object (createJSBridgeObject, else a plain
+    // object) as `this`; then willEnterJSMethodNamed, and the function of that name on `this` (or
+    // declared at the script's top level) is called with the parameters and `this`. An empty script runs
+    // nothing. Failures go to the script log (_logJSError: 1 when the script does not compile, 3
+    // otherwise); a script that failed to evaluate is not tried again until its text changes.
+    bool runMethodNamed(const QString& methodName, ZWStreamNode* node, const QVariantList& parameters,
+                        QVariant* result) override;
 
     // ZWJSPatchEnvironmentHost
     QString jsEnvironmentPatchName() const override { return name(); }

@@ -1,9 +1,15 @@
 #include "VivuRenderSupport.h"
 
+#include "KMDrawing.h"
 #include "KMSurface.h"
 #include "ZWCairoBitmap.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWKMSurface.h"
+#include "ZWCoder.h"
+#include "ZWLog.h"
+#include "ZWStreamPatch.h"
+#include "ZWSystemInfo.h"
+#include "ZWXSurfacePool.h"
 
 #include <cmath>
 
@@ -66,4 +72,53 @@ QList<QRectF> VivuTileRegionsCoveringRegion(const QRectF& region, const QSizeF& 
             tiles.append(QRectF(double(column) * tw, double(row) * th, tw, th));
     }
     return tiles;
+}
+
+void VivuDrawTextureAtPoint(KMSurfaceRef surface, KMTextureRef texture, const QPointF& origin)
+{
+    if (!surface || !texture)
+        return;
+    KMDrawContextRef drawContext = KMDrawContextCreate();
+    KMTextureArrayRef textures = KMTextureArrayCreateWithTexture(texture);
+    KMTextureArraySetSamplingAt(textures, 0, kKMSamplingLinear);
+    KMDrawContextSetTextureArray(drawContext, textures);
+    const KMSize size = KMTextureGetSize(texture);
+    double vertices[16];
+    KMSetQuadVerticesXYUV(vertices, KMRect{origin.x(), origin.y(), size.width, size.height}, KMUnitRect);
+    KMSurfaceDrawTexturedQuad(surface, vertices, drawContext);
+    KMTextureArrayRelease(textures);
+    KMDrawContextRelease(drawContext);
+}
+
+QVariant VivuTileWithTextureAtCanvasPoint(ZWStreamPatch* patch, const QRectF& region, KMTextureRef texture,
+                                          const QPointF& origin, const QString& nodeName)
+{
+    const std::shared_ptr<ZWXSurfacePool> pool = patch ? patch->surfacePool() : nullptr;
+    KMSurfaceRef surface = pool ? pool->surfaceWithSize(region.size()) : nullptr;
+    if (!surface) {
+        ZWLog(QStringLiteral("** %s: no tile surface for '%@' (pool %p)"), "VivuTileWithTextureAtCanvasPoint", nodeName,
+              static_cast<const void*>(pool.get()));
+        return QVariant();
+    }
+    KMSurfaceClear(surface);
+    VivuDrawTextureAtPoint(surface, texture, origin - region.topLeft());
+    auto tile = ZWKMSurface::createWithKMSurface(surface, false);
+    tile->setSampleReferenceTime(ZWReferenceTimeGetCurrent());
+    return ZWVariant(tile);
+}
+
+std::shared_ptr<ZWCairoBitmap> VivuCreateCanvasBitmap(const QSizeF& size, const QString& method)
+{
+    QSizeF bitmapSize = size;
+    if (bitmapSize.width() < 1 || bitmapSize.height() < 1)
+        bitmapSize = QSizeF(640, 480);
+    if (!std::isfinite(bitmapSize.width()) || !std::isfinite(bitmapSize.height())) {
+        ZWLog(QStringLiteral("** %@: invalid size: %@"), method, ZWStringFromSize(size));
+        return nullptr;
+    }
+    ZWError error;
+    std::shared_ptr<ZWCairoBitmap> bitmap = ZWCairoBitmap::create(bitmapSize, &error);
+    if (!bitmap)
+        ZWLog(QStringLiteral("** %@: no bitmap of size %@: %@"), method, ZWStringFromSize(bitmapSize), error.description);
+    return bitmap;
 }

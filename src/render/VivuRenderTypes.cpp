@@ -26,6 +26,14 @@
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
 #include "VivuTorvixFilterNode.h"
+#include "VivuAdjustmentLayer.h"
+#include "VivuCanvasBasedContentNode.h"
+#include "VivuCanvasPatch.h"
+#include "VivuCanvasPatchContainerNode.h"
+#include "VivuCanvasScriptLayer.h"
+#include "VivuShapeLayer.h"
+#include "VivuTextLayer.h"
+#include "VivuTextNode.h"
 #include "VivuTorvixPattern.h"
 #include "VivuVideoElement.h"
 #include "ZWClassRegistry.h"
@@ -50,10 +58,20 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuElement>();
     registry.registerClass<QBTGraphicsBaseNode>();
     registry.registerClass<VivuShapesNode>();
+    registry.registerClass<VivuTextNode>();
+    registry.registerClass<VivuCanvasScriptableNode>();
+    registry.registerClass<VivuCanvasPatchContainerNode>();
+    registry.registerClass<VivuCanvasBasedContentNode>();
+    registry.registerClass<VivuSeparatelyRenderingElementPatch>();
+    registry.registerClass<VivuCanvasPatch>();
     registry.registerClass<VivuImageSourceNode>();
     registry.registerClass<VivuAVFMovieSourceNode>();
     registry.registerClass<QBTSubimagePatchContainerNode>();
     registry.registerClass<VivuBitmapLayer>();
+    registry.registerClass<VivuShapeLayer>();
+    registry.registerClass<VivuTextLayer>();
+    registry.registerClass<VivuCanvasScriptLayer>();
+    registry.registerClass<VivuAdjustmentLayer>();
     registry.registerClass<VivuMovieLayer>();
     registry.registerClass<QBTSubimageLayer>();
     registry.registerClass<VivuImageElement>();

@@ -27,8 +27,8 @@ namespace {
 
 class ClipBaseElement : public ::testing::Test {
 protected:
-    // Registered before the aliases: registration names the real filter classes, the aliases replace
-    // them for the test.
+    // The classes are registered first: the doubles below then stand in under the real classes' names
+    // (the shape layer is a real class too).
     const bool m_registered = (registerClipTestTypes(), true);
     ScopedClassAlias m_shadow{QBTClipBaseElement::kShadowFilterNodeClassName, TestFilterNode::staticClassInfo()};
     ScopedClassAlias m_blur{QBTClipBaseElement::kBlurFilterNodeClassName, TestFilterNode::staticClassInfo()};

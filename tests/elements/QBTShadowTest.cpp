@@ -42,6 +42,7 @@ TEST(QBTScaledShadow, PresetsAtAScale)
         EXPECT_DOUBLE_EQ(s.offset.width(), r.offset.width()) << r.what;
         EXPECT_DOUBLE_EQ(s.offset.height(), r.offset.height()) << r.what;
         EXPECT_DOUBLE_EQ(s.blurRadius, r.blur) << r.what;
+        EXPECT_TRUE(s.toShadow()->isEqual(*ZWShadow::create(r.color, r.offset, r.blur))) << r.what;
     }
 }
 

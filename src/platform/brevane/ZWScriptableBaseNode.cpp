@@ -4,10 +4,6 @@
 
 ZW_DEFINE_CLASS(ZWScriptableBaseNode, ZWStreamNode)
 
-namespace {
-const QString kScriptKey = QStringLiteral("ZWScriptableBaseNode::nodeScript");
-} // namespace
-
 ZWObjectPtr ZWScriptableBaseNode::copyObject() const
 {
     auto copy = std::dynamic_pointer_cast<ZWScriptableBaseNode>(ZWStreamNode::copyObject());
@@ -19,13 +15,13 @@ ZWObjectPtr ZWScriptableBaseNode::copyObject() const
 void ZWScriptableBaseNode::encodeWithCoder(ZWCoder& coder) const
 {
     ZWStreamNode::encodeWithCoder(coder);
-    coder.encodeString(m_nodeScript, kScriptKey);
+    coder.encodeString(m_nodeScript, kNodeScriptArchiveKey);
 }
 
 bool ZWScriptableBaseNode::initWithCoder(ZWCoder& coder)
 {
     if (!ZWStreamNode::initWithCoder(coder))
         return false;
-    m_nodeScript = coder.decodeString(kScriptKey);
+    m_nodeScript = coder.decodeString(kNodeScriptArchiveKey);
     return true;
 }

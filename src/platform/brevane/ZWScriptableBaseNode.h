@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZWNodeScripting.h"
 #include "ZWStreamNode.h"
 
 #include <memory>
@@ -8,18 +9,16 @@ class ZWJSBridgeObject;
 
 // A stream node that carries a script (canvas drawing scripts and the like). The patch shows the node
 // to scripts through a bridge object the node makes; the script engine supplies the bridge classes.
-class ZWScriptableBaseNode : public ZWStreamNode {
+class ZWScriptableBaseNode : public ZWStreamNode, public ZWNodeScripting {
     ZW_OBJECT(ZWScriptableBaseNode, ZWStreamNode)
 public:
     explicit ZWScriptableBaseNode(const QString& name = QString()) : ZWStreamNode(name) {}
 
-    QString nodeScript() const { return m_nodeScript; }
-    virtual void setNodeScript(const QString& script) { m_nodeScript = script; }
+    QString nodeScript() const override { return m_nodeScript; }
+    void setNodeScript(const QString& script) override { m_nodeScript = script; }
 
-    // YES: the patch's script context represents this node by the object of createJSBridgeObject.
-    virtual bool wantsJSBridgeInPatchContext() const { return true; }
-    // A new bridge object for this node (the caller owns it); none until a subclass makes one.
-    virtual std::shared_ptr<ZWJSBridgeObject> createJSBridgeObject() { return nullptr; }
+    // None until a subclass makes one (the patch then runs the script on a plain object).
+    std::shared_ptr<ZWJSBridgeObject> createJSBridgeObject() override { return nullptr; }
 
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;

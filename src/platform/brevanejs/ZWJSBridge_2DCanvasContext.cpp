@@ -268,6 +268,18 @@ struct SurfaceReference {
 
 } // namespace
 
+bool ZWJSBridge_2DCanvasContext::compositeOperatorNamed(const QString& name, cairo_operator_t* op)
+{
+    for (const CompositeOperation& operation : kCompositeOperations) {
+        if (name == QLatin1String(operation.name)) {
+            if (op)
+                *op = operation.op;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Brackets a drawing call: takes the bitmap's lock, tells cairo that the pixels may have changed
 // under it, and afterwards flushes the drawing into the bitmap. Converts to false (nothing may be
 // drawn) without a usable bitmap, under a transform that cannot be inverted, or when another thread
@@ -492,11 +504,10 @@ void ZWJSBridge_2DCanvasContext::defineProperties(ZWClassInfo& info)
         "globalCompositeOperation", [](const C& c) -> QVariant { return c.m_state.compositeName; },
         [](C& c, const QVariant& v) {
             const QString text = textOf(v);
-            for (const CompositeOperation& op : kCompositeOperations) {
-                if (text == QLatin1String(op.name)) {
-                    c.m_state.compositeName = text;
-                    c.m_state.compositeOperator = op.op;
-                }
+            cairo_operator_t op = CAIRO_OPERATOR_OVER;
+            if (compositeOperatorNamed(text, &op)) {
+                c.m_state.compositeName = text;
+                c.m_state.compositeOperator = op;
             }
         });
     add(

@@ -52,6 +52,9 @@ public:
     QString constructorName() const override { return staticConstructorName(); }
 
     std::shared_ptr<ZWCairoBitmap> bitmap() const { return m_bitmap; }
+    // The cairo operator of a web composite operation name ("source-over", "multiply", …); false for a
+    // name the web does not define.
+    static bool compositeOperatorNamed(const QString& name, cairo_operator_t* op);
     // Flushes the drawing into the bitmap.
     void flush();
     // The pixels as a cairo surface for drawing them elsewhere, current with everything drawn so far

@@ -1,5 +1,8 @@
 #include "ZWClassRegistry.h"
 
+#include "ZWFont.h"
+#include "ZWShadow.h"
+
 #include "ZWObject.h"
 
 #include <QMutexLocker>
@@ -60,4 +63,7 @@ ZWObjectPtr ZWClassRegistry::createInstance(const QString& name, const ZWClassIn
 
 void ZWFoundationRegisterTypes()
 {
+    ZWClassRegistry& registry = ZWClassRegistry::shared();
+    registry.registerClass<ZWFont>();
+    registry.registerClass<ZWShadow>();
 }

@@ -6,6 +6,7 @@
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
+#include "VivuLayer.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuPatch.h"
 #include "VivuRenderSupport.h"
@@ -606,10 +607,43 @@ QVariant VivuTorvixCompNode::renderTileRegion(const QRectF& region, const QList<
     return wrapTileSurface(surface);
 }
 
-ZWObjectPtr VivuTorvixCompNode::renderInCairoBitmap(const ZWObjectPtr&, const QList<TBNArrayListRef>&, QVariantMap&)
+ZWObjectPtr VivuTorvixCompNode::renderInCairoBitmap(const ZWObjectPtr& destination, const QList<TBNArrayListRef>&,
+                                                    QVariantMap& context)
 {
-    ZWLog(QStringLiteral("*** %s: this render path is disabled for layer compositing"), ZW_METHOD_NAME);
-    return nullptr;
+    static const QString kCanvasRenderBaseNodeKey = QStringLiteral("canvasRenderBaseNode");
+    static const QString kOpacityKey = QStringLiteral("opacity");
+    static const QString kCompositeOpKey = QStringLiteral("canvasCompositeOp");
+    if (!context.contains(kCanvasRenderBaseNodeKey)) {
+        ZWLog(QStringLiteral("*** %s: this render path is disabled for layer compositing"), ZW_METHOD_NAME);
+        return nullptr;
+    }
+    // Inside a canvas patch the layer draws through its foreground, with its opacity and blend.
+    if (!m_visible || !(m_opacity >= 0.001))
+        return nullptr;
+    const TBNInputPtr input = primeInput();
+    const TBNOutputPtr upstreamOutput = input ? input->connectedOutput() : nullptr;
+    auto* foreground = upstreamOutput ? dynamic_cast<ZWStreamNode*>(upstreamOutput->owner()) : nullptr;
+    if (!foreground)
+        return nullptr;
+    QString operation = QStringLiteral("source-over");
+    if (const VivuLayerPtr layer = controllingLayer()) {
+        if (layer->blendMode() == VivuLayer::BlendMultiply)
+            operation = QStringLiteral("multiply");
+        else if (layer->blendMode() == VivuLayer::BlendScreen)
+            operation = QStringLiteral("screen");
+    }
+    const QVariant previousOpacity = context.value(kOpacityKey);
+    const QVariant previousOperation = context.value(kCompositeOpKey);
+    context.insert(kOpacityKey, double(m_opacity));
+    context.insert(kCompositeOpKey, operation);
+    const ZWObjectPtr drawn = foreground->renderInCairoBitmap(destination, {}, context);
+    for (const auto& [key, value] : {std::pair{kOpacityKey, previousOpacity}, std::pair{kCompositeOpKey, previousOperation}}) {
+        if (value.isValid())
+            context.insert(key, value);
+        else
+            context.remove(key);
+    }
+    return drawn;
 }
 
 // --- copy and archive

@@ -64,7 +64,9 @@ public:
                                           QVariantMap& context) override;
     QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                               QVariantMap& context) override;
-    // The comp node has no CPU path: logs and answers none.
+    // Outside a canvas patch the comp node has no CPU path: logs and answers none. Inside one (the
+    // context names "canvasRenderBaseNode") it hands the call to its foreground with its opacity as
+    // "opacity" and its blend as "canvasCompositeOp"; nothing is drawn while hidden or below 0.001.
     ZWObjectPtr renderInCairoBitmap(const ZWObjectPtr& destination, const QList<TBNArrayListRef>& inputLists,
                                     QVariantMap& context) override;
 

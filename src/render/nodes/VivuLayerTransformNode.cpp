@@ -531,3 +531,20 @@ bool VivuLayerTransformNode::initWithCoder(ZWCoder& coder)
     invalidateTransformsCache();
     return true;
 }
+
+ZWObjectPtr VivuLayerTransformNode::renderInCairoBitmap(const ZWObjectPtr& destination,
+                                                       const QList<TBNArrayListRef>& inputLists, QVariantMap& context)
+{
+    static const QString kAffineTransformKey = QStringLiteral("affineTransform");
+    QTransform transform = NSAffineTransformFromKMTransform3D(transform3D());
+    if (!m_doRenderTransform)
+        transform = QTransform::fromTranslate(transform.dx(), transform.dy());
+    const QVariant previous = context.value(kAffineTransformKey);
+    context.insert(kAffineTransformKey, QVariant::fromValue(transform));
+    const ZWObjectPtr drawn = VivuNode::renderInCairoBitmap(destination, inputLists, context);
+    if (previous.isValid())
+        context.insert(kAffineTransformKey, previous);
+    else
+        context.remove(kAffineTransformKey);
+    return drawn;
+}

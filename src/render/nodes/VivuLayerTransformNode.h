@@ -80,6 +80,11 @@ public:
     void setRotationInDegrees(double value);
     void setRendersTransform(bool flag) { m_doRenderTransform = flag; }
 
+    // The CPU (2D canvas) path: the transform (its translation only while the node does not render the
+    // full transform) goes into the context as "affineTransform", and the call on to the content.
+    ZWObjectPtr renderInCairoBitmap(const ZWObjectPtr& destination, const QList<TBNArrayListRef>& inputLists,
+                                    QVariantMap& context) override;
+
     QPointF centerPoint() const { return QPointF(m_centerX, m_centerY); }
     void setCenterPoint(const QPointF& point);
     QPointF anchorPoint() const { return QPointF(m_anchorX, m_anchorY); }

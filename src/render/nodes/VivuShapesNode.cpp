@@ -4,6 +4,7 @@
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
 #include "VivuFillPattern.h"
+#include "VivuRenderSupport.h"
 #include "VivuShapesCodeWriter.h"
 #include "ZWAffineTransformConversions.h"
 #include "ZWCairoBitmap.h"
@@ -529,19 +530,7 @@ QVariant VivuShapesNode::renderTileRegion(const QRectF& region, const QList<TBNA
                 m_bitmapIsDirty = false;
         }
         if (KMTextureRef texture = kmTexture()) {
-            KMDrawContextRef drawContext = KMDrawContextCreate();
-            KMTextureArrayRef textures = KMTextureArrayCreateWithTexture(texture);
-            KMTextureArraySetSamplingAt(textures, 0, kKMSamplingLinear);
-            KMDrawContextSetTextureArray(drawContext, textures);
-            const KMSize size = KMTextureGetSize(texture);
-            double vertices[16];
-            KMSetQuadVerticesXYUV(vertices,
-                                  KMRect{m_canvasOrigin.x() - region.x(), m_canvasOrigin.y() - region.y(), size.width,
-                                         size.height},
-                                  KMUnitRect);
-            KMSurfaceDrawTexturedQuad(surface, vertices, drawContext);
-            KMTextureArrayRelease(textures);
-            KMDrawContextRelease(drawContext);
+            VivuDrawTextureAtPoint(surface, texture, m_canvasOrigin - region.topLeft());
         } else {
             // The tile stays transparent.
             ZWLog(QStringLiteral("** %s: '%@' has no bitmap to draw (canvas %@)"), ZW_METHOD_NAME, name(),
@@ -556,21 +545,9 @@ QVariant VivuShapesNode::renderTileRegion(const QRectF& region, const QList<TBNA
 
 void VivuShapesNode::_recreateCairoBitmapWithSize(const QSizeF& size)
 {
-    m_bitmap.reset();
-    QSizeF bitmapSize = size;
-    if (bitmapSize.width() < 1 || bitmapSize.height() < 1)
-        bitmapSize = QSizeF(640, 480);
-    if (!std::isfinite(bitmapSize.width()) || !std::isfinite(bitmapSize.height())) {
-        ZWLog(QStringLiteral("** %s: invalid size: %@"), ZW_METHOD_NAME, ZWStringFromSize(size));
+    m_bitmap = VivuCreateCanvasBitmap(size, ZW_METHOD_NAME);
+    if (!m_bitmap)
         return;
-    }
-    ZWError error;
-    m_bitmap = ZWCairoBitmap::create(bitmapSize, &error);
-    if (!m_bitmap) {
-        ZWLog(QStringLiteral("** %s: no bitmap of size %@: %@"), ZW_METHOD_NAME, ZWStringFromSize(bitmapSize),
-              error.description);
-        return;
-    }
     m_bitmapNeedsClear = true;
     m_bitmapIsDirty = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTGraphicsBaseNode.h"
+#include "VivuCairoClipper.h"
 #include "ZWStyledShape.h"
 
 #include <QList>
@@ -25,8 +26,8 @@ typedef struct _cairo cairo_t;
 // canvas; later tiles only copy it. A single plain rectangle under an identity or translating transform
 // never touches cairo: its tiles are filled directly.
 //
-// The same drawing serves clipping (applyClipToCairo) and the drawing-code writers of the exporters.
-class VivuShapesNode : public QBTGraphicsBaseNode {
+// The same drawing serves clipping (applyClipToCairo, for the CPU path of layers it clips) and the drawing-code writers of the exporters.
+class VivuShapesNode : public QBTGraphicsBaseNode, public VivuCairoClipper {
     ZW_OBJECT(VivuShapesNode, QBTGraphicsBaseNode)
 public:
     explicit VivuShapesNode(const QString& name = QString());
@@ -75,7 +76,7 @@ public:
     // Intersects the context's clip with every shape's path in turn (so several shapes leave their common
     // area), in the context's own space: no canvas offset, no fill, no stroke. The caller saves and
     // restores its context around it.
-    void applyClipToCairo(cairo_t* cr);
+    void applyClipToCairo(cairo_t* cr) override;
 
     // Native drawing code of the shapes (see VivuShapesCodeWriter). Names that shapes of one file could
     // repeat carry `namePrefix`, or the node's own prefix when none is given.
