@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto screen = std::make_shared<VivuTiledPatch>();
     screen->setCanvasSize(QSizeF(64, 48));
     screen->addLayer(element);
-    if (const auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(element))
+    if (const auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(element)) {
+        clip->setShadowFilterEnabled(true);
         clip->setBlurFilterEnabled(true); // places the archived filters too
+    }
     VivuRenderPatchRegionToPixelBuffer(*screen, QRectF(0, 0, 64, 48), QVariant(), nullptr, &error);
     if (const auto image = std::dynamic_pointer_cast<VivuImageElement>(element))
         KMPixelBufferRelease(image->_renderSubpatchIntoPixelBufferWithRenderedRegionPtr(nullptr));

@@ -5,10 +5,12 @@
 #include "QBTClipElementCompNode.h"
 #include "QBTGraphicsBaseNode.h"
 #include "QBTScriptedFilterNode.h"
+#include "QBTShadowFilterNode.h"
 #include "QBTSubimageLayer.h"
 #include "QBTSubimagePatchContainerNode.h"
 #include "VivuAVFMovieSourceNode.h"
 #include "VivuBitmapLayer.h"
+#include "VivuCanvasElement.h"
 #include "VivuContentLayer.h"
 #include "VivuContentPose.h"
 #include "VivuElement.h"
@@ -74,9 +76,11 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuAdjustmentLayer>();
     registry.registerClass<VivuMovieLayer>();
     registry.registerClass<QBTSubimageLayer>();
+    registry.registerClass<VivuCanvasElement>();
     registry.registerClass<VivuImageElement>();
     registry.registerClass<VivuVideoElement>();
     registry.registerClass<QBTBlurFilterNode>();
     registry.registerClass<QBTScriptedFilterNode>();
     registry.registerClass<QBTBackgroundShapeFilterNode>();
+    registry.registerClass<QBTShadowFilterNode>();
 }

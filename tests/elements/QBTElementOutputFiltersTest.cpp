@@ -2,6 +2,8 @@
 #include "PlinthTestSupport.h"
 #include "QBTClipBaseElement.h"
 #include "QBTElementTypes.h"
+#include "QBTShadowFilterNode.h"
+#include "TransformTestSupport.h"
 #include "VivuImageElement.h"
 #include "VivuRenderRequest.h"
 #include "VivuTiledPatch.h"
@@ -9,6 +11,7 @@
 #include "ZWKMPixelBuffer.h"
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
+#include "ZWShadow.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,4 +56,42 @@ TEST(ElementOutputFilters, HostileElementArchivesRenderWithTheirFilters)
             << error.description.toStdString();
     }
     EXPECT_GE(rendered, 3);
+}
+
+// The shadow of an element is blurred once: a change of another element composites again over the
+// element's remembered output, without rendering the shadow's effect again.
+TEST(ElementOutputFilters, AShadowIsNotBlurredAgainWhenAnotherElementChanges)
+{
+    QBTElementsRegisterTypes();
+    registerTransformTestTypes();
+    auto screen = std::make_shared<VivuTiledPatch>();
+    screen->setCanvasSize(QSizeF(120, 80));
+    auto below = VivuLayer::create<QBTClipBaseElement>(QStringLiteral("below"));
+    screen->addLayer(below);
+    auto green = addSquareLayer(*below->subpatch(), QStringLiteral("green"), 30, 0xff00ff00, QPointF(90, 40));
+    auto card = VivuLayer::create<QBTClipBaseElement>(QStringLiteral("card"));
+    screen->addLayer(card);
+    addSquareLayer(*card->subpatch(), QStringLiteral("red"), 20, 0xffff0000, QPointF(30, 30));
+    card->setShadowFilterEnabled(true);
+    auto shadow = std::dynamic_pointer_cast<QBTShadowFilterNode>(card->shadowFilterNode());
+    ASSERT_TRUE(shadow);
+    shadow->setShadow(ZWShadow::create(ZWColor::colorWithRGBA_sRGB(0, 0, 0, 1), QSizeF(0, 4), 3));
+
+    const auto render = [&] {
+        return VivuRenderPatchRegionToPixelBuffer(*screen, QRectF(0, 0, 120, 80), QVariant(), nullptr);
+    };
+    ASSERT_TRUE(render());
+    const qint64 blurs = shadow->treeRenderCount();
+    EXPECT_EQ(blurs, 1);
+
+    green->setLayerCompNeedsRender();
+    screen->layerCompositingWasModified(below.get());
+    ASSERT_TRUE(render());
+    EXPECT_EQ(shadow->treeRenderCount(), blurs);
+
+    // A change of the element's shadow does blur again.
+    shadow->setShadow(ZWShadow::create(ZWColor::colorWithRGBA_sRGB(0, 0, 0, 1), QSizeF(0, 4), 6));
+    shadow->setNeedsRender();
+    ASSERT_TRUE(render());
+    EXPECT_EQ(shadow->treeRenderCount(), blurs + 1);
 }

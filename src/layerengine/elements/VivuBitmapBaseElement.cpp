@@ -1,5 +1,6 @@
 #include "VivuBitmapBaseElement.h"
 
+#include "VivuAdjustmentLayer.h"
 #include "VivuElementCompNode.h"
 #include "VivuNode.h"
 #include "VivuTiledPatch.h"
@@ -41,6 +42,10 @@ void VivuBitmapBaseElement::sublayersWereUpdated()
     setLayerCompNeedsRender();
     if (VivuPatch* patchOwner = owner())
         patchOwner->layerCompositingWasModified(this);
+    for (const VivuLayerPtr& layer : patch->layers()) {
+        if (auto* adjustment = dynamic_cast<VivuAdjustmentLayer*>(layer.get()))
+            adjustment->containingElementWasUpdated(*this);
+    }
 }
 
 void VivuBitmapBaseElement::nodesWereModified(const QList<std::shared_ptr<TBNNode>>&, TBNMutablePatch* patch,

@@ -107,7 +107,7 @@ public:
     void _connectCompNode() override;
     void setLayerCompNeedsRender() override;
     // The comp node was modified: the filter renders again.
-    void nodeWasModifiedNotification(const ZWNotification& notification);
+    virtual void nodeWasModifiedNotification(const ZWNotification& notification);
     // The layer's owner assignment, then the filter and comp nodes (when the element keeps a filter), the
     // sub-patch's time variance, owners, canvas size and flags.
     void setOwner(VivuPatch* owner) override;

@@ -4,6 +4,8 @@
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
 #include "VivuAVFMovieSourceNode.h"
+#include "VivuAdjustmentLayer.h"
+#include "VivuTorvixFilterNode.h"
 #include "VivuElementCompNode.h"
 #include "VivuImageElement.h"
 #include "VivuMovieLayer.h"
@@ -92,6 +94,23 @@ TEST(VivuBitmapBaseElement, PublishesTheTopmostVisibleSublayer)
     s.element->addContentLayers({visible}, 1);
     EXPECT_EQ(s.element->subpatch()->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers),
               paint->primeOutput());
+}
+
+TEST(VivuBitmapBaseElement, AnAdjustmentSublayerWorksOnTheElementsAreaOnly)
+{
+    ElementScreen<VivuImageElement> s;
+    std::shared_ptr<PaintNode> paint;
+    auto red = makePaintLayer(QStringLiteral("red"), QRectF(5, 5, 10, 10), kRed, &paint);
+    paint->bounds = QRectF(5, 5, 10, 10);
+    auto adjustment = VivuLayer::create<VivuAdjustmentLayer>(QStringLiteral("adjust"));
+    s.element->addContentLayers({adjustment, red}, 0);
+    ASSERT_TRUE(adjustment->adjustmentFilterNode());
+    EXPECT_TRUE(adjustment->adjustmentFilterNode()->isScissorEnabled());
+    EXPECT_EQ(adjustment->adjustmentFilterNode()->scissorRect(), QRectF(5, 5, 10, 10));
+
+    paint->bounds = QRectF(0, 0, 30, 20);
+    s.element->sublayersWereUpdated();
+    EXPECT_EQ(adjustment->adjustmentFilterNode()->scissorRect(), QRectF(0, 0, 30, 20));
 }
 
 TEST(VivuImageElement, RendersItsSubpatchIntoOneBuffer)

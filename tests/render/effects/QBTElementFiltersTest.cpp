@@ -11,6 +11,7 @@
 #include "QBTBackgroundShapeFilterNode.h"
 #include "QBTBlurFilterNode.h"
 #include "QBTScriptedFilterNode.h"
+#include "QBTShadowFilterNode.h"
 #include "TBNArrayList.h"
 #include "TBNOutput.h"
 #include "VivuRenderSupport.h"
@@ -19,6 +20,8 @@
 #include "ZWCoder.h"
 #include "ZWKMSurface.h"
 #include "ZWLog.h"
+#include "ZWShadow.h"
+#include "ZWXRenderContext.h"
 #include "ZWXSurfacePool.h"
 
 #include <QImage>
@@ -455,15 +458,68 @@ TEST(QBTBackgroundShapeFilterNode, ArchiveAndCopy)
     EXPECT_FALSE(decoded->backgroundColor().isValid());
 }
 
+// --- shadow
+
+namespace {
+// A shadow node that notes what its effect renders with.
+class RecordingShadowNode : public QBTShadowFilterNode {
+    ZW_OBJECT(RecordingShadowNode, QBTShadowFilterNode)
+public:
+    using QBTShadowFilterNode::QBTShadowFilterNode;
+    void renderTreeInto(KMSurfaceRef surface, const QSizeF& size, const ZWXRenderContext& context) override
+    {
+        paddedSizes.append(size);
+        sliders.append(context.doubleValueForParameterNamed(ZWXStandardParamName(kZWXStandardParamKind_Slider, 0)));
+        QBTShadowFilterNode::renderTreeInto(surface, size, context);
+    }
+    QList<QSizeF> paddedSizes;
+    QList<double> sliders;
+};
+} // namespace
+ZW_DEFINE_CLASS(RecordingShadowNode, QBTShadowFilterNode)
+
+TEST(QBTShadowFilterNode, ShadowOfTheTileBlurredAndOffsetUnderTheInput)
+{
+    FilterFixture<RecordingShadowNode> f(QSizeF(64, 64), QRectF(20, 20, 10, 10));
+    EXPECT_FALSE(f.filter->renderTree()); // made on the first render
+    f.filter->setShadow(ZWShadow::create(ZWColor::colorWithRGBA_sRGB(0, 0, 0, 1), QSizeF(0, 3), 4.2));
+    const auto image = f.evaluate(QRectF(0, 0, 64, 64));
+    ASSERT_TRUE(f.filter->renderTree());
+    EXPECT_EQ(f.filter->paddedSizes, QList<QSizeF>{QSizeF(74, 74)});
+    EXPECT_EQ(f.filter->sliders, QList<double>{5.0});
+    EXPECT_EQ(px(image, 25, 25), kRed);               // the input over its shadow
+    EXPECT_GT(qAlpha(px(image, 25, 31)), 0x80);        // the shadow, 3 pixels lower
+    EXPECT_EQ(qRed(px(image, 25, 31)), 0);
+    EXPECT_EQ(px(image, 25, 16), 0u);                  // above it, only the blur reaches: 3 down, 5 out
+    EXPECT_GT(qAlpha(px(image, 25, 36)), 0);           // the blur reaches 5 pixels further
+    EXPECT_EQ(px(image, 25, 40), 0u);
+}
+
+TEST(QBTShadowFilterNode, NoShadowOrAnInvisibleColourShowsTheInputAlone)
+{
+    for (const ZWShadowPtr& shadow : {ZWShadowPtr(), ZWShadow::create(ZWColor::colorWithRGBA_sRGB(0, 0, 0, 0), QSizeF(0, 3), 4),
+                                      ZWShadow::create(ZWColor::colorWithRGBA_sRGB(0, 0, 0, 0.001), QSizeF(0, 3), 4)}) {
+        FilterFixture<QBTShadowFilterNode> f(QSizeF(64, 64), QRectF(20, 20, 10, 10));
+        f.filter->setShadow(shadow);
+        const auto image = f.evaluate(QRectF(0, 0, 64, 64));
+        EXPECT_EQ(f.filter->treeRenderCount(), 0);
+        EXPECT_EQ(px(image, 25, 25), kRed);
+        EXPECT_EQ(px(image, 25, 31), 0u);
+    }
+}
+
 // --- all filters
 
 TEST(QBTElementFilters, WithoutAnInputTheTileIsCleared)
 {
     FilterFixture<QBTBlurFilterNode> blur(QSizeF(64, 64), QRectF(0, 0, 64, 64), false);
     FilterFixture<QBTScriptedFilterNode> scripted(QSizeF(64, 64), QRectF(0, 0, 64, 64), false);
+    FilterFixture<QBTShadowFilterNode> shadow(QSizeF(64, 64), QRectF(0, 0, 64, 64), false);
+    shadow.filter->setShadow(ZWShadow::create(ZWColor::colorWithRGBA_sRGB(0, 0, 0, 1), QSizeF(2, 2), 3));
     scripted.filter->setScriptedImageEffect(std::make_shared<FillEffect>());
     scripted.filter->setContentFrame(QRectF(0, 0, 64, 64));
-    for (const auto& image : {blur.evaluate(QRectF(0, 0, 64, 64)), scripted.evaluate(QRectF(0, 0, 64, 64))}) {
+    for (const auto& image : {blur.evaluate(QRectF(0, 0, 64, 64)), scripted.evaluate(QRectF(0, 0, 64, 64)),
+                              shadow.evaluate(QRectF(0, 0, 64, 64))}) {
         int set = 0;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
