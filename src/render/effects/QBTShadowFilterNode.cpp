@@ -52,14 +52,20 @@ KMSurfaceRef QBTShadowFilterNode::blurredShadow(KMTextureRef input, const QSizeF
     KMSurfaceRef blurred = shape ? KMSurfaceCreate(uint32_t(padded.width()), uint32_t(padded.height()), kKMPixelFormat_RGBA8)
                                  : nullptr;
     if (blurred) {
-        KMSurfaceClear(shape);
+        // The input replaces the middle; only the margin around it is cleared.
+        const double w = padded.width(), h = padded.height();
+        for (const KMRect& margin : {KMRectMake(0, 0, w, blur), KMRectMake(0, blur + tile.height(), w, h - blur - tile.height()),
+                                     KMRectMake(0, blur, blur, tile.height()),
+                                     KMRectMake(blur + tile.width(), blur, w - blur - tile.width(), tile.height())}) {
+            if (margin.w > 0 && margin.h > 0)
+                KMSurfaceClearRegionWithRGBA(shape, margin, KMZeroRGBA);
+        }
         drawTexture(shape, input, QRectF(QPointF(blur, blur), tile), textureRectForSize(input, tile), 0);
         ZWXRenderContext renderContext;
         renderContext.setKMTexture(KMSurfaceGetTexture(shape), 0);
         renderContext.setDoubleValue(blur, ZWXStandardParamName(kZWXStandardParamKind_Slider, 0));
         renderContext.setRGBAValue(colour, ZWXStandardParamName(kZWXStandardParamKind_Color, 0));
-        KMSurfaceClear(blurred);
-        renderTreeInto(blurred, padded, renderContext);
+        renderTreeInto(blurred, padded, renderContext); // covers the whole surface
         m_blurred = BlurredShadow{pixels, tile, blur, colour, blurred};
     }
     if (shape)
@@ -95,8 +101,12 @@ QVariant QBTShadowFilterNode::renderTileRegion(const QRectF& region, const QList
             offset = QSizeF(0, 0);
         const QRectF shadowRect = QRectF(QPointF(offset.width(), offset.height()), tile).adjusted(-b, -b, b, b);
         const QSizeF padded(std::ceil(shadowRect.width()), std::ceil(shadowRect.height()));
-        if (KMSurfaceRef blurred = blurredShadow(input, tile, b, c, padded))
-            drawTexture(output, KMSurfaceGetTexture(blurred), shadowRect, textureRectForSize(KMSurfaceGetTexture(blurred), padded), 1);
+        if (KMSurfaceRef blurred = blurredShadow(input, tile, b, c, padded)) {
+            // Over the cleared tile "over" is a copy: a shadow that covers the tile replaces its pixels.
+            const bool coversTile = std::abs(offset.width()) <= b && std::abs(offset.height()) <= b;
+            drawTexture(output, KMSurfaceGetTexture(blurred), shadowRect,
+                        textureRectForSize(KMSurfaceGetTexture(blurred), padded), coversTile ? 0 : 1);
+        }
     }
     drawTexture(output, input, QRectF(QPointF(0, 0), tile), inputPart, 1);
     return tileObjectForSurface(output);
