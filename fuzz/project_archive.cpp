@@ -5,6 +5,7 @@
 //   fuzz_project_archive -max_len=65536 corpus tests/golden/archives/project tests/fixtures/hostile/project
 
 #include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
 #include "QBTProjectTypes.h"
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
@@ -33,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     graph->dataSlotDescriptors();
     graph->customCanvasSize();
     graph->validateNodeName(QStringLiteral("Start"), 0);
+    if (QBTAppPatchRootNode* root = graph->rootNode()) {
+        root->firstLaunchFragment();
+        root->scrollTriggerGuides();
+    }
     for (const TBNNodePtr& node : graph->nodeEnumerator())
         node->copyObject();
     VivuKeyedArchiver archiver(nullptr, package.path());

@@ -36,7 +36,8 @@ public:
     void insertSheetRow(const QBTSheetRowPtr& row, qint64 index);
     // Rows are found by identity; a row the sheet does not hold is ignored.
     void removeSheetRow(const QBTSheetRowPtr& row);
-    void replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheetRowPtr& replacement);
+    // Puts `replacement` in the place of `row`; a row the sheet does not hold, or no replacement, is ignored.
+    virtual void replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheetRowPtr& replacement);
 
     // --- columns
     qint64 numberOfColumns() const { return m_colDescsFromData.size(); }

@@ -80,7 +80,7 @@ void QBTAppPatch::fillNewProject(VivuDocumentServices* document)
     setName(QStringLiteral("Document's app patch"));
     _recreateJSSandbox();
 
-    auto root = std::make_shared<QBTAppPatchRootNode>(kRootNodeName);
+    auto root = QBTAppPatchRootNode::createWithName(kRootNodeName);
     root->setCenterPoint(kRootCenter);
     addNode(root);
 

@@ -1,13 +1,38 @@
 #include "QBTLocalizationSheetNode.h"
 
 #include "QBTClipBaseElement.h"
+#include "QBTClipTextAccess.h"
+#include "QBTProjectNotifications.h"
+#include "TBNMutablePatch.h"
+#include "VivuLayer.h"
+#include "VivuLayerOwnedBaseNode.h"
+#include "ZWNotificationCenter.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTLocalizationSheetNode, QBTDataSheetNode)
+
+namespace {
+
+const QString kFallbackLanguage = QStringLiteral("en");
+
+// The node holding the text of an element's text layer, or none.
+QBTTextHolding* textHolderOfClip(const QBTClipBaseElement& element)
+{
+    const auto* access = dynamic_cast<const QBTClipTextLayerAccess*>(&element);
+    const std::shared_ptr<VivuLayer> layer = access ? access->textLayer() : nullptr;
+    return layer ? dynamic_cast<QBTTextHolding*>(layer->sourceNode().get()) : nullptr;
+}
+
+} // namespace
 
 QBTLocalizationSheetNode::QBTLocalizationSheetNode(const QString& name) : QBTDataSheetNode(name)
 {
     setRuntimeLocalPersistenceEnabled(true);
+    m_appPatchObservation = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentAppPatchWasModifiedNotification, nullptr,
+        [this](const ZWNotification& notification) { appPatchWasModified(notification); });
 }
+
+QBTLocalizationSheetNode::~QBTLocalizationSheetNode() = default;
 
 void QBTLocalizationSheetNode::defineProperties(ZWClassInfo& info)
 {
@@ -37,12 +62,91 @@ bool QBTLocalizationSheetNode::hasLocalizationDataForClip(const QBTClipBaseEleme
     return !element.localizationKey().isEmpty() && rowForLocalizationKey(element.localizationKey()) != nullptr;
 }
 
-bool QBTLocalizationSheetNode::applyLocalizationDataToClip(QBTClipBaseElement&)
+bool QBTLocalizationSheetNode::applyLocalizationDataToClip(QBTClipBaseElement& element)
 {
-    return false;
+    const QBTSheetRowPtr row = rowForLocalizationKey(element.localizationKey());
+    if (!row || !element.supportsLocalization())
+        return false;
+    const QVariant value = row->valueForExactKey(m_editableLanguage);
+    const bool isText = value.typeId() == QMetaType::QString;
+    bool didSet = false;
+    if (auto* placeholder = dynamic_cast<QBTClipPlaceholderText*>(&element)) {
+        if (isText) {
+            placeholder->setPlaceholderText(value.toString());
+            didSet = true;
+        }
+    } else if (QBTTextHolding* holder = textHolderOfClip(element)) {
+        if (isText) {
+            holder->setText(value.toString());
+            didSet = true;
+        }
+    }
+    if (didSet) {
+        element.setLayerCompNeedsRender();
+        element.setNeedsLayout(true);
+    }
+    return true;
 }
 
-void QBTLocalizationSheetNode::saveLocalizationDataFromClip(const QBTClipBaseElement&) {}
+void QBTLocalizationSheetNode::saveLocalizationDataFromClip(const QBTClipBaseElement& element)
+{
+    const QString key = element.localizationKey();
+    if (key.isEmpty() || !element.supportsLocalization())
+        return;
+    QString text;
+    if (const auto* placeholder = dynamic_cast<const QBTClipPlaceholderText*>(&element)) {
+        text = placeholder->placeholderText();
+    } else if (dynamic_cast<const QBTClipTextLayerAccess*>(&element)) {
+        const QBTTextHolding* holder = textHolderOfClip(element);
+        text = holder ? holder->text() : QString();
+    } else {
+        return;
+    }
+    if (text.isNull())
+        text = QStringLiteral("");
+
+    const QBTSheetRowPtr existing = rowForLocalizationKey(key);
+    QVariantMap values = existing ? existing->dictionary() : QVariantMap();
+    values.insert(m_keyColumnName, key);
+    values.insert(m_editableLanguage, text);
+    auto row = std::make_shared<QBTSheetRow>(values);
+    if (existing)
+        replaceSheetRow(existing, row);
+    else
+        addSheetRow(row);
+
+    QStringList columns = userOrderedColumnNames();
+    const qsizetype before = columns.size();
+    for (const QString& column : {m_keyColumnName, m_editableLanguage}) {
+        if (!columns.contains(column))
+            columns.append(column);
+    }
+    if (columns.size() != before)
+        setUserOrderedColumnNames(columns);
+}
+
+void QBTLocalizationSheetNode::replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheetRowPtr& replacement)
+{
+    if (!row || !sheetRows().contains(row))
+        return;
+    const QVariant oldKey = row->valueForExactKey(m_keyColumnName);
+    const QVariant newKey = replacement ? replacement->valueForExactKey(m_keyColumnName) : QVariant();
+    if (oldKey.isValid() && newKey.isValid() && oldKey != newKey)
+        ZWNotificationCenter::defaultCenter().post(kQBTLocalizationKeyDidChangeNotification, nullptr,
+                                                   {{QStringLiteral("oldKey"), oldKey}, {QStringLiteral("newKey"), newKey}});
+    SuperClass::replaceSheetRow(row, replacement);
+}
+
+void QBTLocalizationSheetNode::appPatchWasModified(const ZWNotification& notification)
+{
+    if (!owner() || notification.object().identity() != ZWObjectRef(owner()).identity())
+        return;
+    const ZWObjectPtr modifiedNode = ZWObjectFromVariant(notification.userInfo().value(QStringLiteral("modifiedNode")));
+    if (modifiedNode.get() != this)
+        return;
+    if (!userOrderedColumnNames().contains(m_editableLanguage))
+        m_editableLanguage = kFallbackLanguage;
+}
 
 void QBTLocalizationSheetNode::clearReferencesToProjectNode(const TBNNode& node)
 {

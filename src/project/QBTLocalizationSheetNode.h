@@ -2,15 +2,21 @@
 
 #include "QBTDataSheetNode.h"
 #include "QBTLocalizationSheetTraits.h"
+#include "ZWNotificationToken.h"
+
+class ZWNotification;
 
 // The project's one localization sheet: a data sheet with one row per localization key (in the key
-// column) and one column per language code. It keeps its rows on the device in exported apps, set on
-// creation and after every read whatever the archive says.
+// column) and one column per language code. Elements show the texts of the editable language and write
+// their edits back into it. It keeps its rows on the device in exported apps, set on creation and after
+// every read whatever the archive says.
 class QBTLocalizationSheetNode : public QBTDataSheetNode, public QBTLocalizationSheetTraits {
     ZW_OBJECT(QBTLocalizationSheetNode, QBTDataSheetNode)
 public:
-    // Named "Localization sheet" unless a name is given.
+    // Named "Localization sheet" unless a name is given. Watches the project's app-patch notifications
+    // for as long as it lives.
     explicit QBTLocalizationSheetNode(const QString& name = QStringLiteral("Localization sheet"));
+    ~QBTLocalizationSheetNode() override;
     static void defineProperties(ZWClassInfo& info);
 
     QString displayName() const override { return QStringLiteral("Localization Sheet"); }
@@ -26,12 +32,23 @@ public:
 
     // The first row whose key column holds exactly `key`, or none.
     QBTSheetRowPtr rowForLocalizationKey(const QString& key) const;
+    // The data-sheet export writes this sheet with a lookup of texts by key.
+    bool exportsAsLocalizationSheet() const { return true; }
 
     bool hasLocalizationDataForClip(const QBTClipBaseElement& element) const override;
-    // Element texts are read and written by the text elements, which come later; until then no element
-    // has a text to apply or save.
+    // Puts the row's text of the editable language into the element's placeholder or, for an element
+    // without one, into its text layer; values that are not strings are ignored. True whenever the
+    // element supports localization and has a row, also when the row has no text for the language.
     bool applyLocalizationDataToClip(QBTClipBaseElement& element) override;
+    // Writes the element's placeholder (or text) into the row of its key for the editable language, a
+    // new row when there is none, and lists the key and language columns when they are not yet.
     void saveLocalizationDataFromClip(const QBTClipBaseElement& element) override;
+    // The data sheet's replacement; when both rows have keys and they differ, first posts
+    // kQBTLocalizationKeyDidChangeNotification with {"oldKey", "newKey"}.
+    void replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheetRowPtr& replacement) override;
+    // A notification of this sheet's own graph about this sheet: an editable language that is no longer
+    // a column falls back to "en".
+    void appPatchWasModified(const ZWNotification& notification);
 
     void clearReferencesToProjectNode(const TBNNode& node) override;
     void encodeWithCoder(ZWCoder& coder) const override;
@@ -41,6 +58,7 @@ private:
     QString m_keyColumnName = QStringLiteral("key");
     QString m_editableLanguage = QStringLiteral("en");
     QBTDataSlotNodePtr m_runtimeLanguageDataSlot;
+    ZWNotificationToken m_appPatchObservation;
 };
 
 using QBTLocalizationSheetNodePtr = std::shared_ptr<QBTLocalizationSheetNode>;

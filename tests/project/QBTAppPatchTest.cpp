@@ -1,10 +1,13 @@
 #include "PlinthArchiveTestSupport.h"
 #include "ProjectTestDoubles.h"
 #include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
 #include "QBTDataSlotDescriptor.h"
 #include "QBTHelpBubbleNode.h"
 #include "QBTUserNode.h"
 #include "ZWLog.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,9 @@ TEST_F(AppPatch, ANewProjectArchivePinned)
     ScopedStartScreenMaker maker;
     const auto graph = QBTAppPatch::makeNewProjectGraph(nullptr);
     EXPECT_EQ(PlinthCheckArchiveGolden(QStringLiteral("project/new-project"), graph), QString());
+    // Nothing of the machine it was made on: the bundled icon goes in as its picture alone.
+    const QByteArray archive = PlinthArchive(graph);
+    EXPECT_FALSE(archive.contains(QFileInfo(QBTAppPatchRootNode::defaultIconImagePath()).fileName().toUtf8()));
 }
 
 TEST_F(AppPatch, ANewProjectWithoutStartScreenMakerHasNoScreen)

@@ -349,7 +349,11 @@ TEST_F(ProjectNodes, AGraphOfEveryKindSurvivesAProjectSaveWithTheSameBytes)
     PlinthProjectPackage package;
     const QByteArray archive = package.save(graph);
     ASSERT_FALSE(archive.isEmpty());
-    EXPECT_EQ(package.sideFiles().keys(), QStringList{"dataSheet_Products++row1++photo.png"});
+    // The sheet's picture, and the picture of the app icon.
+    const QStringList sideFiles = package.sideFiles().keys();
+    ASSERT_EQ(sideFiles.size(), 2);
+    EXPECT_EQ(sideFiles.first(), QStringLiteral("dataSheet_Products++row1++photo.png"));
+    EXPECT_TRUE(sideFiles.last().startsWith(QStringLiteral("imageSource_"))) << sideFiles.last().toStdString();
     const auto read = package.openAs<QBTAppPatch>(archive);
     ASSERT_TRUE(read);
     EXPECT_EQ(package.save(read), archive);

@@ -1,0 +1,256 @@
+#include "PlinthArchiveTestSupport.h"
+#include "ProjectTestDoubles.h"
+#include "QBTAppPatch.h"
+#include "QBTClipBaseElement.h"
+#include "QBTClipTextAccess.h"
+#include "QBTLocalizationSheetNode.h"
+#include "QBTProjectNotifications.h"
+#include "VivuNode.h"
+#include "VivuTiledPatch.h"
+#include "ZWCoder.h"
+#include "ZWNotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LocalizationSheet : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterProjectTestTypes(); }
+};
+
+// The node behind a text layer.
+class TestTextNode : public VivuNode, public QBTTextHolding {
+    ZW_OBJECT(TestTextNode, VivuNode)
+public:
+    using VivuNode::VivuNode;
+    QString value;
+    QString text() const override { return value; }
+    void setText(const QString& text) override { value = text; }
+};
+ZW_DEFINE_CLASS(TestTextNode, VivuNode)
+
+// A localizable element that draws a text, counting the marks the sheet sets.
+class TestTextClip : public QBTClipBaseElement, public QBTClipTextLayerAccess {
+    ZW_OBJECT(TestTextClip, QBTClipBaseElement)
+public:
+    TestTextClip()
+    {
+        layer = VivuLayer::create<VivuLayer>(QStringLiteral("text"));
+        layer->_setOwnedNode(node, kVivuLayerNodeRole_ImageSource);
+    }
+    bool localizable = true;
+    std::shared_ptr<TestTextNode> node = std::make_shared<TestTextNode>(QStringLiteral("text"));
+    std::shared_ptr<VivuLayer> layer;
+    int renderMarks = 0;
+    int layoutMarks = 0;
+
+    bool supportsLocalization() const override { return localizable; }
+    std::shared_ptr<VivuLayer> textLayer() const override { return layer; }
+    void setLayerCompNeedsRender() override { ++renderMarks; }
+    void setNeedsLayout(bool needs) override
+    {
+        layoutMarks += needs ? 1 : 0;
+        QBTClipBaseElement::setNeedsLayout(needs);
+    }
+};
+ZW_DEFINE_CLASS(TestTextClip, QBTClipBaseElement)
+
+// A localizable element with a placeholder and a text layer: the placeholder wins.
+class TestPlaceholderClip : public TestTextClip, public QBTClipPlaceholderText {
+    ZW_OBJECT(TestPlaceholderClip, TestTextClip)
+public:
+    QString placeholder;
+    QString placeholderText() const override { return placeholder; }
+    void setPlaceholderText(const QString& text) override { placeholder = text; }
+};
+ZW_DEFINE_CLASS(TestPlaceholderClip, TestTextClip)
+
+std::shared_ptr<TestTextClip> textClip(const QString& key, const QString& text)
+{
+    auto clip = std::make_shared<TestTextClip>();
+    clip->setLocalizationKey(key);
+    clip->node->value = text;
+    return clip;
+}
+
+QVariantMap row(std::initializer_list<std::pair<QString, QVariant>> cells)
+{
+    QVariantMap map;
+    for (const auto& [column, value] : cells)
+        map.insert(column, value);
+    return map;
+}
+
+QList<QVariantMap> rows(const QBTDataSheetNode& sheet)
+{
+    QList<QVariantMap> all;
+    for (const QBTSheetRowPtr& r : sheet.sheetRows())
+        all.append(r->dictionary());
+    return all;
+}
+
+} // namespace
+
+TEST_F(LocalizationSheet, NewAndDecodedSheetsHaveTheirDefaultsAndKeepTextsOnTheDevice)
+{
+    QBTLocalizationSheetNode sheet;
+    EXPECT_EQ(sheet.name(), QStringLiteral("Localization sheet"));
+    EXPECT_EQ(sheet.displayName(), QStringLiteral("Localization Sheet"));
+    EXPECT_EQ(sheet.keyColumnName(), QStringLiteral("key"));
+    EXPECT_EQ(sheet.editableLanguage(), QStringLiteral("en"));
+    EXPECT_TRUE(sheet.runtimeLocalPersistenceEnabled());
+    EXPECT_TRUE(sheet.exportsAsLocalizationSheet());
+
+    const auto read = PlinthReadArchiveWrittenAs<QBTLocalizationSheetNode>(
+        QStringLiteral("QBTLocalizationSheetNode"), [](ZWCoder& coder) {
+            coder.encodeBool(false, QStringLiteral("QBT::runtimeLocalPersistenceEnabled"));
+        });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->keyColumnName(), QStringLiteral("key"));
+    EXPECT_EQ(read->editableLanguage(), QStringLiteral("en"));
+    EXPECT_TRUE(read->runtimeLocalPersistenceEnabled());
+
+    // Set values survive an archive and a copy.
+    auto source = std::make_shared<QBTLocalizationSheetNode>();
+    source->setKeyColumnName(QStringLiteral("id"));
+    source->setEditableLanguage(QStringLiteral("de"));
+    source->addSheetRow(std::make_shared<QBTSheetRow>(row({{"id", "a"}, {"de", "Hallo"}})));
+    const auto back = PlinthRoundTrip<QBTLocalizationSheetNode>(source);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keyColumnName(), QStringLiteral("id"));
+    EXPECT_EQ(back->editableLanguage(), QStringLiteral("de"));
+    EXPECT_EQ(rows(*back), rows(*source));
+    const auto copy = std::dynamic_pointer_cast<QBTLocalizationSheetNode>(source->copyObject());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->keyColumnName(), QStringLiteral("id"));
+    EXPECT_EQ(copy->editableLanguage(), QStringLiteral("de"));
+    EXPECT_TRUE(copy->runtimeLocalPersistenceEnabled());
+}
+
+TEST_F(LocalizationSheet, SavingAddsOrUpdatesTheRowOfTheKeyAndListsItsColumns)
+{
+    QBTLocalizationSheetNode sheet;
+    sheet.saveLocalizationDataFromClip(*textClip(QStringLiteral("K"), QStringLiteral("Hello")));
+    EXPECT_EQ(rows(sheet), QList<QVariantMap>{row({{"key", "K"}, {"en", "Hello"}})});
+    EXPECT_EQ(sheet.userOrderedColumnNames(), (QStringList{"key", "en"}));
+
+    // Saving again replaces the text of the editable language and keeps the others.
+    const QBTSheetRowPtr current = sheet.rowForLocalizationKey(QStringLiteral("K"));
+    sheet.replaceSheetRow(current, std::make_shared<QBTSheetRow>(row({{"key", "K"}, {"en", "Hello"}, {"fi", "Hei"}})));
+    sheet.saveLocalizationDataFromClip(*textClip(QStringLiteral("K"), QStringLiteral("Hi")));
+    EXPECT_EQ(rows(sheet), QList<QVariantMap>{row({{"key", "K"}, {"en", "Hi"}, {"fi", "Hei"}})});
+    EXPECT_EQ(sheet.userOrderedColumnNames(), (QStringList{"key", "en"}));
+
+    // A new language column is appended once.
+    sheet.setEditableLanguage(QStringLiteral("sv"));
+    sheet.saveLocalizationDataFromClip(*textClip(QStringLiteral("K"), QStringLiteral("Hej")));
+    EXPECT_EQ(sheet.userOrderedColumnNames(), (QStringList{"key", "en", "sv"}));
+    EXPECT_EQ(sheet.rowForLocalizationKey(QStringLiteral("K"))->valueForExactKey(QStringLiteral("sv")), QVariant("Hej"));
+
+    // The placeholder goes before the text; elements without a key or localization save nothing.
+    auto placeholder = std::make_shared<TestPlaceholderClip>();
+    placeholder->setLocalizationKey(QStringLiteral("P"));
+    placeholder->node->value = QStringLiteral("typed");
+    sheet.saveLocalizationDataFromClip(*placeholder);
+    EXPECT_EQ(sheet.rowForLocalizationKey(QStringLiteral("P"))->valueForExactKey(QStringLiteral("sv")), QVariant(""));
+    auto unkeyed = textClip(QString(), QStringLiteral("x"));
+    auto fixed = textClip(QStringLiteral("F"), QStringLiteral("x"));
+    fixed->localizable = false;
+    sheet.saveLocalizationDataFromClip(*unkeyed);
+    sheet.saveLocalizationDataFromClip(*fixed);
+    EXPECT_EQ(sheet.numberOfRows(), 2);
+}
+
+TEST_F(LocalizationSheet, ApplyingPutsTheLanguagesTextIntoTheElement)
+{
+    QBTLocalizationSheetNode sheet;
+    sheet.addSheetRow(std::make_shared<QBTSheetRow>(row({{"key", "K"}, {"en", "Hello"}, {"fi", 7}})));
+    sheet.addSheetRow(std::make_shared<QBTSheetRow>(row({{"key", "K"}, {"en", "second row"}})));
+
+    struct Case {
+        const char* name;
+        QString key;
+        QString language;
+        bool localizable;
+        bool answer;
+        QString text;
+        int marks;
+    };
+    const Case cases[] = {
+        {"text of the first row", "K", "en", true, true, "Hello", 1},
+        {"a number is ignored", "K", "fi", true, true, "old", 0},
+        {"no text for the language", "K", "de", true, true, "old", 0},
+        {"no row", "L", "en", true, false, "old", 0},
+        {"no localization", "K", "en", false, false, "old", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet.setEditableLanguage(c.language);
+        auto clip = textClip(c.key, QStringLiteral("old"));
+        clip->localizable = c.localizable;
+        EXPECT_EQ(sheet.applyLocalizationDataToClip(*clip), c.answer);
+        EXPECT_EQ(clip->node->value, c.text);
+        EXPECT_EQ(clip->renderMarks, c.marks);
+        EXPECT_EQ(clip->layoutMarks, c.marks);
+        EXPECT_EQ(sheet.hasLocalizationDataForClip(*clip), c.key == QStringLiteral("K"));
+    }
+
+    sheet.setEditableLanguage(QStringLiteral("en"));
+    auto placeholder = std::make_shared<TestPlaceholderClip>();
+    placeholder->setLocalizationKey(QStringLiteral("K"));
+    placeholder->node->value = QStringLiteral("old");
+    EXPECT_TRUE(sheet.applyLocalizationDataToClip(*placeholder));
+    EXPECT_EQ(placeholder->placeholder, QStringLiteral("Hello"));
+    EXPECT_EQ(placeholder->node->value, QStringLiteral("old"));
+}
+
+TEST_F(LocalizationSheet, RenamingAKeyTellsTheElementsOnce)
+{
+    QBTLocalizationSheetNode sheet;
+    auto clip = textClip(QStringLiteral("K"), QStringLiteral("Hello"));
+    auto patch = std::make_shared<VivuTiledPatch>();
+    patch->addLayer(clip); // elements listen while they are on a patch
+    sheet.saveLocalizationDataFromClip(*clip);
+    const QBTSheetRowPtr original = sheet.rowForLocalizationKey(QStringLiteral("K"));
+
+    QList<QVariantMap> posted;
+    const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTLocalizationKeyDidChangeNotification, nullptr,
+        [&](const ZWNotification& n) { posted.append(n.userInfo()); });
+    auto renamed = std::make_shared<QBTSheetRow>(row({{"key", "K2"}, {"en", "Hello"}}));
+    sheet.replaceSheetRow(original, renamed);
+    EXPECT_EQ(posted, QList<QVariantMap>{row({{"oldKey", "K"}, {"newKey", "K2"}})});
+    EXPECT_EQ(clip->localizationKey(), QStringLiteral("K2"));
+
+    // The same key, a row without key, and a row the sheet does not hold post nothing.
+    sheet.replaceSheetRow(renamed, std::make_shared<QBTSheetRow>(row({{"key", "K2"}, {"en", "Hi"}})));
+    sheet.replaceSheetRow(sheet.sheetRows().first(), std::make_shared<QBTSheetRow>(row({{"en", "Hi"}})));
+    sheet.replaceSheetRow(renamed, std::make_shared<QBTSheetRow>(row({{"key", "K3"}})));
+    EXPECT_EQ(posted.size(), 1);
+    EXPECT_EQ(rows(sheet), QList<QVariantMap>{row({{"en", "Hi"}})});
+}
+
+TEST_F(LocalizationSheet, AMissingEditableLanguageFallsBackWhenTheSheetsChangeIsAnnounced)
+{
+    const auto graph = QBTAppPatch::makeNewProjectGraph(nullptr);
+    QBTLocalizationSheetNode* sheet = graph->localizationSheet();
+    ASSERT_TRUE(sheet);
+    const auto sheetPtr = sheet->sharedAs<QBTLocalizationSheetNode>();
+    sheet->setUserOrderedColumnNames({QStringLiteral("key"), QStringLiteral("en"), QStringLiteral("fi")});
+    sheet->setEditableLanguage(QStringLiteral("fi"));
+    const auto announce = [&](ZWObjectRef sender, const ZWObjectPtr& node) {
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, sender,
+                                                   {{QStringLiteral("modifiedNode"), ZWVariant(node)}});
+    };
+    announce(graph, sheetPtr);
+    EXPECT_EQ(sheet->editableLanguage(), QStringLiteral("fi"));
+
+    sheet->setUserOrderedColumnNames({QStringLiteral("key"), QStringLiteral("en")});
+    auto otherGraph = std::make_shared<QBTAppPatch>();
+    announce(otherGraph, sheetPtr);
+    announce(graph, graph->rootNodePtr());
+    EXPECT_EQ(sheet->editableLanguage(), QStringLiteral("fi"));
+    announce(graph, sheetPtr);
+    EXPECT_EQ(sheet->editableLanguage(), QStringLiteral("en"));
+}
