@@ -1,17 +1,22 @@
 // Elements, containers and container groups read from project archives: any input decodes to one of
 // them or to nothing without crashing or reading beyond its data, and what was decoded can be copied,
-// placed on a screen (elements on its patch, containers under a screen that posts its container changes)
-// and written again.
+// placed on a screen (elements on its patch, rendered with their output filters; containers under a
+// screen that posts its container changes) and written again. Image and video elements render their
+// sub-patch alone and describe their sound.
 //
 //   fuzz_element_archive -max_len=65536 corpus tests/golden/archives/elements tests/fixtures/hostile/element_archive
 //                        tests/fixtures/hostile/containers
 
+#include "KMPixelBuffer.h"
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTElementTypes.h"
 #include "QBTProjectNotifications.h"
 #include "QBTTrack.h"
+#include "VivuImageElement.h"
+#include "VivuRenderRequest.h"
 #include "VivuTiledPatch.h"
+#include "VivuVideoElement.h"
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
@@ -50,11 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZWError error;
     const ZWObjectPtr root = ZWKeyedUnarchiver::unarchiveObjectWithData(
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), nullptr, &error);
-    if (const auto element = std::dynamic_pointer_cast<QBTClipBaseElement>(root)) {
+    if (const auto element = std::dynamic_pointer_cast<VivuElement>(root)) {
         const auto screen = std::make_shared<VivuTiledPatch>();
+        screen->setCanvasSize(QSizeF(64, 48));
         screen->addLayer(element);
-        element->placeOutputFilterNodesInSubpatch();
-        if (const auto copy = std::dynamic_pointer_cast<QBTClipBaseElement>(element->copyObject()))
+        if (const auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(element)) {
+            clip->setShadowFilterEnabled(true);
+            clip->setBlurFilterEnabled(true); // places the archived filters too
+        }
+        VivuRenderPatchRegionToPixelBuffer(*screen, QRectF(0, 0, 64, 48), QVariant(), nullptr, &error);
+        if (const auto image = std::dynamic_pointer_cast<VivuImageElement>(element))
+            KMPixelBufferRelease(image->_renderSubpatchIntoPixelBufferWithRenderedRegionPtr(nullptr));
+        if (const auto video = std::dynamic_pointer_cast<VivuVideoElement>(element))
+            video->describeAudioStartingAtPatchTime(1.0);
+        if (const auto copy = std::dynamic_pointer_cast<VivuElement>(element->copyObject()))
             screen->addLayer(copy);
     } else if (const auto container = std::dynamic_pointer_cast<QBTClipContainer>(root)) {
         exerciseContainer(container);

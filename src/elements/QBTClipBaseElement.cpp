@@ -335,34 +335,9 @@ void QBTClipBaseElement::decodeLegacyValues(ZWCoder& coder)
 
 void QBTClipBaseElement::setOwner(VivuPatch* newOwner)
 {
-    bool createdSubpatch = false;
-    if (!subpatch() && newOwner) {
-        auto tiledOwner = std::dynamic_pointer_cast<VivuTiledPatch>(newOwner->weak_from_this().lock());
-        if (tiledOwner) {
-            if (auto created = VivuTiledPatch::createWithSuperpatch(tiledOwner)) {
-                created->setDurationInFrames(50);
-                setSubpatch(created);
-                createdSubpatch = true;
-            }
-        } else {
-            ZWLog(QStringLiteral("** %s: clip '%@' can't make its subpatch inside %@"), ZW_METHOD_NAME, name(),
-                  newOwner);
-        }
-    } else if (VivuTiledPatch* tiled = tiledSubpatch()) {
-        tiled->setSuperpatch(newOwner ? std::dynamic_pointer_cast<VivuTiledPatch>(newOwner->weak_from_this().lock())
-                                      : nullptr);
-    }
-
-    if (!sourceNode()) {
-        _setOwnedNode(ZWStreamNode::create<QBTClipElementCompNode>(QStringLiteral("(untitled)")),
-                      kVivuLayerNodeRole_ImageSource);
-        setName(name());
-    }
-    if (auto* comp = dynamic_cast<VivuElementCompNode*>(sourceNode().get()))
-        comp->setElement(selfPointer());
-    if (const std::shared_ptr<VivuPatch> patch = subpatch())
-        patch->addNodeObserver(this);
-
+    const bool createdSubpatch = joinOwnerWithTiledSubpatch(newOwner, 50, [] {
+        return ZWStreamNode::create<QBTClipElementCompNode>(QStringLiteral("(untitled)"));
+    });
     VivuElement::setOwner(newOwner);
 
     if (createdSubpatch)

@@ -1,5 +1,6 @@
 #include "QBTElementTypes.h"
 
+#include "QBTBackgroundShapeFilterNode.h"
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
@@ -13,6 +14,7 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
+#include "QBTMobileScreenFormat.h"
 #include "QBTScreenFormatPropertyOverride.h"
 #include "QBTScreenGuide.h"
 #include "QBTScrollTriggerGuide.h"
@@ -49,4 +51,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTGateTextFieldClipContainer>();
     registry.registerClass<QBTMenuItemClipContainer>();
     registry.registerClass<QBTTrack>();
+    // Background shapes size their padding and point radii for the reference format.
+    QBTBackgroundShapeFilterNode::setPixelsPerPointProvider(
+        [] { return QBTMobileScreenFormatPixelsPerPoint(QBTMobileScreenFormat(5)); });
 }

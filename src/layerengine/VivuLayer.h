@@ -292,7 +292,10 @@ public:
     // --- audio
     virtual bool supportsAudio() const { return false; }
     virtual bool hasAudio() const { return false; }
-    virtual QVariantMap describeAudioStartingAtPatchTime(double seconds) const { return {}; }
+    // The sound the layer plays from the patch time (seconds) on: a list of descriptions ("path" of a WAV
+    // file, "totalDuration", "playbackDuration" and "startTimeOffset", in seconds), empty when it plays
+    // none.
+    virtual QVariantList describeAudioStartingAtPatchTime(double seconds) { return {}; }
 
     // --- copying and archiving
     // A new layer of the same class and name with copies of the nodes (tag 0), keyframes and properties;

@@ -1,15 +1,21 @@
 #include "VivuRenderTypes.h"
 
+#include "QBTBackgroundShapeFilterNode.h"
+#include "QBTBlurFilterNode.h"
 #include "QBTClipElementCompNode.h"
 #include "QBTGraphicsBaseNode.h"
+#include "QBTScriptedFilterNode.h"
+#include "QBTShadowFilterNode.h"
 #include "QBTSubimageLayer.h"
 #include "QBTSubimagePatchContainerNode.h"
 #include "VivuAVFMovieSourceNode.h"
 #include "VivuBitmapLayer.h"
+#include "VivuCanvasElement.h"
 #include "VivuContentLayer.h"
 #include "VivuContentPose.h"
 #include "VivuElement.h"
 #include "VivuElementCompNode.h"
+#include "VivuImageElement.h"
 #include "VivuImageSourceNode.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuMovieLayer.h"
@@ -31,6 +37,7 @@
 #include "VivuTextLayer.h"
 #include "VivuTextNode.h"
 #include "VivuTorvixPattern.h"
+#include "VivuVideoElement.h"
 #include "ZWClassRegistry.h"
 
 void VivuRenderRegisterTypes()
@@ -69,4 +76,11 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuAdjustmentLayer>();
     registry.registerClass<VivuMovieLayer>();
     registry.registerClass<QBTSubimageLayer>();
+    registry.registerClass<VivuCanvasElement>();
+    registry.registerClass<VivuImageElement>();
+    registry.registerClass<VivuVideoElement>();
+    registry.registerClass<QBTBlurFilterNode>();
+    registry.registerClass<QBTScriptedFilterNode>();
+    registry.registerClass<QBTBackgroundShapeFilterNode>();
+    registry.registerClass<QBTShadowFilterNode>();
 }

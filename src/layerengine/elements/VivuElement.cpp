@@ -422,6 +422,35 @@ void VivuElement::setOwner(VivuPatch* newOwner)
         m_subpatch->propagateFlagsFromPatch(newOwner);
 }
 
+bool VivuElement::joinOwnerWithTiledSubpatch(VivuPatch* newOwner, qint64 newSubpatchDuration,
+                                             const std::function<VivuLayerOwnedBaseNodePtr()>& makeCompNode)
+{
+    bool created = false;
+    auto tiledOwner = newOwner ? std::dynamic_pointer_cast<VivuTiledPatch>(newOwner->weak_from_this().lock()) : nullptr;
+    if (!m_subpatch && newOwner) {
+        if (!tiledOwner) {
+            ZWLog(QStringLiteral("** %s: element '%@' can't make its subpatch inside %@"), ZW_METHOD_NAME, name(),
+                  newOwner);
+        } else if (auto subpatch = VivuTiledPatch::createWithSuperpatch(tiledOwner)) {
+            if (newSubpatchDuration > 0)
+                subpatch->setDurationInFrames(newSubpatchDuration);
+            setSubpatch(subpatch);
+            created = true;
+        }
+    } else if (auto* tiled = dynamic_cast<VivuTiledPatch*>(m_subpatch.get())) {
+        tiled->setSuperpatch(tiledOwner);
+    }
+    if (!sourceNode()) {
+        _setOwnedNode(makeCompNode(), kVivuLayerNodeRole_ImageSource);
+        setName(name());
+    }
+    if (auto* comp = dynamic_cast<VivuElementCompNode*>(sourceNode().get()))
+        comp->setElement(selfPointer());
+    if (m_subpatch)
+        m_subpatch->addNodeObserver(this);
+    return created;
+}
+
 // --- copying and archiving
 
 namespace {

@@ -5,6 +5,7 @@
 #include "VivuSubpatchOwner.h"
 
 #include <QRectF>
+#include <functional>
 
 class VivuDocumentTime;
 class ZWNotification;
@@ -106,7 +107,7 @@ public:
     void _connectCompNode() override;
     void setLayerCompNeedsRender() override;
     // The comp node was modified: the filter renders again.
-    void nodeWasModifiedNotification(const ZWNotification& notification);
+    virtual void nodeWasModifiedNotification(const ZWNotification& notification);
     // The layer's owner assignment, then the filter and comp nodes (when the element keeps a filter), the
     // sub-patch's time variance, owners, canvas size and flags.
     void setOwner(VivuPatch* owner) override;
@@ -121,6 +122,14 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 protected:
+    // The owner assignment of elements whose sub-patch is a tiled patch of their owner, rendered by an
+    // element comp node under "imageSrc": without a sub-patch and with a tiled owner a sub-patch is made
+    // (of `newSubpatchDuration` frames when above 0), else an existing tiled sub-patch takes the owner as
+    // its superpatch; without an "imageSrc" node `makeCompNode` makes one and the element is named again;
+    // the comp node renders the element, and the element observes its sub-patch's nodes. Answers whether
+    // a sub-patch was made.
+    bool joinOwnerWithTiledSubpatch(VivuPatch* owner, qint64 newSubpatchDuration,
+                                    const std::function<VivuLayerOwnedBaseNodePtr()>& makeCompNode);
     // Takes the layers out of their owners (objects that are not layers are reported and left out), runs
     // _willAddContentLayer for each and moves them to the index of `patch`.
     void moveContentLayersIntoPatch(VivuPatch& patch, const QList<ZWObjectPtr>& objects, qint64 index);
