@@ -3,7 +3,7 @@
 // a canvas patch, its text laid out and drawn, its canvas drawn (scripts do not run: the patch has no
 // interpreter), copied and written again.
 //
-//   fuzz_drawn_layer_archive -max_len=65536 corpus tests/fixtures/hostile/layers
+//   fuzz_drawn_layer_archive -max_len=65536 corpus tests/fixtures/hostile/drawn_layer_archive
 
 #include "VivuCanvasPatch.h"
 #include "VivuCanvasPatchContainerNode.h"

@@ -50,7 +50,6 @@ declare -A READER_SOURCES=(
 declare -A HOSTILE_FOLDER=(
   [export_archive]="zip"
   [element_archive]="element_archive containers"
-  [drawn_layer_archive]="layers"
 )
 
 all_targets() {

@@ -24,8 +24,6 @@ QStringList readersOf(const QString& folder)
         return {folder, QStringLiteral("export_archive")};
     if (folder == QLatin1String("containers"))
         return {QStringLiteral("element_archive")};
-    if (folder == QLatin1String("layers"))
-        return {QStringLiteral("drawn_layer_archive")};
     return {folder};
 }
 

@@ -222,7 +222,7 @@ TEST_F(DrawnLayersTest, AdjustmentLayerScissorFollowsTheElementArea)
 TEST_F(DrawnLayersTest, HostileArchivesReadAsSoundLayers)
 {
     const auto read = [](const QString& name) {
-        QFile file(PlinthFixturePath(QStringLiteral("hostile/layers/") + name));
+        QFile file(PlinthFixturePath(QStringLiteral("hostile/drawn_layer_archive/") + name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
         return PlinthUnarchive(file.readAll());
     };
