@@ -10,6 +10,7 @@
 // The sound and the movie are made at start-up by the ffmpeg tool in a temporary folder.
 
 #include "PlinthBenchReporter.h"
+#include "PlinthFFmpegDecode.h"
 #include "VivuAudioElement.h"
 #include "VivuAudioLayer.h"
 #include "VivuAVFMovieSourceNode.h"
@@ -25,8 +26,7 @@
 #include <cstdio>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
 }
 
 namespace {
@@ -146,45 +146,14 @@ void PlainAudioDecodeOfTheMovie(benchmark::State& state)
         state.SkipWithError("the ffmpeg tool could not make the movie");
         return;
     }
-    const QByteArray url = QByteArrayLiteral("file:") + minuteOfMovie().toUtf8();
     for (auto _ : state) {
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, url.constData(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(format, nullptr) < 0) {
+        qint64 samples = 0;
+        if (!PlinthFFmpegDecodeEveryFrame(minuteOfMovie(), AVMEDIA_TYPE_AUDIO, 0,
+                                          [&](const AVFrame& frame) { samples += frame.nb_samples; })) {
             state.SkipWithError("the movie did not open");
             return;
         }
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
-        AVCodecContext* decoder = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
-        avcodec_open2(decoder, codec, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        qint64 samples = 0;
-        bool draining = false;
-        while (true) {
-            const int received = avcodec_receive_frame(decoder, frame);
-            if (received == 0) {
-                samples += frame->nb_samples;
-                continue;
-            }
-            if (received != AVERROR(EAGAIN) || draining)
-                break;
-            if (av_read_frame(format, packet) < 0) {
-                avcodec_send_packet(decoder, nullptr);
-                draining = true;
-                continue;
-            }
-            if (packet->stream_index == stream)
-                avcodec_send_packet(decoder, packet);
-            av_packet_unref(packet);
-        }
         state.counters["samples"] = double(samples);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&decoder);
-        avformat_close_input(&format);
     }
 }
 
