@@ -124,6 +124,7 @@ TEST_F(Fragment, CopyTakesTheDefaultFormatAndRepointsGuideRules)
     auto guide = QBTScreenGuide::screenGuideParallelToXAxisAtPosition(100, 18);
     screen->addScreenGuide(guide);
     auto rule = std::make_shared<QBTLayoutRule>();
+    rule->setConstrainer(QBTLayoutConstrainerCustom);
     rule->setCustomConstrainer(guide);
     a->clip()->addLayoutRule(rule);
 
@@ -615,8 +616,27 @@ TEST_F(Fragment, ValuesOfTheWrongKindReadAsDefaults)
     EXPECT_TRUE(screen->screenGuides().isEmpty());
     ASSERT_TRUE(screen->baseGrid());
     EXPECT_TRUE(screen->gridDescsByScreenFormat().isEmpty());
-    EXPECT_EQ(screen->customCanvasSize(), QSizeF());
+    EXPECT_EQ(screen->customCanvasSize(), QSizeF(0, 0));
     EXPECT_TRUE(screen->displayOrderedClipContainers().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fragment, NewProjectsStartWithTheRegisteredMultiPageScreen)
+{
+    ZWLogCapture log;
+    ZWClassRegistry::shared().registerAlias(QStringLiteral("QBTSequenceFragment"), ListFragment::staticClassInfo());
+    CountingTagDocument document;
+    auto graph = QBTAppPatch::makeNewProjectGraph(&document);
+    auto start = std::dynamic_pointer_cast<ListFragment>(graph->nodeNamed(QStringLiteral("Start")));
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->owner(), graph.get());
+    EXPECT_EQ(start->tiledPatch()->document(), &document);
+    EXPECT_EQ(start->tiledPatch()->name(), QStringLiteral("Fragment patch 'Start'"));
+    // The base kind has no elements to apply and says so.
+    EXPECT_TRUE(log.contains(QStringLiteral("subclass must override")));
 }
 
 } // namespace
