@@ -1,5 +1,6 @@
 #include "FragmentTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
+#include "PlinthTestSupport.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTAppPatchRootNode.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QThread>
 #include <atomic>
 
@@ -637,6 +639,29 @@ TEST_F(Fragment, NewProjectsStartWithTheRegisteredMultiPageScreen)
     EXPECT_EQ(start->tiledPatch()->name(), QStringLiteral("Fragment patch 'Start'"));
     // The base kind has no elements to apply and says so.
     EXPECT_TRUE(log.contains(QStringLiteral("subclass must override")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fragment, ADamagedScreenInAProjectReadsWithDefaults)
+{
+    QFile file(PlinthFixturePath(QStringLiteral("hostile/project_archive/screen-wrong-kinds.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto graph = PlinthUnarchiveAs<QBTAppPatch>(file.readAll());
+    ASSERT_TRUE(graph);
+    auto screen = std::dynamic_pointer_cast<QBTFragment>(graph->nodeNamed(QStringLiteral("Broken")));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->defaultScreenFormat(), 18u);
+    // A fixed-size screen whose custom size no patch can take renders at its default format's size.
+    EXPECT_EQ(screen->renderSizeForFormat(4), QSizeF(750, 1334));
+    screen->applyScreenFormat(screen->defaultScreenFormat());
+    EXPECT_EQ(screen->tiledPatch()->canvasSize(), QSizeF(750, 1334));
+    EXPECT_EQ(screen->clipContainerGroups().size(), 1);
+    EXPECT_TRUE(screen->screenGuides().isEmpty());
+    EXPECT_TRUE(screen->gridDescsByScreenFormat().isEmpty());
+    EXPECT_FALSE(screen->defaultFocusClipContainer());
 }
 
 } // namespace
