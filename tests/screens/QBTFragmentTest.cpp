@@ -247,9 +247,6 @@ TEST_F(Fragment, ContainersOfOldProjectsMoveIntoTheDefaultGroups)
         screen->addElement(QString::fromLatin1(name));
     screen->containers[1]->clipsAndGaps()[0]->setFollowsLayoutFlow(true);
     screen->containers[3]->clipsAndGaps()[0]->setFollowsLayoutFlow(true);
-    // A container without entries counts as outside the flow.
-    screen->containers.insert(2, QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("empty")));
-    screen->containers.removeAt(2);
 
     auto decoded = PlinthRoundTrip<ListFragment>(screen);
     ASSERT_TRUE(decoded);
@@ -258,6 +255,7 @@ TEST_F(Fragment, ContainersOfOldProjectsMoveIntoTheDefaultGroups)
     EXPECT_EQ(namesOf(decoded->clipContainerGroups()[1]->contents()), QStringList({"d", "b"}));
     EXPECT_EQ(namesOf(decoded->clipContainerGroups()[2]->contents()), QStringList({"c", "e"}));
 
+    // A container without entries counts as outside the flow.
     auto withEmpty = makeScreen();
     withEmpty->containers = {QBTClipContainer::create<QBTClipContainer>(QStringLiteral("bare")),
                              QBTClipContainer::create<QBTClipContainer>(QStringLiteral("last"))};
@@ -525,13 +523,12 @@ TEST_F(Fragment, RenderLock)
     auto screen = makeScreen();
     screen->setRenderLockWait(std::chrono::milliseconds(20));
     ASSERT_TRUE(screen->lockPatchForRender());
-    // On the holding thread a second attempt fails at once; the wait is long enough to tell.
-    screen->setRenderLockWait(std::chrono::milliseconds(60000));
-    const auto start = std::chrono::steady_clock::now();
+    const int waitsBefore = screen->renderLock().timedWaitCount();
+    // On the holding thread a second attempt fails at once, without waiting.
     EXPECT_FALSE(screen->lockPatchForRender());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    screen->setRenderLockWait(std::chrono::milliseconds(20));
+    EXPECT_EQ(screen->renderLock().timedWaitCount(), waitsBefore);
 
+    // Another thread waits (the injected time) and fails.
     std::atomic<int> otherThread{-1};
     std::unique_ptr<QThread> thread(QThread::create([&] {
         otherThread = screen->lockPatchForRender() ? 1 : 0;
@@ -541,8 +538,18 @@ TEST_F(Fragment, RenderLock)
     thread->start();
     thread->wait();
     EXPECT_EQ(otherThread.load(), 0);
+    EXPECT_EQ(screen->renderLock().timedWaitCount(), waitsBefore + 1);
 
+    // Released, it is free for the other thread again, and stays free afterwards.
     screen->unlockPatch();
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        otherThread = screen->lockPatchForRender() ? 1 : 0;
+        if (otherThread == 1)
+            screen->unlockPatch();
+    }));
+    second->start();
+    second->wait();
+    EXPECT_EQ(otherThread.load(), 1);
     EXPECT_TRUE(screen->lockPatchForRender());
     screen->unlockPatch();
 }
@@ -662,6 +669,22 @@ TEST_F(Fragment, ADamagedScreenInAProjectReadsWithDefaults)
     EXPECT_TRUE(screen->screenGuides().isEmpty());
     EXPECT_TRUE(screen->gridDescsByScreenFormat().isEmpty());
     EXPECT_FALSE(screen->defaultFocusClipContainer());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fragment, ArchiveFormatIsPinned)
+{
+    auto screen = std::make_shared<QBTFragment>(QStringLiteral("Home"));
+    screen->setUserNote(QStringLiteral("note"));
+    screen->setCustomCanvasSize(QSizeF(320, 480));
+    screen->addScreenGuide(QBTScreenGuide::screenGuideParallelToXAxisAtPosition(100, 18));
+    auto grid = std::make_shared<QBTFragmentGridDescriptor>();
+    grid->setNumberOfColumns(4);
+    screen->setOverrideGrid(grid, 17);
+    EXPECT_EQ(PlinthCheckArchiveGolden(QStringLiteral("screens/fragment"), screen), QString());
 }
 
 } // namespace
