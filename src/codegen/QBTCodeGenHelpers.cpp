@@ -1,5 +1,7 @@
 #include "QBTCodeGenHelpers.h"
 
+#include "QBTAppExporter.h"
+
 #include "KMPixelBuffer.h"
 #include "KMUtilities.h"
 #include "ZWLog.h"
@@ -93,6 +95,48 @@ bool QBTWritePixelBufferFile(KMPixelBufferRef buffer, const QString& path, const
     }
     KMErrorFree(&kmError);
     return written;
+}
+
+namespace {
+enum class LiteralLanguage { ObjC, Java };
+
+QString stringLiteralText(const QString& text, LiteralLanguage language)
+{
+    const QString escaped = QBTAppExporter::escapeStringForSourceCode(text);
+    QString out;
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const char16_t c = escaped.at(i).unicode();
+        if (c < 0x20 || c == 0x7f) {
+            out += QString::asprintf("\\%03o", unsigned(c));
+        } else if (c < 0x80) {
+            out += QChar(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < escaped.size() && escaped.at(i + 1).isLowSurrogate()) {
+            const char16_t low = escaped.at(++i).unicode();
+            if (language == LiteralLanguage::ObjC)
+                out += QString::asprintf("\\U%08x", unsigned(QChar::surrogateToUcs4(c, low)));
+            else
+                out += QString::asprintf("\\u%04x\\u%04x", unsigned(c), unsigned(low));
+        } else if (QChar::isSurrogate(c)) {
+            out += QStringLiteral("\\ufffd");
+        } else if (language == LiteralLanguage::ObjC && c < 0xa0) {
+            out += QChar(c);
+        } else {
+            out += QString::asprintf("\\u%04x", unsigned(c));
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString QBTObjCStringLiteralText(const QString& text)
+{
+    return stringLiteralText(text, LiteralLanguage::ObjC);
+}
+
+QString QBTJavaStringLiteralText(const QString& text)
+{
+    return stringLiteralText(text, LiteralLanguage::Java);
 }
 
 bool QBTWritePixbufAsPNG(KMPixelBufferRef buffer, const QString& path, ZWError* error)
