@@ -20,6 +20,7 @@
 #include "ZWVariantKinds.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 
 namespace {
@@ -58,10 +59,48 @@ KMPixelBufferRef createPixelBufferForSavingInProject(const QImage& image)
     return buffer;
 }
 
+// The block that parses a JSON cell's text at run time and puts the object into the row.
+QString jsonCellCode(bool ios, const QString& key, const QString& json)
+{
+    if (ios) {
+        return VivuIndentedString(
+            QStringLiteral("{\n    NSString *key = @\"") + key + QStringLiteral("\";\n    NSString *json = @\"") + json
+                + QStringLiteral("\";\n    NSError *jsonErr = nil;\n"
+                                 "    id obj = [NSJSONSerialization JSONObjectWithData:[json dataUsingEncoding:"
+                                 "NSUTF8StringEncoding] options:0 error:&jsonErr];\n"
+                                 "    if (jsonErr) {\n"
+                                 "        NSLog(@\"** could not load json object for data sheet key '%@'\", key);\n"
+                                 "    } else {\n"
+                                 "        [row setObject:@{ @\"type\": @\"json\", @\"value\": obj } forKey:key];\n"
+                                 "    }\n}\n"),
+            4);
+    }
+    return VivuIndentedString(
+        QStringLiteral("try {\n    String json = \"") + json
+            + QStringLiteral("\";\n    Object obj = new org.json.JSONTokener(json).nextValue();\n"
+                             "    col = new HashMap<>(); col.put(\"type\", \"json\"); col.put(\"value\", obj); row.put(\"")
+            + key
+            + QStringLiteral("\", col);\n} catch (Exception e) {\n"
+                             "    Log.d(\"\", \"** could not load json object for data sheet key '")
+            + key + QStringLiteral("'\");\n}\n"),
+        8);
+}
+
 const QString kPersistenceOffCommentIOS =
     QStringLiteral("    // This data sheet doesn't have local persistence enabled in Tavrin Zavira,\n"
                    "    // so write the default data each time.\n");
 
+} // namespace
+
+namespace {
+// What the sheet's web service adds to the class; every part is "" until the service is asked.
+struct ServiceCode {
+    QString imports = QStringLiteral("");
+    QString declarations = QStringLiteral("");
+    QString initCode = QStringLiteral("");
+    QString finishCode = QStringLiteral("");
+    QString saveOverrides;
+};
 } // namespace
 
 struct QBTDataSheetNode::ExportTarget {
@@ -125,64 +164,56 @@ QString QBTDataSheetNode::writeImageAssetOfCell(ExportTarget& target, QBTAppExpo
 QString QBTDataSheetNode::writeRowsCode(ExportTarget& target, QBTAppExporter* exporter, ZWError* error)
 {
     const bool ios = target.platform == Platform::IOS;
+    // The type and the generated key of each column, worked out once per column.
+    struct Column {
+        QString type;
+        QString literalType;
+        QString key;
+    };
+    QHash<QString, Column> columns;
+    const auto columnNamed = [&](const QString& name) -> const Column& {
+        auto it = columns.find(name);
+        if (it == columns.end()) {
+            const QString type = typeForColumnNamed(name);
+            it = columns.insert(name, {type, target.literal(type.isEmpty() ? kTextType : type),
+                                       target.literal(name.toLower())});
+        }
+        return it.value();
+    };
+    const QString rowStart = ios ? QStringLiteral("\n    row = [NSMutableDictionary dictionary];\n")
+                                 : QStringLiteral("        row = new HashMap<>();\n");
+    const QString rowEnd = ios ? QStringLiteral("    [arr addObject:row];\n") : QStringLiteral("        arr.add(row);\n");
+    const QString cellStart = ios ? QStringLiteral("    [row setObject:@{ @\"type\": @\"")
+                                  : QStringLiteral("        col = new HashMap<>(); col.put(\"type\", \"");
+    const QString cellValue = ios ? QStringLiteral("\", @\"value\": @\"") : QStringLiteral("\"); col.put(\"value\", \"");
+    const QString cellKey = ios ? QStringLiteral("\" } forKey:@\"") : QStringLiteral("\"); row.put(\"");
+    const QString cellEnd = ios ? QStringLiteral("\"];\n") : QStringLiteral("\", col);\n");
+
     QString code;
     for (qsizetype index = 0; index < m_rows.size(); ++index) {
         const QBTSheetRow& row = *m_rows.at(index);
-        code += ios ? QStringLiteral("\n    row = [NSMutableDictionary dictionary];\n")
-                    : QStringLiteral("        row = new HashMap<>();\n");
-        for (const QString& column : exportColumnsOfRow(row)) {
-            const QVariant value = row.valueForExactKey(column);
-            const QString type = typeForColumnNamed(column);
-            const QString key = target.literal(column.toLower());
-            QString cellType = type.isEmpty() ? kTextType : type;
-            QString cellValue;
-            if (type == kImageType && ZWVariantKind(value) == ZWValueKind::Image) {
-                cellValue = target.literal(
-                    writeImageAssetOfCell(target, exporter, value.value<QImage>(), index, column, error));
-            } else if (type == kJSONType) {
-                const QString json = target.literal(valueText(value));
-                if (ios) {
-                    code += VivuIndentedString(
-                        QStringLiteral("{\n    NSString *key = @\"") + key + QStringLiteral("\";\n    NSString *json = @\"")
-                            + json
-                            + QStringLiteral(
-                                "\";\n    NSError *jsonErr = nil;\n"
-                                "    id obj = [NSJSONSerialization JSONObjectWithData:[json dataUsingEncoding:"
-                                "NSUTF8StringEncoding] options:0 error:&jsonErr];\n"
-                                "    if (jsonErr) {\n"
-                                "        NSLog(@\"** could not load json object for data sheet key '%@'\", key);\n"
-                                "    } else {\n"
-                                "        [row setObject:@{ @\"type\": @\"json\", @\"value\": obj } forKey:key];\n"
-                                "    }\n}\n"),
-                        4);
-                } else {
-                    code += VivuIndentedString(
-                        QStringLiteral("try {\n    String json = \"") + json
-                            + QStringLiteral("\";\n    Object obj = new org.json.JSONTokener(json).nextValue();\n"
-                                             "    col = new HashMap<>(); col.put(\"type\", \"json\"); "
-                                             "col.put(\"value\", obj); row.put(\"")
-                            + key
-                            + QStringLiteral("\", col);\n} catch (Exception e) {\n"
-                                             "    Log.d(\"\", \"** could not load json object for data sheet key '")
-                            + key + QStringLiteral("'\");\n}\n"),
-                        8);
-                }
+        code += rowStart;
+        for (const QString& name : exportColumnsOfRow(row)) {
+            const QVariant value = row.valueForExactKey(name);
+            const Column& column = columnNamed(name);
+            QString text;
+            if (column.type == kImageType && ZWVariantKind(value) == ZWValueKind::Image) {
+                text = writeImageAssetOfCell(target, exporter, value.value<QImage>(), index, name, error);
+            } else if (column.type == kJSONType) {
+                code += jsonCellCode(ios, column.key, target.literal(valueText(value)));
                 continue;
             } else {
-                cellValue = target.literal(valueText(value));
+                text = valueText(value);
             }
-            cellType = target.literal(cellType);
-            if (ios) {
-                code += ZWFormat(QStringLiteral("    [row setObject:@{ @\"type\": @\"%@\", @\"value\": @\"%@\" } "
-                                                "forKey:@\"%@\"];\n"),
-                                 cellType, cellValue, key);
-            } else {
-                code += ZWFormat(QStringLiteral("        col = new HashMap<>(); col.put(\"type\", \"%@\"); "
-                                                "col.put(\"value\", \"%@\"); row.put(\"%@\", col);\n"),
-                                 cellType, cellValue, key);
-            }
+            code += cellStart;
+            code += column.literalType;
+            code += cellValue;
+            code += target.literal(text);
+            code += cellKey;
+            code += column.key;
+            code += cellEnd;
         }
-        code += ios ? QStringLiteral("    [arr addObject:row];\n") : QStringLiteral("        arr.add(row);\n");
+        code += rowEnd;
     }
     return code;
 }
@@ -257,20 +288,14 @@ bool QBTDataSheetNode::exportAsIOSClassNamed(const QString& className, QBTAppExp
     const bool localization = exportsAsLocalizationSheet();
     ExportTarget target{Platform::IOS, &QBTObjCStringLiteralText, QStringLiteral("png_universal")};
 
-    QString imports = QStringLiteral("");
-    QString privateProperties = QStringLiteral("");
-    QString initCode = QStringLiteral("");
-    QString finishCode = QStringLiteral("");
-    QString saveOverrides;
-    if (!localization) {
-        if (QBTDataSheetWebService* service = webService())
-            saveOverrides = service->writeIOSCodeForDataSheetSaveOverrides(exporter, this, &imports, &privateProperties,
-                                                                          &initCode, &finishCode);
-    }
+    ServiceCode code;
+    if (QBTDataSheetWebService* service = localization ? nullptr : webService())
+        code.saveOverrides = service->writeIOSCodeForDataSheetSaveOverrides(
+            exporter, this, &code.imports, &code.declarations, &code.initCode, &code.finishCode);
 
     QString header = ZWFormat(QStringLiteral("#import \"%@.h\"\n\n@interface %@ : %@\n\n"), baseClass, className, baseClass);
-    if (!privateProperties.isEmpty())
-        header += privateProperties + QStringLiteral("\n");
+    if (!code.declarations.isEmpty())
+        header += code.declarations + QStringLiteral("\n");
     if (localization)
         header += QStringLiteral("- (NSString *)localizedStringForKey:(NSString *)key;\n"
                                  "- (NSString *)localizedStringForKey:(NSString *)key locale:(NSString *)locale;\n\n");
@@ -279,7 +304,7 @@ bool QBTDataSheetNode::exportAsIOSClassNamed(const QString& className, QBTAppExp
     QString impl = ZWFormat(QStringLiteral("#import \"%@.h\"\n"), className);
     if (localization)
         impl += ZWFormat(QStringLiteral("#import \"%@AppDelegate.h\"\n"), prefix);
-    impl += imports + QStringLiteral("\n");
+    impl += code.imports + QStringLiteral("\n");
     if (localization)
         impl += ZWFormat(QStringLiteral("@interface %@ () {\n    NSMutableDictionary *_keyMap;\n}\n@end\n\n"), className);
     impl += ZWFormat(QStringLiteral("@implementation %@\n\n"), className);
@@ -289,11 +314,11 @@ bool QBTDataSheetNode::exportAsIOSClassNamed(const QString& className, QBTAppExp
         impl += ZWFormat(QStringLiteral("    [self loadRowsWithPersistenceName:@\"%@\"];\n\n"), target.literal(name()));
     else
         impl += kPersistenceOffCommentIOS + QStringLiteral("    [self writeDefaultRowData];\n\n");
-    if (!initCode.isEmpty())
-        impl += VivuIndentedString(initCode, 4) + QStringLiteral("\n");
+    if (!code.initCode.isEmpty())
+        impl += VivuIndentedString(code.initCode, 4) + QStringLiteral("\n");
     impl += QStringLiteral("    return self;\n}\n\n");
-    if (!finishCode.isEmpty())
-        impl += QStringLiteral("- (void)dealloc {\n") + VivuIndentedString(finishCode, 4) + QStringLiteral("\n}\n\n");
+    if (!code.finishCode.isEmpty())
+        impl += QStringLiteral("- (void)dealloc {\n") + VivuIndentedString(code.finishCode, 4) + QStringLiteral("\n}\n\n");
     impl += QStringLiteral("- (void)writeDefaultRowData\n{\n"
                            "    // This is the data from the sheet in the Tavrin Zavira project.\n    \n"
                            "    NSMutableArray *arr = [NSMutableArray array];\n    NSMutableDictionary *row;\n");
@@ -302,8 +327,8 @@ bool QBTDataSheetNode::exportAsIOSClassNamed(const QString& className, QBTAppExp
     if (localization)
         impl += QStringLiteral("    \n    [self _refreshKeyMap];\n");
     impl += QStringLiteral("}\n\n");
-    if (!saveOverrides.isEmpty())
-        impl += saveOverrides + QStringLiteral("\n");
+    if (!code.saveOverrides.isEmpty())
+        impl += code.saveOverrides + QStringLiteral("\n");
     if (localization)
         impl += iosLocalizationMethods(languageSlotExpression(*this, exporter));
     impl += QStringLiteral("@end\n");
@@ -370,23 +395,19 @@ bool QBTDataSheetNode::exportAsAndroidClassNamed(const QString& className, QBTAp
     const bool localization = exportsAsLocalizationSheet();
     ExportTarget target{Platform::Android, &QBTJavaStringLiteralText, QStringLiteral("png_xhdpi")};
 
-    QString imports = QStringLiteral("");
-    QString privateVariables = QStringLiteral("");
-    QString initCode = QStringLiteral("");
-    QString finishCode = QStringLiteral("");
-    QString saveOverrides;
-    if (QBTDataSheetWebService* service = webService())
-        saveOverrides = service->writeAndroidCodeForDataSheetSaveOverrides(exporter, this, &imports, &privateVariables,
-                                                                          &initCode, &finishCode);
+    ServiceCode service;
+    if (QBTDataSheetWebService* webServiceBlock = webService())
+        service.saveOverrides = webServiceBlock->writeAndroidCodeForDataSheetSaveOverrides(
+            exporter, this, &service.imports, &service.declarations, &service.initCode, &service.finishCode);
 
     QString code = ZWFormat(QStringLiteral("package %@;\n\n"), packageId);
     code += QStringLiteral("import android.content.Context;\nimport android.util.Log;\n\n"
                            "import java.util.ArrayList;\nimport java.util.HashMap;\nimport java.util.Locale;\n\n");
-    if (!imports.isEmpty())
-        code += imports + QStringLiteral("\n");
+    if (!service.imports.isEmpty())
+        code += service.imports + QStringLiteral("\n");
     code += ZWFormat(QStringLiteral("public class %@ extends DataSheet {\n\n"), className);
-    if (!privateVariables.isEmpty())
-        code += VivuIndentedString(privateVariables, 4) + QStringLiteral("    \n");
+    if (!service.declarations.isEmpty())
+        code += VivuIndentedString(service.declarations, 4) + QStringLiteral("    \n");
     if (localization)
         code += QStringLiteral("    private HashMap<String, HashMap<String, HashMap<String, Object>>> mKeyMap;\n    \n");
     code += ZWFormat(QStringLiteral("    public %@(Context context) {\n        super(context, \"%@\");\n"), className,
@@ -400,13 +421,13 @@ bool QBTDataSheetNode::exportAsAndroidClassNamed(const QString& className, QBTAp
                                "        // so write the default data each time.\n"
                                "        writeDefaultRowData();\n");
     }
-    if (!initCode.isEmpty())
-        code += QStringLiteral("        \n") + VivuIndentedString(initCode, 8);
+    if (!service.initCode.isEmpty())
+        code += QStringLiteral("        \n") + VivuIndentedString(service.initCode, 8);
     code += QStringLiteral("    }\n    \n");
-    if (!finishCode.isEmpty()) {
+    if (!service.finishCode.isEmpty()) {
         code += QStringLiteral("    @Override\n    protected void finalize() throws Throwable {\n"
                                "        super.finalize();\n        \n")
-                + VivuIndentedString(finishCode, 8) + QStringLiteral("    }\n    \n");
+                + VivuIndentedString(service.finishCode, 8) + QStringLiteral("    }\n    \n");
     }
     code += ZWFormat(QStringLiteral("    @Override\n    public String getName() {\n        return \"%@\";\n    }\n    \n"),
                      target.literal(name()));
@@ -419,14 +440,14 @@ bool QBTDataSheetNode::exportAsAndroidClassNamed(const QString& className, QBTAp
     if (localization)
         code += QStringLiteral("        \n        refreshKeyMap();\n");
     code += QStringLiteral("    }\n");
-    if (!saveOverrides.isEmpty())
-        code += VivuIndentedString(saveOverrides, 4) + QStringLiteral("    \n");
-    const QString hookCall = saveOverrides.contains(QStringLiteral("private void _pluginHook_after_saveRowWithValues"))
+    if (!service.saveOverrides.isEmpty())
+        code += VivuIndentedString(service.saveOverrides, 4) + QStringLiteral("    \n");
+    const QString hookCall = service.saveOverrides.contains(QStringLiteral("private void _pluginHook_after_saveRowWithValues"))
                                  ? QStringLiteral("        _pluginHook_after_saveRowWithValues(values);\n")
                                  : QString();
     if (localization) {
         code += androidLocalizationMethods(hookCall, languageSlotExpression(*this, exporter));
-    } else if (!hookCall.isEmpty() && !saveOverrides.contains(QStringLiteral("public void saveRowWithValues"))) {
+    } else if (!hookCall.isEmpty() && !service.saveOverrides.contains(QStringLiteral("public void saveRowWithValues"))) {
         code += QStringLiteral("    \n    public void saveRowWithValues(HashMap<String, Object> values) {\n"
                                "        super.saveRowWithValues(values);\n")
                 + hookCall + QStringLiteral("    }\n");

@@ -1,9 +1,9 @@
+#include "DataSheetTestDoubles.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
-#include "QBTDataSheetWebService.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTProjectTypes.h"
@@ -62,39 +62,6 @@ public:
 
 private:
     bool m_android;
-};
-
-// A web service that hands the sheet's class fixed saving code.
-class SavingService : public QBTProjectNode, public QBTDataSheetWebService {
-public:
-    explicit SavingService(QString iosCode, QString androidCode)
-        : QBTProjectNode(QStringLiteral("service")), m_ios(std::move(iosCode)), m_android(std::move(androidCode))
-    {
-    }
-    bool hasReadDataSheetCapability() const override { return true; }
-    void readDataSheetAsync(QBTDataSheetNode&, std::shared_ptr<QBTDataSheetLoadDelegate>) override {}
-    QString writeIOSCodeForDataSheetSaveOverrides(QBTAppExporter*, QBTDataSheetNode*, QString* imports,
-                                                  QString* privateProperties, QString* init, QString* finish) override
-    {
-        *imports = QStringLiteral("#import \"QZBackend.h\"\n");
-        *privateProperties = QStringLiteral("@property (nonatomic) NSString *backendPath;\n");
-        *init = QStringLiteral("self.backendPath = @\"items\";\n");
-        *finish = QStringLiteral("[QZBackend forgetSheet:self];\n");
-        return m_ios;
-    }
-    QString writeAndroidCodeForDataSheetSaveOverrides(QBTAppExporter*, QBTDataSheetNode*, QString* imports,
-                                                      QString* privateVariables, QString* init, QString* finish) override
-    {
-        *imports = QStringLiteral("import java.util.Map;\n");
-        *privateVariables = QStringLiteral("private String mBackendPath;\n");
-        *init = QStringLiteral("mBackendPath = \"items\";\n");
-        *finish = QStringLiteral("mBackendPath = null;\n");
-        return m_android;
-    }
-
-private:
-    QString m_ios;
-    QString m_android;
 };
 
 const QString kIOSSaveCode = QStringLiteral("- (void)saveRowWithValues:(NSDictionary *)values\n{\n"
@@ -450,7 +417,7 @@ TEST_F(DataSheetExport, WebServiceSavingCodeJoinsTheClass)
         SCOPED_TRACE(c.name);
         const QString className = QStringLiteral("Sheet%1").arg(++index);
         auto sheet = c.localization ? std::shared_ptr<QBTDataSheetNode>(kGoldenCases[5].make()) : plainSheet();
-        sheet->setWebServiceNode(std::make_shared<SavingService>(kIOSSaveCode, c.androidCode));
+        sheet->setWebServiceNode(std::make_shared<TestWebService>(true, kIOSSaveCode, c.androidCode));
 
         SheetExport ios(*sheet, QStringLiteral("QZSheet"), false);
         const QString impl = QString::fromUtf8(readFile(ios.sources() + QStringLiteral("/QZSheet.m")));
