@@ -166,6 +166,15 @@ TEST(PatternClip, ExportsItsWholeFrameBeyondOneTile)
     EXPECT_TRUE(nearARGB(imagePixel(picture, 799, 399), opaqueGrey(0.6), 6))
         << describeARGB(imagePixel(picture, 799, 399)).toStdString();
     EXPECT_TRUE(nearARGB(imagePixel(picture, 799, 0), opaqueGrey(0.95), 6));
+
+    // Pictures go to files of the run: another element of the same tag does not overwrite the first.
+    auto small = stage.place<QBTPatternClip>(QStringLiteral("small"), QRectF(0, 0, 30, 20));
+    ASSERT_EQ(small->tag(), pattern->tag());
+    ASSERT_TRUE(small->exportAsIOSClassNamed(QStringLiteral("MainSmallView"), &exporter, &error));
+    ASSERT_EQ(exporter.imageAssets.size(), 2);
+    EXPECT_NE(exporter.imageAssets[1].variants.value(QStringLiteral("png_universal")),
+              exporter.imageAssets[0].variants.value(QStringLiteral("png_universal")));
+    EXPECT_EQ(QImage(exporter.imageAssets[0].variants.value(QStringLiteral("png_universal"))).size(), QSize(800, 400));
 }
 
 // The iOS class files, with the image named after the class less "View" (or the class itself), compile
