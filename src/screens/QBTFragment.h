@@ -78,6 +78,8 @@ public:
     virtual QVariant customTextColorUsedAsDefault() const { return {}; }
     virtual ZWObjectPtr makeBackgroundShapeWithDefaultColor();
     virtual void applyClipsToPatch();
+    // Told by the document after an element of the screen left focus; nothing in the base.
+    virtual void clipDidExitFocus(QBTClipBaseElement* clip) { (void)clip; }
     // The layout engine of the kinds; nothing in the base.
     virtual void performClipLayoutForFormat(QBTMobileScreenFormat) {}
     // The element class of the kind's containers; none (logged) in the base.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One installed face, as fontconfig lists it, with what pango needs to draw exactly that face.
@@ -43,6 +44,8 @@ public:
     // The upright face of normal weight and width (or the nearest) of the installed family named
     // exactly `family`.
     static std::optional<ZWFontFace> faceWithFamilyName(const QString& family);
+    // The installed families (each face's first family name), sorted without regard to case.
+    static QStringList availableFontFamilies();
     // The installed face the configuration maps a platform font name to: a PostScript name
     // ("HelveticaNeue-Bold": family part, then a style whose weight and slant are kept) or a family
     // name ("Helvetica Neue"). None when the configuration maps no family ahead of the name, or the
