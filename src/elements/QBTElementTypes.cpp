@@ -6,6 +6,7 @@
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMenuItemClipContainer.h"
+#include "QBTButtonClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTTrack.h"
 #include "QBTCustomInteractEventAction.h"
@@ -44,6 +45,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    registry.registerClass<QBTButtonClip>();
     registry.registerClass<QBTClipContainerGroup>();
     registry.registerClass<QBTClipContainer>();
     registry.registerClass<QBTSingleClipContainer>();
