@@ -252,7 +252,8 @@ TEST_F(ButtonClip, RebuildsCarryTitleFontColourAndShapes)
 {
     const auto button = placedButton();
     const auto node = button->textNode();
-    node->setText(QStringLiteral("Go"));
+    node->setText(QStringLiteral("Go")); // as the title editor leaves it
+    button->setCachedText(QStringLiteral("Go"));
     node->setFont(ZWFont::fontWithName(QStringLiteral("DejaVuSans"), 21));
     node->setTextColor(ZWColor::colorWithRGBA(0, 1, 0, 1));
     button->setButtonStyle(QBTButtonStyleText);
