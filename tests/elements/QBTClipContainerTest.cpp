@@ -1,6 +1,7 @@
 #include "ContainerTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
+#include "QBTButtonClip.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTInteractEventDescriptor.h"
@@ -227,8 +228,9 @@ TEST_F(ClipContainer, SettingTheElementRetiresTheOldOneAndAdoptsTheNew)
 TEST_F(ClipContainer, DefaultElementsComeFromRegisteredClasses)
 {
     {
-        // Unregistered: no default element.
-        EXPECT_FALSE(QBTClipContainer::create<QBTMenuItemClipContainer>()->clip());
+        // The button is registered with the elements; the pattern element is not: no default element.
+        const auto menuButton = QBTClipContainer::create<QBTMenuItemClipContainer>()->clip();
+        EXPECT_TRUE(std::dynamic_pointer_cast<QBTButtonClip>(menuButton));
         EXPECT_FALSE(QBTClipContainer::create<QBTMenuBackgroundClipContainer>()->clip());
         EXPECT_EQ(QBTClipContainer::create<QBTSingleClipContainer>()->name(), QStringLiteral("Item"));
     }
