@@ -22,6 +22,7 @@
 #include "QBTTextStyleDescriptor.h"
 #include "VivuTiledPatch.h"
 #include "ZWFontConfiguration.h"
+#include "ZWLog.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -140,6 +141,7 @@ void printSummary(const PlinthBenchReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    ZWLogSetStandardErrorEnabled(false);
     ZWFontConfiguration::useApplicationConfiguration();
     QBTElementsRegisterTypes();
     return PlinthBenchMain(argc, argv, printSummary);
