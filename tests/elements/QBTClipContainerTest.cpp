@@ -8,6 +8,7 @@
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMenuItemClipContainer.h"
 #include "QBTShadow.h"
+#include "QBTPatternClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTTrack.h"
 #include "PlinthTestSupport.h"
@@ -228,10 +229,10 @@ TEST_F(ClipContainer, SettingTheElementRetiresTheOldOneAndAdoptsTheNew)
 TEST_F(ClipContainer, DefaultElementsComeFromRegisteredClasses)
 {
     {
-        // The button is registered with the elements; the pattern element is not: no default element.
-        const auto menuButton = QBTClipContainer::create<QBTMenuItemClipContainer>()->clip();
-        EXPECT_TRUE(std::dynamic_pointer_cast<QBTButtonClip>(menuButton));
-        EXPECT_FALSE(QBTClipContainer::create<QBTMenuBackgroundClipContainer>()->clip());
+        // Both default elements are registered: menu items get a button, menu backgrounds a pattern.
+        EXPECT_TRUE(std::dynamic_pointer_cast<QBTButtonClip>(QBTClipContainer::create<QBTMenuItemClipContainer>()->clip()));
+        EXPECT_TRUE(std::dynamic_pointer_cast<QBTPatternClip>(
+            QBTClipContainer::create<QBTMenuBackgroundClipContainer>()->clip()));
         EXPECT_EQ(QBTClipContainer::create<QBTSingleClipContainer>()->name(), QStringLiteral("Item"));
     }
     ScopedClassAlias button(QBTMenuItemClipContainer::kButtonClipClassName, TestClip::staticClassInfo());
