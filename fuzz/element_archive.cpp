@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(element)) {
             clip->setShadowFilterEnabled(true);
             clip->setBlurFilterEnabled(true); // places the archived filters too
+            clip->applySuggestedLayoutSize(QSizeF(60, 40), 5);
+            clip->applyLayoutFrame(QRectF(2, 4, 60, 40));
         }
         VivuRenderPatchRegionToPixelBuffer(*screen, QRectF(0, 0, 64, 48), QVariant(), nullptr, &error);
         if (const auto image = std::dynamic_pointer_cast<VivuImageElement>(element))

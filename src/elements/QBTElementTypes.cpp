@@ -3,6 +3,7 @@
 #include "QBTBackgroundShapeFilterNode.h"
 #include "QBTCardClip.h"
 #include "QBTClipBaseElement.h"
+#include "QBTButtonClip.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTMenuBackgroundClipContainer.h"
@@ -48,6 +49,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    registry.registerClass<QBTButtonClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();

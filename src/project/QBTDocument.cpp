@@ -256,7 +256,7 @@ QStringList QBTDocument::fontFamiliesSupportedByExportTarget() const
     QStringList families;
     for (const QString& family : ZWFontConfiguration::availableFontFamilies()) {
         // The family's plain face (no traits, normal weight) must exist and be usable by the export.
-        if (!ZWFontConfiguration::faceWithFamilyName(family))
+        if (!ZWFontConfiguration::faceWithFamilyAndTraits(family, 0))
             continue;
         if (check && check(family))
             families.append(family);
