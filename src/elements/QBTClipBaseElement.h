@@ -441,6 +441,11 @@ public:
     };
     ExportScratch& exportScratch() { return m_exportScratch; }
     const ExportScratch& exportScratch() const { return m_exportScratch; }
+    // A target's preflight starts here: no image asset and no temporary file recorded.
+    void resetImageAssetsForExport();
+    // Hands every recorded image asset (variant → temporary file) to the exporter under its name, then
+    // forgets the records and deletes the temporary files (a failed deletion is ignored).
+    void _flushImageAssetsToExporter(QBTAppExporter* exporter);
 
 protected:
     // The container and its screen, when they implement the interfaces; none otherwise.

@@ -4,6 +4,7 @@
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
+#include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMenuItemClipContainer.h"
 #include "QBTTextFieldClip.h"
@@ -44,6 +45,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTClipContainerGroup>();
     registry.registerClass<QBTClipContainer>();
     registry.registerClass<QBTSingleClipContainer>();
