@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -29,10 +31,29 @@ namespace {
 constexpr double kWidth = 4000;
 constexpr double kHeight = 3000;
 
+// A picture with the statistics of a photograph: smooth colour gradients with grain (a fixed pseudo-random
+// sequence, so every run writes the same bytes). A flat pattern would make the baseline's PNG encoding
+// nearly free and measure the encoder's entropy coding instead of the export.
 KMPixelBufferRef benchPicture()
 {
-    return KMPatternCreateCheckerboardWithTileSizeAndColors(50, KMSizeMake(kWidth, kHeight),
-                                                            KMRGBAMake(0.9, 0.2, 0.1, 1), KMRGBAMake(0.1, 0.3, 0.8, 1));
+    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, uint32_t(kWidth), uint32_t(kHeight), kKMPixelFormat_RGBA8, nullptr);
+    size_t rowBytes = 0;
+    auto* rows = static_cast<uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, nullptr));
+    uint32_t seed = 12345;
+    for (uint32_t y = 0; y < uint32_t(kHeight); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + y * rowBytes);
+        for (uint32_t x = 0; x < uint32_t(kWidth); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            const auto channel = [grain](double value) { return uint32_t(std::clamp(int(value) + grain, 0, 255)); };
+            const uint32_t r = channel(255.0 * x / kWidth);
+            const uint32_t g = channel(255.0 * y / kHeight);
+            const uint32_t b = channel(128.0 + 100.0 * std::sin((x + y) / 300.0));
+            row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    KMPixelBufferUnlockPixels(buffer);
+    return buffer;
 }
 
 bool writeAndRemove(QBTAppExporter& exporter, KMPixelBufferRef picture)
