@@ -3,6 +3,7 @@
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthProjectArchiveTestSupport.h"
+#include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTBlurFilterNode.h"
 #include "QBTCustomInteractEventAction.h"
@@ -754,6 +755,34 @@ TEST_F(ImageClipTest, FlowTilesAreWrittenInOrderAndTheFlushLeavesNoFile)
     EXPECT_FALSE(image.clip->writeExportPixelBuffer(nullptr, QStringLiteral("photo"), &exporter));
     EXPECT_EQ(log.count(QStringLiteral("'photo': could not write pixbuf")), 1);
     EXPECT_TRUE(image.clip->exportScratch().imageAssetsWritten.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageClipTest, AHostileArchiveKeepsSoundValuesAndLaysOut)
+{
+    QFile file(PlinthFixturePath(QStringLiteral("hostile/element_archive/image-hostile-values.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto clip = std::dynamic_pointer_cast<QBTImageClip>(PlinthUnarchive(file.readAll()));
+    ASSERT_TRUE(clip);
+    // Values of the wrong kind keep a new element's.
+    EXPECT_TRUE(clip->elementShadow());
+    EXPECT_FALSE(clip->scriptedImageEffect());
+    EXPECT_FALSE(clip->contentUpdateSourceDataSlot());
+    EXPECT_TRUE(clip->contentUpdateSourceDataSlotName().isNull());
+    EXPECT_FALSE(clip->didCenterAnchorPoint());
+
+    auto screen = std::make_shared<VivuTiledPatch>();
+    screen->setCanvasSize(QSizeF(64, 48));
+    screen->addLayer(clip);
+    clip->applySuggestedLayoutSize(QSizeF(40, 30), QBTMobileScreenFormat(11));
+    clip->applyLayoutFrame(QRectF(4, 5, 40, 30));
+    const QTransform root = NSAffineTransformFromKMTransform3D(transformOf(clip->rootNullLayer())->transform3D());
+    for (const double v : {root.m11(), root.m22(), root.dx(), root.dy()})
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_TRUE(renderRegion(*screen, QRectF(0, 0, 64, 48)));
 }
 
 } // namespace
