@@ -60,6 +60,16 @@ VivuLayerTransformNode* transformOf(const VivuLayerPtr& layer)
     return layer ? dynamic_cast<VivuLayerTransformNode*>(layer->transformNode().get()) : nullptr;
 }
 
+// The picture of the sub-patch: its last bitmap layer.
+VivuLayerPtr lastBitmapLayer(const QList<VivuLayerPtr>& layers)
+{
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        if (std::dynamic_pointer_cast<VivuBitmapLayer>(*it))
+            return *it;
+    }
+    return nullptr;
+}
+
 QString layerNames(const QList<VivuLayerPtr>& layers)
 {
     QStringList names;
@@ -275,12 +285,7 @@ void QBTImageClip::setupOwnedLayersIfNeeded()
                   ZWFormat(QStringLiteral("'%@' (%@)"), last->name(), last->className()));
     }
     if (!ownedLayerForRole(kBaseBitmapLayerRole)) {
-        VivuLayerPtr bitmap;
-        for (auto it = layers.crbegin(); it != layers.crend() && !bitmap; ++it) {
-            if (std::dynamic_pointer_cast<VivuBitmapLayer>(*it))
-                bitmap = *it;
-        }
-        if (bitmap)
+        if (const VivuLayerPtr bitmap = lastBitmapLayer(layers))
             setOwnedLayer(bitmap, kBaseBitmapLayerRole);
         else
             ZWLog(QStringLiteral("** %s, clip '%@': no bitmap layer"), ZW_METHOD_NAME, name());
@@ -296,16 +301,9 @@ std::shared_ptr<VivuLayer> QBTImageClip::baseBitmapLayer() const
 std::shared_ptr<VivuImageSourceNode> QBTImageClip::imageSourceNode() const
 {
     VivuLayerPtr bitmap = baseBitmapLayer();
-    if (!bitmap) {
-        // Before the roles are registered (while decoding), the last bitmap layer is the picture.
-        if (const std::shared_ptr<VivuPatch> patch = subpatch()) {
-            const QList<VivuLayerPtr>& layers = patch->layers();
-            for (auto it = layers.crbegin(); it != layers.crend() && !bitmap; ++it) {
-                if (std::dynamic_pointer_cast<VivuBitmapLayer>(*it))
-                    bitmap = *it;
-            }
-        }
-    }
+    // Before the roles are registered (while decoding), the last bitmap layer is the picture.
+    if (const std::shared_ptr<VivuPatch> patch = subpatch(); !bitmap && patch)
+        bitmap = lastBitmapLayer(patch->layers());
     return bitmap ? std::dynamic_pointer_cast<VivuImageSourceNode>(bitmap->sourceNode()) : nullptr;
 }
 
@@ -780,25 +778,26 @@ QList<std::shared_ptr<ZWKMPixelBuffer>> QBTImageClip::createFlowTilePixelBuffers
     return renderer.renderTilesInFlowDirection();
 }
 
-void QBTImageClip::recordWrittenPicture(const QString& tempPath, const QString& assetName)
+bool QBTImageClip::writeAndRecordPicture(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter)
 {
+    QString tempPath;
+    ZWError error;
+    if (!buffer || !exporter || !exporter->writePixelBuffer(buffer, false, &tempPath, &error))
+        return false;
     ExportScratch& scratch = exportScratch();
     scratch.temporaryFiles.append(tempPath);
     const QString variant = ZWFormat(QStringLiteral("%@_universal"), QFileInfo(tempPath).suffix());
     scratch.imageAssetsWritten.insert(assetName, QVariantMap{{variant, tempPath}});
+    return true;
 }
 
 bool QBTImageClip::writeExportPixelBuffer(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter)
 {
-    QString tempPath;
-    ZWError error;
-    if (!exporter || !exporter->writePixelBuffer(buffer, false, &tempPath, &error)) {
-        ZWLog(QStringLiteral("** %s, '%@': could not write pixbuf: %p"), ZW_METHOD_NAME, name(),
-              static_cast<const void*>(buffer));
-        return false;
-    }
-    recordWrittenPicture(tempPath, assetName);
-    return true;
+    if (writeAndRecordPicture(buffer, assetName, exporter))
+        return true;
+    ZWLog(QStringLiteral("** %s, '%@': could not write pixbuf: %p"), ZW_METHOD_NAME, name(),
+          static_cast<const void*>(buffer));
+    return false;
 }
 
 QStringList QBTImageClip::writeFlowTiles(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles, const QString& assetName,
@@ -807,15 +806,10 @@ QStringList QBTImageClip::writeFlowTiles(const QList<std::shared_ptr<ZWKMPixelBu
     QStringList written;
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         const QString tileName = ZWFormat(QStringLiteral("%@_flowtile%ld"), assetName, qint64(i));
-        QString tempPath;
-        ZWError error;
-        if (!exporter || !tiles[i] ||
-            !exporter->writePixelBuffer(tiles[i]->kmPixelBuffer(), false, &tempPath, &error)) {
+        if (tiles[i] && writeAndRecordPicture(tiles[i]->kmPixelBuffer(), tileName, exporter))
+            written.append(tileName);
+        else
             ZWLog(QStringLiteral("** %s, '%@': could not write tile pixbuf"), ZW_METHOD_NAME, name());
-            continue;
-        }
-        recordWrittenPicture(tempPath, tileName);
-        written.append(tileName);
     }
     return written;
 }

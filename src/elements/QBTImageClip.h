@@ -206,7 +206,8 @@ private:
     void _disableMask();
     void _reenableMask();
     void _recreateImageFxFilterNodeInSubpatchIfNeeded();
-    void recordWrittenPicture(const QString& tempPath, const QString& assetName);
+    // Writes the picture to a temporary PNG file and records it under the asset name; false on failure.
+    bool writeAndRecordPicture(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter);
 
     quint64 m_cropMode = QBTCropModeBoth;
     double m_minFrameAspectRatioInCrop = 0;
