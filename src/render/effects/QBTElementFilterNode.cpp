@@ -81,7 +81,7 @@ std::shared_ptr<ZWXSurfacePool> QBTElementFilterNode::surfacePool() const
     return patch ? patch->surfacePool() : nullptr;
 }
 
-KMSurfaceRef QBTElementFilterNode::clearedOutputSurface(const QRectF& region, bool tileSized) const
+KMSurfaceRef QBTElementFilterNode::clearedOutputSurface(const QRectF& region, bool tileSized, bool clear) const
 {
     KMSurfaceRef surface = nullptr;
     const auto* tiled = dynamic_cast<const VivuTiledPatch*>(owner());
@@ -95,7 +95,8 @@ KMSurfaceRef QBTElementFilterNode::clearedOutputSurface(const QRectF& region, bo
         ZWLog(QStringLiteral("** %s ('%@'): no surface for the tile"), ZW_METHOD_NAME, name());
         return nullptr;
     }
-    KMSurfaceClear(surface);
+    if (clear)
+        KMSurfaceClear(surface);
     return surface;
 }
 

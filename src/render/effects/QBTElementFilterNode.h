@@ -46,8 +46,9 @@ protected:
     // The owner's canvas, or the zero rectangle without an owner.
     QRectF ownerCanvasRect() const;
     // A cleared surface for the tile: the owner's tile surface when `tileSized`, else one of the
-    // region's size; none (logged) when the pool has none.
-    KMSurfaceRef clearedOutputSurface(const QRectF& region, bool tileSized) const;
+    // region's size; none (logged) when the pool has none. With `clear` false its pixels are left as
+    // they are, for a caller that replaces every one of them.
+    KMSurfaceRef clearedOutputSurface(const QRectF& region, bool tileSized, bool clear = true) const;
     // The surface as a tile object (the pool keeps it), stamped with the current reference time.
     static QVariant tileObjectForSurface(KMSurfaceRef surface);
     // Draws the part `textureRect` (texture coordinates) of the texture over `position` of the surface;

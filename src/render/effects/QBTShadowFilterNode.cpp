@@ -24,52 +24,70 @@ QBTShadowFilterNode::~QBTShadowFilterNode()
 
 void QBTShadowFilterNode::dropBlurredShadow()
 {
-    KMSurfaceRelease(m_blurred.surface);
+    const std::shared_ptr<ZWXSurfacePool> pool = m_blurred.pool.lock();
+    for (KMSurfaceRef surface : {m_blurred.shape, m_blurred.surface}) {
+        if (!surface)
+            continue;
+        if (pool)
+            pool->returnSurfaceToPool(surface);
+        KMSurfaceRelease(surface);
+    }
     m_blurred = BlurredShadow();
+}
+
+bool QBTShadowFilterNode::inputIsKeptInput(KMTextureRef input, int width, int height) const
+{
+    if (!m_blurred.shape || width <= 0 || height <= 0)
+        return false;
+    size_t inputRowBytes = 0, keptRowBytes = 0;
+    const uint8_t* inputPixels = KMTextureGetPixels(input, &inputRowBytes);
+    const uint8_t* kept = KMSurfaceGetPixels(m_blurred.shape, &keptRowBytes);
+    const int b = int(m_blurred.blur);
+    if (!inputPixels || !kept || int(KMSurfaceGetWidth(m_blurred.shape)) < b + width ||
+        int(KMSurfaceGetHeight(m_blurred.shape)) < b + height)
+        return false;
+    for (int y = 0; y < height; ++y) {
+        if (std::memcmp(inputPixels + size_t(y) * inputRowBytes, kept + size_t(y + b) * keptRowBytes + size_t(b) * 4,
+                        size_t(width) * 4) != 0)
+            return false;
+    }
+    return true;
 }
 
 KMSurfaceRef QBTShadowFilterNode::blurredShadow(KMTextureRef input, const QSizeF& tile, double blur,
                                                 const std::array<double, 4>& colour, const QSizeF& padded)
 {
-    // The input's pixels under the tile, row by row.
-    QByteArray pixels;
-    size_t rowBytes = 0;
-    const uint8_t* base = KMTextureGetPixels(input, &rowBytes);
     const int width = std::min(int(tile.width()), int(KMTextureGetWidth(input)));
     const int height = std::min(int(tile.height()), int(KMTextureGetHeight(input)));
-    if (base && width > 0 && height > 0) {
-        pixels.resize(qsizetype(width) * height * 4);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(pixels.data() + qsizetype(y) * width * 4, base + size_t(y) * rowBytes, size_t(width) * 4);
-    }
-    if (m_blurred.surface && !pixels.isEmpty() && m_blurred.inputPixels == pixels && m_blurred.tile == tile &&
-        m_blurred.blur == blur && m_blurred.colour == colour)
+    if (m_blurred.surface && m_blurred.tile == tile && m_blurred.blur == blur && m_blurred.colour == colour &&
+        inputIsKeptInput(input, width, height))
         return m_blurred.surface;
 
     dropBlurredShadow();
     const std::shared_ptr<ZWXSurfacePool> pool = surfacePool();
-    KMSurfaceRef shape = pool ? pool->surfaceWithSize(padded) : nullptr;
-    KMSurfaceRef blurred = shape ? KMSurfaceCreate(uint32_t(padded.width()), uint32_t(padded.height()), kKMPixelFormat_RGBA8)
-                                 : nullptr;
-    if (blurred) {
-        // The input replaces the middle; only the margin around it is cleared.
-        const double w = padded.width(), h = padded.height();
-        for (const KMRect& margin : {KMRectMake(0, 0, w, blur), KMRectMake(0, blur + tile.height(), w, h - blur - tile.height()),
-                                     KMRectMake(0, blur, blur, tile.height()),
-                                     KMRectMake(blur + tile.width(), blur, w - blur - tile.width(), tile.height())}) {
-            if (margin.w > 0 && margin.h > 0)
-                KMSurfaceClearRegionWithRGBA(shape, margin, KMZeroRGBA);
-        }
-        drawTexture(shape, input, QRectF(QPointF(blur, blur), tile), textureRectForSize(input, tile), 0);
-        ZWXRenderContext renderContext;
-        renderContext.setKMTexture(KMSurfaceGetTexture(shape), 0);
-        renderContext.setDoubleValue(blur, ZWXStandardParamName(kZWXStandardParamKind_Slider, 0));
-        renderContext.setRGBAValue(colour, ZWXStandardParamName(kZWXStandardParamKind_Color, 0));
-        renderTreeInto(blurred, padded, renderContext); // covers the whole surface
-        m_blurred = BlurredShadow{pixels, tile, blur, colour, blurred};
-    }
-    if (shape)
+    if (!pool)
+        return nullptr;
+    KMSurfaceRef shape = pool->surfaceWithSize(padded);
+    KMSurfaceRef blurred = shape ? pool->surfaceWithSize(padded) : nullptr;
+    if (!blurred) {
         pool->returnSurfaceToPool(shape);
+        return nullptr;
+    }
+    // The input replaces the middle; only the margin around it is cleared.
+    const double w = padded.width(), h = padded.height();
+    for (const KMRect& margin : {KMRectMake(0, 0, w, blur), KMRectMake(0, blur + tile.height(), w, h - blur - tile.height()),
+                                 KMRectMake(0, blur, blur, tile.height()),
+                                 KMRectMake(blur + tile.width(), blur, w - blur - tile.width(), tile.height())}) {
+        if (margin.w > 0 && margin.h > 0)
+            KMSurfaceClearRegionWithRGBA(shape, margin, KMZeroRGBA);
+    }
+    drawTexture(shape, input, QRectF(QPointF(blur, blur), tile), textureRectForSize(input, tile), 0);
+    ZWXRenderContext renderContext;
+    renderContext.setKMTexture(KMSurfaceGetTexture(shape), 0);
+    renderContext.setDoubleValue(blur, ZWXStandardParamName(kZWXStandardParamKind_Slider, 0));
+    renderContext.setRGBAValue(colour, ZWXStandardParamName(kZWXStandardParamKind_Color, 0));
+    renderTreeInto(blurred, padded, renderContext); // covers the whole surface
+    m_blurred = BlurredShadow{KMSurfaceRetain(shape), tile, blur, colour, KMSurfaceRetain(blurred), pool};
     return blurred;
 }
 
@@ -80,12 +98,21 @@ void QBTShadowFilterNode::setShadow(const ZWShadowPtr& shadow)
 
 QVariant QBTShadowFilterNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap&)
 {
-    KMSurfaceRef output = clearedOutputSurface(region, false);
+    // The output is cleared unless a shadow that covers it replaces every pixel.
+    KMSurfaceRef output = clearedOutputSurface(region, false, false);
     if (!output)
         return QVariant();
+    bool cleared = false;
+    const auto clearOutput = [&] {
+        if (!cleared)
+            KMSurfaceClear(output);
+        cleared = true;
+    };
     KMTextureRef input = upstreamTexture();
-    if (!input)
+    if (!input) {
+        clearOutput();
         return tileObjectForSurface(output);
+    }
     rendererMakingItIfNeeded();
 
     const QSizeF tile = region.size();
@@ -102,12 +129,19 @@ QVariant QBTShadowFilterNode::renderTileRegion(const QRectF& region, const QList
         const QRectF shadowRect = QRectF(QPointF(offset.width(), offset.height()), tile).adjusted(-b, -b, b, b);
         const QSizeF padded(std::ceil(shadowRect.width()), std::ceil(shadowRect.height()));
         if (KMSurfaceRef blurred = blurredShadow(input, tile, b, c, padded)) {
-            // Over the cleared tile "over" is a copy: a shadow that covers the tile replaces its pixels.
-            const bool coversTile = std::abs(offset.width()) <= b && std::abs(offset.height()) <= b;
+            // A shadow over every pixel of the output is copied in, replacing what the surface held;
+            // else the output is cleared and the shadow drawn over it.
+            const bool coversOutput = shadowRect.contains(
+                QRectF(0, 0, KMSurfaceGetWidth(output), KMSurfaceGetHeight(output)));
+            if (coversOutput)
+                cleared = true;
+            else
+                clearOutput();
             drawTexture(output, KMSurfaceGetTexture(blurred), shadowRect,
-                        textureRectForSize(KMSurfaceGetTexture(blurred), padded), coversTile ? 0 : 1);
+                        textureRectForSize(KMSurfaceGetTexture(blurred), padded), coversOutput ? 0 : 1);
         }
     }
+    clearOutput();
     drawTexture(output, input, QRectF(QPointF(0, 0), tile), inputPart, 1);
     return tileObjectForSurface(output);
 }

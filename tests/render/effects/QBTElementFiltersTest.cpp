@@ -508,6 +508,46 @@ TEST(QBTShadowFilterNode, NoShadowOrAnInvisibleColourShowsTheInputAlone)
     }
 }
 
+// Surfaces come back from the pool with the pixels of their last use; the shadow's output, its framed
+// input and its blurred shadow are then filled anew, and a changed input is blurred again. Each render
+// is compared with the same render in a new patch (nothing kept, nothing pooled).
+TEST(QBTShadowFilterNode, PooledSurfacesAndAChangedInputGiveTheRenderOfANewNode)
+{
+    const auto freshRender = [](const QRectF& content, const ZWShadowPtr& shadow) {
+        FilterFixture<QBTShadowFilterNode> fresh(QSizeF(64, 64), content);
+        fresh.filter->setShadow(shadow);
+        return fresh.evaluate(QRectF(0, 0, 64, 64));
+    };
+    const QRectF first(20, 20, 10, 10), moved(30, 12, 14, 8);
+    // Offsets inside the blur cover the output with the shadow; one beyond it leaves the output cleared.
+    for (const QSizeF& offset : {QSizeF(0, 3), QSizeF(9, -7)}) {
+        SCOPED_TRACE(offset.width());
+        const auto shadow = ZWShadow::create(ZWColor::colorWithRGBA_sRGB(0, 0.2, 0, 0.8), offset, 4);
+        FilterFixture<QBTShadowFilterNode> f(QSizeF(64, 64), first);
+        f.filter->setShadow(shadow);
+        {
+            KMSurfaceAccessScope access;
+            const auto pool = f.patch->surfacePool();
+            QList<KMSurfaceRef> dirty;
+            for (const QSizeF& size : {QSizeF(64, 64), QSizeF(72, 72), QSizeF(72, 72)}) {
+                dirty.append(pool->surfaceWithSize(size));
+                KMSurfaceClearRegionWithRGBA(dirty.last(), KMRectMake(0, 0, size.width(), size.height()),
+                                             KMRGBAMake(0, 0, 1, 1));
+            }
+            for (KMSurfaceRef surface : dirty)
+                pool->returnSurfaceToPool(surface);
+        }
+        EXPECT_TRUE(*f.evaluate(QRectF(0, 0, 64, 64)) == *freshRender(first, shadow));
+        EXPECT_EQ(f.filter->treeRenderCount(), 1);
+
+        f.source->rect = moved;
+        f.source->setNeedsRender();
+        f.filter->setNeedsRender();
+        EXPECT_TRUE(*f.evaluate(QRectF(0, 0, 64, 64)) == *freshRender(moved, shadow));
+        EXPECT_EQ(f.filter->treeRenderCount(), 2);
+    }
+}
+
 // --- all filters
 
 TEST(QBTElementFilters, WithoutAnInputTheTileIsCleared)
