@@ -213,7 +213,8 @@ public:
     virtual bool allowLayoutToModifyHeightOnAndroid() const { return true; }
     virtual bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const { return true; }
     virtual bool shouldExportWithExporter(QBTAppExporter* exporter) const { return true; }
-    // The iOS screen writer brackets its collection of the element's frames for every format with these.
+    // Every screen writer (iOS and Android) brackets its collection of the element's frames for every
+    // format with these, so a pass never sees what an earlier pass measured.
     virtual void enterLayoutFramePassForExporter(QBTAppExporter* exporter) {}
     virtual void exitLayoutFramePassForExporter(QBTAppExporter* exporter) {}
     // The layout frame at its origin inside the enclosing boxes; `associatedData` is left alone.
