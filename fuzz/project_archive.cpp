@@ -1,12 +1,14 @@
 // Project graphs read from project packages: any input decodes to a graph (or to nothing) without
-// crashing, reading beyond its data or outside the package folder; a decoded graph answers its lookups,
+// crashing, reading beyond its data or outside the package folder; a decoded graph answers its lookups
+// (screens their orderings, links and actions, and lay out in their format),
 // its nodes can be copied and deleted, and it can be written again.
 //
 //   fuzz_project_archive -max_len=65536 corpus tests/golden/archives/project tests/fixtures/hostile/project_archive
 
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
-#include "QBTProjectTypes.h"
+#include "QBTFragment.h"
+#include "QBTScreenTypes.h"
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
 #include "ZWLog.h"
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTemporaryDir package;
     static const bool ready = [] {
         ZWLogSetStandardErrorEnabled(false);
-        QBTProjectRegisterTypes();
+        QBTScreensRegisterTypes();
         return true;
     }();
     (void)ready;
@@ -38,8 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root->firstLaunchFragment();
         root->scrollTriggerGuides();
     }
-    for (const TBNNodePtr& node : graph->nodeEnumerator())
+    for (const TBNNodePtr& node : graph->nodeEnumerator()) {
         node->copyObject();
+        if (auto* screen = dynamic_cast<QBTFragment*>(node.get())) {
+            screen->displayOrderedClipContainers();
+            screen->layoutOrderedClips();
+            screen->linkedFragments();
+            screen->fragmentsWithForwardLinksHere();
+            screen->publishedCustomInteractEventActions();
+            screen->visibleScreenGuidesIncludingGridForScreenFormat(screen->defaultScreenFormat());
+            screen->applyScreenFormat(screen->screenFormatInEditing());
+        }
+    }
     VivuKeyedArchiver archiver(nullptr, package.path());
     archiver.encodeObject(graph, QStringLiteral("root"));
     archiver.finishEncoding();

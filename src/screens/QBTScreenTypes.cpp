@@ -1,0 +1,15 @@
+#include "QBTScreenTypes.h"
+
+#include "QBTAppPatch.h"
+#include "QBTFragment.h"
+#include "QBTFragmentStartScreenMaker.h"
+#include "QBTProjectTypes.h"
+#include "ZWClassRegistry.h"
+
+void QBTScreensRegisterTypes()
+{
+    QBTProjectRegisterTypes();
+    ZWClassRegistry::shared().registerClass<QBTFragment>();
+    if (!QBTAppPatch::startScreenMaker())
+        QBTAppPatch::setStartScreenMaker(std::make_shared<QBTFragmentStartScreenMaker>());
+}
