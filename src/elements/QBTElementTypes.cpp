@@ -1,14 +1,18 @@
 #include "QBTElementTypes.h"
 
 #include "QBTBackgroundShapeFilterNode.h"
+#include "QBTCardClip.h"
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
+#include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
+#include "QBTPatternClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTTrack.h"
+#include "QBTVideoClip.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
 #include "QBTFragmentGridDescriptor.h"
@@ -46,6 +50,10 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
     registry.registerClass<QBTImageClip>();
+    registry.registerClass<QBTPatternClip>();
+    registry.registerClass<QBTCardClip>();
+    registry.registerClass<QBTVideoClip>();
+    registry.registerClass<QBTMapViewClip>();
     registry.registerClass<QBTClipContainerGroup>();
     registry.registerClass<QBTClipContainer>();
     registry.registerClass<QBTSingleClipContainer>();

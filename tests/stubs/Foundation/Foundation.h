@@ -52,6 +52,7 @@ __attribute__((objc_root_class))
 - (id)copy;
 - (id)mutableCopy;
 @property (readonly, copy) NSString *description;
+- (BOOL)respondsToSelector:(SEL)selector;
 @end
 
 typedef NSUInteger NSStringEncoding;
@@ -84,6 +85,7 @@ void NSLog(NSString *format, ...);
 @end
 
 @interface NSError : NSObject
+@property (readonly) NSString *localizedDescription;
 @end
 
 @interface NSArray<ObjectType> : NSObject <NSCopying, NSMutableCopying, NSFastEnumeration>
@@ -128,6 +130,29 @@ typedef NSUInteger NSJSONWritingOptions;
 
 @interface NSLocale : NSObject
 + (NSArray<NSString *> *)preferredLanguages;
+@end
+
+typedef struct dispatch_queue_s *dispatch_queue_t;
+dispatch_queue_t dispatch_get_main_queue(void);
+void dispatch_async(dispatch_queue_t queue, void (^block)(void));
+
+@interface NSURL : NSObject
+@end
+
+@interface NSBundle : NSObject
++ (NSBundle *)mainBundle;
+- (NSURL *)URLForResource:(NSString *)name withExtension:(NSString *)extension;
+@end
+
+typedef NSString *NSNotificationName;
+
+@interface NSNotification : NSObject
+@end
+
+@interface NSNotificationCenter : NSObject
++ (NSNotificationCenter *)defaultCenter;
+- (void)addObserver:(id)observer selector:(SEL)selector name:(NSNotificationName)name object:(id)object;
+- (void)removeObserver:(id)observer name:(NSNotificationName)name object:(id)object;
 @end
 
 #endif

@@ -17,4 +17,8 @@ public class Context {
     public SharedPreferences getSharedPreferences(String name, int mode) {
         return mPreferences.computeIfAbsent(name, n -> new SharedPreferences());
     }
+
+    public String getPackageName() {
+        return "stub";
+    }
 }
