@@ -45,6 +45,7 @@ declare -A READER_SOURCES=(
   [movie]="src/render/nodes/VivuMovieFile.cpp"
   [sound_file]="src/platform/foundation/ZWWAVFile.cpp src/render/nodes/VivuMovieFile.cpp"
   [image_source]="src/render/nodes/VivuImageSourceNode.cpp src/platform/vendril/KMPixelBufferIO.cpp"
+  [script_sandbox]="src/project/QBTScriptFileAccess.cpp src/platform/brevanejs/ZWJSBridge_KMSurface.cpp src/platform/brevanejs/ZWJSBridge_KMShader.cpp src/platform/brevanejs/ZWJSBridge_KMAccumulator.cpp"
 )
 
 # The hostile inputs a target starts from: tests/fixtures/hostile/<target>, or the folders named here.
