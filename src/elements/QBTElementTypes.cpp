@@ -6,6 +6,7 @@
 #include "QBTButtonClip.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
+#include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
@@ -50,6 +51,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
     registry.registerClass<QBTButtonClip>();
+    registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
