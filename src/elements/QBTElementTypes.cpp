@@ -7,6 +7,8 @@
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMenuItemClipContainer.h"
 #include "QBTTextFieldClip.h"
+#include "QBTDeviceStatusBarClip.h"
+#include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
@@ -44,6 +46,9 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    registry.registerClass<QBTDeviceChromeClip>();
+    registry.registerClass<QBTDeviceStatusBarClip>();
+    registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTClipContainerGroup>();
     registry.registerClass<QBTClipContainer>();
     registry.registerClass<QBTSingleClipContainer>();
