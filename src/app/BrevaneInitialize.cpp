@@ -3,6 +3,7 @@
 #include "KMPlatform.h"
 #include "QBTElementTypes.h"
 #include "QBTProjectTypes.h"
+#include "QBTScreenTypes.h"
 #include "VivuLayerEngineTypes.h"
 #include "VivuRenderSettings.h"
 #include "VivuRenderTypes.h"
@@ -16,7 +17,8 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     (void)options;
     (void)reserved;
     // Layer order: foundation, the application framework (with the rendering wrappers and effect
-    // trees), the layer engine, shapes and the render graph, then the elements and the project.
+    // trees), the layer engine, shapes and the render graph, then the elements, the project and the
+    // screens (which install the start-screen maker of new projects).
     ZWFoundationRegisterTypes();
     ZWBrevaneRegisterTypes();
     VivuLayerEngineRegisterTypes();
@@ -24,6 +26,7 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     VivuRenderRegisterTypes();
     QBTElementsRegisterTypes();
     QBTProjectRegisterTypes();
+    QBTScreensRegisterTypes();
     // Texts measure and draw with the application's fonts (and its mapping of platform font names).
     ZWFontConfiguration::useApplicationConfiguration();
 

@@ -149,6 +149,7 @@ public:
     void unlockPatch() override;
     // How long lockPatchForRender waits (1 second unless a test sets another).
     void setRenderLockWait(std::chrono::milliseconds wait) { m_renderLock->setWait(wait); }
+    const QBTPatchRenderLock& renderLock() const { return *m_renderLock; }
 
     // --- screen formats
     // Fixed-size screens (neither orientation) render at the custom size when both sides are above 0,

@@ -12,7 +12,9 @@ QBTProjectNodePtr QBTFragmentStartScreenMaker::makeStartScreen(const QString& na
         ZWLog(QStringLiteral("** %s: no multi-page screen class is registered"), ZW_METHOD_NAME);
         return nullptr;
     }
+    // What initWithName: gives: the name, and a patch named after it.
     screen->setName(name);
+    screen->tiledPatch()->setName(ZWFormat(QStringLiteral("Fragment patch '%@'"), name));
     return screen;
 }
 

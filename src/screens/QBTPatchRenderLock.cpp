@@ -6,6 +6,7 @@ bool QBTPatchRenderLock::tryLock()
 {
     if (m_holder.load() == std::this_thread::get_id())
         return false;
+    ++m_timedWaits;
     if (!m_mutex.try_lock_for(m_wait))
         return false;
     m_holder.store(std::this_thread::get_id());

@@ -19,10 +19,13 @@ public:
     void unlock();
 
     std::chrono::milliseconds wait() const { return m_wait; }
+    // How many attempts waited for the lock (attempts by the holding thread never wait).
+    int timedWaitCount() const { return m_timedWaits.load(); }
     void setWait(std::chrono::milliseconds wait) { m_wait = wait; }
 
 private:
     std::timed_mutex m_mutex;
     std::atomic<std::thread::id> m_holder{};
     std::chrono::milliseconds m_wait = kDefaultWait;
+    std::atomic<int> m_timedWaits{0};
 };

@@ -1,5 +1,6 @@
 #include "FragmentTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
+#include "PlinthTestSupport.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTAppPatchRootNode.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QThread>
 #include <atomic>
 
@@ -124,6 +126,7 @@ TEST_F(Fragment, CopyTakesTheDefaultFormatAndRepointsGuideRules)
     auto guide = QBTScreenGuide::screenGuideParallelToXAxisAtPosition(100, 18);
     screen->addScreenGuide(guide);
     auto rule = std::make_shared<QBTLayoutRule>();
+    rule->setConstrainer(QBTLayoutConstrainerCustom);
     rule->setCustomConstrainer(guide);
     a->clip()->addLayoutRule(rule);
 
@@ -244,9 +247,6 @@ TEST_F(Fragment, ContainersOfOldProjectsMoveIntoTheDefaultGroups)
         screen->addElement(QString::fromLatin1(name));
     screen->containers[1]->clipsAndGaps()[0]->setFollowsLayoutFlow(true);
     screen->containers[3]->clipsAndGaps()[0]->setFollowsLayoutFlow(true);
-    // A container without entries counts as outside the flow.
-    screen->containers.insert(2, QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("empty")));
-    screen->containers.removeAt(2);
 
     auto decoded = PlinthRoundTrip<ListFragment>(screen);
     ASSERT_TRUE(decoded);
@@ -255,6 +255,7 @@ TEST_F(Fragment, ContainersOfOldProjectsMoveIntoTheDefaultGroups)
     EXPECT_EQ(namesOf(decoded->clipContainerGroups()[1]->contents()), QStringList({"d", "b"}));
     EXPECT_EQ(namesOf(decoded->clipContainerGroups()[2]->contents()), QStringList({"c", "e"}));
 
+    // A container without entries counts as outside the flow.
     auto withEmpty = makeScreen();
     withEmpty->containers = {QBTClipContainer::create<QBTClipContainer>(QStringLiteral("bare")),
                              QBTClipContainer::create<QBTClipContainer>(QStringLiteral("last"))};
@@ -522,13 +523,12 @@ TEST_F(Fragment, RenderLock)
     auto screen = makeScreen();
     screen->setRenderLockWait(std::chrono::milliseconds(20));
     ASSERT_TRUE(screen->lockPatchForRender());
-    // On the holding thread a second attempt fails at once; the wait is long enough to tell.
-    screen->setRenderLockWait(std::chrono::milliseconds(60000));
-    const auto start = std::chrono::steady_clock::now();
+    const int waitsBefore = screen->renderLock().timedWaitCount();
+    // On the holding thread a second attempt fails at once, without waiting.
     EXPECT_FALSE(screen->lockPatchForRender());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    screen->setRenderLockWait(std::chrono::milliseconds(20));
+    EXPECT_EQ(screen->renderLock().timedWaitCount(), waitsBefore);
 
+    // Another thread waits (the injected time) and fails.
     std::atomic<int> otherThread{-1};
     std::unique_ptr<QThread> thread(QThread::create([&] {
         otherThread = screen->lockPatchForRender() ? 1 : 0;
@@ -538,8 +538,18 @@ TEST_F(Fragment, RenderLock)
     thread->start();
     thread->wait();
     EXPECT_EQ(otherThread.load(), 0);
+    EXPECT_EQ(screen->renderLock().timedWaitCount(), waitsBefore + 1);
 
+    // Released, it is free for the other thread again, and stays free afterwards.
     screen->unlockPatch();
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        otherThread = screen->lockPatchForRender() ? 1 : 0;
+        if (otherThread == 1)
+            screen->unlockPatch();
+    }));
+    second->start();
+    second->wait();
+    EXPECT_EQ(otherThread.load(), 1);
     EXPECT_TRUE(screen->lockPatchForRender());
     screen->unlockPatch();
 }
@@ -615,8 +625,66 @@ TEST_F(Fragment, ValuesOfTheWrongKindReadAsDefaults)
     EXPECT_TRUE(screen->screenGuides().isEmpty());
     ASSERT_TRUE(screen->baseGrid());
     EXPECT_TRUE(screen->gridDescsByScreenFormat().isEmpty());
-    EXPECT_EQ(screen->customCanvasSize(), QSizeF());
+    EXPECT_EQ(screen->customCanvasSize(), QSizeF(0, 0));
     EXPECT_TRUE(screen->displayOrderedClipContainers().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fragment, NewProjectsStartWithTheRegisteredMultiPageScreen)
+{
+    ZWLogCapture log;
+    ZWClassRegistry::shared().registerAlias(QStringLiteral("QBTSequenceFragment"), ListFragment::staticClassInfo());
+    CountingTagDocument document;
+    auto graph = QBTAppPatch::makeNewProjectGraph(&document);
+    auto start = std::dynamic_pointer_cast<ListFragment>(graph->nodeNamed(QStringLiteral("Start")));
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->owner(), graph.get());
+    EXPECT_EQ(start->tiledPatch()->document(), &document);
+    EXPECT_EQ(start->tiledPatch()->name(), QStringLiteral("Fragment patch 'Start'"));
+    // The base kind has no elements to apply and says so.
+    EXPECT_TRUE(log.contains(QStringLiteral("subclass must override")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fragment, ADamagedScreenInAProjectReadsWithDefaults)
+{
+    QFile file(PlinthFixturePath(QStringLiteral("hostile/project_archive/screen-wrong-kinds.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto graph = PlinthUnarchiveAs<QBTAppPatch>(file.readAll());
+    ASSERT_TRUE(graph);
+    auto screen = std::dynamic_pointer_cast<QBTFragment>(graph->nodeNamed(QStringLiteral("Broken")));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->defaultScreenFormat(), 18u);
+    // A fixed-size screen whose custom size no patch can take renders at its default format's size.
+    EXPECT_EQ(screen->renderSizeForFormat(4), QSizeF(750, 1334));
+    screen->applyScreenFormat(screen->defaultScreenFormat());
+    EXPECT_EQ(screen->tiledPatch()->canvasSize(), QSizeF(750, 1334));
+    EXPECT_EQ(screen->clipContainerGroups().size(), 1);
+    EXPECT_TRUE(screen->screenGuides().isEmpty());
+    EXPECT_TRUE(screen->gridDescsByScreenFormat().isEmpty());
+    EXPECT_FALSE(screen->defaultFocusClipContainer());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fragment, ArchiveFormatIsPinned)
+{
+    auto screen = std::make_shared<QBTFragment>(QStringLiteral("Home"));
+    screen->setUserNote(QStringLiteral("note"));
+    screen->setCustomCanvasSize(QSizeF(320, 480));
+    screen->addScreenGuide(QBTScreenGuide::screenGuideParallelToXAxisAtPosition(100, 18));
+    auto grid = std::make_shared<QBTFragmentGridDescriptor>();
+    grid->setNumberOfColumns(4);
+    screen->setOverrideGrid(grid, 17);
+    EXPECT_EQ(PlinthCheckArchiveGolden(QStringLiteral("screens/fragment"), screen), QString());
 }
 
 } // namespace
