@@ -42,6 +42,7 @@ const QList<QBTMobileScreenFormat>& formatCodes()
 class BenchLayoutFragment : public QBTFragment {
     ZW_OBJECT(BenchLayoutFragment, QBTFragment)
 public:
+    using QBTFragment::QBTFragment;
     QList<QBTClipContainerPtr> containers;
     QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
 };
