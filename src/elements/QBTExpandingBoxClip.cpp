@@ -17,6 +17,17 @@ void QBTExpandingBoxClip::defineProperties(ZWClassInfo& info)
         .archived("QBT::padding::right").whenMissing(2.0);
 }
 
+void QBTExpandingBoxClip::encodeWithCoder(ZWCoder& coder) const
+{
+    SuperClass::encodeWithCoder(coder);
+    encodeProperties(coder, staticClassInfo());
+}
+
+bool QBTExpandingBoxClip::initWithCoder(ZWCoder& coder)
+{
+    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
+
 QPointF QBTExpandingBoxClip::computedOffsetForChildrenWithFormat(QBTMobileScreenFormat format) const
 {
     const double ppp = QBTMobileScreenFormatPixelsPerPoint(format);

@@ -31,6 +31,9 @@ public:
     // y likewise from the top rule, a horizontal guide and the top padding.
     QPointF computedOffsetForChildrenWithFormat(QBTMobileScreenFormat format) const;
 
+    void encodeWithCoder(ZWCoder& coder) const override;
+    bool initWithCoder(ZWCoder& coder) override;
+
 private:
     double m_leftPaddingInPoints = 2;
     double m_rightPaddingInPoints = 2;
