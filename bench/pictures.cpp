@@ -14,6 +14,7 @@
 // as streaming encoders do; seeks decode from the key frame before their time) in a temporary folder.
 
 #include "PlinthBenchReporter.h"
+#include "PlinthFFmpegDecode.h"
 #include "VivuAVFMovieSourceNode.h"
 #include "VivuMovieFile.h"
 #include "VivuRenderTypes.h"
@@ -88,56 +89,27 @@ void PlainDecodeAndConvert(benchmark::State& state)
         state.SkipWithError("the ffmpeg tool could not make the movie");
         return;
     }
-    const QByteArray url = QByteArrayLiteral("file:") + benchmarkMovie().toUtf8();
     for (auto _ : state) {
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, url.constData(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(format, nullptr) < 0) {
+        std::vector<uint8_t> pixels;
+        SwsContext* scaler = nullptr;
+        int converted = 0;
+        const bool decoded = PlinthFFmpegDecodeEveryFrame(benchmarkMovie(), AVMEDIA_TYPE_VIDEO, 0, [&](const AVFrame& frame) {
+            const int width = frame.width, height = frame.height;
+            pixels.resize(size_t(width) * size_t(height) * 4);
+            scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(frame.format), width, height,
+                                          AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+            int strides[4] = {width * 4, 0, 0, 0};
+            sws_scale(scaler, frame.data, frame.linesize, 0, height, planes, strides);
+            ++converted;
+        });
+        sws_freeContext(scaler);
+        if (!decoded) {
             state.SkipWithError("the movie did not open");
             return;
         }
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
-        AVCodecContext* decoder = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
-        decoder->thread_count = 0;
-        avcodec_open2(decoder, codec, nullptr);
-        const int width = decoder->width, height = decoder->height;
-        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-        SwsContext* scaler = nullptr;
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        int converted = 0;
-        bool draining = false;
-        while (true) {
-            const int received = avcodec_receive_frame(decoder, frame);
-            if (received == 0) {
-                scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(frame->format), width, height,
-                                              AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-                uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-                int strides[4] = {width * 4, 0, 0, 0};
-                sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
-                ++converted;
-                continue;
-            }
-            if (received != AVERROR(EAGAIN) || draining)
-                break;
-            if (av_read_frame(format, packet) < 0) {
-                avcodec_send_packet(decoder, nullptr);
-                draining = true;
-                continue;
-            }
-            if (packet->stream_index == stream)
-                avcodec_send_packet(decoder, packet);
-            av_packet_unref(packet);
-        }
         benchmark::DoNotOptimize(pixels.data());
         state.counters["decoded"] = converted;
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        sws_freeContext(scaler);
-        avcodec_free_context(&decoder);
-        avformat_close_input(&format);
     }
 }
 

@@ -184,6 +184,17 @@ void formatsAndPaths()
     write(QStringLiteral("side_files"), QStringLiteral("pipe"), "p\np p\ns big 2000000\n");
     for (const char* path : {"a/b/file", "in/file", "absin/b/file", "out/secret", "a/b/c/top/b/file", "long", "loop", "pipe", "a//b", "../x"})
         write(QStringLiteral("path_confinement"), QString::fromLatin1(path).replace(QLatin1Char('/'), QLatin1Char('_')), path);
+
+    // Console lines that use what a project's sandbox offers.
+    write(QStringLiteral("script_sandbox"), QStringLiteral("surface.js"),
+          "var s = new KMSurface(8, 8); s.clear('#123456'); s.fillRect(1, 1, 4, 4, new KMShader('rgba(0, 255, 0, 0.5)'));\n"
+          "s.drawImage(s.toImage(), 2, 2, 3, 3); var acc = new KMAccumulator(); acc.add(s.toImage()); acc.average().width;\n");
+    write(QStringLiteral("script_sandbox"), QStringLiteral("over.js"),
+          "var a = new KMSurface(4, 4); a.clear(new Color(1, 0, 0, 0.5)); var s = new KMSurface(4, 4);\n"
+          "s.fillRect(0, 0, 4, 4, new KMShader([a.toImage(), a.toImage()])); s.toImage().height;\n");
+    write(QStringLiteral("script_sandbox"), QStringLiteral("files.js"),
+          "sys.print(project.displayName, sys.loadData(packagePath + '/data.json').length);\n"
+          "try { sys.loadData(packagePath + '/out/secret'); } catch (e) { console.error(e); }\n");
 }
 
 // Inputs read from packages and archives handed to exports: zip archives, element and project

@@ -43,7 +43,9 @@ declare -A READER_SOURCES=(
   [element_archive]="src/elements/QBTClipBaseElement.cpp"
   [project_archive]="src/layerengine/archive/VivuKeyedUnarchiver.cpp"
   [movie]="src/render/nodes/VivuMovieFile.cpp"
+  [sound_file]="src/platform/foundation/ZWWAVFile.cpp src/render/nodes/VivuMovieFile.cpp"
   [image_source]="src/render/nodes/VivuImageSourceNode.cpp src/platform/vendril/KMPixelBufferIO.cpp"
+  [script_sandbox]="src/project/QBTScriptFileAccess.cpp src/platform/brevanejs/ZWJSBridge_KMSurface.cpp src/platform/brevanejs/ZWJSBridge_KMShader.cpp src/platform/brevanejs/ZWJSBridge_KMAccumulator.cpp"
 )
 
 # The hostile inputs a target starts from: tests/fixtures/hostile/<target>, or the folders named here.
@@ -134,6 +136,16 @@ if command -v ffmpeg >/dev/null && [ -d "$FUZZ_DIR/seeds/movie" ]; then
     # shellcheck disable=SC2086
     ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=5:duration=0.6 -f lavfi -i sine=duration=0.6 \
       -shortest $codec "$FUZZ_DIR/seeds/movie/tiny.$extension" || true
+  done
+fi
+
+# Small sounds in the formats audio layers meet, made by the ffmpeg tool where it is.
+if command -v ffmpeg >/dev/null && [ -d "$FUZZ_DIR/seeds/sound_file" ]; then
+  for sound in "wav -c:a pcm_s16le" "u8.wav -c:a pcm_u8" "s24.wav -c:a pcm_s24le" "flac -c:a flac" "aiff -c:a pcm_s16be" "ogg -c:a libvorbis"; do
+    read -r extension codec <<<"$sound"
+    # shellcheck disable=SC2086
+    ffmpeg -v error -y -f lavfi -i sine=sample_rate=8000:duration=0.2 -ac 2 $codec \
+      "$FUZZ_DIR/seeds/sound_file/tiny.$extension" || true
   done
 fi
 

@@ -18,6 +18,8 @@ PACKAGES=(
   libxml2-utils libxml2-dev
   # movies
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # sound: WAV files and the audio output of playback
+  libsndfile1-dev qt6-multimedia-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   libjpeg-turbo-progs

@@ -1,6 +1,7 @@
 #include "QBTApplication.h"
 
 #include "QBTAppDelegate.h"
+#include "QBTAppPatch.h"
 #include "QBTClosablePopUp.h"
 #include "ZWJSON.h"
 #include "ZWLog.h"
@@ -51,6 +52,7 @@ QString describe(const QObject* object)
 QBTApplication::QBTApplication() : m_makerWebSiteURL(QString::fromLatin1(kMakerWebSite))
 {
     m_popupCloseStack.reserve(16);
+    QBTAppPatch::setHostApplicationIdentifier(appPackageID());
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }

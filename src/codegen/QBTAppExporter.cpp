@@ -398,6 +398,11 @@ QString QBTAppExporter::nextTemporaryImagePath(const QString& extension, ZWError
         ZWFormat(QStringLiteral("QBTExportTemp_%lx.%@"), m_temporaryImageCounter, extension));
 }
 
+QString QBTAppExporter::temporaryFilePath(const QString& extension, ZWError* error)
+{
+    return nextTemporaryImagePath(extension, error);
+}
+
 bool QBTAppExporter::writePixelBuffer(KMPixelBufferRef buffer, bool allowJPEG, QString* tempPath, ZWError* error)
 {
     if (!buffer || !tempPath)

@@ -132,6 +132,10 @@ public:
     // The file's path goes to `tempPath`. False without a buffer or a place for the path, and on failure
     // (logged; `error` of domain "VivuErrorDomain" with the rendering framework's code and text).
     bool writePixelBuffer(KMPixelBufferRef buffer, bool allowJPEG, QString* tempPath, ZWError* error);
+    // A new path for a temporary file with the extension in the exporter's temporary image folder (made
+    // on first use, removed with the exporter); the caller writes the file and may remove it. Empty on
+    // failure, with `error` filled.
+    virtual QString temporaryFilePath(const QString& extension, ZWError* error);
     // Writes the image scaled to `size` pixels as a PNG file at `path` (app icons).
     bool _writeImage(const QImage& image, const QString& path, const QSize& size);
 

@@ -1,5 +1,7 @@
 #include "QBTCodeGenHelpers.h"
 
+#include "QBTAppExporter.h"
+
 #include "KMPixelBuffer.h"
 #include "KMUtilities.h"
 #include "ZWLog.h"
@@ -93,6 +95,74 @@ bool QBTWritePixelBufferFile(KMPixelBufferRef buffer, const QString& path, const
     }
     KMErrorFree(&kmError);
     return written;
+}
+
+namespace {
+enum class LiteralLanguage { ObjC, Java };
+
+bool needsNoEscape(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f || u == u'\\' || u == u'"')
+            return false;
+    }
+    return true;
+}
+
+QString stringLiteralText(const QString& text, LiteralLanguage language)
+{
+    if (needsNoEscape(text))
+        return text.isNull() ? QStringLiteral("") : text;
+    // One pass doing what escapeStringForSourceCode does (backslash, quote, every kind of line break as
+    // one "\n", tab), then the escapes of the other characters.
+    QString out;
+    out.reserve(text.size() + text.size() / 4 + 8);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const char16_t next = i + 1 < size ? text.at(i + 1).unicode() : 0;
+        if (c == u'\\') {
+            out += QLatin1String("\\\\");
+        } else if (c == u'"') {
+            out += QLatin1String("\\\"");
+        } else if ((c == u'\r' && next == u'\n') || (c == u'\n' && next == u'\r')) {
+            out += QLatin1String("\\n");
+            ++i;
+        } else if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+            out += QLatin1String("\\n");
+        } else if (c == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (c < 0x20 || c == 0x7f) {
+            out += QString::asprintf("\\%03o", unsigned(c));
+        } else if (c < 0x80) {
+            out += QChar(c);
+        } else if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(next)) {
+            ++i;
+            if (language == LiteralLanguage::ObjC)
+                out += QString::asprintf("\\U%08x", unsigned(QChar::surrogateToUcs4(c, next)));
+            else
+                out += QString::asprintf("\\u%04x\\u%04x", unsigned(c), unsigned(next));
+        } else if (QChar::isSurrogate(c)) {
+            out += QLatin1String("\\ufffd");
+        } else if (language == LiteralLanguage::ObjC && c < 0xa0) {
+            out += QChar(c);
+        } else {
+            out += QString::asprintf("\\u%04x", unsigned(c));
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString QBTObjCStringLiteralText(const QString& text)
+{
+    return stringLiteralText(text, LiteralLanguage::ObjC);
+}
+
+QString QBTJavaStringLiteralText(const QString& text)
+{
+    return stringLiteralText(text, LiteralLanguage::Java);
 }
 
 bool QBTWritePixbufAsPNG(KMPixelBufferRef buffer, const QString& path, ZWError* error)

@@ -33,6 +33,15 @@ QString QBTConvertCamelCaseToUnderscores(const QString& identifier);
 // through it.
 QString QBTCommentSafeString(const QString& text);
 
+// The text for a string literal of generated Objective-C (inside @"…") and of Java: backslashes, double
+// quotes, line breaks and tabs escaped as QBTAppExporter::escapeStringForSourceCode does, the other
+// control characters as octal escapes ("\001"), and every character beyond ASCII as a Unicode escape
+// (Objective-C "\u00e9" and "\U0001f600", characters U+0080 to U+009F left as they are, which C does not
+// allow to escape; Java "\u00e9", a character beyond the BMP as its two halves). An unpaired surrogate
+// becomes U+FFFD. So a literal reads back the text on any source encoding and never ends early.
+QString QBTObjCStringLiteralText(const QString& text);
+QString QBTJavaStringLiteralText(const QString& text);
+
 // Writes the buffer as a PNG file (atomically). On failure logs "*** %s: could not write file (%i, %s)"
 // and fills `error` (domain "KMPixelBufferErrorDomain", the rendering framework's code and text).
 bool QBTWritePixbufAsPNG(KMPixelBufferRef buffer, const QString& path, ZWError* error = nullptr);

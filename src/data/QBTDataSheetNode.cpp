@@ -1,8 +1,12 @@
 #include "QBTDataSheetNode.h"
 
+#include "QBTDataSheetWebService.h"
+#include "QBTProjectNotifications.h"
+#include "TBNMutablePatch.h"
 #include "VivuKeyedArchiver.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
+#include "ZWNotificationCenter.h"
 #include "ZWStringFormat.h"
 #include "ZWVariantKinds.h"
 
@@ -88,6 +92,8 @@ QBTDataSheetNode::QBTDataSheetNode(const QString& name) : QBTProjectNode(name)
     _setOutputs({TBNOutput::create(kLinkOutputName)});
 }
 
+QBTDataSheetNode::~QBTDataSheetNode() = default;
+
 void QBTDataSheetNode::defineProperties(ZWClassInfo& info)
 {
     using T = QBTDataSheetNode;
@@ -100,7 +106,7 @@ void QBTDataSheetNode::defineProperties(ZWClassInfo& info)
     info.addProperty("userColumnWidths", &T::userColumnWidths, &T::setUserColumnWidths)
         .archived("QBT::userColWidths", ZWArchiveOption::WhenSet)
         .accepting(kZWNumberKinds);
-    info.addProperty("webServiceNode", &T::webServiceNode, &T::setWebServiceNode)
+    info.addProperty("webServiceNode", &T::storedWebServiceNode, &T::setWebServiceNode)
         .archived("QBT::webServiceNode", ZWArchiveOptions(ZWArchiveOption::Conditional) | ZWArchiveOption::WhenSet);
     info.addProperty("webServicePath", &T::webServicePath, &T::setWebServicePath)
         .archived("QBT::webServicePath", ZWArchiveOption::WhenSet);
@@ -243,6 +249,142 @@ void QBTDataSheetNode::inferColumnsFromData()
             order.append(name);
     }
     m_userOrderedColumnNames = order;
+}
+
+void QBTDataSheetNode::parseRowsFromJSONArray(const QVariantList& array)
+{
+    QList<QBTSheetRowPtr> rows;
+    rows.reserve(array.size());
+    for (const QVariant& element : array)
+        rows.append(std::make_shared<QBTSheetRow>(element.toMap()));
+    m_rows = rows;
+    inferColumnsFromData();
+}
+
+QString QBTDataSheetNode::longestTextValueForColumnNamed(const QString& columnName) const
+{
+    QString longest = QStringLiteral(" ");
+    for (const QBTSheetRowPtr& row : m_rows) {
+        const QVariant value = row->valueForExactKey(columnName);
+        if (ZWVariantKind(value) == ZWValueKind::Text && value.toString().size() > longest.size())
+            longest = value.toString();
+    }
+    return longest;
+}
+
+// --- the web service
+
+namespace {
+QBTDataSheetNode::LoadDelegateFactory& loadDelegateFactory()
+{
+    static QBTDataSheetNode::LoadDelegateFactory factory;
+    return factory;
+}
+} // namespace
+
+QBTDataSheetWebService* QBTDataSheetNode::webServiceOf(const QBTProjectNodePtr& node)
+{
+    return dynamic_cast<QBTDataSheetWebService*>(node.get());
+}
+
+QBTProjectNodePtr QBTDataSheetNode::webServiceNode()
+{
+    if (m_webServicePath.isEmpty() && m_webServiceResultPickedKeyPath.isEmpty() && m_webServiceQuery.isEmpty())
+        return m_webServiceNode;
+    if (m_webServiceNode || !owner())
+        return m_webServiceNode;
+    for (const TBNNodePtr& node : owner()->allNodes()) {
+        auto candidate = std::dynamic_pointer_cast<QBTProjectNode>(node);
+        const QBTDataSheetWebService* service = webServiceOf(candidate);
+        if (service && candidate.get() != this && service->hasReadDataSheetCapability()) {
+            setWebServiceNode(candidate);
+            break;
+        }
+    }
+    return m_webServiceNode;
+}
+
+void QBTDataSheetNode::setLoadDelegateFactory(LoadDelegateFactory factory)
+{
+    loadDelegateFactory() = std::move(factory);
+}
+
+void QBTDataSheetNode::setOwner(TBNMutablePatch* newOwner)
+{
+    if (newOwner == owner())
+        return;
+    m_appPatchObservation.reset();
+    QBTProjectNode::setOwner(newOwner);
+    if (newOwner) {
+        m_appPatchObservation = ZWNotificationCenter::defaultCenter().observe(
+            kQBTDocumentAppPatchWasModifiedNotification, newOwner,
+            [this](const ZWNotification& notification) { QBTDataSheetNode::appPatchWasModified(notification); });
+    }
+    if (webServiceNode() && !m_loadMetadataObservation.isActive()) {
+        m_loadMetadataObservation = ZWNotificationCenter::defaultCenter().observe(
+            kQBTLoadMetadataAfterOpenProjectNotification, nullptr,
+            [this](const ZWNotification& notification) { loadMetaData(notification); });
+    }
+}
+
+void QBTDataSheetNode::appPatchWasModified(const ZWNotification&)
+{
+    if (!m_webServiceNode || !owner())
+        return;
+    const QList<TBNNodePtr>& nodes = owner()->allNodes();
+    const bool inGraph = std::any_of(nodes.begin(), nodes.end(),
+                                     [&](const TBNNodePtr& node) { return node.get() == m_webServiceNode.get(); });
+    if (!inGraph)
+        setWebServiceNode(nullptr);
+}
+
+void QBTDataSheetNode::loadMetaData(const ZWNotification&)
+{
+    QBTDataSheetWebService* service = webService();
+    if (!service)
+        return;
+    const LoadDelegateFactory& factory = loadDelegateFactory();
+    service->readDataSheetAsync(*this, factory ? factory(*this) : nullptr);
+    m_appPatchObservation.reset();
+    m_loadMetadataObservation.reset();
+}
+
+// --- send-data target and export answers
+
+bool QBTDataSheetNode::canSendDataInActionFrom(const ZWObject*) const
+{
+    return m_runtimeUpdatesEnabled;
+}
+
+QString QBTDataSheetNode::reasonForInabilityToSendDataInActionFrom(const ZWObject*) const
+{
+    return QStringLiteral("Runtime updates not enabled");
+}
+
+QString QBTDataSheetNode::writeIOSCodeForDataAction(const QString&, QBTAppExporter*)
+{
+    return QStringLiteral("// Data action not implemented on this platform\n");
+}
+
+QString QBTDataSheetNode::writeAndroidCodeForDataAction(const QString&, QBTAppExporter*)
+{
+    return QStringLiteral("// Data action not implemented on this platform\n");
+}
+
+bool QBTDataSheetNode::canExportToTarget(qint64 target, QBTAppExporter*) const
+{
+    return target == kQBTExportTargetIOS || target == kQBTExportTargetAndroid;
+}
+
+bool QBTDataSheetNode::validateSettingsWithExporter(QBTAppExporter*, QStringList* messages)
+{
+    const bool hasSettings =
+        !m_webServicePath.isEmpty() || !m_webServiceResultPickedKeyPath.isEmpty() || !m_webServiceQuery.isEmpty();
+    if (!hasSettings || webServiceNode())
+        return true;
+    if (messages)
+        *messages = {ZWFormat(QStringLiteral("No web service set for Data Sheet (%@)"), name())};
+    return false;
 }
 
 // --- references and copies

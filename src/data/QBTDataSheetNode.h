@@ -1,12 +1,21 @@
 #pragma once
 
+#include "QBTAppExportableInProject.h"
 #include "QBTDataSlotNode.h"
+#include "QBTProjectMapWebDataSender.h"
 #include "QBTProjectNode.h"
 #include "QBTSheetRow.h"
+#include "ZWNotificationToken.h"
 
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
+
+class QBTDataSheetLoadDelegate;
+class QImage;
+class QBTDataSheetWebService;
+class ZWNotification;
 
 // A block that holds a table of data: ordered rows whose cells are keyed by column name, a type per
 // column ("text", "image" or "json"; a column without one is "text"), the designer's column order and
@@ -19,10 +28,14 @@
 //
 // In a project package, picture cells live in side files "dataSheet_<sheet>++row<n>++<column>.png"
 // (names made safe, see sideFileNameForImage) and the archive holds a record per picture.
-class QBTDataSheetNode : public QBTProjectNode {
+//
+// At export the sheet becomes one generated class of the app (exportAsIOSClassNamed,
+// exportAsAndroidClassNamed) deriving from the data-sheet base class the platform exporter writes.
+class QBTDataSheetNode : public QBTProjectNode, public QBTAppExportableInProject, public QBTProjectMapWebDataSender {
     ZW_OBJECT(QBTDataSheetNode, QBTProjectNode)
 public:
     explicit QBTDataSheetNode(const QString& name = QString());
+    ~QBTDataSheetNode() override;
     static void defineProperties(ZWClassInfo& info);
 
     QString displayName() const override { return QStringLiteral("Data Sheet"); }
@@ -55,6 +68,12 @@ public:
     bool containsColumnNamed(const QString& columnName) const;
     // Finds the columns of every row again; the designer's order keeps its known names first.
     void inferColumnsFromData();
+    // Replaces every row by one row per element (a map of column name to value; other elements give
+    // empty rows) and finds the columns again; the types stay.
+    void parseRowsFromJSONArray(const QVariantList& array);
+    // The longest text (exact column name) of all rows, the earliest of equally long ones; " " when the
+    // column holds no text.
+    QString longestTextValueForColumnNamed(const QString& columnName) const;
 
     // --- settings
     // The designer's column order and widths; empty: none set.
@@ -74,8 +93,12 @@ public:
     void setContentUpdateSourceDataSlot(const QBTDataSlotNodePtr& slot) { m_contentUpdateSourceDataSlot = slot; }
     bool dontExportPlaceholderData() const { return m_dontExportPlaceholderData; }
     void setDontExportPlaceholderData(bool dont) { m_dontExportPlaceholderData = dont; }
-    // The web-service node that loads the sheet (a node of the graph), or none.
-    QBTProjectNodePtr webServiceNode() const { return m_webServiceNode; }
+    // The web-service node that loads the sheet (a node of the graph), or none. A sheet with a service
+    // path, picked key path or query but no node is attached, the first time this is asked, to the first
+    // node of its graph that can read sheets (QBTDataSheetWebService).
+    QBTProjectNodePtr webServiceNode();
+    QBTProjectNodePtr storedWebServiceNode() const { return m_webServiceNode; }
+    QBTDataSheetWebService* webService() { return webServiceOf(webServiceNode()); }
     void setWebServiceNode(const QBTProjectNodePtr& node) { m_webServiceNode = node; }
     QString webServicePath() const { return m_webServicePath; }
     void setWebServicePath(const QString& path) { m_webServicePath = path; }
@@ -97,12 +120,57 @@ public:
     // Forgets a deleted data slot or web-service node.
     void clearReferencesToProjectNode(const TBNNode& node) override;
 
+    // --- the project graph
+    // Observes the graph's modifications (kQBTDocumentAppPatchWasModifiedNotification) from the new owner
+    // and, when the sheet has a web service, the request to load metadata once a project is open.
+    void setOwner(TBNMutablePatch* owner) override;
+    // A web-service node that left the graph is forgotten.
+    void appPatchWasModified(const ZWNotification& notification);
+    // Starts loading the rows from the web service, with a delegate from the load-delegate factory, and
+    // stops observing; without a web service nothing happens.
+    void loadMetaData(const ZWNotification& notification);
+    using LoadDelegateFactory = std::function<std::shared_ptr<QBTDataSheetLoadDelegate>(QBTDataSheetNode&)>;
+    // The sheet editor installs the maker of the delegates of design-time loads; none: no delegate.
+    static void setLoadDelegateFactory(LoadDelegateFactory factory);
+
+    // --- send-data target: only while run-time updates are on
+    bool canSendDataInActionFrom(const ZWObject* sender) const override;
+    QString reasonForInabilityToSendDataInActionFrom(const ZWObject* sender) const override;
+    QString writeIOSCodeForDataAction(const QString& methodName, QBTAppExporter* exporter) override;
+    QString writeAndroidCodeForDataAction(const QString& methodName, QBTAppExporter* exporter) override;
+
+    // --- export
+    // iOS and Android only.
+    bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const override;
+    // Web-service settings without a web service: "No web service set for Data Sheet (<name>)".
+    bool validateSettingsWithExporter(QBTAppExporter* exporter, QStringList* messages) override;
+    bool isExportableAsStandardIOS7Control() const override { return false; }
+    bool isExportableAsStandardAndroidWidget() const override { return false; }
+    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return {}; }
+    // The localization sheet's class looks texts up by key and language.
+    virtual bool exportsAsLocalizationSheet() const { return false; }
+    // Writes "<className>.h" and "<className>.m" (iOS; the exporter should implement QBTIOSExporterNames
+    // for the class prefix) or "java/<package path>/<className>.java" (Android; false with an error when
+    // the exporter has no QBTAndroidExporterNames). Image cells become image assets; one that cannot be
+    // written leaves its cell empty, is logged and warned of, fills `error`, and the class is written
+    // anyway (the answer stays true). See QBTDataSheetNodeExport.cpp for the generated text.
+    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
+    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
+    // The columns of a row in the generated class, in this order: the designer's columns in their
+    // order, then the row's other columns in the row's key order.
+    QStringList exportColumnsOfRow(const QBTSheetRow& row) const;
+
     // The table's properties, then the rows as new rows of the same cells (columns found again).
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    static QBTDataSheetWebService* webServiceOf(const QBTProjectNodePtr& node);
+    struct ExportTarget;
+    QString writeRowsCode(ExportTarget& target, QBTAppExporter* exporter, ZWError* error);
+    QString writeImageAssetOfCell(ExportTarget& target, QBTAppExporter* exporter, const QImage& image, qint64 row,
+                                  const QString& columnName, ZWError* error);
     void inferNewColumnsFromRow(const QBTSheetRow& row);
     void encodeRows(ZWCoder& coder, const QString& key) const;
     void decodeRows(ZWCoder& coder, const QString& key);
@@ -129,6 +197,8 @@ private:
     QStringList m_webServiceResultKeyPaths;
     QString m_webServiceQuery;
     QString m_webServiceValueTransformerScript;
+    ZWNotificationToken m_appPatchObservation;
+    ZWNotificationToken m_loadMetadataObservation;
 };
 
 using QBTDataSheetNodePtr = std::shared_ptr<QBTDataSheetNode>;

@@ -22,6 +22,10 @@ public:
     virtual ZWColor highlightColor() const = 0;
     virtual ZWColor primaryColor() const = 0;
     virtual ZWColor secondaryTextColor() const = 0;
+    // The theme's colours of cards and of the app's background; no colour (isValid() false) when the
+    // root node has none.
+    virtual ZWColor cardColor() const { return ZWColor(); }
+    virtual ZWColor backgroundColor() const { return ZWColor(); }
 
     // Data slot nodes (they implement QBTDataSlotValue), or none.
     virtual ZWObjectPtr baseTextColorDataSlot() const = 0;

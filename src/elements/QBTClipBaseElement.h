@@ -222,6 +222,16 @@ public:
 
     // --- generated code. The base writes nothing yet: the touch-action and click-listener code
     // comes with the interaction code writers.
+    // The tap-target declarations (for the header of the element's own view class) and the touch-handling
+    // methods (for its implementation) of a tappable view; both empty while the element's tap
+    // interaction is off.
+    virtual void writeDefaultIOSTouchActionHeader(QString* header, QString* impl)
+    {
+        if (header)
+            header->clear();
+        if (impl)
+            impl->clear();
+    }
     virtual bool writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers, QBTAppExporter* exporter,
                                                  const QString& varName)
     {

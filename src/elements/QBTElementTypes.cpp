@@ -1,15 +1,19 @@
 #include "QBTElementTypes.h"
 
 #include "QBTBackgroundShapeFilterNode.h"
+#include "QBTCardClip.h"
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTMenuBackgroundClipContainer.h"
+#include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
+#include "QBTPatternClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
+#include "QBTVideoClip.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSourceLinkage.h"
 #include "QBTFragmentGridDescriptor.h"
@@ -49,6 +53,10 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTDeviceChromeClip>();
     registry.registerClass<QBTDeviceStatusBarClip>();
     registry.registerClass<QBTExpandingBoxClip>();
+    registry.registerClass<QBTPatternClip>();
+    registry.registerClass<QBTCardClip>();
+    registry.registerClass<QBTVideoClip>();
+    registry.registerClass<QBTMapViewClip>();
     registry.registerClass<QBTClipContainerGroup>();
     registry.registerClass<QBTClipContainer>();
     registry.registerClass<QBTSingleClipContainer>();

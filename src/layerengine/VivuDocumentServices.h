@@ -8,6 +8,9 @@
 // Posted when a screen's patch changed so that the document's panes refresh; the object is the patch,
 // the user info says who changed it ("sender"). Layers post it from their keyframe edits and undo.
 extern const QString kQBTDocumentPatchWasModifiedNotification; // "QBTDocumentPatchWasModifiedNotification"
+// Posted by playback each time it moves the document's current frame; the object is the document, no
+// user info.
+extern const QString kQBTDocumentTimeDidChangeNotification; // "QBTDocumentTimeDidChangeNotification"
 
 // What layers and render patches use of the project document: scene tags, and random numbers drawn
 // from a generator of the document's own. The document seeds that generator per document, so what a

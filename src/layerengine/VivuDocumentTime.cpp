@@ -2,3 +2,5 @@
 
 VivuDocumentTime::~VivuDocumentTime() = default;
 VivuDocumentAsset::~VivuDocumentAsset() = default;
+
+VivuPlaybackDocument::~VivuPlaybackDocument() = default;

@@ -6,17 +6,27 @@
 #include "QBTAppRootSettings.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
+#include "QBTJSSceneObject.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTProjectNode.h"
 #include "QBTSwitchNode.h"
 #include "TBNMutablePatch.h"
 #include "VivuDocumentServices.h"
+#include "ZWJSSystemBridgeOwner.h"
 
 #include <QSizeF>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 class QBTStartScreenMaker;
+class ZWJSBridge_AppPatch;
+class ZWJSBridge_System;
+class ZWJSContainer;
+class ZWJSInterpreter;
+struct ZWJSBridgeClass;
+class ZWJSValue;
+using ZWJSValuePtr = std::shared_ptr<ZWJSValue>;
 
 // The project graph of one project document: every block of the project in order (root node, screens,
 // data sheets and slots, switches, the help note, the localization sheet and the rest) and the typed
@@ -24,15 +34,26 @@ class QBTStartScreenMaker;
 //
 // Nodes hear of joining and leaving through the hooks of QBTAppPatchNodeHooks.h, sent only to nodes that
 // answer them. Node names are made unique with validateNodeName; the graph itself does not enforce it.
-// Main thread only, except encodeWithCoder, which a background save may run.
+// Every graph hosts one script sandbox (a ZWJSContainer) in which the project's plug-in instances run
+// and the script console evaluates its lines: globals "project" (ZWJSBridge_AppPatch), "app" (an empty
+// object), "sys" and "console" (one system object whose owner is the graph) and "JSON", all read-only
+// to scripts, and the host classes of jsSandboxHostClasses(). A new graph builds it at creation, a
+// decoded one at the first jsInterpreter(), rootJSObject() or executeScript(). Script errors, print
+// output and alerts are reported by the graph; scripts read files only through QBTScriptFileAccess.
+//
+// Main thread only, except encodeWithCoder, which a background save may run, and the system object's
+// print and alert calls, which are handed to the main thread.
 class QBTAppPatch : public TBNMutablePatch,
                     public QBTAppPatchTraits,
                     public QBTAppRootSettingsProvider,
-                    public QBTAppFragmentsProvider {
+                    public QBTAppFragmentsProvider,
+                    public ZWJSSystemBridgeOwner {
     ZW_OBJECT(QBTAppPatch, TBNMutablePatch)
 public:
     // An empty graph (what decoding starts from).
     QBTAppPatch();
+    // Lets go of the script objects and clears the sandbox, which is released a second later.
+    ~QBTAppPatch() override;
     // The graph of a new project: "_help", "_root", "Start" (with "app launch" connected to it) and the
     // localization sheet, in that order; then the document is attached.
     static std::shared_ptr<QBTAppPatch> makeNewProjectGraph(VivuDocumentServices* document);
@@ -98,12 +119,60 @@ public:
     // Adds a help note and a localization sheet (at the front) to graphs without them.
     bool initWithCoder(ZWCoder& coder) override;
 
-protected:
-    // Makes the project's script sandbox.
-    virtual void _recreateJSSandbox() {}
+    // --- script sandbox
+    // The host classes every project sandbox loads, in order.
+    static QList<ZWJSBridgeClass> jsSandboxHostClasses();
+    // The identifier scripts see as sys.hostID: the application's package identifier (set at start-up;
+    // the application's name until then).
+    static QString hostApplicationIdentifier();
+    static void setHostApplicationIdentifier(const QString& identifier);
+
+    // (Re)builds the sandbox; an existing one is cleared and released a second later.
+    virtual void _recreateJSSandbox();
+    std::shared_ptr<ZWJSContainer> jsSandbox() const { return m_jsSandbox; }
+    // Both build the sandbox first when there is none.
+    ZWJSInterpreter* jsInterpreter();
+    ZWJSValuePtr rootJSObject();
+    std::shared_ptr<ZWJSBridge_AppPatch> jsSingleton_project() const { return m_jsObjProject; }
+    static QString jsSandboxConstructorScript() { return QStringLiteral(""); }
+
+    // Evaluates a console line with the root object as `this`: the result, or none (an empty script
+    // answers none without building a sandbox; an error is reported with kind 3).
+    ZWJSValuePtr executeScript(const QString& script);
+    // Calls the script function `methodName` of the scene object's script-side object with the
+    // parameters. Answers whether it ran without error. An empty name answers false and leaves
+    // `resultPtr` alone; otherwise `resultPtr` (when given) gets the call's result, none when nothing
+    // was called or the call failed.
+    bool runMethodNamed(const QString& methodName, ZWObject* sceneObject, const QVariantList& parameters,
+                        ZWJSValuePtr* resultPtr = nullptr);
+    // The same without a result, silent when the script has no such function.
+    void runMethodIgnoringIfNotExists(const QString& methodName, ZWObject* sceneObject, const QVariantList& parameters);
+    void willEnterJSMethodNamed(const QString& methodName, ZWObject* sceneObject);
+    void didExitJSMethod();
+    // Logs and posts a script error: kind 0 plain, 1 compile, 2 run (with the running scene object),
+    // 3 console evaluation (without its line information).
+    void logJSError(const ZWError& error, unsigned kind);
+
+    // Told when a sandbox was built: the graph's own delegate, else the one for every graph. Not owned.
+    void setJSCreationDelegate(QBTAppPatchJSCreationDelegate* delegate) { m_jsCreationDelegate = delegate; }
+    static void setClassJSCreationDelegate(QBTAppPatchJSCreationDelegate* delegate);
+
+    // The system object's owner: print posts a trace, alert asks the prompter, both on the main
+    // thread (handed over without waiting from other threads); files are read as
+    // QBTScriptFileAccess allows.
+    void jsSystemCallPrintTraceString(ZWJSBridge_System* bridge, const QString& text) override;
+    void jsSystemCallShowAlertWithString(ZWJSBridge_System* bridge, const QString& text) override;
+    std::optional<QByteArray> jsSystemCallShouldLoadDataFromPath(ZWJSBridge_System* bridge, const QString& path,
+                                                                 ZWError* error) override;
 
 private:
     void fillNewProject(VivuDocumentServices* document);
+    void releaseJSSandboxLater();
+    void postJSTrace(const QString& text);
+    void showJSAlert(const QString& text);
+    void performOnMainThread(std::function<void(QBTAppPatch&)> work);
+    bool runSceneMethod(const QString& methodName, ZWObject* sceneObject, const QVariantList& parameters,
+                        ZWJSValuePtr* resultPtr, bool logsMissingFunction);
     void insertHelpNote();
     void decodeSections(ZWCoder& coder, const QString& key);
 
@@ -123,6 +192,14 @@ private:
     bool m_customSizeProject = false;
     quint64 m_appType = 0;
     QList<TBNNodePtr> m_sections;
+
+    std::shared_ptr<ZWJSContainer> m_jsSandbox;
+    std::shared_ptr<ZWJSBridge_AppPatch> m_jsObjProject;
+    std::shared_ptr<ZWJSBridge_System> m_jsObjSysBridge;
+    ZWJSValuePtr m_jsObjApp;
+    ZWObject* m_jsActiveSceneObj = nullptr;
+    QString m_jsActiveFuncName;
+    QBTAppPatchJSCreationDelegate* m_jsCreationDelegate = nullptr;
 };
 
 using QBTAppPatchPtr = std::shared_ptr<QBTAppPatch>;

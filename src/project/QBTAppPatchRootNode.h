@@ -86,9 +86,9 @@ public:
     void setHighlightColor(const ZWColor& color) { m_highlightColor = color; }
     ZWColor primaryColor() const override { return m_primaryColor; }
     void setPrimaryColor(const ZWColor& color) { m_primaryColor = color; }
-    ZWColor backgroundColor() const { return m_backgroundColor; }
+    ZWColor backgroundColor() const override { return m_backgroundColor; }
     void setBackgroundColor(const ZWColor& color) { m_backgroundColor = color; }
-    ZWColor cardColor() const { return m_cardColor; }
+    ZWColor cardColor() const override { return m_cardColor; }
     void setCardColor(const ZWColor& color) { m_cardColor = color; }
     ZWColor baseTextColor() const override { return m_baseTextColor; }
     void setBaseTextColor(const ZWColor& color) { m_baseTextColor = color; }

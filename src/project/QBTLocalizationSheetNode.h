@@ -33,7 +33,7 @@ public:
     // The first row whose key column holds exactly `key`, or none.
     QBTSheetRowPtr rowForLocalizationKey(const QString& key) const;
     // The data-sheet export writes this sheet with a lookup of texts by key.
-    bool exportsAsLocalizationSheet() const { return true; }
+    bool exportsAsLocalizationSheet() const override { return true; }
 
     bool hasLocalizationDataForClip(const QBTClipBaseElement& element) const override;
     // Puts the row's text of the editable language into the element's placeholder or, for an element

@@ -4,3 +4,4 @@ const QString kQBTDocumentAppPatchWasModifiedNotification = QStringLiteral("QBTD
 const QString kQBTLocalizationKeyDidChangeNotification = QStringLiteral("QBTLocalizationKeyDidChange");
 const QString kQBTFragmentClipContainersWereModifiedNotification =
     QStringLiteral("QBTFragmentClipContainersWereModifiedNotification");
+const QString kQBTLoadMetadataAfterOpenProjectNotification = QStringLiteral("LoadMetadataAfterOpenProjectNotification");

@@ -14,3 +14,7 @@ extern const QString kQBTLocalizationKeyDidChangeNotification; // "QBTLocalizati
 // Posted by the editors, with the screen as object, whenever containers of the screen were added,
 // removed or rearranged.
 extern const QString kQBTFragmentClipContainersWereModifiedNotification; // "QBTFragmentClipContainersWereModifiedNotification"
+
+// Posted without an object once the credentials of the project's backend are at hand after a project
+// opened; data sheets with a web service then load their rows from it.
+extern const QString kQBTLoadMetadataAfterOpenProjectNotification; // "LoadMetadataAfterOpenProjectNotification"

@@ -19,6 +19,8 @@
 #include "VivuImageSourceNode.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuMovieLayer.h"
+#include "VivuAudioElement.h"
+#include "VivuAudioLayer.h"
 #include "VivuParentTransformOffsetNode.h"
 #include "VivuPatch.h"
 #include "VivuPatternNode.h"
@@ -79,6 +81,8 @@ void VivuRenderRegisterTypes()
     registry.registerClass<VivuCanvasElement>();
     registry.registerClass<VivuImageElement>();
     registry.registerClass<VivuVideoElement>();
+    registry.registerClass<VivuAudioLayer>();
+    registry.registerClass<VivuAudioElement>();
     registry.registerClass<QBTBlurFilterNode>();
     registry.registerClass<QBTScriptedFilterNode>();
     registry.registerClass<QBTBackgroundShapeFilterNode>();

@@ -1,6 +1,10 @@
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthProjectArchiveTestSupport.h"
 #include "QBTDataSheetNode.h"
+#include "DataSheetTestDoubles.h"
+#include "QBTProjectNotifications.h"
+#include "TBNMutablePatch.h"
+#include "ZWNotificationCenter.h"
 #include "QBTLocalDataSheetNode.h"
 #include "QBTProjectTypes.h"
 #include "ZWCoder.h"
@@ -345,4 +349,130 @@ TEST_F(DataSheet, TwoSheetsOfOneNameBothSaveTheirPictures)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->at<QBTDataSheetNode>(1)->sheetRows()[0]->valueForExactKey("p").value<QImage>(),
               picture(qRgb(2, 2, 2)));
+}
+
+// --- more columns
+
+TEST_F(DataSheet, RowsFromAJSONArrayReplaceTheRowsAndKeepTheTypes)
+{
+    QBTDataSheetNode sheet(QStringLiteral("sheet"));
+    sheet.addSheetRow(row({{"old", "x"}}));
+    sheet.setTypeForColumnNamed(QStringLiteral("json"), QStringLiteral("tags"));
+    sheet.parseRowsFromJSONArray({QVariantMap{{"name", "a"}, {"tags", "[1]"}}, QVariantMap{{"name", "b"}}, 7});
+    ASSERT_EQ(sheet.numberOfRows(), 3);
+    EXPECT_EQ(sheet.sheetRows()[1]->valueForExactKey("name"), QVariant("b"));
+    EXPECT_TRUE(sheet.sheetRows()[2]->dictionary().isEmpty());
+    EXPECT_EQ(describe(sheet.columnDescriptions()), (QStringList{"name:text", "tags:json"}));
+    EXPECT_EQ(sheet.typeForColumnNamed(QStringLiteral("tags")), QStringLiteral("json"));
+}
+
+TEST_F(DataSheet, LongestTextOfAColumn)
+{
+    struct Case {
+        const char* name;
+        QList<QVariantMap> rows;
+        QString longest;
+    } cases[] = {
+        {"no rows", {}, " "},
+        {"no texts", {{{"t", 12345}}, {{"t", picture(qRgb(1, 1, 1))}}}, " "},
+        {"earliest of equals", {{{"t", "ab"}}, {{"t", "abc"}}, {{"t", "xyz"}}}, "abc"},
+        {"exact name only", {{{"T", "longer text"}}, {{"t", "short"}}}, "short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBTDataSheetNode sheet(QStringLiteral("sheet"));
+        for (const QVariantMap& cells : c.rows)
+            sheet.addSheetRow(row(cells));
+        EXPECT_EQ(sheet.longestTextValueForColumnNamed(QStringLiteral("t")), c.longest);
+    }
+}
+
+// --- web service, project graph and export answers
+
+TEST_F(DataSheet, ASheetWithServiceSettingsFindsTheFirstServiceThatReadsSheets)
+{
+    TBNMutablePatch graph;
+    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Orders"));
+    graph.addNode(sheet);
+    QStringList messages;
+    EXPECT_TRUE(sheet->validateSettingsWithExporter(nullptr, &messages)); // no settings: nothing to find
+    EXPECT_TRUE(messages.isEmpty());
+
+    sheet->setWebServiceQuery(QStringLiteral("status=open"));
+    EXPECT_FALSE(sheet->validateSettingsWithExporter(nullptr, &messages));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("No web service set for Data Sheet (Orders)")});
+
+    auto cannotRead = std::make_shared<TestWebService>(false);
+    auto reader = std::make_shared<TestWebService>(true);
+    auto second = std::make_shared<TestWebService>(true);
+    graph.addNode(cannotRead);
+    graph.addNode(reader);
+    graph.addNode(second);
+    messages.clear();
+    EXPECT_TRUE(sheet->validateSettingsWithExporter(nullptr, &messages));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(sheet->storedWebServiceNode(), reader);
+
+    // Without settings, the getter answers what is stored and looks for nothing.
+    auto plain = std::make_shared<QBTDataSheetNode>(QStringLiteral("plain"));
+    graph.addNode(plain);
+    EXPECT_EQ(plain->webServiceNode(), nullptr);
+}
+
+TEST_F(DataSheet, TheSheetForgetsAServiceThatLeftItsGraph)
+{
+    TBNMutablePatch graph;
+    TBNMutablePatch otherGraph;
+    auto service = std::make_shared<TestWebService>(true);
+    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Orders"));
+    graph.addNode(service);
+    sheet->setWebServiceNode(service);
+    graph.addNode(sheet);
+
+    graph.deleteNode(service);
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, &otherGraph);
+    EXPECT_EQ(sheet->storedWebServiceNode(), service); // another graph's news
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, &graph);
+    EXPECT_EQ(sheet->storedWebServiceNode(), nullptr);
+}
+
+TEST_F(DataSheet, AnOpenedProjectLoadsTheSheetFromItsServiceOnce)
+{
+    struct Delegate : QBTDataSheetLoadDelegate {};
+    QBTDataSheetNode::setLoadDelegateFactory([](QBTDataSheetNode&) { return std::make_shared<Delegate>(); });
+    TBNMutablePatch graph;
+    auto service = std::make_shared<TestWebService>(true);
+    auto loaded = std::make_shared<QBTDataSheetNode>(QStringLiteral("Orders"));
+    auto local = std::make_shared<QBTDataSheetNode>(QStringLiteral("Local"));
+    graph.addNode(service);
+    loaded->setWebServicePath(QStringLiteral("/orders"));
+    graph.addNode(loaded);
+    graph.addNode(local);
+
+    ZWNotificationCenter::defaultCenter().post(kQBTLoadMetadataAfterOpenProjectNotification);
+    ZWNotificationCenter::defaultCenter().post(kQBTLoadMetadataAfterOpenProjectNotification);
+    EXPECT_EQ(service->loads, QStringList{QStringLiteral("Orders")});
+    ASSERT_EQ(service->delegates.size(), 1);
+    EXPECT_NE(service->delegates[0], nullptr);
+    QBTDataSheetNode::setLoadDelegateFactory(nullptr);
+
+    // After the load the sheet no longer follows its graph either.
+    graph.deleteNode(service);
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, &graph);
+    EXPECT_EQ(loaded->storedWebServiceNode(), service);
+}
+
+TEST_F(DataSheet, SendDataAndExportAnswers)
+{
+    QBTDataSheetNode sheet(QStringLiteral("sheet"));
+    EXPECT_TRUE(sheet.canSendDataInActionFrom(nullptr));
+    sheet.setRuntimeUpdatesEnabled(false);
+    EXPECT_FALSE(sheet.canSendDataInActionFrom(nullptr));
+    EXPECT_EQ(sheet.reasonForInabilityToSendDataInActionFrom(nullptr), QStringLiteral("Runtime updates not enabled"));
+    EXPECT_EQ(sheet.writeIOSCodeForDataAction(QStringLiteral("send"), nullptr),
+              QStringLiteral("// Data action not implemented on this platform\n"));
+    for (const qint64 target : {0, 1, 2, 3})
+        EXPECT_EQ(sheet.canExportToTarget(target, nullptr), target == 1 || target == 2) << target;
+    EXPECT_FALSE(sheet.isExportableAsStandardIOS7Control());
+    EXPECT_FALSE(sheet.exportsAsLocalizationSheet());
 }

@@ -138,6 +138,9 @@ public:
     ZWColor highlightColor() const override { return colors[1]; }
     ZWColor primaryColor() const override { return colors[2]; }
     ZWColor secondaryTextColor() const override { return colors[3]; }
+    ZWColor card, background;
+    ZWColor cardColor() const override { return card; }
+    ZWColor backgroundColor() const override { return background; }
     ZWObjectPtr baseTextColorDataSlot() const override { return dataSlots[0]; }
     ZWObjectPtr hightlightColorDataSlot() const override { return dataSlots[1]; }
     ZWObjectPtr primaryColorDataSlot() const override { return dataSlots[2]; }

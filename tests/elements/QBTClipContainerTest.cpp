@@ -7,6 +7,7 @@
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMenuItemClipContainer.h"
 #include "QBTShadow.h"
+#include "QBTPatternClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTTrack.h"
 #include "PlinthTestSupport.h"
@@ -227,9 +228,10 @@ TEST_F(ClipContainer, SettingTheElementRetiresTheOldOneAndAdoptsTheNew)
 TEST_F(ClipContainer, DefaultElementsComeFromRegisteredClasses)
 {
     {
-        // Unregistered: no default element.
+        // Unregistered: no default element. The pattern is registered: menu backgrounds get one.
         EXPECT_FALSE(QBTClipContainer::create<QBTMenuItemClipContainer>()->clip());
-        EXPECT_FALSE(QBTClipContainer::create<QBTMenuBackgroundClipContainer>()->clip());
+        EXPECT_TRUE(std::dynamic_pointer_cast<QBTPatternClip>(
+            QBTClipContainer::create<QBTMenuBackgroundClipContainer>()->clip()));
         EXPECT_EQ(QBTClipContainer::create<QBTSingleClipContainer>()->name(), QStringLiteral("Item"));
     }
     ScopedClassAlias button(QBTMenuItemClipContainer::kButtonClipClassName, TestClip::staticClassInfo());

@@ -1,5 +1,6 @@
 #include "VivuVideoElement.h"
 
+#include "VivuAudioCacheFolder.h"
 #include "VivuMovieLayer.h"
 #include "VivuTiledPatch.h"
 #include "VivuTorvixFilterNode.h"
@@ -19,19 +20,9 @@ const QString kPathKey = QStringLiteral("path");
 const QString kTotalDurationKey = QStringLiteral("totalDuration");
 const QString kPlaybackDurationKey = QStringLiteral("playbackDuration");
 const QString kStartTimeOffsetKey = QStringLiteral("startTimeOffset");
-
-// The export name as part of a file name: no separators, nothing hidden; empty when it stays unsafe.
-QString fileNamePart(const QString& exportName)
-{
-    QString part = exportName;
-    part.replace(QLatin1Char('/'), QLatin1Char('_'));
-    while (part.startsWith(QLatin1Char('.')))
-        part.remove(0, 1);
-    return part.isEmpty() || ZWIsSafeRelativePath(part) ? part : QString();
-}
 } // namespace
 
-VivuVideoElement::VivuVideoElement() = default;
+VivuVideoElement::VivuVideoElement() : m_audioCacheFolder(std::make_unique<VivuAudioCacheFolder>()) {}
 
 VivuVideoElement::~VivuVideoElement() = default;
 
@@ -109,19 +100,7 @@ std::shared_ptr<VivuMovieLayer> VivuVideoElement::_audioSource() const
 
 QString VivuVideoElement::_cachedAudioFilePath()
 {
-    if (!m_audioCacheFolder) {
-        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/plinth-videoaudio-XXXXXX"));
-        if (!folder->isValid()) {
-            ZWLog(QStringLiteral("** %s: no folder for the audio cache: %@"), ZW_METHOD_NAME, folder->errorString());
-            return QString();
-        }
-        m_audioCacheFolder = std::move(folder);
-    }
-    const auto* tiledOwner = dynamic_cast<const VivuTiledPatch*>(owner());
-    const QString exportName = tiledOwner ? tiledOwner->exportName() : QString();
-    const QString fileName =
-        ZWFormat(QStringLiteral("layeraudio_videoel_%@_%ld.wav"), fileNamePart(exportName), tag());
-    return m_audioCacheFolder->filePath(fileName);
+    return m_audioCacheFolder->cacheFilePath(QStringLiteral("videoel"), owner(), tag());
 }
 
 QString VivuVideoElement::_renderCachedAudioFileIfNeededWithError(ZWError* error)

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-class QTemporaryDir;
+class VivuAudioCacheFolder;
 class VivuMovieLayer;
 
 // A movie element: keeps the options of the published video (export compatibility, playback controls,
@@ -70,7 +70,7 @@ private:
     bool m_exportsAudio = true;
     bool m_audioRenderDirty = false;
     qint64 m_previousAudioSourceTag = 0;
-    std::unique_ptr<QTemporaryDir> m_audioCacheFolder;
+    std::unique_ptr<VivuAudioCacheFolder> m_audioCacheFolder;
 };
 
 using VivuVideoElementPtr = std::shared_ptr<VivuVideoElement>;

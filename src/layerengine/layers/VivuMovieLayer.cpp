@@ -79,3 +79,18 @@ bool VivuMovieLayer::writeAudioToFile(const QString& path, ZWError* error) const
                             QStringLiteral("No audio track in source file"));
     return movieNode()->writeAudioToFile(path, error);
 }
+
+VivuAudioSourceLayer::FileWriter VivuMovieLayer::audioFileWriter() const
+{
+    const auto* source = dynamic_cast<const VivuAVFMovieSourceNode*>(movieNode().get());
+    const VivuMovieFile* movie = source && hasAudio() ? source->movieFile() : nullptr;
+    if (!movie) {
+        return [](const QString&, ZWError* error) {
+            return ZWError::set(error, kVivuErrorDomain, VivuMovieFile::kNoAudioTrackError,
+                                QStringLiteral("No audio track in source file"));
+        };
+    }
+    return [moviePath = movie->path()](const QString& path, ZWError* error) {
+        return VivuMovieFile::writeSoundFileAsWAV(moviePath, path, error);
+    };
+}

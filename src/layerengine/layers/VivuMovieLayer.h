@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VivuAudioSourceLayer.h"
 #include "VivuContentLayer.h"
 
 class VivuMovieBaseNode;
@@ -7,7 +8,7 @@ class VivuMovieBaseNode;
 // A layer that shows a movie (content node: VivuAVFMovieSourceNode under "imageSrc"). The movie time
 // follows the layer's frame at the patch's frame rate (24 when the patch has none); frames past the end
 // of the movie carry the timeline flag kEndOfMovieCellFlag. The layer hands out the movie's sound.
-class VivuMovieLayer : public VivuContentLayer {
+class VivuMovieLayer : public VivuContentLayer, public VivuAudioSourceLayer {
     ZW_OBJECT(VivuMovieLayer, VivuContentLayer)
 public:
     static constexpr quint64 kEndOfMovieCellFlag = 0x10000;
@@ -32,10 +33,12 @@ public:
 
     bool hasAudio() const override;
     // The movie's duration when it has sound, else 0.
-    double audioDurationInSecs() const;
+    double audioDurationInSecs() const override;
     // The movie's sound as a WAV file; without sound fails with "VivuErrorDomain" 142500 "No audio track
     // in source file".
-    bool writeAudioToFile(const QString& path, ZWError* error) const;
+    bool writeAudioToFile(const QString& path, ZWError* error) const override;
+    // Decodes the sound of the movie file the layer shows.
+    FileWriter audioFileWriter() const override;
 };
 
 using VivuMovieLayerPtr = std::shared_ptr<VivuMovieLayer>;

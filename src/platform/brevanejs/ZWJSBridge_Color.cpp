@@ -1,5 +1,6 @@
 #include "ZWJSBridge_Color.h"
 
+#include "ZWCSSColor.h"
 #include "ZWJSContext.h"
 
 #include <algorithm>
@@ -68,4 +69,13 @@ QVariant ZWJSBridge_Color::zwjsCallWithAlpha(const ZWJSArguments& arguments, ZWJ
         return {};
     }
     return ZWVariant(std::make_shared<ZWJSBridge_Color>(&context, nullptr, m_color.colorWithAlpha(a)));
+}
+
+std::optional<std::array<double, 4>> ZWJSBridge_Color::sRGBAFromArgument(const ZWJSArguments& arguments, int index)
+{
+    if (arguments.isStringAt(index))
+        return ZWCSSColorFromString(arguments.textAt(index));
+    if (auto color = arguments.bridgeObjectAt<ZWJSBridge_Color>(index))
+        return color->color().rgba_sRGB();
+    return std::nullopt;
 }

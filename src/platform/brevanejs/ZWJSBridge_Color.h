@@ -3,6 +3,9 @@
 #include "ZWColor.h"
 #include "ZWJSBridgeObject.h"
 
+#include <array>
+#include <optional>
+
 // A colour shown to scripts; colours reach scripts as these and come back as ZWColor. Scripts make
 // one with
 //
@@ -29,6 +32,9 @@ public:
     double blue() const { return m_color.rgba_sRGB()[2]; }
     double alpha() const { return m_color.rgba_sRGB()[3]; }
     QString htmlString() const { return m_color.htmlFormattedSRGBString(); }
+
+    // The colour an argument names: a Color object or a CSS colour text; sRGB, straight, 0 to 1.
+    static std::optional<std::array<double, 4>> sRGBAFromArgument(const ZWJSArguments& arguments, int index);
 
     QVariant zwjsCallWithAlpha(const ZWJSArguments& arguments, ZWJSContext& context);
 

@@ -21,6 +21,18 @@ ZWJSBridge_Image::ZWJSBridge_Image(ZWJSContext* context, ZWObject* owner, KMPixe
 ZWJSBridge_Image::~ZWJSBridge_Image()
 {
     KMPixelBufferRelease(m_buffer);
+    if (m_countedBytes)
+        if (const std::shared_ptr<ZWJSContext> context = sharedContext())
+            context->releasePixelMemory(m_countedBytes);
+}
+
+bool ZWJSBridge_Image::countAgainstPixelBudget(ZWJSContext& context)
+{
+    const quint64 bytes = quint64(width()) * quint64(height()) * 4;
+    if (m_countedBytes || !context.reservePixelMemory(bytes))
+        return m_countedBytes != 0;
+    m_countedBytes = bytes;
+    return true;
 }
 
 bool ZWJSBridge_Image::initWithScriptArguments(const ZWJSArguments&, ZWJSContext& context)
@@ -50,26 +62,29 @@ void releaseBuffer(void* buffer)
 
 } // namespace
 
-cairo_surface_t* ZWJSBridge_Image::createCairoSurface() const
+KMPixelBufferRef ZWJSBridge_Image::copyBufferInCairoLayout() const
 {
     if (!m_buffer || width() < 1 || height() < 1)
         return nullptr;
-    KMPixelBufferRef shown = nullptr;
     const KMPixelFormat format = KMPixelBufferGetPixelFormat(m_buffer);
-    if (format == kKMPixelFormat_RGBA8 || format == kKMPixelFormat_ARGB32) {
-        shown = KMPixelBufferRetain(m_buffer);
-    } else {
-        KMError error = {0, nullptr, nullptr};
-        shown = KMPixelBufferCreate(nullptr, KMPixelBufferGetWidth(m_buffer), KMPixelBufferGetHeight(m_buffer),
-                                    kKMPixelFormat_RGBA8, &error);
-        if (shown && !KMPixelBufferCopyPixelBufferWithPixelFormatConversion(m_buffer, shown, &error)) {
-            KMPixelBufferRelease(shown);
-            shown = nullptr;
-        }
-        KMErrorFree(&error);
-        if (!shown)
-            return nullptr;
+    if (format == kKMPixelFormat_RGBA8 || format == kKMPixelFormat_ARGB32)
+        return KMPixelBufferRetain(m_buffer);
+    KMError error = {0, nullptr, nullptr};
+    KMPixelBufferRef converted = KMPixelBufferCreate(nullptr, KMPixelBufferGetWidth(m_buffer),
+                                                     KMPixelBufferGetHeight(m_buffer), kKMPixelFormat_RGBA8, &error);
+    if (converted && !KMPixelBufferCopyPixelBufferWithPixelFormatConversion(m_buffer, converted, &error)) {
+        KMPixelBufferRelease(converted);
+        converted = nullptr;
     }
+    KMErrorFree(&error);
+    return converted;
+}
+
+cairo_surface_t* ZWJSBridge_Image::createCairoSurface() const
+{
+    KMPixelBufferRef shown = copyBufferInCairoLayout();
+    if (!shown)
+        return nullptr;
     cairo_surface_t* surface = KMPixelBufferWrapIntoCairoSurface(shown, nullptr);
     if (!surface || cairo_surface_set_user_data(surface, &kBufferKey, shown, releaseBuffer) != CAIRO_STATUS_SUCCESS) {
         if (surface)

@@ -22,8 +22,18 @@ public:
     bool initWithScriptArguments(const ZWJSArguments& arguments, ZWJSContext& context) override;
 
     KMPixelBufferRef kmPixelBuffer() const { return m_buffer; }
+
+    // Counts the picture's bytes against the context's pixel budget (ZWJSContext::reservePixelMemory)
+    // until the object goes: for pictures that scripts make. False, counting nothing, when the budget
+    // has no room left.
+    bool countAgainstPixelBudget(ZWJSContext& context);
     int width() const;
     int height() const;
+
+    // The picture in cairo's layout (format 1): the picture's own buffer (retained) when it is in that
+    // layout already, else a converted copy. The caller releases it; null for an empty picture or when
+    // the conversion fails.
+    KMPixelBufferRef copyBufferInCairoLayout() const;
 
     // A cairo surface showing the picture (premultiplied ARGB32), which the caller destroys; it keeps
     // the pixels alive. Pictures of cairo's own layout are shown without a copy. Null for an empty
@@ -35,4 +45,5 @@ protected:
 
 private:
     KMPixelBufferRef m_buffer = nullptr;
+    quint64 m_countedBytes = 0;
 };

@@ -1,5 +1,6 @@
 #include "ZWJSContext.h"
 
+#include "KMPlatform.h"
 #include "ZWCoder.h"
 #include "ZWColor.h"
 #include "ZWJSArguments.h"
@@ -21,6 +22,7 @@
 #include <QJSManagedValue>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -798,6 +800,24 @@ QJSValue ZWJSContext::constructBridgeObject(int classIndex, const QJSValue& argu
     if (!object && !hasPendingError())
         throwError(ZWJSErrorKind::TypeError, QStringLiteral("could not make a %1").arg(bridgeClass.constructorName));
     return finishHostCall(object ? ZWVariant(object) : QVariant(), saved);
+}
+
+bool ZWJSContext::reservePixelMemory(quint64 bytes)
+{
+    const quint64 limit = KMPlatformGetSettings().maxImageBytes;
+    quint64 held = m_pixelMemory.load();
+    do {
+        if (bytes > limit || held > limit - bytes)
+            return false;
+    } while (!m_pixelMemory.compare_exchange_weak(held, held + bytes));
+    return true;
+}
+
+void ZWJSContext::releasePixelMemory(quint64 bytes)
+{
+    quint64 held = m_pixelMemory.load();
+    while (!m_pixelMemory.compare_exchange_weak(held, held - std::min(held, bytes))) {
+    }
 }
 
 void ZWJSContext::throwError(ZWJSErrorKind kind, const QString& message)

@@ -86,6 +86,13 @@ public:
     void throwValue(const QJSValue& value);
     bool hasPendingError() const { return !m_pendingError.isUndefined(); }
 
+    // Pixel memory of the context's surfaces and accumulators, bounded for all of them together by
+    // the platform's image limit (KMPlatformSettings::maxImageBytes). Answers false, reserving
+    // nothing, when `bytes` more would go beyond it. A host object gives its bytes back when it goes.
+    bool reservePixelMemory(quint64 bytes);
+    void releasePixelMemory(quint64 bytes);
+    quint64 reservedPixelMemory() const { return m_pixelMemory.load(); }
+
     // The engine's own JSON object (scripts may replace the global one).
     QJSValue builtinJSON() const { return m_builtinJSON; }
 
@@ -193,6 +200,7 @@ private:
     std::vector<QJSValue> m_constructors;
     QSet<ZWJSBridgeHandle*> m_handles;
     std::atomic<int> m_protectedCount{0};
+    std::atomic<quint64> m_pixelMemory{0};
     bool m_cleared = false;
 
     // Time limit.

@@ -101,7 +101,7 @@ std::optional<QString> ZWBatchPrompter::runPanel(Record& record,
     return std::nullopt;
 }
 
-std::optional<QString> ZWBatchPrompter::runOpenPanel(const ZWOpenPanelOptions& options)
+std::optional<QString> ZWBatchPrompter::showOpenPanel(const ZWOpenPanelOptions& options)
 {
     Record record;
     record.kind = Record::Kind::OpenPanel;

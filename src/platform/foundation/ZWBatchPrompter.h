@@ -57,10 +57,12 @@ public:
     void clearRecords() { m_records.clear(); }
 
     ZWAlertResponse runAlert(const ZWAlert& alert) override;
-    std::optional<QString> runOpenPanel(const ZWOpenPanelOptions& options) override;
     std::optional<QString> runSavePanel(const ZWSavePanelOptions& options) override;
     void presentError(const ZWError& error, QObject* window = nullptr) override;
     using ZWPrompter::runAlert;
+
+protected:
+    std::optional<QString> showOpenPanel(const ZWOpenPanelOptions& options) override;
 
 private:
     std::optional<QString> runPanel(Record& record, const std::function<bool(QString&, QString&)>& accept);

@@ -320,7 +320,8 @@ std::optional<QByteArray> ZWReadConfinedFile(const QString& folder, const QStrin
         return std::nullopt;
     }
     auto tooLarge = [&] {
-        unreadable(error, relativePath, folder, ZWFormat(QStringLiteral("it is larger than %lld bytes"), maxSize));
+        unreadable(error, relativePath, folder, ZWFormat(QStringLiteral("it is larger than %lld bytes"), maxSize),
+                   {{QStringLiteral("tooLarge"), true}});
         return std::nullopt;
     };
     if (found.st_size > maxSize)
@@ -335,6 +336,9 @@ std::optional<QByteArray> ZWReadConfinedFile(const QString& folder, const QStrin
         unreadable(error, relativePath, folder, QStringLiteral("it changed while it was opened"));
         return std::nullopt;
     }
+    // The file may have grown since it was looked at: what is allocated never goes beyond the limit.
+    if (opened.st_size > maxSize)
+        return tooLarge();
     QByteArray data(qsizetype(opened.st_size), Qt::Uninitialized);
     qint64 filled = 0;
     for (;;) {

@@ -35,7 +35,8 @@ QString ZWConfinePath(const QString& folder, const QString& relativePath, ZWErro
 // bytes are read: a folder, a pipe, a device or a socket is refused before anything is read, and so is
 // a larger file (nothing of it is read). None, with `error` filled, when the path is refused (code
 // kZWPathNotConfinedError) or the file cannot be read (code kZWConfinedFileUnreadableError; the
-// user info's "isDirectory" is true when the path names a folder, "notFound" when nothing is there).
+// user info's "isDirectory" is true when the path names a folder, "notFound" when nothing is there,
+// "tooLarge" when the file holds more than `maxSize` bytes; at most `maxSize` + 1 bytes are read).
 std::optional<QByteArray> ZWReadConfinedFile(const QString& folder, const QString& relativePath, qint64 maxSize,
                                              ZWError* error = nullptr);
 

@@ -19,6 +19,18 @@ std::shared_ptr<ZWPrompter>& installed()
     return prompter;
 }
 
+QMutex& pickedMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QStringList& picked()
+{
+    static QStringList paths;
+    return paths;
+}
+
 } // namespace
 
 QStringList ZWAlert::effectiveButtons() const
@@ -38,6 +50,35 @@ int ZWPrompter::runAlert(ZWAlertStyle style, const QString& messageText, const Q
     alert.buttons = buttons;
     alert.window = window;
     return runAlert(alert).buttonIndex;
+}
+
+std::optional<QString> ZWPrompter::runOpenPanel(const ZWOpenPanelOptions& options)
+{
+    std::optional<QString> path = showOpenPanel(options);
+    if (path && !path->isEmpty()) {
+        QMutexLocker lock(&pickedMutex());
+        if (!picked().contains(*path))
+            picked().append(*path);
+    }
+    return path;
+}
+
+QStringList ZWPrompter::pathsPickedInOpenPanels()
+{
+    QMutexLocker lock(&pickedMutex());
+    return picked();
+}
+
+bool ZWPrompter::wasPickedInOpenPanel(const QString& path)
+{
+    QMutexLocker lock(&pickedMutex());
+    return picked().contains(path);
+}
+
+void ZWPrompter::forgetPathsPickedInOpenPanels()
+{
+    QMutexLocker lock(&pickedMutex());
+    picked().clear();
 }
 
 std::shared_ptr<ZWPrompter> ZWPrompter::current()

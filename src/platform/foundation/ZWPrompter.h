@@ -74,8 +74,9 @@ public:
     virtual ~ZWPrompter();
 
     virtual ZWAlertResponse runAlert(const ZWAlert& alert) = 0;
-    // The chosen path, or none when the panel was cancelled.
-    virtual std::optional<QString> runOpenPanel(const ZWOpenPanelOptions& options) = 0;
+    // The chosen path, or none when the panel was cancelled. The path is remembered for the rest of
+    // the run (wasPickedInOpenPanel): what the user chose, scripts may read.
+    std::optional<QString> runOpenPanel(const ZWOpenPanelOptions& options);
     virtual std::optional<QString> runSavePanel(const ZWSavePanelOptions& options) = 0;
     // Shows an error to the user (its description, and its informative text when there is one).
     virtual void presentError(const ZWError& error, QObject* window = nullptr) = 0;
@@ -83,6 +84,11 @@ public:
     // The common alert in one call; answers the index of the chosen button.
     int runAlert(ZWAlertStyle style, const QString& messageText, const QString& informativeText,
                  const QStringList& buttons, QObject* window = nullptr);
+
+    // The paths chosen in open panels during this run, in the order they were chosen (each once).
+    static QStringList pathsPickedInOpenPanels();
+    static bool wasPickedInOpenPanel(const QString& path);
+    static void forgetPathsPickedInOpenPanels(); // tests
 
     // The prompter model code asks. Never null.
     static std::shared_ptr<ZWPrompter> current();
@@ -100,4 +106,8 @@ public:
     private:
         std::shared_ptr<ZWPrompter> m_previous;
     };
+
+protected:
+    // Shows the open panel (runOpenPanel remembers its answer).
+    virtual std::optional<QString> showOpenPanel(const ZWOpenPanelOptions& options) = 0;
 };

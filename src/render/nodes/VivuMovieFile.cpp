@@ -33,6 +33,9 @@ namespace {
 // The demuxers a movie may be read with: containers of audio and video that never refer to other files
 // (playlists, concatenation lists and picture sequences would).
 const char* const kContainerWhitelist = "mov,matroska,avi,mpeg,mpegts,ogg,flv,asf,mxf";
+// The demuxers a sound file may be read with: the movie containers and the plain sound formats.
+const char* const kSoundContainerWhitelist =
+    "mov,matroska,avi,mpeg,mpegts,ogg,flv,asf,mxf,wav,w64,flac,mp3,aiff,caf,au,aac,ac3,wv,ape,tta";
 // Probing reads at most this many bytes and this much movie time before the streams are known.
 const char* const kProbeSize = "5000000";
 const char* const kAnalyzeDuration = "5000000"; // microseconds
@@ -77,7 +80,7 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 
 // Opens the demuxer of an existing local regular file, with the limits above.
-FormatContextPtr openContainer(const QString& path, QString* errorText)
+FormatContextPtr openContainer(const QString& path, QString* errorText, const char* whitelist = kContainerWhitelist)
 {
     quietLibraries();
     const QByteArray encoded = QFile::encodeName(path);
@@ -95,7 +98,7 @@ FormatContextPtr openContainer(const QString& path, QString* errorText)
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kContainerWhitelist, 0);
+    av_dict_set(&options, "format_whitelist", whitelist, 0);
     av_dict_set(&options, "probesize", kProbeSize, 0);
     av_dict_set(&options, "analyzeduration", kAnalyzeDuration, 0);
     av_dict_set(&options, "max_streams", kMaximumStreams, 0);
@@ -252,6 +255,8 @@ QByteArray wavHeader(int channels, int sampleRate, uint32_t dataBytes)
     return header;
 }
 
+// Decodes the first audio stream of a file read with the demuxers of `whitelist` into a 16-bit PCM WAV file.
+bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist, const QString& path, ZWError* error);
 } // namespace
 
 struct VivuMovieFile::Private {
@@ -535,30 +540,44 @@ std::shared_ptr<ZWCGBitmap> VivuMovieFile::Private::convert(const AVFrame* frame
 
 bool VivuMovieFile::writeAudioToWAVFile(const QString& path, ZWError* error) const
 {
+    if (d->audioIndex < 0)
+        return ZWError::set(error, kVivuErrorDomain, kNoAudioTrackError, QStringLiteral("No audio track in source file"));
+    // A demuxer of its own: the frames' reader keeps its place.
+    return writeFirstAudioStreamAsWAV(m_path, kContainerWhitelist, path, error);
+}
+
+bool VivuMovieFile::writeSoundFileAsWAV(const QString& sourcePath, const QString& path, ZWError* error)
+{
+    return writeFirstAudioStreamAsWAV(sourcePath, kSoundContainerWhitelist, path, error);
+}
+
+namespace {
+bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist, const QString& path, ZWError* error)
+{
+    using ErrorCode = VivuMovieFile::ErrorCode;
     const auto fail = [error](int code, const QString& text) {
         ZWLog(QStringLiteral("** could not write the movie's audio: %@"), text);
         return ZWError::set(error, kVivuErrorDomain, code, text);
     };
-    if (d->audioIndex < 0)
-        return ZWError::set(error, kVivuErrorDomain, kNoAudioTrackError, QStringLiteral("No audio track in source file"));
-
-    // A demuxer of its own: the frames' reader keeps its place.
     QString why;
-    FormatContextPtr container = openContainer(m_path, &why);
-    const int audioIndex = container ? firstStreamOfType(container.get(), AVMEDIA_TYPE_AUDIO) : -1;
+    FormatContextPtr container = openContainer(sourcePath, &why, whitelist);
+    if (!container)
+        return fail(ErrorCode::kAudioReadError, ZWFormat(QStringLiteral("the file cannot be read: %@"), why));
+    const int audioIndex = firstStreamOfType(container.get(), AVMEDIA_TYPE_AUDIO);
     if (audioIndex < 0)
-        return fail(kAudioReadError, ZWFormat(QStringLiteral("the movie cannot be read again: %@"), why));
+        return ZWError::set(error, kVivuErrorDomain, ErrorCode::kNoAudioTrackError,
+                            QStringLiteral("No audio track in source file"));
     for (unsigned i = 0; i < container->nb_streams; ++i) {
         if (int(i) != audioIndex)
             container->streams[i]->discard = AVDISCARD_ALL;
     }
     CodecContextPtr decoder = openDecoder(container->streams[audioIndex], false, &why);
     if (!decoder)
-        return fail(kAudioReadError, ZWFormat(QStringLiteral("no audio decoder: %@"), why));
+        return fail(ErrorCode::kAudioReadError, ZWFormat(QStringLiteral("no audio decoder: %@"), why));
     const int inputChannels = decoder->ch_layout.nb_channels;
     const int sampleRate = decoder->sample_rate;
     if (inputChannels < 1 || inputChannels > kMaximumInputChannels || sampleRate < 1 || sampleRate > kMaximumSampleRate)
-        return fail(kAudioReadError, ZWFormat(QStringLiteral("unusable audio format (%i channels at %i Hz)"),
+        return fail(ErrorCode::kAudioReadError, ZWFormat(QStringLiteral("unusable audio format (%i channels at %i Hz)"),
                                               inputChannels, sampleRate));
     const int channels = std::min(inputChannels, 2);
 
@@ -576,13 +595,13 @@ bool VivuMovieFile::writeAudioToWAVFile(const QString& path, ZWError* error) con
     av_channel_layout_uninit(&outputLayout);
     SwrPtr resampler(rawResampler);
     if (made < 0 || !resampler || swr_init(resampler.get()) < 0)
-        return fail(kAudioReadError, QStringLiteral("no conversion to 16-bit samples"));
+        return fail(ErrorCode::kAudioReadError, QStringLiteral("no conversion to 16-bit samples"));
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
+        return fail(ErrorCode::kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
     if (out.write(wavHeader(channels, sampleRate, 0)) != 44)
-        return fail(kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
+        return fail(ErrorCode::kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
 
     uint64_t dataBytes = 0;
     QByteArray samples;
@@ -610,7 +629,7 @@ bool VivuMovieFile::writeAudioToWAVFile(const QString& path, ZWError* error) con
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     if (!packet || !frame)
-        return fail(kAudioReadError, QStringLiteral("out of memory"));
+        return fail(ErrorCode::kAudioReadError, QStringLiteral("out of memory"));
     bool drained = false;
     while (!tooLong && !writeFailed) {
         const int received = avcodec_receive_frame(decoder.get(), frame.get());
@@ -633,9 +652,10 @@ bool VivuMovieFile::writeAudioToWAVFile(const QString& path, ZWError* error) con
     if (!tooLong && !writeFailed)
         writeConverted(nullptr, 0); // what the resampler still holds
     if (tooLong)
-        return fail(kAudioWriteError, QStringLiteral("the audio is too long for a WAV file"));
+        return fail(ErrorCode::kAudioWriteError, QStringLiteral("the audio is too long for a WAV file"));
     if (writeFailed || !out.seek(0) || out.write(wavHeader(channels, sampleRate, uint32_t(dataBytes))) != 44 ||
         !out.commit())
-        return fail(kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
+        return fail(ErrorCode::kAudioWriteError, ZWFormat(QStringLiteral("%@ cannot be written: %@"), path, out.errorString()));
     return true;
 }
+} // namespace

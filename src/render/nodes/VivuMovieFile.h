@@ -64,6 +64,11 @@ public:
     // "VivuErrorDomain": kNoAudioTrackError "No audio track in source file", kAudioReadError, kAudioWriteError.
     bool writeAudioToWAVFile(const QString& path, ZWError* error) const;
 
+    // The first audio stream of a sound or movie file (WAV, FLAC, MP3, AIFF, CAF, Ogg, … and the movie
+    // containers above) written the same way. Errors as above; kAudioReadError also when the file cannot
+    // be opened.
+    static bool writeSoundFileAsWAV(const QString& sourcePath, const QString& path, ZWError* error);
+
     enum ErrorCode {
         kNoAudioTrackError = 142500,
         kAudioReadError = 142501,

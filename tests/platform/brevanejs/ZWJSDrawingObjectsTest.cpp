@@ -1,16 +1,24 @@
 #include "KMPixelBuffer.h"
+#include "KMPlatform.h"
 #include "ZWCairoBitmap.h"
 #include "ZWCurveList.h"
 #include "ZWJSBridge_2DCanvas.h"
+#include "ZWJSBridge_Color.h"
 #include "ZWJSBridge_CurveList.h"
 #include "ZWJSBridge_Image.h"
+#include "ZWJSBridge_KMAccumulator.h"
+#include "ZWJSBridge_KMShader.h"
+#include "ZWJSBridge_KMSurface.h"
 #include "ZWJSBridge_KMTransform.h"
 #include "ZWJSContainer.h"
+#include "ZWJSContext.h"
 #include "ZWJSInterpreter.h"
 #include "ZWJSValue.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -23,6 +31,10 @@ struct Sandbox {
         container.loadBridgeClass<ZWJSBridge_2DCanvas>();
         container.loadBridgeClass<ZWJSBridge_KMTransform>();
         container.loadBridgeClass<ZWJSBridge_CurveList>();
+        container.loadBridgeClass<ZWJSBridge_Color>();
+        container.loadBridgeClass<ZWJSBridge_KMShader>();
+        container.loadBridgeClass<ZWJSBridge_KMAccumulator>();
+        container.loadBridgeClass<ZWJSBridge_KMSurface>();
         container.construct();
     }
     ZWJSInterpreter& interpreter() { return *container.interpreter(); }
@@ -32,7 +44,38 @@ struct Sandbox {
         ZWJSValuePtr value = interpreter().evaluateScript(script, &error);
         return value ? value->stringValue() : QStringLiteral("error: ") + error.description;
     }
+    // The Image a script answers.
+    std::shared_ptr<ZWJSBridge_Image> image(const QString& script)
+    {
+        ZWJSValuePtr value = interpreter().evaluateScript(script);
+        return value ? std::dynamic_pointer_cast<ZWJSBridge_Image>(value->bridgeObject()) : nullptr;
+    }
 };
+
+// Red, green, blue and alpha (premultiplied, 0–255) of one pixel of a picture in cairo's layout.
+using Pixel = std::array<int, 4>;
+
+Pixel pixelAt(const ZWJSBridge_Image& image, int x, int y)
+{
+    KMPixelBufferRef buffer = image.kmPixelBuffer();
+    size_t rowBytes = 0;
+    const auto* pixels = static_cast<const quint8*>(KMPixelBufferLockPixels(buffer, &rowBytes, nullptr));
+    quint32 word = 0;
+    std::memcpy(&word, pixels + size_t(y) * rowBytes + size_t(x) * 4, 4);
+    KMPixelBufferUnlockPixels(buffer);
+    return {int((word >> 16) & 0xff), int((word >> 8) & 0xff), int(word & 0xff), int(word >> 24)};
+}
+
+::testing::AssertionResult near(const Pixel& actual, const Pixel& expected)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(actual[i] - expected[i]) > 1)
+            return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", "
+                                                 << actual[3] << ") instead of (" << expected[0] << ", " << expected[1]
+                                                 << ", " << expected[2] << ", " << expected[3] << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace
 
@@ -189,4 +232,152 @@ TEST(ZWJSBridge_CurveList, ShowsTheSegmentsAndStyleOfAShape)
     EXPECT_EQ(word(105, 50), 0xff0000ffu); // inside the bulge of the curve
     EXPECT_EQ(word(30, 80), 0u);           // below the closing diagonal
     KMPixelBufferUnlockPixels(bitmap->kmPixelBuffer());
+}
+
+TEST(ZWJSBridge_KMSurface, ClearedSurfaceReadsBackItsColour)
+{
+    Sandbox sandbox;
+    EXPECT_EQ(sandbox.text(QStringLiteral("var s = new KMSurface(4.7, 3); s.width + 'x' + s.height")),
+              QStringLiteral("4x3"));
+    struct Row {
+        const char* clear;
+        Pixel expected;
+    };
+    const Row rows[] = {
+        {"s.clear('#ff0000')", {255, 0, 0, 255}},
+        {"s.clear(new Color(0, 0, 1, 0.5))", {0, 0, 128, 128}},
+        {"s.clear()", {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        const auto image = sandbox.image(QString::fromLatin1(row.clear) + QStringLiteral("; s.toImage()"));
+        ASSERT_TRUE(image) << row.clear;
+        ASSERT_EQ(image->width(), 4);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 2}})
+            EXPECT_TRUE(near(pixelAt(*image, x, y), row.expected)) << row.clear;
+    }
+    // The read-back picture does not follow later drawing.
+    const auto before = sandbox.image(QStringLiteral("s.clear('#00f'); s.toImage()"));
+    sandbox.text(QStringLiteral("s.clear('#0f0')"));
+    EXPECT_TRUE(near(pixelAt(*before, 1, 1), {0, 0, 255, 255}));
+}
+
+TEST(ZWJSBridge_KMSurface, ShaderFillColoursItsRectangleOnly)
+{
+    Sandbox sandbox;
+    sandbox.text(QStringLiteral("var s = new KMSurface(6, 4); s.clear('black');"
+                                "s.fillRect(1, 1, 2, 2, new KMShader('#00ff00'));"
+                                // Negative sides and parts outside the surface fill what is inside.
+                                "s.fillRect(6, 4, -1, -10, new KMShader(new Color(1, 0, 0)));"
+                                "s.fillRect(-100, 3, 101, 100, new KMShader('rgba(0, 0, 255, 0.5)'))"));
+    const auto image = sandbox.image(QStringLiteral("s.toImage()"));
+    ASSERT_TRUE(image);
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    const Probe probes[] = {
+        {1, 1, {0, 255, 0, 255}}, {2, 2, {0, 255, 0, 255}}, {0, 0, {0, 0, 0, 255}}, {3, 1, {0, 0, 0, 255}},
+        {1, 0, {0, 0, 0, 255}},   {5, 0, {255, 0, 0, 255}}, {5, 3, {255, 0, 0, 255}}, {4, 2, {0, 0, 0, 255}},
+        {0, 3, {0, 0, 128, 255}}, {1, 3, {0, 0, 0, 255}},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(near(pixelAt(*image, probe.x, probe.y), probe.expected)) << probe.x << ", " << probe.y;
+}
+
+TEST(ZWJSBridge_KMSurface, OverShaderAndDrawnImagesCompositeTheirPictures)
+{
+    Sandbox sandbox;
+    sandbox.text(QStringLiteral("var red = new KMSurface(2, 1); red.clear('#f00');"
+                                "var blue = new KMSurface(2, 1); blue.clear('rgba(0, 0, 255, 0.5)');"
+                                "var s = new KMSurface(4, 2);"
+                                "var over = new KMShader([red.toImage(), blue.toImage()]);"
+                                "s.fillRect(0, 0, 4, 1, over);"
+                                "s.drawImage(blue.toImage(), 0, 1);"
+                                "s.drawImage(red.toImage(), 2, 1, 1, 1); over.kind"));
+    const auto image = sandbox.image(QStringLiteral("s.toImage()"));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(pixelAt(*image, 0, 0), {127, 0, 128, 255}));
+    EXPECT_TRUE(near(pixelAt(*image, 3, 0), {127, 0, 128, 255}));
+    EXPECT_TRUE(near(pixelAt(*image, 1, 1), {0, 0, 128, 128}));
+    EXPECT_TRUE(near(pixelAt(*image, 2, 1), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(*image, 3, 1), {0, 0, 0, 0}));
+    EXPECT_EQ(sandbox.text(QStringLiteral("over.kind + ' ' + new KMShader('#fff').kind")), QStringLiteral("over solidColor"));
+}
+
+TEST(ZWJSBridge_KMAccumulator, AveragesImagesOfOneSize)
+{
+    Sandbox sandbox;
+    sandbox.text(QStringLiteral("var a = new KMSurface(3, 2); a.clear('#ff0000');"
+                                "var b = new KMSurface(3, 2); b.clear('rgba(0, 0, 255, 0.5)');"
+                                "var acc = new KMAccumulator(); acc.add(a.toImage()); acc.add(b.toImage());"));
+    EXPECT_EQ(sandbox.text(QStringLiteral("[acc.count, acc.width, acc.height].join()")), QStringLiteral("2,3,2"));
+    const auto average = sandbox.image(QStringLiteral("acc.average()"));
+    ASSERT_TRUE(average);
+    EXPECT_EQ(average->width(), 3);
+    // (255 + 0) / 2 and (255 + 128) / 2, rounded half up.
+    EXPECT_TRUE(near(pixelAt(*average, 2, 1), {128, 0, 64, 192}));
+
+    EXPECT_TRUE(sandbox.text(QStringLiteral("acc.add(new KMSurface(2, 2).toImage())"))
+                    .startsWith(QStringLiteral("error: RangeError")));
+    EXPECT_EQ(sandbox.text(QStringLiteral("acc.count")), QStringLiteral("2"));
+    EXPECT_EQ(sandbox.text(QStringLiteral("acc.reset(); [acc.average(), acc.count].join()")), QStringLiteral(",0"));
+    EXPECT_EQ(sandbox.text(QStringLiteral("acc.add(new KMSurface(2, 2).toImage()); acc.width")), QStringLiteral("2"));
+}
+
+TEST(ZWJSBridge_KMSurface, BadArgumentsThrowScriptErrors)
+{
+    Sandbox sandbox;
+    sandbox.text(QStringLiteral("var s = new KMSurface(2, 2); var acc = new KMAccumulator();"));
+    struct Row {
+        const char* script;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"new KMSurface(-1, 4)", "RangeError"},
+        {"new KMSurface(4, -0.5)", "RangeError"},
+        {"new KMSurface(0, 0)", "RangeError"},
+        {"new KMSurface(40000, 1)", "RangeError"},
+        {"new KMSurface(1e12, 1e12)", "RangeError"},
+        {"new KMSurface('a', 1)", "TypeError"},
+        {"new KMSurface(4)", "TypeError"},
+        {"new KMSurface(Infinity, 1)", "TypeError"},
+        {"s.clear(5)", "TypeError"},
+        {"s.clear('no colour')", "TypeError"},
+        {"s.fillRect(0, 0, 1, 1)", "TypeError"},
+        {"s.fillRect(0, 0, NaN, 1, new KMShader('red'))", "TypeError"},
+        {"s.fillRect(0, 0, 1, 1, s)", "TypeError"},
+        {"s.drawImage(s, 0, 0)", "TypeError"},
+        {"s.drawImage(s.toImage(), 0)", "TypeError"},
+        {"new KMShader(5)", "TypeError"},
+        {"new KMShader([])", "RangeError"},
+        {"new KMShader([1])", "TypeError"},
+        {"new KMShader([s, s])", "TypeError"},
+        {"acc.add({})", "TypeError"},
+    };
+    for (const Row& row : rows)
+        EXPECT_TRUE(sandbox.text(QString::fromLatin1(row.script)).startsWith(QStringLiteral("error: ") + QLatin1String(row.error)))
+            << row.script << " -> " << sandbox.text(QString::fromLatin1(row.script)).toStdString();
+}
+
+TEST(ZWJSBridge_KMSurface, SurfacesAccumulatorsAndTheirImagesShareOnePixelBudget)
+{
+    KMPlatformSettings settings = KMPlatformGetSettings();
+    settings.maxImageBytes = 1100;
+    KMPlatformSettingsOverride pinned(settings);
+    Sandbox sandbox;
+    ZWJSContext* context = sandbox.interpreter().context();
+    EXPECT_EQ(sandbox.text(QStringLiteral("var a = new KMSurface(10, 10); var b = new KMSurface(10, 10); a.width")),
+              QStringLiteral("10"));
+    EXPECT_EQ(context->reservedPixelMemory(), 800u);
+    EXPECT_TRUE(sandbox.text(QStringLiteral("new KMSurface(10, 10)")).startsWith(QStringLiteral("error: RangeError")));
+    EXPECT_TRUE(sandbox.text(QStringLiteral("a.toImage()")).startsWith(QStringLiteral("error: RangeError")));
+    // A 3 × 3 surface and its Image take 36 bytes each; sums take four bytes per channel (144), which
+    // fit once but not twice.
+    EXPECT_EQ(sandbox.text(QStringLiteral("var small = new KMSurface(3, 3).toImage(); var acc = new KMAccumulator();"
+                                          "acc.add(small); acc.add(small); acc.count")),
+              QStringLiteral("2"));
+    EXPECT_EQ(context->reservedPixelMemory(), 800u + 36u + 36u + 144u);
+    EXPECT_TRUE(sandbox.text(QStringLiteral("new KMAccumulator().add(small)")).startsWith(QStringLiteral("error: RangeError")));
+    sandbox.text(QStringLiteral("acc.reset()"));
+    EXPECT_EQ(context->reservedPixelMemory(), 872u);
 }

@@ -73,7 +73,12 @@ TEST(ZWBatchPrompter, PanelsCheckScriptedPathsLikeADialog)
     prompter->answerPath(folder);                            // a folder where files are chosen
     prompter->answerPath(QStringLiteral("/x/huge.json"));    // refused by the validator
     prompter->answerPath(QStringLiteral("/x/rows.JSON"));
+    ZWPrompter::forgetPathsPickedInOpenPanels();
     EXPECT_EQ(prompter->runOpenPanel(open), QStringLiteral("/x/rows.JSON"));
+    // What was chosen is remembered for the run; what was refused is not.
+    EXPECT_EQ(ZWPrompter::pathsPickedInOpenPanels(), QStringList{QStringLiteral("/x/rows.JSON")});
+    EXPECT_FALSE(ZWPrompter::wasPickedInOpenPanel(QStringLiteral("/x/huge.json")));
+    ZWPrompter::forgetPathsPickedInOpenPanels();
 
     // A button answer does not fit a panel: the panel is cancelled and the answer stays.
     prompter->answerButton(1);

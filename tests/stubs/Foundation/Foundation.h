@@ -8,17 +8,61 @@
 
 typedef long NSInteger;
 typedef unsigned long NSUInteger;
+typedef unsigned short unichar;
+
+#ifndef nil
+#define nil ((id)0)
+#endif
+#ifndef NULL
+#define NULL ((void *)0)
+#endif
+
+@class NSString, NSData, NSError;
+
+@protocol NSCopying
+- (id)copyWithZone:(void *)zone;
+@end
+
+@protocol NSMutableCopying
+- (id)mutableCopyWithZone:(void *)zone;
+@end
+
+typedef struct {
+    unsigned long state;
+    id __unsafe_unretained *itemsPtr;
+    unsigned long *mutationsPtr;
+    unsigned long extra[5];
+} NSFastEnumerationState;
+
+@protocol NSFastEnumeration
+- (NSUInteger)countByEnumeratingWithState:(NSFastEnumerationState *)state
+                                  objects:(id __unsafe_unretained [])buffer
+                                    count:(NSUInteger)len;
+@end
 
 __attribute__((objc_root_class))
 @interface NSObject
 + (instancetype)alloc;
 + (instancetype)new;
++ (Class)class;
 - (instancetype)init;
+- (void)dealloc;
 - (BOOL)isEqual:(id)object;
+- (BOOL)isKindOfClass:(Class)aClass;
+- (id)copy;
+- (id)mutableCopy;
+@property (readonly, copy) NSString *description;
+- (BOOL)respondsToSelector:(SEL)selector;
 @end
 
-@interface NSString : NSObject
+typedef NSUInteger NSStringEncoding;
+enum { NSUTF8StringEncoding = 4 };
+
+@interface NSString : NSObject <NSCopying, NSMutableCopying>
 @property (readonly) NSUInteger length;
+@property (readonly, copy) NSString *lowercaseString;
+- (NSString *)stringByAppendingString:(NSString *)other;
+- (NSData *)dataUsingEncoding:(NSStringEncoding)encoding;
 - (NSString *)substringToIndex:(NSUInteger)index;
 - (NSString *)substringFromIndex:(NSUInteger)index;
 - (BOOL)isEqualToString:(NSString *)other;
@@ -33,6 +77,82 @@ __attribute__((objc_root_class))
 + (instancetype)scannerWithString:(NSString *)string;
 @property NSUInteger scanLocation;
 - (BOOL)scanHexInt:(unsigned int *)result;
+@end
+
+void NSLog(NSString *format, ...);
+
+@interface NSData : NSObject <NSCopying>
+@end
+
+@interface NSError : NSObject
+@property (readonly) NSString *localizedDescription;
+@end
+
+@interface NSArray<ObjectType> : NSObject <NSCopying, NSMutableCopying, NSFastEnumeration>
+@property (readonly) NSUInteger count;
++ (instancetype)array;
++ (instancetype)arrayWithArray:(NSArray<ObjectType> *)array;
++ (instancetype)arrayWithObjects:(const ObjectType[])objects count:(NSUInteger)count;
+- (ObjectType)objectAtIndex:(NSUInteger)index;
+@end
+
+@interface NSMutableArray<ObjectType> : NSArray<ObjectType>
+- (void)addObject:(ObjectType)object;
+- (void)removeObjectAtIndex:(NSUInteger)index;
+- (void)replaceObjectAtIndex:(NSUInteger)index withObject:(ObjectType)object;
+@end
+
+@interface NSDictionary<KeyType, ObjectType> : NSObject <NSCopying, NSMutableCopying, NSFastEnumeration>
+@property (readonly) NSUInteger count;
++ (instancetype)dictionary;
++ (instancetype)dictionaryWithObjects:(const ObjectType[])objects forKeys:(const KeyType<NSCopying>[])keys
+                                count:(NSUInteger)count;
+- (ObjectType)objectForKey:(KeyType)key;
+@end
+
+@interface NSMutableDictionary<KeyType, ObjectType> : NSDictionary<KeyType, ObjectType>
+- (void)setObject:(ObjectType)object forKey:(KeyType<NSCopying>)key;
+@end
+
+typedef NSUInteger NSJSONReadingOptions;
+typedef NSUInteger NSJSONWritingOptions;
+
+@interface NSJSONSerialization : NSObject
++ (id)JSONObjectWithData:(NSData *)data options:(NSJSONReadingOptions)options error:(NSError **)error;
++ (NSData *)dataWithJSONObject:(id)object options:(NSJSONWritingOptions)options error:(NSError **)error;
+@end
+
+@interface NSUserDefaults : NSObject
++ (NSUserDefaults *)standardUserDefaults;
+- (id)objectForKey:(NSString *)key;
+- (void)setObject:(id)value forKey:(NSString *)key;
+@end
+
+@interface NSLocale : NSObject
++ (NSArray<NSString *> *)preferredLanguages;
+@end
+
+typedef struct dispatch_queue_s *dispatch_queue_t;
+dispatch_queue_t dispatch_get_main_queue(void);
+void dispatch_async(dispatch_queue_t queue, void (^block)(void));
+
+@interface NSURL : NSObject
+@end
+
+@interface NSBundle : NSObject
++ (NSBundle *)mainBundle;
+- (NSURL *)URLForResource:(NSString *)name withExtension:(NSString *)extension;
+@end
+
+typedef NSString *NSNotificationName;
+
+@interface NSNotification : NSObject
+@end
+
+@interface NSNotificationCenter : NSObject
++ (NSNotificationCenter *)defaultCenter;
+- (void)addObserver:(id)observer selector:(SEL)selector name:(NSNotificationName)name object:(id)object;
+- (void)removeObserver:(id)observer name:(NSNotificationName)name object:(id)object;
 @end
 
 #endif

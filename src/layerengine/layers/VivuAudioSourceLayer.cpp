@@ -1,0 +1,3 @@
+#include "VivuAudioSourceLayer.h"
+
+VivuAudioSourceLayer::~VivuAudioSourceLayer() = default;

@@ -1,0 +1,146 @@
+#include "ZWWAVFile.h"
+
+#include "ZWLog.h"
+
+#include <QFile>
+#include <algorithm>
+#include <sndfile.h>
+#include <sys/stat.h>
+
+struct ZWWAVFile::Private {
+    SNDFILE* file = nullptr;
+};
+
+int ZWWAVFile::Format::bytesPerPacket() const
+{
+    switch (sampleType) {
+    case SampleType::UInt8:
+        return channels;
+    case SampleType::Int16:
+        return channels * 2;
+    case SampleType::Int32:
+        return channels * 4;
+    }
+    return 0;
+}
+
+ZWWAVFile::ZWWAVFile() : d(std::make_unique<Private>()) {}
+
+ZWWAVFile::~ZWWAVFile()
+{
+    close();
+}
+
+void ZWWAVFile::close()
+{
+    if (d->file)
+        sf_close(d->file);
+    d->file = nullptr;
+    m_path.clear();
+    m_format = Format();
+    m_packetCount = 0;
+}
+
+bool ZWWAVFile::isOpen() const
+{
+    return d->file != nullptr;
+}
+
+bool ZWWAVFile::loadSourceWAVFile(const QString& path)
+{
+    close();
+    if (path.isEmpty())
+        return false;
+    const auto refuse = [&path](const QString& why) {
+        ZWLog(QStringLiteral("Can't open WAV file at path: %@"), path);
+        ZWLog(QStringLiteral("** WAV file refused: %@"), why);
+        return false;
+    };
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(encoded.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return refuse(QStringLiteral("not an existing regular file"));
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(encoded.constData(), SFM_READ, &info);
+    if (!file)
+        return refuse(QString::fromUtf8(sf_strerror(nullptr)));
+    const auto refuseAndClose = [&](const QString& why) {
+        sf_close(file);
+        return refuse(why);
+    };
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX)
+        return refuseAndClose(QStringLiteral("not a RIFF/WAVE file"));
+    Format format;
+    switch (subtype) {
+    case SF_FORMAT_PCM_U8:
+        format.sampleType = SampleType::UInt8;
+        format.bitsPerSampleInFile = 8;
+        break;
+    case SF_FORMAT_PCM_16:
+        format.sampleType = SampleType::Int16;
+        format.bitsPerSampleInFile = 16;
+        break;
+    case SF_FORMAT_PCM_24:
+        format.sampleType = SampleType::Int32;
+        format.bitsPerSampleInFile = 24;
+        break;
+    case SF_FORMAT_PCM_32:
+        format.sampleType = SampleType::Int32;
+        format.bitsPerSampleInFile = 32;
+        break;
+    case SF_FORMAT_PCM_S8:
+        return refuseAndClose(QStringLiteral("unsupported sample depth"));
+    default:
+        return refuseAndClose(QStringLiteral("compressed or floating-point samples"));
+    }
+    if (info.channels < 1 || info.channels > kMaximumChannels || info.samplerate < 1 ||
+        info.samplerate > kMaximumSampleRate)
+        return refuseAndClose(QStringLiteral("unsupported channel count or sample rate"));
+    // The data the header declares must be in the file.
+    const qint64 bytesPerFrameInFile = qint64(info.channels) * format.bitsPerSampleInFile / 8;
+    if (info.frames < 0 || (bytesPerFrameInFile > 0 && info.frames > qint64(status.st_size) / bytesPerFrameInFile))
+        return refuseAndClose(QStringLiteral("corrupt data size"));
+
+    format.sampleRate = info.samplerate;
+    format.channels = info.channels;
+    d->file = file;
+    m_path = path;
+    m_format = format;
+    m_packetCount = info.frames;
+    return true;
+}
+
+double ZWWAVFile::durationInSecs() const
+{
+    return m_format.sampleRate > 0 ? double(m_packetCount) / m_format.sampleRate : 0;
+}
+
+qint64 ZWWAVFile::readPackets(qint64 first, qint64 count, char* destination)
+{
+    if (!d->file || first < 0 || count < 0)
+        return -1;
+    if (first >= m_packetCount || count == 0)
+        return 0;
+    count = std::min(count, m_packetCount - first);
+    if (sf_seek(d->file, first, SEEK_SET) < 0)
+        return -1;
+    sf_count_t read = 0;
+    switch (m_format.sampleType) {
+    case SampleType::UInt8:
+        // The file's own unsigned bytes.
+        read = sf_read_raw(d->file, destination, count * m_format.channels) / m_format.channels;
+        break;
+    case SampleType::Int16:
+        read = sf_readf_short(d->file, reinterpret_cast<short*>(destination), count);
+        break;
+    case SampleType::Int32:
+        read = sf_readf_int(d->file, reinterpret_cast<int*>(destination), count);
+        break;
+    }
+    if (read < 0 || sf_error(d->file) != SF_ERR_NO_ERROR)
+        return read > 0 ? read : -1;
+    return read;
+}

@@ -1,0 +1,5 @@
+#import "QZDataSheet.h"
+
+@interface QZSheet : QZDataSheet
+
+@end

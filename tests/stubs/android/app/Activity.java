@@ -1,0 +1,5 @@
+package android.app;
+
+// Stand-in for the platform activity.
+public class Activity extends android.content.Context {
+}

@@ -1,0 +1,10 @@
+package android.app;
+
+// Stand-in for the platform fragment: what generated fragment code calls.
+public class Fragment {
+    public Activity getActivity() { return null; }
+    public void onResume() {}
+    public void onPause() {}
+    public void onDestroy() {}
+    public void onLowMemory() {}
+}

@@ -1,0 +1,24 @@
+package android.content;
+
+import android.content.res.Resources;
+
+// Stand-in for the platform context: resources with the default configuration and in-memory preferences,
+// enough to construct and run generated classes in tests.
+public class Context {
+    public static final int MODE_PRIVATE = 0;
+
+    private final Resources mResources = new Resources();
+    private final java.util.HashMap<String, SharedPreferences> mPreferences = new java.util.HashMap<>();
+
+    public Resources getResources() {
+        return mResources;
+    }
+
+    public SharedPreferences getSharedPreferences(String name, int mode) {
+        return mPreferences.computeIfAbsent(name, n -> new SharedPreferences());
+    }
+
+    public String getPackageName() {
+        return "stub";
+    }
+}
