@@ -12,6 +12,8 @@
 #include "QBTMenuItemClipContainer.h"
 #include "QBTPatternClip.h"
 #include "QBTTextFieldClip.h"
+#include "QBTDeviceStatusBarClip.h"
+#include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
 #include "QBTCustomInteractEventAction.h"
@@ -52,6 +54,9 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTTextFieldClip>();
     registry.registerClass<QBTButtonClip>();
     registry.registerClass<QBTImageClip>();
+    registry.registerClass<QBTDeviceChromeClip>();
+    registry.registerClass<QBTDeviceStatusBarClip>();
+    registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
