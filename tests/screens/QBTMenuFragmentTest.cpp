@@ -1,8 +1,10 @@
 #include "LayoutTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTButtonClip.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDeviceStatusBarClip.h"
+#include "QBTElementTypes.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
@@ -520,6 +522,26 @@ TEST_F(MenuFragment, TabBarOnFormat18MatchesTheDesignedFigures)
     EXPECT_EQ(buttons[1]->layoutFrame().x(), 250);
     EXPECT_EQ(buttons[2]->layoutFrame().x(), 500);
     EXPECT_EQ(buttons[2]->suggested.width(), 250);
+}
+
+// The button element itself is laid out as a tab: listed among the bar's buttons, one tab wide, and
+// given an empty label's stand-in text.
+TEST_F(MenuFragment, ButtonElementsAreLaidOutAsTabs)
+{
+    QBTElementsRegisterTypes();
+    auto screen = makeScreen(QBTMenuFormatTabBar);
+    QList<std::shared_ptr<QBTButtonClip>> buttons;
+    for (const char* name : {"C", "B", "A"})
+        buttons.prepend(addElement<QBTButtonClip>(screen, QString::fromLatin1(name)));
+    for (const auto& button : buttons)
+        ASSERT_TRUE(button);
+    EXPECT_EQ(screen->allButtonClips().size(), 3);
+    screen->applyScreenFormat(kPhone);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(buttons[i]->layoutFrame().x(), i * 250, 1e-9);
+        EXPECT_FALSE(buttons[i]->hiddenInRenderByContainer());
+    }
 }
 
 TEST_F(MenuFragment, TabBarShowsOnlyTheBackgroundWithoutButtons)
