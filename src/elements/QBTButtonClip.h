@@ -3,6 +3,7 @@
 #include "QBTClipBaseElement.h"
 #include "QBTClipTextAccess.h"
 #include "QBTColorable.h"
+#include "QBTLayoutNeighbours.h"
 #include "QBTScaledShadow.h"
 #include "QBTShadow.h"
 #include "ZWStyledShape.h"
@@ -71,7 +72,10 @@ bool QBTButtonStyleOpensTitleEditor(quint64 buttonStyle);
 // and for a negative font size, border width or corner radius (logged).
 //
 // Main thread only.
-class QBTButtonClip : public QBTClipBaseElement, public QBTClipTextLayerAccess, public QBTColorable {
+class QBTButtonClip : public QBTClipBaseElement,
+                      public QBTClipTextLayerAccess,
+                      public QBTColorable,
+                      public QBTTabBarButtonLayout {
     ZW_OBJECT(QBTButtonClip, QBTClipBaseElement)
 public:
     static const QString kNewButtonTitle; // "New button"
@@ -156,12 +160,12 @@ public:
     // --- properties
     quint64 buttonStyle() const { return m_buttonStyle; }
     void setButtonStyle(quint64 style);
-    quint64 iconPosition() const { return m_iconPosition; }
-    void setIconPosition(quint64 position);
+    quint64 iconPosition() const override { return m_iconPosition; }
+    void setIconPosition(quint64 position) override;
     double iconAspectRatio() const { return m_iconAspectRatio; }
     void setIconAspectRatio(double ratio);
-    double baseFontSizeInPoints() const { return m_baseFontSizeInPoints; }
-    void setBaseFontSizeInPoints(double size);
+    double baseFontSizeInPoints() const override { return m_baseFontSizeInPoints; }
+    void setBaseFontSizeInPoints(double size) override;
     QBTScreenFormatPropertyOverridePtr baseFontSizeInPointsOverride() const { return m_baseFontSizeInPointsOverride; }
     void setBaseFontSizeInPointsOverride(const QBTScreenFormatPropertyOverridePtr& value)
     {
@@ -189,7 +193,7 @@ public:
     quint64 clipTextStyle() const { return m_clipTextStyle; }
     void setClipTextStyle(quint64 style) { m_clipTextStyle = style; }
     bool useCustomTextStyle() const { return m_useCustomTextStyle; }
-    void setUseCustomTextStyle(bool value);
+    void setUseCustomTextStyle(bool value) override;
     quint64 textShadowType() const { return m_textShadowType; }
     void setTextShadowType(quint64 type) { m_textShadowType = type; }
     QBTShadowPtr textShadow() const { return m_textShadow; }

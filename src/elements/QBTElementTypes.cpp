@@ -6,11 +6,14 @@
 #include "QBTButtonClip.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
+#include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
 #include "QBTPatternClip.h"
 #include "QBTTextFieldClip.h"
+#include "QBTDeviceStatusBarClip.h"
+#include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
 #include "QBTCustomInteractEventAction.h"
@@ -50,6 +53,10 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
     registry.registerClass<QBTButtonClip>();
+    registry.registerClass<QBTImageClip>();
+    registry.registerClass<QBTDeviceChromeClip>();
+    registry.registerClass<QBTDeviceStatusBarClip>();
+    registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
