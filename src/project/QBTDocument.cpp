@@ -191,7 +191,7 @@ void QBTDocument::setClipInFocus(QBTClipBaseElement* clip)
     if (QBTClipBaseElement* old = m_clipInFocus) {
         old->clipWillExitFocus();
         if (m_fragmentInEditing)
-            m_fragmentInEditing->clipDidExitFocus(old);
+            m_fragmentInEditing->clipDidExitFocus(std::dynamic_pointer_cast<QBTClipBaseElement>(old->weak_from_this().lock()));
     }
     m_clipInFocus = clip;
     if (clip)

@@ -42,7 +42,10 @@ QStringList& events()
 class DocTestFragment : public QBTFragment {
     ZW_OBJECT(DocTestFragment, QBTFragment)
 public:
-    void clipDidExitFocus(QBTClipBaseElement* clip) override { events().append(QStringLiteral("did exit ") + clip->name()); }
+    void clipDidExitFocus(const QBTClipBaseElementPtr& clip) override
+    {
+        events().append(QStringLiteral("did exit ") + clip->name());
+    }
 };
 ZW_DEFINE_CLASS(DocTestFragment, QBTFragment)
 
