@@ -8,7 +8,9 @@
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
+#include "QBTGraphicClip.h"
 #include "QBTPatternClip.h"
+#include "QBTScriptedShapePainter.h"
 #include "QBTTextFieldClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
@@ -49,6 +51,8 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
     registry.registerClass<QBTPatternClip>();
+    registry.registerClass<QBTGraphicClip>();
+    registry.registerClass<QBTScriptedShapePainter>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
     registry.registerClass<QBTMapViewClip>();

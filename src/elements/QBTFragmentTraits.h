@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QBTMobileScreenFormat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,4 +27,6 @@ public:
     virtual bool containsClip(const QBTClipBaseElement* element) const = 0;
     // The names of the screen's containers.
     virtual QStringList clipContainerNames() const = 0;
+    // The screen format the screen is edited in (the first format for a screen that tells none).
+    virtual QBTMobileScreenFormat screenFormatInEditing() const { return 0; }
 };

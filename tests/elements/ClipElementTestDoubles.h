@@ -196,6 +196,8 @@ public:
     QBTAppPatchTraits* appPatch() const override;
     bool containsClip(const QBTClipBaseElement* element) const override { return heldClips.contains(element); }
     QStringList clipContainerNames() const override { return containerNames; }
+    QBTMobileScreenFormat formatInEditing = 0;
+    QBTMobileScreenFormat screenFormatInEditing() const override { return formatInEditing; }
 };
 
 // A container that holds its elements strongly and may sit on a screen.
