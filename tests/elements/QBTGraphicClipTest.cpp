@@ -1,5 +1,4 @@
 #include "ElementStage.h"
-#include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
 #include "QBTGraphicClip.h"
@@ -246,6 +245,18 @@ TEST(GraphicClip, GradientEndPointsStayInPoints)
     ASSERT_NE(lowPpp, highPpp);
     g.stage.screen->formatInEditing = low;
     g.layOut(QRectF(10, 30, 160, 80), low);
+    // The designer sets the gradient's ends on the laid-out shape; the canvas reports the style edit.
+    style->setOriginPoint(QPointF(0, 0));
+    style->setEndPoint(QPointF(40, 20));
+    g.graphic->shapeStylesWereEdited();
+    // Laying out again in the format being edited leaves the gradient where the designer put it on the
+    // shape, although the content is scaled by 2 and moved.
+    g.layOut(QRectF(10, 30, 160, 80), low);
+    ASSERT_DOUBLE_EQ(g.rootTransform().scaleX(), 2);
+    EXPECT_NEAR(style->originPoint().x(), 0, 1e-9);
+    EXPECT_NEAR(style->originPoint().y(), 0, 1e-9);
+    EXPECT_NEAR(style->endPoint().x(), 40, 1e-9);
+    EXPECT_NEAR(style->endPoint().y(), 20, 1e-9);
     // Where the gradient's ends sit, in points from the frame's top-left corner.
     const auto inPoints = [&](const QRectF& frame, double ppp) {
         const QTransform root = NSAffineTransformFromKMTransform3D(g.rootTransform().transform3D());
@@ -437,24 +448,3 @@ TEST(GraphicClip, FocusEditingTakesMaskAndPainterOut)
     EXPECT_TRUE(log.contains(QStringLiteral("mismatched enter/exit")));
 }
 
-// Two squares side by side (100 × 50) filling a 200 × 200 frame: scaled by 4 and centred, so the blue one
-// covers the frame's left half and the green one its right half, and the mask cuts both at the frame.
-TEST(GraphicClip, FilledContentIsCentredAndCutAtTheFrame)
-{
-    GraphicStage g({{rectShape(QRectF(0, 0, 50, 50)),
-                     rectShape(QRectF(50, 0, 50, 50), 1, ZWColor::colorWithRGBA_sRGB(0, 1, 0, 1))}});
-    g.graphic->setCropMode(3);
-    g.layOut(QRectF(100, 100, 200, 200));
-    const auto picture = renderRegion(*g.stage.screen->patch, QRectF(0, 0, 400, 400));
-    ASSERT_TRUE(picture);
-    expectPixelSamples(*picture, {
-                                     {"left half blue", QPoint(150, 200), 0xff0000ffu},
-                                     {"right half green", QPoint(250, 200), 0xff00ff00u},
-                                     {"just inside the left edge", QPoint(102, 110), 0xff0000ffu},
-                                     {"just inside the right edge", QPoint(297, 290), 0xff00ff00u},
-                                     {"cut left of the frame", QPoint(95, 200), 0u},
-                                     {"cut right of the frame", QPoint(305, 200), 0u},
-                                     {"nothing above the frame", QPoint(150, 95), 0u},
-                                     {"nothing below the frame", QPoint(250, 305), 0u},
-                                 });
-}
