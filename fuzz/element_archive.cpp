@@ -2,7 +2,8 @@
 // them or to nothing without crashing or reading beyond its data, and what was decoded can be copied,
 // placed on a screen (elements on its patch, rendered with their output filters; containers under a
 // screen that posts its container changes) and written again. Image and video elements render their
-// sub-patch alone and describe their sound.
+// sub-patch alone and describe their sound; image elements lay out, make their thumbnail, report their
+// export transforms and render their export picture.
 //
 //   fuzz_element_archive -max_len=65536 corpus tests/golden/archives/elements tests/fixtures/hostile/element_archive
 //                        tests/fixtures/hostile/containers
@@ -11,6 +12,7 @@
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTElementTypes.h"
+#include "QBTImageClip.h"
 #include "QBTProjectNotifications.h"
 #include "QBTTrack.h"
 #include "VivuImageElement.h"
@@ -62,12 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(element)) {
             clip->setShadowFilterEnabled(true);
             clip->setBlurFilterEnabled(true); // places the archived filters too
+            clip->applySuggestedLayoutSize(QSizeF(60, 40), 5);
+            clip->applyLayoutFrame(QRectF(2, 4, 60, 40));
         }
         VivuRenderPatchRegionToPixelBuffer(*screen, QRectF(0, 0, 64, 48), QVariant(), nullptr, &error);
         if (const auto image = std::dynamic_pointer_cast<VivuImageElement>(element))
             KMPixelBufferRelease(image->_renderSubpatchIntoPixelBufferWithRenderedRegionPtr(nullptr));
         if (const auto video = std::dynamic_pointer_cast<VivuVideoElement>(element))
             video->describeAudioStartingAtPatchTime(1.0);
+        if (const auto picture = std::dynamic_pointer_cast<QBTImageClip>(element)) {
+            picture->applySuggestedLayoutSize(QSizeF(40, 30), QBTMobileScreenFormat(11));
+            picture->applyLayoutFrame(QRectF(4, 5, 40, 30));
+            picture->thumbnailImage();
+            picture->enterLayoutFramePassForExporter(nullptr);
+            QVariant matrices;
+            picture->layoutFrameForExporter(nullptr, &matrices);
+            picture->createExportPixelBuffer();
+        }
         if (const auto copy = std::dynamic_pointer_cast<VivuElement>(element->copyObject()))
             screen->addLayer(copy);
     } else if (const auto container = std::dynamic_pointer_cast<QBTClipContainer>(root)) {

@@ -37,4 +37,6 @@ public:
     virtual std::shared_ptr<QBTTextStyleDescriptor> bodyTextStyle() const = 0;
     virtual std::shared_ptr<QBTTextStyleDescriptor> headlineTextStyle() const = 0;
     virtual std::shared_ptr<QBTTextStyleDescriptor> actionTextStyle() const = 0;
+    // Whether button titles show in upper case.
+    virtual bool useUppercaseTextForButtons() const { return false; }
 };

@@ -1,5 +1,6 @@
 #include "QBTClipBaseElement.h"
 
+#include "QBTAppExporter.h"
 #include "QBTAppPatchTraits.h"
 #include "QBTAppRootNodeTraits.h"
 #include "QBTClipContainerTraits.h"
@@ -22,7 +23,9 @@
 #include "ZWNotificationCenter.h"
 #include "ZWStringFormat.h"
 
+#include <QFile>
 #include <fontconfig/fontconfig.h>
+#include <utility>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTClipBaseElement, VivuElement)
 
@@ -671,6 +674,30 @@ std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_createCroppedPixbufFrom(KM
                                                                              bool layoutIsHoriz)
 {
     return QBTCreateCroppedPixbuf(source, layoutFrame, regionOrigin, layoutIsHoriz);
+}
+
+// --- export records
+
+void QBTClipBaseElement::resetImageAssetsForExport()
+{
+    m_exportScratch.imageAssetsWritten.clear();
+    m_exportScratch.temporaryFiles.clear();
+}
+
+void QBTClipBaseElement::_flushImageAssetsToExporter(QBTAppExporter* exporter)
+{
+    const QVariantMap assets = std::exchange(m_exportScratch.imageAssetsWritten, {});
+    if (exporter) {
+        for (auto it = assets.constBegin(); it != assets.constEnd(); ++it) {
+            QBTImageAssetDescription description;
+            const QVariantMap variants = it.value().toMap();
+            for (auto variant = variants.constBegin(); variant != variants.constEnd(); ++variant)
+                description.insert(variant.key(), variant.value().toString());
+            exporter->writeImageAsset(description, it.key(), this);
+        }
+    }
+    for (const QString& path : std::exchange(m_exportScratch.temporaryFiles, {}))
+        QFile::remove(path);
 }
 
 // --- properties

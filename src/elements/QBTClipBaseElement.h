@@ -213,7 +213,8 @@ public:
     virtual bool allowLayoutToModifyHeightOnAndroid() const { return true; }
     virtual bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const { return true; }
     virtual bool shouldExportWithExporter(QBTAppExporter* exporter) const { return true; }
-    // The iOS screen writer brackets its collection of the element's frames for every format with these.
+    // Every screen writer (iOS and Android) brackets its collection of the element's frames for every
+    // format with these, so a pass never sees what an earlier pass measured.
     virtual void enterLayoutFramePassForExporter(QBTAppExporter* exporter) {}
     virtual void exitLayoutFramePassForExporter(QBTAppExporter* exporter) {}
     // The layout frame at its origin inside the enclosing boxes; `associatedData` is left alone.
@@ -451,6 +452,11 @@ public:
     };
     ExportScratch& exportScratch() { return m_exportScratch; }
     const ExportScratch& exportScratch() const { return m_exportScratch; }
+    // A target's preflight starts here: no image asset and no temporary file recorded.
+    void resetImageAssetsForExport();
+    // Hands every recorded image asset (variant → temporary file) to the exporter under its name, then
+    // forgets the records and deletes the temporary files (a failed deletion is ignored).
+    void _flushImageAssetsToExporter(QBTAppExporter* exporter);
 
 protected:
     // The container and its screen, when they implement the interfaces; none otherwise.

@@ -3,8 +3,10 @@
 #include "QBTBackgroundShapeFilterNode.h"
 #include "QBTCardClip.h"
 #include "QBTClipBaseElement.h"
+#include "QBTButtonClip.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTGateTextFieldClipContainer.h"
+#include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
@@ -12,6 +14,8 @@
 #include "QBTPatternClip.h"
 #include "QBTScriptedShapePainter.h"
 #include "QBTTextFieldClip.h"
+#include "QBTDeviceStatusBarClip.h"
+#include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
 #include "QBTCustomInteractEventAction.h"
@@ -50,6 +54,11 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    registry.registerClass<QBTButtonClip>();
+    registry.registerClass<QBTImageClip>();
+    registry.registerClass<QBTDeviceChromeClip>();
+    registry.registerClass<QBTDeviceStatusBarClip>();
+    registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();
     registry.registerClass<QBTScriptedShapePainter>();

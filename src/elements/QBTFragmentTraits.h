@@ -27,6 +27,6 @@ public:
     virtual bool containsClip(const QBTClipBaseElement* element) const = 0;
     // The names of the screen's containers.
     virtual QStringList clipContainerNames() const = 0;
-    // The screen format the screen is edited in (the first format for a screen that tells none).
+    // The screen format the designer edits the screen in; 0 when the screen has none yet.
     virtual QBTMobileScreenFormat screenFormatInEditing() const { return 0; }
 };

@@ -5,6 +5,7 @@
 #include "QBTIOSElementExportHooks.h"
 
 #include <QString>
+#include <cmath>
 #include <memory>
 
 class QBTDataSlotNode;
@@ -38,9 +39,10 @@ public:
 
     // The start position in degrees (51.341676, 12.374204 for a new map; 0, 0 for an archive without it).
     double defaultMapPositionLat() const { return m_lat; }
-    void setDefaultMapPositionLat(double lat) { m_lat = lat; }
+    // A position that is no number (a damaged archive) reads as 0: generated code only ever holds numbers.
+    void setDefaultMapPositionLat(double lat) { m_lat = std::isfinite(lat) ? lat : 0; }
     double defaultMapPositionLon() const { return m_lon; }
-    void setDefaultMapPositionLon(double lon) { m_lon = lon; }
+    void setDefaultMapPositionLon(double lon) { m_lon = std::isfinite(lon) ? lon : 0; }
     // An address noted with the start position (only a comment in the generated code).
     QString defaultMapPositionAddress() const { return m_address; }
     void setDefaultMapPositionAddress(const QString& address) { m_address = address; }

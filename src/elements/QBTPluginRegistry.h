@@ -12,6 +12,9 @@ public:
 
     // The loaded plug-in of any kind whose package identifier is `identifier`, or none.
     virtual ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const = 0;
+    // The first installed icon template (an object that implements QBTIconTemplatePlugin) whose
+    // pluginName is `name`, or none.
+    virtual ZWObjectPtr iconTemplatePluginNamed(const QString& name) const { return nullptr; }
 
     // The installed registry, or none. Not owned: whoever installs it keeps it alive until it installs
     // none again.

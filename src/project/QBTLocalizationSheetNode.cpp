@@ -6,6 +6,7 @@
 #include "TBNMutablePatch.h"
 #include "VivuLayer.h"
 #include "VivuLayerOwnedBaseNode.h"
+#include "VivuTextNode.h"
 #include "ZWNotificationCenter.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTLocalizationSheetNode, QBTDataSheetNode)
@@ -14,12 +15,30 @@ namespace {
 
 const QString kFallbackLanguage = QStringLiteral("en");
 
-// The node holding the text of an element's text layer, or none.
-QBTTextHolding* textHolderOfClip(const QBTClipBaseElement& element)
+// The node holding the text of an element's text layer: a text node or a node that holds a text.
+struct ClipTextSource {
+    QBTTextHolding* holder = nullptr;
+    VivuTextNode* textNode = nullptr;
+
+    explicit operator bool() const { return holder || textNode; }
+    QString text() const { return textNode ? textNode->text() : holder->text(); }
+    void setText(const QString& text) const
+    {
+        if (textNode)
+            textNode->setText(text);
+        else
+            holder->setText(text);
+    }
+};
+
+ClipTextSource textHolderOfClip(const QBTClipBaseElement& element)
 {
     const auto* access = dynamic_cast<const QBTClipTextLayerAccess*>(&element);
     const std::shared_ptr<VivuLayer> layer = access ? access->textLayer() : nullptr;
-    return layer ? dynamic_cast<QBTTextHolding*>(layer->sourceNode().get()) : nullptr;
+    if (!layer)
+        return {};
+    VivuLayerOwnedBaseNode* node = layer->sourceNode().get();
+    return {dynamic_cast<QBTTextHolding*>(node), dynamic_cast<VivuTextNode*>(node)};
 }
 
 } // namespace
@@ -75,9 +94,9 @@ bool QBTLocalizationSheetNode::applyLocalizationDataToClip(QBTClipBaseElement& e
             placeholder->setPlaceholderText(value.toString());
             didSet = true;
         }
-    } else if (QBTTextHolding* holder = textHolderOfClip(element)) {
+    } else if (const ClipTextSource holder = textHolderOfClip(element)) {
         if (isText) {
-            holder->setText(value.toString());
+            holder.setText(value.toString());
             didSet = true;
         }
     }
@@ -97,8 +116,8 @@ void QBTLocalizationSheetNode::saveLocalizationDataFromClip(const QBTClipBaseEle
     if (const auto* placeholder = dynamic_cast<const QBTClipPlaceholderText*>(&element)) {
         text = placeholder->placeholderText();
     } else if (dynamic_cast<const QBTClipTextLayerAccess*>(&element)) {
-        const QBTTextHolding* holder = textHolderOfClip(element);
-        text = holder ? holder->text() : QString();
+        const ClipTextSource holder = textHolderOfClip(element);
+        text = holder ? holder.text() : QString();
     } else {
         return;
     }

@@ -78,8 +78,10 @@ public:
     virtual QVariant customTextColorUsedAsDefault() const { return {}; }
     virtual ZWObjectPtr makeBackgroundShapeWithDefaultColor();
     virtual void applyClipsToPatch();
-    // The layout engine of the kinds; nothing in the base.
-    virtual void performClipLayoutForFormat(QBTMobileScreenFormat) {}
+    // One layout pass for the format (QBTFragmentLayout.cpp): places every element of
+    // layoutOrderedClips from its rules, the guides, the per-format overrides and the layout flow, and
+    // hands the reached extent and the flow direction to the patch.
+    virtual void performClipLayoutForFormat(QBTMobileScreenFormat format);
     // The element class of the kind's containers; none (logged) in the base.
     virtual const ZWClassInfo* clipContainerClass() const;
 
@@ -154,7 +156,29 @@ public:
     // else at the default format's size; other screens at the format's size.
     std::optional<QSizeF> renderSizeForFormat(QBTMobileScreenFormat format) const override;
     // Resizes the patch to the format and lays the screen out; nothing when the size is unchanged.
-    void applyScreenFormat(QBTMobileScreenFormat format);
+    virtual void applyScreenFormat(QBTMobileScreenFormat format);
+
+    // --- layout engine (QBTFragmentLayout.cpp)
+    // The content rectangle of the format: the render size, with the top moved up by the Android
+    // system bar (or the navigation bar) while the screen is exported for a format that takes the
+    // Android adjustment. Every pointer may be null.
+    bool getLayoutTop(double* top, double* bottom, double* left, double* right,
+                      QBTMobileScreenFormat format) const override;
+    // Where the layout flow starts for `y`.
+    virtual double _offsetLayoutFlowStartY(double y, QBTMobileScreenFormat format) const;
+    // Whether the screen shows a navigation bar (multi-page screens answer it).
+    virtual bool hasNavBar() const { return false; }
+    // The status bar pushes the flow down unless the flow is horizontal, the bar is hidden or the first
+    // flowing element is an image or a video.
+    void setDeviceStatusBarInLayoutBasedOnClipContent();
+    QPointF deviceChromeOffsetInPixels() const { return QPointF(0, 0); }
+    // Resets the size and position offsets of an element that leaves in-place editing.
+    void clipDidExitFocus(const QBTClipBaseElementPtr& element);
+    // Whether the format's content area starts below the Android system bar in an export.
+    static bool screenFormatTakesAndroidLayoutAdjustment(QBTMobileScreenFormat format);
+    // The plain render area of the format (top 0, left 0, the render size); every pointer may be null.
+    void getRenderAreaTop(double* top, double* bottom, double* left, double* right,
+                          QBTMobileScreenFormat format) const;
 
     // --- container groups
     const QList<QBTClipContainerGroupPtr>& clipContainerGroups() const { return m_clipContainerGroups; }

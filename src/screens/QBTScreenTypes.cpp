@@ -3,6 +3,7 @@
 #include "QBTAppPatch.h"
 #include "QBTFragment.h"
 #include "QBTFragmentStartScreenMaker.h"
+#include "QBTMenuFragment.h"
 #include "QBTProjectTypes.h"
 #include "ZWClassRegistry.h"
 
@@ -10,6 +11,7 @@ void QBTScreensRegisterTypes()
 {
     QBTProjectRegisterTypes();
     ZWClassRegistry::shared().registerClass<QBTFragment>();
+    ZWClassRegistry::shared().registerClass<QBTMenuFragment>();
     if (!QBTAppPatch::startScreenMaker())
         QBTAppPatch::setStartScreenMaker(std::make_shared<QBTFragmentStartScreenMaker>());
 }

@@ -132,6 +132,7 @@ public:
     ZWColor colors[4];
     ZWObjectPtr dataSlots[4];
     std::shared_ptr<QBTTextStyleDescriptor> body, headline, action;
+    bool uppercaseButtons = false;
 
     QBTAppPatchTraits* ownerAppPatch() const override;
     ZWColor baseTextColor() const override { return colors[0]; }
@@ -148,6 +149,7 @@ public:
     std::shared_ptr<QBTTextStyleDescriptor> bodyTextStyle() const override { return body; }
     std::shared_ptr<QBTTextStyleDescriptor> headlineTextStyle() const override { return headline; }
     std::shared_ptr<QBTTextStyleDescriptor> actionTextStyle() const override { return action; }
+    bool useUppercaseTextForButtons() const override { return uppercaseButtons; }
 };
 
 // A sheet of rows by key; applying a row sets the element's name to the row's text, as a text element
@@ -190,14 +192,14 @@ public:
     std::shared_ptr<VivuTiledPatch> patch = std::make_shared<VivuTiledPatch>();
     QSet<const QBTClipBaseElement*> heldClips;
     QStringList containerNames;
+    QBTMobileScreenFormat formatInEditing = 0;
 
     QString fragmentName() const override { return name; }
+    QBTMobileScreenFormat screenFormatInEditing() const override { return formatInEditing; }
     QBTAppRootNodeTraits* overrideAppPatchRootNode() const override { return overrideRoot; }
     QBTAppPatchTraits* appPatch() const override;
     bool containsClip(const QBTClipBaseElement* element) const override { return heldClips.contains(element); }
     QStringList clipContainerNames() const override { return containerNames; }
-    QBTMobileScreenFormat formatInEditing = 0;
-    QBTMobileScreenFormat screenFormatInEditing() const override { return formatInEditing; }
 };
 
 // A container that holds its elements strongly and may sit on a screen.

@@ -1,6 +1,7 @@
 #include "ContainerTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
+#include "QBTButtonClip.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTInteractEventDescriptor.h"
@@ -228,8 +229,8 @@ TEST_F(ClipContainer, SettingTheElementRetiresTheOldOneAndAdoptsTheNew)
 TEST_F(ClipContainer, DefaultElementsComeFromRegisteredClasses)
 {
     {
-        // Unregistered: no default element. The pattern is registered: menu backgrounds get one.
-        EXPECT_FALSE(QBTClipContainer::create<QBTMenuItemClipContainer>()->clip());
+        // Both default elements are registered: menu items get a button, menu backgrounds a pattern.
+        EXPECT_TRUE(std::dynamic_pointer_cast<QBTButtonClip>(QBTClipContainer::create<QBTMenuItemClipContainer>()->clip()));
         EXPECT_TRUE(std::dynamic_pointer_cast<QBTPatternClip>(
             QBTClipContainer::create<QBTMenuBackgroundClipContainer>()->clip()));
         EXPECT_EQ(QBTClipContainer::create<QBTSingleClipContainer>()->name(), QStringLiteral("Item"));

@@ -40,8 +40,11 @@ TEST(ElementOutputFilters, HostileElementArchivesRenderWithTheirFilters)
         auto screen = std::make_shared<VivuTiledPatch>();
         screen->setCanvasSize(QSizeF(64, 48));
         screen->addLayer(element);
-        if (auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(element))
+        if (auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(element)) {
             clip->setBlurFilterEnabled(true);
+            clip->applySuggestedLayoutSize(QSizeF(60, 40), 5);
+            clip->applyLayoutFrame(QRectF(2, 4, 60, 40));
+        }
         EXPECT_TRUE(VivuRenderPatchRegionToPixelBuffer(*screen, QRectF(0, 0, 64, 48), QVariant(), nullptr, &error))
             << error.description.toStdString();
         ++rendered;

@@ -81,6 +81,14 @@ TEST(MapViewClip, PositionDefaultsAndArchive)
     EXPECT_EQ(bare->defaultMapPositionLat(), 0.0);
     EXPECT_EQ(bare->defaultMapPositionLon(), 0.0);
     EXPECT_TRUE(bare->googleMapsApiKey().isEmpty());
+    // A damaged position reads as 0 too, so the generated code never holds "nan" or "inf".
+    auto damaged = PlinthReadArchiveWrittenAs<QBTMapViewClip>(QStringLiteral("QBTMapViewClip"), [](ZWCoder& coder) {
+        coder.encodeDouble(std::nan(""), QStringLiteral("QBT::defaultMapPosition::lat"));
+        coder.encodeDouble(-INFINITY, QStringLiteral("QBT::defaultMapPosition::lon"));
+    });
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->defaultMapPositionLat(), 0.0);
+    EXPECT_EQ(damaged->defaultMapPositionLon(), 0.0);
 
     auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("address"));
     map->setDefaultMapPositionAddress(QStringLiteral("Markt 1"));

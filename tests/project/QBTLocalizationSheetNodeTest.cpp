@@ -1,11 +1,14 @@
 #include "PlinthArchiveTestSupport.h"
 #include "ProjectTestDoubles.h"
 #include "QBTAppPatch.h"
+#include "QBTButtonClip.h"
 #include "QBTClipBaseElement.h"
 #include "QBTClipTextAccess.h"
+#include "QBTElementTypes.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTProjectNotifications.h"
 #include "VivuNode.h"
+#include "VivuTextNode.h"
 #include "VivuTiledPatch.h"
 #include "ZWCoder.h"
 #include "ZWNotificationCenter.h"
@@ -203,6 +206,25 @@ TEST_F(LocalizationSheet, ApplyingPutsTheLanguagesTextIntoTheElement)
     EXPECT_TRUE(sheet.applyLocalizationDataToClip(*placeholder));
     EXPECT_EQ(placeholder->placeholder, QStringLiteral("Hello"));
     EXPECT_EQ(placeholder->node->value, QStringLiteral("old"));
+}
+
+// A button keeps its title in its text layer's text node: the sheet saves and applies it there.
+TEST_F(LocalizationSheet, AButtonsTitleGoesThroughItsTextNode)
+{
+    QBTElementsRegisterTypes();
+    auto screen = std::make_shared<VivuTiledPatch>();
+    auto button = VivuLayer::create<QBTButtonClip>(QStringLiteral("button"));
+    screen->addLayer(button);
+    button->setLocalizationKey(QStringLiteral("B"));
+    QBTLocalizationSheetNode sheet;
+    sheet.saveLocalizationDataFromClip(*button);
+    EXPECT_EQ(rows(sheet), QList<QVariantMap>{row({{"key", "B"}, {"en", "New button"}})});
+
+    const QBTSheetRowPtr current = sheet.rowForLocalizationKey(QStringLiteral("B"));
+    sheet.replaceSheetRow(current, std::make_shared<QBTSheetRow>(row({{"key", "B"}, {"en", "Go"}})));
+    EXPECT_TRUE(sheet.applyLocalizationDataToClip(*button));
+    EXPECT_EQ(button->textNode()->text(), QStringLiteral("Go"));
+    EXPECT_TRUE(button->needsLayout());
 }
 
 TEST_F(LocalizationSheet, RenamingAKeyTellsTheElementsOnce)

@@ -43,6 +43,26 @@ std::shared_ptr<ZWFont> ZWFont::fontWithName(const QString& name, double size)
     return font;
 }
 
+quint64 ZWFont::traitMask() const
+{
+    if (!m_face)
+        return 0;
+    quint64 traits = 0;
+    if (m_face->pangoWeight >= 600)
+        traits |= ZWFontConfiguration::kBoldTrait;
+    if (m_face->pangoStyle != 0)
+        traits |= ZWFontConfiguration::kItalicTrait;
+    return traits;
+}
+
+std::shared_ptr<ZWFont> ZWFont::fontWithFamilyAndTraits(const QString& family, quint64 traits, double size)
+{
+    const std::optional<ZWFontFace> face = ZWFontConfiguration::faceWithFamilyAndTraits(family, traits);
+    if (!face || face->postScriptName.isEmpty())
+        return nullptr;
+    return fontWithName(face->postScriptName, size);
+}
+
 QString ZWFont::systemFontName()
 {
     return QStringLiteral("SF UI Text");

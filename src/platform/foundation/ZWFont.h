@@ -41,6 +41,12 @@ public:
     // Drawn by a face the configuration maps the name to (not one of that name).
     bool isMapped() const { return m_mapped; }
     const std::optional<ZWFontFace>& face() const { return m_face; }
+    // The font manager's trait mask of the face that draws (ZWFontConfiguration::kBoldTrait for a weight
+    // of 600 or more, kItalicTrait for a slanted face); 0 for a font whose face is not installed.
+    quint64 traitMask() const;
+    // The face of the family with exactly the traits of the mask, at the size; none when the family has
+    // no such face.
+    static std::shared_ptr<ZWFont> fontWithFamilyAndTraits(const QString& family, quint64 traits, double size);
 
     // A new pango description of the face at the point size as an absolute (pixel) size; the caller
     // frees it (pango_font_description_free).

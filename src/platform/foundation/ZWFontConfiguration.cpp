@@ -175,8 +175,22 @@ std::optional<ZWFontFace> ZWFontConfiguration::faceWithPostScriptName(const QStr
 
 std::optional<ZWFontFace> ZWFontConfiguration::faceWithFamilyName(const QString& family)
 {
+    return nearestFaceOfFamily(family, std::nullopt);
+}
+
+std::optional<ZWFontFace> ZWFontConfiguration::faceWithFamilyAndTraits(const QString& family, quint64 traits)
+{
+    return nearestFaceOfFamily(family, traits);
+}
+
+std::optional<ZWFontFace> ZWFontConfiguration::nearestFaceOfFamily(const QString& family,
+                                                                   std::optional<quint64> requiredTraits)
+{
     if (family.isEmpty())
         return std::nullopt;
+    const bool bold = requiredTraits && (*requiredTraits & kBoldTrait);
+    const bool italic = requiredTraits && (*requiredTraits & kItalicTrait);
+    const int targetWeight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     const QByteArray utf8 = family.toUtf8();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
@@ -188,8 +202,12 @@ std::optional<ZWFontFace> ZWFontConfiguration::faceWithFamilyName(const QString&
         FcPattern* font = fonts->fonts[i];
         if (!hasFamilyNamed(font, family))
             continue;
-        const int distance = std::abs(intOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) +
-                             1000 * (intOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN) +
+        const int weight = intOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        const bool slanted = intOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+        // Asked for traits, only a face that has exactly those (bold or not, slanted or not) counts.
+        if (requiredTraits && ((weight >= FC_WEIGHT_DEMIBOLD) != bold || slanted != italic))
+            continue;
+        const int distance = std::abs(weight - targetWeight) + 1000 * (slanted != italic) +
                              std::abs(intOf(font, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL);
         ZWFontFace face = faceOf(font);
         face.family = family;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 // One installed face, as fontconfig lists it, with what pango needs to draw exactly that face.
@@ -43,9 +44,20 @@ public:
     // The upright face of normal weight and width (or the nearest) of the installed family named
     // exactly `family`.
     static std::optional<ZWFontFace> faceWithFamilyName(const QString& family);
+    // Font traits as the platform's font manager masks them.
+    static constexpr quint64 kItalicTrait = 1;
+    static constexpr quint64 kBoldTrait = 2;
+    // The face of the installed family named exactly `family` that has the traits of the mask (bold:
+    // weight demibold or more; italic: slanted; a face without a trait of the mask has neither), of
+    // normal width or the nearest; none when the family has no such face.
+    static std::optional<ZWFontFace> faceWithFamilyAndTraits(const QString& family, quint64 traits);
     // The installed face the configuration maps a platform font name to: a PostScript name
     // ("HelveticaNeue-Bold": family part, then a style whose weight and slant are kept) or a family
     // name ("Helvetica Neue"). None when the configuration maps no family ahead of the name, or the
     // family it prefers is not installed, so no fallback face ever counts as a mapping.
     static std::optional<ZWFontFace> mappedFaceForName(const QString& name);
+
+private:
+    // Without traits: the upright face of normal weight and width, or the nearest.
+    static std::optional<ZWFontFace> nearestFaceOfFamily(const QString& family, std::optional<quint64> requiredTraits);
 };

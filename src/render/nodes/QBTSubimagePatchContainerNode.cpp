@@ -71,6 +71,7 @@ void QBTSubimagePatchContainerNode::invalidateCaches()
 
 void QBTSubimagePatchContainerNode::_renderSubpatchToPixbuf() const
 {
+    ++m_renderCount;
     dropPicture();
     if (!m_tiledPatch || !(m_contentSize.width() >= 1 && m_contentSize.height() >= 1))
         return;

@@ -45,6 +45,8 @@ public:
 
     // Renders the contained patch into a new picture (dropping the old one); none stays after a failure.
     void _renderSubpatchToPixbuf() const;
+    // How often the contained patch was rendered into a picture.
+    qint64 renderCount() const { return m_renderCount; }
     // The picture, rendered when there is none (borrowed; may still be none).
     KMPixelBufferRef kmPixelBuffer() const;
     bool canProvideSingleTexture() const override { return true; }
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<VivuTiledPatch> m_tiledPatch;
     mutable KMPixelBufferRef m_pixbuf = nullptr;
     QSizeF m_contentSize{0, 0};
+    mutable qint64 m_renderCount = 0;
 };
 
 using QBTSubimagePatchContainerNodePtr = std::shared_ptr<QBTSubimagePatchContainerNode>;

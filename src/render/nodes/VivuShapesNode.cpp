@@ -487,6 +487,7 @@ bool VivuShapesNode::isPlainRectangleTile() const
 
 QVariant VivuShapesNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap&)
 {
+    ++m_tileRenderCount;
     const QRectF bounds = contentBounds().value_or(QRectF());
     if (!(bounds.width() > 0.00001) || !(bounds.height() >= 0.00001)) {
         m_bitmap.reset();

@@ -53,6 +53,8 @@ public:
                               QVariantMap& context) override;
 
     const std::shared_ptr<ZWCairoBitmap>& bitmap() const { return m_bitmap; }
+    // How many tiles the node rendered (tiles served from its cache do not count).
+    qint64 tileRenderCount() const { return m_tileRenderCount; }
     // The bitmap's texture; none without a bitmap.
     KMTextureRef kmTexture() const;
 
@@ -109,6 +111,7 @@ private:
     std::optional<QTransform> m_drawingTransform;
     QPointF m_canvasOrigin;
     QSizeF m_canvasSize{0, 0};
+    qint64 m_tileRenderCount = 0;
 };
 
 using VivuShapesNodePtr = std::shared_ptr<VivuShapesNode>;

@@ -340,6 +340,29 @@ TEST_F(VivuTextNodeTest, FontsResolveByNameFamilyOrMapping)
     EXPECT_TRUE(ZWFont::systemFontOfSize(13)->isInstalled());
 }
 
+// The font manager's trait masks and the variants of a family that have exactly a mask's traits.
+TEST_F(VivuTextNodeTest, FontTraitsAndTraitVariantsOfAFamily)
+{
+    const struct {
+        quint64 traits;
+        int minWeight, maxWeight;
+        bool slanted;
+    } cases[] = {{0, 400, 400, false}, {2, 700, 700, false}, {1, 400, 400, true}, {3, 700, 700, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.traits);
+        const ZWFontPtr font = ZWFont::fontWithFamilyAndTraits(QStringLiteral("Open Sans"), c.traits, 14);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->pointSize(), 14);
+        EXPECT_EQ(font->familyName(), QStringLiteral("Open Sans"));
+        EXPECT_GE(font->face()->pangoWeight, c.minWeight);
+        EXPECT_LE(font->face()->pangoWeight, c.maxWeight);
+        EXPECT_EQ(font->face()->pangoStyle != 0, c.slanted);
+        EXPECT_EQ(font->traitMask(), c.traits);
+    }
+    EXPECT_FALSE(ZWFont::fontWithFamilyAndTraits(QStringLiteral("No Such Family"), 2, 14));
+    EXPECT_EQ(ZWFont::fontWithName(QStringLiteral("OpenSans-Bold"), 12)->traitMask(), 2u);
+}
+
 TEST_F(VivuTextNodeTest, TextAttributesForExporters)
 {
     auto node = makeNode(QStringLiteral("x"));

@@ -1,0 +1,460 @@
+// The layout engine of the screens: operations of QBTFragment that place every element for one screen
+// format. Coordinates are device pixels of the format, y grows downwards, and right and bottom edges
+// stand on the last pixel an element covers (a span from x0 to x1 is x1 - x0 + 1 pixels long).
+
+#include "QBTClipContainer.h"
+#include "QBTDeviceStatusBarClip.h"
+#include "QBTExpandingBoxClip.h"
+#include "QBTFragment.h"
+#include "QBTLayoutNeighbours.h"
+#include "QBTLayoutRule.h"
+#include "QBTScreenElements.h"
+#include "QBTScreenGuide.h"
+#include "ZWLog.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace {
+
+const QString kPerformLayoutMethodName = QStringLiteral("-[QBTFragment performClipLayoutForFormat:]");
+
+bool isEdgeAlongY(quint64 edge)
+{
+    return edge == QBTLayoutEdgeTop || edge == QBTLayoutEdgeBottom;
+}
+
+// The working state of one pass for one format.
+struct LayoutPass {
+    QBTMobileScreenFormat format = 0;
+    double top = 0, bottom = 0, left = 0, right = 0;
+    QSizeF area;
+    double ppp = 1;
+    bool horizontal = false;
+    double flowX = 0, flowY = 0;
+
+    double offsetOf(const QBTLayoutRule& rule) const { return rule.pixelOffsetForScreenFormat(format, area); }
+
+    // The base of an edge for the width and height (the screen's edge, the flow or a guide).
+    double sizingBase(const QBTLayoutRule& rule, quint64 edge, const QBTClipBaseElement& element) const
+    {
+        switch (rule.constrainer()) {
+        case QBTLayoutConstrainerScreen:
+            switch (edge) {
+            case QBTLayoutEdgeLeft:
+                return left;
+            case QBTLayoutEdgeRight:
+                return right - 1;
+            default:
+                return rule.constrainingEdge() == QBTLayoutEdgeTop ? top : bottom - 1;
+            }
+        case QBTLayoutConstrainerLayoutFlow:
+            switch (edge) {
+            case QBTLayoutEdgeLeft:
+                return flowX;
+            case QBTLayoutEdgeRight:
+                return flowX - 1;
+            case QBTLayoutEdgeTop:
+                return flowY;
+            default:
+                return flowY - 1;
+            }
+        default:
+            break;
+        }
+        const ZWObjectPtr constrainer = rule.customConstrainer();
+        if (!constrainer)
+            return 0;
+        const auto* guide = dynamic_cast<const QBTScreenGuide*>(constrainer.get());
+        if (!guide) {
+            if (edge == QBTLayoutEdgeTop)
+                ZWLog(QStringLiteral("** %s, clip '%@': edgeT unsupported custom constrainer: %@"),
+                      kPerformLayoutMethodName, element.name(), constrainer);
+            else
+                ZWLog(QStringLiteral("** %s, clip '%@': unsupported custom constrainer: %@"), kPerformLayoutMethodName,
+                      element.name(), constrainer);
+            return 0;
+        }
+        if (guide->isParallelToXAxis() != isEdgeAlongY(edge)) {
+            ZWLog(QStringLiteral("** %s, clip '%@': constrainer is screen guide in other direction: %@"),
+                  kPerformLayoutMethodName, element.name(), constrainer);
+            return 0;
+        }
+        return guide->computedPositionForScreenFormat(format);
+    }
+
+    // The base of a positioning edge: the screen's `screenBase`, the flow position, or a guide's
+    // position. Answers false for a custom constrainer that is not a guide.
+    bool positionBase(const QBTLayoutRule& rule, double screenBase, double flowBase, double* base,
+                      double* maxDim = nullptr) const
+    {
+        switch (rule.constrainer()) {
+        case QBTLayoutConstrainerScreen:
+            *base = screenBase;
+            return true;
+        case QBTLayoutConstrainerLayoutFlow:
+            *base = flowBase;
+            return true;
+        default:
+            break;
+        }
+        const ZWObjectPtr constrainer = rule.customConstrainer();
+        const auto* guide = dynamic_cast<const QBTScreenGuide*>(constrainer.get());
+        if (!guide)
+            return false;
+        *base = guide->computedPositionForScreenFormat(format, maxDim);
+        return true;
+    }
+};
+
+// The flag's value for the format: the override's when it holds one.
+bool effectiveFlag(bool value, const QBTScreenFormatPropertyOverridePtr& override, QBTMobileScreenFormat format)
+{
+    if (override)
+        override->getBool(&value, format);
+    return value;
+}
+
+bool isFirstChildOfInnermostBox(const QBTClipBaseElement& element)
+{
+    const QList<ZWObjectPtr> boxes = element.layoutBoxContainerParents();
+    if (boxes.isEmpty())
+        return false;
+    const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(boxes.last().get());
+    return box && !box->subclips().isEmpty() && box->subclips().first().get() == &element;
+}
+
+// Exact comparison: a frame that moved by any amount is applied again.
+bool sameFrame(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+} // namespace
+
+bool QBTFragment::screenFormatTakesAndroidLayoutAdjustment(QBTMobileScreenFormat format)
+{
+    // The iPhone, iPad and watch formats keep their full height.
+    if ((format >= 3 && format <= 6) || (format >= 15 && format <= 20) || format == 23 || format == 24)
+        return false;
+    return !(format >= 0x1000 && format <= 0x2001);
+}
+
+void QBTFragment::getRenderAreaTop(double* top, double* bottom, double* left, double* right,
+                                   QBTMobileScreenFormat format) const
+{
+    const QSizeF size = renderSizeForFormat(format).value_or(QSizeF());
+    if (top)
+        *top = 0;
+    if (left)
+        *left = 0;
+    if (right)
+        *right = size.width();
+    if (bottom)
+        *bottom = size.height();
+}
+
+bool QBTFragment::getLayoutTop(double* top, double* bottom, double* left, double* right,
+                               QBTMobileScreenFormat format) const
+{
+    getRenderAreaTop(top, bottom, left, right, format);
+    if (!screenFormatTakesAndroidLayoutAdjustment(format) || !top || !m_inExport)
+        return true;
+    if (hasNavBar()) {
+        const QBTClipBaseElementPtr navBar = QBTElementOfClipContainer(navBarClipContainer());
+        if (const auto* bar = dynamic_cast<const QBTNavBarHeightProviding*>(navBar.get()))
+            *top -= bar->heightInPixelsForFormat(format);
+    } else if (!m_disablesStatusBar) {
+        *top -= QBTDeviceStatusBarClip::androidStatusBarHeightInPixelsForFormat(format);
+    }
+    return true;
+}
+
+double QBTFragment::_offsetLayoutFlowStartY(double y, QBTMobileScreenFormat format) const
+{
+    if (!screenFormatTakesAndroidLayoutAdjustment(format) || !m_inExport)
+        return y;
+    double top = 0;
+    getLayoutTop(&top, nullptr, nullptr, nullptr, format);
+    y += top;
+    const QBTClipBaseElementPtr statusBar = QBTElementOfClipContainer(deviceStatusBarClipContainer());
+    if (statusBar && !statusBar->isHidden() && statusBar->contributesToLayoutFlow())
+        y += QBTDeviceStatusBarClip::androidStatusBarHeightInPixelsForFormat(format);
+    return y;
+}
+
+void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
+{
+    LayoutPass pass;
+    pass.format = format;
+    getLayoutTop(&pass.top, &pass.bottom, &pass.left, &pass.right, format);
+    pass.area = QSizeF(pass.right - pass.left, pass.bottom - pass.top);
+    pass.ppp = QBTMobileScreenFormatPixelsPerPoint(format);
+    pass.horizontal = m_layoutIsHorizontal;
+    pass.flowY = _offsetLayoutFlowStartY(0, format);
+    pass.flowX = 0;
+    const bool horizontal = pass.horizontal;
+    const double ppp = pass.ppp;
+
+    const QList<QBTClipBaseElementPtr> clips = layoutOrderedClips();
+    // The flow position at which the pass reached each element, by identity.
+    QHash<const QBTClipBaseElement*, double> reached;
+    reached.reserve(clips.size());
+
+    for (const QBTClipBaseElementPtr& clipPtr : clips) {
+        if (!clipPtr)
+            continue;
+        QBTClipBaseElement& clip = *clipPtr;
+        double& flow = horizontal ? pass.flowX : pass.flowY;
+        reached.insert(&clip, flow);
+
+        const bool contributes = effectiveFlag(clip.contributesToLayoutFlow(), clip.contributesToLayoutFlowOverride(), format);
+        const bool follows = effectiveFlag(clip.followsLayoutFlow(), clip.followsLayoutFlowOverride(), format);
+
+        // A box is placed where the flow stood when its first child was placed.
+        if (follows) {
+            const auto* container = dynamic_cast<const QBTClipContainer*>(clip.clipContainer().get());
+            const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(&clip);
+            if (container && container->isBoxContainer() && box && !box->subclips().isEmpty())
+                flow = reached.value(box->subclips().first().get(), 0.0);
+        }
+
+        QBTLayoutRulePtr ruleL, ruleR, ruleT, ruleB;
+        for (const QBTLayoutRulePtr& rule : clip.layoutRules()) {
+            switch (rule->affectedEdge()) {
+            case QBTLayoutEdgeLeft:
+                ruleL = rule;
+                break;
+            case QBTLayoutEdgeRight:
+                ruleR = rule;
+                break;
+            case QBTLayoutEdgeTop:
+                ruleT = rule;
+                break;
+            case QBTLayoutEdgeBottom:
+                ruleB = rule;
+                break;
+            default:
+                break;
+            }
+        }
+
+        // An element in the flow must lead with a flow-constrained rule; any other is replaced for good.
+        if (follows) {
+            QBTLayoutRulePtr& leading = horizontal ? ruleL : ruleT;
+            if (!leading || leading->constrainer() != QBTLayoutConstrainerLayoutFlow) {
+                const QString message =
+                    horizontal ? QStringLiteral("clip '%@' is in layout flow but left has constrainer %ld (%@), will reset (%@)")
+                               : QStringLiteral("clip '%@' is in layout flow but top has constrainer %ld (%@), will reset (%@)");
+                ZWLog(message, clip.name(), qint64(leading ? leading->constrainer() : 0),
+                      leading ? leading->customConstrainer() : nullptr, clipPtr);
+                if (leading)
+                    clip.removeLayoutRule(leading);
+                leading = QBTLayoutRule::layoutRuleForEdge(horizontal ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop);
+                leading->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+                clip.addLayoutRule(leading);
+            }
+        }
+
+        if (ruleL && clip.centerContentOnLeftEdge())
+            ruleR.reset();
+
+        // The designed size in points.
+        QSizeF points = clip.contentSizeInPoints();
+        const QBTScreenFormatPropertyOverridePtr sizeOverride = clip.contentSizeInPointsOverride();
+        const bool sizeOverridden = sizeOverride && sizeOverride->getSize(&points, format);
+        if (points.width() == 0 && points.height() == 0)
+            points = clip.recalcContentSizeInPointsFromIntrinsicWithMobileScreenFormat(format);
+
+        const bool keepsAspect = clip.maintainsIntrinsicContentAspectByResizingInLayoutDirection();
+        if (keepsAspect) {
+            const QRectF intrinsic = clip.intrinsicContentRect();
+            if (intrinsic.height() != 0) {
+                const double aspect = intrinsic.width() / intrinsic.height();
+                if (!horizontal) {
+                    double width = points.width();
+                    if (ruleL && ruleR)
+                        width = (pass.area.width() - pass.offsetOf(*ruleL) + pass.offsetOf(*ruleR)) / ppp;
+                    points.setHeight(width / aspect);
+                } else {
+                    double height = points.height();
+                    if (ruleT && ruleB)
+                        height = (pass.area.height() - pass.offsetOf(*ruleT) + pass.offsetOf(*ruleB)) / ppp;
+                    points.setWidth(height * aspect);
+                }
+                if (sizeOverridden)
+                    sizeOverride->setSize(points, format);
+                else
+                    clip.setContentSizeInPoints(points);
+            }
+        }
+
+        const QSizeF pixels = points * ppp;
+
+        double width = pixels.width();
+        if (ruleL && ruleR && !(horizontal && keepsAspect)) {
+            double x0 = pass.offsetOf(*ruleL) + pass.sizingBase(*ruleL, QBTLayoutEdgeLeft, clip);
+            const double x1 = pass.offsetOf(*ruleR) + pass.sizingBase(*ruleR, QBTLayoutEdgeRight, clip);
+            if (x0 > x1)
+                x0 = x1;
+            width = x1 - x0 + 1;
+        }
+        // The top rule's base is evaluated (with its messages) whether or not the height uses it.
+        const double topBase = ruleT ? pass.sizingBase(*ruleT, QBTLayoutEdgeTop, clip) : 0;
+        double height = pixels.height();
+        if (ruleT && ruleB && !(!horizontal && keepsAspect)) {
+            double y0 = pass.offsetOf(*ruleT) + topBase;
+            const double y1 = pass.offsetOf(*ruleB) + pass.sizingBase(*ruleB, QBTLayoutEdgeBottom, clip);
+            if (y0 > y1)
+                y0 = y1;
+            height = y1 - y0 + 1;
+        }
+
+        const QRectF oldFrame = clip.layoutFrame();
+        clip.applySuggestedLayoutSize(QSizeF(width, height), format);
+        const QSizeF laidOut = clip.sizeAfterLayout();
+        const double w = laidOut.width();
+        const double h = laidOut.height();
+
+        // The default format keeps the designed size in step with sizes that the rules decide.
+        if (format == m_defaultScreenFormat) {
+            const QSizeF stored = clip.contentSizeInPoints();
+            QSizeF updated = stored;
+            if (ruleL && ruleR)
+                updated.setWidth(w / ppp);
+            if (ruleT && ruleB)
+                updated.setHeight(h / ppp);
+            if (std::abs(updated.width() - stored.width()) > 0.01 || std::abs(updated.height() - stored.height()) > 0.01)
+                clip.setContentSizeInPoints(updated);
+        }
+
+        bool alignX = false;
+        bool alignY = false;
+        double y = 0;
+        double base = 0;
+        if (ruleT && (ruleT->constrainer() != QBTLayoutConstrainerScreen || ruleT->constrainingEdge() == QBTLayoutEdgeTop)) {
+            if (!pass.positionBase(*ruleT, pass.top, pass.flowY, &base))
+                base = 0;
+            y = base + pass.offsetOf(*ruleT);
+            alignY = ruleT->constrainer() == QBTLayoutConstrainerScreen ||
+                     (ruleT->constrainer() == QBTLayoutConstrainerLayoutFlow && !horizontal &&
+                      isFirstChildOfInnermostBox(clip));
+        } else if (ruleB) {
+            y = pass.positionBase(*ruleB, pass.bottom, pass.flowY, &base) ? base - h + pass.offsetOf(*ruleB)
+                                                                          : pass.offsetOf(*ruleB);
+        }
+
+        double x = 0;
+        if (ruleL) {
+            double maxDim = 0;
+            if (!pass.positionBase(*ruleL, pass.left, pass.flowX, &base, &maxDim))
+                base = 0;
+            alignX = ruleL->constrainer() == QBTLayoutConstrainerScreen;
+            x = base + pass.offsetOf(*ruleL);
+            if (clip.centerContentOnLeftEdge())
+                x -= std::round(0.5 * w);
+        } else if (ruleR) {
+            x = pass.positionBase(*ruleR, pass.right, pass.flowX, &base) ? base - w + pass.offsetOf(*ruleR)
+                                                                         : pass.offsetOf(*ruleR);
+        }
+
+        clip.setLayoutFrameOriginWithinContainerParents(QPointF(x, y));
+
+        if (alignX || alignY) {
+            QPointF sum;
+            for (const ZWObjectPtr& parent : clip.layoutBoxContainerParents()) {
+                if (const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(parent.get()))
+                    sum += box->computedOffsetForChildrenWithFormat(format);
+            }
+            if (alignX)
+                x += sum.x();
+            if (alignY)
+                y += sum.y();
+        }
+
+        clip.setLayoutFlowOffset(horizontal ? QPointF(x - pass.flowX, 0) : QPointF(0, y - pass.flowY));
+
+        const QRectF frame(x, y, w, h);
+        if (!sameFrame(frame, oldFrame) || clip.needsLayout()) {
+            clip.applyLayoutFrame(frame);
+            clip.setNeedsLayout(false);
+        }
+
+        if (contributes) {
+            if (horizontal)
+                pass.flowX = x + w;
+            else
+                pass.flowY = y + h;
+        }
+    }
+
+    bool changed = false;
+    const double extent = horizontal ? pass.flowX : pass.flowY;
+    if (extent != m_computedLayoutExtent) {
+        m_computedLayoutExtent = extent;
+        changed = true;
+    }
+    if (!m_patch)
+        return;
+    if (m_patch->layoutIsHorizontal() != m_layoutIsHorizontal) {
+        m_patch->setLayoutIsHorizontal(m_layoutIsHorizontal);
+        changed = true;
+    }
+    const double roundedExtent = std::round(m_computedLayoutExtent);
+    if (roundedExtent != m_patch->maximumLayoutExtent()) {
+        m_patch->setMaximumLayoutExtent(roundedExtent);
+        changed = true;
+    }
+    if (changed)
+        m_patch->invalidateCaches();
+}
+
+void QBTFragment::setDeviceStatusBarInLayoutBasedOnClipContent()
+{
+    // The first container (past the protected ones) whose first element follows the flow decides; a
+    // container without elements ends the walk.
+    bool firstFlowingIsMedia = false;
+    for (const QBTClipContainerPtr& container : clipContainers()) {
+        if (!container)
+            break;
+        if (container->isProtectedFromDelete())
+            continue;
+        const QList<QBTClipBaseElementPtr> entries = container->clipsAndGaps();
+        if (entries.isEmpty() || !entries.first())
+            break;
+        const QBTClipBaseElementPtr& first = entries.first();
+        if (first->followsLayoutFlow()) {
+            const ZWClassInfo& info = first->classInfo();
+            firstFlowingIsMedia = info.isSubclassOf(QStringLiteral("QBTImageClip")) ||
+                                  info.isSubclassOf(QStringLiteral("QBTVideoClip"));
+            break;
+        }
+    }
+    const QBTClipContainerPtr statusBar = deviceStatusBarClipContainer();
+    if (!statusBar)
+        return;
+    for (const QBTClipBaseElementPtr& element : statusBar->clipsAndGaps()) {
+        if (element)
+            element->setContributesToLayoutFlow(!m_layoutIsHorizontal && !element->isHidden() && !firstFlowingIsMedia);
+    }
+}
+
+void QBTFragment::clipDidExitFocus(const QBTClipBaseElementPtr& element)
+{
+    if (!element || !element->needsLayoutResetOnExitFocusEditing())
+        return;
+    const QBTMobileScreenFormat format = m_screenFormatInEditing;
+    // The next pass sizes the element from its content again.
+    const QBTScreenFormatPropertyOverridePtr sizeOverride = element->contentSizeInPointsOverride();
+    if (sizeOverride && sizeOverride->getSize(nullptr, format))
+        sizeOverride->setSize(QSizeF(0, 0), format);
+    else
+        element->setContentSizeInPoints(QSizeF(0, 0));
+    const QPointF origin = element->intrinsicContentRect().topLeft() + deviceChromeOffsetInPixels();
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(format);
+    if (const QBTLayoutRulePtr left = element->priorityRuleForEdge(QBTLayoutEdgeLeft))
+        left->setPointOffsetFromConstrainer(origin.x() / ppp);
+    if (const QBTLayoutRulePtr top = element->priorityRuleForEdge(QBTLayoutEdgeTop))
+        top->setPointOffsetFromConstrainer(origin.y() / ppp);
+    element->setNeedsLayoutResetOnExitFocusEditing(false);
+}
