@@ -447,4 +447,3 @@ TEST(GraphicClip, FocusEditingTakesMaskAndPainterOut)
     g.graphic->clipWillExitFocus();
     EXPECT_TRUE(log.contains(QStringLiteral("mismatched enter/exit")));
 }
-
