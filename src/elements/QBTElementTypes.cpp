@@ -10,7 +10,9 @@
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
+#include "QBTGraphicClip.h"
 #include "QBTPatternClip.h"
+#include "QBTScriptedShapePainter.h"
 #include "QBTTextFieldClip.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTExpandingBoxClip.h"
@@ -58,6 +60,8 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTDeviceStatusBarClip>();
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
+    registry.registerClass<QBTGraphicClip>();
+    registry.registerClass<QBTScriptedShapePainter>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
     registry.registerClass<QBTMapViewClip>();
