@@ -5,6 +5,7 @@
 #include "QBTAssetFolderNode.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
+#include "QBTDocumentAsset.h"
 #include "QBTElementTypes.h"
 #include "QBTHelpBubbleNode.h"
 #include "QBTLocalDataSheetNode.h"
@@ -32,4 +33,5 @@ void QBTProjectRegisterTypes()
     registry.registerClass<QBTDataSheetNode>();
     registry.registerClass<QBTLocalDataSheetNode>();
     registry.registerClass<QBTLocalizationSheetNode>();
+    registry.registerClass<QBTDocumentAsset>();
 }

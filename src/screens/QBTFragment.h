@@ -172,8 +172,9 @@ public:
     // flowing element is an image or a video.
     void setDeviceStatusBarInLayoutBasedOnClipContent();
     QPointF deviceChromeOffsetInPixels() const { return QPointF(0, 0); }
-    // Resets the size and position offsets of an element that leaves in-place editing.
-    void clipDidExitFocus(const QBTClipBaseElementPtr& element);
+    // Resets the size and position offsets of an element that leaves in-place editing (the document
+    // tells the edited screen after an element left focus).
+    virtual void clipDidExitFocus(const QBTClipBaseElementPtr& element);
     // Whether the format's content area starts below the Android system bar in an export.
     static bool screenFormatTakesAndroidLayoutAdjustment(QBTMobileScreenFormat format);
     // The plain render area of the format (top 0, left 0, the render size); every pointer may be null.

@@ -161,3 +161,11 @@ void ZWBatchPrompter::presentError(const ZWError& error, QObject* window)
     record.error = error;
     m_records.append(record);
 }
+
+void ZWBatchPrompter::revealInFileViewer(const QString& path)
+{
+    Record record;
+    record.kind = Record::Kind::Reveal;
+    record.path = path;
+    m_records.append(record);
+}

@@ -29,14 +29,14 @@ public:
     };
 
     struct Record {
-        enum class Kind { Alert, OpenPanel, SavePanel, Error };
+        enum class Kind { Alert, OpenPanel, SavePanel, Error, Reveal };
         Kind kind = Kind::Alert;
         ZWAlert alert;                  // Kind::Alert
         ZWOpenPanelOptions openPanel;   // Kind::OpenPanel
         ZWSavePanelOptions savePanel;   // Kind::SavePanel
         ZWError error;                  // Kind::Error
         ZWAlertResponse alertResponse;  // what an alert answered
-        std::optional<QString> path;    // what a panel answered
+        std::optional<QString> path;    // what a panel answered; the path revealed
         QStringList refusedPaths;       // scripted paths a panel refused, with…
         QStringList refusals;           // …the reason for each
         bool usedDefault = false;       // no scripted answer fitted
@@ -59,6 +59,8 @@ public:
     ZWAlertResponse runAlert(const ZWAlert& alert) override;
     std::optional<QString> runSavePanel(const ZWSavePanelOptions& options) override;
     void presentError(const ZWError& error, QObject* window = nullptr) override;
+    // Recorded only: a batch run shows nothing.
+    void revealInFileViewer(const QString& path) override;
     using ZWPrompter::runAlert;
 
 protected:

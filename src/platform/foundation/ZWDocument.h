@@ -1,10 +1,22 @@
 #pragma once
 
+#include "ZWNotificationToken.h"
 #include "ZWObject.h"
+#include "ZWWindowController.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
+#include <vector>
 
 class ZWDocumentController;
+class ZWError;
+class ZWUndoManager;
+
+// What a counted change was (updateChangeCount).
+enum class ZWDocumentChangeType { Done, Undone, Redone, Cleared };
+// Why a document is written.
+enum class ZWSaveOperation { Save, SaveAs, Autosave };
 
 // The base of a document the application opens, tracks and closes through its document controller
 // (ZWDocumentController). It knows where it lives on disk and which controller tracks it; a subclass
@@ -15,6 +27,13 @@ class ZWDocumentController;
 // show its windows. close() ends it: the controller forgets it (and with it every reference the
 // controller kept, such as the last active document). A closed document is never reopened; opening
 // its file again makes a new document.
+//
+// Change counting: the document's undo manager counts a change each time a top-level undo group closes,
+// takes one back on undo and counts one again on redo; updateChangeCount does the same for changes
+// made without undo. The document is edited while the count is not 0; saving and reverting clear it.
+//
+// Saving: writeToPath writes the contents (the base refuses); save, saveAs (the path comes from the
+// prompter's save panel) and autosaveInPlace (the application's timer calls it) go through it.
 class ZWDocument : public ZWObject {
     ZW_OBJECT(ZWDocument, ZWObject)
 public:
@@ -40,6 +59,41 @@ public:
     virtual void makeWindowControllers() {}
     virtual void showWindows() {}
 
+    // --- window controllers
+    const QList<ZWWindowControllerPtr>& windowControllers() const { return m_windowControllers; }
+    // Adds the controller (once) and attaches it to the document.
+    void addWindowController(const ZWWindowControllerPtr& controller);
+    // Detaches the controller and drops it from the list.
+    void removeWindowController(const ZWWindowControllerPtr& controller);
+    // Whether a window of the document's controllers shows an attached sheet.
+    bool hasAttachedSheet() const;
+    // What makes a document's window controller: the editor installs one; none in batch runs.
+    using WindowControllerFactory = std::function<ZWWindowControllerPtr(ZWDocument&)>;
+    static void setWindowControllerFactory(WindowControllerFactory factory);
+    static const WindowControllerFactory& windowControllerFactory();
+
+    // --- change counting
+    ZWUndoManager* undoManager() const { return m_undoManager.get(); }
+    virtual void updateChangeCount(ZWDocumentChangeType change);
+    qint64 changeCount() const { return m_changeCount; }
+    bool isDocumentEdited() const { return m_changeCount != 0; }
+    // Whether changes were counted since the last save or autosave.
+    bool hasUnautosavedChanges() const { return m_unautosavedChanges; }
+
+    // --- saving and reverting
+    // Writes the contents to `path`; the base refuses with an error.
+    virtual bool writeToPath(const QString& path, const QString& type, ZWSaveOperation operation, ZWError* error);
+    // Writes to `path` and, for Save and SaveAs, makes it the document's file and clears the count.
+    bool saveToPath(const QString& path, const QString& type, ZWSaveOperation operation, ZWError* error);
+    // Saves to the document's file; a document without one asks for a path as saveAs does.
+    bool save(ZWError* error);
+    // Asks the prompter's save panel for a path; a cancelled panel answers false without an error.
+    bool saveAs(ZWError* error);
+    // Writes into the document's own file when it has one and changes were counted since.
+    bool autosaveInPlace(ZWError* error);
+    // Reads the file again into this document; on success the change count and undo steps are cleared.
+    virtual bool revertToContentsOfPath(const QString& path, const QString& type, ZWError* error);
+
     // Ends the document: the controller that tracks it forgets it. Calling it again does nothing.
     // Subclasses that announce their closing override it and call the base last.
     virtual void close();
@@ -53,6 +107,11 @@ private:
 
     QString m_filePath;
     QString m_fileType;
+    std::unique_ptr<ZWUndoManager> m_undoManager;
+    std::vector<ZWNotificationToken> m_undoObservations;
+    QList<ZWWindowControllerPtr> m_windowControllers;
+    qint64 m_changeCount = 0;
+    bool m_unautosavedChanges = false;
     ZWDocumentController* m_controller = nullptr;
     bool m_closed = false;
 };
@@ -63,4 +122,5 @@ using ZWDocumentPtr = std::shared_ptr<ZWDocument>;
 enum : int {
     kZWDocumentNoDocumentClassError = 430, // the controller has no factory for documents
     kZWDocumentReadError = 431,            // the document could not read the file
+    kZWDocumentWriteError = 432,           // the document could not write the file
 };

@@ -173,6 +173,26 @@ std::optional<ZWFontFace> ZWFontConfiguration::faceWithPostScriptName(const QStr
     return found;
 }
 
+QStringList ZWFontConfiguration::availableFontFamilies()
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcFontSet* fonts = listFaces(pattern);
+    FcPatternDestroy(pattern);
+    QStringList families;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        const QString family = stringOf(fonts->fonts[i], FC_FAMILY);
+        if (!family.isEmpty())
+            families.append(family);
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    families.removeDuplicates();
+    std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return families;
+}
+
 std::optional<ZWFontFace> ZWFontConfiguration::faceWithFamilyName(const QString& family)
 {
     return nearestFaceOfFamily(family, std::nullopt);

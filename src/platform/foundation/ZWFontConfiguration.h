@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
@@ -44,6 +45,8 @@ public:
     // The upright face of normal weight and width (or the nearest) of the installed family named
     // exactly `family`.
     static std::optional<ZWFontFace> faceWithFamilyName(const QString& family);
+    // The installed families (each face's first family name), sorted without regard to case.
+    static QStringList availableFontFamilies();
     // Font traits as the platform's font manager masks them.
     static constexpr quint64 kItalicTrait = 1;
     static constexpr quint64 kBoldTrait = 2;

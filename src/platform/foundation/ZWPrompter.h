@@ -80,6 +80,8 @@ public:
     virtual std::optional<QString> runSavePanel(const ZWSavePanelOptions& options) = 0;
     // Shows an error to the user (its description, and its informative text when there is one).
     virtual void presentError(const ZWError& error, QObject* window = nullptr) = 0;
+    // Shows the file or folder in the system's file viewer.
+    virtual void revealInFileViewer(const QString& path) = 0;
 
     // The common alert in one call; answers the index of the chosen button.
     int runAlert(ZWAlertStyle style, const QString& messageText, const QString& informativeText,

@@ -1,0 +1,3 @@
+#include "ZWWindowController.h"
+
+ZWWindowController::~ZWWindowController() = default;
