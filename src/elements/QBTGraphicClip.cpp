@@ -118,6 +118,7 @@ void QBTGraphicClip::setOwner(VivuPatch* owner)
     QBTClipBaseElement::setOwner(owner);
     if (m_painter)
         m_painter->setOwner(this);
+    m_wiredAsVisible = isVisibleInRender();
 }
 
 void QBTGraphicClip::setElementShadowType(quint64 type)
@@ -433,6 +434,25 @@ void QBTGraphicClip::clipWillExitFocus()
     }
     QBTClipBaseElement::clipWillExitFocus();
     _collectGradientStylesUsingParentScale();
+    screenWiringFollowsRenderVisibility();
+}
+
+void QBTGraphicClip::sublayersWereUpdated()
+{
+    QBTClipBaseElement::sublayersWereUpdated();
+    screenWiringFollowsRenderVisibility();
+}
+
+void QBTGraphicClip::screenWiringFollowsRenderVisibility()
+{
+    const bool visible = isVisibleInRender();
+    if (visible == m_wiredAsVisible)
+        return;
+    m_wiredAsVisible = visible;
+    VivuPatch* screen = owner();
+    const qint64 index = screen ? screen->indexOfLayer(this) : VivuNotFound;
+    if (index != VivuNotFound)
+        screen->layerCompositingOrderWasModifiedAtIndex(index);
 }
 
 // --- layout

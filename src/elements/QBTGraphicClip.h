@@ -113,6 +113,7 @@ public:
     // --- focus editing
     void clipWillEnterFocus() override;
     void clipWillExitFocus() override;
+    void sublayersWereUpdated() override;
 
     // --- layout
     void applySuggestedLayoutSize(const QSizeF& size, QBTMobileScreenFormat format) override;
@@ -143,6 +144,10 @@ private:
     QBTScriptedShapePainterPtr m_painter;
 
     bool m_inFocus = false;
+    // Whether the screen last wired this element in as drawn: the answer of isVisibleInRender follows
+    // the content layers, so the screen is told to wire its layers again when that answer turns.
+    bool m_wiredAsVisible = false;
+    void screenWiringFollowsRenderVisibility();
     VivuLayerPtr m_disabledMaskLayer;
     VivuLayerPtr m_disabledShapePainterLayer;
     double m_pxPerPt = 0;

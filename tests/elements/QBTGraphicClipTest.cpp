@@ -1,4 +1,5 @@
 #include "ElementStage.h"
+#include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
 #include "QBTGraphicClip.h"
@@ -446,4 +447,30 @@ TEST(GraphicClip, FocusEditingTakesMaskAndPainterOut)
     EXPECT_TRUE(g.graphic->hasGradientStylesMap());
     g.graphic->clipWillExitFocus();
     EXPECT_TRUE(log.contains(QStringLiteral("mismatched enter/exit")));
+}
+
+// A graphic placed before it has any shapes is wired into the screen as drawing nothing; once shapes are
+// added through its editing path the screen draws them.
+TEST(GraphicClip, ShapesAddedAfterPlacingAreDrawnOnTheScreen)
+{
+    ElementStage stage{QSizeF(400, 400)};
+    auto graphic = stage.place<QBTGraphicClip>(QStringLiteral("graphic"), QRectF(0, 0, 100, 100));
+    const auto redPixels = [&] {
+        const auto picture = renderRegion(*stage.screen->patch, QRectF(0, 0, 400, 400));
+        int red = 0;
+        for (int y = 0; picture && y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                red += pixelAt(*picture, x, y) == 0xffff0000u;
+        return red;
+    };
+    EXPECT_FALSE(graphic->isVisibleInRender());
+    EXPECT_EQ(redPixels(), 0);
+
+    auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    layer->shapesNode()->setShapes({rectShape(QRectF(0, 0, 10, 10), 1, ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1))});
+    graphic->addContentLayers({layer}, 1);
+    graphic->applySuggestedLayoutSize(QSizeF(100, 100), 5);
+    graphic->applyLayoutFrame(QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(graphic->isVisibleInRender());
+    EXPECT_GT(redPixels(), 0);
 }
