@@ -87,7 +87,7 @@ public:
         return m_maintainsRelativeImageHeight;
     }
     QRectF intrinsicContentRect() const override;
-    QRectF contentBounds() const;
+    QRectF contentBounds() const override;
     bool isVisibleInRender() const override;
     QImage thumbnailImage() const override;
     // The size a thumbnail of a picture of `size` pixels is scaled to (the size itself when it fits).

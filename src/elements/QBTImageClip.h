@@ -72,7 +72,7 @@ public:
     // Sublayer 0; none (logged) while in focus editing.
     VivuLayerPtr _maskLayer() const;
     // The laid-out frame as the crop mask's transform sees it (zero rectangle without a mask).
-    QRectF contentBounds() const;
+    QRectF contentBounds() const override;
     // The picture's extent (zero rectangle without an image node).
     QRectF intrinsicContentRect() const override;
     // More than the three layers of a new element.

@@ -75,7 +75,7 @@ public:
     void setSwipeBackNavigationEnabled(bool value) { m_swipeBackNavigationEnabled = value; }
     bool useWhiteTextInStatusBar() const { return m_useWhiteTextInStatusBar; }
     void setUseWhiteTextInStatusBar(bool value) { m_useWhiteTextInStatusBar = value; }
-    bool useUppercaseTextForButtons() const { return m_useUppercaseTextForButtons; }
+    bool useUppercaseTextForButtons() const override { return m_useUppercaseTextForButtons; }
     void setUseUppercaseTextForButtons(bool value) { m_useUppercaseTextForButtons = value; }
     // With a tab-bar first screen, the 1-based tab that opens first; below 1 means none chosen.
     qint64 firstLaunchTargetPageIdx() const { return m_firstLaunchTargetPageIdx; }

@@ -95,7 +95,7 @@ public:
     // Also the format in editing while that is 0; a changed value drops the thumbnail and marks the
     // elements for layout.
     void setDefaultScreenFormat(QBTMobileScreenFormat format);
-    QBTMobileScreenFormat screenFormatInEditing() const { return m_screenFormatInEditing; }
+    QBTMobileScreenFormat screenFormatInEditing() const override { return m_screenFormatInEditing; }
     void setScreenFormatInEditing(QBTMobileScreenFormat format) { m_screenFormatInEditing = format; }
     bool supportsLandscapeLayouts() const override { return m_supportsLandscapeLayouts; }
     void setSupportsLandscapeLayouts(bool value) { m_supportsLandscapeLayouts = value; }
