@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const auto canvas = std::make_shared<VivuCanvasPatch>();
     canvas->addLayer(layer);
-    if (const auto text = std::dynamic_pointer_cast<VivuTextLayer>(layer)) {
-        text->textNode()->precomputeLayoutWithSize(QSizeF(120, 80));
-        text->textNode()->_renderTextInCachedBitmapIfNeeded();
+    // A hostile archive may leave a text layer without its text node.
+    const auto text = std::dynamic_pointer_cast<VivuTextLayer>(layer);
+    if (const auto node = text ? text->textNode() : nullptr) {
+        node->precomputeLayoutWithSize(QSizeF(120, 80));
+        node->_renderTextInCachedBitmapIfNeeded();
     }
     if (const auto content = canvas->containerNode())
         content->renderInCairoBitmap(content->bitmap());

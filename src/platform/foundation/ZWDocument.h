@@ -10,7 +10,7 @@
 #include <vector>
 
 class ZWDocumentController;
-class ZWError;
+struct ZWError;
 class ZWUndoManager;
 
 // What a counted change was (updateChangeCount).

@@ -61,6 +61,14 @@ bool ZWWAVFile::loadSourceWAVFile(const QString& path)
     if (::stat(encoded.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return refuse(QStringLiteral("not an existing regular file"));
 
+    // Only RIFF/WAVE files go to the library: its readers of other formats (Ogg among them) keep memory
+    // of a file they fail to open.
+    {
+        QFile probe(path);
+        const QByteArray head = probe.open(QIODevice::ReadOnly) ? probe.read(12) : QByteArray();
+        if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+            return refuse(QStringLiteral("not a RIFF/WAVE file"));
+    }
     SF_INFO info{};
     SNDFILE* file = sf_open(encoded.constData(), SFM_READ, &info);
     if (!file)
