@@ -50,8 +50,10 @@ void ZWJSWatchdog::run()
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
             if (it->second.deadline < first->second.deadline)
                 first = it;
-        if (Clock::now() < first->second.deadline) {
-            m_changed.wait_until(lock, first->second.deadline);
+        // A copy: the wait lets go of the lock, and a disarm() meanwhile erases the entry.
+        const Clock::time_point deadline = first->second.deadline;
+        if (Clock::now() < deadline) {
+            m_changed.wait_until(lock, deadline);
             continue;
         }
         // The callback runs under the lock: a concurrent disarm() waits for it, which is what lets
