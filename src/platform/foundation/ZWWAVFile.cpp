@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct ZWWAVFile::Private {
     SNDFILE* file = nullptr;
+    int fd = -1; // the library reads it and leaves closing it to us
 };
 
 int ZWWAVFile::Format::bytesPerPacket() const
@@ -35,7 +39,10 @@ void ZWWAVFile::close()
 {
     if (d->file)
         sf_close(d->file);
+    if (d->fd >= 0)
+        ::close(d->fd);
     d->file = nullptr;
+    d->fd = -1;
     m_path.clear();
     m_format = Format();
     m_packetCount = 0;
@@ -56,25 +63,32 @@ bool ZWWAVFile::loadSourceWAVFile(const QString& path)
         ZWLog(QStringLiteral("** WAV file refused: %@"), why);
         return false;
     };
-    const QByteArray encoded = QFile::encodeName(path);
+    // One descriptor serves the type check, the header and the library, so all three see the same file
+    // (not blocking: a FIFO must not hold the open up).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
-    if (::stat(encoded.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         return refuse(QStringLiteral("not an existing regular file"));
-
+    }
     // Only RIFF/WAVE files go to the library: its readers of other formats (Ogg among them) keep memory
     // of a file they fail to open.
-    {
-        QFile probe(path);
-        const QByteArray head = probe.open(QIODevice::ReadOnly) ? probe.read(12) : QByteArray();
-        if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-            return refuse(QStringLiteral("not a RIFF/WAVE file"));
+    char head[12] = {};
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
+        ::close(fd);
+        return refuse(QStringLiteral("not a RIFF/WAVE file"));
     }
     SF_INFO info{};
-    SNDFILE* file = sf_open(encoded.constData(), SFM_READ, &info);
-    if (!file)
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!file) {
+        ::close(fd);
         return refuse(QString::fromUtf8(sf_strerror(nullptr)));
+    }
     const auto refuseAndClose = [&](const QString& why) {
         sf_close(file);
+        ::close(fd);
         return refuse(why);
     };
     const int major = info.format & SF_FORMAT_TYPEMASK;
@@ -115,6 +129,7 @@ bool ZWWAVFile::loadSourceWAVFile(const QString& path)
     format.sampleRate = info.samplerate;
     format.channels = info.channels;
     d->file = file;
+    d->fd = fd;
     m_path = path;
     m_format = format;
     m_packetCount = info.frames;
