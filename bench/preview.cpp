@@ -3,7 +3,8 @@
 // A 750 × 1334 screen (format 18) holds 50 elements: its background shape and 49 vector graphics (a
 // filled rectangle each) placed by their layout rules in a 7 × 7 grid. Measured:
 //   - the preview of format 18 (layout for the format, background picture, one tile, the copy into a
-//     new pixel buffer, the caches dropped afterwards), and the same for each of the 24 mobile formats;
+//     new pixel buffer, the caches dropped afterwards), and the same for each of the 24 mobile formats,
+//     with the device previews' maximum size (4096 × 4096) so that every format renders;
 //   - the baseline, in the same run: one render of the same patch, laid out for format 18, from cold
 //     caches (dropped before the render) through VivuRenderPatchRegionToPixelBuffer, over the same
 //     background picture.
@@ -17,15 +18,19 @@
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "PlinthBenchReporter.h"
+#include "QBTAppPatch.h"
 #include "QBTFragmentPreviewRenderer.h"
 #include "QBTGraphicClip.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
 #include "QBTScreenTypes.h"
 #include "QBTSingleClipContainer.h"
+#include "VivuLayerEngineTypes.h"
 #include "VivuRenderRequest.h"
+#include "VivuRenderTypes.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "VivuShapesTypes.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWStyledRect.h"
 
@@ -47,20 +52,25 @@ QBTLayoutRulePtr screenRule(quint64 edge, double points)
 }
 
 struct PreviewFixture {
+    std::shared_ptr<QBTAppPatch> graph = std::make_shared<QBTAppPatch>();
     QBTMenuFragmentPtr screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Bench"));
 
     PreviewFixture()
     {
+        graph->addNode(screen);
         screen->makeDefaultClipContainers();
         screen->makeBackgroundShapeWithDefaultColor();
-        for (int i = 0; i < kGraphics; ++i) {
+        // The last one added ends on top: the first cell, which every format's canvas shows (the composite
+        // of a top element outside the tile is empty).
+        for (int i = kGraphics - 1; i >= 0; --i) {
             auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("Graphic %1").arg(i),
                                                                               &QBTGraphicClip::staticClassInfo());
             screen->addClipContainer(container);
             const QBTClipBaseElementPtr element = container->clip();
-            element->setContentSizeInPoints(QSizeF(40, 60));
-            element->addLayoutRule(screenRule(QBTLayoutEdgeLeft, 8 + (i % 7) * 52));
-            element->addLayoutRule(screenRule(QBTLayoutEdgeTop, 30 + (i / 7) * 90));
+            // Every graphic inside the canvas (about 166 × 296 points).
+            element->setContentSizeInPoints(QSizeF(18, 30));
+            element->addLayoutRule(screenRule(QBTLayoutEdgeLeft, 4 + (i % 7) * 23));
+            element->addLayoutRule(screenRule(QBTLayoutEdgeTop, 20 + (i / 7) * 38));
             auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
             auto rect = std::make_shared<ZWStyledRect>();
             rect->setKMRect(KMRectMake(0, 0, 80, 120));
@@ -80,8 +90,14 @@ void BM_PreviewFormat(benchmark::State& state)
     PreviewFixture& f = SharedPreview::get();
     const auto format = QBTMobileScreenFormat(state.range(0));
     QBTFragmentPreviewRenderer renderer;
+    // As the device previews do, so that the largest formats render too.
+    renderer.setPixelBufferMaxSize(QSize(4096, 4096));
     for (auto _ : state) {
         KMPixelBufferRef buffer = renderer.renderKMPixelBufferForFragment(f.screen.get(), format);
+        if (!buffer) {
+            state.SkipWithError("nothing rendered");
+            break;
+        }
         benchmark::DoNotOptimize(buffer);
         KMPixelBufferRelease(buffer);
     }
@@ -128,6 +144,10 @@ void printSummary(const PlinthBenchReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // The render graph's classes (the shared comp trees among them) before the model's, as at start-up.
+    VivuLayerEngineRegisterTypes();
+    VivuShapesRegisterTypes();
+    VivuRenderRegisterTypes();
     QBTScreensRegisterTypes();
     return PlinthBenchMain(argc, argv, printSummary, {.tearDown = SharedPreview::reset});
 }
