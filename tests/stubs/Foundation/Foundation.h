@@ -19,6 +19,8 @@ typedef unsigned short unichar;
 
 @class NSString, NSData, NSError;
 
+typedef void (*IMP)(void);
+
 @protocol NSCopying
 - (id)copyWithZone:(void *)zone;
 @end
@@ -53,6 +55,7 @@ __attribute__((objc_root_class))
 - (id)mutableCopy;
 @property (readonly, copy) NSString *description;
 - (BOOL)respondsToSelector:(SEL)selector;
+- (IMP)methodForSelector:(SEL)selector;
 @end
 
 typedef NSUInteger NSStringEncoding;
@@ -147,6 +150,13 @@ void dispatch_async(dispatch_queue_t queue, void (^block)(void));
 typedef NSString *NSNotificationName;
 
 @interface NSNotification : NSObject
+@end
+
+typedef NSString *NSExceptionName;
+extern NSExceptionName const NSGenericException;
+
+@interface NSException : NSObject
++ (NSException *)exceptionWithName:(NSExceptionName)name reason:(NSString *)reason userInfo:(NSDictionary *)userInfo;
 @end
 
 @interface NSNotificationCenter : NSObject
