@@ -464,6 +464,36 @@ bool isPlainFileName(const QString& name)
 
 } // namespace
 
+namespace {
+
+// The names a plug-in lists that may go into the app: an accepted extension (else `formatLine` is logged)
+// and one plain file name.
+QStringList acceptedLibraryNames(const QStringList& names, const QStringList& extensions, const QString& formatLine,
+                                 const QString& method)
+{
+    QStringList accepted;
+    for (const QString& name : names) {
+        if (!extensions.contains(QFileInfo(name).suffix()))
+            ZWLog(formatLine, method, name);
+        else if (!isPlainFileName(name))
+            ZWLog(QStringLiteral("** %s: '%@' is not a plain file name, skipped."), method, name);
+        else
+            accepted.append(name);
+    }
+    return accepted;
+}
+
+} // namespace
+
+void QBTAppExporter_iOS7::copyPluginLibrary(const QString& source, const QString& name, const QString& method)
+{
+    QString reason;
+    if (!replaceWithCopy(source, QDir(sourcesPath()).filePath(name), &reason))
+        ZWLog(QStringLiteral("** %s: could not copy %@: %@"), method, name, reason);
+    if (!writtenFiles().contains(name))
+        writtenFiles().append(name);
+}
+
 void QBTAppExporter_iOS7::_writeLibrariesUsedByObject(const ZWObject& object)
 {
     const auto* libraries = dynamic_cast<const QBTIOSPluginLibraries*>(&object);
@@ -471,30 +501,19 @@ void QBTAppExporter_iOS7::_writeLibrariesUsedByObject(const ZWObject& object)
     if (!names || libraries->iosPluginBundlePath().isEmpty())
         return;
     const QString folder = libraryFolderOf(*libraries);
-    for (const QString& name : *names) {
-        const QString extension = QFileInfo(name).suffix();
-        if (extension != QLatin1String("framework") && extension != QLatin1String("tbd")) {
-            ZWLog(QStringLiteral("** %s: '%@' is not in supported format (should be .framework or .tbd)."),
-                  ZW_METHOD_NAME, name);
-            continue;
-        }
-        if (!isPlainFileName(name)) {
-            ZWLog(QStringLiteral("** %s: '%@' is not a plain file name, skipped."), ZW_METHOD_NAME, name);
-            continue;
-        }
+    const QString method = ZW_METHOD_NAME;
+    for (const QString& name :
+         acceptedLibraryNames(*names, {QStringLiteral("framework"), QStringLiteral("tbd")},
+                              QStringLiteral("** %s: '%@' is not in supported format (should be .framework or .tbd)."),
+                              method)) {
         const QString source = QDir(folder).filePath(name);
         if (QFileInfo::exists(source)) {
-            const QString destination = QDir(sourcesPath()).filePath(name);
-            if (QFileInfo(destination).isDir())
-                QDir(destination).removeRecursively();
-            else
-                QFile::remove(destination);
-            QString reason;
-            if (!QBTCopyItemRecursively(source, destination, &reason))
-                ZWLog(QStringLiteral("** %s: could not copy %@: %@"), ZW_METHOD_NAME, name, reason);
-        } else if (!m_systemLibsIncluded.contains(name)) {
-            m_systemLibsIncluded.append(name);
+            copyPluginLibrary(source, name, method);
+            continue;
         }
+        // Not shipped by the plug-in: a library of the SDK.
+        if (!m_systemLibsIncluded.contains(name))
+            m_systemLibsIncluded.append(name);
         if (!writtenFiles().contains(name))
             writtenFiles().append(name);
     }
@@ -507,28 +526,16 @@ void QBTAppExporter_iOS7::_writeEmbeddedBinariesUsedByObject(const ZWObject& obj
     if (!names || libraries->iosPluginBundlePath().isEmpty())
         return;
     const QString folder = libraryFolderOf(*libraries);
-    for (const QString& name : *names) {
-        if (QFileInfo(name).suffix() != QLatin1String("framework")) {
-            ZWLog(QStringLiteral("** %s: '%@' is not in supported format (should be .framework)."), ZW_METHOD_NAME, name);
-            continue;
-        }
-        if (!isPlainFileName(name)) {
-            ZWLog(QStringLiteral("** %s: '%@' is not a plain file name, skipped."), ZW_METHOD_NAME, name);
-            continue;
-        }
+    const QString method = ZW_METHOD_NAME;
+    for (const QString& name : acceptedLibraryNames(
+             *names, {QStringLiteral("framework")},
+             QStringLiteral("** %s: '%@' is not in supported format (should be .framework)."), method)) {
         const QString source = QDir(folder).filePath(name);
         if (!QFileInfo::exists(source)) {
-            ZWLog(QStringLiteral("** %s: file not found for '%@' (searching for path: %@)."), ZW_METHOD_NAME, name, source);
+            ZWLog(QStringLiteral("** %s: file not found for '%@' (searching for path: %@)."), method, name, source);
             continue;
         }
-        const QString destination = QDir(sourcesPath()).filePath(name);
-        QDir(destination).removeRecursively();
-        QFile::remove(destination);
-        QString reason;
-        if (!QBTCopyItemRecursively(source, destination, &reason))
-            ZWLog(QStringLiteral("** %s: could not copy %@: %@"), ZW_METHOD_NAME, name, reason);
-        if (!writtenFiles().contains(name))
-            writtenFiles().append(name);
+        copyPluginLibrary(source, name, method);
         if (!m_embeddedBinaries.contains(name))
             m_embeddedBinaries.append(name);
     }

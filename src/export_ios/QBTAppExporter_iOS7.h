@@ -143,6 +143,9 @@ private:
     void _writeFragment(const TBNNodePtr& fragment);
     void _writeLibrariesUsedByObject(const ZWObject& object);
     void _writeEmbeddedBinariesUsedByObject(const ZWObject& object);
+    void copyPluginLibrary(const QString& source, const QString& name, const QString& method);
+    // Replaces whatever is at `destination` (file, link or folder) by a copy of `source`.
+    static bool replaceWithCopy(const QString& source, const QString& destination, QString* reason);
     void writeDataSheetBaseClass();
     void collectServiceContributions(const TBNMutablePatch& appPatch);
     void writeEntitlements();

@@ -44,16 +44,6 @@ constexpr ImageVariant kImageVariants[] = {
     {"iphoneclassic@2x", "%@_iphoneclassic.%@", "iphone", nullptr, "2x"},
 };
 
-// Replaces whatever is at `destination` by a copy of the file `source`.
-bool replaceWithCopy(const QString& source, const QString& destination, QString* reason)
-{
-    if (QFileInfo(destination).isDir() && !QFileInfo(destination).isSymLink())
-        QDir(destination).removeRecursively();
-    else
-        QFile::remove(destination);
-    return QBTCopyItemRecursively(source, destination, reason);
-}
-
 // One plain name that may become a file or folder name inside the catalogue or sources folder.
 bool isPlainName(const QString& name)
 {
@@ -61,6 +51,15 @@ bool isPlainName(const QString& name)
 }
 
 } // namespace
+
+bool QBTAppExporter_iOS7::replaceWithCopy(const QString& source, const QString& destination, QString* reason)
+{
+    if (QFileInfo(destination).isDir() && !QFileInfo(destination).isSymLink())
+        QDir(destination).removeRecursively();
+    else
+        QFile::remove(destination);
+    return QBTCopyItemRecursively(source, destination, reason);
+}
 
 // --- app icons
 

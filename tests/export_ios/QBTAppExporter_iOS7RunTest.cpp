@@ -1,7 +1,10 @@
 #include "IOSExportTestSupport.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
+#include "QBTAssetFolderNode.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSheetWebService.h"
+#include "QBTExportContext.h"
 #include "QBTExportUserIdentity.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
@@ -492,4 +495,85 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
     EXPECT_EQ(before.keys(), after.keys());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(it.value(), after.value(it.key())) << it.key().toStdString();
+}
+
+// --- what the run asks of the project's other nodes
+
+namespace {
+
+class LoginService : public QBTProjectNode, public QBTIOSCloudLoginProviding, public QBTDataSheetWebService {
+public:
+    explicit LoginService(const QString& name, bool offersLogin) : QBTProjectNode(name), offersLogin(offersLogin) {}
+    QString writeIOSCodeForPresentLoginWithMethodName(const QString&, QBTAppExporter*, const QString&, QString*) override
+    {
+        return offersLogin ? QStringLiteral("- (void)presentLogin {}\n") : QString();
+    }
+    bool hasReadDataSheetCapability() const override { return false; }
+    void readDataSheetAsync(QBTDataSheetNode&, std::shared_ptr<QBTDataSheetLoadDelegate>) override {}
+    QString writeIOSCodeForDataSheetSaveOverrides(QBTAppExporter*, QBTDataSheetNode* sheet, QString* imports,
+                                                  QString* privateProperties, QString* initCode, QString* finishCode) override
+    {
+        EXPECT_EQ(sheet, nullptr);
+        *imports = QStringLiteral("#import <Foundation/Foundation.h>\n");
+        *privateProperties = QStringLiteral("@property (nonatomic) NSString *cloudToken;\n");
+        *initCode = QStringLiteral("        self.cloudToken = @\"t\";");
+        *finishCode = QStringLiteral("    self.cloudToken = nil;");
+        return QStringLiteral("- (NSString *)currentCloudToken\n{\n    return self.cloudToken;\n}\n");
+    }
+    QString writeAndroidCodeForDataSheetSaveOverrides(QBTAppExporter*, QBTDataSheetNode*, QString*, QString*, QString*,
+                                                      QString*) override
+    {
+        return {};
+    }
+    bool offersLogin;
+};
+
+class WatchNode : public QBTProjectNode, public QBTIOSWatchAppExporting {
+public:
+    WatchNode() : QBTProjectNode(QStringLiteral("Watch")) {}
+    bool exportWatchAppWithExporter(QBTAppExporter_iOS7& exporter, ZWError*) override
+    {
+        inOwnContext = !exporter.exportContextStack().isEmpty() &&
+                       exporter.exportContextStack().last()->projectObject().get() == this;
+        ++exports;
+        return true;
+    }
+    bool inOwnContext = false;
+    int exports = 0;
+};
+
+} // namespace
+
+TEST_F(IOSExportRun, CloudLoginWatchAppAssetFoldersAndTheFirstScreen)
+{
+    ExportTestProject project;
+    auto start = project.addScreen(QStringLiteral("Start"));
+    project.root->primeInput()->connectToOutput(start->primeOutput());
+    project.add(std::make_shared<LoginService>(QStringLiteral("Plain web"), false));
+    auto login = project.add(std::make_shared<LoginService>(QStringLiteral("Cloud"), true));
+    auto watch = project.add(std::make_shared<WatchNode>());
+    QTemporaryDir media;
+    QFile(media.filePath(QStringLiteral("clip.mp3"))).open(QIODevice::WriteOnly);
+    auto assets = project.add(std::make_shared<QBTAssetFolderNode>(QStringLiteral("Media")));
+    assets->setFolderPath(media.path());
+
+    QBTAppExporter_iOS7 exporter;
+    ZWLogCapture log;
+    ASSERT_TRUE(exportInto(project, folder.path(), exporter));
+    EXPECT_TRUE(log.contains(QStringLiteral("Found web service to handle cloud login: 'Cloud'")));
+    EXPECT_EQ(exporter.cloudLoginAndDataWebService().get(), login.get());
+    EXPECT_EQ(watch->exports, 1);
+    EXPECT_TRUE(watch->inOwnContext);
+    EXPECT_EQ(exporter.rootViewControllerClassName(), QStringLiteral("ZEBStartViewController"));
+
+    const QString sources = sourcesOf(folder, QStringLiteral("Zebra Shop"));
+    const QString folderName = assets->resourceDirNameForExporter(exporter);
+    EXPECT_TRUE(QFileInfo::exists(sources + QLatin1Char('/') + folderName + QStringLiteral("/clip.mp3")));
+    EXPECT_EQ(exporter.writtenResourceFolders(), QStringList{folderName});
+
+    // The data-sheet base class carries the login service's saving code and compiles with it.
+    const QString base = QString::fromUtf8(readAll(sources + QStringLiteral("/ZEBDataSheet.m")));
+    EXPECT_TRUE(base.contains(QStringLiteral("currentCloudToken")));
+    EXPECT_TRUE(base.contains(QStringLiteral("  Copyright")) || project.root->appShortCopyright().isEmpty());
+    EXPECT_TRUE(PlinthObjectiveCCompiles(base, {QStringLiteral("-I"), sources}));
 }
