@@ -103,6 +103,8 @@ public:
     // --- transitions and utility classes (QBTIOSExporterServices)
     QString writeIOSTransitionCodeForFragment(const TBNNode* target, const QString& varName,
                                               const QBTInteractEventDescriptor& interactEventDesc) override;
+    QString writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
+                                              const QBTInteractEventDescriptor& interactEventDesc) override;
     QString writeIOSTransitionCodeForViewControllerClassName(const QString& className, const QString& varName,
                                                              qint64 targetScreenType, qint64 goToPageIndex,
                                                              bool allowBackNavigation, qint64 screenStackOperation,

@@ -142,6 +142,12 @@ QString QBTAppExporter_iOS7::writeIOSTransitionCodeForFragment(const TBNNode* ta
                                                             interactEventDesc.animationProperties());
 }
 
+QString QBTAppExporter_iOS7::writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
+                                                               const QBTInteractEventDescriptor& interactEventDesc)
+{
+    return writeIOSTransitionCodeForFragment(dynamic_cast<const TBNNode*>(target.get()), varName, interactEventDesc);
+}
+
 QString QBTAppExporter_iOS7::writeIOSTransitionCodeForViewControllerClassName(
     const QString& className, const QString& varName, qint64 targetScreenType, qint64 goToPageIndex,
     bool allowBackNavigation, qint64 screenStackOperation, const QString& animationId,

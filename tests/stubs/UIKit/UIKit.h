@@ -8,6 +8,7 @@
 typedef struct CGColor *CGColorRef;
 
 @interface UIColor : NSObject
++ (UIColor *)colorWithWhite:(CGFloat)white alpha:(CGFloat)alpha;
 + (UIColor *)colorWithRed:(CGFloat)red green:(CGFloat)green blue:(CGFloat)blue alpha:(CGFloat)alpha;
 @property (readonly) CGColorRef CGColor;
 @end
@@ -23,8 +24,6 @@ typedef NSUInteger UIControlEvents;
 
 @class UIWindow;
 
-@class UIGestureRecognizer;
-
 @interface UIView : NSObject
 - (instancetype)initWithFrame:(CGRect)frame;
 + (Class)layerClass;
@@ -33,23 +32,64 @@ typedef NSUInteger UIControlEvents;
 - (void)didMoveToWindow;
 @property (copy) UIColor *backgroundColor;
 @property (copy) UIColor *tintColor;
+@property CGRect frame;
 @property CGRect bounds;
-@property NSInteger tag;
+@property CGFloat alpha;
 @property (getter=isHidden) BOOL hidden;
+@property CGAffineTransform transform;
+@property NSInteger tag;
 @property (getter=isUserInteractionEnabled) BOOL userInteractionEnabled;
 @property (readonly) UIView *superview;
+@property (readonly, copy) NSArray<UIView *> *subviews;
 - (void)addSubview:(UIView *)view;
+- (void)removeFromSuperview;
 - (UIView *)viewWithTag:(NSInteger)tag;
-- (void)addGestureRecognizer:(UIGestureRecognizer *)recognizer;
+- (BOOL)endEditing:(BOOL)force;
+- (void)addGestureRecognizer:(id)gestureRecognizer;
+@end
+
+typedef NSUInteger UIViewAnimationOptions;
+enum { UIViewAnimationOptionCurveLinear = 3 << 16 };
+typedef NSUInteger UIViewKeyframeAnimationOptions;
+
+@interface UIView (UIViewAnimationWithBlocks)
++ (void)animateWithDuration:(double)duration delay:(double)delay options:(UIViewAnimationOptions)options
+                 animations:(void (^)(void))animations completion:(void (^)(BOOL finished))completion;
++ (void)animateWithDuration:(double)duration animations:(void (^)(void))animations
+                 completion:(void (^)(BOOL finished))completion;
++ (void)animateWithDuration:(double)duration animations:(void (^)(void))animations;
++ (void)animateKeyframesWithDuration:(double)duration delay:(double)delay options:(UIViewKeyframeAnimationOptions)options
+                          animations:(void (^)(void))animations completion:(void (^)(BOOL finished))completion;
++ (void)addKeyframeWithRelativeStartTime:(double)frameStartTime relativeDuration:(double)frameDuration
+                              animations:(void (^)(void))animations;
++ (void)setAnimationRepeatCount:(float)repeatCount;
 @end
 
 @interface UIWindow : UIView
 @end
 
-/* Controllers, navigation and alerts (generated navigation code and utility classes). */
+@interface UIScrollView : UIView
+@property CGPoint contentOffset;
+@end
+
+@interface UIActivityIndicatorView : UIView
+- (void)startAnimating;
+- (void)stopAnimating;
+@end
+
+@interface UIEvent : NSObject
+@end
+
+typedef NSInteger UIGestureRecognizerState;
+enum { UIGestureRecognizerStatePossible, UIGestureRecognizerStateBegan, UIGestureRecognizerStateChanged,
+       UIGestureRecognizerStateEnded };
 
 @interface UIGestureRecognizer : NSObject
+@property (readonly) UIGestureRecognizerState state;
 - (instancetype)initWithTarget:(id)target action:(SEL)action;
+@end
+
+@interface UILongPressGestureRecognizer : UIGestureRecognizer
 @end
 
 @interface UITapGestureRecognizer : UIGestureRecognizer
@@ -67,52 +107,47 @@ typedef NSUInteger UIControlEvents;
 extern NSNotificationName const UITextViewTextDidChangeNotification;
 
 typedef NSInteger UIModalTransitionStyle;
-enum {
-    UIModalTransitionStyleCoverVertical = 0,
-    UIModalTransitionStyleFlipHorizontal,
-    UIModalTransitionStyleCrossDissolve,
-    UIModalTransitionStylePartialCurl,
-};
+enum { UIModalTransitionStyleCoverVertical, UIModalTransitionStyleFlipHorizontal,
+       UIModalTransitionStyleCrossDissolve, UIModalTransitionStylePartialCurl };
 
 typedef NSInteger UIModalPresentationStyle;
 enum { UIModalPresentationFullScreen = 0, UIModalPresentationCustom = 4 };
-
-@class UINavigationController;
 
 @interface UINavigationItem : NSObject
 @property BOOL hidesBackButton;
 @end
 
+@class UINavigationController;
+
 @interface UIViewController : NSObject
 @property (strong) UIView *view;
-@property (readonly) UINavigationController *navigationController;
-@property (readonly) UINavigationItem *navigationItem;
-@property (readonly) UIViewController *presentedViewController;
 @property UIModalTransitionStyle modalTransitionStyle;
 @property UIModalPresentationStyle modalPresentationStyle;
 @property (weak) id transitioningDelegate;
+@property (readonly) UIViewController *presentedViewController;
+@property (readonly) UIViewController *parentViewController;
+@property (readonly) UINavigationController *navigationController;
+@property (readonly) UINavigationItem *navigationItem;
+@property (readonly) NSArray<UIViewController *> *childViewControllers;
+- (void)viewWillAppear:(BOOL)animated;
+- (void)viewDidAppear:(BOOL)animated;
 - (void)presentViewController:(UIViewController *)viewController animated:(BOOL)animated completion:(void (^)(void))completion;
 - (void)dismissViewControllerAnimated:(BOOL)animated completion:(void (^)(void))completion;
+- (void)addChildViewController:(UIViewController *)child;
 - (void)removeFromParentViewController;
+- (void)didMoveToParentViewController:(UIViewController *)parent;
 @end
 
 @interface UINavigationController : UIViewController
 @property (copy) NSArray<UIViewController *> *viewControllers;
 @property (getter=isNavigationBarHidden) BOOL navigationBarHidden;
 - (void)pushViewController:(UIViewController *)viewController animated:(BOOL)animated;
+- (UIViewController *)popViewControllerAnimated:(BOOL)animated;
 - (NSArray<UIViewController *> *)popToViewController:(UIViewController *)viewController animated:(BOOL)animated;
 @end
 
 @interface UITabBarController : UIViewController
 @property NSUInteger selectedIndex;
-@end
-
-@protocol UIApplicationDelegate
-@end
-
-@interface UIApplication : NSObject
-@property (class, readonly) UIApplication *sharedApplication;
-@property (weak) id<UIApplicationDelegate> delegate;
 @end
 
 typedef NSInteger UIAlertControllerStyle;
@@ -128,6 +163,18 @@ enum { UIAlertActionStyleDefault = 0, UIAlertActionStyleCancel, UIAlertActionSty
 + (instancetype)alertControllerWithTitle:(NSString *)title message:(NSString *)message
                           preferredStyle:(UIAlertControllerStyle)preferredStyle;
 - (void)addAction:(UIAlertAction *)action;
+@end
+
+@protocol UIApplicationDelegate
+@end
+
+@interface UIApplication : NSObject
++ (UIApplication *)sharedApplication;
+@property (readonly) id<UIApplicationDelegate> delegate;
+@property (readonly, getter=isIgnoringInteractionEvents) BOOL ignoringInteractionEvents;
+- (void)beginIgnoringInteractionEvents;
+- (void)endIgnoringInteractionEvents;
+- (BOOL)openURL:(NSURL *)url;
 @end
 
 extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
