@@ -137,6 +137,14 @@ TEST_F(IOSExporterServices, TransitionsMatchTheirGoldenTextsAndCompile)
         EXPECT_TRUE(PlinthObjectiveCCompiles(inStubController(code)));
     }
     EXPECT_FALSE(exporter.hasRunError());
+    // Interaction code reaches the same writer through its own interface.
+    auto* interaction = dynamic_cast<QBTIOSInteractionExporterServices*>(static_cast<QBTAppExporter*>(&exporter));
+    ASSERT_NE(interaction, nullptr);
+    exporter.enterContentsExportForProjectObject(plain);
+    EXPECT_EQ(interaction->writeIOSTransitionCodeForFragment(ZWObjectPtr(detail), QStringLiteral("viewCtrl"),
+                                                             *event(kQBTAnimateAction_FadeIn, 2)),
+              QString::fromUtf8(readAll(PlinthGoldenPath(QStringLiteral("export_ios/transitions/fade-into-navbar.m")))));
+    exporter.exitContentsExportForProjectObject(plain);
     // A screen without a class gives no code.
     EXPECT_TRUE(exporter.writeIOSTransitionCodeForFragment(project.root.get(), QStringLiteral("v"), *event({}, 0)).isNull());
 }
