@@ -12,7 +12,7 @@
 #include "PlinthBenchReporter.h"
 #include "QBTAppPatch.h"
 #include "QBTButtonClip.h"
-#include "QBTClipContainer.h"
+#include "QBTSingleClipContainer.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentAsset.h"

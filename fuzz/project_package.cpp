@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -216,28 +216,23 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
                             ZWFormat(QStringLiteral("Exception: %@ - Reason: %@"), failure.domain, failure.description));
     }
 
-    QByteArray helpViewsText;
-    if (m_customHelpViewDescs.isValid()) {
+    // Human-readable JSON of the help views and the configuration (in the order read); none when the
+    // document has none or the value cannot be written.
+    auto jsonText = [](const QVariant& value, const QString& logFormat) {
+        if (!value.isValid())
+            return QByteArray();
         ZWJSON json;
         json.setHumanReadable(true);
         ZWError jsonError;
-        helpViewsText = json.dataWithObject(m_customHelpViewDescs, &jsonError);
-        if (!jsonError.isNull()) {
-            ZWLog(QStringLiteral("** unable to generate json for custom help views, error '%@'"), errorText(jsonError));
-            helpViewsText.clear();
-        }
-    }
-    QByteArray confText;
-    if (m_gorvaneConf.isValid()) {
-        ZWJSON json;
-        json.setHumanReadable(true);
-        ZWError jsonError;
-        confText = json.dataWithObject(m_gorvaneConf, &jsonError);
-        if (!jsonError.isNull()) {
-            ZWLog(QStringLiteral("** unable to generate json for gorvane conf, error '%@'"), errorText(jsonError));
-            confText.clear();
-        }
-    }
+        const QByteArray text = json.dataWithObject(value, &jsonError);
+        if (jsonError.isNull())
+            return text;
+        ZWLog(logFormat, errorText(jsonError));
+        return QByteArray();
+    };
+    const QByteArray helpViewsText =
+        jsonText(m_customHelpViewDescs, QStringLiteral("** unable to generate json for custom help views, error '%@'"));
+    const QByteArray confText = jsonText(m_gorvaneConf, QStringLiteral("** unable to generate json for gorvane conf, error '%@'"));
 
     // Everything goes into a new package beside the old one, which it replaces only when complete.
     QBTPackageWriter writer(path);

@@ -114,6 +114,15 @@ bool QBTPackageWriter::begin(ZWError* error)
     return true;
 }
 
+bool QBTPackageWriter::prepareTarget(const QString& relativePath, ZWError* error)
+{
+    ZWError pathError;
+    if (m_newFolder.isEmpty() || !ZWIsSafeRelativePath(relativePath, &pathError))
+        return fail(error, PackageWriteError,
+                    QStringLiteral("the file '%1' cannot be written into the package: %2").arg(relativePath, pathError.description));
+    return makeParents(relativePath, error);
+}
+
 bool QBTPackageWriter::makeParents(const QString& relativePath, ZWError* error)
 {
     const QStringList components = relativePath.split(QLatin1Char('/'));
@@ -136,11 +145,7 @@ bool QBTPackageWriter::makeParents(const QString& relativePath, ZWError* error)
 
 bool QBTPackageWriter::writeFile(const QString& relativePath, const QByteArray& data, ZWError* error)
 {
-    ZWError pathError;
-    if (m_newFolder.isEmpty() || !ZWIsSafeRelativePath(relativePath, &pathError))
-        return fail(error, PackageWriteError,
-                    QStringLiteral("the file '%1' cannot be written into the package: %2").arg(relativePath, pathError.description));
-    if (!makeParents(relativePath, error))
+    if (!prepareTarget(relativePath, error))
         return false;
     const QByteArray path = QFile::encodeName(m_newFolder + QLatin1Char('/') + relativePath);
     if (!stepAllowed(QBTPackageFileStep::WriteFile, relativePath))
@@ -167,11 +172,7 @@ bool QBTPackageWriter::writeFile(const QString& relativePath, const QByteArray& 
 bool QBTPackageWriter::linkOrCopyFile(const QString& relativePath, const QString& sourcePath, qint64 maxCopySize,
                                       ZWError* error)
 {
-    ZWError pathError;
-    if (m_newFolder.isEmpty() || !ZWIsSafeRelativePath(relativePath, &pathError))
-        return fail(error, PackageWriteError,
-                    QStringLiteral("the file '%1' cannot be written into the package: %2").arg(relativePath, pathError.description));
-    if (!makeParents(relativePath, error))
+    if (!prepareTarget(relativePath, error))
         return false;
     const QByteArray target = QFile::encodeName(m_newFolder + QLatin1Char('/') + relativePath);
     if (stepAllowed(QBTPackageFileStep::LinkFile, relativePath) &&

@@ -59,6 +59,8 @@ public:
 
 private:
     bool fail(ZWError* error, int code, const QString& text);
+    // Checks the path and makes its parent folders in the new package.
+    bool prepareTarget(const QString& relativePath, ZWError* error);
     bool makeParents(const QString& relativePath, ZWError* error);
     bool flushFolder(const QString& path, const QString& relativePath, ZWError* error);
     bool swapIn(ZWError* error, QString* oldContentsPath);

@@ -91,6 +91,21 @@ public:
 };
 ZW_DEFINE_CLASS(PackageTestPluginInstance, QBTProjectNode)
 
+// A block that hands the archiver two side files of one name, which fails the archive.
+class PackageTestClashingFiles : public QBTProjectNode {
+    ZW_OBJECT(PackageTestClashingFiles, QBTProjectNode)
+public:
+    void encodeWithCoder(ZWCoder& coder) const override
+    {
+        SuperClass::encodeWithCoder(coder);
+        if (!coder.supportsFileContexts())
+            return;
+        coder.encodeValue(coder.encodeProjectFileDescriptorForData("one", QStringLiteral("same.bin")), QStringLiteral("test::a"));
+        coder.encodeValue(coder.encodeProjectFileDescriptorForData("two", QStringLiteral("same.bin")), QStringLiteral("test::b"));
+    }
+};
+ZW_DEFINE_CLASS(PackageTestClashingFiles, QBTProjectNode)
+
 QImage picture(QRgb color)
 {
     QImage image(3, 2, QImage::Format_ARGB32);
@@ -779,4 +794,43 @@ TEST_F(PackageTest, UnreadableConfigurationSurvivesASaveUnchanged)
     EXPECT_EQ(files.value(QStringLiteral("HelpViews.json")), QByteArray("{\"not\": \"an array\"}"));
     // What the save does not write and the reader never looked at does not survive.
     EXPECT_FALSE(files.contains(QStringLiteral("stale-file.bin")));
+}
+
+TEST_F(PackageTest, RevertReadsTheSavedPackageAgain)
+{
+    QBTDocument doc;
+    fillProject(doc);
+    const QString package = path(QStringLiteral("Revert.plinth"));
+    ZWError error;
+    ASSERT_TRUE(doc.saveToPath(package, QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error));
+    doc.addDocumentAsset(std::make_shared<QBTDocumentAsset>());
+    doc.setNotExportedYet(true);
+    doc.appPatch()->addNode(std::make_shared<QBTMenuFragment>(QStringLiteral("Extra")));
+    doc.updateChangeCount(ZWDocumentChangeType::Done);
+    ASSERT_TRUE(doc.revertToContentsOfPath(package, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    EXPECT_EQ(doc.documentAssetList().size(), 1);
+    EXPECT_FALSE(doc.notExportedYet());
+    EXPECT_FALSE(doc.appPatch()->nodeNamed(QStringLiteral("Extra")));
+    EXPECT_TRUE(doc.appPatch()->nodeNamed(QStringLiteral("Home")));
+    EXPECT_EQ(doc.appPatch()->document(), &doc);
+    EXPECT_FALSE(doc.isDocumentEdited());
+}
+
+TEST_F(PackageTest, AnArchiveThatCannotBeMadeFailsTheSaveBeforeAnythingIsWritten)
+{
+    QBTDocument doc;
+    fillProject(doc);
+    const QString package = path(QStringLiteral("Clash.plinth"));
+    ZWError error;
+    ASSERT_TRUE(doc.writeToPath(package, QString(), ZWSaveOperation::SaveAs, &error));
+    const QMap<QString, QByteArray> before = packageFiles(package);
+    doc.appPatch()->addNode(std::make_shared<PackageTestClashingFiles>());
+    ZWLogCapture log;
+    EXPECT_FALSE(doc.writeToPath(package, QString(), ZWSaveOperation::Save, &error));
+    EXPECT_EQ(error.domain, QStringLiteral("QBTErrorDomain"));
+    EXPECT_EQ(error.code, 8000);
+    EXPECT_TRUE(error.description.startsWith(QStringLiteral("Exception: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("*** Exception while archiving document data: ")));
+    EXPECT_EQ(differences(packageFiles(package), before), "");
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("Clash.plinth")});
 }
