@@ -1,4 +1,4 @@
-// Project package speed: saving and reopening a project of 5,000 elements on 50 screens, against
+// Project package speed: saving and reopening a project of 5,000 buttons on 50 screens, against
 // libplist alone parsing the same archive bytes, writing them back as XML into a file (flushed, as
 // the package writer flushes) and reading that file, in the same run. Target: save + open within 5x
 // the baseline. Encoding, writing, reading and decoding the archive are shown apart:
@@ -24,6 +24,7 @@
 #include "VivuKeyedUnarchiver.h"
 #include "ZWPathConfinement.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -39,7 +40,13 @@
 namespace {
 
 constexpr int kScreens = 50;
-constexpr int kElementsPerScreen = 100;
+// 100 per screen; PLINTH_BENCH_PACKAGE_ELEMENTS sets another count per screen for a quicker run.
+int elementsPerScreen()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("PLINTH_BENCH_PACKAGE_ELEMENTS", &ok);
+    return ok && count > 0 ? count : 100;
+}
 constexpr int kPictures = 300;
 
 double g_firstSaveBytes = 0;
@@ -51,23 +58,27 @@ QTemporaryDir& workFolder()
     return dir;
 }
 
+std::unique_ptr<QBTDocument> g_project;
+
 QBTDocument& project()
 {
-    static std::unique_ptr<QBTDocument> doc = [] {
+    if (!g_project) {
+        g_project = [] {
         QBTScreensRegisterTypes();
         QBTAppPatch::setStartScreenMaker(nullptr);
         auto d = std::make_unique<QBTDocument>();
         for (int s = 0; s < kScreens; ++s) {
             auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Screen %1").arg(s));
             screen->makeDefaultClipContainers();
-            for (int e = 0; e < kElementsPerScreen; ++e)
+            for (int e = 0; e < elementsPerScreen(); ++e)
                 screen->addClipContainer(QBTClipContainer::create<QBTSingleClipContainer>(
                     QStringLiteral("button %1").arg(e), &QBTButtonClip::staticClassInfo()));
             d->appPatch()->addNode(screen);
         }
         return d;
-    }();
-    return *doc;
+        }();
+    }
+    return *g_project;
 }
 
 QString packagePath()
@@ -219,5 +230,8 @@ void printSummary(const PlinthBenchReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    return PlinthBenchMain(argc, argv, printSummary);
+    QCoreApplication application(argc, argv);
+    PlinthBenchOptions options;
+    options.tearDown = [] { g_project.reset(); };
+    return PlinthBenchMain(argc, argv, printSummary, options);
 }

@@ -142,7 +142,7 @@ public:
     static const QString kHelpViewsFileName; // "HelpViews.json"
     static const QString kGorvaneConfFileName; // "gorvane-project.conf"
     // Largest files the reader takes; a larger one is unreadable.
-    static constexpr qint64 kMaxPatchFileSize = qint64(256) << 20;
+    static constexpr qint64 kMaxPatchFileSize = qint64(1) << 30;
     static constexpr qint64 kMaxPackageJSONFileSize = qint64(16) << 20;
     static constexpr qint64 kMaxLegacyAssetFileSize = qint64(256) << 20;
 

@@ -289,7 +289,7 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
         const QString source = m_recordedPackagePath.isEmpty() ? QString() : ZWConfinePath(m_recordedPackagePath, name);
         struct stat st;
         if (source.isEmpty() || ::lstat(QFile::encodeName(source).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            ZWLog(QStringLiteral("** unread project file '%@' is no longer in the package; not kept"), name);
+            ZWLog(QStringLiteral("** unread project file '%@' is not kept: it is no longer a regular file inside the package"), name);
             continue;
         }
         if (!writer.linkOrCopyFile(name, source, kMaxLegacyAssetFileSize, &writeError))
