@@ -37,6 +37,7 @@ typedef struct CGFunctionCallbacks {
 } CGFunctionCallbacks;
 
 CGPoint CGPointMake(CGFloat x, CGFloat y);
+CGSize CGSizeMake(CGFloat width, CGFloat height);
 CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height);
 
 void CGContextSaveGState(CGContextRef c);

@@ -155,4 +155,6 @@ typedef NSString *NSNotificationName;
 - (void)removeObserver:(id)observer name:(NSNotificationName)name object:(id)object;
 @end
 
+#import <Foundation/NSNumber.h>
+
 #endif

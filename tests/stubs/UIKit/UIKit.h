@@ -38,4 +38,6 @@ typedef NSUInteger UIControlEvents;
 
 extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 
+#import <UIKit/UIKitText.h>
+
 #endif
