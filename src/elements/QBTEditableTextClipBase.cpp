@@ -275,8 +275,11 @@ void QBTEditableTextClipBase::applySuggestedLayoutSize(const QSizeF& size, QBTMo
         _applyTextStyleToContent(appTextStyleForClipTextStyle(qint64(clipTextStyle())), systemFontName);
     } else if (useSystemFont() && node) {
         const ZWFontPtr current = node->font();
-        const ZWFontPtr font = QBTSystemFontWithTraitsOf(*current, systemFontName, ZW_METHOD_NAME);
-        node->setFont(font ? font : ZWFont::systemFontOfSize(current->pointSize()));
+        // The plain system font already set needs no look-up.
+        if (current->fontName() != systemFontName || current->traitMask() != 0) {
+            const ZWFontPtr font = QBTSystemFontWithTraitsOf(*current, systemFontName, ZW_METHOD_NAME);
+            node->setFont(font ? font : ZWFont::systemFontOfSize(current->pointSize()));
+        }
     }
 
     m_computedBaseFontSize = fontSizeInPointsForScreenFormat(format) * m_pxPerPt;

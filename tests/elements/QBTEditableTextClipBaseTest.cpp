@@ -14,10 +14,13 @@
 #include "VivuLayerTransformNode.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 #include "ZWStyledRect.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -402,4 +405,25 @@ TEST_F(EditableTextClip, TheArchiveFormatIsPinned)
     field->setSavesContentToDataSlot(true);
     field->setTextShadowType(4096);
     EXPECT_EQ(PlinthCheckArchiveGolden(QStringLiteral("elements/editable-text-clip"), field), QString());
+}
+
+TEST_F(EditableTextClip, HostileArchivesDecodeToFiniteValues)
+{
+    QFile file(PlinthFixturePath(QStringLiteral("hostile/element_archive/editable-text-hostile-values.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ZWLogCapture log;
+    ZWError error;
+    const auto field = std::dynamic_pointer_cast<QBTEditableTextClipBase>(ZWKeyedUnarchiver::unarchiveObjectWithData(
+        file.readAll(), &QBTEditableTextClipBase::staticClassInfo(), &error));
+    ASSERT_TRUE(field) << error.description.toStdString();
+    EXPECT_EQ(field->baseFontSizeInPoints(), 8.0);
+    EXPECT_EQ(field->overrideFontSizeInGridUnits(), 0.0);
+    EXPECT_EQ(field->lineSpacingInPoints(), 0.0);
+    EXPECT_EQ(field->kerningInPoints(), 0.0);
+    EXPECT_TRUE(field->storedDrawsBackground()); // the wrong kind keeps a new element's value
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("you@example.com"));
+    EXPECT_GE(log.count(QStringLiteral("is out of range")), 3);
+    stage.container->addElement(field);
+    layOut(*field, QRectF(0, 0, 100, 30));
+    EXPECT_TRUE(std::isfinite(field->textNode()->font()->pointSize()));
 }
