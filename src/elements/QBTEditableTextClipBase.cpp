@@ -4,7 +4,6 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTColorUtils.h"
 #include "QBTDataSlotValue.h"
-#include "QBTIOSActionMethodWriting.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTScaledShadow.h"
 #include "QBTTextStyleDescriptor.h"
@@ -491,13 +490,9 @@ bool QBTEditableTextClipBase::writeIOSTouchInteractionMethodsPtr(QString* method
         return false;
     QString written;
     if (enabledInteractions() & QBTTouchInteractionTap) {
-        const QString methodName =
-            ZWFormat(QStringLiteral("%@TapAction:"), QBTAppExporter::sanitizeNameForSourceCode(name()));
-        QBTIOSActionMethodWriting* writer = QBTIOSActionMethodWriting::installed();
-        QString body = writer ? writer->writeIOSActionMethodForInteractEvents(
-                                    *this, interactEventsForTouchInteraction(QBTTouchInteractionTap), methodName,
-                                    exporter, varName)
-                              : QString();
+        const QString methodName = iosTapActionMethodName(exporter);
+        QString body = writeIOSActionMethodForInteractEvents(interactEventsForTouchInteraction(QBTTouchInteractionTap),
+                                                             methodName, exporter, varName);
         if (!body.isEmpty()) {
             const qsizetype open = body.indexOf(QStringLiteral("{\n"));
             if (open >= 0)

@@ -111,8 +111,9 @@ public:
     // NO: the text field and the text area write their own save method.
     bool writeIOSSaveContentMethodPtr(QString* methods, QString* initializer, QBTAppExporter* exporter,
                                       const QString& varName) override;
-    // The tap method "<name>TapAction:" that hides the keyboard and returns while the field is empty,
-    // then runs the tap sequence; other touch kinds write nothing. NO without enabled interactions.
+    // The tap method (iosTapActionMethodName) that hides the keyboard and returns while the field is
+    // empty, then runs the tap sequence; other touch kinds write nothing. NO without enabled interactions.
+    // The text field and the text area wire it to the view themselves.
     bool writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers, QBTAppExporter* exporter,
                                             const QString& varName) override;
     std::optional<QString> writeAndroidContentUpdateCodeWithExporter(QBTAppExporter* exporter,

@@ -1,5 +1,6 @@
 #include "QBTElementValueSupport.h"
 
+#include "TBNNode.h"
 #include "ZWLog.h"
 #include "ZWObject.h"
 
@@ -7,6 +8,9 @@
 
 QString QBTNameOfObject(const ZWObject* object)
 {
+    // Project nodes (data slots among them) keep their name outside the property table.
+    if (const auto* node = dynamic_cast<const TBNNode*>(object))
+        return node->name();
     if (!object || !object->classInfo().findProperty(QStringLiteral("name")))
         return {};
     return object->valueForKey(QStringLiteral("name")).toString();

@@ -4,7 +4,6 @@
 #include "QBTElementValueSupport.h"
 #include "QBTFragmentTraits.h"
 #include "QBTTextStyleDescriptor.h"
-#include "TBNNode.h"
 #include "VivuNumberFormatting.h"
 #include "VivuTextLayer.h"
 #include "VivuTextNode.h"
@@ -44,14 +43,6 @@ QString iosAttributeName(const QString& key)
     if (key == kZWShadowAttributeName)
         return QStringLiteral("NSShadowAttributeName");
     return key;
-}
-
-// A data slot's name: its node's name.
-QString nameOfSlot(const ZWObject* slot)
-{
-    if (const auto* node = dynamic_cast<const TBNNode*>(slot))
-        return node->name();
-    return QBTNameOfObject(slot);
 }
 
 } // namespace
@@ -304,7 +295,7 @@ void QBTTextClipBase::setContentUpdateSourceDataSlot(const ZWObjectPtr& slot)
 QString QBTTextClipBase::contentUpdateSourceDataSlotName() const
 {
     if (m_contentUpdateSourceDataSlot)
-        return nameOfSlot(m_contentUpdateSourceDataSlot.get());
+        return QBTNameOfObject(m_contentUpdateSourceDataSlot.get());
     return m_legacyContentSlotName;
 }
 
@@ -314,7 +305,7 @@ bool QBTTextClipBase::isContentUpdateSourceDataSlotEqualTo(const ZWObjectPtr& sl
         return false;
     if (slot == m_contentUpdateSourceDataSlot)
         return true;
-    return !m_legacyContentSlotName.isEmpty() && m_legacyContentSlotName == nameOfSlot(slot.get());
+    return !m_legacyContentSlotName.isEmpty() && m_legacyContentSlotName == QBTNameOfObject(slot.get());
 }
 
 double QBTTextClipBase::fontSizeInPointsForScreenFormat(QBTMobileScreenFormat format) const

@@ -6,7 +6,6 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSlotNode.h"
 #include "QBTEditableTextClipBase.h"
-#include "QBTIOSActionMethodWriting.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTTextStyleDescriptor.h"
 #include "TBNMutablePatch.h"
@@ -253,19 +252,19 @@ TEST_F(EditableTextClip, DrawsItsBoxBorderAndText)
 
 namespace {
 
-// Stands in for the interaction code writers: a method whose body names the sequence's step count.
-class TapWriterDouble : public QBTIOSActionMethodWriting {
+// An editable element whose action methods are canned: a method whose body runs the tap steps.
+class CannedTapField : public QBTEditableTextClipBase {
+    ZW_OBJECT(CannedTapField, QBTEditableTextClipBase)
 public:
-    TapWriterDouble() { install(this); }
-    ~TapWriterDouble() override { install(nullptr); }
-    QString writeIOSActionMethodForInteractEvents(QBTClipBaseElement&, const QBTInteractEventSequencePtr& events,
-                                                  const QString& methodName, QBTAppExporter*, const QString&) override
+    QString writeIOSActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, const QString& methodName,
+                                                  QBTAppExporter*, const QString&) override
     {
         if (!events)
             return QString();
         return QStringLiteral("- (void)%1(id)sender\n{\n    [self runTapSteps];\n}\n").arg(methodName);
     }
 };
+ZW_DEFINE_CLASS(CannedTapField, QBTEditableTextClipBase)
 
 // An exporter whose data slots are fields of a class "AppData" in the generated code.
 class SlotExporter : public RecordingElementExporter {
@@ -291,9 +290,8 @@ public:
 
 TEST_F(EditableTextClip, GeneratedCodeMatchesItsGoldensAndCompiles)
 {
-    TapWriterDouble tapWriter;
     SlotExporter exporter;
-    const auto field = placedField();
+    const auto field = stage.place<CannedTapField>(QStringLiteral("Name field"), QRectF(20, 20, 160, 40));
     field->textNode()->setText(QStringLiteral("Ada"));
     field->textNode()->setTextAlignment(2);
     field->setContentUpdateSourceDataSlot(std::make_shared<QBTDataSlotNode>(QStringLiteral("userName")));
@@ -375,9 +373,8 @@ TEST_F(EditableTextClip, GeneratedCodeMatchesItsGoldensAndCompiles)
 
 TEST_F(EditableTextClip, TapMethodsOnlyForTheTapSequence)
 {
-    TapWriterDouble tapWriter;
     SlotExporter exporter;
-    const auto field = placedField();
+    const auto field = stage.place<CannedTapField>(QStringLiteral("Name field"), QRectF(20, 20, 160, 40));
     QString methods = QStringLiteral("untouched");
     EXPECT_FALSE(field->writeIOSTouchInteractionMethodsPtr(&methods, nullptr, &exporter, QStringLiteral("f")));
     EXPECT_EQ(methods, QStringLiteral("untouched"));

@@ -8,6 +8,7 @@ typedef struct CGColor *CGColorRef;
 
 @interface CALayer : NSObject
 @property (strong) id contents;
+@property CGRect frame;
 @property float shadowOpacity;
 @property CGColorRef shadowColor;
 @property CGFloat shadowRadius;

@@ -34,11 +34,9 @@ enum {
 @property NSTextAlignment alignment;
 @end
 
-@interface UILabel : UIView
-@property (copy) NSString *text;
+@interface UILabel (PlinthText)
 @property (copy) NSAttributedString *attributedText;
 @property (strong) UIFont *font;
-@property (strong) UIColor *textColor;
 @property NSTextAlignment textAlignment;
 @end
 
