@@ -76,8 +76,8 @@ public:
     virtual bool supportsMasterScreenGuides() const { return true; }
     virtual bool canBeFilledOutByDataSheet() const { return false; }
     virtual bool canBeNavigatedBackTo() const { return false; }
-    virtual bool canAttachTapActionsToAnyElement() const { return false; }
-    virtual QVariant customTextColorUsedAsDefault() const { return {}; }
+    bool canAttachTapActionsToAnyElement() const override { return false; }
+    QVariant customTextColorUsedAsDefault() const override { return {}; }
     virtual ZWObjectPtr makeBackgroundShapeWithDefaultColor();
     virtual void applyClipsToPatch();
     // One layout pass for the format (QBTFragmentLayout.cpp): places every element of
