@@ -130,6 +130,7 @@ void QBTSequenceFragment::defineProperties(ZWClassInfo& info)
     info.addProperty("timelineEvents", &T::timelineEventsByPage)
         .archived("QBT::timelineEvents", nullptr, &T::decodeTimelineEvents)
         .notCopied();
+    info.addProperty("canNavigateTo", &T::canNavigateTo);
 }
 
 const ZWClassInfo& QBTSequenceFragment::sequenceNavClipClass() const
@@ -721,10 +722,18 @@ bool QBTSequenceFragment::initWithCoder(ZWCoder& coder)
         m_useCustomNavBarBackButton = false;
     }
 
-    // Archives from before container groups stored the tracks after the status bar back to front.
+    // Archives from before container groups stored the tracks after the status bar back to front. The
+    // groups are filled from the tracks after the protected ones, which include the navigation bar: a
+    // list without one gets it first, so that the first content track is not taken for it (and left out
+    // of every group, to be dropped by the next rebuild of the list).
+    bool madeNavBar = false;
     if (!coder.containsValueForKey(kClipContainerGroupsKey)) {
         if (m_tracks.size() > 1)
             std::reverse(m_tracks.begin() + 1, m_tracks.end());
+        if (!navBarClipContainer()) {
+            _makeNavBarClipContainer();
+            madeNavBar = true;
+        }
         clipContainersDidChange();
         _placeClipContainersIntoDefaultGroups();
     }
@@ -735,8 +744,9 @@ bool QBTSequenceFragment::initWithCoder(ZWCoder& coder)
     clipContainersDidChange();
 
     // Archives without a navigation bar get one; a bar that was shown is rebuilt with its buttons.
-    if (!navBarClipContainer()) {
-        _makeNavBarClipContainer();
+    if (madeNavBar || !navBarClipContainer()) {
+        if (!madeNavBar)
+            _makeNavBarClipContainer();
         if (m_hasNavBar) {
             setHasNavBar(false);
             setHasNavBar(true);

@@ -643,6 +643,8 @@ TEST_F(SequenceFragment, DecodingMigratesOlderArchives)
     });
     ASSERT_TRUE(ungrouped);
     EXPECT_EQ(namesOf(ungrouped->clipContainers()), QStringList({"status bar", "nav bar", "C", "B", "A", "page markers"}));
+    for (const QBTClipContainerPtr& track : ungrouped->clipContainers().mid(2))
+        EXPECT_TRUE(ungrouped->groupForClipContainer(track)) << track->name().toStdString();
     EXPECT_TRUE(ungrouped->pageMarkersTrack()->isProtectedFromDelete());
 
     // The sheet of the pages under the older key; no query stored reads as the empty string.
