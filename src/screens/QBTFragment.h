@@ -285,9 +285,9 @@ public:
 
     // --- warnings met while the screen is in export
     // Model operations that would tell the user of a problem while the screen is in export queue it here
-    // instead; the exporter that set the screen in export takes them into its warnings.
+    // instead; the exporter takes them into its warnings when it leaves the screen's context.
     void addExportWarning(const QString& warning) { m_pendingExportWarnings.append(warning); }
-    QStringList takeExportWarnings() { return std::exchange(m_pendingExportWarnings, {}); }
+    QStringList takeExportWarnings() override { return std::exchange(m_pendingExportWarnings, {}); }
 
     // --- copy and archive
     ZWObjectPtr copyObject() const override;
