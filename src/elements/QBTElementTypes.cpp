@@ -16,6 +16,8 @@
 #include "QBTEditableTextClipBase.h"
 #include "QBTTextFieldClip.h"
 #include "QBTDeviceStatusBarClip.h"
+#include "QBTNavBarClip.h"
+#include "QBTSequenceNavClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
@@ -63,6 +65,9 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTDeviceChromeClip>();
     registry.registerClass<QBTDeviceStatusBarClip>();
+    registry.registerClass<QBTNavBarClip>();
+    registry.registerClass<QBTSequenceNavClip>();
+    registry.registerClass<QBTRoundScreenSequenceNavClip>();
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();

@@ -7,6 +7,7 @@
 #include "QBTFragmentStartScreenMaker.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectTypes.h"
+#include "QBTSequenceFragment.h"
 #include "ZWClassRegistry.h"
 
 void QBTScreensRegisterTypes()
@@ -14,6 +15,7 @@ void QBTScreensRegisterTypes()
     QBTProjectRegisterTypes();
     ZWClassRegistry::shared().registerClass<QBTFragment>();
     ZWClassRegistry::shared().registerClass<QBTMenuFragment>();
+    ZWClassRegistry::shared().registerClass<QBTSequenceFragment>();
     if (!QBTAppPatch::startScreenMaker())
         QBTAppPatch::setStartScreenMaker(std::make_shared<QBTFragmentStartScreenMaker>());
     if (!QBTDocumentServices::previewRendererFactory())
