@@ -59,6 +59,8 @@ public:
     static QBTMobileScreenFormat defaultScreenFormatForNewProjects() { return kDefaultScreenFormat; }
     // The name shown for the kind ("" for the base).
     static QString displayNameOfKind() { return QString(); }
+    // displayNameOfKind of the screen's own kind.
+    virtual QString kindDisplayName() const { return displayNameOfKind(); }
 
     // --- overridable behaviour of the kinds
     virtual void makeDefaultClipContainers() {}
