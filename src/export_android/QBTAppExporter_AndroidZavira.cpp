@@ -11,7 +11,6 @@
 #include "QBTFragmentNeighbours.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
-#include "ZWPlatformFolders.h"
 #include "ZWStringFormat.h"
 
 #include <QDir>
@@ -539,11 +538,12 @@ bool QBTAppExporter_AndroidZavira::extractLibraryProjects()
 
 bool QBTAppExporter_AndroidZavira::placeProjectSkeleton()
 {
-    const std::unique_ptr<QTemporaryDir> scratch = ZWPlatformFolders::makeTemporaryFolder(QStringLiteral("AndroidExport"));
+    // A unique scratch folder inside the project, so that its items move into place on one file system.
+    QTemporaryDir scratch(projectFilePath(QStringLiteral(".skeleton-XXXXXX")));
     ZWError error;
     const QString archive = resourcePath(QStringLiteral("android/") + kSkeletonName + QStringLiteral(".zip"));
-    const bool extracted = scratch && scratch->isValid() && extractCheckedArchive(archive, scratch->path(), &error);
-    const QDir skeleton(scratch ? QDir(scratch->path()).filePath(kSkeletonName) : QString());
+    const bool extracted = scratch.isValid() && extractCheckedArchive(archive, scratch.path(), &error);
+    const QDir skeleton(QDir(scratch.path()).filePath(kSkeletonName));
     if (!extracted || !skeleton.exists()) {
         ZWLog(QStringLiteral("** %s: could not extract project contents (%@)"), ZW_METHOD_NAME, error.description);
         failRun(kQBTAppExportArchiveError,

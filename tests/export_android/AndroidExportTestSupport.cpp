@@ -45,6 +45,21 @@ bool AndroidTestScreen::exportAsAndroidClassNamed(const QString& className, QBTA
     return true;
 }
 
+void AndroidTestServiceNode::writeAndroidClassesWithExporter(QBTAppExporter& exporter)
+{
+    auto& android = dynamic_cast<QBTAppExporter_AndroidZavira&>(exporter);
+    android.writeSourceCode(QStringLiteral("package %1;\n\npublic class Tracker {\n    public void start() {\n    }\n}\n")
+                                .arg(android.packageId()),
+                            android.javaSourcesExportPath() + QStringLiteral("/Tracker.java"), this);
+    android.addAndroidManifestPermission(QStringLiteral("android.permission.WAKE_LOCK"));
+}
+
+bool AndroidTestEdgePanel::exportAsAndroidEdgePanelNamed(const QString& className, QBTAppExporter& exporter)
+{
+    exportedAs = className;
+    return exporter.topmostExportingProjectObjectOfClass(staticClassInfo()).get() == this;
+}
+
 std::optional<QByteArray> AndroidTestCollectionReader::dataForFontNamed(const QString& collectionPath,
                                                                        const QString& fontName)
 {

@@ -79,6 +79,42 @@ public:
     QString bundlePath;
 };
 
+// A service plug-in node that takes part in the application class and writes a class of its own.
+class AndroidTestServiceNode : public QBTProjectNode, public QBTAndroidApplicationParticipant {
+public:
+    explicit AndroidTestServiceNode(const QString& name) : QBTProjectNode(name) {}
+    void writeAndroidClassesWithExporter(QBTAppExporter& exporter) override;
+    QString getAndroidApplicationImportsWithExporter(QBTAppExporter&) override
+    {
+        return QStringLiteral("import java.util.concurrent.atomic.AtomicInteger;");
+    }
+    QStringList getAndroidApplicationInterfacesWithExporter(QBTAppExporter&) override
+    {
+        return {QStringLiteral("Runnable"), QStringLiteral("java.io.Serializable")};
+    }
+    QString writeAndroidCustomApplicationVariablesWithExporter(QBTAppExporter&) override
+    {
+        return QStringLiteral("private final AtomicInteger mTrims = new AtomicInteger();\n");
+    }
+    QString writeAndroidCodeForApplicationMethod(const QString& methodName, QBTAppExporter&) override
+    {
+        return methodName == QLatin1String("onTrimMemory") ? QStringLiteral("mTrims.incrementAndGet();\n")
+                                                           : QStringLiteral("new Tracker().start();\n");
+    }
+    QString writeAndroidCustomApplicationMethodsWithExporter(QBTAppExporter&) override
+    {
+        return QStringLiteral("@Override\npublic void run() {\n}\n");
+    }
+};
+
+// The edge-panel satellite app: writes its provider class.
+class AndroidTestEdgePanel : public QBTProjectNode, public QBTAndroidEdgePanelApp {
+public:
+    explicit AndroidTestEdgePanel(const QString& name) : QBTProjectNode(name) {}
+    bool exportAsAndroidEdgePanelNamed(const QString& className, QBTAppExporter& exporter) override;
+    QString exportedAs;
+};
+
 // Takes the member font out of a collection: the bytes of the collection file and the font's name.
 class AndroidTestCollectionReader : public QBTFontCollectionReader {
 public:

@@ -124,6 +124,23 @@ TEST(AndroidExportManifest, TheFirstScreenIsTheLauncherWithoutASwitch)
     EXPECT_FALSE(manifest.contains("uses-feature"));
 }
 
+TEST(AndroidExportManifest, OnlyTheFirstEdgePanelIsExported)
+{
+    AndroidExportFixture fixture;
+    auto first = std::make_shared<AndroidTestEdgePanel>(QStringLiteral("Edge"));
+    auto second = std::make_shared<AndroidTestEdgePanel>(QStringLiteral("Edge 2"));
+    fixture.graph->addNode(first);
+    fixture.graph->addNode(second);
+    ASSERT_TRUE(fixture.run());
+    EXPECT_EQ(first->exportedAs, QStringLiteral("samsungEdgePanel.EdgePanelProvider"));
+    EXPECT_TRUE(second->exportedAs.isEmpty());
+    EXPECT_TRUE(fixture.exporter->warningsDuringWrite().isEmpty());
+    const QString manifest = fixture.text("app/src/main/AndroidManifest.xml");
+    EXPECT_EQ(count(manifest, "<receiver android:name=\"com.example.MyApp.samsungEdgePanel.EdgePanelProvider\">"), 1);
+    EXPECT_TRUE(manifest.contains("WRITE_USE_APP_FEATURE_SURVEY"));
+    EXPECT_TRUE(PlinthXMLIsWellFormed(manifest.toUtf8()));
+}
+
 TEST(AndroidExportGradle, FilesWithLibraryProjectsDependenciesAndOverrides)
 {
     AndroidExportFixture fixture;

@@ -67,6 +67,8 @@ TEST(AndroidExportRun, WritesTheProjectAroundTheSkeleton)
         EXPECT_TRUE(QFileInfo::exists(fixture.projectPath + QLatin1Char('/') + path)) << path;
     EXPECT_TRUE(QFileInfo(fixture.projectPath + QStringLiteral("/gradlew")).isExecutable());
     EXPECT_TRUE(QFileInfo(fixture.projectPath + QStringLiteral("/app/libs")).isDir());
+    // The skeleton's scratch folder is gone.
+    EXPECT_TRUE(QDir(fixture.projectPath).entryList({QStringLiteral(".skeleton-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
     EXPECT_EQ(fixture.text(".idea/.name"), QStringLiteral("My App"));
     EXPECT_EQ(QImage(fixture.projectPath + QStringLiteral("/app/src/main/res/drawable-hdpi/app_icon.png")).size(), QSize(72, 72));
     // The project's build file is the run's, not the skeleton's.

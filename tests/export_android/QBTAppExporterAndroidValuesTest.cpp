@@ -188,6 +188,7 @@ TEST(AndroidExportAppData, GeneratedClassesCompile)
         sheet->addSheetRow(std::make_shared<QBTSheetRow>(QVariantMap{{"title", "one"}}));
         fixture.graph->addNode(sheet);
     }
+    fixture.graph->addNode(std::make_shared<AndroidTestServiceNode>(QStringLiteral("Tracking")));
     auto switchNode = std::make_shared<QBTSwitchNode>(QStringLiteral("Router"));
     switchNode->setDataSlot(target);
     fixture.graph->addNode(switchNode);
@@ -214,6 +215,9 @@ TEST(AndroidExportAppData, GeneratedClassesCompile)
     EXPECT_TRUE(application.contains("saved.startsWith(\"documents://\")"));
     EXPECT_TRUE(application.contains("prefs.getString(\"dataSlot_kept\", \"\")"));
     EXPECT_FALSE(application.contains("dataSlot_preview"));
+    EXPECT_TRUE(application.contains("public class MyAppApplication extends Application implements Runnable, java.io.Serializable {"));
+    EXPECT_TRUE(application.contains("            mTrims.incrementAndGet();\n"));
+    EXPECT_TRUE(fixture.text("app/src/main/AndroidManifest.xml").contains("android.permission.WAKE_LOCK"));
 
     QTemporaryDir work;
     EXPECT_TRUE(PlinthJavaCompiles(work.path(), javaSources(fixture)));
