@@ -474,3 +474,27 @@ TEST(GraphicClip, ShapesAddedAfterPlacingAreDrawnOnTheScreen)
     ASSERT_TRUE(graphic->isVisibleInRender());
     EXPECT_GT(redPixels(), 0);
 }
+
+// Two shapes side by side, filled into a square frame: the middle of the content shows, centred, and the
+// mask cuts what sticks out at the frame's edges.
+TEST(GraphicClip, CropModeThreeFillsTheFrameCentredAndCutAtItsEdges)
+{
+    const ZWColor red = ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1), blue = ZWColor::colorWithRGBA_sRGB(0, 0, 1, 1);
+    GraphicStage g({{rectShape(QRectF(0, 0, 50, 50), 1, red), rectShape(QRectF(50, 0, 50, 50), 1, blue)}});
+    g.graphic->setCropMode(3);
+    g.layOut(QRectF(100, 100, 100, 100));
+    const auto picture = renderRegion(*g.stage.screen->patch, QRectF(0, 0, 400, 400));
+    ASSERT_TRUE(picture);
+    // Scaled by 2 the content is 200 × 100, centred on the frame: x 50 … 250, cut to 100 … 200.
+    const uint32_t none = 0, redWord = 0xffff0000u, blueWord = 0xff0000ffu;
+    expectPixelSamples(*picture, {{"cut left of the frame", QPoint(97, 150), none},
+                                  {"left edge", QPoint(102, 150), redWord},
+                                  {"left of centre", QPoint(147, 150), redWord},
+                                  {"right of centre", QPoint(152, 150), blueWord},
+                                  {"right edge", QPoint(197, 150), blueWord},
+                                  {"cut right of the frame", QPoint(202, 150), none},
+                                  {"top edge", QPoint(120, 102), redWord},
+                                  {"above the frame", QPoint(120, 97), none},
+                                  {"bottom edge", QPoint(180, 197), blueWord},
+                                  {"below the frame", QPoint(180, 202), none}});
+}
