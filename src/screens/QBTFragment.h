@@ -59,7 +59,7 @@ public:
     static QBTMobileScreenFormat defaultScreenFormatForNewProjects() { return kDefaultScreenFormat; }
     // The name shown for the kind ("" for the base).
     static QString displayNameOfKind() { return QString(); }
-    // displayNameOfKind of the screen's own kind.
+    // The kind's name of the screen at hand (generated class names tell screens of one name apart by it).
     virtual QString kindDisplayName() const { return displayNameOfKind(); }
 
     // --- overridable behaviour of the kinds
