@@ -6,6 +6,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTAssetFolderNode.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTExportUserIdentity.h"
 #include "QBTDataSheetNode.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
@@ -14,7 +15,6 @@
 #include "ZWStringFormat.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -66,6 +66,7 @@ QBTAppExporter_AndroidZavira::Environment QBTAppExporter_AndroidZavira::defaultE
     const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
     environment.androidSdkRoot = process.value(QStringLiteral("ANDROID_SDK_ROOT"));
     environment.androidHome = process.value(QStringLiteral("ANDROID_HOME"));
+    environment.userId = QBTGlobalUserId();
     return environment;
 }
 
@@ -386,33 +387,12 @@ void QBTAppExporter_AndroidZavira::writeAssetFolder(TBNNode& node)
     QDir(destination).removeRecursively();
     if (folderNode.folderPath().isEmpty())
         return;
-    // Links inside the folder are not followed: only what the folder itself holds is copied.
-    const QDir source(folderNode.folderPath());
-    bool copied = source.exists() && QDir().mkpath(destination);
-    QDirIterator it(source.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    QStringList files;
-    while (copied && it.hasNext()) {
-        const QString item = it.next();
-        const QString relative = source.relativeFilePath(item);
-        const QString target = QDir(destination).filePath(relative);
-        if (it.fileInfo().isDir())
-            copied = QDir().mkpath(target);
-        else
-            files.append(relative);
-    }
-    std::sort(files.begin(), files.end());
-    for (const QString& relative : files) {
-        if (!copied)
-            break;
-        const QString target = QDir(destination).filePath(relative);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        copied = QFile::copy(source.filePath(relative), target);
-    }
-    if (!copied) {
-        ZWLog(QStringLiteral("** %s: could not copy %@ --> %@"), ZW_METHOD_NAME, folderNode.folderPath(), destination);
+    QString reason;
+    if (!QBTCopyItemRecursively(folderNode.folderPath(), destination, &reason)) {
+        ZWLog(QStringLiteral("** %s: could not copy %@ --> %@: error: %@"), ZW_METHOD_NAME, folderNode.folderPath(),
+              destination, reason);
         failRun(kQBTAppExportAssetCopyError,
-                ZWFormat(QStringLiteral("The asset folder '%@' could not be copied."), folderNode.folderPath()));
+                ZWFormat(QStringLiteral("The asset folder '%@' could not be copied: %@"), folderNode.folderPath(), reason));
     }
 }
 

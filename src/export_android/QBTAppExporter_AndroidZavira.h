@@ -63,10 +63,10 @@ public:
         // The user's global identifier, part of the default package identifier.
         QString userId;
     };
-    // The application's resources, "ots-sanitize" from PATH, fontconfig, the home folder and the
-    // process's variables; no collection reader and no user identifier.
+    // The application's resources, "ots-sanitize" from PATH, fontconfig, the home folder, the process's
+    // variables and the global user identifier; no collection reader.
     static Environment defaultEnvironment();
-    // fontconfig's answer for the PostScript name.
+    // The installed face of that name (QBTFontFaceNamed) with its weight and slant from fontconfig.
     static FontDescription fontDescriptionFromFontconfig(const QString& fontName);
 
     QBTAppExporter_AndroidZavira();

@@ -4,6 +4,7 @@
 #include "QBTAndroidExportHooks.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTFontLookup.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWStringFormat.h"
@@ -19,28 +20,28 @@ QBTAppExporter_AndroidZavira::FontDescription
 QBTAppExporter_AndroidZavira::fontDescriptionFromFontconfig(const QString& fontName)
 {
     FontDescription description;
-    if (fontName.isEmpty())
+    const QBTFontFace face = QBTFontFaceNamed(fontName);
+    if (!face.found)
         return description;
-    const QByteArray name = fontName.toUtf8();
+    description.path = face.filePath;
+    description.familyName = face.family;
+    // Weight and slant of that face, onto the 0–15 scale on which 5 is regular and 9 bold.
+    const QByteArray name = face.postScriptName.toUtf8();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.constData()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* foundName = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_POSTSCRIPT_NAME, 0, &foundName) != FcResultMatch ||
-            QString::fromUtf8(reinterpret_cast<const char*>(foundName)) != fontName)
+            QString::fromUtf8(reinterpret_cast<const char*>(foundName)) != face.postScriptName)
             continue;
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
-            description.familyName = QString::fromUtf8(reinterpret_cast<const char*>(family));
         int weight = FC_WEIGHT_REGULAR;
         FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
         int slant = FC_SLANT_ROMAN;
         FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
-        // fontconfig's weights onto the 0–15 scale on which 5 is regular and 9 bold.
         struct Step {
             int fc;
             int scale;
@@ -59,7 +60,6 @@ QBTAppExporter_AndroidZavira::fontDescriptionFromFontconfig(const QString& fontN
     }
     if (fonts)
         FcFontSetDestroy(fonts);
-    description.path = QBTPathToFontByName(fontName);
     return description;
 }
 

@@ -2,6 +2,7 @@
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTAssetFolderNode.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTSwitchNode.h"
@@ -184,4 +185,23 @@ TEST(AndroidExportRun, ASecondRunEmptiesTheDensityFoldersAndKeepsOtherFiles)
     ASSERT_TRUE(fixture.run());
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+TEST(AndroidExportRun, AssetFoldersAreCopiedUnderTheirResourceNames)
+{
+    AndroidExportFixture fixture;
+    const QString source = fixture.scratch.filePath(QStringLiteral("Level Data"));
+    PlinthAndroidTestWriteFile(source + QStringLiteral("/maps/one.txt"), "one");
+    auto folder = std::make_shared<QBTAssetFolderNode>(QStringLiteral("GameLevels"));
+    folder->setFolderPath(source);
+    fixture.graph->addNode(folder);
+    auto empty = std::make_shared<QBTAssetFolderNode>(QStringLiteral("Nothing"));
+    fixture.graph->addNode(empty);
+    ASSERT_TRUE(fixture.run());
+    // "GameLevels - Level Data" as a resource name.
+    EXPECT_EQ(fixture.file(QStringLiteral("app/src/main/assets/game_levels_level_data/maps/one.txt")), QByteArray("one"));
+    // A second run replaces the folder.
+    QFile::remove(source + QStringLiteral("/maps/one.txt"));
+    ASSERT_TRUE(fixture.run());
+    EXPECT_FALSE(QFileInfo::exists(fixture.projectPath + QStringLiteral("/app/src/main/assets/game_levels_level_data/maps/one.txt")));
 }
