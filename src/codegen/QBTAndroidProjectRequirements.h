@@ -5,8 +5,8 @@
 // What an element may ask of the Android exporter's project beyond its own views: a Gradle project
 // dependency, manifest permissions, application meta-data and the OpenGL ES 2.0 feature. The Android
 // exporter implements it beside QBTAppExporter; elements ask for it with dynamic_cast on the exporter
-// they are given, and an exporter without it takes no requirements. Each call records one entry, in the
-// order of the calls; the exporter writes them into the generated project.
+// they are given, and an exporter without it takes no requirements. The exporter keeps each entry once (the
+// first value of a meta-data name) and writes them, sorted, into the generated project.
 class QBTAndroidProjectRequirements {
 public:
     virtual ~QBTAndroidProjectRequirements() = default;

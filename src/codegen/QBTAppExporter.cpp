@@ -235,7 +235,7 @@ void QBTAppExporter::writeImageAsset(const QBTImageAssetDescription&, const QStr
 }
 
 QString QBTAppExporter::copyAssetIntoSources(const QString& path, const ZWObject* projectObject,
-                                             const QString& operation)
+                                             const QString& operation, const QString& destinationName)
 {
     const QFileInfo source(path);
     if (path.isEmpty() || !source.exists()) {
@@ -244,7 +244,7 @@ QString QBTAppExporter::copyAssetIntoSources(const QString& path, const ZWObject
                                ZWFormat(QStringLiteral("The asset file '%@' of %@ is missing."), path, projectObject)));
         return {};
     }
-    const QString fileName = source.fileName();
+    const QString fileName = destinationName.isEmpty() ? source.fileName() : destinationName;
     ZWError confineError;
     const QString destination = ZWConfinePath(m_sourcesPath, fileName, &confineError);
     const auto failCopy = [&](const QString& reason) {
@@ -338,25 +338,41 @@ void removeUnpacked(const QString& folder, const QStringList& unpacked, const QS
 
 } // namespace
 
+std::optional<QStringList> QBTAppExporter::extractCheckedArchive(const QString& archivePath, const QString& folder,
+                                                                 ZWError* error)
+{
+    ZWError failure;
+    if (folder.isEmpty()) {
+        ZWError::set(error, kQBTAppExportErrorDomain, kQBTAppExportArchiveError,
+                     QStringLiteral("no folder to extract into"));
+        return std::nullopt;
+    }
+    const QStringList foldersBefore = foldersFrom(folder);
+    ZWUnzipResult result;
+    // The whole archive is checked before anything is written: one unsafe entry refuses all of it.
+    if (ZWUnzipCheckEntries(archivePath, folder, nullptr, &failure) && ZWPlatformFolders::createFolder(folder, &failure)) {
+        if (ZWUnzipToFolder(archivePath, folder, &result, &failure))
+            return result.unpacked;
+        removeUnpacked(folder, result.unpacked, foldersBefore);
+    }
+    if (error)
+        *error = failure;
+    return std::nullopt;
+}
+
 std::optional<QStringList> QBTAppExporter::writeArchiveAtPath(const QString& archivePath, const QString& projectPath,
                                                               const ZWObject* projectObject)
 {
     ZWError error;
     const QString folder = projectPath.isEmpty() ? m_sourcesPath : ZWConfinePath(m_sourcesPath, projectPath, &error);
-    const QStringList foldersBefore = foldersFrom(folder);
-    ZWUnzipResult result;
-    // The whole archive is checked before anything is written: one unsafe entry refuses all of it.
-    bool extracted = false;
+    std::optional<QStringList> unpacked;
     if (folder.isEmpty()) {
         if (error.isNull())
             error.description = QStringLiteral("no sources folder is set");
-    } else if (ZWUnzipCheckEntries(archivePath, folder, nullptr, &error) &&
-               ZWPlatformFolders::createFolder(folder, &error)) {
-        extracted = ZWUnzipToFolder(archivePath, folder, &result, &error);
-        if (!extracted)
-            removeUnpacked(folder, result.unpacked, foldersBefore);
+    } else {
+        unpacked = extractCheckedArchive(archivePath, folder, &error);
     }
-    if (!extracted) {
+    if (!unpacked) {
         ZWLog(QStringLiteral("** unzip error: %@"), error.description);
         recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportArchiveError,
                                ZWFormat(QStringLiteral("The archive '%@' of %@ could not be extracted: %@"), archivePath,
@@ -364,7 +380,7 @@ std::optional<QStringList> QBTAppExporter::writeArchiveAtPath(const QString& arc
         return std::nullopt;
     }
     QStringList files;
-    for (const QString& entry : result.unpacked) {
+    for (const QString& entry : *unpacked) {
         if (isListedArchiveFile(entry) && !QFileInfo(joinPath(folder, entry)).isDir())
             files.append(joinPath(projectPath, entry));
     }

@@ -360,9 +360,19 @@ public:
     qint64 writtenImageDataSize() const { return m_writtenImageDataSize; }
     void addWrittenImageDataSize(qint64 bytes) { m_writtenImageDataSize += bytes; }
 
+protected:
+    // Copies a video or custom asset into sourcesPath, under `destinationName` (a path relative to
+    // sourcesPath; the file's own name when empty); the copy's path, or empty on failure (logged and kept
+    // in the error slot).
+    QString copyAssetIntoSources(const QString& path, const ZWObject* projectObject, const QString& operation,
+                                 const QString& destinationName = QString());
+    // Unpacks the zip archive into `folder` (made as needed) after every entry was checked; a failure
+    // part-way takes away what was unpacked. The unpacked entries relative to `folder`, or none with
+    // `error` filled.
+    static std::optional<QStringList> extractCheckedArchive(const QString& archivePath, const QString& folder,
+                                                            ZWError* error);
+
 private:
-    // Copies a video or custom asset into sourcesPath; the copy's path, or empty on failure (logged).
-    QString copyAssetIntoSources(const QString& path, const ZWObject* projectObject, const QString& operation);
     QString nextTemporaryImagePath(const QString& extension, ZWError* error);
 
     // run state, in declared order

@@ -1,5 +1,12 @@
 package android.app;
 
+import android.content.Intent;
+import android.os.Bundle;
+
 // Stand-in for the platform activity.
 public class Activity extends android.content.Context {
+    protected void onCreate(Bundle savedInstanceState) {}
+    public void startActivity(Intent intent) {}
+    public void finish() {}
+    public void runOnUiThread(Runnable action) { action.run(); }
 }

@@ -1,5 +1,6 @@
 package android.content;
 
+import android.content.res.AssetManager;
 import android.content.res.Resources;
 
 // Stand-in for the platform context: resources with the default configuration and in-memory preferences,
@@ -20,5 +21,13 @@ public class Context {
 
     public String getPackageName() {
         return "stub";
+    }
+
+    public AssetManager getAssets() {
+        return new AssetManager();
+    }
+
+    public java.io.File getExternalFilesDir(String type) {
+        return null;
     }
 }

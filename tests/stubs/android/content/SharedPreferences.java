@@ -8,6 +8,10 @@ public class SharedPreferences {
         return mStrings.getOrDefault(key, defaultValue);
     }
 
+    public boolean contains(String key) {
+        return mStrings.containsKey(key);
+    }
+
     public Editor edit() {
         return new Editor();
     }

@@ -1,0 +1,5 @@
+package android.content.res;
+
+// Stand-in for the platform's asset access.
+public class AssetManager {
+}

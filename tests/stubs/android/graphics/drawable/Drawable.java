@@ -1,0 +1,5 @@
+package android.graphics.drawable;
+
+// Stand-in for the platform drawable.
+public class Drawable {
+}

@@ -1,0 +1,11 @@
+package android.os;
+
+// Stand-in for the platform's message handler: runs posted work at once.
+public class Handler {
+    public Handler(Looper looper) {}
+
+    public boolean post(Runnable work) {
+        work.run();
+        return true;
+    }
+}

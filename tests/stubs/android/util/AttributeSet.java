@@ -1,0 +1,5 @@
+package android.util;
+
+// Stand-in for the platform's layout attributes.
+public interface AttributeSet {
+}
