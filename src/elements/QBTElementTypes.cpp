@@ -15,6 +15,8 @@
 #include "QBTScriptedShapePainter.h"
 #include "QBTTextFieldClip.h"
 #include "QBTDeviceStatusBarClip.h"
+#include "QBTNavBarClip.h"
+#include "QBTSequenceNavClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
@@ -58,6 +60,9 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTDeviceChromeClip>();
     registry.registerClass<QBTDeviceStatusBarClip>();
+    registry.registerClass<QBTNavBarClip>();
+    registry.registerClass<QBTSequenceNavClip>();
+    registry.registerClass<QBTRoundScreenSequenceNavClip>();
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();

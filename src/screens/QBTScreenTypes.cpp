@@ -5,6 +5,7 @@
 #include "QBTFragmentStartScreenMaker.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectTypes.h"
+#include "QBTSequenceFragment.h"
 #include "ZWClassRegistry.h"
 
 void QBTScreensRegisterTypes()
@@ -12,6 +13,7 @@ void QBTScreensRegisterTypes()
     QBTProjectRegisterTypes();
     ZWClassRegistry::shared().registerClass<QBTFragment>();
     ZWClassRegistry::shared().registerClass<QBTMenuFragment>();
+    ZWClassRegistry::shared().registerClass<QBTSequenceFragment>();
     if (!QBTAppPatch::startScreenMaker())
         QBTAppPatch::setStartScreenMaker(std::make_shared<QBTFragmentStartScreenMaker>());
 }
