@@ -193,6 +193,9 @@ QBTSequenceFragmentPtr makePages(qint64 pages, const QString& name = QStringLite
         }
         screen->addClipContainer(track);
     }
+    // As the editor leaves them: the page markers span every page, so they are laid out.
+    if (const QBTClipBaseElementPtr marker = QBTElementOfClipContainer(screen->pageMarkersTrack()); marker && pages > 1)
+        marker->setDurationInClipPoints(pages);
     return screen;
 }
 
@@ -406,23 +409,47 @@ TEST_F(ScreenExport, ClearingInputFieldsSkipsHiddenElementsThatAreNotExported)
     }
 }
 
-// The Android popups compile inside a fragment whatever it imports.
-TEST_F(ScreenExport, AndroidPopupsCompileInAFragment)
+// The Android action code compiles inside a fragment whatever it imports: the popups, a refresh from a
+// path with a quote and from a data slot, and deleting the shown entry.
+TEST_F(ScreenExport, AndroidActionCodeCompilesInAFragment)
 {
     ActionScreen s;
-    ExportRun run(true);
+    s.sheet->setWebServiceNode(s.service);
+    s.sheet->setWebServicePath(QStringLiteral("search?q=\"x\"\\"));
+    auto fedSheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Members"));
+    fedSheet->setWebServiceNode(s.service);
+    ExportRun run(true, {QStringLiteral("query")});
+    fedSheet->setUpdatesContentFromDataSlot(true);
+    fedSheet->setContentUpdateSourceDataSlot(run.dataSlots.first());
+    run.exporter.dataSheetAppDataKeysMap().insert(s.sheet.get(), QStringLiteral("membersSheet"));
+    const QList<QBTInteractEventDescriptorPtr> steps = {
+        actionStep(s.action(QStringLiteral("showAlertDialog")), QStringLiteral("Sure \"now\"?\nReally")),
+        actionStep(s.action(QStringLiteral("showAlertDialogSimple")), QStringLiteral("Done\\")),
+        actionStep(s.action(QStringLiteral("refreshDataSheet")), QVariant::fromValue<ZWObjectPtr>(s.sheet)),
+        actionStep(s.action(QStringLiteral("refreshDataSheet")), QVariant::fromValue<ZWObjectPtr>(fedSheet)),
+        actionStep(std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("deleteDataSheetEntry"), s.screen)),
+    };
     QString body;
-    for (const char* id : {"showAlertDialog", "showAlertDialogSimple"}) {
-        const auto step = actionStep(s.action(QString::fromLatin1(id)), QStringLiteral("Sure \"now\"?\nReally"));
-        body += s.screen->writeAndroidActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr);
+    for (const QBTInteractEventDescriptorPtr& step : steps) {
+        const QString code = s.screen->writeAndroidActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr);
+        EXPECT_FALSE(code.isEmpty());
+        body += code;
     }
     body.replace(kFinished, QStringLiteral("finished();\n"));
     body.replace(kCanceled, QStringLiteral("canceled();\n"));
-    const QString java = QStringLiteral("package generated;\n\npublic class PopupFragment extends android.app.Fragment {\n"
-                                        "    void finished() {}\n    void canceled() {}\n    void ask() {\n%1    }\n}\n")
-                             .arg(VivuIndentedString(body, 8));
+    const QString fragment = QStringLiteral("package generated;\n\npublic class ActionFragment extends android.app.Fragment {\n"
+                                            "    DataSheet mDataSheet;\n    int mDataSheetRowIndex;\n"
+                                            "    void finished() {}\n    void canceled() {}\n    void act() {\n%1    }\n}\n")
+                                 .arg(VivuIndentedString(body, 8));
+    const QString appData = QStringLiteral("package generated;\n\npublic class AppData {\n    public static String dataSlot_query;\n"
+                                           "    public static DataSheet membersSheet;\n"
+                                           "    public static void loadData_membersAPI(String query, DataSheet sheet) {}\n}\n");
+    const QString sheet = QStringLiteral("package generated;\n\npublic class DataSheet {\n    public void deleteRow(int row) {}\n"
+                                         "    public void notifyRowsModified() {}\n}\n");
     QTemporaryDir folder;
-    EXPECT_TRUE(PlinthJavaCompiles(folder.path(), {{QStringLiteral("generated/PopupFragment.java"), java}}));
+    EXPECT_TRUE(PlinthJavaCompiles(folder.path(), {{QStringLiteral("generated/ActionFragment.java"), fragment},
+                                                   {QStringLiteral("generated/AppData.java"), appData},
+                                                   {QStringLiteral("generated/DataSheet.java"), sheet}}));
 }
 
 // --- single-page screens
