@@ -338,6 +338,11 @@ protected:
     // decoding).
     virtual void setInitialState();
     void _setOwnerInClipContainers(QBTFragment* owner);
+    // Sets the owner (none clears it) of every container of the list.
+    static void _setOwnerOfClipContainers(const QList<QBTClipContainerPtr>& containers, const ZWObjectPtr& owner);
+    // A copy of every container that can be copied, in order, recording source -> copy in `mapping`.
+    static QList<QBTClipContainerPtr> _copiesOfClipContainers(const QList<QBTClipContainerPtr>& containers,
+                                                             QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping);
 
 private:
     void createDefaultPatch();

@@ -32,10 +32,7 @@ QBTMenuFragment::QBTMenuFragment(const QString& name) : QBTFragment(name)
 
 QBTMenuFragment::~QBTMenuFragment()
 {
-    for (const QBTClipContainerPtr& container : std::as_const(m_clipContainers)) {
-        if (container)
-            container->setOwner(nullptr);
-    }
+    _setOwnerOfClipContainers(m_clipContainers, nullptr);
 }
 
 void QBTMenuFragment::defineProperties(ZWClassInfo& info)
@@ -199,11 +196,7 @@ void QBTMenuFragment::contentsDidChangeForClipContainerGroups()
 
 void QBTMenuFragment::setOwnerOfClipContainers()
 {
-    const ZWObjectPtr self = selfObject();
-    for (const QBTClipContainerPtr& container : std::as_const(m_clipContainers)) {
-        if (container)
-            container->setOwner(self);
-    }
+    _setOwnerOfClipContainers(m_clipContainers, selfObject());
 }
 
 void QBTMenuFragment::applyClipsToPatch()
@@ -225,18 +218,8 @@ void QBTMenuFragment::applyClipsToPatch()
 void QBTMenuFragment::_setClipContainers(const QList<QBTClipContainerPtr>& containers,
                                          QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping)
 {
-    for (const QBTClipContainerPtr& container : std::as_const(m_clipContainers)) {
-        if (container)
-            container->setOwner(nullptr);
-    }
-    m_clipContainers.clear();
-    for (const QBTClipContainerPtr& container : containers) {
-        auto copy = container ? std::dynamic_pointer_cast<QBTClipContainer>(container->copyObject()) : nullptr;
-        if (!copy)
-            continue;
-        m_clipContainers.append(copy);
-        mapping.insert(container.get(), copy);
-    }
+    _setOwnerOfClipContainers(m_clipContainers, nullptr);
+    m_clipContainers = _copiesOfClipContainers(containers, mapping);
     setOwnerOfClipContainers();
     clipContainersDidChange();
     applyClipsToPatch();

@@ -58,10 +58,7 @@ QBTSequenceFragment::QBTSequenceFragment(const QString& name) : QBTFragment(name
 
 QBTSequenceFragment::~QBTSequenceFragment()
 {
-    for (const QBTClipContainerPtr& track : std::as_const(m_tracks)) {
-        if (track)
-            track->setOwner(nullptr);
-    }
+    _setOwnerOfClipContainers(m_tracks, nullptr);
 }
 
 void QBTSequenceFragment::defineProperties(ZWClassInfo& info)
@@ -133,6 +130,7 @@ void QBTSequenceFragment::defineProperties(ZWClassInfo& info)
     info.addProperty("timelineEvents", &T::timelineEventsByPage)
         .archived("QBT::timelineEvents", nullptr, &T::decodeTimelineEvents)
         .notCopied();
+    info.addProperty("canNavigateTo", &T::canNavigateTo);
 }
 
 const ZWClassInfo& QBTSequenceFragment::sequenceNavClipClass() const
@@ -376,11 +374,7 @@ void QBTSequenceFragment::trackContentsDidChange(QBTTrack&)
 
 void QBTSequenceFragment::setOwnerOfTracks(QBTFragment* owner)
 {
-    const ZWObjectPtr object = owner ? owner->weak_from_this().lock() : nullptr;
-    for (const QBTClipContainerPtr& track : std::as_const(m_tracks)) {
-        if (track)
-            track->setOwner(object);
-    }
+    _setOwnerOfClipContainers(m_tracks, owner ? owner->weak_from_this().lock() : nullptr);
 }
 
 void QBTSequenceFragment::takeTrackOut(const QBTClipContainerPtr& track)
@@ -609,14 +603,7 @@ void QBTSequenceFragment::_setClipContainers(const QList<QBTClipContainerPtr>& c
                                              QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping)
 {
     setOwnerOfTracks(nullptr);
-    m_tracks.clear();
-    for (const QBTClipContainerPtr& container : containers) {
-        auto copy = container ? std::dynamic_pointer_cast<QBTClipContainer>(container->copyObject()) : nullptr;
-        if (!copy)
-            continue;
-        m_tracks.append(copy);
-        mapping.insert(container.get(), copy);
-    }
+    m_tracks = _copiesOfClipContainers(containers, mapping);
     setOwnerOfTracks(this);
     clipContainersDidChange();
     _recalcTrackDuration();
@@ -735,10 +722,18 @@ bool QBTSequenceFragment::initWithCoder(ZWCoder& coder)
         m_useCustomNavBarBackButton = false;
     }
 
-    // Archives from before container groups stored the tracks after the status bar back to front.
+    // Archives from before container groups stored the tracks after the status bar back to front. The
+    // groups are filled from the tracks after the protected ones, which include the navigation bar: a
+    // list without one gets it first, so that the first content track is not taken for it (and left out
+    // of every group, to be dropped by the next rebuild of the list).
+    bool madeNavBar = false;
     if (!coder.containsValueForKey(kClipContainerGroupsKey)) {
         if (m_tracks.size() > 1)
             std::reverse(m_tracks.begin() + 1, m_tracks.end());
+        if (!navBarClipContainer()) {
+            _makeNavBarClipContainer();
+            madeNavBar = true;
+        }
         clipContainersDidChange();
         _placeClipContainersIntoDefaultGroups();
     }
@@ -749,8 +744,9 @@ bool QBTSequenceFragment::initWithCoder(ZWCoder& coder)
     clipContainersDidChange();
 
     // Archives without a navigation bar get one; a bar that was shown is rebuilt with its buttons.
-    if (!navBarClipContainer()) {
-        _makeNavBarClipContainer();
+    if (madeNavBar || !navBarClipContainer()) {
+        if (!madeNavBar)
+            _makeNavBarClipContainer();
         if (m_hasNavBar) {
             setHasNavBar(false);
             setHasNavBar(true);
@@ -758,8 +754,9 @@ bool QBTSequenceFragment::initWithCoder(ZWCoder& coder)
         setThumbnailImage(QImage());
     }
 
-    // The counts of button tracks name tracks of the list: a count the list cannot hold is not kept.
-    const qint64 chromeRoom = std::max<qint64>(0, m_tracks.size() - 2);
+    // The button tracks lie between the status bar and the navigation bar: counts that name more tracks
+    // than lie there are not kept.
+    const qint64 chromeRoom = std::max<qint64>(0, m_tracks.indexOf(navBarClipContainer()) - 1);
     if (coder.containsValueForKey(kNumNavBarButtonsKey)) {
         const qint64 stored = coder.decodeInt64(kNumNavBarButtonsKey);
         m_numNavBarButtons = std::clamp<qint64>(stored, 0, chromeRoom);

@@ -3,6 +3,7 @@
 #include "PlinthMemoryCoder.h"
 #include "QBTButtonClip.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSlotNode.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTInteractEventDescriptor.h"
@@ -12,6 +13,8 @@
 #include "QBTSequenceFragment.h"
 #include "QBTSequenceNavClip.h"
 #include "QBTSingleClipContainer.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
 #include "VivuTextLayer.h"
 #include "VivuTextNode.h"
 #include "ZWBatchPrompter.h"
@@ -359,6 +362,72 @@ TEST_F(SequenceFragment, TimelineEventsAndWidthScale)
     EXPECT_EQ(screen->widthScaleAtTimelineFrame(0), 1.0);
 }
 
+TEST_F(SequenceFragment, RenderGroupsFollowTheGroupsOfTheTracks)
+{
+    auto screen = makeScreen();
+    addTrack(screen, QStringLiteral("Back"), {1}, QStringLiteral("Background"));
+    addTrack(screen, QStringLiteral("Front1"));
+    addTrack(screen, QStringLiteral("Front2"));
+    auto hidden = addTrack(screen, QStringLiteral("Hidden"));
+    hidden->firstActualClip()->setHidden(true);
+    screen->setUseLayerRenderGroups(true);
+    screen->applyCurrentSequencePositionToSublayers(0);
+    QList<QStringList> groups;
+    for (const QList<VivuLayerPtr>& group : screen->tiledPatch()->layerRenderGroups()) {
+        QStringList names;
+        for (const VivuLayerPtr& layer : group)
+            names.append(layer->name());
+        groups.append(names);
+    }
+    // The ungrouped chrome (status bar, navigation bar) forms runs of its own; hidden elements and the
+    // page markers are left out.
+    EXPECT_EQ(groups, QList<QStringList>({{"Back"}, {"Front1", "Front2"}, {"status bar"}}));
+
+    screen->setUseLayerRenderGroups(false);
+    screen->applyCurrentSequencePositionToSublayers(0);
+    EXPECT_TRUE(screen->tiledPatch()->layerRenderGroups().isEmpty());
+}
+
+TEST_F(SequenceFragment, TheBackgroundShapeSpansEveryPage)
+{
+    auto screen = makeScreen();
+    addTrack(screen, QStringLiteral("T"), {3});
+    screen->setOverridesAppWideBackgroundColor(true);
+    screen->setUsesDarkBackgroundOverride(true);
+    auto track = std::dynamic_pointer_cast<QBTClipContainer>(screen->makeBackgroundShapeWithDefaultColor());
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->name(), QStringLiteral("background shape"));
+    EXPECT_TRUE(track->isLockedByUser());
+    EXPECT_EQ(screen->clipContainerGroupNamed(QStringLiteral("Background"))->contents().last(), track);
+    const QBTClipBaseElementPtr element = track->firstActualClip();
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->durationInClipPoints(), 3);
+    const auto layer = std::dynamic_pointer_cast<VivuShapeLayer>(element->sublayerNamed(QStringLiteral("Shape layer")));
+    ASSERT_TRUE(layer && layer->shapesNode() && layer->shapesNode()->shapes().size() == 1);
+    EXPECT_EQ(layer->shapesNode()->shapes().first()->fillColor().htmlFormattedSRGBString(), QStringLiteral("#000000"));
+}
+
+TEST_F(SequenceFragment, DataSheetSettingsDecideTheProjectQueries)
+{
+    struct Case {
+        bool takeContents, autoexpanding;
+        bool generates, referenced, referencing;
+    };
+    const Case cases[] = {{false, false, false, false, false}, {true, false, true, true, true}, {false, true, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.takeContents * 2 + c.autoexpanding);
+        auto screen = makeScreen();
+        auto sheet = makeSheet({});
+        screen->setSourceDataSheet(sheet);
+        screen->setTakeContentsFromDataSheet(c.takeContents);
+        screen->setMakesAutoexpandingSequenceFromDataSheet(c.autoexpanding);
+        EXPECT_EQ(screen->generatesDataSheetMethods(), c.generates);
+        EXPECT_EQ(screen->referencedDataSourceProjectNodes().contains(sheet.get()), c.referenced);
+        EXPECT_EQ(screen->referencingDataSourceProjectNodes().contains(sheet.get()), c.referencing);
+        EXPECT_TRUE(screen->canBeFilledOutByDataSheet());
+    }
+}
+
 // --- navigation bar
 
 TEST_F(SequenceFragment, ANewScreenHasTheChromeTracks)
@@ -574,6 +643,8 @@ TEST_F(SequenceFragment, DecodingMigratesOlderArchives)
     });
     ASSERT_TRUE(ungrouped);
     EXPECT_EQ(namesOf(ungrouped->clipContainers()), QStringList({"status bar", "nav bar", "C", "B", "A", "page markers"}));
+    for (const QBTClipContainerPtr& track : ungrouped->clipContainers().mid(2))
+        EXPECT_TRUE(ungrouped->groupForClipContainer(track)) << track->name().toStdString();
     EXPECT_TRUE(ungrouped->pageMarkersTrack()->isProtectedFromDelete());
 
     // The sheet of the pages under the older key; no query stored reads as the empty string.
@@ -588,6 +659,21 @@ TEST_F(SequenceFragment, DecodingMigratesOlderArchives)
     EXPECT_TRUE(autoexpanding->makesAutoexpandingSequenceFromDataSheet());
     EXPECT_FALSE(autoexpanding->dataSheetQuery().isNull());
     EXPECT_TRUE(autoexpanding->dataSheetQuery().isEmpty());
+
+    // Button counts the track list cannot hold are not kept.
+    ZWLogCapture log;
+    auto damaged = decodeEdited(screen, [](QVariantMap& m) {
+        m.insert(QStringLiteral("QBT::impl::numNavBarButtons"), qint64(1) << 40);
+        m.insert(QStringLiteral("QBT::impl::hasNavBarBackButton"), true);
+    });
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->numNavBarButtons(), 0);
+    EXPECT_FALSE(damaged->hasNavBarBackButton());
+    EXPECT_FALSE(damaged->navBarButtonTrack());
+    EXPECT_LE(damaged->firstNonProtectedClipContainerIndex(), damaged->clipContainers().size());
+    EXPECT_TRUE(log.contains(QStringLiteral("navigation-bar buttons stored")));
+    damaged->displayOrderedClipContainers();
+    damaged->layoutOrderedClipsForAllTracksAtPosition(0);
 }
 
 TEST_F(SequenceFragment, DecodingReplacesSingleElementContainersAndKeepsTracks)
@@ -727,6 +813,29 @@ TEST_F(SequenceFragment, AnErrorWhileApplyingAPageReachesThePrompterOrTheExport)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("\"Data\"")));
     EXPECT_TRUE(screen->takeExportWarnings().isEmpty());
+}
+
+TEST_F(SequenceFragment, FillsElementsFromTheProjectsDataSlots)
+{
+    CountingTagDocument document;
+    auto graph = QBTAppPatch::makeNewProjectGraph(&document);
+    auto withValue = std::make_shared<QBTDataSlotNode>(QStringLiteral("user"));
+    withValue->setObjectValue(QStringLiteral("Ann"));
+    auto withoutValue = std::make_shared<QBTDataSlotNode>(QStringLiteral("city"));
+    withoutValue->setObjectValue(QVariant());
+    graph->addNode(withValue);
+    graph->addNode(withoutValue);
+    auto screen = std::dynamic_pointer_cast<QBTSequenceFragment>(graph->nodeNamed(QStringLiteral("Start")));
+    ASSERT_TRUE(screen);
+    auto user = VivuLayer::create<SheetTestClip>(QStringLiteral("user"));
+    auto city = VivuLayer::create<SheetTestClip>(QStringLiteral("x"));
+    city->setContentsDataLinkagePath(QStringLiteral("city"));
+    auto other = VivuLayer::create<SheetTestClip>(QStringLiteral("x"));
+    other->setContentsDataLinkagePath(QStringLiteral("missing"));
+    EXPECT_TRUE(screen->applyGlobalDataLinkageIfNeededToClips({user, city, other}, nullptr));
+    EXPECT_EQ(user->value, QVariant(QStringLiteral("Ann")));
+    EXPECT_EQ(city->value, QVariant(QStringLiteral("<Value of city>")));
+    EXPECT_EQ(other->calls, 0); // no column types: left as it is
 }
 
 TEST_F(SequenceFragment, StartScreensAreMultiPageScreens)
