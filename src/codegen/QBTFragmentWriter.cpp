@@ -13,6 +13,13 @@ QBTFragmentWriter::QBTFragmentWriter() = default;
 
 QBTFragmentWriter::~QBTFragmentWriter() = default;
 
+QString QBTFragmentWriter::_plainVarNameForClip(const QString& identifier, const QBTClipBaseElement* clip,
+                                               const TBNNode* fragment, QBTAppExporter& exporter)
+{
+    return ZWFormat(QStringLiteral("%@%@%@%@"), exporter.prefixForClipVarName(), identifier.left(1).toUpper(),
+                    identifier.mid(1), exporter.suffixForClipVarName(clip, fragment));
+}
+
 std::shared_ptr<ZWOrderedMap> QBTFragmentWriter::_assignVarNamesToClips(const QList<ZWObjectPtr>& clips,
                                                                        const TBNNode* fragment,
                                                                        QBTAppExporter& exporter)
@@ -29,9 +36,7 @@ std::shared_ptr<ZWOrderedMap> QBTFragmentWriter::_assignVarNamesToClips(const QL
                   identifier);
             continue;
         }
-        const QString varName = ZWFormat(QStringLiteral("%@%@%@%@"), exporter.prefixForClipVarName(),
-                                         identifier.left(1).toUpper(), identifier.mid(1),
-                                         exporter.suffixForClipVarName(clip, fragment));
+        const QString varName = _plainVarNameForClip(identifier, clip, fragment, exporter);
         QString unique = varName;
         for (qint64 n = 2; names->containsKey(unique); ++n)
             unique = ZWFormat(QStringLiteral("%@%ld"), varName, n);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QBTAppExporter;
+class QBTClipBaseElement;
 class TBNNode;
 class ZWOrderedMap;
 
@@ -30,6 +31,10 @@ public:
     // taken gets the first free number from 2 on ("elemButton2"). An element whose name becomes no
     // identifier gets no variable, after "** can't export clip '%@': name became too short for varname
     // ('%@')".
+    // The variable name an element gets before a number tells it apart: the exporter's prefix, the
+    // identifier made of its name with its first letter upper-cased, and the exporter's suffix.
+    static QString _plainVarNameForClip(const QString& identifier, const QBTClipBaseElement* clip, const TBNNode* fragment,
+                                        QBTAppExporter& exporter);
     static std::shared_ptr<ZWOrderedMap> _assignVarNamesToClips(const QList<ZWObjectPtr>& clips,
                                                                const TBNNode* fragment, QBTAppExporter& exporter);
 

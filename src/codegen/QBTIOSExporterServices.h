@@ -1,20 +1,22 @@
 #pragma once
 
+#include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
 
 #include <QString>
 #include <QVariantMap>
 
-class QBTInteractEventDescriptor;
 class TBNNode;
 
 // What screen writers, element hooks and project nodes ask of the running iOS exporter beyond the
 // neutral services of QBTAppExporter: navigation code and the small utility classes several screens share.
-// The iOS exporter implements it; callers find it with dynamic_cast on the exporter they were handed.
-class QBTIOSExporterServices : public QBTIOSExporterNames {
+// The iOS exporter implements it (with the part interaction code asks for, QBTIOSInteractionExporterServices);
+// callers find it with dynamic_cast on the exporter they were handed.
+class QBTIOSExporterServices : public QBTIOSExporterNames, public QBTIOSInteractionExporterServices {
 public:
     // The code that navigates to `target` (a screen or a switch) from the screen being written, the new
     // controller held in `varName`; a null text when the target has no generated class.
+    using QBTIOSInteractionExporterServices::writeIOSTransitionCodeForFragment;
     virtual QString writeIOSTransitionCodeForFragment(const TBNNode* target, const QString& varName,
                                                       const QBTInteractEventDescriptor& interactEventDesc) = 0;
     // The same from its parts. targetScreenType: 0 plain, 1 with a navigation bar, 2 tab bar, 3 switch (then
@@ -25,10 +27,9 @@ public:
         bool allowBackNavigation, qint64 screenStackOperation, const QString& animationId,
         const QVariantMap& animationProperties) = 0;
 
-    // The utility classes, each written at most once per run; the answer is the class name.
-    virtual QString writeTappableViewUtilityClass() = 0;
+    // The utility classes, each written at most once per run (with the tappable view and the action
+    // sequencer of QBTIOSInteractionExporterServices); the answer is the class name.
     virtual QString writeAlertViewUtilityClass() = 0;
-    virtual QString writeActionSequencerUtilityClass() = 0;
     // The category "UITextView (Placeholder)" in "UITextView+Placeholder.h/.m"; answers the file base name.
     virtual QString writeTextViewPlaceholderUtilityClass() = 0;
     // prefix + name from the template family `templatePrefix` ("_h" and "_m"), with extra "{{KEY}}" values.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KMTypes.h"
+#include "QBTIOSInteractionCodeWriting.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMobileScreenFormat.h"
@@ -26,6 +27,7 @@ class QBTAppPatchTraits;
 class QBTAppRootNodeTraits;
 class QBTClipContainerTraits;
 class QBTCustomInteractEventAction;
+class QBTFragment;
 class QBTFragmentTraits;
 class QBTLocalizationSheetTraits;
 class QBTTextStyleDescriptor;
@@ -71,7 +73,7 @@ enum QBTClipTextStyle : qint64 {
 // root node (QBTAppRootNodeTraits) and the localization sheet (QBTLocalizationSheetTraits).
 //
 // Main thread only.
-class QBTClipBaseElement : public VivuElement, public VivuClipElementTraits {
+class QBTClipBaseElement : public VivuElement, public VivuClipElementTraits, public QBTIOSInteractionCodeWriting {
     ZW_OBJECT(QBTClipBaseElement, VivuElement)
 public:
     using TouchSequenceMap = QMap<qint64, QBTInteractEventSequencePtr>;
@@ -221,23 +223,27 @@ public:
     virtual QRectF layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const;
     virtual std::optional<QVariantList> propertyDescriptionsForLinkedClips() const { return std::nullopt; }
 
-    // --- generated code. The base writes nothing yet: the touch-action and click-listener code
-    // comes with the interaction code writers.
+    // --- generated code. The iOS touch, action, send-data and trigger code of every element is written by
+    // QBTIOSInteractionWriter (src/codegen); kinds override these hooks or call them for their controls.
     // The tap-target declarations (for the header of the element's own view class) and the touch-handling
     // methods (for its implementation) of a tappable view; both empty while the element's tap
     // interaction is off.
-    virtual void writeDefaultIOSTouchActionHeader(QString* header, QString* impl)
-    {
-        if (header)
-            header->clear();
-        if (impl)
-            impl->clear();
-    }
+    virtual void writeDefaultIOSTouchActionHeader(QString* header, QString* impl);
+    // The tap method (methods) and the statements that wire the view `varName` (bare) to it
+    // (initializers); false, the texts untouched, without default touch interactions or with none enabled.
     virtual bool writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers, QBTAppExporter* exporter,
-                                                 const QString& varName)
-    {
-        return false;
-    }
+                                                 const QString& varName);
+    // The triggered animations: the initial values for viewWillAppear: (initializer), the animations for
+    // viewDidAppear: and the scroll handler's branches. Always true.
+    virtual bool writeIOSTriggersWithDidAppearPtr(QString* didAppear, QString* onScroll, QString* initializer,
+                                                  const QBTFragment* fragment, QBTAppExporter* exporter,
+                                                  const QString& varName);
+    // QBTIOSInteractionCodeWriting: the interaction code writers of src/codegen.
+    QString iosTapActionMethodName(QBTAppExporter* exporter) const override;
+    QString writeIOSActionMethodForInteractEvents(const QBTInteractEventSequencePtr& sequence, const QString& methodName,
+                                                  QBTAppExporter* exporter, const QString& varName) override;
+    std::set<QString> collectIOSClassNamesTargetedByInteractEvent(const QBTInteractEventDescriptorPtr& event,
+                                                                  QBTAppExporter* exporter) override;
     virtual QString writeIOSViewControllerMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
                                                                   const QString& varName)
     {

@@ -1,9 +1,13 @@
 #include "QBTElementValueSupport.h"
 
+#include "TBNNode.h"
 #include "ZWObject.h"
 
 QString QBTNameOfObject(const ZWObject* object)
 {
+    // Project nodes (data slots among them) keep their name outside the property table.
+    if (const auto* node = dynamic_cast<const TBNNode*>(object))
+        return node->name();
     if (!object || !object->classInfo().findProperty(QStringLiteral("name")))
         return {};
     return object->valueForKey(QStringLiteral("name")).toString();

@@ -7,7 +7,8 @@ class ZWObject;
 
 // Small helpers shared by the element model's value classes.
 
-// The value of the object's "name" key-value property, or a null string when the object has none.
+// A project node's name, else the value of the object's "name" key-value property, or a null string when
+// the object has neither.
 QString QBTNameOfObject(const ZWObject* object);
 
 // Whether two weak references point at the same object (also when it no longer exists); two empty

@@ -115,6 +115,9 @@ public:
     quint64 sendDataTarget() const { return m_sendDataTarget; }
     void setSendDataTarget(quint64 target) { m_sendDataTarget = target; }
     QList<ZWObjectPtr> dataCollectionSources() const;
+    // Whether a list of sources was chosen (none: every data-source element of the screen), also when
+    // every element of it is gone since.
+    bool hasDataCollectionSources() const { return !m_dataCollectionSources.isEmpty(); }
     void setDataCollectionSources(const QList<ZWObjectPtr>& elements);
     // Values are data-source linkages or data-slot nodes.
     QVariantMap dataCollectionSourceLinkages() const { return m_dataCollectionSourceLinkages; }
@@ -122,6 +125,9 @@ public:
     bool clearDynamicDataOnCollection() const { return m_clearDynamicDataOnCollection; }
     void setClearDynamicDataOnCollection(bool value) { m_clearDynamicDataOnCollection = value; }
     QList<ZWObjectPtr> dataClearingTargets() const;
+    // Whether the step empties data slots (instead of writing one), also when every slot of its list is
+    // gone since.
+    bool hasDataClearingTargets() const { return !m_dataClearingTargets.isEmpty(); }
     void setDataClearingTargets(const QList<ZWObjectPtr>& dataSlots);
     ZWObjectPtr postActionTargetInProject_onSuccess() const { return m_postActionOnSuccess.lock(); }
     void setPostActionTargetInProject_onSuccess(const ZWObjectPtr& target) { m_postActionOnSuccess = target; }

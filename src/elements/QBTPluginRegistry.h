@@ -15,6 +15,8 @@ public:
     // The first installed icon template (an object that implements QBTIconTemplatePlugin) whose
     // pluginName is `name`, or none.
     virtual ZWObjectPtr iconTemplatePluginNamed(const QString& name) const { return nullptr; }
+    // The first installed animation plug-in whose pluginName is `name`, or none.
+    virtual ZWObjectPtr animationPluginNamed(const QString& name) const { return nullptr; }
 
     // The installed registry, or none. Not owned: whoever installs it keeps it alive until it installs
     // none again.

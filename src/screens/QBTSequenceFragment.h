@@ -3,6 +3,7 @@
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTFragment.h"
+#include "QBTFragmentNeighbours.h"
 #include "QBTSequenceTimelineEvent.h"
 #include "QBTTimelineViewing.h"
 #include "QBTTrack.h"
@@ -36,7 +37,10 @@ using QBTSequenceFragmentPtr = std::shared_ptr<QBTSequenceFragment>;
 // and its strings; the data sheet and data slots are shared references to nodes of the project graph.
 //
 // Main thread only.
-class QBTSequenceFragment : public QBTFragment, public QBTTrackOwnerTraits, public QBTTimelineViewing {
+class QBTSequenceFragment : public QBTFragment,
+                            public QBTTrackOwnerTraits,
+                            public QBTTimelineViewing,
+                            public QBTMultiPageScreenExporting {
     ZW_OBJECT(QBTSequenceFragment, QBTFragment)
 public:
     using TimelineEventMap = QMap<qint64, QList<QBTSequenceTimelineEventPtr>>;
@@ -62,7 +66,7 @@ public:
     void setHasTitleInNavBar(bool value);
     bool hasNavBarButton() const { return m_hasNavBarButton; }
     void setHasNavBarButton(bool value);
-    bool allowsBackNavigationInNavBar() const { return m_allowsBackNavigationInNavBar; }
+    bool allowsBackNavigationInNavBar() const override { return m_allowsBackNavigationInNavBar; }
     void setAllowsBackNavigationInNavBar(bool value);
     bool useCustomNavBarBackButton() const { return m_useCustomNavBarBackButton; }
     void setUseCustomNavBarBackButton(bool value);
@@ -180,7 +184,7 @@ public:
     // The base join, the page count, page 0 into the patch and every element's output filters placed.
     // --- export (QBTSequenceFragmentExport.cpp)
     // More than one page, or pages made from a sheet whose rows change at run time.
-    bool exportsAsMultiPageScreen() const;
+    bool exportsAsMultiPageScreen() const override;
     // The pages come from the rows of the source data sheet (one page class for all).
     bool makesPagesFromDataSheet() const;
     // Page class names: "<base>Page<i>ViewController" / "<base>Page<i>Fragment", or without the index for

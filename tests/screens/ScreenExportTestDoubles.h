@@ -83,6 +83,10 @@ public:
     {
         return QString();
     }
+    QString writeIOSTransitionCodeForFragment(const ZWObjectPtr&, const QString&, const QBTInteractEventDescriptor&) override
+    {
+        return QString();
+    }
     QString writeIOSTransitionCodeForViewControllerClassName(const QString&, const QString&, qint64, qint64, bool, qint64,
                                                              const QString&, const QVariantMap&) override
     {

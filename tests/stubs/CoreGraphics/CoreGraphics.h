@@ -36,7 +36,13 @@ typedef struct CGFunctionCallbacks {
     CGFunctionReleaseInfoCallback releaseInfo;
 } CGFunctionCallbacks;
 
+extern const CGPoint CGPointZero;
+extern const CGAffineTransform CGAffineTransformIdentity;
 CGPoint CGPointMake(CGFloat x, CGFloat y);
+CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty);
+CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty);
+CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, CGFloat angle);
+CGAffineTransform CGAffineTransformScale(CGAffineTransform t, CGFloat sx, CGFloat sy);
 CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height);
 
 void CGContextSaveGState(CGContextRef c);

@@ -17,7 +17,9 @@ typedef unsigned short unichar;
 #define NULL ((void *)0)
 #endif
 
-@class NSString, NSData, NSError;
+@class NSString, NSData, NSError, NSCharacterSet;
+
+typedef void (*IMP)(void);
 
 @protocol NSCopying
 - (id)copyWithZone:(void *)zone;
@@ -53,6 +55,7 @@ __attribute__((objc_root_class))
 - (id)mutableCopy;
 @property (readonly, copy) NSString *description;
 - (BOOL)respondsToSelector:(SEL)selector;
+- (IMP)methodForSelector:(SEL)selector;
 @end
 
 typedef NSUInteger NSStringEncoding;
@@ -68,6 +71,7 @@ enum { NSUTF8StringEncoding = 4 };
 - (BOOL)isEqualToString:(NSString *)other;
 - (BOOL)hasPrefix:(NSString *)prefix;
 + (instancetype)stringWithFormat:(NSString *)format, ...;
+- (NSString *)stringByTrimmingCharactersInSet:(NSCharacterSet *)set;
 @end
 
 @interface NSConstantString : NSString
@@ -88,8 +92,14 @@ void NSLog(NSString *format, ...);
 @property (readonly) NSString *localizedDescription;
 @end
 
+@interface NSEnumerator<ObjectType> : NSObject <NSFastEnumeration>
+- (ObjectType)nextObject;
+@end
+
 @interface NSArray<ObjectType> : NSObject <NSCopying, NSMutableCopying, NSFastEnumeration>
 @property (readonly) NSUInteger count;
+- (ObjectType)objectAtIndexedSubscript:(NSUInteger)index;
+- (NSEnumerator<ObjectType> *)reverseObjectEnumerator;
 + (instancetype)array;
 + (instancetype)arrayWithArray:(NSArray<ObjectType> *)array;
 + (instancetype)arrayWithObjects:(const ObjectType[])objects count:(NSUInteger)count;
@@ -108,6 +118,7 @@ void NSLog(NSString *format, ...);
 + (instancetype)dictionaryWithObjects:(const ObjectType[])objects forKeys:(const KeyType<NSCopying>[])keys
                                 count:(NSUInteger)count;
 - (ObjectType)objectForKey:(KeyType)key;
+- (ObjectType)objectForKeyedSubscript:(KeyType)key;
 @end
 
 @interface NSMutableDictionary<KeyType, ObjectType> : NSDictionary<KeyType, ObjectType>
@@ -135,8 +146,27 @@ typedef NSUInteger NSJSONWritingOptions;
 typedef struct dispatch_queue_s *dispatch_queue_t;
 dispatch_queue_t dispatch_get_main_queue(void);
 void dispatch_async(dispatch_queue_t queue, void (^block)(void));
+void dispatch_sync(dispatch_queue_t queue, void (^block)(void));
+#define DISPATCH_QUEUE_PRIORITY_DEFAULT 0
+dispatch_queue_t dispatch_get_global_queue(long identifier, unsigned long flags);
+
+#define MIN(a, b) (((a) < (b)) ? (a) : (b))
+#define MAX(a, b) (((a) > (b)) ? (a) : (b))
+
+@interface NSSet<ObjectType> : NSObject <NSCopying, NSMutableCopying, NSFastEnumeration>
+@property (readonly) NSUInteger count;
+@end
+
+@interface NSMutableSet<ObjectType> : NSSet<ObjectType>
+- (void)addObject:(ObjectType)object;
+@end
+
+@interface NSCharacterSet : NSObject
++ (NSCharacterSet *)whitespaceAndNewlineCharacterSet;
+@end
 
 @interface NSURL : NSObject
++ (instancetype)URLWithString:(NSString *)string;
 @end
 
 @interface NSBundle : NSObject
@@ -147,6 +177,13 @@ void dispatch_async(dispatch_queue_t queue, void (^block)(void));
 typedef NSString *NSNotificationName;
 
 @interface NSNotification : NSObject
+@end
+
+typedef NSString *NSExceptionName;
+extern NSExceptionName const NSGenericException;
+
+@interface NSException : NSObject
++ (NSException *)exceptionWithName:(NSExceptionName)name reason:(NSString *)reason userInfo:(NSDictionary *)userInfo;
 @end
 
 @interface NSNotificationCenter : NSObject

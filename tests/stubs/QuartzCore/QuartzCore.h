@@ -6,6 +6,7 @@
 
 @interface CALayer : NSObject
 @property (strong) id contents;
+@property CGRect frame;
 @end
 
 @interface CATransaction : NSObject

@@ -24,18 +24,15 @@ NSString *NSStringFromClass(Class aClass);
 @property (readonly) NSInteger integerValue;
 @end
 
-@interface NSArray<ObjectType> (PlinthScreenExport)
-- (NSArray<ObjectType> *)subarrayWithRange:(NSRange)range;
-- (NSUInteger)indexOfObject:(ObjectType)object;
-- (ObjectType)objectAtIndexedSubscript:(NSUInteger)index;
-@property (readonly) ObjectType lastObject;
-@end
 
 @interface NSObject (PlinthScreenExport)
 - (Class)class;
 @end
 
-@interface NSException : NSObject
+@interface NSArray<ObjectType> (PlinthScreenExport)
+- (NSArray<ObjectType> *)subarrayWithRange:(NSRange)range;
+- (NSUInteger)indexOfObject:(ObjectType)object;
+@property (readonly) ObjectType lastObject;
 @end
 
 typedef NSUInteger NSKeyValueObservingOptions;
@@ -68,7 +65,6 @@ UIImage *UIGraphicsGetImageFromCurrentImageContext(void);
 void UIGraphicsEndImageContext(void);
 
 @interface UIColor (PlinthScreenExport)
-+ (UIColor *)colorWithWhite:(CGFloat)white alpha:(CGFloat)alpha;
 - (void)setFill;
 @end
 
@@ -83,14 +79,7 @@ enum {
     UIViewAutoresizingFlexibleBottomMargin = 1 << 5,
 };
 @interface UIView (PlinthScreenExport)
-@property CGRect frame;
 @property UIViewAutoresizing autoresizingMask;
-@property (readonly, copy) NSArray<__kindof UIView *> *subviews;
-- (void)addSubview:(UIView *)view;
-@end
-
-@interface UIScrollView : UIView
-@property CGPoint contentOffset;
 @end
 
 typedef NSUInteger UIControlState;
@@ -119,9 +108,9 @@ enum { UITextFieldViewModeNever = 0, UITextFieldViewModeAlways = 3 };
 @interface UIBarButtonItem : NSObject
 @end
 
-@interface UINavigationItem : NSObject
+
+@interface UINavigationItem (PlinthScreenExport)
 @property (copy) NSString *title;
-@property BOOL hidesBackButton;
 @property (strong) UIBarButtonItem *rightBarButtonItem;
 @end
 
@@ -133,40 +122,32 @@ enum { UITextFieldViewModeNever = 0, UITextFieldViewModeAlways = 3 };
 @end
 
 typedef NSUInteger UIInterfaceOrientationMask;
-@class UINavigationController;
-@interface UIViewController : NSObject
+@interface UIViewController (PlinthScreenExport)
 - (instancetype)initWithNibName:(NSString *)nibName bundle:(NSBundle *)bundle;
-@property (strong) UIView *view;
 @property (readonly, strong) UITabBarItem *tabBarItem;
-@property (readonly, strong) UINavigationItem *navigationItem;
-@property (readonly, strong) UINavigationController *navigationController;
 @property BOOL automaticallyAdjustsScrollViewInsets;
 @property (readonly) BOOL shouldAutorotate;
 @property (readonly) UIInterfaceOrientationMask supportedInterfaceOrientations;
 - (void)loadView;
 - (void)viewDidLoad;
-- (void)viewDidAppear:(BOOL)animated;
 - (BOOL)prefersStatusBarHidden;
 - (void)willMoveToParentViewController:(UIViewController *)parent;
 @end
 
-@interface UINavigationController : UIViewController
+@interface UINavigationController (PlinthScreenExport)
 @property (readonly, strong) UIViewController *topViewController;
-- (void)setNavigationBarHidden:(BOOL)hidden;
 @end
 
 @interface UITabBar : UIView
 @property (strong) UIColor *barTintColor;
 @end
 
-@class UITabBarController;
 @protocol UITabBarControllerDelegate
 @end
-@interface UITabBarController : UIViewController
+@interface UITabBarController (PlinthScreenExport)
 @property (readonly) UITabBar *tabBar;
 @property (copy) NSArray<UIViewController *> *viewControllers;
 @property (weak) id<UITabBarControllerDelegate> delegate;
-@property NSUInteger selectedIndex;
 @property (strong) UIViewController *selectedViewController;
 @end
 
@@ -198,9 +179,5 @@ enum { UIPageViewControllerNavigationDirectionForward = 0, UIPageViewControllerN
                 completion:(void (^)(BOOL finished))completion;
 @end
 
-@interface UIApplication : NSObject
-@property (class, readonly) UIApplication *sharedApplication;
-@property (weak) id delegate;
-@end
 
 #endif

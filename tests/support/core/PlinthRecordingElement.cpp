@@ -160,6 +160,21 @@ bool PlinthRecordingElementBase::writeIOSTouchInteractionMethodsPtr(QString* met
     return returned(script).toBool();
 }
 
+bool PlinthRecordingElementBase::writeIOSTriggersWithDidAppearPtr(QString* didAppear, QString* onScroll,
+                                                                  QString* initializer, const QBTFragment* fragment,
+                                                                  QBTAppExporter* exporter, const QString& varName)
+{
+    const QString hook = hookName(__func__);
+    const QVariant script = record(hook, exporter, {given(didAppear), given(onScroll), given(initializer), varName});
+    if (!hasAnswer(hook))
+        return QBTClipBaseElement::writeIOSTriggersWithDidAppearPtr(didAppear, onScroll, initializer, fragment, exporter,
+                                                                    varName);
+    writeOut(script, QStringLiteral("didAppear"), didAppear);
+    writeOut(script, QStringLiteral("onScroll"), onScroll);
+    writeOut(script, QStringLiteral("initializer"), initializer);
+    return returned(script).toBool();
+}
+
 QString PlinthRecordingElementBase::writeIOSViewControllerMethodCodeForMethodName(const QString& methodName,
                                                                                   QBTAppExporter* exporter,
                                                                                   const QString& varName)

@@ -46,6 +46,10 @@ public:
     // Script: {"answer": bool, "methods": text, "actionInitializers": text}.
     bool writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers, QBTAppExporter* exporter,
                                             const QString& varName) override;
+    // Script: {"answer": bool, "didAppear": text, "onScroll": text, "initializer": text}.
+    bool writeIOSTriggersWithDidAppearPtr(QString* didAppear, QString* onScroll, QString* initializer,
+                                          const QBTFragment* fragment, QBTAppExporter* exporter,
+                                          const QString& varName) override;
     QString writeIOSViewControllerMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
                                                           const QString& varName) override;
     QString writeIOSActionMethodForPublishedCustomInteractEventAction(

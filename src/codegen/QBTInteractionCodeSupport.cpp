@@ -1,0 +1,138 @@
+#include "QBTInteractionCodeSupport.h"
+
+#include "QBTAppExporter.h"
+#include "QBTAppPatch.h"
+#include "QBTClipBaseElement.h"
+#include "QBTClipContainerTraits.h"
+#include "QBTDataSheetNode.h"
+#include "QBTFragment.h"
+#include "QBTFragmentNeighbours.h"
+#include "QBTInteractionNeighbours.h"
+#include "ZWVariantKinds.h"
+
+QBTFragment* QBTOwnFragmentOfClip(const QBTClipBaseElement& clip)
+{
+    const ZWObjectPtr container = clip.clipContainer();
+    const auto* traits = dynamic_cast<const QBTClipContainerTraits*>(container.get());
+    return traits ? dynamic_cast<QBTFragment*>(traits->ownerFragment()) : nullptr;
+}
+
+std::shared_ptr<QBTFragment> QBTFragmentBeingWritten(const QBTAppExporter& exporter)
+{
+    return exporter.topmostExportingProjectObjectOfClass<QBTFragment>();
+}
+
+QString QBTProgressIndicatorVarName(const QBTAppExporter& exporter)
+{
+    const std::shared_ptr<QBTFragment> fragment = QBTFragmentBeingWritten(exporter);
+    const QBTClipBaseElementPtr indicator = fragment ? fragment->progressIndicatorClip() : nullptr;
+    return indicator ? exporter.varNameForWrittenClip(indicator.get()) : QString();
+}
+
+bool QBTProgressIndicatorBlocksUserInput(const QBTAppExporter& exporter)
+{
+    const std::shared_ptr<QBTFragment> fragment = QBTFragmentBeingWritten(exporter);
+    const QBTClipBaseElementPtr indicator = fragment ? fragment->progressIndicatorClip() : nullptr;
+    const auto* progress = dynamic_cast<const QBTProgressIndicating*>(indicator.get());
+    return progress && progress->blocksUserInput();
+}
+
+bool QBTFragmentIsStencil(const QBTFragment* fragment)
+{
+    return dynamic_cast<const QBTNestableFragmentTraits*>(fragment) != nullptr;
+}
+
+QString QBTReplaceInteractActionMarkers(const QString& code, const QString& finished, const QString& canceled)
+{
+    QString result = code;
+    result.replace(QStringLiteral("{{ACTION_FINISHED}}"), finished);
+    result.replace(QStringLiteral("{{ACTION_CANCELED}}"), canceled);
+    return result;
+}
+
+QBTCustomInteractEventActionPtr QBTCurrentDefinitionOfPublishedAction(const QBTCustomInteractEventActionPtr& target)
+{
+    if (!target)
+        return nullptr;
+    QList<QBTCustomInteractEventActionPtr> published;
+    const ZWObjectPtr owner = target->owner();
+    if (const auto* clip = dynamic_cast<const QBTClipBaseElement*>(owner.get()))
+        published = clip->publishedCustomInteractEventActions();
+    else if (const auto* fragment = dynamic_cast<const QBTFragment*>(owner.get()))
+        published = fragment->publishedCustomInteractEventActions();
+    for (const QBTCustomInteractEventActionPtr& action : published) {
+        if (action && action->identifier() == target->identifier())
+            return action;
+    }
+    return target;
+}
+
+bool QBTSequenceLeavesScreen(const QBTInteractEventSequence& sequence)
+{
+    for (const QBTInteractEventDescriptorPtr& event : sequence.interactEvents()) {
+        if (event && (event->eventAction() == QBTInteractEventActionGoBack ||
+                      event->eventAction() == QBTInteractEventActionGoToTarget))
+            return true;
+    }
+    return false;
+}
+
+QList<QBTClipBaseElementPtr> QBTSendDataSourceClips(const QBTInteractEventDescriptor& event, const QBTFragment* fragment)
+{
+    if (!event.hasDataCollectionSources())
+        return fragment ? fragment->allDataSourceClips() : QList<QBTClipBaseElementPtr>();
+    QList<QBTClipBaseElementPtr> clips;
+    for (const ZWObjectPtr& source : event.dataCollectionSources()) {
+        if (auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(source))
+            clips.append(clip);
+    }
+    return clips;
+}
+
+bool QBTSendDataReadsSource(const QBTClipBaseElement& clip)
+{
+    if (!clip.isHidden())
+        return true;
+    const ZWObjectPtr container = clip.clipContainer();
+    const auto* traits = dynamic_cast<const QBTClipContainerTraits*>(container.get());
+    return traits && traits->exportsAsInvisible();
+}
+
+QString QBTSendDataValueKey(const QBTClipBaseElement& clip)
+{
+    const QString path = clip.contentsDataLinkagePath();
+    return (path.isEmpty() ? clip.name() : path).toLower();
+}
+
+QList<std::shared_ptr<QBTDataSheetNode>> QBTDataSheetsReloadedByTargetSlot(const QBTInteractEventDescriptor& event,
+                                                                           const QBTClipBaseElement& clip)
+{
+    QList<std::shared_ptr<QBTDataSheetNode>> sheets;
+    const QBTFragment* fragment = QBTOwnFragmentOfClip(clip);
+    const QBTAppPatch* graph = fragment ? fragment->appPatchNode() : nullptr;
+    if (!graph)
+        return sheets;
+    for (const TBNNodePtr& node : graph->allNodes()) {
+        auto sheet = std::dynamic_pointer_cast<QBTDataSheetNode>(node);
+        if (sheet && sheet->updatesContentFromDataSlot() && sheet->contentUpdateSourceDataSlot() &&
+            event.isTargetDataSlotEqualTo(sheet->contentUpdateSourceDataSlot()))
+            sheets.append(sheet);
+    }
+    return sheets;
+}
+
+double QBTAnimationDuration(const QVariantMap& properties)
+{
+    const QVariant duration = properties.value(kQBTAnimateActionPropertyKey_Duration);
+    if (ZWVariantIsNumber(duration))
+        return duration.toDouble();
+    if (duration.toString() == kQBTAnimateActionPropertyValueId_Slow)
+        return 1.0;
+    return 0.25;
+}
+
+double QBTAnimationStartDelay(const QVariantMap& properties)
+{
+    const QVariant delay = properties.value(kQBTAnimateActionPropertyKey_StartDelay);
+    return ZWVariantIsNumber(delay) ? delay.toDouble() : 0.0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "QBTCustomInteractEventAction.h"
+#include "QBTInteractEventSequence.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+class QBTAppExporter;
+class QBTClipBaseElement;
+class QBTDataSheetNode;
+class QBTFragment;
+
+// What the interaction code writers of every target share: where an element and an export stand, how
+// the steps of a sequence are read, and what a send collects. Nothing here writes code of one target.
+
+// --- screens
+
+// The screen that holds the element: its container's screen, or none.
+QBTFragment* QBTOwnFragmentOfClip(const QBTClipBaseElement& clip);
+// The screen being written: the innermost screen of the exporter's context stack, or none.
+std::shared_ptr<QBTFragment> QBTFragmentBeingWritten(const QBTAppExporter& exporter);
+// The variable name of the progress indicator of the screen being written, or a null text when the
+// screen has none or it was not written.
+QString QBTProgressIndicatorVarName(const QBTAppExporter& exporter);
+// Whether the progress indicator of the screen being written blocks the user's input.
+bool QBTProgressIndicatorBlocksUserInput(const QBTAppExporter& exporter);
+// Whether the screen is a stencil (a screen kind that other screens embed).
+bool QBTFragmentIsStencil(const QBTFragment* fragment);
+
+// --- the steps of a sequence
+
+// The code of one step and whether it finishes later; steps that write nothing keep a record too.
+struct QBTInteractActionRecord {
+    QString code;
+    bool isAsync = false;
+};
+
+// The exporter's continuation markers replaced: "{{ACTION_FINISHED}}" by `finished`,
+// "{{ACTION_CANCELED}}" by `canceled`.
+QString QBTReplaceInteractActionMarkers(const QString& code, const QString& finished, const QString& canceled);
+
+// The owner's current definition of a published action: the action of the owner's published actions
+// (element or screen) whose identifier equals the target's, or the target itself when none does.
+QBTCustomInteractEventActionPtr QBTCurrentDefinitionOfPublishedAction(const QBTCustomInteractEventActionPtr& target);
+
+// Whether any step of the sequence goes back or goes to a target.
+bool QBTSequenceLeavesScreen(const QBTInteractEventSequence& sequence);
+
+// --- sending data
+
+// The elements a send collects from, in order: the step's chosen sources, or every data-source element of
+// the screen when none were chosen. Only elements.
+QList<std::shared_ptr<QBTClipBaseElement>> QBTSendDataSourceClips(const QBTInteractEventDescriptor& event,
+                                                                  const QBTFragment* fragment);
+// Whether a send reads the element: it is not hidden, or its container exports as invisible.
+bool QBTSendDataReadsSource(const QBTClipBaseElement& clip);
+// The key of the element's value in the sent values: its data-linkage path, or its name when it has
+// none, lower-cased.
+QString QBTSendDataValueKey(const QBTClipBaseElement& clip);
+// The data sheets of the element's project graph that reload when the step's target slot changes, in
+// graph order.
+QList<std::shared_ptr<QBTDataSheetNode>> QBTDataSheetsReloadedByTargetSlot(const QBTInteractEventDescriptor& event,
+                                                                           const QBTClipBaseElement& clip);
+
+// --- animations
+
+// The duration of an animation action in seconds: a number as given, "slow" 1, anything else 0.25.
+double QBTAnimationDuration(const QVariantMap& properties);
+// The action's own start delay ("startDelay"), 0 when missing.
+double QBTAnimationStartDelay(const QVariantMap& properties);

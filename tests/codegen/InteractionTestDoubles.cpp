@@ -1,0 +1,80 @@
+#include "InteractionTestDoubles.h"
+
+#include "ZWStringFormat.h"
+
+ZW_DEFINE_CLASS(ActionTestClip, QBTClipBaseElement)
+ZW_DEFINE_CLASS(ActionTestScreen, QBTFragment)
+ZW_DEFINE_CLASS(StencilTestScreen, ActionTestScreen)
+ZW_DEFINE_CLASS(WebServiceTestNode, QBTProjectNode)
+ZW_DEFINE_CLASS(ScriptedAnimationTestDouble, ZWObject)
+
+// Screens know the progress indicator, and sends the list element, by their class names.
+const ZWClassInfo& ProgressTestClip::staticClassInfo()
+{
+    static const ZWClassInfo info(QStringLiteral("QBTProgressIndicatorClip"), &ActionTestClip::staticClassInfo(),
+                                  ZWObject::factoryFor<ProgressTestClip>());
+    return info;
+}
+
+const ZWClassInfo& GridTestClip::staticClassInfo()
+{
+    static const ZWClassInfo info(QStringLiteral("QBTGridContainerClip"), &ActionTestClip::staticClassInfo(),
+                                  ZWObject::factoryFor<GridTestClip>());
+    return info;
+}
+
+QString InteractionTestExporter::writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
+                                                                   const QBTInteractEventDescriptor& event)
+{
+    const auto* node = dynamic_cast<const TBNNode*>(target.get());
+    const QString className = node ? screenClasses.value(node) : QString();
+    if (className.isEmpty())
+        return QString();
+    return ZWFormat(QStringLiteral("%@ *%@ = [[%@ alloc] init];\n[self presentViewController:%@ animated:%@ completion:NULL];\n"),
+                    className, varName, className, varName,
+                    event.animationId().isEmpty() ? QStringLiteral("NO") : QStringLiteral("YES"));
+}
+
+QString InteractionTestExporter::_writeDataAccessForDataSlotNamed(const QString& slotName)
+{
+    const QString var = _varNameForDataSlotNamed(slotName);
+    if (var.isEmpty())
+        return QString();
+    return ZWFormat(QStringLiteral("((ZEBAppDelegate *)UIApplication.sharedApplication.delegate).%@"), var);
+}
+
+QString ActionTestScreen::writeIOSActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
+                                                                               QBTAppExporter*, QBTClipBaseElement*,
+                                                                               QString* imports)
+{
+    const auto action = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(event.targetInProject());
+    if (!action || !actionCode.contains(action->identifier()))
+        return QString();
+    if (imports)
+        *imports += QStringLiteral("#import \"ZEBDataSheet.h\"\n");
+    return actionCode.value(action->identifier());
+}
+
+QBTSingleClipContainerPtr ActionTestScreen::place(const QBTClipBaseElementPtr& element)
+{
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(element->name());
+    container->setClip(element);
+    container->setOwner(shared_from_this());
+    containers.append(container);
+    return container;
+}
+
+QString WebServiceTestNode::writeIOSCodeForDataAction(const QBTIOSDataActionRequest& request, QBTAppExporter*,
+                                                      QString* imports, QString* privateProperties)
+{
+    lastRequest = request;
+    if (imports)
+        *imports += QStringLiteral("#import \"ZEBDataSheet.h\"\n");
+    if (privateProperties)
+        *privateProperties += QStringLiteral("@property (nonatomic, strong) NSDictionary *lastSentValues;\n");
+    const bool takesValues = request.methodName.contains(QLatin1Char(':'));
+    return ZWFormat(QStringLiteral("- (void)%@\n{\n%@%@%@    self.lastSentValues = values;\n%@%@%@}\n\n"), request.methodName,
+                    takesValues ? QString() : QStringLiteral("    NSMutableDictionary *values = [NSMutableDictionary dictionary];\n"),
+                    request.collectDataCode, request.disableUICode, request.enableUICode, request.postSendSuccessCode,
+                    request.postSendFailedCode);
+}

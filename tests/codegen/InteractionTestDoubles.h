@@ -1,0 +1,166 @@
+#pragma once
+
+#include "QBTAppExporter.h"
+#include "QBTAppPatch.h"
+#include "QBTClipBaseElement.h"
+#include "QBTCustomInteractEventAction.h"
+#include "QBTDataSheetNode.h"
+#include "QBTDataSlotNode.h"
+#include "QBTElementExportHooks.h"
+#include "QBTFragment.h"
+#include "QBTFragmentNeighbours.h"
+#include "QBTIOSElementExportHooks.h"
+#include "QBTInteractionNeighbours.h"
+#include "QBTMenuFragment.h"
+#include "QBTPlatformExporterNames.h"
+#include "QBTPluginRegistry.h"
+#include "QBTProjectMapWebDataSender.h"
+#include "QBTSingleClipContainer.h"
+
+#include <QHash>
+#include <QMap>
+
+// Stand-ins for what interaction code reads of the iOS export run and of classes built elsewhere.
+
+// The iOS exporter as interaction code sees it: class prefix "ZEB", the two utility classes, screens'
+// classes from a table, go-to transitions into "viewCtrl", and data slots read through the app delegate.
+class InteractionTestExporter : public QBTAppExporter, public QBTIOSExporterNames, public QBTIOSInteractionExporterServices {
+public:
+    QHash<const TBNNode*, QString> screenClasses;
+
+    QString classPrefix() const override { return QStringLiteral("ZEB"); }
+    QString writeTappableViewUtilityClass() override { return QStringLiteral("ZEBTappableView"); }
+    QString writeActionSequencerUtilityClass() override { return QStringLiteral("ZEBActionSequencer"); }
+    QString writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
+                                              const QBTInteractEventDescriptor& event) override;
+    QString classNameForFragment(const TBNNode* fragment) override { return screenClasses.value(fragment); }
+    QString _writeDataAccessForDataSlotNamed(const QString& slotName) override;
+    QString varNameForDataSheet(const TBNNode* dataSheet) override
+    {
+        return dataSheetAppDataKeysMap().value(dataSheet, dataSheet ? dataSheet->name() : QString());
+    }
+};
+
+// An element with the answers interaction code asks for: default touch handling, a value expression
+// ("%1" is the property expression), a content slot, published actions and their code.
+class ActionTestClip : public QBTClipBaseElement, public QBTIOSDataCollectionHook, public QBTContentUpdateSourceHook {
+    ZW_OBJECT(ActionTestClip, QBTClipBaseElement)
+public:
+    bool defaultTouch = true;
+    bool dataSource = false;
+    QString collectExpression; // null: the element has no value
+    QString contentSlot;       // empty: the element shows no slot
+    QList<QBTCustomInteractEventActionPtr> published;
+    QString publishedCode; // null: no code
+
+    bool hasDefaultTouchInteractions() const override { return defaultTouch; }
+    bool isDataCollectionSource() const override { return dataSource; }
+    std::optional<QString> dataCollectionExpressionForIOSControlWithExporter(QBTAppExporter*, const QString& varName) override
+    {
+        return collectExpression.isNull() ? std::nullopt : std::optional<QString>(collectExpression.arg(varName));
+    }
+    bool updatesContentFromDataSlot() const override { return !contentSlot.isEmpty(); }
+    QString contentUpdateSourceDataSlotName() const override { return contentSlot; }
+    QList<QBTCustomInteractEventActionPtr> publishedCustomInteractEventActions() const override { return published; }
+    QString writeIOSActionMethodForPublishedCustomInteractEventAction(const QBTCustomInteractEventActionPtr& action,
+                                                                      const QVariant& argument,
+                                                                      const QBTClipBaseElementPtr& caller, QBTAppExporter*,
+                                                                      const QString& varName,
+                                                                      const QString& callerVarName) override
+    {
+        lastCaller = caller.get();
+        lastCallerVarName = callerVarName;
+        return publishedCode.isNull() ? QString() : publishedCode.arg(varName, argument.toString());
+    }
+
+    const QBTClipBaseElement* lastCaller = nullptr;
+    QString lastCallerVarName;
+};
+
+// The progress indicator, known to screens by its class name.
+class ProgressTestClip : public ActionTestClip, public QBTProgressIndicating {
+    ZW_OBJECT(ProgressTestClip, ActionTestClip)
+public:
+    bool blocks = false;
+    bool blocksUserInput() const override { return blocks; }
+};
+
+// A list or grid element, known to the send by its class name.
+class GridTestClip : public ActionTestClip {
+    ZW_OBJECT(GridTestClip, ActionTestClip)
+};
+
+// A screen of single containers, each holding the element it was given; it writes its own actions from a
+// table (identifier → code).
+class ActionTestScreen : public QBTFragment, public QBTIOSFragmentActionWriting {
+    ZW_OBJECT(ActionTestScreen, QBTFragment)
+public:
+    explicit ActionTestScreen(const QString& name = QString()) : QBTFragment(name) {}
+
+    QList<QBTClipContainerPtr> containers;
+    bool sheetMethods = false;
+    QMap<QString, QString> actionCode;
+
+    QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
+    bool generatesDataSheetMethods() const override { return sheetMethods; }
+    QString writeIOSActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event, QBTAppExporter*,
+                                                                 QBTClipBaseElement*, QString* imports) override;
+
+    // Puts the element into a new container of this screen.
+    QBTSingleClipContainerPtr place(const QBTClipBaseElementPtr& element);
+};
+
+class StencilTestScreen : public ActionTestScreen, public QBTNestableFragmentTraits {
+    ZW_OBJECT(StencilTestScreen, ActionTestScreen)
+public:
+    using ActionTestScreen::ActionTestScreen;
+    bool canBeNestedInsideFragment(const QBTFragment*) const override { return true; }
+};
+
+// A web-service node: it writes a send method that declares the values and shows what it was given.
+class WebServiceTestNode : public QBTProjectNode, public QBTIOSDataActionWriting, public QBTProjectMapWebDataSender {
+    ZW_OBJECT(WebServiceTestNode, QBTProjectNode)
+public:
+    explicit WebServiceTestNode(const QString& name = QString()) : QBTProjectNode(name) {}
+    QBTIOSDataActionRequest lastRequest;
+
+    QString writeIOSCodeForDataAction(const QBTIOSDataActionRequest& request, QBTAppExporter*, QString* imports,
+                                      QString* privateProperties) override;
+    bool canSendDataInActionFrom(const ZWObject*) const override { return true; }
+    QString reasonForInabilityToSendDataInActionFrom(const ZWObject*) const override { return {}; }
+    QString writeIOSCodeForDataAction(const QString&, QBTAppExporter*) override { return {}; }
+    QString writeAndroidCodeForDataAction(const QString&, QBTAppExporter*) override { return {}; }
+};
+
+// An animation plug-in's instance: keyframes when it has a description, else code of its own.
+class ScriptedAnimationTestDouble : public ZWObject, public QBTScriptedAnimationCode {
+    ZW_OBJECT(ScriptedAnimationTestDouble, ZWObject)
+public:
+    ZWObject* graph = nullptr;
+    std::optional<QVariantMap> description;
+    std::optional<QString> initCode, animationCode, completionCode, preparationCode;
+    QList<bool> reverses;
+
+    ZWObject* appPatch() const override { return graph; }
+    void setAppPatch(ZWObject* patch) override { graph = patch; }
+    std::optional<QVariantMap> keyframeAnimationDescriptionWithReverse(bool reverse) override
+    {
+        reverses.append(reverse);
+        return description;
+    }
+    std::optional<QString> initCodeForClip(QBTClipBaseElement&, const QString&, bool) override { return initCode; }
+    std::optional<QString> animationCodeForClip(QBTClipBaseElement&, const QString&, bool) override { return animationCode; }
+    std::optional<QString> completionCodeForClip(QBTClipBaseElement&, const QString&, bool) override { return completionCode; }
+    std::optional<QString> preparationCodeForClip(QBTClipBaseElement&, const QString&, bool) override
+    {
+        return preparationCode;
+    }
+};
+
+// The installed animation plug-ins by name.
+class AnimationRegistryTestDouble : public QBTPluginRegistry {
+public:
+    QMap<QString, ZWObjectPtr> animations;
+    ZWObjectPtr pluginWithPackageIdentifier(const QString&) const override { return nullptr; }
+    ZWObjectPtr animationPluginNamed(const QString& name) const override { return animations.value(name); }
+};

@@ -1,0 +1,42 @@
+#import <UIKit/UIKit.h>
+#import "ZEBAppDelegate.h"
+#import "ZEBMenuViewController.h"
+#import "ZEBTappableView.h"
+#import "ZEBDetailViewController.h"
+#import "ZEBDataSheet.h"
+
+@interface TestElementView : UIView
+@property (nonatomic, copy) NSString *text;
+@end
+
+@interface ZEBHomeViewController : UIViewController
+@property (nonatomic, weak) id delegate;
+@property (nonatomic, strong) NSMutableSet *deferredDataSlotUpdates;
+@property (nonatomic, strong) ZEBDataSheet *dataSheet;
+@property (nonatomic) NSInteger dataSheetRowIndex;
+@property (nonatomic, strong) UIScrollView *scrollView;
+@property (nonatomic, strong) UIViewController *containerViewController;
+@property (nonatomic, strong) TestElementView *elemRefresh;
+@property (nonatomic, copy) NSString *elemRefresh_dataSheetValue;
+@end
+
+@implementation ZEBHomeViewController
+
+- (UINavigationController *)parentNavigationController
+{
+    return self.navigationController;
+}
+
+- (void)refreshTapAction:(id)sender
+{
+    [self.dataSheet reloadWithCompletion:^(BOOL ok) {
+        if (ok) {
+            
+        } else {
+            
+        }
+    }];
+
+}
+
+@end
