@@ -663,8 +663,8 @@ TEST_F(ScreenExport, AndroidPagesAndThePagingFragment)
     ASSERT_TRUE(pages->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"), &run.exporter, nullptr));
     EXPECT_EQ(lines(run.exporter.calls), lines(
               QStringList({"Home uses HomeActivity", "activity HomeActivity hosting HomeFragment, onStart // onStart of Home\n",
-                           "fragment HomePage0Fragment of Home: [page0]", "fragment HomePage1Fragment of Home: [page1]",
-                           "fragment HomePage2Fragment of Home: [page2]", "utility class PageIndicatorView",
+                           "fragment HomePage0Fragment of Home: [page0,page markers]", "fragment HomePage1Fragment of Home: [page1,page markers]",
+                           "fragment HomePage2Fragment of Home: [page2,page markers]", "utility class PageIndicatorView",
                            "paging fragment HomeFragment of Home: [HomePage0Fragment, HomePage1Fragment, HomePage2Fragment] sheet (none)"})));
 
     auto fromSheet = makePages(1);
@@ -688,9 +688,9 @@ TEST_F(ScreenExport, PageViewControllers)
     };
     const QList<Case> cases = {
         {"three-pages", [](ExportRun&) { return makePages(3); },
-         {"view controller XYZHomePage0ViewController of Home: [page0] multipage 1, page 0",
-          "view controller XYZHomePage1ViewController of Home: [page1] multipage 1, page 1",
-          "view controller XYZHomePage2ViewController of Home: [page2] multipage 1, page 2"}},
+         {"view controller XYZHomePage0ViewController of Home: [page0,page markers] multipage 1, page 0",
+          "view controller XYZHomePage1ViewController of Home: [page1,page markers] multipage 1, page 1",
+          "view controller XYZHomePage2ViewController of Home: [page2,page markers] multipage 1, page 2"}},
         {"sheet-pages",
          [](ExportRun& run) {
              auto screen = makePages(1);
@@ -707,6 +707,7 @@ TEST_F(ScreenExport, PageViewControllers)
          [](ExportRun&) {
              auto screen = makePages(2);
              setNavType(screen, QBTSequenceNavClip::NavTypePageNumber);
+             QBTElementOfClipContainer(screen->pageMarkersTrack())->setContentSizeInPoints(QSizeF(80, 20));
              return screen;
          },
          {}},
