@@ -13,6 +13,7 @@
 #include "QBTGraphicClip.h"
 #include "QBTPatternClip.h"
 #include "QBTScriptedShapePainter.h"
+#include "QBTEditableTextClipBase.h"
 #include "QBTTextFieldClip.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTNavBarClip.h"
@@ -56,6 +57,10 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    // The two text bases are never archived by their own names; registered, every archive check and the
+    // element fuzz target reach their keys.
+    registry.registerClass<QBTTextClipBase>();
+    registry.registerClass<QBTEditableTextClipBase>();
     registry.registerClass<QBTButtonClip>();
     registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTDeviceChromeClip>();

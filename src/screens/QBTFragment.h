@@ -84,8 +84,8 @@ public:
     virtual bool supportsMasterScreenGuides() const { return true; }
     virtual bool canBeFilledOutByDataSheet() const { return false; }
     virtual bool canBeNavigatedBackTo() const { return false; }
-    virtual bool canAttachTapActionsToAnyElement() const { return false; }
-    virtual QVariant customTextColorUsedAsDefault() const { return {}; }
+    bool canAttachTapActionsToAnyElement() const override { return false; }
+    QVariant customTextColorUsedAsDefault() const override { return {}; }
     virtual ZWObjectPtr makeBackgroundShapeWithDefaultColor();
     virtual void applyClipsToPatch();
     // One layout pass for the format (QBTFragmentLayout.cpp): places every element of
@@ -292,9 +292,9 @@ public:
 
     // --- warnings met while the screen is in export
     // Model operations that would tell the user of a problem while the screen is in export queue it here
-    // instead; the exporter that set the screen in export takes them into its warnings.
+    // instead; the exporter takes them into its warnings when it leaves the screen's context.
     void addExportWarning(const QString& warning) { m_pendingExportWarnings.append(warning); }
-    QStringList takeExportWarnings() { return std::exchange(m_pendingExportWarnings, {}); }
+    QStringList takeExportWarnings() override { return std::exchange(m_pendingExportWarnings, {}); }
 
     // --- export hooks (QBTFragmentExport.cpp). Targets 1 (iOS), 2 (Android) and 0x2000 (web) are
     // exportable. The base cannot write itself: both class hooks log an invalid abstract invocation and

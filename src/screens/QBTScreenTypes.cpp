@@ -1,7 +1,9 @@
 #include "QBTScreenTypes.h"
 
 #include "QBTAppPatch.h"
+#include "QBTDocumentServices.h"
 #include "QBTFragment.h"
+#include "QBTFragmentPreviewRenderer.h"
 #include "QBTFragmentStartScreenMaker.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectTypes.h"
@@ -16,4 +18,6 @@ void QBTScreensRegisterTypes()
     ZWClassRegistry::shared().registerClass<QBTSequenceFragment>();
     if (!QBTAppPatch::startScreenMaker())
         QBTAppPatch::setStartScreenMaker(std::make_shared<QBTFragmentStartScreenMaker>());
+    if (!QBTDocumentServices::previewRendererFactory())
+        QBTDocumentServices::setPreviewRendererFactory([] { return std::make_unique<QBTFragmentPreviewRenderer>(); });
 }

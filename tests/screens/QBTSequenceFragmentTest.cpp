@@ -1,6 +1,7 @@
 #include "LayoutTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
+#include "QBTAppExporter.h"
 #include "QBTButtonClip.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
@@ -805,11 +806,14 @@ TEST_F(SequenceFragment, AnErrorWhileApplyingAPageReachesThePrompterOrTheExport)
     EXPECT_EQ(prompter->records().first().error.code, 501);
     EXPECT_TRUE(layerNames(*screen->tiledPatch()).contains(QStringLiteral("Data")));
 
-    screen->setInExport(true);
+    QBTAppExporter exporter;
+    exporter.enterContentsExportForProjectObject(screen);
     screen->applyCurrentSequencePositionToSublayers(0);
     screen->applyCurrentSequencePositionToSublayers(1);
     EXPECT_EQ(prompter->records().size(), 1);
-    const QStringList warnings = screen->takeExportWarnings();
+    EXPECT_TRUE(exporter.warningsDuringWrite().isEmpty());
+    exporter.exitContentsExportForProjectObject(screen);
+    const QStringList warnings = exporter.warningsDuringWrite();
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("\"Data\"")));
     EXPECT_TRUE(screen->takeExportWarnings().isEmpty());
