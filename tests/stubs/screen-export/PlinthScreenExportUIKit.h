@@ -13,9 +13,7 @@ NSRange NSMakeRange(NSUInteger location, NSUInteger length);
 enum { NSNotFound = 0x7fffffffffffffffL };
 NSString *NSStringFromClass(Class aClass);
 
-@interface NSNumber : NSObject
-+ (NSNumber *)numberWithLong:(long)value;
-+ (NSNumber *)numberWithInteger:(NSInteger)value;
+@interface NSNumber (PlinthScreenExport)
 @property (readonly) NSString *stringValue;
 @property (readonly) NSInteger integerValue;
 @end
@@ -45,7 +43,6 @@ enum { NSKeyValueObservingOptionNew = 1, NSKeyValueObservingOptionInitial = 4 };
                        context:(void *)context;
 @end
 
-extern NSString *const NSForegroundColorAttributeName;
 
 void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty);
 void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy);
@@ -98,8 +95,7 @@ enum { UIControlEventValueChanged = 1 << 12 };
 
 typedef NSInteger UITextFieldViewMode;
 enum { UITextFieldViewModeNever = 0, UITextFieldViewModeAlways = 3 };
-@interface UITextField : UIControl
-@property (copy) NSString *text;
+@interface UITextField (PlinthScreenExport)
 @property (strong) UIView *leftView;
 @property UITextFieldViewMode leftViewMode;
 @property (weak) id delegate;
