@@ -16,6 +16,8 @@
 #include "QBTSubimagePatchContainerNode.h"
 #include "QBTTextStyleDescriptor.h"
 #include "VivuLayerTransformNode.h"
+#include "VivuRenderRequest.h"
+#include "ZWKMPixelBuffer.h"
 #include "VivuNode.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -836,6 +838,18 @@ std::shared_ptr<QBTSubimageLayer> QBTButtonClip::iconLayer() const
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<ZWKMPixelBuffer> QBTButtonClip::createTabIconPixelBuffer() const
+{
+    const std::shared_ptr<QBTSubimageLayer> layer = iconLayer();
+    const std::shared_ptr<QBTSubimagePatchContainerNode> node = layer && !layer->isHidden() ? layer->subimageNode() : nullptr;
+    const std::shared_ptr<VivuTiledPatch> patch = node ? node->tiledPatch() : nullptr;
+    const QSizeF size = node ? node->contentSize() : QSizeF();
+    if (!patch || patch->layers().isEmpty() || size.width() < 1 || size.height() < 1)
+        return nullptr;
+    KMPixelBufferRef buffer = VivuCreatePixelBufferByRenderingPatchRegionAlone(*patch, QRectF(QPointF(0, 0), size), ZW_METHOD_NAME);
+    return buffer ? ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false) : nullptr;
 }
 
 std::shared_ptr<QBTSubimagePatchContainerNode> QBTButtonClip::iconNode() const

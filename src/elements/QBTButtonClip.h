@@ -5,6 +5,7 @@
 #include "QBTColorable.h"
 #include "QBTLayoutNeighbours.h"
 #include "QBTScaledShadow.h"
+#include "QBTScreenExportServices.h"
 #include "QBTShadow.h"
 #include "ZWStyledShape.h"
 
@@ -75,7 +76,8 @@ bool QBTButtonStyleOpensTitleEditor(quint64 buttonStyle);
 class QBTButtonClip : public QBTClipBaseElement,
                       public QBTClipTextLayerAccess,
                       public QBTColorable,
-                      public QBTTabBarButtonLayout {
+                      public QBTTabBarButtonLayout,
+                      public QBTTabIconRendering {
     ZW_OBJECT(QBTButtonClip, QBTClipBaseElement)
 public:
     static const QString kNewButtonTitle; // "New button"
@@ -120,6 +122,8 @@ public:
     std::shared_ptr<VivuLayer> textLayer() const override;
     std::shared_ptr<VivuTextNode> textNode() const;
     std::shared_ptr<QBTSubimageLayer> iconLayer() const;
+    // The icon's canvas rendered alone over transparency; none when the button shows no icon.
+    std::shared_ptr<ZWKMPixelBuffer> createTabIconPixelBuffer() const override;
     std::shared_ptr<QBTSubimagePatchContainerNode> iconNode() const;
     std::shared_ptr<VivuShapeLayer> backgroundShapeLayer() const;
     std::shared_ptr<VivuLayer> _maskLayerForText() const;

@@ -125,8 +125,24 @@ public:
     // Sizes the bar background (the last container's element) to the bar and colours it, shows only it
     // and the buttons, and lines the buttons up as tabs from the left.
     void _performTabBarLayoutForFormat(QBTMobileScreenFormat format);
+    // The bar's colour settings in order: a custom colour, a chosen data slot (its colour when it is a text
+    // slot holding one), or the bar background's colour role (not for the primary colour) and its slot.
+    void tabBarColorChoice(const QBTClipBaseElementPtr& background, ZWColor* color, ZWObjectPtr* slot) const;
     // The fill colour of the bar; none when nothing gives one.
     ZWColor resolvedTabBarColor(const QBTClipBaseElementPtr& background) const;
+
+    // --- export (QBTMenuFragmentExport.cpp)
+    // Lays the screen out in its default format; a tab bar writes itself as a tab bar controller, every
+    // other format hands its elements to the exporter's view controller writer.
+    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
+    // Drawers: statements that set the view's width to the drawer's width; nothing for other formats.
+    QString customInitForIOSViewWithVarName(const QString& varName, QBTAppExporter* exporter) override;
+    // The UITabBarController subclass (header and implementation), one tab per button with a go-to link
+    // on tap, icons as image assets "<base>TabIcon<i>".
+    bool _exportIOSNativeTabController(const QString& className, QBTAppExporter* exporter, ZWError* error);
+    // The hosting activity (with drawers when the screen or its tabs' screens open any), then the fragment:
+    // tabbed for a tab bar (one record per tab), plain otherwise.
+    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
 
     // --- project graph, copy and archive
     void didJoinAppPatch() override;
@@ -135,6 +151,10 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
+    // Writes the button's icon (when it has one) into the run's temporary folder and registers it as the
+    // image asset; an icon that cannot be written fails the export.
+    bool writeTabIconAsset(const QBTClipBaseElement& button, const QString& assetName, QBTAppExporter* exporter,
+                           ZWError* error);
     void setClipContainersFromArchive(const QList<QBTClipContainerPtr>& containers) { m_clipContainers = containers; }
     // A new protected status bar container with its element and rules.
     static QBTSingleClipContainerPtr makeStatusBarClipContainer();

@@ -74,21 +74,28 @@ QList<QBTClipBaseElementPtr> QBTMenuFragment::buttonsWithGoToLinks() const
     return linked;
 }
 
+void QBTMenuFragment::tabBarColorChoice(const QBTClipBaseElementPtr& background, ZWColor* color, ZWObjectPtr* slot) const
+{
+    *color = ZWColor();
+    *slot = nullptr;
+    if (m_useCustomTabBarColor && m_customTabBarColor.isValid()) {
+        *color = m_customTabBarColor;
+    } else if (m_useDataSlotTabBarColor) {
+        *slot = tabBarColorSourceDataSlot();
+        if (const QBTDataSlotValue* text = textSlot(*slot))
+            *color = parsedSlotColor(*text);
+    } else if (background) {
+        if (m_tabBarColorType != QBTClipColorTypePrimary)
+            *color = background->appColorForClipColorType(qint64(m_tabBarColorType));
+        *slot = background->appColorDataSlotForClipColorType(qint64(m_tabBarColorType));
+    }
+}
+
 ZWColor QBTMenuFragment::resolvedTabBarColor(const QBTClipBaseElementPtr& background) const
 {
     ZWColor color;
     ZWObjectPtr slot;
-    if (m_useCustomTabBarColor && m_customTabBarColor.isValid()) {
-        color = m_customTabBarColor;
-    } else if (m_useDataSlotTabBarColor) {
-        slot = tabBarColorSourceDataSlot();
-        if (const QBTDataSlotValue* text = textSlot(slot))
-            color = parsedSlotColor(*text);
-    } else if (background) {
-        if (m_tabBarColorType != QBTClipColorTypePrimary)
-            color = background->appColorForClipColorType(qint64(m_tabBarColorType));
-        slot = background->appColorDataSlotForClipColorType(qint64(m_tabBarColorType));
-    }
+    tabBarColorChoice(background, &color, &slot);
     // A text slot decides alone, also when its value is no colour.
     if (const QBTDataSlotValue* text = textSlot(slot))
         color = parsedSlotColor(*text);

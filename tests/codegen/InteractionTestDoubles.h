@@ -92,7 +92,7 @@ class GridTestClip : public ActionTestClip {
 
 // A screen of single containers, each holding the element it was given; it writes its own actions from a
 // table (identifier → code).
-class ActionTestScreen : public QBTFragment, public QBTIOSFragmentActionWriting {
+class ActionTestScreen : public QBTFragment {
     ZW_OBJECT(ActionTestScreen, QBTFragment)
 public:
     explicit ActionTestScreen(const QString& name = QString()) : QBTFragment(name) {}

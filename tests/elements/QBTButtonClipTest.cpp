@@ -1,4 +1,6 @@
 #include "ClipElementTestDoubles.h"
+#include "KMPixelBuffer.h"
+#include "ZWKMPixelBuffer.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
@@ -701,4 +703,32 @@ TEST_F(ButtonClip, HostileArchivesDecodeToFiniteValues)
         layOut(*button, QRectF(0, 0, 60, 40));
         EXPECT_TRUE(renderRegion(*m_screen->patch, QRectF(0, 0, 100, 60)));
     }
+}
+
+// The picture a tab bar writes as the tab's icon asset: the icon canvas alone, in the icon's colour over
+// transparency; a title-only button has none.
+TEST_F(ButtonClip, TabIconsAreTheIconCanvasAlone)
+{
+    EXPECT_FALSE(placedButton(QBTButtonStyleText)->createTabIconPixelBuffer());
+
+    auto button = placedButton(QBTButtonStyleIcon);
+    button->setContentSizeInPoints(QSizeF(40, 40));
+    layOut(*button, QRectF(20, 20, 40, 40));
+    const auto picture = button->createTabIconPixelBuffer();
+    ASSERT_TRUE(picture);
+    const QSizeF size = button->iconNode()->contentSize();
+    ASSERT_EQ(KMPixelBufferGetWidth(picture->kmPixelBuffer()), uint32_t(size.width()));
+    ASSERT_EQ(KMPixelBufferGetHeight(picture->kmPixelBuffer()), uint32_t(size.height()));
+    int ink = 0, clear = 0;
+    for (int y = 0; y < int(size.height()); ++y) {
+        for (int x = 0; x < int(size.width()); ++x) {
+            const uint32_t pixel = pixelAt(*picture, x, y);
+            if (nearARGB(pixel, 0xff0000ff))
+                ++ink;
+            else if (pixel >> 24 == 0)
+                ++clear;
+        }
+    }
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(clear, 0);
 }

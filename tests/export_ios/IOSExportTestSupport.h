@@ -43,7 +43,7 @@ public:
 };
 
 // A screen that writes "<class>.h" and "<class>.m" when asked for its iOS class; it may answer NO or throw.
-class ExportTestScreen : public QBTMenuFragment, public QBTAppExportableInProject {
+class ExportTestScreen : public QBTMenuFragment {
     ZW_OBJECT(ExportTestScreen, QBTMenuFragment)
 public:
     explicit ExportTestScreen(const QString& name = QString()) : QBTMenuFragment(name) {}

@@ -40,7 +40,7 @@ typedef NSUInteger UIControlEvents;
 @property NSInteger tag;
 @property (getter=isUserInteractionEnabled) BOOL userInteractionEnabled;
 @property (readonly) UIView *superview;
-@property (readonly, copy) NSArray<UIView *> *subviews;
+@property (readonly, copy) NSArray<__kindof UIView *> *subviews;
 - (void)addSubview:(UIView *)view;
 - (void)removeFromSuperview;
 - (UIView *)viewWithTag:(NSInteger)tag;
