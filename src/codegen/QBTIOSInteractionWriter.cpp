@@ -31,16 +31,6 @@ QString touchHandler(const QString& header, const QString& condition)
                     header, condition);
 }
 
-// What a comment names a target by: a node's or an element's name, else its class; never an address.
-QString targetNameForComment(const ZWObjectPtr& target)
-{
-    if (const auto* node = dynamic_cast<const TBNNode*>(target.get()))
-        return QBTCommentSafeString(node->name());
-    if (const auto* layer = dynamic_cast<const VivuLayer*>(target.get()))
-        return QBTCommentSafeString(layer->name());
-    return target ? target->classInfo().name() : QStringLiteral("(null)");
-}
-
 bool isLongPressMethod(const QString& methodName)
 {
     return methodName.endsWith(QStringLiteral("LongPressAction:"));
@@ -315,14 +305,14 @@ void QBTIOSInteractionWriter::writeShowHide(const QBTInteractEventDescriptor& ev
         if (className.isEmpty()) {
             ZWLog(QStringLiteral("** %s: invalid target for 'changeLayout', no class: %@"), ZW_METHOD_NAME, target.get());
             action.code += ZWFormat(QStringLiteral("// ERROR: no class exported for action's target: %@\n"),
-                                    targetNameForComment(target));
+                                    QBTInteractTargetNameForComment(target));
             return;
         }
         writeDrawerToggle(*drawer, className, methodName, method, action);
         return;
     }
     ZWLog(QStringLiteral("** %s: invalid target for 'changeLayout': %@"), ZW_METHOD_NAME, target.get());
-    action.code += ZWFormat(QStringLiteral("// ERROR: invalid target for this action: %@\n"), targetNameForComment(target));
+    action.code += ZWFormat(QStringLiteral("// ERROR: invalid target for this action: %@\n"), QBTInteractTargetNameForComment(target));
 }
 
 void QBTIOSInteractionWriter::writeDrawerToggle(const QBTFragment& drawerFragment, const QString& className,

@@ -8,6 +8,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractionNeighbours.h"
+#include "QBTCodeGenHelpers.h"
 #include "ZWVariantKinds.h"
 
 QBTFragment* QBTOwnFragmentOfClip(const QBTClipBaseElement& clip)
@@ -40,6 +41,15 @@ bool QBTProgressIndicatorBlocksUserInput(const QBTAppExporter& exporter)
 bool QBTFragmentIsStencil(const QBTFragment* fragment)
 {
     return dynamic_cast<const QBTNestableFragmentTraits*>(fragment) != nullptr;
+}
+
+QString QBTInteractTargetNameForComment(const ZWObjectPtr& target)
+{
+    if (const auto* node = dynamic_cast<const TBNNode*>(target.get()))
+        return QBTCommentSafeString(node->name());
+    if (const auto* layer = dynamic_cast<const VivuLayer*>(target.get()))
+        return QBTCommentSafeString(layer->name());
+    return target ? target->classInfo().name() : QStringLiteral("(null)");
 }
 
 QString QBTReplaceInteractActionMarkers(const QString& code, const QString& finished, const QString& canceled)

@@ -32,6 +32,10 @@ bool QBTFragmentIsStencil(const QBTFragment* fragment);
 
 // --- the steps of a sequence
 
+// What a generated comment names an action's target by: a node's or an element's name (comment-safe),
+// else its class, "(null)" for none; never an address.
+QString QBTInteractTargetNameForComment(const ZWObjectPtr& target);
+
 // The code of one step and whether it finishes later; steps that write nothing keep a record too.
 struct QBTInteractActionRecord {
     QString code;

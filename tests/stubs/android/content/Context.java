@@ -6,6 +6,7 @@ import android.content.res.Resources;
 // enough to construct and run generated classes in tests.
 public class Context {
     public static final int MODE_PRIVATE = 0;
+    public static final String INPUT_METHOD_SERVICE = "input_method";
 
     private final Resources mResources = new Resources();
     private final java.util.HashMap<String, SharedPreferences> mPreferences = new java.util.HashMap<>();
@@ -16,6 +17,10 @@ public class Context {
 
     public SharedPreferences getSharedPreferences(String name, int mode) {
         return mPreferences.computeIfAbsent(name, n -> new SharedPreferences());
+    }
+
+    public Object getSystemService(String name) {
+        return null;
     }
 
     public String getPackageName() {

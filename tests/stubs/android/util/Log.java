@@ -7,6 +7,11 @@ public final class Log {
         return 0;
     }
 
+    public static int e(String tag, String message) {
+        System.err.println(tag + ": " + message);
+        return 0;
+    }
+
     public static int e(String tag, String message, Throwable error) {
         System.err.println(tag + ": " + message + " (" + error + ")");
         return 0;

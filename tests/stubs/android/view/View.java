@@ -3,7 +3,33 @@ package android.view;
 // Stand-in for the platform view.
 public class View {
     public static final int VISIBLE = 0;
+    public static final int INVISIBLE = 4;
     public static final int GONE = 8;
-    public void setVisibility(int visibility) {}
+
+    public interface OnClickListener {
+        void onClick(View view);
+    }
+
+    private int mVisibility = VISIBLE;
+    private final ViewTreeObserver mTreeObserver = new ViewTreeObserver();
+
+    public void setVisibility(int visibility) { mVisibility = visibility; }
+    public int getVisibility() { return mVisibility; }
     public boolean requestFocus() { return true; }
+    public void setOnClickListener(OnClickListener listener) {}
+    public ViewTreeObserver getViewTreeObserver() { return mTreeObserver; }
+    public ViewPropertyAnimator animate() { return new ViewPropertyAnimator(); }
+    public android.os.IBinder getWindowToken() { return null; }
+    public float getX() { return 0; }
+    public float getY() { return 0; }
+    public int getWidth() { return 0; }
+    public int getHeight() { return 0; }
+    public void setX(float x) {}
+    public void setY(float y) {}
+    public void setAlpha(float alpha) {}
+    public void setTranslationX(float value) {}
+    public void setTranslationY(float value) {}
+    public void setRotation(float value) {}
+    public void setScaleX(float value) {}
+    public void setScaleY(float value) {}
 }
