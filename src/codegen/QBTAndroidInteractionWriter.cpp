@@ -228,36 +228,31 @@ void QBTAndroidInteractionWriter::writeOpenURL(const QBTInteractEventDescriptor&
 void QBTAndroidInteractionWriter::writeShowHide(const QBTInteractEventDescriptor& event, ActionState& action)
 {
     const ZWObjectPtr target = event.targetInProject();
-    const QBTFragment* ownFragment = QBTOwnFragmentOfClip(m_clip);
-    if (ownFragment && target) {
-        for (const QBTClipContainerPtr& container : ownFragment->clipContainers()) {
-            if (container.get() != target.get())
-                continue;
-            const QList<QBTClipBaseElementPtr> entries = container->clipsAndGaps();
-            const QBTClipBaseElementPtr last = entries.isEmpty() ? nullptr : entries.last();
-            const QString lastVarName = last ? m_exporter.varNameForWrittenClip(last.get()) : QString();
-            if (lastVarName.isEmpty()) {
-                ZWLog(QStringLiteral("** writing clip '%@': no class for interact target %@ (%@)"), m_clip.name(),
-                      target.get(), last.get());
-                return;
-            }
-            QString value;
-            switch (event.changeLayoutMode()) {
-            case QBTChangeLayoutModeHide:
-                value = QStringLiteral("View.INVISIBLE");
-                break;
-            case QBTChangeLayoutModeShow:
-                value = QStringLiteral("View.VISIBLE");
-                break;
-            default:
-                value = ZWFormat(QStringLiteral("%@.getVisibility() == View.VISIBLE ? View.INVISIBLE : View.VISIBLE"),
-                                 lastVarName);
-                break;
-            }
-            action.code += ZWFormat(QStringLiteral("// Reveal or hide element '%@'\n%@.setVisibility(%@);\n"),
-                                    QBTCommentSafeString(last->name()), lastVarName, value);
+    bool ownContainer = false;
+    const QBTClipBaseElementPtr last = QBTShownOrHiddenClip(m_clip, target, &ownContainer);
+    if (ownContainer) {
+        const QString lastVarName = last ? m_exporter.varNameForWrittenClip(last.get()) : QString();
+        if (lastVarName.isEmpty()) {
+            ZWLog(QStringLiteral("** writing clip '%@': no class for interact target %@ (%@)"), m_clip.name(),
+                  target.get(), last.get());
             return;
         }
+        QString value;
+        switch (event.changeLayoutMode()) {
+        case QBTChangeLayoutModeHide:
+            value = QStringLiteral("View.INVISIBLE");
+            break;
+        case QBTChangeLayoutModeShow:
+            value = QStringLiteral("View.VISIBLE");
+            break;
+        default:
+            value = ZWFormat(QStringLiteral("%@.getVisibility() == View.VISIBLE ? View.INVISIBLE : View.VISIBLE"),
+                             lastVarName);
+            break;
+        }
+        action.code += ZWFormat(QStringLiteral("// Reveal or hide element '%@'\n%@.setVisibility(%@);\n"),
+                                QBTCommentSafeString(last->name()), lastVarName, value);
+        return;
     }
     if (auto drawer = std::dynamic_pointer_cast<QBTMenuFragment>(target)) {
         if (m_exporter.classNameForWrittenFragment(drawer.get()).isEmpty()) {

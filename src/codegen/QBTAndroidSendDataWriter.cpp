@@ -9,17 +9,13 @@
 #include "QBTElementExportHooks.h"
 #include "QBTFragment.h"
 #include "QBTInteractionCodeNames.h"
+#include "QBTInteractionCodeSupport.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTProjectMapWebDataSender.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
 namespace {
-
-bool isGridContainerClip(const QBTClipBaseElement& clip)
-{
-    return clip.classInfo().isSubclassOf(QStringLiteral("QBTGridContainerClip"));
-}
 
 std::optional<QString> dataCollectionExpression(QBTClipBaseElement& clip, QBTAppExporter& exporter,
                                                 const QString& varName)
@@ -28,12 +24,6 @@ std::optional<QString> dataCollectionExpression(QBTClipBaseElement& clip, QBTApp
     if (!hook)
         return std::nullopt;
     return hook->dataCollectionExpressionForAndroidWidgetWithExporter(&exporter, varName);
-}
-
-QString nameOf(const ZWObjectPtr& object)
-{
-    const auto* node = dynamic_cast<const TBNNode*>(object.get());
-    return node ? node->name() : QString();
 }
 
 } // namespace
@@ -68,7 +58,7 @@ void QBTAndroidInteractionWriter::writeSendDataToProjectTarget(const QBTInteract
         return;
     }
     const QString sendMethodName = ZWFormat(QStringLiteral("sendData_%@_to_%@"), uniqueName(),
-                                            QBTAppExporter::sanitizeNameForSourceCode(nameOf(target)));
+                                            QBTAppExporter::sanitizeNameForSourceCode(QBTProjectNodeName(target)));
     QString imports;
     const QString sendMethod = writeSendDataMethod(event, sendMethodName, &imports);
     if (sendMethod.isNull()) {
@@ -115,7 +105,7 @@ QString QBTAndroidInteractionWriter::collectDataLines(const QBTInteractEventDesc
             ZWLog(QStringLiteral("** could not collect data for clip '%@', does not have varname"), source->name());
             lines += ZWFormat(QStringLiteral("// CODEGEN ERROR: should collect data from '%@', but its ivar is not available\n"),
                               QBTCommentSafeString(source->name()));
-        } else if (isGridContainerClip(*source)) {
+        } else if (QBTClipIsListOrGrid(*source)) {
             auto* adapterHook = dynamic_cast<QBTAndroidAdapterClassNameHook*>(source.get());
             const std::optional<QString> adapter = adapterHook ? adapterHook->androidAdapterClassNameWithExporter(&m_exporter)
                                                                : std::nullopt;
@@ -221,7 +211,7 @@ void QBTAndroidInteractionWriter::writeSendDataToSlot(const QBTInteractEventDesc
 {
     if (event.hasDataClearingTargets()) {
         for (const ZWObjectPtr& slot : event.dataClearingTargets())
-            action.code += m_exporter._writeSetValueCodeForDataSlotNamed(nameOf(slot), QStringLiteral("\"\""));
+            action.code += m_exporter._writeSetValueCodeForDataSlotNamed(QBTProjectNodeName(slot), QStringLiteral("\"\""));
         return;
     }
     const QString slotName = event.targetDataSlotName();

@@ -91,44 +91,28 @@ void QBTAndroidInteractionWriter::writeTriggers(QString* onScroll, QString* init
     QString initText;
     QString onScrollText;
 
-    for (const QBTInteractEventSequencePtr& sequence : m_clip.triggeredInteractEventSequencesForType(QBTTriggerTypeEnterScreen)) {
-        for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
-            if (!event)
-                continue;
-            QString values;
-            const QString statements = writeAnimationCode(*event, &values, false, 0.25, fragment, varName);
-            initText += layoutListener(varName, VivuIndentedString(values + statements, 8));
-        }
+    for (const QBTInteractEventDescriptorPtr& event : QBTTriggeredAnimationSteps(m_clip, QBTTriggerTypeEnterScreen)) {
+        QString values;
+        const QString statements = writeAnimationCode(*event, &values, false, 0.25, fragment, varName);
+        initText += layoutListener(varName, VivuIndentedString(values + statements, 8));
     }
 
     const QList<QBTScreenGuidePtr> guides = fragment ? fragment->scrollTriggerGuides() : QList<QBTScreenGuidePtr>();
-    for (const QBTInteractEventSequencePtr& sequence :
-         m_clip.triggeredInteractEventSequencesForType(QBTTriggerTypeScrollTrigger)) {
-        for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
-            if (!event)
-                continue;
-            const qint64 tag = event->associatedTrigger() ? event->associatedTrigger()->triggererSceneTag() : 0;
-            QBTScreenGuidePtr guide;
-            for (const QBTScreenGuidePtr& candidate : guides) {
-                if (!guide && candidate->tag() == tag)
-                    guide = candidate;
-            }
-            if (!guide) {
-                ZWLog(QStringLiteral("** %s: no scrolltrigger for evdesc with tag %ld: %@"), ZW_METHOD_NAME, tag, event.get());
-                continue;
-            }
-            const qint64 position = qint64(std::trunc(guide->computedPositionForScreenFormat(fragment->defaultScreenFormat()) *
-                                                      m_exporter.fragmentPatchPixelsToDeviceUnitsScale()));
-            QString forwardValues;
-            QString backwardValues;
-            const QString forward = writeAnimationCode(*event, &forwardValues, false, 0, fragment, varName);
-            const QString backward = writeAnimationCode(*event, &backwardValues, true, 0, fragment, varName);
-            initText += layoutListener(varName, VivuIndentedString(forwardValues, 8));
-            onScrollText += ZWFormat(QStringLiteral("    if (scrollPos > %ld && m_prevPos <= %ld) {\n%@    }\n"), position, position,
-                                     VivuIndentedString(forward, 8));
-            onScrollText += ZWFormat(QStringLiteral("    else if (scrollPos < %ld && m_prevPos >= %ld) {\n%@    }\n\n"), position,
-                                     position, VivuIndentedString(backward, 8));
-        }
+    for (const QBTInteractEventDescriptorPtr& event : QBTTriggeredAnimationSteps(m_clip, QBTTriggerTypeScrollTrigger)) {
+        const qsizetype index = QBTScrollTriggerGuideIndexForStep(guides, event);
+        if (index < 0)
+            continue;
+        const qint64 position = qint64(std::trunc(guides[index]->computedPositionForScreenFormat(fragment->defaultScreenFormat()) *
+                                                  m_exporter.fragmentPatchPixelsToDeviceUnitsScale()));
+        QString forwardValues;
+        QString backwardValues;
+        const QString forward = writeAnimationCode(*event, &forwardValues, false, 0, fragment, varName);
+        const QString backward = writeAnimationCode(*event, &backwardValues, true, 0, fragment, varName);
+        initText += layoutListener(varName, VivuIndentedString(forwardValues, 8));
+        onScrollText += ZWFormat(QStringLiteral("    if (scrollPos > %ld && m_prevPos <= %ld) {\n%@    }\n"), position, position,
+                                 VivuIndentedString(forward, 8));
+        onScrollText += ZWFormat(QStringLiteral("    else if (scrollPos < %ld && m_prevPos >= %ld) {\n%@    }\n\n"), position,
+                                 position, VivuIndentedString(backward, 8));
     }
 
     // The laid-out position is a field of the screen class, declared once, so that the scroll listener's

@@ -270,35 +270,30 @@ void QBTIOSInteractionWriter::writeShowHide(const QBTInteractEventDescriptor& ev
                                             MethodState& method, ActionState& action)
 {
     const ZWObjectPtr target = event.targetInProject();
-    const QBTFragment* ownFragment = QBTOwnFragmentOfClip(m_clip);
-    if (ownFragment && target) {
-        for (const QBTClipContainerPtr& container : ownFragment->clipContainers()) {
-            if (container.get() != target.get())
-                continue;
-            const QList<QBTClipBaseElementPtr> entries = container->clipsAndGaps();
-            const QBTClipBaseElementPtr last = entries.isEmpty() ? nullptr : entries.last();
-            const QString lastVarName = last ? m_exporter.varNameForWrittenClip(last.get()) : QString();
-            if (lastVarName.isEmpty()) {
-                ZWLog(QStringLiteral("** writing clip '%@': no class for interact target %@ (%@)"), m_clip.name(),
-                      target.get(), last.get());
-                return;
-            }
-            QString value;
-            switch (event.changeLayoutMode()) {
-            case QBTChangeLayoutModeHide:
-                value = QStringLiteral("YES");
-                break;
-            case QBTChangeLayoutModeShow:
-                value = QStringLiteral("NO");
-                break;
-            default:
-                value = ZWFormat(QStringLiteral("!self.%@.hidden"), lastVarName);
-                break;
-            }
-            action.code += ZWFormat(QStringLiteral("// Reveal or hide element '%@'\nself.%@.hidden = %@;\n"),
-                                    QBTCommentSafeString(last->name()), lastVarName, value);
+    bool ownContainer = false;
+    const QBTClipBaseElementPtr last = QBTShownOrHiddenClip(m_clip, target, &ownContainer);
+    if (ownContainer) {
+        const QString lastVarName = last ? m_exporter.varNameForWrittenClip(last.get()) : QString();
+        if (lastVarName.isEmpty()) {
+            ZWLog(QStringLiteral("** writing clip '%@': no class for interact target %@ (%@)"), m_clip.name(),
+                  target.get(), last.get());
             return;
         }
+        QString value;
+        switch (event.changeLayoutMode()) {
+        case QBTChangeLayoutModeHide:
+            value = QStringLiteral("YES");
+            break;
+        case QBTChangeLayoutModeShow:
+            value = QStringLiteral("NO");
+            break;
+        default:
+            value = ZWFormat(QStringLiteral("!self.%@.hidden"), lastVarName);
+            break;
+        }
+        action.code += ZWFormat(QStringLiteral("// Reveal or hide element '%@'\nself.%@.hidden = %@;\n"),
+                                QBTCommentSafeString(last->name()), lastVarName, value);
+        return;
     }
     if (auto drawer = std::dynamic_pointer_cast<QBTMenuFragment>(target)) {
         const QString className = m_exporter.classNameForWrittenFragment(drawer.get());
