@@ -6,6 +6,7 @@
 #include "QBTBatchJobRunner.h"
 #include "QBTDesignTransferPort.h"
 #include "QBTDocumentController.h"
+#include "QBTExportUserIdentity.h"
 #include "QBTIDELookup.h"
 #include "QBTLaunchChecks.h"
 #include "QBTLaunchReporter.h"
@@ -102,6 +103,8 @@ QBTAppDelegate::QBTAppDelegate(QBTApplication& application, Environment environm
 
 QBTAppDelegate::~QBTAppDelegate()
 {
+    if (m_installedUserIdSource)
+        QBTSetGlobalUserIdSource({});
     if (m_application.delegate() == this)
         m_application.setDelegate(nullptr);
 }
@@ -164,6 +167,8 @@ void QBTAppDelegate::applicationWillFinishLaunching(ZWBaseApplication&)
     if (!checkStaticLibraryID()) // 4
         return;
     loadInstallationUUID(); // 5
+    QBTSetGlobalUserIdSource([this] { return globalUserId(); });
+    m_installedUserIdSource = true;
     m_environment.launchReporter->createWebStatusLink(); // 6
     const auto replyArrived = std::make_shared<bool>(false);
     const bool requested = sendLaunchInformation(replyArrived); // 7

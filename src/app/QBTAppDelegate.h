@@ -124,6 +124,7 @@ private:
     Environment m_environment;
     bool m_shouldShowWelcomeWindowAtLaunch = false;
     QUuid m_installationUUID;
+    bool m_installedUserIdSource = false; // the exporters ask this delegate for the user id
     ZWNotificationToken m_documentLoadedObservation;
     QTimer* m_updateTimer = nullptr;
 };

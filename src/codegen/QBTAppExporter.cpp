@@ -573,6 +573,40 @@ void QBTAppExporter::_resetPermissionsAtExportPath()
         ZWLog(QStringLiteral("** %s: couldn't set permissions: %@"), method, QString::fromStdString(walkError.message()));
 }
 
+// --- code templates
+
+QString QBTAppExporter::applicationTemplatesFolder()
+{
+    return QStringLiteral(PLINTH_RESOURCE_DIR "/templates");
+}
+
+QString QBTAppExporter::readCodeTemplate(const QString& name)
+{
+    const QString path = joinPath(m_templatesFolder, name + QStringLiteral(".txt"));
+    QFile file(path);
+    if (!name.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFile::NoError) {
+            const QString text = QString::fromUtf8(bytes);
+            return text.isNull() ? QString(QLatin1String("")) : text;
+        }
+    }
+    const QString reason = name.isEmpty() ? QStringLiteral("no template name") : file.errorString();
+    ZWLog(QStringLiteral("** %s: could not read template '%@': %@"), ZW_METHOD_NAME, path, reason);
+    recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportTemplateError,
+                           ZWFormat(QStringLiteral("The code template '%@' could not be read: %@"), name, reason)));
+    return QString();
+}
+
+QString QBTAppExporter::fillCodeTemplate(QString text, const QList<std::pair<QString, QString>>& values)
+{
+    if (text.isNull())
+        return text;
+    for (const auto& [placeholder, value] : values)
+        text.replace(placeholder, value.isNull() ? QString(QLatin1String("")) : value);
+    return text;
+}
+
 // --- export contexts
 
 void QBTAppExporter::enterContentsExportForProjectObject(const ZWObjectPtr& projectObject,

@@ -53,6 +53,7 @@ enum : int {
     kQBTAppExportAssetCopyError = 4612,
     kQBTAppExportArchiveError = 4613,
     kQBTAppExportImageFileError = 4614,
+    kQBTAppExportTemplateError = 4615,
 };
 
 // The base of every platform exporter. One instance writes one project for one target in one run: it
@@ -153,6 +154,20 @@ public:
     // mode, files that mode without execute bits) and, where the system permits, its owner and group.
     // Symbolic links are neither followed nor changed. Refusals are logged per item.
     void _resetPermissionsAtExportPath();
+
+    // --- code templates: UTF-8 files "<name>.txt" in templatesFolder (a platform exporter sets its own folder
+    // under the application's templates; the base's is that folder itself).
+
+    // The template's text. One that cannot be read is logged, its error kept in the run's error slot
+    // (kQBTAppExportTemplateError) and a null text answered, so the caller writes nothing from it.
+    QString readCodeTemplate(const QString& name);
+    // Replaces every occurrence of each placeholder ("{{NAME}}") by its value, pair by pair in the order
+    // given, so a value may bring in a placeholder that a later pair fills. A null text stays null.
+    static QString fillCodeTemplate(QString text, const QList<std::pair<QString, QString>>& values);
+    QString templatesFolder() const { return m_templatesFolder; }
+    void setTemplatesFolder(const QString& folder) { m_templatesFolder = folder; }
+    // The application's templates folder.
+    static QString applicationTemplatesFolder();
 
     // --- export contexts. Every piece of generating code learns from the stack which project object it
     // writes into (innermost last); project objects are compared by identity.
@@ -282,6 +297,7 @@ public:
     // a number of seconds (UTC), else the current local time.
     using Clock = std::function<QDateTime()>;
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    QDateTime clockTime() const { return m_clock ? m_clock() : defaultClockTime(); }
     static QDateTime defaultClockTime();
 
     // --- properties
@@ -378,6 +394,7 @@ private:
     QList<ZWObjectPtr> m_includeOnlyFragments;
     QString m_appName;
     QString m_path;
+    QString m_templatesFolder = applicationTemplatesFolder();
 
     ZWError m_runError;
     Clock m_clock;

@@ -9,6 +9,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -257,4 +259,35 @@ QString QBTCommentSafeString(const QString& text)
     safe.replace(QStringLiteral("*/"), QStringLiteral("* /"));
     safe.replace(QStringLiteral("/*"), QStringLiteral("/ *"));
     return safe;
+}
+
+bool QBTCopyItemRecursively(const QString& source, const QString& destination, QString* reason)
+{
+    const auto fail = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    const QFileInfo info(source);
+    if (QFileInfo(destination).exists() || QFileInfo(destination).isSymLink())
+        return fail(QStringLiteral("'%1' exists already").arg(destination));
+    if (info.isSymLink())
+        return QFile::link(info.symLinkTarget(), destination) ||
+               fail(QStringLiteral("could not make the link '%1'").arg(destination));
+    if (info.isFile()) {
+        QFile file(source);
+        return file.copy(destination) || fail(file.errorString());
+    }
+    if (!info.isDir())
+        return fail(QStringLiteral("'%1' is not a file or folder").arg(source));
+    if (!QDir().mkdir(destination))
+        return fail(QStringLiteral("could not create the folder '%1'").arg(destination));
+    const QDir folder(source);
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                 QDir::Name);
+    for (const QString& entry : entries) {
+        if (!QBTCopyItemRecursively(folder.filePath(entry), QDir(destination).filePath(entry), reason))
+            return false;
+    }
+    return true;
 }

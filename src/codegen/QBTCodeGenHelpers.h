@@ -62,3 +62,8 @@ bool QBTFontFileIsExportable(const QString& path);
 
 // The 20-byte SHA-1 digest of the text's UTF-8 bytes; empty for a null text.
 QByteArray SHA1DigestFromNSString(const QString& text);
+
+// Copies a file or a folder with everything below it to `destination`, which must not exist yet. Symbolic
+// links are copied as links (never followed). On failure answers false with the reason in `reason` (when
+// given); what was copied before the failure stays.
+bool QBTCopyItemRecursively(const QString& source, const QString& destination, QString* reason = nullptr);

@@ -156,7 +156,7 @@ public:
     void recreateTransparentIconPatchWithImagePath(const QString& path);
     // The icon rendered at its canvas size; kept until the icon is recreated or its patch changes. A null
     // image when it cannot be rendered.
-    QImage renderedImageFromIconPatch();
+    virtual QImage renderedImageFromIconPatch();
     // The transparent icon rendered anew on every call; a null image without one.
     QImage renderedImageFromTransparentIconPatch();
     // The icon patch changed: drops the cached image.

@@ -59,6 +59,8 @@ public:
     static QBTMobileScreenFormat defaultScreenFormatForNewProjects() { return kDefaultScreenFormat; }
     // The name shown for the kind ("" for the base).
     static QString displayNameOfKind() { return QString(); }
+    // The kind's name of the screen at hand (generated class names tell screens of one name apart by it).
+    virtual QString kindDisplayName() const { return displayNameOfKind(); }
 
     // --- overridable behaviour of the kinds
     virtual void makeDefaultClipContainers() {}

@@ -86,6 +86,16 @@ public:
     virtual bool canBeNestedInsideFragment(const QBTFragment* fragment) const = 0;
 };
 
+// A screen of several pages (the multi-page screen), as navigation code asks of it.
+class QBTMultiPageScreenExporting {
+public:
+    virtual ~QBTMultiPageScreenExporting() = default;
+    // Whether the screen exports as pages (otherwise as one long screen).
+    virtual bool exportsAsMultiPageScreen() const = 0;
+    // Whether its navigation bar lets the user go back.
+    virtual bool allowsBackNavigationInNavBar() const = 0;
+};
+
 // A drawer or tab-bar screen: its menu format (2: tab bar).
 class QBTMenuFormatting {
 public:

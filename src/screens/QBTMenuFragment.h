@@ -48,6 +48,7 @@ public:
     static void defineProperties(ZWClassInfo& info);
 
     static QString displayNameOfKind() { return QStringLiteral("Screen"); }
+    QString kindDisplayName() const override { return displayNameOfKind(); }
     const ZWClassInfo* clipContainerClass() const override { return &QBTSingleClipContainer::staticClassInfo(); }
 
     // --- properties

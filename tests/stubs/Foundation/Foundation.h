@@ -179,6 +179,13 @@ typedef NSString *NSNotificationName;
 @interface NSNotification : NSObject
 @end
 
+typedef NSString *NSExceptionName;
+extern NSExceptionName const NSGenericException;
+
+@interface NSException : NSObject
++ (NSException *)exceptionWithName:(NSExceptionName)name reason:(NSString *)reason userInfo:(NSDictionary *)userInfo;
+@end
+
 @interface NSNotificationCenter : NSObject
 + (NSNotificationCenter *)defaultCenter;
 - (void)addObserver:(id)observer selector:(SEL)selector name:(NSNotificationName)name object:(id)object;

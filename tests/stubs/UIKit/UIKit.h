@@ -86,15 +86,32 @@ enum { UIGestureRecognizerStatePossible, UIGestureRecognizerStateBegan, UIGestur
 
 @interface UIGestureRecognizer : NSObject
 @property (readonly) UIGestureRecognizerState state;
-@end
-
-@interface UILongPressGestureRecognizer : UIGestureRecognizer
 - (instancetype)initWithTarget:(id)target action:(SEL)action;
 @end
 
+@interface UILongPressGestureRecognizer : UIGestureRecognizer
+@end
+
+@interface UITapGestureRecognizer : UIGestureRecognizer
+@end
+
+@interface UILabel : UIView
+@property (copy) NSString *text;
+@property (strong) UIColor *textColor;
+@end
+
+@interface UITextView : UIView
+@property (copy) NSString *text;
+@end
+
+extern NSNotificationName const UITextViewTextDidChangeNotification;
+
 typedef NSInteger UIModalTransitionStyle;
 enum { UIModalTransitionStyleCoverVertical, UIModalTransitionStyleFlipHorizontal,
-       UIModalTransitionStyleCrossDissolve };
+       UIModalTransitionStyleCrossDissolve, UIModalTransitionStylePartialCurl };
+
+typedef NSInteger UIModalPresentationStyle;
+enum { UIModalPresentationFullScreen = 0, UIModalPresentationCustom = 4 };
 
 @interface UINavigationItem : NSObject
 @property BOOL hidesBackButton;
@@ -105,6 +122,9 @@ enum { UIModalTransitionStyleCoverVertical, UIModalTransitionStyleFlipHorizontal
 @interface UIViewController : NSObject
 @property (strong) UIView *view;
 @property UIModalTransitionStyle modalTransitionStyle;
+@property UIModalPresentationStyle modalPresentationStyle;
+@property (weak) id transitioningDelegate;
+@property (readonly) UIViewController *presentedViewController;
 @property (readonly) UIViewController *parentViewController;
 @property (readonly) UINavigationController *navigationController;
 @property (readonly) UINavigationItem *navigationItem;
@@ -124,6 +144,25 @@ enum { UIModalTransitionStyleCoverVertical, UIModalTransitionStyleFlipHorizontal
 - (void)pushViewController:(UIViewController *)viewController animated:(BOOL)animated;
 - (UIViewController *)popViewControllerAnimated:(BOOL)animated;
 - (NSArray<UIViewController *> *)popToViewController:(UIViewController *)viewController animated:(BOOL)animated;
+@end
+
+@interface UITabBarController : UIViewController
+@property NSUInteger selectedIndex;
+@end
+
+typedef NSInteger UIAlertControllerStyle;
+enum { UIAlertControllerStyleActionSheet = 0, UIAlertControllerStyleAlert };
+typedef NSInteger UIAlertActionStyle;
+enum { UIAlertActionStyleDefault = 0, UIAlertActionStyleCancel, UIAlertActionStyleDestructive };
+
+@interface UIAlertAction : NSObject
++ (instancetype)actionWithTitle:(NSString *)title style:(UIAlertActionStyle)style handler:(void (^)(UIAlertAction *action))handler;
+@end
+
+@interface UIAlertController : UIViewController
++ (instancetype)alertControllerWithTitle:(NSString *)title message:(NSString *)message
+                          preferredStyle:(UIAlertControllerStyle)preferredStyle;
+- (void)addAction:(UIAlertAction *)action;
 @end
 
 @protocol UIApplicationDelegate

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// An installed font face as the exporters see it: found by the name a project registered (a PostScript
+// name, or the name of a family), with its family and the file that holds it.
+struct QBTFontFace {
+    bool found = false;
+    QString postScriptName;
+    QString family;
+    QString filePath;
+};
+
+// The installed face for `name`, through fontconfig: the face whose PostScript name is exactly `name`;
+// else, when `name` is exactly the name of an installed family, that family's first face (files in path
+// order); else none. Substitutes fontconfig would offer for a missing font do not count.
+QBTFontFace QBTFontFaceNamed(const QString& name);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+class QBTAppExporter;
+class QBTAppExporter_iOS7;
+class TBNMutablePatch;
+struct ZWError;
+
+// What the iOS export run asks of project nodes, element layers and writers whose classes come from
+// other parts of the system (plug-in service and web-service nodes, scripted elements, the watch app
+// node, the app-delegate and Xcode-project writers). Each is a small interface found with dynamic_cast
+// (or, for the writers, installed on the exporter); an object without it is passed over, as the run passes
+// over an object that does not answer a question. "Nothing" (std::nullopt) stays apart from empty answers.
+
+// A service or web-service plug-in node: the property-list entries and capabilities its plug-in asks for.
+// Entries are key → {"type": property-list element name, "value": text}; capabilities are id → settings.
+class QBTIOSServiceExportHooks {
+public:
+    virtual ~QBTIOSServiceExportHooks() = default;
+    virtual std::optional<QVariantMap> getIOSEntitlementsPropertiesWithExporter(QBTAppExporter* exporter) = 0;
+    virtual std::optional<QVariantMap> getIOSCapabilitiesWithExporter(QBTAppExporter* exporter) = 0;
+    virtual std::optional<QVariantMap> getIOSInfoPlistPropertiesWithExporter(QBTAppExporter* exporter) = 0;
+};
+
+// A node that writes classes of its own into the exported app through the exporter's services.
+class QBTIOSClassesWriting {
+public:
+    virtual ~QBTIOSClassesWriting() = default;
+    virtual void writeIOSClassesWithExporter(QBTAppExporter* exporter) = 0;
+};
+
+// A web-service node that may present the app's cloud login. Its data-sheet saving code comes through
+// QBTDataSheetWebService when it implements that too.
+class QBTIOSCloudLoginProviding {
+public:
+    virtual ~QBTIOSCloudLoginProviding() = default;
+    // The login method, or an empty or null text when the service offers no login. `imports` may be null.
+    virtual QString writeIOSCodeForPresentLoginWithMethodName(const QString& methodName, QBTAppExporter* exporter,
+                                                              const QString& completeCode, QString* imports) = 0;
+};
+
+// A node or element layer of a plug-in that ships or names libraries for iOS.
+class QBTIOSPluginLibraries {
+public:
+    virtual ~QBTIOSPluginLibraries() = default;
+    // The folder of the plug-in's bundle (its libraries are in "Contents/Libraries/iOS/"); empty: the object
+    // has no plug-in and is passed over.
+    virtual QString iosPluginBundlePath() const = 0;
+    // File names of frameworks and text-based libraries (".framework", ".tbd"); nothing: not asked.
+    virtual std::optional<QStringList> iOSLibraryDependencies() const = 0;
+    // File names of frameworks the app embeds; nothing: not asked.
+    virtual std::optional<QStringList> iOSEmbeddedBinaries() const = 0;
+};
+
+// The project's watch app node: writes the WatchKit app and extension beside the phone app.
+class QBTIOSWatchAppExporting {
+public:
+    virtual ~QBTIOSWatchAppExporting() = default;
+    virtual bool exportWatchAppWithExporter(QBTAppExporter_iOS7& exporter, ZWError* error) = 0;
+};
+
+// The writers of the app delegate with "main.m", and of the Xcode project file, installed on the exporter.
+// Both run inside the run's guarded stretch for code 5404: a thrown exception ends the run.
+class QBTIOSAppDelegateWriter {
+public:
+    virtual ~QBTIOSAppDelegateWriter() = default;
+    virtual void writeAppDelegateAndMain(QBTAppExporter_iOS7& exporter, TBNMutablePatch& appPatch) = 0;
+};
+
+// Runs after the exporter copied the fonts (fontFilesByName) and lists every file written so far.
+class QBTIOSXcodeProjectWriter {
+public:
+    virtual ~QBTIOSXcodeProjectWriter() = default;
+    virtual void writeXcodeProject(QBTAppExporter_iOS7& exporter) = 0;
+};

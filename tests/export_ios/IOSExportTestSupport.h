@@ -1,0 +1,158 @@
+#pragma once
+
+#include "QBTAppExportableInProject.h"
+#include "QBTAppExporter_iOS7.h"
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTIOSExportHooks.h"
+#include "QBTMenuFragment.h"
+#include "VivuDocumentServices.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+// A document that hands out scene tags from 8192 on.
+class ExportTestDocument : public VivuDocumentServices {
+public:
+    qint64 next = 8192;
+    qint64 retainAvailableTag() override { return next++; }
+    void releaseTag(qint64) override {}
+    qint32 drawRandomInteger(qint32 low, qint32) override { return low; }
+};
+
+// A root node whose icon is a small picture, or whose icon render throws.
+class ExportTestRootNode : public QBTAppPatchRootNode {
+    ZW_OBJECT(ExportTestRootNode, QBTAppPatchRootNode)
+public:
+    explicit ExportTestRootNode(const QString& name = QStringLiteral("_root")) : QBTAppPatchRootNode(name) {}
+    QImage renderedImageFromIconPatch() override
+    {
+        ++iconRenders;
+        if (throwOnIcon)
+            throw std::runtime_error("icon patch cannot be drawn");
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(qRgb(30, 120, 200));
+        return icon;
+    }
+    bool throwOnIcon = false;
+    int iconRenders = 0;
+};
+
+// A screen that writes "<class>.h" and "<class>.m" when asked for its iOS class; it may answer NO or throw.
+class ExportTestScreen : public QBTMenuFragment, public QBTAppExportableInProject {
+    ZW_OBJECT(ExportTestScreen, QBTMenuFragment)
+public:
+    explicit ExportTestScreen(const QString& name = QString()) : QBTMenuFragment(name) {}
+    bool hasNavBar() const override { return navBar; }
+    bool canExportToTarget(qint64 target, QBTAppExporter*) const override { return target == kQBTExportTargetIOS && exported; }
+    bool validateSettingsWithExporter(QBTAppExporter*, QStringList* messages) override
+    {
+        if (!validationMessage.isEmpty() && messages)
+            messages->append(validationMessage);
+        return validationMessage.isEmpty();
+    }
+    bool isExportableAsStandardIOS7Control() const override { return false; }
+    bool isExportableAsStandardAndroidWidget() const override { return false; }
+    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return {}; }
+    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError*) override
+    {
+        askedClassNames.append(className);
+        if (throwOnExport)
+            throw std::runtime_error("layout failed");
+        if (!answer)
+            return false;
+        exporter->writeSourceCode(QStringLiteral("// header of ") + className + QLatin1Char('\n'), className + QStringLiteral(".h"), this);
+        exporter->writeSourceCode(QStringLiteral("// implementation of ") + className + QLatin1Char('\n'),
+                                  className + QStringLiteral(".m"), this);
+        return true;
+    }
+    bool exportAsAndroidClassNamed(const QString&, QBTAppExporter*, ZWError*) override { return false; }
+
+    bool navBar = false;
+    bool exported = true;
+    bool answer = true;
+    bool throwOnExport = false;
+    QString validationMessage;
+    QStringList askedClassNames;
+};
+
+// A service plug-in node with canned answers; its libraries live in a bundle folder of the test.
+class ExportTestService : public QBTProjectNode,
+                          public QBTIOSServiceExportHooks,
+                          public QBTIOSPluginLibraries,
+                          public QBTIOSClassesWriting {
+    ZW_OBJECT(ExportTestService, QBTProjectNode)
+public:
+    explicit ExportTestService(const QString& name = QStringLiteral("service")) : QBTProjectNode(name) {}
+    std::optional<QVariantMap> getIOSEntitlementsPropertiesWithExporter(QBTAppExporter*) override { return entitlements; }
+    std::optional<QVariantMap> getIOSCapabilitiesWithExporter(QBTAppExporter*) override { return capabilities; }
+    std::optional<QVariantMap> getIOSInfoPlistPropertiesWithExporter(QBTAppExporter*) override { return infoPlist; }
+    QString iosPluginBundlePath() const override { return bundlePath; }
+    std::optional<QStringList> iOSLibraryDependencies() const override { return libraries; }
+    std::optional<QStringList> iOSEmbeddedBinaries() const override { return embedded; }
+    void writeIOSClassesWithExporter(QBTAppExporter* exporter) override
+    {
+        exporter->writeSourceCode(QStringLiteral("// service class\n"), QStringLiteral("ServiceHelper.m"), this);
+    }
+
+    std::optional<QVariantMap> entitlements;
+    std::optional<QVariantMap> capabilities;
+    std::optional<QVariantMap> infoPlist;
+    QString bundlePath;
+    std::optional<QStringList> libraries;
+    std::optional<QStringList> embedded;
+};
+
+// A property-list entry as service plug-ins hand them over.
+inline QVariantMap plistEntry(const QString& type, const QString& value)
+{
+    return {{QStringLiteral("type"), type}, {QStringLiteral("value"), value}};
+}
+
+// A project graph "Zebra Shop" (prefix ZEB) with its root node and document.
+struct ExportTestProject {
+    ExportTestDocument document;
+    std::shared_ptr<QBTAppPatch> graph = std::make_shared<QBTAppPatch>();
+    std::shared_ptr<ExportTestRootNode> root = std::make_shared<ExportTestRootNode>();
+
+    explicit ExportTestProject(const QString& appName = QStringLiteral("Zebra Shop"))
+    {
+        graph->setDocument(&document);
+        root->setAppDisplayName(appName);
+        root->setAppDefaultLanguage(QStringLiteral("en"));
+        graph->addNode(root);
+    }
+    ~ExportTestProject() { graph->setDocument(nullptr); }
+
+    template <class T> std::shared_ptr<T> add(const std::shared_ptr<T>& node)
+    {
+        graph->addNode(node);
+        return node;
+    }
+    std::shared_ptr<ExportTestScreen> addScreen(const QString& name)
+    {
+        return add(std::make_shared<ExportTestScreen>(name));
+    }
+};
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below `folder`, relative path → bytes.
+inline QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
