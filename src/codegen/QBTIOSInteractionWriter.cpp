@@ -31,16 +31,6 @@ QString touchHandler(const QString& header, const QString& condition)
                     header, condition);
 }
 
-// What a comment names a target by: a node's or an element's name, else its class; never an address.
-QString targetNameForComment(const ZWObjectPtr& target)
-{
-    if (const auto* node = dynamic_cast<const TBNNode*>(target.get()))
-        return QBTCommentSafeString(node->name());
-    if (const auto* layer = dynamic_cast<const VivuLayer*>(target.get()))
-        return QBTCommentSafeString(layer->name());
-    return target ? target->classInfo().name() : QStringLiteral("(null)");
-}
-
 bool isLongPressMethod(const QString& methodName)
 {
     return methodName.endsWith(QStringLiteral("LongPressAction:"));
@@ -280,49 +270,44 @@ void QBTIOSInteractionWriter::writeShowHide(const QBTInteractEventDescriptor& ev
                                             MethodState& method, ActionState& action)
 {
     const ZWObjectPtr target = event.targetInProject();
-    const QBTFragment* ownFragment = QBTOwnFragmentOfClip(m_clip);
-    if (ownFragment && target) {
-        for (const QBTClipContainerPtr& container : ownFragment->clipContainers()) {
-            if (container.get() != target.get())
-                continue;
-            const QList<QBTClipBaseElementPtr> entries = container->clipsAndGaps();
-            const QBTClipBaseElementPtr last = entries.isEmpty() ? nullptr : entries.last();
-            const QString lastVarName = last ? m_exporter.varNameForWrittenClip(last.get()) : QString();
-            if (lastVarName.isEmpty()) {
-                ZWLog(QStringLiteral("** writing clip '%@': no class for interact target %@ (%@)"), m_clip.name(),
-                      target.get(), last.get());
-                return;
-            }
-            QString value;
-            switch (event.changeLayoutMode()) {
-            case QBTChangeLayoutModeHide:
-                value = QStringLiteral("YES");
-                break;
-            case QBTChangeLayoutModeShow:
-                value = QStringLiteral("NO");
-                break;
-            default:
-                value = ZWFormat(QStringLiteral("!self.%@.hidden"), lastVarName);
-                break;
-            }
-            action.code += ZWFormat(QStringLiteral("// Reveal or hide element '%@'\nself.%@.hidden = %@;\n"),
-                                    QBTCommentSafeString(last->name()), lastVarName, value);
+    bool ownContainer = false;
+    const QBTClipBaseElementPtr last = QBTShownOrHiddenClip(m_clip, target, &ownContainer);
+    if (ownContainer) {
+        const QString lastVarName = last ? m_exporter.varNameForWrittenClip(last.get()) : QString();
+        if (lastVarName.isEmpty()) {
+            ZWLog(QStringLiteral("** writing clip '%@': no class for interact target %@ (%@)"), m_clip.name(),
+                  target.get(), last.get());
             return;
         }
+        QString value;
+        switch (event.changeLayoutMode()) {
+        case QBTChangeLayoutModeHide:
+            value = QStringLiteral("YES");
+            break;
+        case QBTChangeLayoutModeShow:
+            value = QStringLiteral("NO");
+            break;
+        default:
+            value = ZWFormat(QStringLiteral("!self.%@.hidden"), lastVarName);
+            break;
+        }
+        action.code += ZWFormat(QStringLiteral("// Reveal or hide element '%@'\nself.%@.hidden = %@;\n"),
+                                QBTCommentSafeString(last->name()), lastVarName, value);
+        return;
     }
     if (auto drawer = std::dynamic_pointer_cast<QBTMenuFragment>(target)) {
         const QString className = m_exporter.classNameForWrittenFragment(drawer.get());
         if (className.isEmpty()) {
             ZWLog(QStringLiteral("** %s: invalid target for 'changeLayout', no class: %@"), ZW_METHOD_NAME, target.get());
             action.code += ZWFormat(QStringLiteral("// ERROR: no class exported for action's target: %@\n"),
-                                    targetNameForComment(target));
+                                    QBTInteractTargetNameForComment(target));
             return;
         }
         writeDrawerToggle(*drawer, className, methodName, method, action);
         return;
     }
     ZWLog(QStringLiteral("** %s: invalid target for 'changeLayout': %@"), ZW_METHOD_NAME, target.get());
-    action.code += ZWFormat(QStringLiteral("// ERROR: invalid target for this action: %@\n"), targetNameForComment(target));
+    action.code += ZWFormat(QStringLiteral("// ERROR: invalid target for this action: %@\n"), QBTInteractTargetNameForComment(target));
 }
 
 void QBTIOSInteractionWriter::writeDrawerToggle(const QBTFragment& drawerFragment, const QString& className,

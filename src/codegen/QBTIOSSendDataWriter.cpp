@@ -9,6 +9,7 @@
 #include "QBTIOSElementExportHooks.h"
 #include "QBTIOSInteractionWriterPrivate.h"
 #include "QBTInteractionCodeNames.h"
+#include "QBTInteractionCodeSupport.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTProjectMapWebDataSender.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-bool isGridContainerClip(const QBTClipBaseElement& clip)
-{
-    return clip.classInfo().isSubclassOf(QStringLiteral("QBTGridContainerClip"));
-}
-
 std::optional<QString> dataCollectionExpression(QBTClipBaseElement& clip, QBTAppExporter& exporter,
                                                 const QString& varName)
 {
@@ -29,12 +25,6 @@ std::optional<QString> dataCollectionExpression(QBTClipBaseElement& clip, QBTApp
     if (!hook)
         return std::nullopt;
     return hook->dataCollectionExpressionForIOSControlWithExporter(&exporter, ZWFormat(QStringLiteral("self.%@"), varName));
-}
-
-QString nameOf(const ZWObjectPtr& object)
-{
-    const auto* node = dynamic_cast<const TBNNode*>(object.get());
-    return node ? node->name() : QString();
 }
 
 } // namespace
@@ -68,7 +58,7 @@ void QBTIOSInteractionWriter::writeSendDataToProjectTarget(const QBTInteractEven
         return;
     }
     const QString sendMethodName = ZWFormat(QStringLiteral("sendData_%@_to_%@"), uniqueName(),
-                                            QBTAppExporter::sanitizeNameForSourceCode(nameOf(target)));
+                                            QBTAppExporter::sanitizeNameForSourceCode(QBTProjectNodeName(target)));
 
     QString clearing;
     if (event.clearDynamicDataOnCollection()) {
@@ -126,7 +116,7 @@ QString QBTIOSInteractionWriter::collectDataLines(const QBTInteractEventDescript
             ZWLog(QStringLiteral("** could not collect data for clip '%@', does not have varname"), source->name());
             lines += ZWFormat(QStringLiteral("// CODEGEN ERROR: should collect data from '%@', but its ivar is not available\n"),
                               QBTCommentSafeString(source->name()));
-        } else if (isGridContainerClip(*source)) {
+        } else if (QBTClipIsListOrGrid(*source)) {
             lines += ZWFormat(QStringLiteral("{\n    %@DataSheet *sheet = self.%@DataSheet;\n    NSArray *jsonArr = sheet.JSONArrayFromRows;\n"
                                              "    if (jsonArr) {\n        [values setObject:jsonArr forKey:@\"%@\"];\n    }\n}\n"),
                               classPrefix(), sourceVarName, key);
@@ -234,7 +224,7 @@ void QBTIOSInteractionWriter::writeSendDataToSlot(const QBTInteractEventDescript
 {
     if (event.hasDataClearingTargets()) {
         for (const ZWObjectPtr& slot : event.dataClearingTargets()) {
-            const QString access = m_exporter._writeDataAccessForDataSlotNamed(nameOf(slot));
+            const QString access = m_exporter._writeDataAccessForDataSlotNamed(QBTProjectNodeName(slot));
             if (!access.isEmpty())
                 action.code += ZWFormat(QStringLiteral("%@ = @\"\";\n"), access);
         }
@@ -306,7 +296,7 @@ void QBTIOSInteractionWriter::writeSendDataToSlot(const QBTInteractEventDescript
                                                "    [appDelegate %@:%@ intoDataSheet:appDelegate.%@];\n}\n\n"),
                                 sheetVar,
                                 ZWFormat(QStringLiteral("loadData_%@"),
-                                         QBTAppExporter::sanitizeNameForSourceCode(nameOf(sheet->webServiceNode()))),
+                                         QBTAppExporter::sanitizeNameForSourceCode(QBTProjectNodeName(sheet->webServiceNode()))),
                                 servicePath, sheetVar);
     }
 }

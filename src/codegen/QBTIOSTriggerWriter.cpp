@@ -36,50 +36,34 @@ void QBTIOSInteractionWriter::writeTriggers(QString* didAppear, QString* onScrol
     QString didAppearText;
     QString onScrollText;
 
-    for (const QBTInteractEventSequencePtr& sequence : m_clip.triggeredInteractEventSequencesForType(QBTTriggerTypeEnterScreen)) {
-        for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
-            if (!event)
-                continue;
-            QString values;
-            const QString block = writeAnimationCode(*event, &values, false, 0.25, fragment, varName);
-            initText += values;
-            didAppearText += VivuIndentedString(block, 4);
-        }
+    for (const QBTInteractEventDescriptorPtr& event : QBTTriggeredAnimationSteps(m_clip, QBTTriggerTypeEnterScreen)) {
+        QString values;
+        const QString block = writeAnimationCode(*event, &values, false, 0.25, fragment, varName);
+        initText += values;
+        didAppearText += VivuIndentedString(block, 4);
     }
 
     const QList<QBTScreenGuidePtr> guides = fragment ? fragment->scrollTriggerGuides() : QList<QBTScreenGuidePtr>();
     const QStringList guideNames = fragment ? QBTScrollTriggerGuideCodeNames(*fragment) : QStringList();
     const QString axis = fragment && fragment->layoutIsHorizontal() ? QStringLiteral("x") : QStringLiteral("y");
-    for (const QBTInteractEventSequencePtr& sequence :
-         m_clip.triggeredInteractEventSequencesForType(QBTTriggerTypeScrollTrigger)) {
-        for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
-            if (!event)
-                continue;
-            const qint64 tag = event->associatedTrigger() ? event->associatedTrigger()->triggererSceneTag() : 0;
-            qsizetype index = -1;
-            for (qsizetype i = 0; i < guides.size() && index < 0; ++i) {
-                if (guides[i]->tag() == tag)
-                    index = i;
-            }
-            if (index < 0) {
-                ZWLog(QStringLiteral("** %s: no scrolltrigger for evdesc with tag %ld: %@"), ZW_METHOD_NAME, tag, event.get());
-                continue;
-            }
-            const double position = guides[index]->computedPositionForScreenFormat(fragment->defaultScreenFormat()) *
-                                    m_exporter.fragmentPatchPixelsToDeviceUnitsScale();
-            const QString guideName = guideNames.value(index);
-            QString forwardValues;
-            QString backwardValues;
-            const QString forward = writeAnimationCode(*event, &forwardValues, false, 0, fragment, varName);
-            const QString backward = writeAnimationCode(*event, &backwardValues, true, 0, fragment, varName);
-            initText += ZWFormat(QStringLiteral("if (self.scrollView.contentOffset.%@ < %@) {\n%@} else {\n%@}\n"), axis,
-                                 VivuStringFromKMFloat(position), VivuIndentedString(forwardValues, 4),
-                                 VivuIndentedString(backwardValues, 4));
-            onScrollText += ZWFormat(QStringLiteral("    if (newBounds.origin.%@ >= %@Pos && oldBounds.origin.%@ < %@Pos) {\n%@    }\n"),
-                                     axis, guideName, axis, guideName, VivuIndentedString(forward, 8));
-            onScrollText += ZWFormat(QStringLiteral("     else if (newBounds.origin.%@ < MIN(scrollMaxPos, %@Pos) && oldBounds.origin.%@ >= MIN(scrollMaxPos, %@Pos)) {\n%@    }\n\n"),
-                                     axis, guideName, axis, guideName, VivuIndentedString(backward, 8));
-        }
+    for (const QBTInteractEventDescriptorPtr& event : QBTTriggeredAnimationSteps(m_clip, QBTTriggerTypeScrollTrigger)) {
+        const qsizetype index = QBTScrollTriggerGuideIndexForStep(guides, event);
+        if (index < 0)
+            continue;
+        const double position = guides[index]->computedPositionForScreenFormat(fragment->defaultScreenFormat()) *
+                                m_exporter.fragmentPatchPixelsToDeviceUnitsScale();
+        const QString guideName = guideNames.value(index);
+        QString forwardValues;
+        QString backwardValues;
+        const QString forward = writeAnimationCode(*event, &forwardValues, false, 0, fragment, varName);
+        const QString backward = writeAnimationCode(*event, &backwardValues, true, 0, fragment, varName);
+        initText += ZWFormat(QStringLiteral("if (self.scrollView.contentOffset.%@ < %@) {\n%@} else {\n%@}\n"), axis,
+                             VivuStringFromKMFloat(position), VivuIndentedString(forwardValues, 4),
+                             VivuIndentedString(backwardValues, 4));
+        onScrollText += ZWFormat(QStringLiteral("    if (newBounds.origin.%@ >= %@Pos && oldBounds.origin.%@ < %@Pos) {\n%@    }\n"),
+                                 axis, guideName, axis, guideName, VivuIndentedString(forward, 8));
+        onScrollText += ZWFormat(QStringLiteral("     else if (newBounds.origin.%@ < MIN(scrollMaxPos, %@Pos) && oldBounds.origin.%@ >= MIN(scrollMaxPos, %@Pos)) {\n%@    }\n\n"),
+                                 axis, guideName, axis, guideName, VivuIndentedString(backward, 8));
     }
 
     if (didAppear)

@@ -3,11 +3,15 @@
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipContainer.h"
 #include "QBTClipContainerTraits.h"
+#include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractionNeighbours.h"
+#include "QBTScreenGuide.h"
+#include "ZWLog.h"
 #include "ZWVariantKinds.h"
 
 QBTFragment* QBTOwnFragmentOfClip(const QBTClipBaseElement& clip)
@@ -40,6 +44,15 @@ bool QBTProgressIndicatorBlocksUserInput(const QBTAppExporter& exporter)
 bool QBTFragmentIsStencil(const QBTFragment* fragment)
 {
     return dynamic_cast<const QBTNestableFragmentTraits*>(fragment) != nullptr;
+}
+
+QString QBTInteractTargetNameForComment(const ZWObjectPtr& target)
+{
+    if (const auto* node = dynamic_cast<const TBNNode*>(target.get()))
+        return QBTCommentSafeString(node->name());
+    if (const auto* layer = dynamic_cast<const VivuLayer*>(target.get()))
+        return QBTCommentSafeString(layer->name());
+    return target ? target->classInfo().name() : QStringLiteral("(null)");
 }
 
 QString QBTReplaceInteractActionMarkers(const QString& code, const QString& finished, const QString& canceled)
@@ -135,4 +148,56 @@ double QBTAnimationStartDelay(const QVariantMap& properties)
 {
     const QVariant delay = properties.value(kQBTAnimateActionPropertyKey_StartDelay);
     return ZWVariantIsNumber(delay) ? delay.toDouble() : 0.0;
+}
+
+QBTClipBaseElementPtr QBTShownOrHiddenClip(const QBTClipBaseElement& clip, const ZWObjectPtr& target, bool* ownContainer)
+{
+    if (ownContainer)
+        *ownContainer = false;
+    const QBTFragment* fragment = QBTOwnFragmentOfClip(clip);
+    if (!fragment || !target)
+        return nullptr;
+    for (const QBTClipContainerPtr& container : fragment->clipContainers()) {
+        if (container.get() != target.get())
+            continue;
+        if (ownContainer)
+            *ownContainer = true;
+        const QList<QBTClipBaseElementPtr> entries = container->clipsAndGaps();
+        return entries.isEmpty() ? nullptr : entries.last();
+    }
+    return nullptr;
+}
+
+QString QBTProjectNodeName(const ZWObjectPtr& object)
+{
+    const auto* node = dynamic_cast<const TBNNode*>(object.get());
+    return node ? node->name() : QString();
+}
+
+bool QBTClipIsListOrGrid(const QBTClipBaseElement& clip)
+{
+    return clip.classInfo().isSubclassOf(QStringLiteral("QBTGridContainerClip"));
+}
+
+QList<QBTInteractEventDescriptorPtr> QBTTriggeredAnimationSteps(const QBTClipBaseElement& clip, quint64 triggerType)
+{
+    QList<QBTInteractEventDescriptorPtr> steps;
+    for (const QBTInteractEventSequencePtr& sequence : clip.triggeredInteractEventSequencesForType(triggerType)) {
+        for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
+            if (event)
+                steps.append(event);
+        }
+    }
+    return steps;
+}
+
+qsizetype QBTScrollTriggerGuideIndexForStep(const QList<QBTScreenGuidePtr>& guides, const QBTInteractEventDescriptorPtr& event)
+{
+    const qint64 tag = event->associatedTrigger() ? event->associatedTrigger()->triggererSceneTag() : 0;
+    for (qsizetype i = 0; i < guides.size(); ++i) {
+        if (guides[i]->tag() == tag)
+            return i;
+    }
+    ZWLog(QStringLiteral("** %s: no scrolltrigger for evdesc with tag %ld: %@"), ZW_METHOD_NAME, tag, event.get());
+    return -1;
 }

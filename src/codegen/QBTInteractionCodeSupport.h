@@ -12,6 +12,7 @@ class QBTAppExporter;
 class QBTClipBaseElement;
 class QBTDataSheetNode;
 class QBTFragment;
+class QBTScreenGuide;
 
 // What the interaction code writers of every target share: where an element and an export stand, how
 // the steps of a sequence are read, and what a send collects. Nothing here writes code of one target.
@@ -32,6 +33,10 @@ bool QBTFragmentIsStencil(const QBTFragment* fragment);
 
 // --- the steps of a sequence
 
+// What a generated comment names an action's target by: a node's or an element's name (comment-safe),
+// else its class, "(null)" for none; never an address.
+QString QBTInteractTargetNameForComment(const ZWObjectPtr& target);
+
 // The code of one step and whether it finishes later; steps that write nothing keep a record too.
 struct QBTInteractActionRecord {
     QString code;
@@ -45,6 +50,15 @@ QString QBTReplaceInteractActionMarkers(const QString& code, const QString& fini
 // The owner's current definition of a published action: the action of the owner's published actions
 // (element or screen) whose identifier equals the target's, or the target itself when none does.
 QBTCustomInteractEventActionPtr QBTCurrentDefinitionOfPublishedAction(const QBTCustomInteractEventActionPtr& target);
+
+// The element whose visibility a show-or-hide step toggles: the last entry of the target when the target
+// is one of the containers of the element's own screen (then `ownContainer` is set; the entry may be
+// none), else none with `ownContainer` cleared.
+std::shared_ptr<QBTClipBaseElement> QBTShownOrHiddenClip(const QBTClipBaseElement& clip, const ZWObjectPtr& target,
+                                                         bool* ownContainer);
+
+// The name of a project node (a data sheet, a slot, a web service), or a null text for anything else.
+QString QBTProjectNodeName(const ZWObjectPtr& object);
 
 // Whether any step of the sequence goes back or goes to a target.
 bool QBTSequenceLeavesScreen(const QBTInteractEventSequence& sequence);
@@ -65,7 +79,17 @@ QString QBTSendDataValueKey(const QBTClipBaseElement& clip);
 QList<std::shared_ptr<QBTDataSheetNode>> QBTDataSheetsReloadedByTargetSlot(const QBTInteractEventDescriptor& event,
                                                                            const QBTClipBaseElement& clip);
 
+// Whether the element is a list or grid (known by class name), whose values are its data sheet's rows.
+bool QBTClipIsListOrGrid(const QBTClipBaseElement& clip);
+
 // --- animations
+
+// The steps of the element's triggered sequences of the trigger type, in order, without empty entries.
+QList<QBTInteractEventDescriptorPtr> QBTTriggeredAnimationSteps(const QBTClipBaseElement& clip, quint64 triggerType);
+// The index in `guides` (the screen's scroll-trigger guides) of the guide whose tag the step's trigger
+// names, or -1 (logged with the step) when there is none.
+qsizetype QBTScrollTriggerGuideIndexForStep(const QList<std::shared_ptr<QBTScreenGuide>>& guides,
+                                            const QBTInteractEventDescriptorPtr& event);
 
 // The duration of an animation action in seconds: a number as given, "slow" 1, anything else 0.25.
 double QBTAnimationDuration(const QVariantMap& properties);

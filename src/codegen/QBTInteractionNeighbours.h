@@ -52,8 +52,8 @@ public:
 };
 
 // What a node that receives sent data (a web-service node, or the web service of a data sheet) is given
-// to write the complete method of a data action.
-struct QBTIOSDataActionRequest {
+// to write the complete method of a data action, on every target.
+struct QBTDataActionRequest {
     qint64 dataAction = 1; // 0 login, 1 send, 2 stored-login check, 3 logout
     QVariantMap options;
     QString methodName;
@@ -66,6 +66,7 @@ struct QBTIOSDataActionRequest {
     QString returnToLoginCode;       // null: none
     QString applyValuesToUIFuncName; // null: none
 };
+using QBTIOSDataActionRequest = QBTDataActionRequest;
 
 // A node that writes the iOS method of a data action itself (web-service nodes). It answers the whole
 // method text and appends what it needs to the imports and private properties.
@@ -74,6 +75,40 @@ public:
     virtual ~QBTIOSDataActionWriting() = default;
     virtual QString writeIOSCodeForDataAction(const QBTIOSDataActionRequest& request, QBTAppExporter* exporter,
                                               QString* imports, QString* privateProperties) = 0;
+};
+
+// The Android exporter's services for interaction code. Without them no utility class is recorded, no
+// go-to opens anything (it becomes a go-back) and code is taken to live in a fragment.
+class QBTAndroidInteractionExporterServices {
+public:
+    virtual ~QBTAndroidInteractionExporterServices() = default;
+    // Records a utility class the project receives once from its template ("ActionSequencer").
+    virtual void addAndroidUtilClassDependency(const QString& className) = 0;
+    // "<screen class without Fragment>Activity" for a written screen or switch node; a null text when
+    // the object has no generated class.
+    virtual QString activityClassNameForFragment(const ZWObject* projectObject) = 0;
+    // Whether the innermost screen being written is a stencil, whose code lives in a view class.
+    virtual bool topmostExportingProjectObjectIsAndroidView() const = 0;
+};
+
+// A screen's own published actions on Android: the Java statements, possibly holding the finished and
+// cancelled markers; a null text when it has no code for the action. A screen without it has none.
+class QBTAndroidFragmentActionWriting {
+public:
+    virtual ~QBTAndroidFragmentActionWriting() = default;
+    virtual QString writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
+                                                                             QBTAppExporter* exporter,
+                                                                             QBTClipBaseElement* fromClip) = 0;
+};
+
+// A node that writes the Android method of a data action itself (web-service nodes): the whole Java
+// method, which takes the clicked view (or, for a data sheet's service, the values map); its import lines
+// are appended to `imports`. A null or empty text when it writes none.
+class QBTAndroidDataActionWriting {
+public:
+    virtual ~QBTAndroidDataActionWriting() = default;
+    virtual QString writeAndroidCodeForDataAction(const QBTDataActionRequest& request, QBTAppExporter* exporter,
+                                                  QString* imports) = 0;
 };
 
 // The instance of an animation plug-in that an animation action stores under "scriptedAnimation".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTInteractionNeighbours.h"
 #include "TBNNode.h"
 #include "ZWError.h"
 
@@ -44,16 +45,8 @@ public:
     virtual QString writeAndroidAdditionalMethodsCodeWithExporter(QBTAppExporter* exporter) = 0;
 };
 
-// A screen that publishes actions of its own: the Java statements of the action that `event` targets,
-// possibly holding the exporter's finished and cancelled markers. The iOS counterpart is
+// A screen that publishes actions of its own answers QBTAndroidFragmentActionWriting and
 // QBTIOSFragmentActionWriting (QBTInteractionNeighbours.h).
-class QBTAndroidFragmentActionWriting {
-public:
-    virtual ~QBTAndroidFragmentActionWriting() = default;
-    virtual QString writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
-                                                                             QBTAppExporter* exporter,
-                                                                             QBTClipBaseElement* fromClip) = 0;
-};
 
 // --- iOS
 

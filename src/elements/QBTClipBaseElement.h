@@ -263,11 +263,20 @@ public:
     {
         return QString();
     }
+    // The Android touch, action, send-data and trigger code of every element is written by
+    // QBTAndroidInteractionWriter (src/codegen). The click listener of the tap sequence for the view
+    // `varName`: false while no interaction is enabled, else true with a possibly empty text.
     virtual bool writeAndroidTouchInteractionListenersPtr(QString* listeners, QBTAppExporter* exporter,
-                                                       const QString& varName, const QString& fragmentVarName)
-    {
-        return false;
-    }
+                                                          const QString& varName, const QString& fragmentVarName);
+    // The statements that perform the sequence in the screen's fragment (or a stencil's view class); a
+    // null text when the sequence cannot be written. The send methods it needs are handed to the exporter.
+    virtual QString writeAndroidActionMethodForInteractEvents(const QBTInteractEventSequencePtr& sequence,
+                                                              QBTAppExporter* exporter, const QString& varName,
+                                                              const QString& fragmentVarName);
+    // The triggered animations: the scroll listener's branches and the statements run once the views
+    // exist. Always true.
+    virtual bool writeAndroidTriggersWithOnScrollPtr(QString* onScroll, QString* initializer, const QBTFragment* fragment,
+                                                     QBTAppExporter* exporter, const QString& varName);
     virtual QString writeAndroidLifecycleMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
                                                                  const QString& varName)
     {

@@ -164,6 +164,19 @@ QString QBTAppExporter_AndroidZavira::classNameForFragment(const TBNNode* fragme
     return fragmentClassNamesMap().value(fragment);
 }
 
+QString QBTAppExporter_AndroidZavira::activityClassNameForFragment(const ZWObject* projectObject)
+{
+    for (const auto& [screen, activityClass] : m_activityClassNames)
+        if (static_cast<const ZWObject*>(screen) == projectObject)
+            return activityClass;
+    QString className = classNameForWrittenFragment(projectObject);
+    if (className.isEmpty())
+        return QString();
+    if (className.endsWith(QStringLiteral("Fragment")))
+        className.chop(8);
+    return className + QStringLiteral("Activity");
+}
+
 void QBTAppExporter_AndroidZavira::setActivityClassNameForFragment(const TBNNode* fragment, const QString& className)
 {
     if (!fragment || className.isEmpty())

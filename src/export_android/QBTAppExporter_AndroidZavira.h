@@ -2,6 +2,7 @@
 
 #include "QBTAndroidProjectRequirements.h"
 #include "QBTAppExporter.h"
+#include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
 #include "ZWColor.h"
 
@@ -36,7 +37,8 @@ class ZWShadow;
 // user identifier) come from an Environment that tests replace. Main thread only.
 class QBTAppExporter_AndroidZavira : public QBTAppExporter,
                                      public QBTAndroidProjectRequirements,
-                                     public QBTAndroidExporterNames {
+                                     public QBTAndroidExporterNames,
+                                     public QBTAndroidInteractionExporterServices {
     ZW_OBJECT(QBTAppExporter_AndroidZavira, QBTAppExporter)
 public:
     // What the platform's font services tell of a font with a PostScript name.
@@ -118,7 +120,7 @@ public:
     void addAndroidGradleCompileProjectDependency(const QString& projectPath) override;
     void addAndroidGradleClasspathDependency(const QString& entry);
     void addAndroidGradleRepository(const QString& line);
-    void addAndroidUtilClassDependency(const QString& className);
+    void addAndroidUtilClassDependency(const QString& className) override;
     void addAndroidManifestPermission(const QString& permission) override;
     void addAndroidManifestFeature(const QString& feature);
     // The first value of a name stays; a later one is logged.
@@ -155,7 +157,10 @@ public:
     QString localizedStringExpressionForKey(const QString& key, const QString& value) override;
     QString prefixForClipVarName() override { return QStringLiteral("m"); }
     // Whether the innermost screen being written is a stencil (written as a view class).
-    bool topmostExportingProjectObjectIsAndroidView() const;
+    bool topmostExportingProjectObjectIsAndroidView() const override;
+    // The activity recorded for a written screen, else "<screen class without Fragment>Activity" of a
+    // screen or switch that has a generated class; a null text otherwise.
+    QString activityClassNameForFragment(const ZWObject* projectObject) override;
 
     // --- assets and fonts
     // A lower-case resource name: MyButtonImage → my_button_image.

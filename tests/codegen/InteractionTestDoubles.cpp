@@ -78,3 +78,37 @@ QString WebServiceTestNode::writeIOSCodeForDataAction(const QBTIOSDataActionRequ
                     request.collectDataCode, request.disableUICode, request.enableUICode, request.postSendSuccessCode,
                     request.postSendFailedCode);
 }
+
+QString ActionTestScreen::writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
+                                                                                   QBTAppExporter*, QBTClipBaseElement*)
+{
+    const auto action = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(event.targetInProject());
+    if (!action || !actionCode.contains(action->identifier()))
+        return QString();
+    return actionCode.value(action->identifier());
+}
+
+QString WebServiceTestNode::writeAndroidCodeForDataAction(const QBTDataActionRequest& request, QBTAppExporter*,
+                                                          QString* imports)
+{
+    lastRequest = request;
+    if (!writesAndroidCode)
+        return QString();
+    if (imports)
+        *imports += QStringLiteral("import java.util.Map;\n");
+    const bool takesValues = request.collectDataCode.isEmpty();
+    return ZWFormat(QStringLiteral("private void %@(%@) {\n%@%@    lastSentValues = values;\n%@%@%@}\n\n"), request.methodName,
+                    takesValues ? QStringLiteral("final Map<String, Object> values") : QStringLiteral("View view"),
+                    request.collectDataCode, request.disableUICode, request.enableUICode, request.postSendSuccessCode,
+                    request.postSendFailedCode);
+}
+
+QString AndroidInteractionTestExporter::_writeSetValueCodeForDataSlotNamed(const QString& slotName,
+                                                                           const QString& expression)
+{
+    const QString var = _varNameForDataSlotNamed(slotName);
+    if (var.isEmpty())
+        return QString();
+    return ZWFormat(QStringLiteral("AppData.%@ = %@;  AppData.notifyDataSlotModified(\"%@\");\n"), var, expression,
+                    escapeStringForSourceCode(slotName));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTAndroidElementExportHooks.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTClipBaseElement.h"
@@ -41,9 +42,36 @@ public:
     }
 };
 
+// The Android exporter as interaction code sees it: activities from a table, the utility classes asked
+// for, whether the screen is written into a view class, data slots as static fields of AppData (set as
+// the Android exporter sets them).
+class AndroidInteractionTestExporter : public QBTAppExporter, public QBTAndroidInteractionExporterServices {
+public:
+    QHash<const ZWObject*, QString> activities;
+    QStringList utilClasses;
+    bool writesIntoView = false;
+
+    void addAndroidUtilClassDependency(const QString& className) override
+    {
+        if (!className.isEmpty() && !utilClasses.contains(className))
+            utilClasses.append(className);
+    }
+    QString activityClassNameForFragment(const ZWObject* projectObject) override { return activities.value(projectObject); }
+    bool topmostExportingProjectObjectIsAndroidView() const override { return writesIntoView; }
+    QString prefixForClipVarName() override { return QStringLiteral("m"); }
+    QString _writeSetValueCodeForDataSlotNamed(const QString& slotName, const QString& expression) override;
+    QString varNameForDataSheet(const TBNNode* dataSheet) override
+    {
+        return dataSheetAppDataKeysMap().value(dataSheet, dataSheet ? dataSheet->name() : QString());
+    }
+};
+
 // An element with the answers interaction code asks for: default touch handling, a value expression
 // ("%1" is the property expression), a content slot, published actions and their code.
-class ActionTestClip : public QBTClipBaseElement, public QBTIOSDataCollectionHook, public QBTContentUpdateSourceHook {
+class ActionTestClip : public QBTClipBaseElement,
+                       public QBTIOSDataCollectionHook,
+                       public QBTAndroidDataCollectionHook,
+                       public QBTContentUpdateSourceHook {
     ZW_OBJECT(ActionTestClip, QBTClipBaseElement)
 public:
     bool defaultTouch = true;
@@ -59,8 +87,18 @@ public:
     {
         return collectExpression.isNull() ? std::nullopt : std::optional<QString>(collectExpression.arg(varName));
     }
+    std::optional<QString> dataCollectionExpressionForAndroidWidgetWithExporter(QBTAppExporter*, const QString& varName) override
+    {
+        return collectExpression.isNull() ? std::nullopt : std::optional<QString>(collectExpression.arg(varName));
+    }
     bool updatesContentFromDataSlot() const override { return !contentSlot.isEmpty(); }
     QString contentUpdateSourceDataSlotName() const override { return contentSlot; }
+    QString writeAndroidActionMethodForPublishedCustomInteractEventAction(const QBTCustomInteractEventActionPtr&,
+                                                                          const QVariant& argument, QBTAppExporter*,
+                                                                          const QString& varName) override
+    {
+        return publishedCode.isNull() ? QString() : publishedCode.arg(varName, argument.toString());
+    }
     QList<QBTCustomInteractEventActionPtr> publishedCustomInteractEventActions() const override { return published; }
     QString writeIOSActionMethodForPublishedCustomInteractEventAction(const QBTCustomInteractEventActionPtr& action,
                                                                       const QVariant& argument,
@@ -86,8 +124,13 @@ public:
 };
 
 // A list or grid element, known to the send by its class name.
-class GridTestClip : public ActionTestClip {
+class GridTestClip : public ActionTestClip, public QBTAndroidAdapterClassNameHook {
     ZW_OBJECT(GridTestClip, ActionTestClip)
+public:
+    std::optional<QString> androidAdapterClassNameWithExporter(QBTAppExporter*) override
+    {
+        return QStringLiteral("HomeListAdapter");
+    }
 };
 
 // A screen of single containers, each holding the element it was given; it writes its own actions from a
@@ -105,6 +148,8 @@ public:
     bool generatesDataSheetMethods() const override { return sheetMethods; }
     QString writeIOSActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event, QBTAppExporter*,
                                                                  QBTClipBaseElement*, QString* imports) override;
+    QString writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
+                                                                     QBTAppExporter*, QBTClipBaseElement*) override;
 
     // Puts the element into a new container of this screen.
     QBTSingleClipContainerPtr place(const QBTClipBaseElementPtr& element);
@@ -118,11 +163,19 @@ public:
 };
 
 // A web-service node: it writes a send method that declares the values and shows what it was given.
-class WebServiceTestNode : public QBTProjectNode, public QBTIOSDataActionWriting, public QBTProjectMapWebDataSender {
+class WebServiceTestNode : public QBTProjectNode,
+                           public QBTIOSDataActionWriting,
+                           public QBTAndroidDataActionWriting,
+                           public QBTProjectMapWebDataSender {
     ZW_OBJECT(WebServiceTestNode, QBTProjectNode)
 public:
     explicit WebServiceTestNode(const QString& name = QString()) : QBTProjectNode(name) {}
     QBTIOSDataActionRequest lastRequest;
+    bool writesAndroidCode = true;
+
+    // A Java method of the given name that shows what it was given; it takes the values map when it
+    // sends for a data sheet (no collection text), else the clicked view.
+    QString writeAndroidCodeForDataAction(const QBTDataActionRequest& request, QBTAppExporter*, QString* imports) override;
 
     QString writeIOSCodeForDataAction(const QBTIOSDataActionRequest& request, QBTAppExporter*, QString* imports,
                                       QString* privateProperties) override;

@@ -20,7 +20,7 @@ void PlinthAndroidTestWriteFile(const QString& path, const QByteArray& bytes);
 
 // A screen that exports itself as the screen export will: a fragment class, an activity class recorded
 // with the exporter, and whatever `onExport` registers.
-class AndroidTestScreen : public QBTMenuFragment, public QBTAppExportableInProject {
+class AndroidTestScreen : public QBTMenuFragment {
 public:
     explicit AndroidTestScreen(const QString& name) : QBTMenuFragment(name) {}
 

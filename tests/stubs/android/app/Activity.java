@@ -6,7 +6,9 @@ import android.os.Bundle;
 // Stand-in for the platform activity.
 public class Activity extends android.content.Context {
     protected void onCreate(Bundle savedInstanceState) {}
-    public void startActivity(Intent intent) {}
+    public void startActivity(android.content.Intent intent) {}
     public void finish() {}
+    public android.view.View findViewById(int id) { return null; }
+    public android.view.View getCurrentFocus() { return null; }
     public void runOnUiThread(Runnable action) { action.run(); }
 }

@@ -7,6 +7,7 @@ import android.content.res.Resources;
 // enough to construct and run generated classes in tests.
 public class Context {
     public static final int MODE_PRIVATE = 0;
+    public static final String INPUT_METHOD_SERVICE = "input_method";
 
     private final Resources mResources = new Resources();
     private final java.util.HashMap<String, SharedPreferences> mPreferences = new java.util.HashMap<>();
@@ -17,6 +18,10 @@ public class Context {
 
     public SharedPreferences getSharedPreferences(String name, int mode) {
         return mPreferences.computeIfAbsent(name, n -> new SharedPreferences());
+    }
+
+    public Object getSystemService(String name) {
+        return null;
     }
 
     public String getPackageName() {

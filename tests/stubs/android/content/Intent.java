@@ -2,5 +2,13 @@ package android.content;
 
 // Stand-in for the platform intent.
 public class Intent {
-    public Intent(Context context, Class<?> cls) {}
+    public static final String ACTION_VIEW = "android.intent.action.VIEW";
+    public static final int FLAG_ACTIVITY_CLEAR_TOP = 0x04000000;
+    public static final int FLAG_ACTIVITY_REORDER_TO_FRONT = 0x00020000;
+
+    public Intent(Context packageContext, Class<?> cls) {}
+    public Intent(String action, android.net.Uri uri) {}
+    public Intent addFlags(int flags) { return this; }
+    public Intent putExtra(String name, String value) { return this; }
+    public Intent putExtra(String name, int value) { return this; }
 }

@@ -11,10 +11,33 @@ public class View {
     public View() {}
     public View(Context context) {}
     public View(Context context, AttributeSet attrs) {}
-    public void setVisibility(int visibility) {}
-    public boolean requestFocus() { return true; }
     public void invalidate() {}
+    protected void onDraw(android.graphics.Canvas canvas) {}
+
+    public interface OnClickListener {
+        void onClick(View view);
+    }
+
+    private int mVisibility = VISIBLE;
+    private final ViewTreeObserver mTreeObserver = new ViewTreeObserver();
+
+    public void setVisibility(int visibility) { mVisibility = visibility; }
+    public int getVisibility() { return mVisibility; }
+    public boolean requestFocus() { return true; }
+    public void setOnClickListener(OnClickListener listener) {}
+    public ViewTreeObserver getViewTreeObserver() { return mTreeObserver; }
+    public ViewPropertyAnimator animate() { return new ViewPropertyAnimator(); }
+    public android.os.IBinder getWindowToken() { return null; }
+    public float getX() { return 0; }
+    public float getY() { return 0; }
     public int getWidth() { return 0; }
     public int getHeight() { return 0; }
-    protected void onDraw(android.graphics.Canvas canvas) {}
+    public void setX(float x) {}
+    public void setY(float y) {}
+    public void setAlpha(float alpha) {}
+    public void setTranslationX(float value) {}
+    public void setTranslationY(float value) {}
+    public void setRotation(float value) {}
+    public void setScaleX(float value) {}
+    public void setScaleY(float value) {}
 }

@@ -1,0 +1,8 @@
+package android;
+
+// Stand-in for the platform's resource ids.
+public final class R {
+    public static final class style {
+        public static final int Theme_Panel = 0x01030079;
+    }
+}

@@ -1,0 +1,6 @@
+package android.animation;
+
+// Stand-in for the platform's time interpolator.
+public interface TimeInterpolator {
+    float getInterpolation(float input);
+}

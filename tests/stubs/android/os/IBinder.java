@@ -1,0 +1,5 @@
+package android.os;
+
+// Stand-in for the platform's binder interface.
+public interface IBinder {
+}
