@@ -12,6 +12,8 @@
 #include "GlyvexTree.h"
 #include "KMPixelBuffer.h"
 #include "PlinthFuzz.h"
+#include "QBTDocument.h"
+#include "QBTScreenTypes.h"
 #include "VivuKeyedArchiver.h"
 #include "ZWClassRegistry.h"
 #include "ZWJSON.h"
@@ -21,6 +23,7 @@
 #include "ZWStyledShape.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -230,6 +233,18 @@ void packagesAndArchives(const QString& source)
     KMPixelBufferRef buffer = KMPixelBufferCreateFromNSBitmapImageRep(image, nullptr);
     write(QStringLiteral("image_source"), QStringLiteral("picture.kmpix"), QByteArray(1, '\1') + KMPixelBufferSerializeDeflated(buffer));
     KMPixelBufferRelease(buffer);
+
+    // A saved project, with help views, a configuration and a legacy asset file beside its archive.
+    QBTScreensRegisterTypes();
+    QTemporaryDir packages;
+    QBTDocument doc;
+    const QString package = packages.path() + QStringLiteral("/Project.plinth");
+    if (doc.writeToPath(package, QString(), ZWSaveOperation::SaveAs, nullptr))
+        write(QStringLiteral("project_package"), QStringLiteral("project.txt"),
+              "f HelpViews.json [{\"fragmentName\": \"Start\", \"text1\": \"a\"}]\n"
+              "f gorvane-project.conf {\"b\": 1, \"a\": [true, null]}\n"
+              "f ScriptAsset_2.txt legacy text\n%%\n" +
+                  readFile(package + QStringLiteral("/Patch.zwnsx")));
 }
 
 } // namespace

@@ -13,62 +13,9 @@
 
 #include <QFile>
 #include <QStringList>
-#include <algorithm>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Sparse files larger than the reader takes stay so (up to 16 GiB); smaller ones are cut to 1 MiB,
-// which reads the same way in far less time.
-qint64 sparseSize(qint64 size)
-{
-    if (size > VivuKeyedUnarchiver::kMaxProjectFileSize)
-        return std::min<qint64>(size, qint64(1) << 34);
-    return std::clamp<qint64>(size, 0, 1 << 20);
-}
-
-// Creates `path` below the open folder `top` without following any link on the way (an entry
-// made earlier may be a link leading anywhere).
-void create(int top, const QByteArray& kind, const QByteArray& path, const QByteArray& rest)
-{
-    QList<QByteArray> parts = path.split('/');
-    const QByteArray name = parts.takeLast();
-    if (name.isEmpty() || name == "." || name == "..")
-        return;
-    int dir = ::dup(top);
-    for (const QByteArray& part : parts) {
-        if (part.isEmpty() || part == "." || part == ".." || dir < 0)
-            break;
-        ::mkdirat(dir, part.constData(), 0700);
-        const int next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(dir);
-        dir = next;
-    }
-    if (dir < 0)
-        return;
-    if (kind == "d") {
-        ::mkdirat(dir, name.constData(), 0700);
-    } else if (kind == "f" || kind == "s") {
-        const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            if (kind == "f")
-                (void)!::write(fd, rest.constData(), size_t(rest.size()));
-            else
-                (void)!::ftruncate(fd, off_t(sparseSize(rest.toLongLong())));
-            ::close(fd);
-        }
-    } else if (kind == "l") {
-        const QByteArray target = QByteArray(rest).replace("$OUTSIDE", QFile::encodeName(PlinthFuzzOutsideFolder()));
-        ::symlinkat(target.constData(), dir, name.constData());
-    } else if (kind == "p") {
-        ::mkfifoat(dir, name.constData(), 0600);
-    }
-    ::close(dir);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -86,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].split(' ');
         if (fields.size() >= 2 && !lines[i].contains('\0'))
-            create(top, fields[0], fields[1], fields.mid(2).join(' '));
+            PlinthFuzzCreateEntry(top, fields[0], fields[1], fields.mid(2).join(' '), VivuKeyedUnarchiver::kMaxProjectFileSize);
     }
     ::close(top);
 

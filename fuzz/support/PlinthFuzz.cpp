@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -137,4 +138,46 @@ bool PlinthFuzzIsSecret(int fd)
     struct stat info {};
     return fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == state().secretDevice &&
            info.st_ino == state().secretInode;
+}
+
+void PlinthFuzzCreateEntry(int top, const QByteArray& kind, const QByteArray& path, const QByteArray& rest,
+                           qint64 readerLimit)
+{
+    QList<QByteArray> parts = path.split('/');
+    const QByteArray name = parts.takeLast();
+    if (name.isEmpty() || name == "." || name == "..")
+        return;
+    int dir = ::dup(top);
+    for (const QByteArray& part : parts) {
+        if (part.isEmpty() || part == "." || part == ".." || dir < 0)
+            break;
+        ::mkdirat(dir, part.constData(), 0700);
+        const int next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+    }
+    if (dir < 0)
+        return;
+    if (kind == "d") {
+        ::mkdirat(dir, name.constData(), 0700);
+    } else if (kind == "f" || kind == "s") {
+        const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (kind == "f") {
+                (void)!::write(fd, rest.constData(), size_t(rest.size()));
+            } else {
+                const qint64 size = rest.toLongLong();
+                const qint64 sparse = size > readerLimit ? std::min<qint64>(size, qint64(1) << 34)
+                                                         : std::clamp<qint64>(size, 0, 1 << 20);
+                (void)!::ftruncate(fd, off_t(sparse));
+            }
+            ::close(fd);
+        }
+    } else if (kind == "l") {
+        const QByteArray target = QByteArray(rest).replace("$OUTSIDE", QFile::encodeName(PlinthFuzzOutsideFolder()));
+        ::symlinkat(target.constData(), dir, name.constData());
+    } else if (kind == "p") {
+        ::mkfifoat(dir, name.constData(), 0600);
+    }
+    ::close(dir);
 }

@@ -48,3 +48,11 @@ QString PlinthFuzzOutsideFolder();
 QByteArray PlinthFuzzSecret();
 // Whether the descriptor `fd` (or the file at `path`) is the secret file.
 bool PlinthFuzzIsSecret(int fd);
+
+// Makes one entry below the open folder `top` without following any link on the way (an entry made
+// earlier may be a link leading anywhere): kind "d" a folder, "f" a file holding `rest`, "l" a
+// symbolic link to `rest` ("$OUTSIDE" stands for PlinthFuzzOutsideFolder()), "p" a pipe, "s" a sparse
+// file of the size `rest` names. Sparse files larger than `readerLimit` stay so (up to 16 GiB);
+// smaller ones are cut to 1 MiB, which reads the same way in far less time.
+void PlinthFuzzCreateEntry(int top, const QByteArray& kind, const QByteArray& path, const QByteArray& rest,
+                           qint64 readerLimit);

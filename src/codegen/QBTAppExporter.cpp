@@ -621,8 +621,10 @@ void QBTAppExporter::enterContentsExportForProjectObject(const ZWObjectPtr& proj
 
 void QBTAppExporter::exitContentsExportForProjectObject(const ZWObjectPtr& projectObject)
 {
-    if (auto* flag = dynamic_cast<QBTInExportFlag*>(projectObject.get()))
+    if (auto* flag = dynamic_cast<QBTInExportFlag*>(projectObject.get())) {
+        m_warnings += flag->takeExportWarnings();
         flag->setInExport(false);
+    }
     const QBTExportContextPtr innermost = m_exportContextStack.isEmpty() ? nullptr : m_exportContextStack.last();
     if (innermost && innermost->projectObject() == projectObject) {
         m_exportContextStack.removeLast();

@@ -176,7 +176,8 @@ public:
     // that implements QBTInExportFlag is told setInExport(true) first. No object: nothing happens.
     void enterContentsExportForProjectObject(const ZWObjectPtr& projectObject,
                                              const std::shared_ptr<ZWOrderedMap>& clipsByVarName = nullptr);
-    // Tells the object setInExport(false) (when it implements QBTInExportFlag), then removes the innermost
+    // Takes the object's export warnings into the run's and tells it setInExport(false) (when it
+    // implements QBTInExportFlag), then removes the innermost
     // context when it is the object's. Otherwise the stack is left as it is and "** %s: mismatched,
     // expected %@, got %@" is logged with the innermost context and the object.
     void exitContentsExportForProjectObject(const ZWObjectPtr& projectObject);

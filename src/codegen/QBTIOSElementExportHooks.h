@@ -163,6 +163,15 @@ public:
                                                                                  const QString& columnName) = 0;
 };
 
+// The watch screen writer: the element as a WatchKit storyboard element ("storyboardElementType",
+// "className", "storyboardElementAttributesString", "sizeInPt" as a QSizeF in canvas pixels, height 0 for
+// the content's own, and "elementInnerXMLString" when it has inner XML), or nothing.
+class QBTWatchKitElementHook {
+public:
+    virtual ~QBTWatchKitElementHook() = default;
+    virtual std::optional<QVariantMap> exportForWatchKitWithExporter(QBTAppExporter* exporter, const QString& appPath) = 0;
+};
+
 // --- asked outside the screen writer
 
 // An expression whose value is the element's current content (send-data actions, screen actions).

@@ -39,4 +39,6 @@ public:
     virtual std::shared_ptr<QBTTextStyleDescriptor> actionTextStyle() const = 0;
     // Whether button titles show in upper case.
     virtual bool useUppercaseTextForButtons() const { return false; }
+    // Whether the status bar shows white text; previews of the app's screens then use a dark background.
+    virtual bool useWhiteTextInStatusBar() const { return false; }
 };

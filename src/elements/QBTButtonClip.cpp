@@ -5,6 +5,7 @@
 #include "QBTAppRootNodeTraits.h"
 #include "QBTColorUtils.h"
 #include "QBTDataSlotValue.h"
+#include "QBTElementValueSupport.h"
 #include "QBTFragmentTraits.h"
 #include "QBTIconTemplatePlugin.h"
 #include "QBTLocalizationSheetTraits.h"
@@ -106,11 +107,7 @@ QList<ZWStyledShapePtr> deepCopies(const QList<ZWStyledShapePtr>& shapes)
 
 bool keepFinite(double* value, double fallback, bool nonNegative, const QString& key)
 {
-    if (std::isfinite(*value) && (!nonNegative || *value >= 0))
-        return true;
-    ZWLog(QStringLiteral("** QBTButtonClip: value %g of '%@' is out of range, keeping %g"), *value, key, fallback);
-    *value = fallback;
-    return false;
+    return QBTKeepFiniteDecodedValue(value, fallback, nonNegative, QStringLiteral("QBTButtonClip"), key);
 }
 
 } // namespace
@@ -690,10 +687,7 @@ namespace {
 
 double valueForFormat(const QBTScreenFormatPropertyOverridePtr& override, double value, QBTMobileScreenFormat format)
 {
-    double overridden = value;
-    if (override && override->getDouble(&overridden, format) && std::isfinite(overridden))
-        return overridden;
-    return value;
+    return QBTScreenFormatPropertyOverride::doubleForScreenFormat(override, value, format);
 }
 
 } // namespace
@@ -1184,17 +1178,9 @@ void QBTButtonClip::applySuggestedLayoutSize(const QSizeF& size, QBTMobileScreen
         if (const std::shared_ptr<VivuTextNode> node = textNode()) {
             _applyAppSettingsToTextNodeIfNeeded(*node);
             const ZWFontPtr current = node->font();
-            const quint64 traits = current->traitMask();
-            ZWFontPtr font = current->fontName() == systemFontName && traits == 0
-                                 ? current
-                                 : ZWFont::fontWithName(systemFontName, current->pointSize());
-            if (font && traits != 0) {
-                if (ZWFontPtr variant = ZWFont::fontWithFamilyAndTraits(font->familyName(), traits, current->pointSize()))
-                    font = variant;
-                else
-                    ZWLog(QStringLiteral("** %s: no fontdesc for %@ with traits %ld"), ZW_METHOD_NAME, systemFontName,
-                          qint64(traits));
-            }
+            const ZWFontPtr font = current->fontName() == systemFontName && current->traitMask() == 0
+                                       ? current
+                                       : QBTSystemFontWithTraitsOf(*current, systemFontName, ZW_METHOD_NAME);
             if (font)
                 node->setFont(font);
         }
@@ -1219,21 +1205,9 @@ void QBTButtonClip::_applyTextStyleToContent(const std::shared_ptr<QBTTextStyleD
     if (!style)
         return;
     const double size = m_pxPerPt * style->baseFontSizeInPoints();
-    QString fontName = style->customFontPostscriptName();
-    if (style->useSystemFont() || fontName.isEmpty()) {
-        if (const quint64 traits = style->fontTraits()) {
-            const ZWFontPtr plain = ZWFont::fontWithName(systemFontName, 11.0);
-            const ZWFontPtr variant = plain ? ZWFont::fontWithFamilyAndTraits(plain->familyName(), traits, 11.0) : nullptr;
-            if (variant)
-                fontName = variant->fontName();
-            else
-                ZWLog(QStringLiteral("** %s: could not find traits variant %ld for '%@'"), ZW_METHOD_NAME, qint64(traits),
-                      systemFontName);
-        } else {
-            fontName = systemFontName;
-        }
+    const QString fontName = QBTFontNameForTextStyle(*style, systemFontName, ZW_METHOD_NAME);
+    if (style->useSystemFont() || style->customFontPostscriptName().isEmpty())
         m_usingSystemFont = true;
-    }
     if (const std::shared_ptr<VivuTextNode> node = textNode()) {
         _applyAppSettingsToTextNodeIfNeeded(*node);
         // A style that names no font at all shows the platform's system font at its size.

@@ -13,8 +13,11 @@
 #include "QBTGraphicClip.h"
 #include "QBTPatternClip.h"
 #include "QBTScriptedShapePainter.h"
+#include "QBTEditableTextClipBase.h"
 #include "QBTTextFieldClip.h"
 #include "QBTDeviceStatusBarClip.h"
+#include "QBTNavBarClip.h"
+#include "QBTSequenceNavClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
@@ -54,10 +57,17 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    // The two text bases are never archived by their own names; registered, every archive check and the
+    // element fuzz target reach their keys.
+    registry.registerClass<QBTTextClipBase>();
+    registry.registerClass<QBTEditableTextClipBase>();
     registry.registerClass<QBTButtonClip>();
     registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTDeviceChromeClip>();
     registry.registerClass<QBTDeviceStatusBarClip>();
+    registry.registerClass<QBTNavBarClip>();
+    registry.registerClass<QBTSequenceNavClip>();
+    registry.registerClass<QBTRoundScreenSequenceNavClip>();
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();

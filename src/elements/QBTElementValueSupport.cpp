@@ -1,7 +1,10 @@
 #include "QBTElementValueSupport.h"
 
 #include "TBNNode.h"
+#include "ZWLog.h"
 #include "ZWObject.h"
+
+#include <cmath>
 
 QString QBTNameOfObject(const ZWObject* object)
 {
@@ -16,4 +19,14 @@ QString QBTNameOfObject(const ZWObject* object)
 bool QBTIsSameReference(const std::weak_ptr<ZWObject>& a, const std::weak_ptr<ZWObject>& b)
 {
     return !a.owner_before(b) && !b.owner_before(a);
+}
+
+bool QBTKeepFiniteDecodedValue(double* value, double fallback, bool nonNegative, const QString& owner,
+                               const QString& key)
+{
+    if (std::isfinite(*value) && (!nonNegative || *value >= 0))
+        return true;
+    ZWLog(QStringLiteral("** %@: value %g of '%@' is out of range, keeping %g"), owner, *value, key, fallback);
+    *value = fallback;
+    return false;
 }

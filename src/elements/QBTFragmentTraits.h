@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QBTAppPatchTraits;
 class QBTAppRootNodeTraits;
@@ -29,4 +30,9 @@ public:
     virtual QStringList clipContainerNames() const = 0;
     // The screen format the designer edits the screen in; 0 when the screen has none yet.
     virtual QBTMobileScreenFormat screenFormatInEditing() const { return 0; }
+    // Whether every element of the screen, text included, may take a tap action (wearable widgets).
+    virtual bool canAttachTapActionsToAnyElement() const { return false; }
+    // The colour (a ZWColor) that text elements added to the screen take as their own colour; none for
+    // ordinary screens.
+    virtual QVariant customTextColorUsedAsDefault() const { return {}; }
 };

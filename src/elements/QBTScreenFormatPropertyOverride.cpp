@@ -4,6 +4,8 @@
 #include "ZWStringFormat.h"
 #include "ZWVariantKinds.h"
 
+#include <cmath>
+
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTScreenFormatPropertyOverride, ZWObject)
 
 namespace {
@@ -159,4 +161,13 @@ QString QBTScreenFormatPropertyOverride::description() const
         entries << ZWFormat(QStringLiteral("%ld: %@"), it.key(), it.value());
     return ZWFormat(QStringLiteral("<%@: %p -- '%@' {%@}>"), className(), static_cast<const void*>(this), m_propertyName,
                     entries.join(QStringLiteral(", ")));
+}
+
+double QBTScreenFormatPropertyOverride::doubleForScreenFormat(
+    const std::shared_ptr<QBTScreenFormatPropertyOverride>& override, double value, QBTMobileScreenFormat format)
+{
+    double overridden = value;
+    if (override && override->getDouble(&overridden, format) && std::isfinite(overridden))
+        return overridden;
+    return value;
 }

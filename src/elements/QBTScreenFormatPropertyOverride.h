@@ -39,6 +39,9 @@ public:
     bool getInteger(qint64* out, QBTMobileScreenFormat format) const;
     bool getBool(bool* out, QBTMobileScreenFormat format) const;
     bool getSize(QSizeF* out, QBTMobileScreenFormat format) const;
+    // The finite number the override holds for the format, else `value` (also without an override).
+    static double doubleForScreenFormat(const std::shared_ptr<QBTScreenFormatPropertyOverride>& override, double value,
+                                        QBTMobileScreenFormat format);
 
     void clearOverrideForScreenFormat(QBTMobileScreenFormat format);
 

@@ -1,6 +1,8 @@
 #include "QBTTextStyleDescriptor.h"
 
 #include "ZWCoder.h"
+#include "ZWFont.h"
+#include "ZWLog.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTTextStyleDescriptor, ZWObject)
 
@@ -43,4 +45,33 @@ void QBTTextStyleDescriptor::encodeWithCoder(ZWCoder& coder) const
 bool QBTTextStyleDescriptor::initWithCoder(ZWCoder& coder)
 {
     return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+}
+
+QString QBTFontNameForTextStyle(const QBTTextStyleDescriptor& style, const QString& systemFontName,
+                                const QString& methodName)
+{
+    const QString custom = style.customFontPostscriptName();
+    if (!style.useSystemFont() && !custom.isEmpty())
+        return custom;
+    const quint64 traits = style.fontTraits();
+    if (traits == 0)
+        return systemFontName;
+    const ZWFontPtr plain = ZWFont::fontWithName(systemFontName, 11.0);
+    if (const ZWFontPtr variant = plain ? ZWFont::fontWithFamilyAndTraits(plain->familyName(), traits, 11.0) : nullptr)
+        return variant->fontName();
+    ZWLog(QStringLiteral("** %s: could not find traits variant %ld for '%@'"), methodName, qint64(traits),
+          systemFontName);
+    return custom;
+}
+
+ZWFontPtr QBTSystemFontWithTraitsOf(const ZWFont& current, const QString& systemFontName, const QString& methodName)
+{
+    const quint64 traits = current.traitMask();
+    const ZWFontPtr font = ZWFont::fontWithName(systemFontName, current.pointSize());
+    if (!font || traits == 0)
+        return font;
+    if (ZWFontPtr variant = ZWFont::fontWithFamilyAndTraits(font->familyName(), traits, current.pointSize()))
+        return variant;
+    ZWLog(QStringLiteral("** %s: no fontdesc for %@ with traits %ld"), methodName, systemFontName, qint64(traits));
+    return font;
 }

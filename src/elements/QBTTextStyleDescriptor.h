@@ -57,3 +57,15 @@ private:
 };
 
 using QBTTextStyleDescriptorPtr = std::shared_ptr<QBTTextStyleDescriptor>;
+
+class ZWFont;
+
+// The font an app text style asks for: its own font unless it uses the system font, else the system
+// font's variant with the style's traits (logged under `methodName`, and the style's own name, possibly
+// empty, when the system font has none).
+QString QBTFontNameForTextStyle(const QBTTextStyleDescriptor& style, const QString& systemFontName,
+                                const QString& methodName);
+// The system font at the size of `current` in the trait variant of `current` (logged under
+// `methodName`, and the plain system font, when there is none); none when the system font is missing.
+std::shared_ptr<ZWFont> QBTSystemFontWithTraitsOf(const ZWFont& current, const QString& systemFontName,
+                                                  const QString& methodName);

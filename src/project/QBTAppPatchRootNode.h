@@ -73,7 +73,7 @@ public:
     void setDefaultScreenFormat(QBTMobileScreenFormat format) { m_defaultScreenFormat = format; }
     bool swipeBackNavigationEnabled() const { return m_swipeBackNavigationEnabled; }
     void setSwipeBackNavigationEnabled(bool value) { m_swipeBackNavigationEnabled = value; }
-    bool useWhiteTextInStatusBar() const { return m_useWhiteTextInStatusBar; }
+    bool useWhiteTextInStatusBar() const override { return m_useWhiteTextInStatusBar; }
     void setUseWhiteTextInStatusBar(bool value) { m_useWhiteTextInStatusBar = value; }
     bool useUppercaseTextForButtons() const override { return m_useUppercaseTextForButtons; }
     void setUseUppercaseTextForButtons(bool value) { m_useUppercaseTextForButtons = value; }

@@ -5,8 +5,10 @@
 #include "VivuDocumentServices.h"
 #include "VivuDocumentTime.h"
 #include "ZWDocument.h"
+#include "ZWKeyedUnarchiver.h"
 #include "KMTypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -17,6 +19,7 @@ class QBTAppPatch;
 class QBTClipBaseElement;
 class QBTDocumentAsset;
 class QBTFragment;
+class QBTMobilePreviewConnector;
 class VivuPlayer;
 class VivuTiledPatch;
 using QBTDocumentAssetPtr = std::shared_ptr<QBTDocumentAsset>;
@@ -71,7 +74,8 @@ class QBTDocument : public ZWDocument,
                     public VivuDocumentServices,
                     public VivuDocumentTime,
                     public VivuPlaybackDocument,
-                    public QBTScriptFileSources {
+                    public QBTScriptFileSources,
+                    public ZWKeyedUnarchiverDelegate {
     ZW_OBJECT(QBTDocument, ZWDocument)
 public:
     static constexpr qint64 kSmallestTag = 8192;
@@ -100,9 +104,14 @@ public:
     void setNotExportedYet(bool value) { m_notExportedYet = value; }
     QVariantMap exportSettings() const { return m_exportSettings; }
     void setExportSettings(const QVariantMap& settings) { m_exportSettings = settings; }
-    QVariantList customHelpViewDescs() const { return m_customHelpViewDescs; }
-    QVariantMap gorvaneConf() const { return m_gorvaneConf; }
+    // The help-view descriptions and the backend configuration, as read (key order kept for saving).
+    QVariantList customHelpViewDescs() const;
+    void setCustomHelpViewDescs(const QVariantList& descs);
+    QVariantMap gorvaneConf() const;
+    void setGorvaneConf(const QVariantMap& conf);
     QString lastUnarchiveUnknownClass() const { return m_lastUnarchiveUnknownClass; }
+    std::shared_ptr<QBTMobilePreviewConnector> mobilePreviewConnector() const { return m_mobilePreviewConnector; }
+    void setMobilePreviewConnector(std::shared_ptr<QBTMobilePreviewConnector> connector);
 
     // --- the project and its editing state
     QBTAppPatch* appPatch() const { return m_appPatch.get(); }
@@ -127,6 +136,27 @@ public:
     QStringList fontFamiliesSupportedByExportTarget() const;
     // Renders every screen in every device format to PNG files under the documents folder.
     void createScreenshots();
+
+    // --- the project package (QBTDocumentPackage.cpp)
+    static const QString kPatchFileName;     // "Patch.zwnsx"
+    static const QString kHelpViewsFileName; // "HelpViews.json"
+    static const QString kGorvaneConfFileName; // "gorvane-project.conf"
+    // Largest files the reader takes; a larger one is unreadable.
+    static constexpr qint64 kMaxPatchFileSize = qint64(1) << 30;
+    static constexpr qint64 kMaxPackageJSONFileSize = qint64(16) << 20;
+    static constexpr qint64 kMaxLegacyAssetFileSize = qint64(256) << 20;
+
+    // Writes the package at `path`: a new package is written beside it and swapped in; on failure the
+    // old package stays as it was.
+    bool writeToPath(const QString& path, const QString& type, ZWSaveOperation operation, ZWError* error) override;
+    // Reads the package at `path`; on failure the document keeps what it had.
+    bool readFromPath(const QString& path, const QString& type, ZWError* error) override;
+    // Decodes the archive and, when a project graph came out, applies it; posts the loaded notification.
+    bool unarchiveAndApplyPatchData(const QByteArray& data, const QString& projectPath);
+    const ZWClassInfo* unarchiverCannotDecodeObjectOfClassName(ZWKeyedUnarchiver& unarchiver, const QString& className,
+                                                               const QStringList& classNames) override;
+    // Bytes the last successful save wrote into files (side files linked from the old package count nothing).
+    qint64 lastSaveBytesWritten() const { return m_lastSaveBytesWritten; }
 
     // --- revert
     bool revertToContentsOfPath(const QString& path, const QString& type, ZWError* error) override;
@@ -162,6 +192,13 @@ protected:
     virtual qint32 drawFromGenerator(qint32 low, qint32 high);
 
 private:
+    struct PackageFileRecord {
+        qint64 size = 0;
+        QByteArray sha1;
+    };
+    struct PackageReadState;
+    bool applyDecodedArchive(PackageReadState& state);
+
     void attachToGraph();
 
     std::shared_ptr<QBTAppPatch> m_appPatch;
@@ -178,8 +215,15 @@ private:
     bool m_notExportedYet = true;
     QString m_lastUnarchiveUnknownClass;
     QVariantMap m_exportSettings;
-    QVariantList m_customHelpViewDescs;
-    QVariantMap m_gorvaneConf;
+    QVariant m_customHelpViewDescs; // ordered JSON (ZWVariantWithOrderedJSON), or invalid
+    QVariant m_gorvaneConf;         // ordered JSON, or invalid
+    std::shared_ptr<QBTMobilePreviewConnector> m_mobilePreviewConnector;
+    // The package the records below describe: side files as last saved or read (by relative path),
+    // and files the reader could not use, which every save carries over unchanged.
+    QString m_recordedPackagePath;
+    QHash<QString, PackageFileRecord> m_packageFileRecords;
+    QStringList m_unusedPackageFiles;
+    qint64 m_lastSaveBytesWritten = 0;
 };
 
 // The name for a copy: trailing spaces and digits come off; the digits (in order) plus 1, or 2 when

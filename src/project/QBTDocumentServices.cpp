@@ -32,3 +32,21 @@ const QBTDocumentServices::ExportFontCheck& QBTDocumentServices::exportFontCheck
 {
     return fontCheck();
 }
+
+namespace {
+QBTDocumentServices::ProjectPluginLoader& pluginLoader()
+{
+    static QBTDocumentServices::ProjectPluginLoader loader;
+    return loader;
+}
+} // namespace
+
+void QBTDocumentServices::setProjectPluginLoader(ProjectPluginLoader loader)
+{
+    pluginLoader() = std::move(loader);
+}
+
+const QBTDocumentServices::ProjectPluginLoader& QBTDocumentServices::projectPluginLoader()
+{
+    return pluginLoader();
+}

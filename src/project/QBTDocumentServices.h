@@ -9,6 +9,7 @@
 #include <memory>
 
 class QBTFragment;
+struct ZWError;
 
 // What the document asks of the screen preview renderer: a pixel buffer of a screen laid out and
 // rendered in one format, no larger than the maximum size. The caller releases the buffer.
@@ -31,4 +32,20 @@ struct QBTDocumentServices {
     static const PreviewRendererFactory& previewRendererFactory();
     static void setExportFontCheck(ExportFontCheck check);
     static const ExportFontCheck& exportFontCheck();
+
+    // Loads the plug-ins of a project's own plug-in folder before its archive is decoded (the
+    // plug-in registry installs it; none installed: nothing is loaded).
+    using ProjectPluginLoader = std::function<bool(const QString& folder, ZWError* error)>;
+    static void setProjectPluginLoader(ProjectPluginLoader loader);
+    static const ProjectPluginLoader& projectPluginLoader();
+};
+
+// A plug-in instance of the project, as the package reader describes one whose plug-in is missing.
+class QBTPluginInstanceDescribing {
+public:
+    virtual ~QBTPluginInstanceDescribing() = default;
+    // The script the instance was saved with.
+    virtual QString savedPluginScript() const = 0;
+    // The plug-in, for the log ("(null)" when there is none).
+    virtual QString pluginDescription() const = 0;
 };

@@ -9,6 +9,7 @@
 #include "QBTElementTypes.h"
 #include "QBTHelpBubbleNode.h"
 #include "QBTLocalDataSheetNode.h"
+#include "QBTMobilePreviewConnector.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTScreenStylesNode.h"
 #include "QBTSheetRow.h"
@@ -21,6 +22,7 @@ void QBTProjectRegisterTypes()
     QBTElementsRegisterTypes();
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<QBTAppPatch>();
+    registry.registerClass<QBTMobilePreviewConnector>();
     registry.registerClass<QBTAppPatchRootNode>();
     registry.registerClass<QBTProjectNode>();
     registry.registerClass<QBTHelpBubbleNode>();

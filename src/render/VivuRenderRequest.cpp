@@ -50,21 +50,28 @@ VivuRenderOutcome VivuPerformRenderRequest(const VivuRenderRequest& request)
 
     ScreenLockScope lock(request.screenLock);
     if (!lock.locked()) {
-        ZWLog(QStringLiteral("** %s: render lock of patch '%@' not obtained, render skipped"), ZW_METHOD_NAME,
-              patch->name());
+        if (request.logsSkippedRender)
+            ZWLog(QStringLiteral("** %s: render lock of patch '%@' not obtained, render skipped"), ZW_METHOD_NAME,
+                  patch->name());
         return VivuRenderOutcome::SkippedLockBusy;
     }
     KMSurfaceAccessScope access;
     if (!access.granted()) {
-        ZWLog(QStringLiteral("** %s: unable to lock km context for render"), ZW_METHOD_NAME);
+        if (request.logsSkippedRender)
+            ZWLog(QStringLiteral("** %s: unable to lock km context for render"), ZW_METHOD_NAME);
         return VivuRenderOutcome::SkippedNoSurfaceAccess;
     }
 
     const TBNOutputPtr output =
         request.output ? request.output : patch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers);
     auto externalInputs = std::make_shared<TBNArrayListDictionary>();
-    if (request.backgroundImage.isValid())
-        externalInputs->setArrayListWithObject(request.backgroundImage, kVivuPatchPublishedInput_BackgroundImage);
+    QVariant backgroundImage = request.backgroundImage;
+    if (request.makeBackgroundImage) {
+        if (QVariant made = request.makeBackgroundImage(); made.isValid())
+            backgroundImage = std::move(made);
+    }
+    if (backgroundImage.isValid())
+        externalInputs->setArrayListWithObject(backgroundImage, kVivuPatchPublishedInput_BackgroundImage);
     const auto cleanupList = request.passCleanupList ? ZWMutableArray::create() : nullptr;
 
     for (const QRectF& region : request.tileRegions) {
@@ -79,6 +86,8 @@ VivuRenderOutcome VivuPerformRenderRequest(const VivuRenderRequest& request)
         TBNArrayListRelease(result);
     }
 
+    if (request.afterLastTile)
+        request.afterLastTile();
     patch->cleanupAfterEvalRender();
     if (cleanupList) {
         const auto pool = patch->surfacePool();

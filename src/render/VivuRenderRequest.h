@@ -40,6 +40,15 @@ struct VivuRenderRequest {
     std::function<void(const QRectF& region, const QVariant& tile)> receiveTile;
     // The preview renderer drops the patch's caches after the render.
     bool invalidateCachesAfterRender = false;
+    // Called once the lock, the surface access and the pool are held, before the first tile; a valid
+    // answer is the "backgroundImage" in place of backgroundImage (a background drawn with the rendering
+    // framework, which needs the access).
+    std::function<QVariant()> makeBackgroundImage;
+    // Called after the last tile, still inside the locks and before the patch's clean-up (which may
+    // purge its surface pool): the caller gives back here what it lent from the pool for the render.
+    std::function<void()> afterLastTile;
+    // Whether a skipped render is logged here; callers with messages of their own turn it off.
+    bool logsSkippedRender = true;
 };
 
 enum class VivuRenderOutcome {
@@ -55,11 +64,12 @@ enum class VivuRenderOutcome {
 // Performs a render request:
 //  1. takes the screen's render lock (when a screen is given), then the rendering framework's surface
 //     access for the thread and a pool for the thread;
-//  2. gives "backgroundImage" to the patch as an external input value;
+//  2. gives "backgroundImage" (or what makeBackgroundImage answers) to the patch as an external input
+//     value;
 //  3. evaluates the output once per tile with a context naming the tile ("requestedTileRegion"), the
 //     clean-up list ("surfaceCleanupStack", one for the whole render) and the extra keys, and hands each
 //     tile to receiveTile;
-//  4. after the last tile calls cleanupAfterEvalRender on the patch, gives every object left in the
+//  4. after the last tile calls afterLastTile, then cleanupAfterEvalRender on the patch, gives every object left in the
 //     clean-up list back to the patch's surface pool, and invalidates the caches when asked;
 //  5. releases pool, access and lock in reverse order.
 // Runs on the main thread.

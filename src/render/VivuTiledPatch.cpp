@@ -66,6 +66,8 @@ std::shared_ptr<VivuTiledPatch> VivuTiledPatch::createWithSuperpatch(const std::
     if (!container)
         ZWLog(QStringLiteral("** %s: superpatch doesn't have js container (%@)"), ZW_METHOD_NAME, superpatch);
     auto patch = std::make_shared<VivuTiledPatch>(superpatch->surfacePool(), container);
+    // A new sub-patch starts as long as its superpatch; a placed or decoded one keeps its own length.
+    patch->_storeTiming(superpatch->durationInFrames(), superpatch->framesPerSecond());
     patch->setSuperpatch(superpatch);
     return patch;
 }
@@ -103,7 +105,7 @@ std::shared_ptr<VivuTileRecords> VivuTiledPatch::tileRecords() const
 
 void VivuTiledPatch::takeValuesFromSuperpatch(const VivuTiledPatch& superpatch)
 {
-    _storeTiming(superpatch.durationInFrames(), superpatch.framesPerSecond());
+    _storeTiming(durationInFrames(), superpatch.framesPerSecond());
     _internalSetCanvasSize(superpatch.canvasSize());
     _updateValuesInJSEnv();
 }

@@ -594,6 +594,28 @@ void QBTFragment::_setOwnerInClipContainers(QBTFragment* newOwner)
     }
 }
 
+void QBTFragment::_setOwnerOfClipContainers(const QList<QBTClipContainerPtr>& containers, const ZWObjectPtr& owner)
+{
+    for (const QBTClipContainerPtr& container : containers) {
+        if (container)
+            container->setOwner(owner);
+    }
+}
+
+QList<QBTClipContainerPtr> QBTFragment::_copiesOfClipContainers(const QList<QBTClipContainerPtr>& containers,
+                                                                QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping)
+{
+    QList<QBTClipContainerPtr> copies;
+    for (const QBTClipContainerPtr& container : containers) {
+        auto copy = container ? std::dynamic_pointer_cast<QBTClipContainer>(container->copyObject()) : nullptr;
+        if (!copy)
+            continue;
+        copies.append(copy);
+        mapping.insert(container.get(), copy);
+    }
+    return copies;
+}
+
 // --- links between screens
 
 QSet<QBTFragment*> QBTFragment::linkedFragments() const

@@ -21,6 +21,7 @@
 #include <QVariantList>
 
 class QBTAppPatch;
+class QBTSheetRow;
 class QBTCustomInteractEventAction;
 class QBTFragment;
 class ZWNotification;
@@ -76,8 +77,8 @@ public:
     virtual bool supportsMasterScreenGuides() const { return true; }
     virtual bool canBeFilledOutByDataSheet() const { return false; }
     virtual bool canBeNavigatedBackTo() const { return false; }
-    virtual bool canAttachTapActionsToAnyElement() const { return false; }
-    virtual QVariant customTextColorUsedAsDefault() const { return {}; }
+    bool canAttachTapActionsToAnyElement() const override { return false; }
+    QVariant customTextColorUsedAsDefault() const override { return {}; }
     virtual ZWObjectPtr makeBackgroundShapeWithDefaultColor();
     virtual void applyClipsToPatch();
     // One layout pass for the format (QBTFragmentLayout.cpp): places every element of
@@ -269,6 +270,25 @@ public:
     QList<std::shared_ptr<QBTCustomInteractEventAction>> publishedCustomInteractEventActions() const override;
     void clearReferencesToProjectNode(const TBNNode& node) override;
 
+    // --- data-sheet values (QBTFragmentDataSheetValues.cpp)
+    // Fills each element of `objects` (other objects are passed over) from the row: an element shows the
+    // column its data linkage path names (its name when it has none), reaching into a "json" column with
+    // the rest of the path. A linked element whose column the row lacks (or with no row) shows empty
+    // text when column types are given. Answers false, with error 501 of kQBTFragmentErrorDomain for the
+    // first JSON text that does not parse; the other elements are filled all the same.
+    bool applyValuesFromSheetRow(const std::shared_ptr<QBTSheetRow>& row, const std::optional<QVariantMap>& columnTypes,
+                                 const QList<ZWObjectPtr>& objects, ZWError* error);
+    bool applyValuesFromSheetRow(const std::shared_ptr<QBTSheetRow>& row, const std::optional<QVariantMap>& columnTypes,
+                                 const QList<QBTClipBaseElementPtr>& elements, ZWError* error);
+    // The same with a row made of the project's data slots (each slot's value, or "<Value of NAME>").
+    virtual bool applyGlobalDataLinkageIfNeededToClips(const QList<QBTClipBaseElementPtr>& elements, ZWError* error);
+
+    // --- warnings met while the screen is in export
+    // Model operations that would tell the user of a problem while the screen is in export queue it here
+    // instead; the exporter takes them into its warnings when it leaves the screen's context.
+    void addExportWarning(const QString& warning) { m_pendingExportWarnings.append(warning); }
+    QStringList takeExportWarnings() override { return std::exchange(m_pendingExportWarnings, {}); }
+
     // --- copy and archive
     ZWObjectPtr copyObject() const override;
     void encodeWithCoder(ZWCoder& coder) const override;
@@ -279,6 +299,11 @@ protected:
     // decoding).
     virtual void setInitialState();
     void _setOwnerInClipContainers(QBTFragment* owner);
+    // Sets the owner (none clears it) of every container of the list.
+    static void _setOwnerOfClipContainers(const QList<QBTClipContainerPtr>& containers, const ZWObjectPtr& owner);
+    // A copy of every container that can be copied, in order, recording source -> copy in `mapping`.
+    static QList<QBTClipContainerPtr> _copiesOfClipContainers(const QList<QBTClipContainerPtr>& containers,
+                                                             QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping);
 
 private:
     void createDefaultPatch();
@@ -322,6 +347,7 @@ private:
     bool m_askUserAboutDefaultElementsOnOpen = false;
     QBTAppRootNodeTraits* m_overrideAppPatchRootNode = nullptr;
     std::optional<QSet<QBTFragment*>> m_backlinkedFragments;
+    QStringList m_pendingExportWarnings;
 
     std::unique_ptr<QBTPatchRenderLock> m_renderLock;
     QSet<const QBTClipBaseElement*> m_heldClips;

@@ -5,10 +5,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 
 class QBTDataSheetNode;
+class QBTSheetRow;
 class QBTFragment;
 class TBNNode;
 class VivuLayer;
@@ -101,4 +103,12 @@ class QBTMenuFormatting {
 public:
     virtual ~QBTMenuFormatting() = default;
     virtual quint64 menuFormat() const = 0;
+};
+
+// An element that takes further values from the row its screen is filled from, after its contents.
+class QBTSheetRowPropertyTaking {
+public:
+    virtual ~QBTSheetRowPropertyTaking() = default;
+    virtual void takePropertyValuesFromParentFragmentWithSheetRow(const std::shared_ptr<QBTSheetRow>& row,
+                                                                  const std::optional<QVariantMap>& columnTypes) = 0;
 };

@@ -20,29 +20,8 @@ namespace {
 const QString kStatusBarName = QStringLiteral("status bar");
 const QString kBackgroundShapeName = QStringLiteral("background shape");
 const QString kBackgroundGroupName = QStringLiteral("Background");
-const QString kShapeLayerName = QStringLiteral("Shape layer");
 const QString kGraphicClipClassName = QStringLiteral("QBTGraphicClip");
 const QString kClipContainerGroupsKey = QStringLiteral("QBT::clipContainerGroups");
-
-void pinToScreenEdges(QBTClipBaseElement& element, std::initializer_list<quint64> edges)
-{
-    for (const quint64 edge : edges)
-        element.addLayoutRule(QBTLayoutRule::layoutRuleForScreenEdge(edge));
-}
-
-// A shape layer holding one rectangle filled with the colour style (and the colour, when given).
-std::shared_ptr<VivuShapeLayer> makeShapeLayer(const QRectF& rect, const ZWColor& fill)
-{
-    auto layer = VivuLayer::create<VivuShapeLayer>(kShapeLayerName);
-    auto shape = std::make_shared<ZWStyledRect>();
-    shape->setKMRect(KMRectMake(rect.x(), rect.y(), rect.width(), rect.height()));
-    shape->setFillStyle(ZWStyledShape::FillColor);
-    if (fill.isValid())
-        shape->setFillColor(fill);
-    if (const auto node = layer->shapesNode())
-        node->setShapes({shape});
-    return layer;
-}
 
 } // namespace
 
@@ -53,10 +32,7 @@ QBTMenuFragment::QBTMenuFragment(const QString& name) : QBTFragment(name)
 
 QBTMenuFragment::~QBTMenuFragment()
 {
-    for (const QBTClipContainerPtr& container : std::as_const(m_clipContainers)) {
-        if (container)
-            container->setOwner(nullptr);
-    }
+    _setOwnerOfClipContainers(m_clipContainers, nullptr);
 }
 
 void QBTMenuFragment::defineProperties(ZWClassInfo& info)
@@ -110,7 +86,7 @@ QBTSingleClipContainerPtr QBTMenuFragment::makeStatusBarClipContainer()
     container->setName(kStatusBarName);
     container->setProtectedFromDelete(true);
     container->setHiddenFromUIEditing(true);
-    pinToScreenEdges(*statusBar, {QBTLayoutEdgeTop, QBTLayoutEdgeLeft, QBTLayoutEdgeRight});
+    QBTPinClipToScreenEdges(*statusBar, {QBTLayoutEdgeTop, QBTLayoutEdgeLeft, QBTLayoutEdgeRight});
     return container;
 }
 
@@ -141,9 +117,9 @@ void QBTMenuFragment::makeDefaultClipContainers()
     background->setHiddenFromUIEditing(true);
     applyClipsToPatch();
     if (const QBTClipBaseElementPtr element = background->clip()) {
-        pinToScreenEdges(*element, {QBTLayoutEdgeLeft, QBTLayoutEdgeRight, QBTLayoutEdgeTop, QBTLayoutEdgeBottom});
+        QBTPinClipToScreenEdges(*element, {QBTLayoutEdgeLeft, QBTLayoutEdgeRight, QBTLayoutEdgeTop, QBTLayoutEdgeBottom});
         // The tab-bar layout sizes the rectangle with the element and colours it.
-        element->addContentLayers({makeShapeLayer(QRectF(), ZWColor())}, 1);
+        element->addContentLayers({QBTMakeBackgroundShapeLayer(QRectF(), ZWColor())}, 1);
     }
 }
 
@@ -155,9 +131,9 @@ ZWObjectPtr QBTMenuFragment::makeBackgroundShapeWithDefaultColor()
     background->setLockedByUser(true);
     applyClipsToPatch();
     if (const QBTClipBaseElementPtr element = background->clip()) {
-        pinToScreenEdges(*element, {QBTLayoutEdgeLeft, QBTLayoutEdgeRight, QBTLayoutEdgeTop, QBTLayoutEdgeBottom});
+        QBTPinClipToScreenEdges(*element, {QBTLayoutEdgeLeft, QBTLayoutEdgeRight, QBTLayoutEdgeTop, QBTLayoutEdgeBottom});
         const QSizeF resolution = QBTMobileScreenFormatResolutionInPixels(screenFormatInEditing());
-        element->addContentLayers({makeShapeLayer(QRectF(QPointF(0, 0), resolution),
+        element->addContentLayers({QBTMakeBackgroundShapeLayer(QRectF(QPointF(0, 0), resolution),
                                                   usesDarkBackground() ? ZWColor::black() : ZWColor::white())},
                                   1);
     }
@@ -220,11 +196,7 @@ void QBTMenuFragment::contentsDidChangeForClipContainerGroups()
 
 void QBTMenuFragment::setOwnerOfClipContainers()
 {
-    const ZWObjectPtr self = selfObject();
-    for (const QBTClipContainerPtr& container : std::as_const(m_clipContainers)) {
-        if (container)
-            container->setOwner(self);
-    }
+    _setOwnerOfClipContainers(m_clipContainers, selfObject());
 }
 
 void QBTMenuFragment::applyClipsToPatch()
@@ -246,18 +218,8 @@ void QBTMenuFragment::applyClipsToPatch()
 void QBTMenuFragment::_setClipContainers(const QList<QBTClipContainerPtr>& containers,
                                          QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping)
 {
-    for (const QBTClipContainerPtr& container : std::as_const(m_clipContainers)) {
-        if (container)
-            container->setOwner(nullptr);
-    }
-    m_clipContainers.clear();
-    for (const QBTClipContainerPtr& container : containers) {
-        auto copy = container ? std::dynamic_pointer_cast<QBTClipContainer>(container->copyObject()) : nullptr;
-        if (!copy)
-            continue;
-        m_clipContainers.append(copy);
-        mapping.insert(container.get(), copy);
-    }
+    _setOwnerOfClipContainers(m_clipContainers, nullptr);
+    m_clipContainers = _copiesOfClipContainers(containers, mapping);
     setOwnerOfClipContainers();
     clipContainersDidChange();
     applyClipsToPatch();

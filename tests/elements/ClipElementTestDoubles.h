@@ -193,8 +193,12 @@ public:
     QSet<const QBTClipBaseElement*> heldClips;
     QStringList containerNames;
     QBTMobileScreenFormat formatInEditing = 0;
+    bool tapActionsOnAnyElement = false;
+    QVariant defaultTextColor; // a ZWColor, or none
 
     QString fragmentName() const override { return name; }
+    bool canAttachTapActionsToAnyElement() const override { return tapActionsOnAnyElement; }
+    QVariant customTextColorUsedAsDefault() const override { return defaultTextColor; }
     QBTMobileScreenFormat screenFormatInEditing() const override { return formatInEditing; }
     QBTAppRootNodeTraits* overrideAppPatchRootNode() const override { return overrideRoot; }
     QBTAppPatchTraits* appPatch() const override;

@@ -92,6 +92,7 @@ TEST(PropertyTableArchive, AValueOfTheWrongKindKeepsTheDefault)
                              "VivuTiledPatch.durationInFrames", "VivuTiledPatch.controlEvents",
                              "VivuLayerTransformNode.scaleX", "VivuLayerTransformNode.scriptParameters",
                              "VivuLayerTransformNode.controllingLayer", "VivuTorvixCompNode.opacity",
-                             "VivuTorvixCompNode.renderTree", "VivuElementCompNode.element"})
+                             "VivuTorvixCompNode.renderTree", "VivuElementCompNode.element",
+                             "QBTTextClipBase.kerningInPoints", "QBTEditableTextClipBase.placeholderText"})
         EXPECT_TRUE(checked.contains(QString::fromLatin1(what))) << what;
 }

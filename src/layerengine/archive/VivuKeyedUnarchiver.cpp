@@ -4,6 +4,8 @@
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 
+#include <QCryptographicHash>
+
 VivuKeyedUnarchiver::VivuKeyedUnarchiver(const QByteArray& data, ZWObject* project, const QString& projectPath)
     : ZWKeyedUnarchiver(data), m_project(project), m_projectPath(projectPath)
 {
@@ -42,8 +44,11 @@ QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& 
     bool isDir = false;
     if (safe) {
         ZWError error;
-        if (std::optional<QByteArray> data = ZWReadConfinedFile(m_projectPath, relative, kMaxProjectFileSize, &error))
+        if (std::optional<QByteArray> data = ZWReadConfinedFile(m_projectPath, relative, kMaxProjectFileSize, &error)) {
+            m_projectFilesRead.insert(relative,
+                                      {data->size(), QCryptographicHash::hash(*data, QCryptographicHash::Sha1)});
             return *data;
+        }
         isDir = error.userInfo.value(QStringLiteral("isDirectory")).toBool();
         if (!error.userInfo.value(QStringLiteral("notFound")).toBool() && !isDir)
             ZWLog(QStringLiteral("** in-project file '%@' not read: %@"), path, error.description);

@@ -4,6 +4,7 @@
 
 #include "ZWKeyedUnarchiver.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -19,6 +20,12 @@
 // that leads outside the package (or nowhere) through a symbolic link, and anything that is not a
 // regular file of at most kMaxProjectFileSize bytes (a pipe, a device, a huge or sparse file) are
 // treated like a missing file, with a log line saying why.
+// A side file as the unarchiver read it from the package.
+struct VivuProjectFileRecord {
+    qint64 size = 0;
+    QByteArray sha1;
+};
+
 class VivuKeyedUnarchiver : public ZWKeyedUnarchiver {
 public:
     static constexpr qint64 kMaxProjectFileSize = qint64(1) << 30;
@@ -45,6 +52,9 @@ public:
     const QStringList& knownMissingPluginIds() const { return m_knownMissingPluginIds; }
     const QList<ZWObjectPtr>& projectObjectsInInvalidStateFromMissingPlugin() const { return m_invalidObjects; }
 
+    // The side files read from the package, by path relative to it, with their size and SHA-1.
+    const QHash<QString, VivuProjectFileRecord>& projectFilesRead() const { return m_projectFilesRead; }
+
 private:
     ZWObject* m_project;
     QString m_projectPath;
@@ -53,4 +63,5 @@ private:
     QSet<const ZWObject*> m_invalidObjectSet;
     QStringList m_knownMissingPluginIds;
     QSet<QString> m_knownMissingPluginIdSet;
+    QHash<QString, VivuProjectFileRecord> m_projectFilesRead;
 };

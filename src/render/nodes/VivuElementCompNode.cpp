@@ -63,13 +63,25 @@ void VivuElementCompNode::setNeedsRender()
 
 QRectF VivuElementCompNode::regionOfDefinition() const
 {
-    if (VivuNode* node = compositedLayersNode())
-        return node->regionOfDefinition();
+    // The element's tiles show its layers over what lies below it: a tile that misses the layers still
+    // shows the background. A negative size stands for no bounds.
+    const QRectF unbounded(0, 0, -1, -1);
     const TBNInputPtr input = primeInput();
     const TBNOutputPtr below = input ? input->connectedOutput() : nullptr;
-    if (auto* node = below ? dynamic_cast<VivuNode*>(below->owner()) : nullptr)
-        return node->regionOfDefinition();
-    return QRectF(0, 0, -1, -1);
+    auto* belowNode = below ? dynamic_cast<VivuNode*>(below->owner()) : nullptr;
+    VivuNode* layers = compositedLayersNode();
+    if (!layers)
+        return belowNode ? belowNode->regionOfDefinition() : unbounded;
+    const QRectF own = layers->regionOfDefinition();
+    if (!belowNode)
+        return own;
+    const QRectF background = belowNode->regionOfDefinition();
+    const auto bounded = [](const QRectF& r) { return r.width() >= 0 && r.height() >= 0; };
+    if (!bounded(own) || !bounded(background))
+        return unbounded;
+    if (own.isEmpty())
+        return background;
+    return background.isEmpty() ? own : own.united(background);
 }
 
 QVariant VivuElementCompNode::transparentBackground()

@@ -355,3 +355,27 @@ TEST(ElementCompositing, ClipNodeGivesBackOnlyWhatItsOwnEvaluationBorrowed)
     pool->returnSurfaceToPool(VivuSurfaceOfTileObject(tile));
     pool->returnSurfaceToPool(outerSurface);
 }
+
+// The top element lies wholly outside the canvas (a scrolling screen's element below the fold): what lies
+// below it still shows, in the first render and in renders that remember their tiles; moving the element
+// back in shows it again.
+TEST(ElementCompositing, AnElementOutsideTheCanvasShowsWhatLiesBelow)
+{
+    for (const bool clipNodes : {true, false}) {
+        SCOPED_TRACE(clipNodes ? "app element node" : "plain element node");
+        LayeredScreen s(0, clipNodes);
+        s.red->transform()->setCenterPoint(QPointF(300, 300));
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto picture = s.render();
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(pixelAt(*picture, 30, 30), kBackdrop);
+            EXPECT_EQ(pixelAt(*picture, 100, 70), kBackdrop);
+        }
+        s.red->transform()->setCenterPoint(QPointF(30, 30));
+        s.card->setLayerCompNeedsRender(); // as the document marks the stack after an edit
+        const auto picture = s.render();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(pixelAt(*picture, 30, 30), kRed);
+        EXPECT_EQ(pixelAt(*picture, 100, 70), kBackdrop);
+    }
+}

@@ -39,6 +39,7 @@ typedef struct CGFunctionCallbacks {
 extern const CGPoint CGPointZero;
 extern const CGAffineTransform CGAffineTransformIdentity;
 CGPoint CGPointMake(CGFloat x, CGFloat y);
+CGSize CGSizeMake(CGFloat width, CGFloat height);
 CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty);
 CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty);
 CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, CGFloat angle);

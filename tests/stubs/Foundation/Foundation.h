@@ -192,4 +192,6 @@ extern NSExceptionName const NSGenericException;
 - (void)removeObserver:(id)observer name:(NSNotificationName)name object:(id)object;
 @end
 
+#import <Foundation/NSNumber.h>
+
 #endif

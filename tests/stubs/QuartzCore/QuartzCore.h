@@ -4,9 +4,15 @@
 
 #import <Foundation/Foundation.h>
 
+typedef struct CGColor *CGColorRef;
+
 @interface CALayer : NSObject
 @property (strong) id contents;
 @property CGRect frame;
+@property float shadowOpacity;
+@property CGColorRef shadowColor;
+@property CGFloat shadowRadius;
+@property CGSize shadowOffset;
 @end
 
 @interface CATransaction : NSObject

@@ -179,4 +179,6 @@ enum { UIAlertActionStyleDefault = 0, UIAlertActionStyleCancel, UIAlertActionSty
 
 extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 
+#import <UIKit/UIKitText.h>
+
 #endif

@@ -268,6 +268,14 @@ public:
     }
 };
 
+PLINTH_RECORDING_HOOK(QBTWatchKitElementHook) {
+public:
+    std::optional<QVariantMap> exportForWatchKitWithExporter(QBTAppExporter* exporter, const QString& appPath) override
+    {
+        return mapAnswer(record(QStringLiteral("exportForWatchKitWithExporter"), exporter, {appPath}));
+    }
+};
+
 PLINTH_RECORDING_HOOK(QBTIOSDataCollectionHook) {
 public:
     std::optional<QString> dataCollectionExpressionForIOSControlWithExporter(QBTAppExporter* exporter,
@@ -464,7 +472,7 @@ using PlinthRecordingElement = PlinthRecordingElementWith<
     QBTIOSColorUpdateHook, QBTIOSContentUpdateHook, QBTIOSLinkedDataSlotsHook, QBTIOSContentFilteringHook,
     QBTIOSDynamicLoadHook, QBTIOSDataSlotUpdateHook, QBTIOSSaveContentHook, QBTIOSModuleImportsHook,
     QBTIOSTextUpdateHook, QBTIOSNestedViewInitHook, QBTIOSLayoutRepositionHook, QBTIOSSaveValuesToDataSheetHook,
-    QBTIOSDataCollectionHook, QBTIOSDataClearingHook, QBTAndroidPreflightHook, QBTAndroidStandardWidgetHook,
+    QBTWatchKitElementHook, QBTIOSDataCollectionHook, QBTIOSDataClearingHook, QBTAndroidPreflightHook, QBTAndroidStandardWidgetHook,
     QBTAndroidCustomViewInitHook, QBTAndroidCustomViewLayoutXMLAttrsHook, QBTAndroidTakeValuesFromDataSheetHook,
     QBTAndroidSaveValuesToDataSheetHook, QBTAndroidColorUpdateHook, QBTAndroidContentUpdateHook,
     QBTAndroidLinkedDataSlotsHook, QBTAndroidContentFilteringHook, QBTAndroidDataSlotUpdateHook,

@@ -1,0 +1,237 @@
+// Project package speed: saving and reopening a project of 5,000 buttons on 50 screens, against
+// libplist alone parsing the same archive bytes, writing them back as XML into a file (flushed, as
+// the package writer flushes) and reading that file, in the same run. Target: save + open within 5x
+// the baseline. Encoding, writing, reading and decoding the archive are shown apart:
+//
+//   bench_package --benchmark_repetitions=5
+//
+// A second save after one change of a project holding 300 pictures of about 1 MB (data-sheet
+// pictures, written as side files) hard-links the unchanged pictures from the old package; the bytes
+// that save writes are printed as a share of the first save's (target: at most 5 %).
+
+#include "PlinthBenchReporter.h"
+#include "QBTAppPatch.h"
+#include "QBTButtonClip.h"
+#include "QBTSingleClipContainer.h"
+#include "QBTDataSheetNode.h"
+#include "QBTDocument.h"
+#include "QBTDocumentAsset.h"
+#include "QBTMenuFragment.h"
+#include "QBTPackageWriter.h"
+#include "QBTScreenTypes.h"
+#include "QBTSheetRow.h"
+#include "VivuKeyedArchiver.h"
+#include "VivuKeyedUnarchiver.h"
+#include "ZWPathConfinement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kScreens = 50;
+// 100 per screen; PLINTH_BENCH_PACKAGE_ELEMENTS sets another count per screen for a quicker run.
+int elementsPerScreen()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("PLINTH_BENCH_PACKAGE_ELEMENTS", &ok);
+    return ok && count > 0 ? count : 100;
+}
+constexpr int kPictures = 300;
+
+double g_firstSaveBytes = 0;
+double g_secondSaveBytes = 0;
+
+QTemporaryDir& workFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::unique_ptr<QBTDocument> g_project;
+
+QBTDocument& project()
+{
+    if (!g_project) {
+        g_project = [] {
+        QBTScreensRegisterTypes();
+        QBTAppPatch::setStartScreenMaker(nullptr);
+        auto d = std::make_unique<QBTDocument>();
+        for (int s = 0; s < kScreens; ++s) {
+            auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Screen %1").arg(s));
+            screen->makeDefaultClipContainers();
+            for (int e = 0; e < elementsPerScreen(); ++e)
+                screen->addClipContainer(QBTClipContainer::create<QBTSingleClipContainer>(
+                    QStringLiteral("button %1").arg(e), &QBTButtonClip::staticClassInfo()));
+            d->appPatch()->addNode(screen);
+        }
+        return d;
+        }();
+    }
+    return *g_project;
+}
+
+QString packagePath()
+{
+    return workFolder().path() + QStringLiteral("/Bench.plinth");
+}
+
+QByteArray encodeArchive(QBTDocument& doc)
+{
+    VivuKeyedArchiver archiver(&doc, packagePath());
+    archiver.encodeObject(doc.appPatchPtr(), QStringLiteral("QBTDocument::appPatch"));
+    archiver.finishEncoding();
+    return archiver.encodedData();
+}
+
+void PackageSaveAndOpen(benchmark::State& state)
+{
+    QBTDocument& doc = project();
+    for (auto _ : state) {
+        if (!doc.writeToPath(packagePath(), QString(), ZWSaveOperation::Save, nullptr))
+            state.SkipWithError("the save failed");
+        QBTDocument read;
+        if (!read.readFromPath(packagePath(), QString(), nullptr) || read.appPatch()->fragments().size() != kScreens)
+            state.SkipWithError("the package did not read back");
+    }
+    state.counters["bytes"] = double(QFileInfo(packagePath() + QStringLiteral("/Patch.zwnsx")).size());
+}
+
+void PackageEncode(benchmark::State& state)
+{
+    QBTDocument& doc = project();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeArchive(doc));
+}
+
+void PackageWrite(benchmark::State& state)
+{
+    const QByteArray data = encodeArchive(project());
+    for (auto _ : state) {
+        QBTPackageWriter writer(packagePath());
+        if (!writer.begin(nullptr) || !writer.writeFile(QStringLiteral("Patch.zwnsx"), data, nullptr) || !writer.commit(nullptr))
+            state.SkipWithError("the write failed");
+    }
+}
+
+void PackageRead(benchmark::State& state)
+{
+    project().writeToPath(packagePath(), QString(), ZWSaveOperation::Save, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZWReadConfinedFile(packagePath(), QStringLiteral("Patch.zwnsx"), QBTDocument::kMaxPatchFileSize));
+}
+
+void PackageDecode(benchmark::State& state)
+{
+    QBTDocument& doc = project();
+    const QByteArray data = encodeArchive(doc);
+    for (auto _ : state) {
+        VivuKeyedUnarchiver unarchiver(data, &doc, packagePath());
+        benchmark::DoNotOptimize(unarchiver.decodeObjectOfKind(QStringLiteral("QBTDocument::appPatch"),
+                                                               QBTAppPatch::staticClassInfo()));
+    }
+}
+
+void LibplistParseWriteRead(benchmark::State& state)
+{
+    const QByteArray data = encodeArchive(project());
+    const QByteArray file = QFile::encodeName(workFolder().path() + QStringLiteral("/baseline.plist"));
+    for (auto _ : state) {
+        plist_t tree = nullptr;
+        plist_from_xml(data.constData(), uint32_t(data.size()), &tree);
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(tree, &xml, &length);
+        plist_free(tree);
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && ::write(fd, xml, length) == ssize_t(length) && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        plist_to_xml_free(xml);
+        QFile in(QFile::decodeName(file));
+        if (!written || !in.open(QIODevice::ReadOnly))
+            state.SkipWithError("the baseline file could not be written");
+        const QByteArray back = in.readAll();
+        plist_t again = nullptr;
+        plist_from_xml(back.constData(), uint32_t(back.size()), &again);
+        if (!again)
+            state.SkipWithError("the baseline did not parse");
+        plist_free(again);
+    }
+}
+
+// A project of pictures saved twice, with one change between the saves.
+void PictureResave(benchmark::State& state)
+{
+    QBTScreensRegisterTypes();
+    QBTDocument doc;
+    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Photos"));
+    QRandomGenerator random(7);
+    for (int i = 0; i < kPictures; ++i) {
+        QImage image(512, 512, QImage::Format_ARGB32); // noise: its PNG stays about 1 MB
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = random.generate();
+        }
+        sheet->addSheetRow(std::make_shared<QBTSheetRow>(QVariantMap{{QStringLiteral("photo"), image}}));
+    }
+    doc.appPatch()->addNode(sheet);
+    auto note = std::make_shared<QBTDocumentAsset>();
+    note->setDocumentAssetType(VivuDocumentAssetTypeText);
+    doc.addDocumentAsset(note);
+    const QString path = workFolder().path() + QStringLiteral("/Pictures.plinth");
+    int round = 0;
+    for (auto _ : state) {
+        QDir(path).removeRecursively();
+        note->setAssetValue(QStringLiteral("first %1").arg(round));
+        if (!doc.writeToPath(path, QString(), ZWSaveOperation::SaveAs, nullptr))
+            state.SkipWithError("the first save failed");
+        g_firstSaveBytes = double(doc.lastSaveBytesWritten());
+        note->setAssetValue(QStringLiteral("changed %1").arg(round++));
+        if (!doc.writeToPath(path, QString(), ZWSaveOperation::Save, nullptr))
+            state.SkipWithError("the second save failed");
+        g_secondSaveBytes = double(doc.lastSaveBytesWritten());
+    }
+    state.counters["first_save_bytes"] = g_firstSaveBytes;
+    state.counters["second_save_bytes"] = g_secondSaveBytes;
+}
+
+BENCHMARK(PackageSaveAndOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(PackageEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(PackageWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(PackageRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(PackageDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibplistParseWriteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(PictureResave)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void printSummary(const PlinthBenchReporter& reporter)
+{
+    const double package = reporter.realTime("PackageSaveAndOpen");
+    const double baseline = reporter.realTime("LibplistParseWriteRead");
+    if (reporter.contains("PackageSaveAndOpen") && baseline > 0)
+        std::printf("package save + open / libplist parse + write + read: %.2fx (target: at most 5x)\n", package / baseline);
+    if (g_firstSaveBytes > 0)
+        std::printf("second save after one change wrote %.0f of %.0f bytes: %.2f %% (target: at most 5 %%)\n",
+                    g_secondSaveBytes, g_firstSaveBytes, 100.0 * g_secondSaveBytes / g_firstSaveBytes);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    PlinthBenchOptions options;
+    options.tearDown = [] { g_project.reset(); };
+    return PlinthBenchMain(argc, argv, printSummary, options);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+#include <memory>
+
+class QBTSequenceTimelineEvent;
+
+// What a timeline view reads of the object it shows: a layer patch, or a screen whose pages run along
+// a timeline. Frames count from 0.
+class QBTTimelineViewing {
+public:
+    virtual ~QBTTimelineViewing() = default;
+
+    // The number of frames (pages) the timeline spans.
+    virtual qint64 durationInFrames() const = 0;
+    // How much wider than usual the frame is drawn; at least 1.
+    virtual double widthScaleAtTimelineFrame(qint64 frame) const = 0;
+    // The markers at the frame; never empty.
+    virtual QList<std::shared_ptr<QBTSequenceTimelineEvent>> controlEventsAtTimelineFrame(qint64 frame) const = 0;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ZWError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The file operations of one package save, each of which a test can make fail.
+enum class QBTPackageFileStep {
+    MakeFolder, // the new package folder, or a folder inside it
+    WriteFile,  // writing a file's bytes
+    LinkFile,   // hard-linking a file of the old package (a failure falls back to writing a copy)
+    Flush,      // forcing a file or folder to the disk
+    Exchange,   // swapping the new package with the old one in one step (a failure falls back to renames)
+    Rename,     // a rename of the fallback swap
+    RemoveOld,  // removing the old package after the swap (a failure is only logged)
+};
+
+// Saves a package folder without ever leaving a half-written one behind: every file goes into a new
+// folder beside the package (same parent, unique name), is flushed to the disk, and the new folder
+// then takes the package's place atomically (renameat2 with RENAME_EXCHANGE; where the file system
+// cannot exchange, the old package is renamed aside, the new one into place, and the old one renamed
+// back when that fails). The old package is removed last; failing to remove it is only logged.
+//
+// Until commit() succeeds the package is untouched; a writer destroyed before that removes its new
+// folder. Relative paths are checked with ZWIsSafeRelativePath; the new folder is the writer's own,
+// so nothing inside it can lead elsewhere.
+class QBTPackageWriter {
+public:
+    enum ErrorCode { PackageWriteError = 8101, PackageSwapError = 8102 };
+
+    // Answers false to make the step fail (tests). `relativePath` is the file's path inside the new
+    // package, or empty for steps on the package itself.
+    using FaultHook = std::function<bool(QBTPackageFileStep step, const QString& relativePath)>;
+    static void setFaultHookForTesting(FaultHook hook);
+
+    explicit QBTPackageWriter(QString packagePath);
+    ~QBTPackageWriter();
+    QBTPackageWriter(const QBTPackageWriter&) = delete;
+    QBTPackageWriter& operator=(const QBTPackageWriter&) = delete;
+
+    QString packagePath() const { return m_packagePath; }
+    QString newFolderPath() const { return m_newFolder; }
+
+    // Creates the new folder beside the package.
+    bool begin(ZWError* error);
+    // Writes a file into the new package (parent folders are made) and flushes it.
+    bool writeFile(const QString& relativePath, const QByteArray& data, ZWError* error);
+    // Hard-links `sourcePath` into the new package; where linking fails, copies it (read whole and
+    // written; at most `maxCopySize` bytes). The caller has confined `sourcePath`.
+    bool linkOrCopyFile(const QString& relativePath, const QString& sourcePath, qint64 maxCopySize, ZWError* error);
+    // Flushes the new package's folders, swaps it in and removes the old package.
+    bool commit(ZWError* error);
+
+    // Bytes written into files (links count nothing).
+    qint64 bytesWritten() const { return m_bytesWritten; }
+
+private:
+    bool fail(ZWError* error, int code, const QString& text);
+    // Checks the path and makes its parent folders in the new package.
+    bool prepareTarget(const QString& relativePath, ZWError* error);
+    bool makeParents(const QString& relativePath, ZWError* error);
+    bool flushFolder(const QString& path, const QString& relativePath, ZWError* error);
+    bool swapIn(ZWError* error, QString* oldContentsPath);
+    void discard();
+
+    QString m_packagePath;
+    QString m_newFolder;
+    QStringList m_folders; // made inside the new package, relative, in the order made
+    qint64 m_bytesWritten = 0;
+    bool m_committed = false;
+};

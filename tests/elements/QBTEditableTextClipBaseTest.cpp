@@ -1,0 +1,426 @@
+#include "PixelTestSupport.h"
+#include "PlinthArchiveTestSupport.h"
+#include "PlinthMemoryCoder.h"
+#include "PlinthOracles.h"
+#include "PlinthTestSupport.h"
+#include "QBTCodeGenHelpers.h"
+#include "QBTDataSlotNode.h"
+#include "QBTEditableTextClipBase.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTTextStyleDescriptor.h"
+#include "TBNMutablePatch.h"
+#include "TextClipTestSupport.h"
+#include "VivuLayerTransformNode.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
+#include "ZWKeyedUnarchiver.h"
+#include "ZWLog.h"
+#include "ZWStyledRect.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A code without a size: one pixel per point.
+constexpr QBTMobileScreenFormat kOnePixelPerPoint = 999;
+
+class EditableTextClip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlinthTestUseProjectFonts();
+        registerTextClipTestTypes();
+        stage.graph->root->colors[0] = ZWColor::colorWithRGBA(1, 0, 0, 1);
+        stage.graph->root->body = std::make_shared<QBTTextStyleDescriptor>();
+    }
+
+    ElementStage stage{QSizeF(400, 300)};
+
+    QBTEditableTextClipBasePtr placedField(const QString& name = QStringLiteral("Name field"))
+    {
+        return stage.place<QBTEditableTextClipBase>(name, QRectF(20, 20, 160, 40));
+    }
+    static void layOut(QBTEditableTextClipBase& field, const QRectF& frame)
+    {
+        field.applySuggestedLayoutSize(frame.size(), kOnePixelPerPoint);
+        field.applyLayoutFrame(frame);
+    }
+};
+
+QStringList layerNames(const QBTClipBaseElement& element)
+{
+    QStringList names;
+    for (const VivuLayerPtr& layer : element.subpatch()->layers())
+        names.append(layer->name());
+    return names;
+}
+
+VivuLayerTransformNode* transformOf(const VivuLayerPtr& layer)
+{
+    return dynamic_cast<VivuLayerTransformNode*>(layer->transformNode().get());
+}
+
+ZWStyledRectPtr boxShape(const QBTEditableTextClipBase& field)
+{
+    return std::dynamic_pointer_cast<ZWStyledRect>(field._contentLayer()->shapesNode()->shapes().value(0));
+}
+
+} // namespace
+
+TEST_F(EditableTextClip, ANewElementHasABoxAnEmptyPlaceholderAndThreeLayers)
+{
+    const auto field = placedField();
+    EXPECT_TRUE(field->drawsBackground());
+    EXPECT_FALSE(field->autoCorrectionDisabled());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral(""));
+    EXPECT_FALSE(field->placeholderText().isNull());
+    EXPECT_EQ(field->baseFontSizeInPoints(), 8.0);
+    EXPECT_FALSE(field->useCustomTextStyle());
+    EXPECT_EQ(field->clipColorType(), quint64(QBTClipColorTypeBaseText));
+    EXPECT_TRUE(field->hasDefaultTouchInteractions());
+    EXPECT_EQ(field->dataCollectionTypeId(), QStringLiteral("text"));
+    EXPECT_EQ(layerNames(*field), (QStringList{"text", "placeholder", "shape"}));
+    EXPECT_EQ(field->textLayer()->name(), QStringLiteral("text"));
+    EXPECT_EQ(field->placeholderNode()->text(), QStringLiteral(""));
+
+    field->setPlaceholderText(QString());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral(""));
+    field->setPlaceholderText(QStringLiteral("Your name"));
+    EXPECT_EQ(field->placeholderNode()->text(), QStringLiteral("Your name"));
+
+    // A design-time data-sheet value shows as the placeholder.
+    EXPECT_TRUE(field->takeContentsFromDataLinkageValue(QStringLiteral("Ada"), QString()));
+    EXPECT_EQ(field->placeholderNode()->text(), QStringLiteral("Ada"));
+    EXPECT_EQ(field->textNode()->text(), QStringLiteral(" "));
+
+    // An emptied sub-patch is filled again when the text layer is asked for.
+    for (const VivuLayerPtr& layer : field->subpatch()->layers())
+        field->subpatch()->removeLayer(layer);
+    ZWLogCapture log;
+    EXPECT_TRUE(field->textLayer());
+    EXPECT_EQ(log.count(QStringLiteral("no text layer")), 1);
+    EXPECT_EQ(layerNames(*field), (QStringList{"text", "placeholder", "shape"}));
+}
+
+TEST_F(EditableTextClip, DecodesOlderLayerSetsAndMissingFlags)
+{
+    const auto source = placedField();
+    source->setDrawsBackground(false);
+    source->setPlaceholderText(QStringLiteral("Email"));
+    source->setSavesContentToDataSlot(true);
+    source->textNode()->setText(QStringLiteral("typed"));
+    const QVariantMap archive = PlinthMemoryCoder::archive(source);
+    EXPECT_FALSE(archive.value(QStringLiteral("QBT::drawsBackground")).toBool());
+
+    const auto decode = [](const QVariantMap& map) {
+        return std::dynamic_pointer_cast<QBTEditableTextClipBase>(PlinthMemoryCoder::unarchive(map));
+    };
+    const auto plain = decode(archive);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->drawsBackground());
+    EXPECT_TRUE(plain->savesContentToDataSlot());
+    EXPECT_EQ(plain->placeholderText(), QStringLiteral("Email"));
+    EXPECT_EQ(plain->textNode()->text(), QStringLiteral("typed"));
+
+    QVariantMap noFlag = archive;
+    noFlag.remove(QStringLiteral("QBT::drawsBackground"));
+    EXPECT_TRUE(decode(noFlag)->drawsBackground());
+
+    QVariantMap noPlaceholderText = archive;
+    noPlaceholderText.remove(QStringLiteral("QBT::placeholderText"));
+    EXPECT_EQ(decode(noPlaceholderText)->placeholderText(), QStringLiteral(""));
+
+    // An older layer set without a placeholder: fresh layers, the old text dropped.
+    source->subpatch()->removeLayer(source->placeholderLayer());
+    ASSERT_EQ(layerNames(*source), (QStringList{"text", "shape"}));
+    const auto older = decode(PlinthMemoryCoder::archive(source));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(layerNames(*older), (QStringList{"text", "placeholder", "shape"}));
+    EXPECT_EQ(older->textNode()->text(), QStringLiteral(" "));
+    EXPECT_EQ(older->placeholderNode()->text(), QStringLiteral("Email"));
+}
+
+TEST_F(EditableTextClip, TheUIFrameworkStyleDrawsAnUnderlineInTheTextColour)
+{
+    const auto field = placedField();
+    field->setUsesReactUIFrameworkStyle(true);
+    EXPECT_FALSE(field->drawsBackground());
+    EXPECT_TRUE(field->storedDrawsBackground());
+    EXPECT_TRUE(PlinthMemoryCoder::archive(field).value(QStringLiteral("QBT::drawsBackground")).toBool());
+    // A copy stores what the getter answers.
+    const auto copy = std::dynamic_pointer_cast<QBTEditableTextClipBase>(field->copyObject());
+    EXPECT_FALSE(copy->storedDrawsBackground());
+
+    const QRectF frame(20, 30, 160, 40);
+    layOut(*field, frame);
+    const ZWStyledRectPtr line = boxShape(*field);
+    ASSERT_TRUE(line);
+    const KMRect rect = line->kmRect();
+    EXPECT_EQ(QRectF(rect.x, rect.y, rect.w, rect.h), QRectF(20, 0, 160, 0.1));
+    EXPECT_EQ(line->strokeWidth(), 1.7);
+    EXPECT_EQ(line->strokeStyle(), quint64(ZWStyledShape::StrokeSolid));
+    EXPECT_EQ(line->strokeColor(), ZWColor::colorWithRGBA(1, 0, 0, 1)); // the text's colour
+    EXPECT_EQ(line->fillStyle(), quint64(ZWStyledShape::FillNone));
+    EXPECT_EQ(transformOf(field->_contentLayer())->centerPoint(), QPointF(100, 70)); // the bottom edge
+    EXPECT_EQ(field->layoutFrame(), frame);
+
+    // The box again without the style; without a background neither fill nor stroke.
+    field->setUsesReactUIFrameworkStyle(false);
+    layOut(*field, frame);
+    EXPECT_EQ(boxShape(*field)->fillStyle(), quint64(ZWStyledShape::FillColor));
+    EXPECT_EQ(transformOf(field->_contentLayer())->centerPoint(), QPointF(100, 50));
+    field->setDrawsBackground(false);
+    layOut(*field, frame);
+    EXPECT_EQ(boxShape(*field)->fillStyle(), quint64(ZWStyledShape::FillNone));
+    EXPECT_EQ(boxShape(*field)->strokeStyle(), quint64(ZWStyledShape::StrokeNone));
+}
+
+TEST_F(EditableTextClip, LayoutColoursSizesAndPlacesTextAndPlaceholder)
+{
+    stage.graph->root->colors[0] = ZWColor::black();
+    const auto field = placedField();
+    field->textNode()->setText(QStringLiteral("Ada"));
+    field->applySuggestedLayoutSize(QSizeF(160, 40), 5);
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(5);
+    EXPECT_EQ(field->textNode()->textColor(), ZWColor::black());
+    EXPECT_DOUBLE_EQ(field->placeholderNode()->textColor().rgba_sRGB()[3], 0.5);
+    EXPECT_DOUBLE_EQ(field->textNode()->font()->pointSize(), 8 * ppp);
+    EXPECT_EQ(field->placeholderNode()->font()->pointSize(), field->textNode()->font()->pointSize());
+    field->applyLayoutFrame(QRectF(20, 20, 160, 40));
+    EXPECT_EQ(transformOf(field->textLayer())->centerPoint(), QPointF(20 + std::round(2 * ppp), 20));
+    EXPECT_EQ(transformOf(field->placeholderLayer())->centerPoint(), QPointF(20 + std::round(2 * ppp), 20));
+
+    // An empty text keeps the size of the previous layout.
+    field->textNode()->setText(QString());
+    field->setBaseFontSizeInPoints(20);
+    field->setUseCustomTextStyle(true);
+    field->applySuggestedLayoutSize(QSizeF(160, 40), 5);
+    EXPECT_DOUBLE_EQ(field->textNode()->font()->pointSize(), 8 * ppp);
+    // The layout text counts as the text.
+    field->setOverrideTextForLayout(QStringLiteral("longest"));
+    field->applySuggestedLayoutSize(QSizeF(160, 40), 5);
+    EXPECT_DOUBLE_EQ(field->textNode()->font()->pointSize(), 20 * ppp);
+}
+
+TEST_F(EditableTextClip, AnUnchangedLayoutPassRendersNeitherTextNorPlaceholder)
+{
+    const auto field = placedField();
+    field->textNode()->setText(QStringLiteral("Ada"));
+    field->setPlaceholderText(QStringLiteral("Name"));
+    const QRectF frame(20, 20, 160, 40);
+    const auto counts = [&] {
+        return QList<qint64>{field->textNode()->textDrawCount(), field->placeholderNode()->textDrawCount(),
+                             field->_contentLayer()->shapesNode()->tileRenderCount()};
+    };
+    layOut(*field, frame);
+    ASSERT_TRUE(renderRegion(*stage.screen->patch, QRectF(0, 0, 400, 300)));
+    const QList<qint64> first = counts();
+    layOut(*field, frame);
+    ASSERT_TRUE(renderRegion(*stage.screen->patch, QRectF(0, 0, 400, 300)));
+    EXPECT_EQ(counts(), first);
+    // A new colour does draw again.
+    stage.graph->root->colors[0] = ZWColor::colorWithRGBA(0, 0, 1, 1);
+    layOut(*field, frame);
+    ASSERT_TRUE(renderRegion(*stage.screen->patch, QRectF(0, 0, 400, 300)));
+    EXPECT_GT(counts()[0], first[0]);
+    EXPECT_GT(counts()[1], first[1]);
+}
+
+TEST_F(EditableTextClip, DrawsItsBoxBorderAndText)
+{
+    const auto field = placedField();
+    field->setUseCustomTextStyle(true);
+    field->setBaseFontSizeInPoints(30);
+    field->textNode()->setText(QString(QChar(0x2588))); // a full block: ink over its whole box
+    // Whole pixels inside the 1.7-pixel border: it runs from 19.5 to 21.2 on the left edge.
+    const QRectF frame(20.35, 20.35, 160, 40);
+    layOut(*field, frame);
+    const auto buffer = renderRegion(*stage.screen->patch, QRectF(0, 0, 400, 300));
+    ASSERT_TRUE(buffer);
+    const QRectF text = transformOf(field->textLayer())->regionOfDefinition();
+    ASSERT_TRUE(frame.contains(text.center()));
+    expectPixelSamples(*buffer, {
+                                    {"border", QPoint(20, 40), opaqueGrey(0.2)},
+                                    {"box", QPoint(150, 40), opaqueGrey(1.0)},
+                                    {"text", text.center().toPoint(), 0xffff0000},
+                                    {"outside", QPoint(10, 10), 0x00000000},
+                                });
+}
+
+namespace {
+
+// An editable element whose action methods are canned: a method whose body runs the tap steps.
+class CannedTapField : public QBTEditableTextClipBase {
+    ZW_OBJECT(CannedTapField, QBTEditableTextClipBase)
+public:
+    QString writeIOSActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, const QString& methodName,
+                                                  QBTAppExporter*, const QString&) override
+    {
+        if (!events)
+            return QString();
+        return QStringLiteral("- (void)%1(id)sender\n{\n    [self runTapSteps];\n}\n").arg(methodName);
+    }
+};
+ZW_DEFINE_CLASS(CannedTapField, QBTEditableTextClipBase)
+
+// An exporter whose data slots are fields of a class "AppData" in the generated code.
+class SlotExporter : public RecordingElementExporter {
+public:
+    SlotExporter()
+    {
+        patch.addNode(std::make_shared<QBTDataSlotNode>(QStringLiteral("userName")));
+        _initExportStateWithAppPatch(patch, QStringLiteral("/tmp/unused"), {}, true);
+        setFragmentPatchPixelsToDeviceUnitsScale(0.5);
+    }
+    QString _writeDataAccessForDataSlotNamed(const QString& name) override
+    {
+        return QStringLiteral("AppData.") + _varNameForDataSlotNamed(name);
+    }
+    QString _writeSetValueCodeForDataSlotNamed(const QString& name, const QString& expression) override
+    {
+        return QStringLiteral("AppData.%1 = %2;").arg(_varNameForDataSlotNamed(name), expression);
+    }
+    TBNMutablePatch patch;
+};
+
+} // namespace
+
+TEST_F(EditableTextClip, GeneratedCodeMatchesItsGoldensAndCompiles)
+{
+    SlotExporter exporter;
+    const auto field = stage.place<CannedTapField>(QStringLiteral("Name field"), QRectF(20, 20, 160, 40));
+    field->textNode()->setText(QStringLiteral("Ada"));
+    field->textNode()->setTextAlignment(2);
+    field->setContentUpdateSourceDataSlot(std::make_shared<QBTDataSlotNode>(QStringLiteral("userName")));
+    field->setUseCustomTextStyle(true); // an app style would bring its own shadow
+    field->setTextShadowType(1);
+    layOut(*field, QRectF(20, 20, 160, 40));
+    field->setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionLongPress);
+    field->setInteractEvents(std::make_shared<QBTInteractEventSequence>(), QBTTouchInteractionTap);
+
+    QString setup = field->_writeIOSTextAttrsInitWithExporter(&exporter, QStringLiteral("nameField"));
+    field->setUseSystemFont(false);
+    field->textNode()->setFont(installedFont(QStringLiteral("LiberationSerif"), 20));
+    const QString customFontSetup = field->_writeIOSTextAttrsInitWithExporter(&exporter, QStringLiteral("nameField"));
+    QString tapMethods;
+    ASSERT_TRUE(field->writeIOSTouchInteractionMethodsPtr(&tapMethods, nullptr, &exporter, QStringLiteral("nameField")));
+    QString listener;
+    ASSERT_TRUE(field->writeAndroidSaveContentCodePtr(&listener, &exporter, QStringLiteral("mNameField")));
+    const QString f = QStringLiteral("nameField"), m = QStringLiteral("mNameField");
+    const struct {
+        const char* name;
+        QString code;
+    } snippets[] = {
+        {"iOS set-up, system font, shadow", setup},
+        {"iOS set-up, own font", customFontSetup},
+        {"iOS content update", *field->writeIOSContentUpdateCodeWithExporter(&exporter, f, QStringLiteral("source"))},
+        {"iOS colour update", *field->writeIOSColorUpdateCodeWithExporter(&exporter, f, QStringLiteral("color"))},
+        {"iOS data sheet", *field->writeIOSTakeValuesFromDataSheetCodeWithExporter(
+                               &exporter, f, QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("name"))},
+        {"iOS tap method", tapMethods},
+        {"Android content update", *field->writeAndroidContentUpdateCodeWithExporter(&exporter, m, QStringLiteral("source"))},
+        {"Android data sheet", *field->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+                                   &exporter, m, QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("name"))},
+        {"Android save listener", listener},
+    };
+    QString golden;
+    for (const auto& s : snippets)
+        golden += QStringLiteral("// %1\n%2\n").arg(QLatin1String(s.name), s.code);
+    EXPECT_EQ(PlinthCompareGolden(QStringLiteral("elements/editable_text_snippets.txt"), golden.toUtf8()), QString());
+    EXPECT_TRUE(setup.contains(QStringLiteral("nameField.layer.shadowOpacity")));
+    EXPECT_FALSE(field->writeIOSSaveContentMethodPtr(nullptr, nullptr, &exporter, f));
+
+    const QString objc =
+        QStringLiteral("#import <UIKit/UIKit.h>\n\n@interface NameController : NSObject\n"
+                       "@property (nonatomic) UITextField *nameField;\n- (void)hideKeyboard:(id)sender;\n"
+                       "- (void)runTapSteps;\n@end\n\n@implementation NameController\n"
+                       "- (void)hideKeyboard:(id)sender {}\n- (void)runTapSteps {}\n"
+                       "- (void)update:(BOOL)isInitialSetup source:(id)source value:(id)value type:(NSString *)type "
+                       "color:(UIColor *)color\n{\n    UITextField *nameField = self.nameField;\n%1%2%3%4%5}\n\n%6@end\n")
+            .arg(VivuIndentedString(setup, 4), VivuIndentedString(customFontSetup, 4),
+                 VivuIndentedString(*field->writeIOSContentUpdateCodeWithExporter(&exporter, f, QStringLiteral("source")), 4),
+                 VivuIndentedString(*field->writeIOSColorUpdateCodeWithExporter(&exporter, f, QStringLiteral("color")), 4),
+                 VivuIndentedString(*field->writeIOSTakeValuesFromDataSheetCodeWithExporter(
+                                        &exporter, f, QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("name")),
+                                    4),
+                 tapMethods);
+    EXPECT_TRUE(PlinthObjectiveCCompiles(objc));
+
+    // The listener stores typed text into the slot, also while the slot is still empty (null).
+    const QString java =
+        QStringLiteral("package generated;\n\nimport android.widget.EditText;\n\npublic class NameFragment {\n"
+                       "    static class AppData {\n        static String %4;\n    }\n"
+                       "    EditText mNameField = new EditText();\n\n"
+                       "    void update(boolean isInitialSetup, boolean isUpdated, String source, Object value, String type) {\n"
+                       "%1%2    }\n\n    void setUp() {\n%3    }\n\n"
+                       "    public static void main(String[] args) {\n        NameFragment fragment = new NameFragment();\n"
+                       "        fragment.setUp();\n        fragment.mNameField.setText(\"Ada\");\n"
+                       "        System.out.print(AppData.%4);\n    }\n}\n")
+            .arg(VivuIndentedString(*field->writeAndroidContentUpdateCodeWithExporter(&exporter, m, QStringLiteral("source")), 8),
+                 VivuIndentedString(*field->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+                                        &exporter, m, QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("name")),
+                                    8),
+                 VivuIndentedString(listener, 8), exporter._varNameForDataSlotNamed(QStringLiteral("userName")));
+    QTemporaryDir folder;
+    ASSERT_TRUE(PlinthJavaCompiles(folder.path(), {{QStringLiteral("generated/NameFragment.java"), java}}));
+    const PlinthToolRun run = PlinthRunJava(folder.path(), QStringLiteral("generated.NameFragment"));
+    EXPECT_TRUE(run.succeeded()) << run.describe().toStdString();
+    EXPECT_EQ(run.output, QByteArray("Ada"));
+}
+
+TEST_F(EditableTextClip, TapMethodsOnlyForTheTapSequence)
+{
+    SlotExporter exporter;
+    const auto field = stage.place<CannedTapField>(QStringLiteral("Name field"), QRectF(20, 20, 160, 40));
+    QString methods = QStringLiteral("untouched");
+    EXPECT_FALSE(field->writeIOSTouchInteractionMethodsPtr(&methods, nullptr, &exporter, QStringLiteral("f")));
+    EXPECT_EQ(methods, QStringLiteral("untouched"));
+    field->setEnabledInteractions(QBTTouchInteractionLongPress);
+    field->setInteractEvents(std::make_shared<QBTInteractEventSequence>(), QBTTouchInteractionLongPress);
+    EXPECT_TRUE(field->writeIOSTouchInteractionMethodsPtr(&methods, nullptr, &exporter, QStringLiteral("f")));
+    EXPECT_EQ(methods, QString());
+
+    // A slot the export does not know: nothing written, logged.
+    field->setContentUpdateSourceDataSlot(std::make_shared<QBTDataSlotNode>(QStringLiteral("missing")));
+    ZWLogCapture log;
+    QString code = QStringLiteral("untouched");
+    EXPECT_FALSE(field->writeAndroidSaveContentCodePtr(&code, &exporter, QStringLiteral("mF")));
+    EXPECT_EQ(code, QStringLiteral("untouched"));
+    EXPECT_EQ(log.count(QStringLiteral("** can't find data slot 'missing' referenced by clip 'Name field'")), 1);
+}
+
+TEST_F(EditableTextClip, TheArchiveFormatIsPinned)
+{
+    const auto field = VivuLayer::create<QBTEditableTextClipBase>(QStringLiteral("Email"));
+    field->setPlaceholderText(QStringLiteral("you@example.com"));
+    field->setKerningInPoints(0.5);
+    field->setOverrideFontSizeInGridUnits(2);
+    field->setUsesReactUIFrameworkStyle(true);
+    field->setSavesContentToDataSlot(true);
+    field->setTextShadowType(4096);
+    EXPECT_EQ(PlinthCheckArchiveGolden(QStringLiteral("elements/editable-text-clip"), field), QString());
+}
+
+TEST_F(EditableTextClip, HostileArchivesDecodeToFiniteValues)
+{
+    QFile file(PlinthFixturePath(QStringLiteral("hostile/element_archive/editable-text-hostile-values.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ZWLogCapture log;
+    ZWError error;
+    const auto field = std::dynamic_pointer_cast<QBTEditableTextClipBase>(ZWKeyedUnarchiver::unarchiveObjectWithData(
+        file.readAll(), &QBTEditableTextClipBase::staticClassInfo(), &error));
+    ASSERT_TRUE(field) << error.description.toStdString();
+    EXPECT_EQ(field->baseFontSizeInPoints(), 8.0);
+    EXPECT_EQ(field->overrideFontSizeInGridUnits(), 0.0);
+    EXPECT_EQ(field->lineSpacingInPoints(), 0.0);
+    EXPECT_EQ(field->kerningInPoints(), 0.0);
+    EXPECT_TRUE(field->storedDrawsBackground()); // the wrong kind keeps a new element's value
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("you@example.com"));
+    EXPECT_GE(log.count(QStringLiteral("is out of range")), 3);
+    stage.container->addElement(field);
+    layOut(*field, QRectF(0, 0, 100, 30));
+    EXPECT_TRUE(std::isfinite(field->textNode()->font()->pointSize()));
+}

@@ -1,0 +1,5 @@
+package android.text;
+
+// Stand-in for the platform's editable text.
+public interface Editable extends CharSequence {
+}

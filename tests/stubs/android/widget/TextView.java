@@ -1,0 +1,17 @@
+package android.widget;
+
+// Stand-in for the platform text view. Setting the text tells the listeners, as the platform does.
+public class TextView extends android.view.View {
+    private CharSequence text = "";
+    private final java.util.ArrayList<android.text.TextWatcher> watchers = new java.util.ArrayList<>();
+
+    public CharSequence getText() { return text; }
+    public void setText(CharSequence text) {
+        this.text = text;
+        for (android.text.TextWatcher watcher : watchers)
+            watcher.onTextChanged(text, 0, 0, text.length());
+    }
+    public void setTextKeepState(CharSequence text) { setText(text); }
+    public void setTextColor(int color) {}
+    public void addTextChangedListener(android.text.TextWatcher watcher) { watchers.add(watcher); }
+}
