@@ -167,6 +167,8 @@ TEST_F(XcodeProjectFile, ListsEveryWrittenFileInItsGroupAndPhase)
     QDir().mkpath(libraries + QStringLiteral("/Shipped.framework/Headers"));
     ExportTestProject project;
     project.addScreen(QStringLiteral("Start"));
+    const QString oddName = QStringLiteral("Odd */ \"name\" \\\n2");
+    project.addScreen(oddName);
     auto service = project.add(std::make_shared<FilesService>());
     service->bundlePath = bundle.path();
     service->libraries = QStringList{"Shipped.framework", "CoreLocation.framework", "libz.tbd"};
@@ -251,6 +253,11 @@ TEST_F(XcodeProjectFile, ListsEveryWrittenFileInItsGroupAndPhase)
     const QString startFile = p.refWithPathEnding(QStringLiteral("/ZEBStartViewController.m"));
     const QVariantMap startGroup = p.object(p.parentOf(startFile));
     EXPECT_EQ(startGroup.value("name"), QVariant(QStringLiteral("Start")));
+    // A name that would end a comment or a quoted string reads back whole.
+    bool oddGroupFound = false;
+    for (const QString& id : p.ofIsa("PBXGroup"))
+        oddGroupFound = oddGroupFound || p.object(id).value("name").toString() == oddName;
+    EXPECT_TRUE(oddGroupFound);
 
     // Entitlements and capabilities.
     const QString entitlements = p.refWithPathEnding(QStringLiteral("Zebra Shop/Zebra Shop.entitlements"));
