@@ -17,6 +17,7 @@
 #include "VivuKeyedArchiver.h"
 #include "ZWClassRegistry.h"
 #include "ZWJSON.h"
+#include "ZWOpenStepPropertyList.h"
 #include "ZWPropertyList.h"
 #include "ZWSVGToShapesTranslator.h"
 #include "ZWStyledShape.h"
@@ -162,6 +163,16 @@ void documents(const QString& source)
     write(QStringLiteral("json"), QStringLiteral("values.json"), writer.dataWithObject(sampleValues()));
     writer.setHumanReadable(true);
     write(QStringLiteral("json"), QStringLiteral("list.json"), writer.dataWithObject(QVariantList{sampleValues(), 1e300, -0.5}));
+
+    // Text property lists: the project template with its placeholders as plain strings, and written values.
+    QByteArray pbxproj = readFile(source + QStringLiteral("/resources/templates/ios/ios_project_pbxproj.txt"));
+    pbxproj.replace("{{", "\"").replace("}}", "\"");
+    write(QStringLiteral("openstep_plist"), QStringLiteral("project.pbxproj"), pbxproj);
+    write(QStringLiteral("openstep_plist"), QStringLiteral("values.plist"),
+          ZWOpenStepPropertyList::textFromPropertyList(
+              QVariantMap{{QStringLiteral("list"), QVariantList{QStringLiteral("a b"), QByteArray("\x01\x02", 2)}},
+                          {QStringLiteral("quote \"\\"), QVariantMap{{QStringLiteral("x"), QStringLiteral("\n\t")}}}})
+              .toUtf8());
 }
 
 void formatsAndPaths()

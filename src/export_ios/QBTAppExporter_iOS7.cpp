@@ -1,4 +1,5 @@
 #include "QBTAppExporter_iOS7.h"
+#include "QBTIOSXcodeProjectFile.h"
 
 #include "QBTAppExportableInProject.h"
 #include "QBTAppFragmentsProvider.h"
@@ -100,7 +101,8 @@ QString kindDisplayNameOf(const TBNNode& node)
 
 } // namespace
 
-QBTAppExporter_iOS7::QBTAppExporter_iOS7() : m_fontLookup(&QBTFontFaceNamed)
+QBTAppExporter_iOS7::QBTAppExporter_iOS7()
+    : m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()), m_fontLookup(&QBTFontFaceNamed)
 {
     setTemplatesFolder(applicationTemplatesFolder() + QStringLiteral("/ios"));
 }

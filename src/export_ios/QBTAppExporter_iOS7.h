@@ -138,6 +138,13 @@ public:
     // Copies an asset folder node's folder into the sources folder.
     void _writeAssetFolder(const TBNNode& assetFolderNode);
 
+    // --- archives: the base's checked extraction, then an Xcode group per folder of the unpacked files
+    // ("5A4D55E51C6DE1BE00A0%04lx"); the first folder of each path is a top-level group, deeper folders
+    // hang below their parent (and are listed in childrenGroupIds). Groups are found again by folder, so a
+    // second archive into the same folder joins its groups.
+    std::optional<QStringList> writeArchiveAtPath(const QString& archivePath, const QString& projectPath,
+                                                  const ZWObject* projectObject) override;
+
 private:
     void writeAppIcons(const QImage& icon);
     void nameFragments(const TBNMutablePatch& appPatch);
