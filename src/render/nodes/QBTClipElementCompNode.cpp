@@ -312,11 +312,11 @@ TBNArrayListRef QBTClipElementCompNode::evaluateOutputAtIndex(qint64 index, cons
     if (!memo || !canEvalWithContext(context) || regionValue.metaType() != QMetaType::fromType<QRectF>())
         return VivuElementCompNode::evaluateOutputAtIndex(index, inputLists, context);
     const QRectF region = regionValue.toRectF();
-    const QRectF rod = regionOfDefinition();
+    VivuTileStampCache& cache = VivuTileStampCache::inContext(context);
+    const QRectF rod = regionOfDefinitionDuringEvaluation(cache);
     if (rod.width() >= 0 && rod.height() >= 0 && !rod.intersects(region))
         return TBNArrayListCreateWithObject(ZWNullValue());
 
-    VivuTileStampCache& cache = VivuTileStampCache::inContext(context);
     std::optional<VivuTileStamp> stamp = VivuTileStampOfOutput(streamPatch(), primeOutput(), region, context, cache);
     if (stamp) {
         const QVariant remembered = m_remembered.tileForRegion(region, *stamp);

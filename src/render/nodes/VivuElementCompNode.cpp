@@ -63,19 +63,28 @@ void VivuElementCompNode::setNeedsRender()
 
 QRectF VivuElementCompNode::regionOfDefinition() const
 {
+    return regionOfDefinitionUsingCache(nullptr);
+}
+
+QRectF VivuElementCompNode::regionOfDefinitionUsingCache(VivuTileStampCache* cache) const
+{
     // The element's tiles show its layers over what lies below it: a tile that misses the layers still
-    // shows the background. A negative size stands for no bounds.
+    // shows the background. A negative size stands for no bounds. During an evaluation the regions below
+    // come from the evaluation's cache, so a stack of elements is walked once.
+    const auto regionOf = [cache](const VivuNode& node) {
+        return cache ? node.regionOfDefinitionDuringEvaluation(*cache) : node.regionOfDefinition();
+    };
     const QRectF unbounded(0, 0, -1, -1);
     const TBNInputPtr input = primeInput();
     const TBNOutputPtr below = input ? input->connectedOutput() : nullptr;
     auto* belowNode = below ? dynamic_cast<VivuNode*>(below->owner()) : nullptr;
     VivuNode* layers = compositedLayersNode();
     if (!layers)
-        return belowNode ? belowNode->regionOfDefinition() : unbounded;
-    const QRectF own = layers->regionOfDefinition();
+        return belowNode ? regionOf(*belowNode) : unbounded;
+    const QRectF own = regionOf(*layers);
     if (!belowNode)
         return own;
-    const QRectF background = belowNode->regionOfDefinition();
+    const QRectF background = regionOf(*belowNode);
     const auto bounded = [](const QRectF& r) { return r.width() >= 0 && r.height() >= 0; };
     if (!bounded(own) || !bounded(background))
         return unbounded;

@@ -36,6 +36,7 @@ public:
     // its background through, so it covers what the node below covers (everything for a background
     // that is the patch's published input).
     QRectF regionOfDefinition() const override;
+    QRectF regionOfDefinitionUsingCache(VivuTileStampCache* cache) const override;
     QVariant renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>& inputLists,
                               QVariantMap& context) override;
 
