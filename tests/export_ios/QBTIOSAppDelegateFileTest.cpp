@@ -5,6 +5,7 @@
 #include "QBTDataSlotNode.h"
 #include "QBTExportUserIdentity.h"
 #include "QBTIOSAppDelegateFile.h"
+#include "QBTLocalizationSheetNode.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "QBTSwitchNode.h"
@@ -169,6 +170,7 @@ TEST_F(IOSAppDelegate, PlainProjectWritesDelegateAndMain)
     home->navBar = true;
     project.addScreen(QStringLiteral("Say \"Hi\""));
     project.root->primeInput()->connectToOutput(home->primeOutput());
+    project.add(std::make_shared<QBTLocalizationSheetNode>()); // screens read texts through the delegate
 
     const AppDelegateExport written = exportProject(project);
     ASSERT_TRUE(written.written) << written.error.description.toStdString();
@@ -176,6 +178,10 @@ TEST_F(IOSAppDelegate, PlainProjectWritesDelegateAndMain)
     expectGolden(QStringLiteral("plain"), QStringLiteral("ZEBAppDelegate.m"), written.implementation);
     expectGolden(QStringLiteral("plain"), QStringLiteral("main.m"), written.main);
     expectCompiles(written);
+    // The screens' localized-text macro reads the sheet through the delegate.
+    EXPECT_TRUE(PlinthObjectiveCCompiles(QStringLiteral("#import \"ZEBAppDelegate.h\"\n\n"
+                                                        "NSString *greeting(void) { return ZEBLocalizedString(@\"hello\", @\"Hi\"); }\n"),
+                                         {QStringLiteral("-iquote"), written.sources}));
 }
 
 TEST_F(IOSAppDelegate, DataSlotsPersistAndASwitchPicksTheFirstScreen)

@@ -47,7 +47,7 @@ NSString *NSStringFromClass(Class aClass);
 
 typedef NSUInteger NSKeyValueObservingOptions;
 
-@interface NSObject (PlinthKeyValueObserving)
+@interface NSObject (PlinthObservingKeyPaths)
 - (void)addObserver:(NSObject *)observer forKeyPath:(NSString *)keyPath options:(NSKeyValueObservingOptions)options
             context:(void *)context;
 - (void)observeValueForKeyPath:(NSString *)keyPath ofObject:(id)object change:(NSDictionary *)change

@@ -2,6 +2,9 @@
 */
 
 #import <UIKit/UIKit.h>
+#import "ZEBDataSheetLocalizationSheet.h"
+
+#define ZEBLocalizedString(key, value) ([[(ZEBAppDelegate *)[UIApplication sharedApplication].delegate dataSheetLocalizationSheet] localizedStringForKey:key] ?: value)
 
 @interface ZEBAppDelegate : UIResponder <UIApplicationDelegate, UINavigationControllerDelegate, UIViewControllerAnimatedTransitioning>
 
@@ -10,5 +13,6 @@
 - (Class)viewControllerClassByScreenName:(NSString *)name;
 
 @property (readonly, nonatomic) NSDictionary *dataSlotValues;
+@property (strong, nonatomic) ZEBDataSheetLocalizationSheet *dataSheetLocalizationSheet;
 
 @end

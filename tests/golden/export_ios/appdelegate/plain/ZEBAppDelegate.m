@@ -1,4 +1,5 @@
 #import "ZEBAppDelegate.h"
+#import "ZEBDataSheetLocalizationSheet.h"
 #import "ZEBHomeViewController.h"
 #import "ZEBSayHiViewController.h"
 
@@ -25,6 +26,8 @@
 
 - (BOOL)application:(UIApplication *)application didFinishLaunchingWithOptions:(NSDictionary *)launchOptions
 {
+    self.dataSheetLocalizationSheet = [[ZEBDataSheetLocalizationSheet alloc] init];
+    
     
     [self _applyStyles];
     
@@ -191,6 +194,7 @@
 
 - (void)applicationDidReceiveMemoryWarning:(UIApplication *)application
 {
+    [self.dataSheetLocalizationSheet releaseCachedData];
 
 }
 
