@@ -9,7 +9,12 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTFragmentWriter_Android.h"
+#include "QBTDataSlotNode.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
+#include "QBTMenuFragment.h"
+#include "QBTScreenExportSupport.h"
 #include "QBTScreenTypes.h"
 #include "ZWLog.h"
 #include "ZWOrderedMap.h"
@@ -632,6 +637,99 @@ TEST_F(FragmentWriterAndroid, DataSheetValuesOfAnElementAreReadFromTheRow)
                         QStringLiteral("        mPrice.setText(value.toString());\n    }\n}\n"));
     EXPECT_EQ(element->callsOf(QStringLiteral("writeAndroidTakeValuesFromDataSheetCodeWithExporter")).first().arguments.last(),
               QVariant(QStringLiteral("Price")));
+}
+
+// --- data slots and touch values
+
+using LinkedSlotsTestClip = PlinthRecordingElementWith<QBTContentUpdateSourceHook, QBTAndroidLinkedDataSlotsHook>;
+
+TEST_F(FragmentWriterAndroid, DataSlotCodeTestsEachSlotAndLogsTheUnknownOnes)
+{
+    graph->addNode(std::make_shared<QBTDataSlotNode>(QStringLiteral("cart \"total\"")));
+    graph->addNode(std::make_shared<QBTDataSlotNode>(QStringLiteral("alpha")));
+    auto screen = addScreen(QStringLiteral("Home"));
+    auto price = widgetElement(QStringLiteral("Price */"), QStringLiteral("TextView"));
+    price->setAnswer(QStringLiteral("updatesContentFromDataSlot"), true);
+    price->setAnswer(QStringLiteral("contentUpdateSourceDataSlotName"), QStringLiteral("cart \"total\""));
+    price->setAnswer(QStringLiteral("writeAndroidContentUpdateCodeWithExporter"), QStringLiteral("mPrice.setText(\"x\");"));
+    price->setAnswer(QStringLiteral("writeAndroidDataSlotUpdateCodeWithExporter"),
+                     QVariantMap{{"answer", QStringLiteral("if (name.equals(\"alpha\")) {\n}\n")}, {"usedDataSlotNames", QStringList{"alpha"}}});
+    auto badge = widgetElement(QStringLiteral("Badge"), QStringLiteral("TextView"));
+    badge->setAnswer(QStringLiteral("updatesContentFromDataSlot"), true);
+    badge->setAnswer(QStringLiteral("contentUpdateSourceDataSlotName"), QStringLiteral("missing"));
+    auto linked = VivuLayer::create<LinkedSlotsTestClip>(QStringLiteral("Meter"));
+    linked->setAnswer(QStringLiteral("exportAsAndroidClassNamed"), true);
+    linked->setAnswer(QStringLiteral("updatesContentFromDataSlot"), true);
+    linked->setAnswer(QStringLiteral("linkedDataSlotsByAndroidMethodName"),
+                      QVariantMap{{"setLevel", QStringLiteral("alpha")}, {"setLimit", QStringLiteral("gone")}});
+    auto tap = std::make_shared<QBTInteractEventDescriptor>();
+    tap->setDataSourceColumnName(QStringLiteral("Title"));
+    auto buy = widgetElement(QStringLiteral("Buy"), QStringLiteral("Button"));
+    buy->setEnabledInteractions(1);
+    buy->setInteractEvents(std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{tap}), 1);
+    buy->setAnswer(QStringLiteral("writeAndroidTouchInteractionListenersPtr"),
+                   QVariantMap{{"answer", true}, {"listeners", QStringLiteral("mBuy.setOnClickListener(null);\n")}});
+    for (const auto& element : QList<QBTClipBaseElementPtr>{price, badge, linked, buy})
+        screen->place(element);
+
+    exporter->_initExportStateWithAppPatch(*graph, out.path(), {}, false);
+    QBTFragmentWriter_Android writer;
+    writer.setFragment(screen.get());
+    ZWLogCapture log;
+    const auto describe = [&](const QBTClipBaseElementPtr& element, const QString& varName) {
+        return writer._makeAndroidViewDescForClip(*element, varName, QStringLiteral("Home"), {{10, QRectF(0, 0, 10, 10)}}, {},
+                                                  {{10, QVariantMap{{"contentTransformMatricesString", QStringLiteral("[1 \"0\"]")}}}},
+                                                  *exporter)
+            .value_or(QVariantMap());
+    };
+    const QVariantMap priceDesc = describe(price, QStringLiteral("mPrice"));
+    const QString priceCode = priceDesc.value(QStringLiteral("dataSlotUpdateCode")).toString();
+    EXPECT_TRUE(priceCode.startsWith(QLatin1String("if (name.equals(\"cart \\\"total\\\"\")) {  // content update for 'Price * /'\n"
+                                                   "    mPrice.setText(\"x\");\n}\n")))
+        << priceCode.toStdString();
+    EXPECT_TRUE(priceCode.endsWith(QLatin1String("if (name.equals(\"alpha\")) {\n}\n")));
+    EXPECT_EQ(priceDesc.value(QStringLiteral("dataSlotNames")).toStringList(), QStringList({"cart \"total\"", "alpha"}));
+    EXPECT_TRUE(priceDesc.value(QStringLiteral("repositionCode"))
+                    .toString()
+                    .contains(QLatin1String("layoutDescs_mPrice.get(0).contentTransformMatricesString = \"[1 \\\"0\\\"]\";\n")));
+
+    const QVariantMap badgeDesc = describe(badge, QStringLiteral("mBadge"));
+    EXPECT_FALSE(badgeDesc.contains(QStringLiteral("dataSlotUpdateCode")));
+    EXPECT_TRUE(log.contains(QLatin1String("** can't find data slot 'missing' referenced by clip 'Badge'")));
+
+    const QString linkedCode = describe(linked, QStringLiteral("mMeter")).value(QStringLiteral("dataSlotUpdateCode")).toString();
+    EXPECT_TRUE(linkedCode.contains(QLatin1String("        mMeter.setLevel(")));
+    EXPECT_FALSE(linkedCode.contains(QLatin1String("setLimit")));
+    EXPECT_TRUE(log.contains(QLatin1String("** can't find data slot referenced by clip 'Meter' for method 'setLimit'")));
+
+    const QVariantMap buyDesc = describe(buy, QStringLiteral("mBuy"));
+    EXPECT_TRUE(buyDesc.value(QStringLiteral("takesActionFromDataSheet")).toBool());
+    EXPECT_TRUE(buyDesc.value(QStringLiteral("initCode")).toString().contains(QLatin1String("mBuy.setOnClickListener(null);")));
+    const QString take = buyDesc.value(QStringLiteral("takeValuesFromDataSheetCode")).toString();
+    EXPECT_TRUE(take.contains(QLatin1String("    val = row.get(\"Title\");\n    if (val == null) val = row.get(\"title\");  // check lowercase version too\n")))
+        << take.toStdString();
+    EXPECT_TRUE(take.contains(QLatin1String("mBuy_dataSheetValue = val.get(\"value\").toString();")));
+}
+
+TEST_F(FragmentWriterAndroid, AMenuScreenWritesItsFragmentThroughTheScreenExport)
+{
+    auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Home"));
+    screen->makeDefaultClipContainers();
+    screen->setDefaultScreenFormat(kPortrait720);
+    graph->addNode(screen);
+    auto title = widgetElement(QStringLiteral("Title"), QStringLiteral("TextView"));
+    title->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 10));
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("Title"));
+    container->setClip(title);
+    screen->addClipContainer(container);
+
+    exporter->_initExportStateWithAppPatch(*graph, out.path(), {}, false);
+    exporter->setSourcesPath(out.path());
+    ZWError error;
+    ASSERT_TRUE(QBTWriteAndroidFragment(*screen, *exporter, {title}, QStringLiteral("HomeFragment"), exporter.get(), &error))
+        << error.description.toStdString();
+    EXPECT_TRUE(java(QStringLiteral("HomeFragment")).contains(QLatin1String("mTitle = (TextView) rootView.findViewById(R.id.mTitle);")));
+    expectProjectBuilds();
 }
 
 // --- the model put back, failures
