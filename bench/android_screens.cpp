@@ -13,6 +13,7 @@
 // Printed at the end: writer / baseline at 20 screens (target at most 2) and the writer's growth from 20 to
 // 40 screens (target at most 2.2).
 
+#include "BenchLayoutScreen.h"
 #include "PlinthBenchReporter.h"
 #include "QBTAndroidElementExportHooks.h"
 #include "QBTAppExporter_AndroidZavira.h"
@@ -54,22 +55,15 @@ public:
 };
 ZW_DEFINE_CLASS(BenchTextElement, QBTClipBaseElement)
 
-class BenchWriterScreen : public QBTFragment {
-    ZW_OBJECT(BenchWriterScreen, QBTFragment)
+class BenchWriterScreen : public BenchLayoutFragment {
 public:
-    using QBTFragment::QBTFragment;
-    QList<QBTClipContainerPtr> containers;
+    using BenchLayoutFragment::BenchLayoutFragment;
     QList<QBTClipBaseElementPtr> elements;
-    QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
 };
-ZW_DEFINE_CLASS(BenchWriterScreen, QBTFragment)
 
 QBTLayoutRulePtr rule(quint64 edge, quint64 constrainer, double points)
 {
-    auto r = QBTLayoutRule::layoutRuleForScreenEdge(edge);
-    r->setConstrainer(constrainer);
-    r->setPointOffsetFromConstrainer(points);
-    return r;
+    return BenchLayoutRule(edge, constrainer, points);
 }
 
 std::shared_ptr<BenchWriterScreen> makeScreen(int index)
