@@ -298,6 +298,11 @@ TEST_F(IOSAppDelegate, SheetsServicesAndCloudLogin)
     EXPECT_FALSE(written.implementation.contains(QStringLiteral("never")));
     // A service that declares something is asked for every selector declared so far.
     EXPECT_TRUE(written.implementation.contains(QStringLiteral("not declared by Stats")));
+
+    // The same project gives the same bytes.
+    const AppDelegateExport again = exportProject(project);
+    EXPECT_EQ(again.header, written.header);
+    EXPECT_EQ(again.implementation, written.implementation);
 }
 
 TEST_F(IOSAppDelegate, ModulesAreImportedOnceInOrder)
