@@ -40,4 +40,8 @@ public class View {
     public void setRotation(float value) {}
     public void setScaleX(float value) {}
     public void setScaleY(float value) {}
+    public android.content.Context getContext() { return null; }
+    public void setLayoutParams(ViewGroup.LayoutParams params) {}
+    public ViewGroup.LayoutParams getLayoutParams() { return null; }
+    public View findViewById(int id) { return null; }
 }

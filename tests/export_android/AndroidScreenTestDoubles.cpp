@@ -1,0 +1,101 @@
+#include "AndroidScreenTestDoubles.h"
+
+#include "PlinthOracles.h"
+#include "PlinthTestSupport.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
+#include "QBTScreenExportSupport.h"
+#include "QBTSingleClipContainer.h"
+#include "VivuTextNode.h"
+#include "ZWClassRegistry.h"
+#include "KMPixelBuffer.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+ZW_DEFINE_CLASS(AndroidTestClip, QBTClipBaseElement)
+ZW_DEFINE_CLASS(AndroidTestTabButton, AndroidTestClip)
+
+void AndroidScreenTestRegisterTypes()
+{
+    auto& registry = ZWClassRegistry::shared();
+    registry.registerClass<AndroidTestClip>();
+    registry.registerClass<AndroidTestTabButton>();
+}
+
+template <class T>
+std::shared_ptr<T> AndroidTestAddElement(QBTFragment& screen, const QString& name)
+{
+    AndroidScreenTestRegisterTypes();
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &T::staticClassInfo());
+    screen.addClipContainer(container);
+    return std::dynamic_pointer_cast<T>(container->clip());
+}
+template std::shared_ptr<AndroidTestClip> AndroidTestAddElement<AndroidTestClip>(QBTFragment&, const QString&);
+template std::shared_ptr<AndroidTestTabButton> AndroidTestAddElement<AndroidTestTabButton>(QBTFragment&, const QString&);
+
+void AndroidTestAddStep(QBTClipBaseElement& element, quint64 touch, quint64 action, const ZWObjectPtr& target)
+{
+    auto step = std::make_shared<QBTInteractEventDescriptor>();
+    step->setEventAction(action);
+    step->setTargetInProject(target);
+    QBTInteractEventSequencePtr sequence = element.interactEventsForTouchInteraction(qint64(touch));
+    if (!sequence) {
+        sequence = std::make_shared<QBTInteractEventSequence>();
+        element.setInteractEvents(sequence, qint64(touch));
+    }
+    sequence->insertInteractEvent(step, sequence->interactEvents().size());
+    element.setEnabledInteractions(element.enabledInteractions() | touch);
+}
+
+std::shared_ptr<VivuTextLayer> AndroidTestLabel(const QString& text)
+{
+    auto label = VivuLayer::create<VivuTextLayer>(QStringLiteral("label"));
+    label->textNode()->setText(text);
+    return label;
+}
+
+std::shared_ptr<ZWKMPixelBuffer> AndroidTestIcon()
+{
+    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, 4, 4, kKMPixelFormat_RGBA8, nullptr);
+    size_t rowBytes = 0, bytesPerPixel = 0;
+    auto* base = static_cast<uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, &bytesPerPixel, nullptr));
+    for (uint32_t y = 0; y < 4; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(base + y * rowBytes), 4, 0xff3366ffu);
+    KMPixelBufferUnlockPixels(buffer);
+    return ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
+}
+
+void AndroidTestWriteActivityOnExport(const std::shared_ptr<AndroidTestScreen>& screen)
+{
+    std::weak_ptr<AndroidTestScreen> weak = screen;
+    screen->onExport = [weak](QBTAppExporter_AndroidZavira& exporter) {
+        const auto self = weak.lock();
+        const QList<TBNNodePtr> drawers = exporter.collectDrawerMenusTargetedInFragment(self.get());
+        ZWError error;
+        EXPECT_TRUE(QBTWriteAndroidActivity(*self, exporter, exporter.classNameForFragment(self.get()), drawers,
+                                            &exporter, &error))
+            << error.description.toStdString();
+    };
+}
+
+::testing::AssertionResult AndroidTestProjectBuilds(const AndroidExportFixture& fixture, const QString& folder)
+{
+    const QString generated = QDir(folder).filePath(QStringLiteral("gen"));
+    QDir().mkpath(generated);
+    const ::testing::AssertionResult packaged =
+        PlinthAaptPackages(fixture.manifestForAapt(folder),
+                           {fixture.projectPath + QStringLiteral("/app/src/main/res"), PlinthStubPath(QStringLiteral("android-res"))},
+                           {QStringLiteral("-J"), generated});
+    if (!packaged)
+        return packaged;
+    QMap<QString, QString> sources;
+    for (const QString& root : {fixture.projectPath + QStringLiteral("/app/src/main/java"), generated}) {
+        QDirIterator it(root, {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            sources.insert(QDir(root).relativeFilePath(path), QString::fromUtf8(PlinthAndroidTestReadFile(path)));
+        }
+    }
+    return PlinthJavaCompiles(QDir(folder).filePath(QStringLiteral("javac")), sources);
+}
