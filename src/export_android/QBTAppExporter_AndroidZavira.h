@@ -77,7 +77,7 @@ public:
     ~QBTAppExporter_AndroidZavira() override;
 
     const Environment& environment() const { return m_environment; }
-    // Also points the base's templatesFolder at "templates/android" of the resource folder.
+    // Also makes "<resourceFolder>/templates/android" the folder of readCodeTemplate.
     void setEnvironment(Environment environment);
 
     // --- the run
@@ -128,7 +128,9 @@ public:
     QList<TBNNodePtr> collectDrawerMenusTargetedInFragment(const TBNNode* fragment) override;
     // For the first-launch screen a comment marking where its activity's start code goes; null otherwise.
     QString codeForActivityMethodNamed(const QString& methodName, const TBNNode* fragment) override;
+    // A QBTFragmentWriter_Android.
     std::unique_ptr<QBTAndroidFragmentWriting> makeAndroidFragmentWriter() override;
+    // A QBTActivityWriter_Android.
     std::unique_ptr<QBTAndroidActivityWriting> makeAndroidActivityWriter() override;
 
     // --- registrations (none or empty arguments are ignored)

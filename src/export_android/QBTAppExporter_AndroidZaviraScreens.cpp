@@ -7,6 +7,7 @@
 #include "QBTClipBaseElement.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTFragment.h"
+#include "QBTFragmentWriter_Android.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTMenuFragment.h"
@@ -85,7 +86,7 @@ QString QBTAppExporter_AndroidZavira::codeForActivityMethodNamed(const QString&,
 
 std::unique_ptr<QBTAndroidFragmentWriting> QBTAppExporter_AndroidZavira::makeAndroidFragmentWriter()
 {
-    return nullptr;
+    return std::make_unique<QBTFragmentWriter_Android>();
 }
 
 std::unique_ptr<QBTAndroidActivityWriting> QBTAppExporter_AndroidZavira::makeAndroidActivityWriter()

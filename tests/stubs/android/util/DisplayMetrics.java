@@ -1,8 +1,8 @@
 package android.util;
 
-// Stand-in for the platform's display metrics.
+// Stand-in for the platform display metrics.
 public class DisplayMetrics {
-    public float density = 1;
     public int widthPixels;
     public int heightPixels;
+    public float density = 1.0f;
 }

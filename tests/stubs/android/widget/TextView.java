@@ -17,4 +17,9 @@ public class TextView extends android.view.View {
     public TextView(android.content.Context context) {}
     public TextView() {}
     public void addTextChangedListener(android.text.TextWatcher watcher) { watchers.add(watcher); }
+
+    public int getLineCount() { return 1; }
+    public int getLineHeight() { return 0; }
+    public int getCurrentTextColor() { return 0; }
+    public android.graphics.Paint getPaint() { return new android.graphics.Paint(); }
 }
