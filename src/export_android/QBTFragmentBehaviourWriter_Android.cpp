@@ -66,10 +66,10 @@ struct ActionBarColorSlot {
 QList<ActionBarColorSlot> actionBarColorSlots(const QBTAndroidFragmentClassParts& parts, QBTAppExporter& exporter,
                                               bool log)
 {
-    QList<ActionBarColorSlot> slots;
+    QList<ActionBarColorSlot> found;
     const QBTAppPatchRootNode* root = appRootNode(exporter);
     if (!parts.hasActionBar || !root)
-        return slots;
+        return found;
     const struct {
         QBTDataSlotNodePtr slot;
         const char* what;
@@ -96,9 +96,9 @@ QList<ActionBarColorSlot> actionBarColorSlots(const QBTAndroidFragmentClassParts
                 ZWLog(QStringLiteral("** can't find data slot '%@' referenced by action bar %s"), name, candidate.what);
             continue;
         }
-        slots.append({name, QString::fromLatin1(candidate.comment), QString::fromLatin1(candidate.statement)});
+        found.append({name, QString::fromLatin1(candidate.comment), QString::fromLatin1(candidate.statement)});
     }
-    return slots;
+    return found;
 }
 
 // The drawable of a navigation-bar button: "ButtonIcon<tag>" of the last element of the track.

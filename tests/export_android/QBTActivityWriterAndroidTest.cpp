@@ -44,8 +44,10 @@ TEST(AndroidActivityNames, ActivityAndLayoutNamesComeFromTheFragmentClass)
         {"FragmentListFragmentB", "FragmentListActivity", "fragment_list"},
         {"Plain", "Plain", "plain"},
     };
+    QList<std::shared_ptr<QBTMenuFragment>> screens; // kept, so that no two share an address
     for (const auto& c : cases) {
         auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Screen"));
+        screens.append(screen);
         exporter.fragmentClassNamesMap().insert(screen.get(), QString::fromLatin1(c.fragmentClass));
         const QString activity = exporter.activityClassNameForFragment(static_cast<const TBNNode*>(screen.get()));
         EXPECT_EQ(activity, QString::fromLatin1(c.activity)) << c.fragmentClass;

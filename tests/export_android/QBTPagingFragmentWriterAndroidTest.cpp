@@ -95,7 +95,7 @@ TEST(AndroidPagingFragment, TabBarFromADataSlotColourBuildsAndStartsOnTheChosenT
     EXPECT_TRUE(java.contains("            case 2:\n                selectedColor = "));
     EXPECT_TRUE(java.contains("int color = selected ? selectedColor : Color.argb(127, 0, 0, 0);"));
     // the launcher opens the third tab
-    EXPECT_TRUE(java.contains("    // Default page when the app starts.\n            mViewPager.setCurrentItem(2);"))
+    EXPECT_TRUE(java.contains("// Default page when the app starts.\n                mViewPager.setCurrentItem(2);"))
         << java.toStdString();
     EXPECT_TRUE(java.contains("getActivity().setTitle(\"Info\");"));
     EXPECT_TRUE(QFileInfo::exists(bar.fixture.projectPath + "/app/src/main/res/drawable-xhdpi/tabs_fragment_tab_icon0.png"));

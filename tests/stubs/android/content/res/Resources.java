@@ -14,10 +14,6 @@ public class Resources {
         return 0;
     }
 
-    public android.util.DisplayMetrics getDisplayMetrics() {
-        return new android.util.DisplayMetrics();
-    }
-
     public Drawable getDrawable(int id) {
         return null;
     }
