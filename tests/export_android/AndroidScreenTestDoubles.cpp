@@ -15,12 +15,26 @@
 
 ZW_DEFINE_CLASS(AndroidTestClip, QBTClipBaseElement)
 ZW_DEFINE_CLASS(AndroidTestTabButton, AndroidTestClip)
+ZW_DEFINE_CLASS(AndroidTestTextClip, AndroidTestClip)
+
+std::optional<QString> AndroidTestTextClip::writeAndroidDataSlotUpdateCodeWithExporter(QBTAppExporter* exporter,
+                                                                                       const QString& clipVarName,
+                                                                                       QStringList* usedDataSlotNames)
+{
+    if (slotName.isEmpty())
+        return std::nullopt;
+    usedDataSlotNames->append(slotName);
+    return QStringLiteral("if (name.equals(\"%1\")) {\n    %2.setText(String.valueOf(%3));\n}\n")
+        .arg(QBTAppExporter::escapeStringForSourceCode(slotName), clipVarName,
+             exporter->_writeDataAccessForDataSlotNamed(slotName));
+}
 
 void AndroidScreenTestRegisterTypes()
 {
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<AndroidTestClip>();
     registry.registerClass<AndroidTestTabButton>();
+    registry.registerClass<AndroidTestTextClip>();
 }
 
 template <class T>
@@ -32,6 +46,7 @@ std::shared_ptr<T> AndroidTestAddElement(QBTFragment& screen, const QString& nam
     return std::dynamic_pointer_cast<T>(container->clip());
 }
 template std::shared_ptr<AndroidTestClip> AndroidTestAddElement<AndroidTestClip>(QBTFragment&, const QString&);
+template std::shared_ptr<AndroidTestTextClip> AndroidTestAddElement<AndroidTestTextClip>(QBTFragment&, const QString&);
 template std::shared_ptr<AndroidTestTabButton> AndroidTestAddElement<AndroidTestTabButton>(QBTFragment&, const QString&);
 
 void AndroidTestAddStep(QBTClipBaseElement& element, quint64 touch, quint64 action, const ZWObjectPtr& target)

@@ -2,6 +2,7 @@
 
 #include "AndroidExportTestSupport.h"
 #include "QBTClipBaseElement.h"
+#include "QBTAndroidElementExportHooks.h"
 #include "QBTColorable.h"
 #include "QBTLayoutNeighbours.h"
 #include "QBTScreenExportServices.h"
@@ -46,6 +47,30 @@ public:
     {
         return QBTClipBaseElement::appColorForClipColorType(type);
     }
+};
+
+// A text view: localizable, and bound to a data slot when `slotName` is set.
+class AndroidTestTextClip : public AndroidTestClip,
+                            public QBTAndroidStandardWidgetHook,
+                            public QBTAndroidTextUpdateHook,
+                            public QBTAndroidDataSlotUpdateHook {
+    ZW_OBJECT(AndroidTestTextClip, AndroidTestClip)
+public:
+    QString slotName;
+
+    bool supportsLocalization() const override { return true; }
+    bool isExportableAsStandardAndroidWidget() const override { return true; }
+    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter*, const QString&, ZWError*) override
+    {
+        return QVariantMap{{QStringLiteral("className"), QStringLiteral("TextView")}};
+    }
+    std::optional<QString> writeAndroidTextUpdateCodeWithExporter(QBTAppExporter*, const QString& clipVarName,
+                                                                  const QString& sourceVarName) override
+    {
+        return clipVarName + QStringLiteral(".setText(") + sourceVarName + QStringLiteral(");\n");
+    }
+    std::optional<QString> writeAndroidDataSlotUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
+                                                                      QStringList* usedDataSlotNames) override;
 };
 
 void AndroidScreenTestRegisterTypes();
