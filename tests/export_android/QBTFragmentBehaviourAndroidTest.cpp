@@ -11,9 +11,11 @@
 #include "QBTSequenceFragment.h"
 #include "QBTSheetRow.h"
 #include "QBTTrack.h"
+#include "QBTAppPatch.h"
 #include "ZWLog.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,4 +136,73 @@ TEST(AndroidFragmentBehaviour, TheSampleProjectBuildsAndMatchesItsGoldenClasses)
                   "")
             << name;
     }
+}
+
+// The multi-page screen linked from a screen that can be navigated back to is no navigation root: its up
+// arrow runs the custom back button's tap actions.
+TEST(AndroidFragmentBehaviour, ACustomBackButtonRunsItsTapActions)
+{
+    SampleProject sample;
+    auto album = std::make_shared<QBTSequenceFragment>(QStringLiteral("Album"));
+    album->makeDefaultClipContainers();
+    album->setHasNavBar(true);
+    sample.fixture.graph->addNode(album);
+    auto open = AndroidTestAddElement<AndroidTestTextClip>(*album, QStringLiteral("open"));
+    AndroidTestAddStep(*open, QBTTouchInteractionTap, QBTInteractEventActionGoToTarget, sample.gallery);
+
+    sample.gallery->setUseCustomNavBarBackButton(true);
+    const QBTClipContainerPtr backTrack = sample.gallery->navBarBackButtonTrack();
+    ASSERT_TRUE(backTrack);
+    QBTClipBaseElementPtr back = QBTElementOfClipContainer(backTrack);
+    ASSERT_TRUE(back);
+    AndroidTestAddStep(*back, QBTTouchInteractionTap, QBTInteractEventActionGoToTarget, sample.info);
+    // The button writes its icon itself; here a screen of the run puts one in its place.
+    auto icons = sample.fixture.addScreen(QStringLiteral("Icons"));
+    const QString png = sample.fixture.scratch.filePath(QStringLiteral("icon.png"));
+    QImage(4, 4, QImage::Format_ARGB32).save(png);
+    const qint64 tag = back->tag();
+    icons->onExport = [png, tag](QBTAppExporter_AndroidZavira& exporter) {
+        exporter.writeImageAsset({{QStringLiteral("png_xhdpi"), png}},
+                                 exporter.sanitizeAssetName(QStringLiteral("ButtonIcon%1").arg(tag)), nullptr);
+    };
+    ZWError error;
+    ASSERT_TRUE(sample.fixture.run(&error)) << text(error.description);
+
+    const QString page = sample.java(QStringLiteral("GalleryPageFragment"));
+    EXPECT_TRUE(page.contains("actionBar.setDisplayHomeAsUpEnabled(true);\n"
+                              "        actionBar.setHomeAsUpIndicator(R.drawable.button_icon" + QString::number(tag) + ");\n"))
+        << text(page);
+    EXPECT_TRUE(page.contains("public boolean onOptionsItemSelected(MenuItem item) {"));
+    const qsizetype home = page.indexOf("case android.R.id.home:");
+    ASSERT_GE(home, 0);
+    EXPECT_LT(page.indexOf("InfoActivity.class", home), page.indexOf("return false;", home)) << text(page);
+    QTemporaryDir work;
+    EXPECT_TRUE(AndroidTestProjectBuilds(sample.fixture, work.path()));
+}
+
+TEST(AndroidFragmentBehaviour, NavigationRoots)
+{
+    auto from = std::make_shared<QBTSequenceFragment>(QStringLiteral("From"));
+    from->makeDefaultClipContainers();
+    auto to = std::make_shared<QBTSequenceFragment>(QStringLiteral("To"));
+    to->makeDefaultClipContainers();
+    to->setHasNavBar(true);
+    QBTAppPatchPtr graph = QBTAppPatch::makeNewProjectGraph(nullptr);
+    graph->addNode(from);
+    graph->addNode(to);
+    AndroidTestAddStep(*AndroidTestAddElement(*from, QStringLiteral("go")), QBTTouchInteractionTap,
+                       QBTInteractEventActionGoToTarget, to);
+
+    // Not allowing back navigation: a root.
+    EXPECT_TRUE(QBTFragmentBehaviourWriter_Android::isNavigationRoot(*to));
+    // Allowing it, but linked only from a screen that cannot be navigated back to: still a root.
+    to->setAllowsBackNavigationInNavBar(true);
+    EXPECT_TRUE(QBTFragmentBehaviourWriter_Android::isNavigationRoot(*to));
+    // Linked from one that can.
+    from->setHasNavBar(true);
+    EXPECT_FALSE(QBTFragmentBehaviourWriter_Android::isNavigationRoot(*to));
+    // A custom back button never is one.
+    from->setHasNavBar(false);
+    to->setUseCustomNavBarBackButton(true);
+    EXPECT_FALSE(QBTFragmentBehaviourWriter_Android::isNavigationRoot(*to));
 }
