@@ -7,6 +7,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTColorUtils.h"
 #include "QBTColorable.h"
+#include "QBTFragmentWriter_Android.h"
 #include "QBTDataSlotValue.h"
 #include "QBTInteractionCodeSupport.h"
 #include "QBTLayoutNeighbours.h"
@@ -341,12 +342,6 @@ void writePages(QBTSequenceFragment& screen, const QString& underscored, QBTAppE
 
 } // namespace
 
-QString QBTPagingFragmentWriter_Android::fragmentNameUnderscored(const QString& className)
-{
-    const qsizetype at = className.indexOf(QLatin1String("Fragment"));
-    return QBTConvertCamelCaseToUnderscores(at < 0 ? className : className.left(at));
-}
-
 bool QBTPagingFragmentWriter_Android::exportFragmentDescs(const QList<QBTAndroidFragmentDesc>& descs,
                                                           const QString& fragmentName, const TBNNodePtr& dataSheet,
                                                           TBNNode* fragment, QBTAppExporter* exporter, ZWError* error)
@@ -359,7 +354,7 @@ bool QBTPagingFragmentWriter_Android::exportFragmentDescs(const QList<QBTAndroid
     bool tabMode = false;
     for (const QBTAndroidFragmentDesc& desc : descs)
         tabMode = tabMode || desc.value(QStringLiteral("tabButton")).value<ZWObjectPtr>();
-    const QString underscored = fragmentNameUnderscored(fragmentName);
+    const QString underscored = QBTFragmentWriter_Android::_classNameUnderscored(fragmentName);
     const QString package = android->packageId();
 
     // 2. the layout
@@ -461,7 +456,8 @@ bool QBTPagingFragmentWriter_Android::exportFragmentDescs(const QList<QBTAndroid
                {QStringLiteral("{{ON_PAGE_SELECTED_CODE}}"), VivuIndentedString(code.onPageSelected, 16)},
                {QStringLiteral("{{ADDITIONAL_ON_CREATE_CODE}}"), VivuIndentedString(code.onCreate, 8)},
                {QStringLiteral("{{ADDITIONAL_METHODS}}"), VivuIndentedString(code.methods, 4)}});
-    if (!QBTWriteAndroidSourceFile(*android, text, android->javaSourcesExportPath() + ZWFormat(QStringLiteral("/%@.java"), fragmentName),
+    if (!QBTWriteAndroidSourceFile(*android, text,
+                                   QBTFragmentWriter_Android::_javaSourcePath(*android) + ZWFormat(QStringLiteral("/%@.java"), fragmentName),
                                    fragment, error))
         return false;
     // 11.

@@ -17,8 +17,4 @@ public:
     // cannot be read or a file cannot be written.
     bool exportFragmentDescs(const QList<QBTAndroidFragmentDesc>& descs, const QString& fragmentName,
                              const TBNNodePtr& dataSheet, TBNNode* fragment, QBTAppExporter* exporter, ZWError* error);
-
-    // The layout and class name part: the part of the class name before its first "Fragment", in lower
-    // case with underscores between words (ShopCartFragment → shop_cart).
-    static QString fragmentNameUnderscored(const QString& className);
 };

@@ -8,7 +8,6 @@
 #include "QBTSingleClipContainer.h"
 #include "VivuTextNode.h"
 #include "ZWClassRegistry.h"
-#include "KMPixelBuffer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -61,24 +60,6 @@ void AndroidTestAddStep(QBTClipBaseElement& element, quint64 touch, quint64 acti
     }
     sequence->insertInteractEvent(step, sequence->interactEvents().size());
     element.setEnabledInteractions(element.enabledInteractions() | touch);
-}
-
-std::shared_ptr<VivuTextLayer> AndroidTestLabel(const QString& text)
-{
-    auto label = VivuLayer::create<VivuTextLayer>(QStringLiteral("label"));
-    label->textNode()->setText(text);
-    return label;
-}
-
-std::shared_ptr<ZWKMPixelBuffer> AndroidTestIcon()
-{
-    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, 4, 4, kKMPixelFormat_RGBA8, nullptr);
-    size_t rowBytes = 0, bytesPerPixel = 0;
-    auto* base = static_cast<uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, &bytesPerPixel, nullptr));
-    for (uint32_t y = 0; y < 4; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(base + y * rowBytes), 4, 0xff3366ffu);
-    KMPixelBufferUnlockPixels(buffer);
-    return ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
 }
 
 void AndroidTestWriteActivityOnExport(const std::shared_ptr<AndroidTestScreen>& screen)

@@ -3,6 +3,7 @@
 #include "AndroidExportTestSupport.h"
 #include "QBTClipBaseElement.h"
 #include "QBTAndroidElementExportHooks.h"
+#include "PlinthTabButtonParts.h"
 #include "QBTColorable.h"
 #include "QBTLayoutNeighbours.h"
 #include "QBTScreenExportServices.h"
@@ -82,10 +83,6 @@ std::shared_ptr<T> AndroidTestAddElement(QBTFragment& screen, const QString& nam
 // Appends a step (action kind, target) to the element's sequence for the touch kind and enables the kind.
 void AndroidTestAddStep(QBTClipBaseElement& element, quint64 touch, quint64 action, const ZWObjectPtr& target);
 
-// A label layer showing the text.
-std::shared_ptr<VivuTextLayer> AndroidTestLabel(const QString& text);
-// A 4 × 4 opaque picture.
-std::shared_ptr<ZWKMPixelBuffer> AndroidTestIcon();
 
 // Makes the screen write its activity the way screens do (QBTWriteAndroidActivity with its drawers) after
 // the test screen wrote its stand-in classes.

@@ -3,6 +3,7 @@
 #include "QBTActivityWriter_Android.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTInteractEventDescriptor.h"
+#include "QBTPagingFragmentWriter_Android.h"
 #include "ZWLog.h"
 
 #include <QDir>
@@ -176,7 +177,7 @@ TEST(AndroidActivities, ADrawerWithoutAWrittenClassIsLeftOutWithAWarning)
     EXPECT_TRUE(AndroidTestProjectBuilds(fixture, work.path()));
 }
 
-TEST(AndroidActivities, AMissingTemplateFailsTheScreen)
+TEST(AndroidActivities, AMissingTemplateFailsTheWriters)
 {
     AndroidExportFixture fixture;
     addActivityScreen(fixture, QStringLiteral("Home"))->onExport = [](QBTAppExporter_AndroidZavira& exporter) {
@@ -187,6 +188,10 @@ TEST(AndroidActivities, AMissingTemplateFailsTheScreen)
         EXPECT_FALSE(writer.exportAndroidActivityNamed("HomeActivity", "HomeFragment", &exporter, &error));
         EXPECT_EQ(error.code, kQBTAppExportTemplateError);
         EXPECT_FALSE(writer.exportDrawerActivityNamed("HomeActivity", "HomeFragment", {}, &exporter, &error));
+        EXPECT_EQ(error.code, kQBTAppExportTemplateError);
+        error = ZWError();
+        EXPECT_FALSE(QBTPagingFragmentWriter_Android().exportFragmentDescs({}, "PagesFragment", nullptr, nullptr,
+                                                                           &exporter, &error));
         EXPECT_EQ(error.code, kQBTAppExportTemplateError);
     };
     EXPECT_FALSE(fixture.run());

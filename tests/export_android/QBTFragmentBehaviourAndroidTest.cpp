@@ -47,6 +47,7 @@ struct SampleProject {
         auto page = slot(QStringLiteral("page"), QStringLiteral("0"));
         auto statusSlot = slot(QStringLiteral("status \"now\""), QStringLiteral("ready"));
         graph.rootNode()->setPrimaryColorDataSlot(slot(QStringLiteral("accent"), QStringLiteral("#FF0000FF")));
+        graph.rootNode()->setNavBarTitleColorDataSlot(slot(QStringLiteral("title colour"), QStringLiteral("#FFFFFFFF")));
         graph.localizationSheet()->setRuntimeLanguageDataSlot(slot(QStringLiteral("language"), QStringLiteral("en")));
 
         photos = std::make_shared<QBTDataSheetNode>(QStringLiteral("Photos"));
@@ -81,7 +82,7 @@ struct SampleProject {
         home = screen(QStringLiteral("Home"), QBTMenuFormatTabBar);
         home->setUseDataSlotTabBarColor(true);
         home->setTabBarColorSourceDataSlot(tabColour);
-        tab(QStringLiteral("Feed"), feed)->icon = AndroidTestIcon();
+        tab(QStringLiteral("Feed"), feed)->icon = PlinthTestIconPicture();
         tab(QStringLiteral("Gallery"), gallery);
         tab(QStringLiteral("Info"), info);
         fixture.setFirstLaunchNode(home);
@@ -99,7 +100,7 @@ struct SampleProject {
     std::shared_ptr<AndroidTestTabButton> tab(const QString& title, const ZWObjectPtr& target)
     {
         auto button = AndroidTestAddElement<AndroidTestTabButton>(*home, title + QStringLiteral(" tab"));
-        button->label = AndroidTestLabel(title);
+        button->label = PlinthTestLabelLayer(title);
         AndroidTestAddStep(*button, QBTTouchInteractionTap, QBTInteractEventActionGoToTarget, target);
         return button;
     }
@@ -151,6 +152,7 @@ TEST(AndroidFragmentBehaviour, ACustomBackButtonRunsItsTapActions)
     AndroidTestAddStep(*open, QBTTouchInteractionTap, QBTInteractEventActionGoToTarget, sample.gallery);
 
     sample.gallery->setUseCustomNavBarBackButton(true);
+    sample.gallery->setHasNavBarButton(true);
     const QBTClipContainerPtr backTrack = sample.gallery->navBarBackButtonTrack();
     ASSERT_TRUE(backTrack);
     QBTClipBaseElementPtr back = QBTElementOfClipContainer(backTrack);
@@ -161,9 +163,13 @@ TEST(AndroidFragmentBehaviour, ACustomBackButtonRunsItsTapActions)
     const QString png = sample.fixture.scratch.filePath(QStringLiteral("icon.png"));
     QImage(4, 4, QImage::Format_ARGB32).save(png);
     const qint64 tag = back->tag();
-    icons->onExport = [png, tag](QBTAppExporter_AndroidZavira& exporter) {
-        exporter.writeImageAsset({{QStringLiteral("png_xhdpi"), png}},
-                                 exporter.sanitizeAssetName(QStringLiteral("ButtonIcon%1").arg(tag)), nullptr);
+    const QBTClipBaseElementPtr navButton = QBTElementOfClipContainer(sample.gallery->navBarButtonTrack());
+    ASSERT_TRUE(navButton);
+    const qint64 navTag = navButton->tag();
+    icons->onExport = [png, tag, navTag](QBTAppExporter_AndroidZavira& exporter) {
+        for (const qint64 t : {tag, navTag})
+            exporter.writeImageAsset({{QStringLiteral("png_xhdpi"), png}},
+                                     exporter.sanitizeAssetName(QStringLiteral("ButtonIcon%1").arg(t)), nullptr);
     };
     ZWError error;
     ASSERT_TRUE(sample.fixture.run(&error)) << text(error.description);
@@ -173,6 +179,8 @@ TEST(AndroidFragmentBehaviour, ACustomBackButtonRunsItsTapActions)
                               "        actionBar.setHomeAsUpIndicator(R.drawable.button_icon" + QString::number(tag) + ");\n"))
         << text(page);
     EXPECT_TRUE(page.contains("public boolean onOptionsItemSelected(MenuItem item) {"));
+    EXPECT_TRUE(page.contains("item.setIcon(R.drawable.button_icon" + QString::number(navTag) + ");"));
+    EXPECT_TRUE(page.contains("private MenuItem.OnMenuItemClickListener mNavBarButtonClickListener;"));
     const qsizetype home = page.indexOf("case android.R.id.home:");
     ASSERT_GE(home, 0);
     EXPECT_LT(page.indexOf("InfoActivity.class", home), page.indexOf("return false;", home)) << text(page);

@@ -48,10 +48,10 @@ struct TabBarFixture {
         tabs->setMenuFormat(QBTMenuFormatTabBar);
         fixture.setFirstLaunchNode(tabs);
         feedTab = AndroidTestAddElement<AndroidTestTabButton>(*tabs, QStringLiteral("feed tab"));
-        feedTab->label = AndroidTestLabel(QStringLiteral("Feed \"new\""));
-        feedTab->icon = AndroidTestIcon();
+        feedTab->label = PlinthTestLabelLayer(QStringLiteral("Feed \"new\""));
+        feedTab->icon = PlinthTestIconPicture();
         infoTab = AndroidTestAddElement<AndroidTestTabButton>(*tabs, QStringLiteral("info tab"));
-        infoTab->label = AndroidTestLabel(QStringLiteral("Info"));
+        infoTab->label = PlinthTestLabelLayer(QStringLiteral("Info"));
         infoTab->custom = ZWColor::colorWithRGBA_sRGB(0.25, 0.5, 0.75, 1);
         moreTab = AndroidTestAddElement<AndroidTestTabButton>(*tabs, QStringLiteral("more tab"));
         records = {tabRecord(feed, feedTab), tabRecord(info, infoTab), tabRecord(more, moreTab)};
