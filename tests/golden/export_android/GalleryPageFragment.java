@@ -79,6 +79,7 @@ public class GalleryPageFragment extends Fragment {
         
         // init values from data slots
         dataSlotUpdated("accent", true);
+        dataSlotUpdated("title colour", true);
         
         
         rootView.getViewTreeObserver().addOnGlobalLayoutListener(new ViewTreeObserver.OnGlobalLayoutListener() {
@@ -131,6 +132,34 @@ public class GalleryPageFragment extends Fragment {
                         (int)(rgba>>8&0xFF));
                 ActionBar actionBar = ((AppCompatActivity) getActivity()).getSupportActionBar();
                 actionBar.setBackgroundDrawable(new android.graphics.drawable.ColorDrawable(color));
+            }
+        }
+        if (name.equals("title colour")) {
+            // action bar title color update
+            String colorValue = AppData.dataSlot_titlecolour;
+            if (colorValue != null && colorValue.length() > 0 && colorValue.startsWith("#")) {
+                long rgba = 0;
+                for (int colorDigitIndex = 1; colorDigitIndex < colorValue.length() && colorDigitIndex <= 8; colorDigitIndex++) {
+                    char colorDigitChar = colorValue.charAt(colorDigitIndex);
+                    int colorDigit = (colorDigitChar >= '0' && colorDigitChar <= '9') ? colorDigitChar - '0'
+                            : (colorDigitChar >= 'a' && colorDigitChar <= 'f') ? colorDigitChar - 'a' + 10
+                            : (colorDigitChar >= 'A' && colorDigitChar <= 'F') ? colorDigitChar - 'A' + 10 : -1;
+                    if (colorDigit < 0) {
+                        break;
+                    }
+                    rgba = (rgba << 4) | colorDigit;
+                }
+                int color = android.graphics.Color.argb(
+                        (int)(rgba&0xFF),
+                        (int)(rgba>>24&0xFF),
+                        (int)(rgba>>16&0xFF),
+                        (int)(rgba>>8&0xFF));
+                ActionBar actionBar = ((AppCompatActivity) getActivity()).getSupportActionBar();
+                CharSequence currentTitle = actionBar.getTitle();
+                android.text.SpannableString title = new android.text.SpannableString(currentTitle != null ? currentTitle : "");
+                title.setSpan(new android.text.style.ForegroundColorSpan(color), 0, title.length(),
+                              android.text.Spannable.SPAN_INCLUSIVE_INCLUSIVE);
+                actionBar.setTitle(title);
             }
         }
     }
