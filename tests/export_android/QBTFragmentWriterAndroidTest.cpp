@@ -185,7 +185,12 @@ protected:
         inner->setContentSizeInPoints(QSizeF(24, 24));
         inner->addLayoutRule(rule(QBTLayoutEdgeBottom, QBTLayoutConstrainerScreen, 4));
         shop.card->place(inner);
-        shop.cardClips = {label, inner};
+        auto note = widgetElement(QStringLiteral("Note"), QStringLiteral("TextView"));
+        note->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
+        note->setFollowsLayoutFlow(true);
+        note->setContributesToLayoutFlow(true);
+        shop.card->place(note, QStringLiteral("Scroll Flow"));
+        shop.cardClips = {label, inner, note};
 
         shop.screen = addScreen(QStringLiteral("Shop Cart"));
         auto title = VivuLayer::create<FixedTextTestClip>(QStringLiteral("Title"));

@@ -29,6 +29,9 @@ public class CardView extends FrameLayout implements AdapterView {
 
     private TextView mLabel;
     private FrameLayout mBadgeBlock;
+    private TextView mNote;
+    private ScrollView mFlowScrollView;
+    private float mFlowPos;
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
     private OnContentChangeListener mOnContentChangeListener;
 
@@ -62,8 +65,20 @@ public class CardView extends FrameLayout implements AdapterView {
         final View rootView = inflater.inflate(R.layout.view_card, container, false);
         mLabel = (TextView) rootView.findViewById(R.id.mLabel);
         mBadgeBlock = (FrameLayout) rootView.findViewById(R.id.mBadgeBlock);
+        mNote = (TextView) rootView.findViewById(R.id.mNote);
         final Context context = getActivity().getBaseContext();
         
+        
+        mFlowScrollView = (ScrollView) rootView.findViewById(R.id.flowScrollView);
+        mFlowScrollView.getViewTreeObserver().addOnScrollChangedListener(new ViewTreeObserver.OnScrollChangedListener() {
+            private int m_prevPos = 0;
+        
+            @Override
+            public void onScrollChanged() {
+                int scrollPos = mFlowScrollView.getScrollY();
+                m_prevPos = scrollPos;
+            }
+        });
         
         rootView.getViewTreeObserver().addOnGlobalLayoutListener(new ViewTreeObserver.OnGlobalLayoutListener() {
             @Override
@@ -87,7 +102,17 @@ public class CardView extends FrameLayout implements AdapterView {
     }
 
     public void sizeToFitContentHeight() {
-        // Intentionally left empty.
+        View rootView = getChildAt(0);
+        if (rootView == null || mFlowScrollView == null) {
+            return;
+        }
+        View content = mFlowScrollView.getChildAt(0);
+        content.measure(View.MeasureSpec.makeMeasureSpec(rootView.getWidth(), View.MeasureSpec.EXACTLY),
+                        View.MeasureSpec.makeMeasureSpec(0, View.MeasureSpec.UNSPECIFIED));
+        int defaultHeight = (int) TypedValue.applyDimension(TypedValue.COMPLEX_UNIT_DIP, 200.0f, getResources().getDisplayMetrics());
+        rootView.getLayoutParams().height = Math.max(content.getMeasuredHeight(), defaultHeight);
+        rootView.requestLayout();
+        repositionElements();
     }
 
 
@@ -171,6 +196,9 @@ public class CardView extends FrameLayout implements AdapterView {
         int lh = (int) (ld.h * scale);
         int lt = LayoutDesc.NO_VALUE == ld.t ? Integer.MIN_VALUE : (int) (ld.t * scale);
         int lb = LayoutDesc.NO_VALUE == ld.b ? Integer.MIN_VALUE : (int) (ld.b * scale);
+        if (ld.offsetInFlow != LayoutDesc.NO_VALUE) {
+            lt = (int) (mFlowPos + (ld.offsetInFlow + flowOffset) * scale);
+        }
 
         ViewGroup.LayoutParams params = view.getLayoutParams();
         if (params == null) {
@@ -196,12 +224,17 @@ public class CardView extends FrameLayout implements AdapterView {
             }
         }
         view.setLayoutParams(params);
+        if (ld.offsetInFlow != LayoutDesc.NO_VALUE && !ld.floatsInFlow) {
+            mFlowPos += ld.offsetInFlow * scale + lh;
+        }
     }
 
     private void repositionElements() {
         DisplayMetrics dm = new DisplayMetrics();
         getActivity().getWindowManager().getDefaultDisplay().getMetrics(dm);
         
+        mFlowPos = 0.0f;
+
         ArrayList<LayoutDesc> layoutDescs_mLabel = new ArrayList<LayoutDesc>();
         layoutDescs_mLabel.add(new LayoutDesc(2, 0.0f, -14.0f, LayoutDesc.NO_VALUE, 221.69f, 29.56f));  // 240*320 px
         layoutDescs_mLabel.add(new LayoutDesc(8, 0.0f, -22.0f, LayoutDesc.NO_VALUE, 361.69f, 48.23f));  // 480*800 px
@@ -254,6 +287,23 @@ public class CardView extends FrameLayout implements AdapterView {
                 stencilView.setOverrideElementLayoutDescriptors(overrides);
             }
         }
+
+        ArrayList<LayoutDesc> layoutDescs_mNote = new ArrayList<LayoutDesc>();
+        layoutDescs_mNote.add(new LayoutDesc(2, 0.0f, -17.0f, LayoutDesc.NO_VALUE, 184.74f, 36.95f));  // 240*320 px
+        layoutDescs_mNote.add(new LayoutDesc(8, 0.0f, -28.0f, LayoutDesc.NO_VALUE, 301.41f, 60.28f));  // 480*800 px
+        layoutDescs_mNote.add(new LayoutDesc(10, 0.0f, -39.0f, LayoutDesc.NO_VALUE, 425.03f, 85.01f));  // 720*1280 px
+        layoutDescs_mNote.add(new LayoutDesc(12, 0.0f, -49.0f, LayoutDesc.NO_VALUE, 536.09f, 107.22f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mNote = mOverrideElementLayoutDescriptors.get("note");
+            if (override_mNote != null && override_mNote.get("layoutDescs") != null) {
+                layoutDescs_mNote = override_mNote.get("layoutDescs");
+            }
+        }
+        layoutDescs_mNote.get(0).offsetInFlow = 4.0f;
+        layoutDescs_mNote.get(1).offsetInFlow = 6.0f;
+        layoutDescs_mNote.get(2).offsetInFlow = 9.0f;
+        layoutDescs_mNote.get(3).offsetInFlow = 11.0f;
+        applyLayoutToView(mNote, dm, layoutDescs_mNote, true, true);
 
     }
 

@@ -344,6 +344,15 @@ public class ShopCartFragment extends Fragment {
                 overrides = containerOverrides;
             }
             
+            
+            elementDesc = new HashMap();
+            layoutDescs = new ArrayList<LayoutDesc>();
+            layoutDescs.add(new LayoutDesc(2, 0.0f, -17.0f, LayoutDesc.NO_VALUE, 184.74f, 36.95f));  // 240*320 px
+            layoutDescs.add(new LayoutDesc(8, 0.0f, -28.0f, LayoutDesc.NO_VALUE, 301.41f, 60.28f));  // 480*800 px
+            layoutDescs.add(new LayoutDesc(10, 0.0f, -39.0f, LayoutDesc.NO_VALUE, 425.03f, 85.01f));  // 720*1280 px
+            layoutDescs.add(new LayoutDesc(12, 0.0f, -49.0f, LayoutDesc.NO_VALUE, 536.09f, 107.22f));  // 1080*1920 px
+            elementDesc.put("layoutDescs", layoutDescs);
+            overrides.put("note", elementDesc);
             AdapterView stencilView = (AdapterView) ((ViewGroup) mCardBlock).getChildAt(0);
             if (stencilView != null) {
                 // resize to fill the container.
