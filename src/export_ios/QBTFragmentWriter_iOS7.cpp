@@ -253,6 +253,17 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
             m_content->didDescribeClip(run, clip, varName, *description);
         }
 
+        // The screens nested by described elements join the imported screens (their controllers are
+        // held in properties of this class).
+        for (const QVariantMap& d : descriptions) {
+            if (const std::shared_ptr<QBTFragment> nested = nestedFragmentOf(d)) {
+                const QString name = exporter->classNameForFragment(nested.get());
+                if (!name.isEmpty() && !linkedClassNames.contains(name))
+                    linkedClassNames.append(name);
+            }
+        }
+        std::sort(linkedClassNames.begin(), linkedClassNames.end());
+
         // 8. What element hooks handed over for the screen's class.
         coalescedMethods = exporter->_methodsWrittenInExportForProjectObject(screen);
         coalescedImports = exporter->_importsWrittenInExportForProjectObject(screen);
