@@ -12,6 +12,7 @@
 // Printed at the end: writer / baseline at 20 screens (target at most 2) and the writer at 40 screens
 // against 20 (target at most 2.2).
 
+#include "BenchLayoutFragment.h"
 #include "PlinthBenchReporter.h"
 #include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
@@ -33,32 +34,15 @@
 
 namespace {
 
-class BenchControllerScreen : public QBTFragment {
-    ZW_OBJECT(BenchControllerScreen, QBTFragment)
-public:
-    using QBTFragment::QBTFragment;
-    QList<QBTClipContainerPtr> containers;
-    QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
-};
-ZW_DEFINE_CLASS(BenchControllerScreen, QBTFragment)
-
-QBTLayoutRulePtr rule(quint64 edge, quint64 constrainer, double points)
-{
-    auto r = QBTLayoutRule::layoutRuleForScreenEdge(edge);
-    r->setConstrainer(constrainer);
-    r->setPointOffsetFromConstrainer(points);
-    return r;
-}
-
 struct BenchScreen {
-    std::shared_ptr<BenchControllerScreen> screen;
+    std::shared_ptr<BenchLayoutFragment> screen;
     QList<QBTClipBaseElementPtr> clips;
 };
 
 BenchScreen makeScreen(int index)
 {
     BenchScreen made;
-    made.screen = std::make_shared<BenchControllerScreen>(QStringLiteral("Screen %1").arg(index));
+    made.screen = std::make_shared<BenchLayoutFragment>(QStringLiteral("Screen %1").arg(index));
     made.screen->setSupportsPortraitLayouts(true);
     made.screen->setSupportsLandscapeLayouts(true);
     made.screen->setDefaultScreenFormat(18);
@@ -70,14 +54,14 @@ BenchScreen makeScreen(int index)
         const QBTClipBaseElementPtr element = container->clip();
         element->setContentSizeInPoints(QSizeF(40 + i % 7, 20 + i % 5));
         if (i % 2 == 0) {
-            element->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
-            element->addLayoutRule(rule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
+            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
+            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
             element->setFollowsLayoutFlow(true);
             element->setContributesToLayoutFlow(true);
             flow->insertClipContainer(container, flow->contents().size());
         } else {
-            element->addLayoutRule(rule(i % 3 ? QBTLayoutEdgeTop : QBTLayoutEdgeBottom, QBTLayoutConstrainerScreen, 8 + i));
-            element->addLayoutRule(rule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 6));
+            element->addLayoutRule(benchLayoutRule(i % 3 ? QBTLayoutEdgeTop : QBTLayoutEdgeBottom, QBTLayoutConstrainerScreen, 8 + i));
+            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 6));
             front->insertClipContainer(container, front->contents().size());
         }
         made.screen->containers.append(container);

@@ -128,7 +128,7 @@ const char* const kFadeMaskMethod =
     "        CAGradientLayer *mask = (id)label.layer.mask;\n"
     "        if ( ![mask isKindOfClass:[CAGradientLayer class]]) {\n"
     "            mask = [CAGradientLayer layer];\n"
-    "            mask.colors = @[(id)[UIColor whiteColor].CGColor, (id)[UIColor clearColor].CGColor];\n"
+    "            mask.colors = @[(__bridge id)[UIColor whiteColor].CGColor, (__bridge id)[UIColor clearColor].CGColor];\n"
     "            mask.startPoint = CGPointMake(0.5, 0.5);\n"
     "            mask.endPoint = CGPointMake(0.5, 1.0);\n"
     "            label.layer.mask = mask;\n"
