@@ -451,3 +451,24 @@ TEST(QBTFragmentWriter_iOS7, AScreenExportThroughTheExporterWritesItsController)
                                                 QStringLiteral("-include"),
                                                 PlinthStubPath(QStringLiteral("screen-export/PlinthViewControllerUIKit.h"))}));
 }
+
+TEST(QBTFragmentWriter_iOS7, DrawersAndCustomTabsWriteTheirOwnMembers)
+{
+    ViewControllerRun run;
+    auto drawer = run.project.add(std::make_shared<QBTMenuFragment>(QStringLiteral("Side")));
+    drawer->setMenuFormat(1);
+    auto tabs = run.project.add(std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs")));
+    tabs->setMenuFormat(3);
+    ASSERT_TRUE(run.write(*drawer, {}, QStringLiteral("ZEBSideViewController")));
+    ASSERT_TRUE(run.write(*tabs, {}, QStringLiteral("ZEBTabsViewController")));
+    const QString drawerHeader = run.text(QStringLiteral("ZEBSideViewController.h"));
+    EXPECT_TRUE(drawerHeader.contains(QStringLiteral("@protocol ZEBSideDelegate <NSObject>")));
+    EXPECT_TRUE(drawerHeader.contains(QStringLiteral("+ (ZEBSideViewController *)sharedViewController;")));
+    const QString tabsImpl = run.text(QStringLiteral("ZEBTabsViewController.m"));
+    EXPECT_TRUE(tabsImpl.contains(QStringLiteral("self.tabContainer = tabContainer;")));
+    EXPECT_TRUE(tabsImpl.contains(QStringLiteral("- (void)showTabViewController:(UIViewController *)viewController")));
+    // The custom tab lays out the drawer of the project too.
+    EXPECT_TRUE(tabsImpl.contains(QStringLiteral("drawer = [ZEBSideViewController sharedViewController];")));
+    EXPECT_TRUE(compiles(run, QStringLiteral("ZEBSideViewController.m")));
+    EXPECT_TRUE(compiles(run, QStringLiteral("ZEBTabsViewController.m")));
+}
