@@ -2,6 +2,7 @@
 // "unlock" and "relock".
 
 #include "QBTAppExporter.h"
+#include "QBTClipContainer.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTGateFragment.h"
@@ -51,7 +52,8 @@ QString instanceIdOf(const QBTInteractEventDescriptor& event)
 // The screen that holds the element (its container's owner), as the project object its class is written for.
 QBTFragment* screenHoldingClip(QBTClipBaseElement* clip)
 {
-    return clip ? dynamic_cast<QBTFragment*>(clip->ownerFragment()) : nullptr;
+    const auto container = clip ? std::dynamic_pointer_cast<QBTClipContainer>(clip->clipContainer()) : nullptr;
+    return container ? dynamic_cast<QBTFragment*>(container->owner().get()) : nullptr;
 }
 
 QString androidStartActivityCode(const QString& activity, bool clearTop)
@@ -192,14 +194,33 @@ QString QBTGateFragment::actionCode(const QBTInteractEventDescriptor& event, QBT
                                ? iosMethodText(action, methodName, event, exporter, fromClip, &imports, &privateDecls)
                                : androidMethodText(action, methodName, event, exporter, &imports);
 
-    // Each action has its own key: a class that uses both gets both methods.
-    const QString key = ZWFormat(QStringLiteral("fragmentSpecificInteract_%@_%@"), name(), identifier);
+    // Each action's method has its own key, so a class that uses both actions gets both methods. Their
+    // imports and declarations share the gate's coalescing id and are merged line by line: both actions
+    // may need the same ones, and the class must declare them once.
+    const QString coalescingId = ZWFormat(QStringLiteral("fragmentSpecificInteract_%@"), name());
     ZWOrderedMap methods;
-    methods.setValue(method, key);
+    methods.setValue(method, coalescingId + QStringLiteral("_") + identifier);
     QBTFragment* holder = screenHoldingClip(fromClip);
     const ZWObject* projectObject = holder ? static_cast<const ZWObject*>(holder) : static_cast<const ZWObject*>(this);
-    if (exporter)
-        exporter->writeMethods(&methods, imports, privateDecls, key, projectObject);
+    if (exporter) {
+        const auto merged = [&coalescingId](const std::shared_ptr<ZWOrderedMap>& written, const QString& text) {
+            if (!written || !written->allKeys().contains(coalescingId))
+                return text;
+            QString result = written->valueForKey(coalescingId).toString();
+            const QStringList have = result.split(QLatin1Char('\n'));
+            for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (!have.contains(line))
+                    result += line + QLatin1Char('\n');
+            }
+            return result;
+        };
+        const QString allImports = merged(exporter->_importsWrittenInExportForProjectObject(projectObject), imports);
+        const QString allDecls =
+            privateDecls.isNull()
+                ? privateDecls
+                : merged(exporter->_privateHeaderDeclsWrittenInExportForProjectObject(projectObject), privateDecls);
+        exporter->writeMethods(&methods, allImports, allDecls, coalescingId, projectObject);
+    }
     return code;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ZWStringFormat.h"
 
+ZW_DEFINE_CLASS(GateFieldTestClip, LayoutTestClip)
+
 QString FakeLoginService::iosText(const QBTDataActionRequest& r)
 {
     if (r.dataAction == QBTDataActionStoredLoginCheck)

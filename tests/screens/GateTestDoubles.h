@@ -1,7 +1,21 @@
 #pragma once
 
+#include "LayoutTestDoubles.h"
+#include "QBTIOSElementExportHooks.h"
 #include "QBTLoginWebService.h"
 #include "QBTProjectNode.h"
+
+// An input field of a login gate: a data source whose iOS value is its text.
+class GateFieldTestClip : public LayoutTestClip, public QBTIOSDataCollectionHook {
+    ZW_OBJECT(GateFieldTestClip, LayoutTestClip)
+public:
+    GateFieldTestClip() { dataSource = true; }
+    std::optional<QString> dataCollectionExpressionForIOSControlWithExporter(QBTAppExporter*,
+                                                                             const QString& varName) override
+    {
+        return QStringLiteral("(%1.text ? %1.text : @\"\")").arg(varName);
+    }
+};
 
 // A web-service block for login gates: it can write login code or not, and answers every data action
 // with a text naming what it was given, recording each request.

@@ -11,6 +11,7 @@
 #include "QBTScreenTypes.h"
 #include "ScreenExportTestDoubles.h"
 #include "TBNMutablePatch.h"
+#include "ZWClassRegistry.h"
 #include "ZWLog.h"
 #include "ZWOrderedMap.h"
 
@@ -75,6 +76,7 @@ protected:
         PlinthRegisterArchiveTestTypes();
         QBTElementsRegisterTypes();
         QBTScreensRegisterTypes();
+        ZWClassRegistry::shared().registerClass<GateFieldTestClip>();
         ASSERT_TRUE(folder.isValid());
 
         gate = std::make_shared<QBTGateFragment>(QStringLiteral("Members"));
@@ -83,8 +85,17 @@ protected:
                                                                           &LayoutTestClip::staticClassInfo());
         gate->addClipContainer(container);
         button = container->clip();
+        auto user = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("User name"),
+                                                                     &GateFieldTestClip::staticClassInfo());
+        gate->addClipContainer(user);
+        userField = user->clip();
         inside = std::make_shared<QBTMenuFragment>(QStringLiteral("Inside"));
         sorry = std::make_shared<QBTMenuFragment>(QStringLiteral("Sorry"));
+        inside->makeDefaultClipContainers();
+        auto insideContainer = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("Sign out"),
+                                                                                &LayoutTestClip::staticClassInfo());
+        inside->addClipContainer(insideContainer);
+        insideButton = insideContainer->clip();
         drawer = std::make_shared<QBTMenuFragment>(QStringLiteral("Side"));
         drawer->setMenuFormat(QBTMenuFormatDrawer);
         drawer->makeDefaultClipContainers();
@@ -169,7 +180,8 @@ protected:
         const QString prefix = android ? QStringLiteral("m") : QStringLiteral("elem");
         return write(android, gate, button.get(),
                      variables({{prefix + QStringLiteral("Password"), gate->passwordProvidingClip()},
-                                {prefix + QStringLiteral("LogIn"), button}}),
+                                {prefix + QStringLiteral("LogIn"), button},
+                                {prefix + QStringLiteral("UserName"), userField}}),
                      identifiers);
     }
 
@@ -182,15 +194,18 @@ protected:
         return QStringLiteral("#import <UIKit/UIKit.h>\n") + imports +
                QStringLiteral("@interface UIView (GateTest)\n@property (nonatomic) BOOL enabled;\n@end\n"
                               "@interface QZLogin : NSObject\n@end\n"
-                              "@interface XYZMembersViewController : UIViewController\n@end\n"
+                              "%2"
                               "@interface %1 : UIViewController\n"
                               "@property (nonatomic) UITextField *elemPassword;\n"
                               "@property (nonatomic) UIView *elemLogIn;\n"
+                              "@property (nonatomic) UITextField *elemUserName;\n"
                               "@property (nonatomic) UIView *elemSignOut;\n"
                               "@property (nonatomic, weak) id delegate;\n"
                               "- (UINavigationController *)parentNavigationController;\n@end\n"
                               "@interface %1 ()\n")
-                   .arg(className) +
+                   .arg(className, className == QStringLiteral("XYZMembersViewController")
+                                       ? QString()
+                                       : QStringLiteral("@interface XYZMembersViewController : UIViewController\n@end\n")) +
                w.privateDecls +
                QStringLiteral("@end\n@implementation %1\n- (UINavigationController *)parentNavigationController\n{\n"
                               "    return nil;\n}\n- (void)tapped\n{\n")
@@ -210,7 +225,7 @@ protected:
                                       "import android.view.View;\nimport android.widget.TextView;\n") +
                            w.imports +
                            QStringLiteral("\npublic class %1 extends Fragment {\n    private TextView mPassword;\n"
-                                          "    private View mLogIn;\n    private View mSignOut;\n"
+                                          "    private View mLogIn;\n    private View mSignOut;\n    private TextView mUserName;\n"
                                           "    private final %1 fragment = this;\n\n    @Override\n"
                                           "    public void onStart() {\n        super.onStart();\n")
                                .arg(className) +
@@ -231,6 +246,8 @@ protected:
     QBTMenuFragmentPtr sorry;
     QBTMenuFragmentPtr drawer;
     QBTClipBaseElementPtr drawerButton;
+    QBTClipBaseElementPtr insideButton;
+    QBTClipBaseElementPtr userField;
     std::shared_ptr<FakeLoginService> service;
     std::unique_ptr<GateCodeExporter> exporter;
 };
@@ -307,7 +324,7 @@ TEST_F(GateCode, SigningOutFromADrawerFindsTheNavigationThroughTheDelegate)
         QString owner;
     };
     const QList<Case> cases = {{drawer, drawerButton, QStringLiteral("[(id)self.delegate parentNavigationController]")},
-                               {inside, button, QStringLiteral("[self parentNavigationController]")}};
+                               {inside, insideButton, QStringLiteral("[self parentNavigationController]")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.holder->name().toStdString());
         const Written w =
@@ -341,7 +358,7 @@ TEST_F(GateCode, ScreenActionsAndUnknownActionsWriteNoGateMethod)
             clear = candidate;
     ASSERT_TRUE(clear);
     exporter = makeExporter(false);
-    exporter->enterContentsExportForProjectObject(gate, variables({{QStringLiteral("elemPassword"), gate->passwordProvidingClip()}}));
+    exporter->enterContentsExportForProjectObject(gate, variables({{QStringLiteral("elemUserName"), userField}}));
     const auto event = step(clear);
     const QString gateText =
         gate->writeIOSActionMethodForFragmentSpecificInteractEvent(*event, exporter.get(), button.get(), nullptr);

@@ -167,7 +167,6 @@ TEST_F(GateFragment, PropertiesSurviveArchiveAndCopy)
     gate->setSinglePassword(QStringLiteral("se\"cret"));
     gate->setServiceURL(QStringLiteral("https://example.org/login"));
     gate->setSaveSuccessfulLoginOnDevice(true);
-    gate->setWebServiceInProject(service);
     gate->setTargetInProject_onSuccess(target);
 
     auto holder = PlinthRoundTripAll({target, gate});
@@ -179,10 +178,15 @@ TEST_F(GateFragment, PropertiesSurviveArchiveAndCopy)
     EXPECT_EQ(decoded->singlePassword(), QStringLiteral("se\"cret"));
     EXPECT_EQ(decoded->serviceURL(), QStringLiteral("https://example.org/login"));
     EXPECT_TRUE(decoded->saveSuccessfulLoginOnDevice());
-    EXPECT_EQ(decoded->storedWebServiceInProject(), nullptr); // not archived elsewhere
     EXPECT_EQ(decoded->targetInProject_onSuccess(), holder->at<ZWObject>(0));
     ASSERT_EQ(decoded->clipContainers().size(), 2);
     EXPECT_EQ(decoded->passwordProvidingClip(), QBTElementOfClipContainer(decoded->clipContainers()[1]));
+
+    // A node that is not archived elsewhere reads back as none.
+    gate->setWebServiceInProject(service);
+    auto alone = PlinthRoundTrip<QBTGateFragment>(gate);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->storedWebServiceInProject(), nullptr);
 
     auto copy = std::dynamic_pointer_cast<QBTGateFragment>(gate->copyObject());
     ASSERT_TRUE(copy);
