@@ -5,6 +5,7 @@
 #include "QBTAppExporter.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
+#include "QBTScreenExportServices.h"
 #include "ZWColor.h"
 
 #include <QByteArray>
@@ -40,6 +41,7 @@ class QBTAppExporter_AndroidZavira : public QBTAppExporter,
                                      public QBTAndroidProjectRequirements,
                                      public QBTAndroidExporterNames,
                                      public QBTAndroidInteractionExporterServices,
+                                     public QBTAndroidScreenExportServices,
                                      public QBTAndroidDrawingSettings {
     ZW_OBJECT(QBTAppExporter_AndroidZavira, QBTAppExporter)
 public:
@@ -77,7 +79,8 @@ public:
     ~QBTAppExporter_AndroidZavira() override;
 
     const Environment& environment() const { return m_environment; }
-    void setEnvironment(Environment environment) { m_environment = std::move(environment); }
+    // Also makes "<resourceFolder>/templates/android" the folder of readCodeTemplate.
+    void setEnvironment(Environment environment);
 
     // --- the run
     bool writeAppPatch(TBNMutablePatch& appPatch, const QString& path, const QList<ZWObjectPtr>& onlyFragments,
@@ -92,6 +95,11 @@ public:
     void setVersionCode(const QString& code) { m_versionCode = code; }
     QString versionName() const { return m_versionName; }
     void setVersionName(const QString& name) { m_versionName = name; }
+    // Kept for the run's settings only: no expansion file is written, so no generated file holds them.
+    QString appLicenseKey() const { return m_appLicenseKey; }
+    void setAppLicenseKey(const QString& key) { m_appLicenseKey = key; }
+    bool createApkExpansionFileEnabled() const { return m_createApkExpansionFile; }
+    void setCreateApkExpansionFileEnabled(bool enabled) { m_createApkExpansionFile = enabled; }
     QString appNameInPackageId() const { return m_appNameInPackageId; }
     bool openGLES20Required() const { return m_openGLES20Required; }
     void setOpenGLES20Required(bool required) override { m_openGLES20Required = required; }
@@ -164,6 +172,19 @@ public:
     // screen or switch that has a generated class; a null text otherwise.
     QString activityClassNameForFragment(const ZWObject* projectObject) override;
 
+    // --- screen writers (QBTAppExporter_AndroidZaviraScreens.cpp)
+    // The screen's class name with its last "Fragment" replaced by "Activity" ("<name>Activity" without one).
+    QString activityClassNameForFragment(const TBNNode* fragment) override;
+    QString activityClassNameForWrittenFragment(const TBNNode* fragment) const override;
+    void fragmentUsesAndroidActivity(const TBNNode* fragment, const QString& activityName) override;
+    // None yet: drawer activities come with the activity writer.
+    QList<TBNNodePtr> collectDrawerMenusTargetedInFragment(const TBNNode* fragment) override;
+    QString codeForActivityMethodNamed(const QString& methodName, const TBNNode* fragment) override;
+    // A QBTFragmentWriter_Android.
+    std::unique_ptr<QBTAndroidFragmentWriting> makeAndroidFragmentWriter() override;
+    // None yet (the activity writer comes later): screens that need one fail with a clear error.
+    std::unique_ptr<QBTAndroidActivityWriting> makeAndroidActivityWriter() override;
+
     // --- assets and fonts
     // A lower-case resource name: MyButtonImage → my_button_image.
     QString sanitizeAssetName(const QString& name) override;
@@ -218,6 +239,8 @@ private:
     QString m_packageId;
     QString m_versionCode;
     QString m_versionName;
+    QString m_appLicenseKey;
+    bool m_createApkExpansionFile = false;
     QString m_appNameInPackageId;
     QString m_applicationClassBase;
     bool m_openGLES20Required = false;
