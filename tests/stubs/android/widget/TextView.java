@@ -13,5 +13,7 @@ public class TextView extends android.view.View {
     }
     public void setTextKeepState(CharSequence text) { setText(text); }
     public void setTextColor(int color) {}
+    public void setTransformationMethod(android.text.method.TransformationMethod method) {}
+    public void setTypeface(android.graphics.Typeface typeface) {}
     public void addTextChangedListener(android.text.TextWatcher watcher) { watchers.add(watcher); }
 }
