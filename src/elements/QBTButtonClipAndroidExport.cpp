@@ -120,9 +120,7 @@ std::optional<QVariantMap> QBTButtonClip::exportAsStandardAndroidWidgetWithExpor
         const QString title = !m_cachedText.isNull() ? m_cachedText : node ? node->text() : QString();
         if (!title.isNull()) {
             const QString literal = QBTAppExporter::escapeStringForSourceCode(title);
-            QString expression = e.localizedStringExpressionForKey(localizationKey(), literal);
-            if (expression.isEmpty()) // an exporter without localized strings
-                expression = ZWFormat(QStringLiteral("\"%@\""), literal);
+            const QString expression = e.localizedStringExpressionForKey(localizationKey(), literal);
             init += ZWFormat(QStringLiteral("%@.setText(%@);\n%@.setTransformationMethod(null);\n"), v, expression, v);
         }
     }

@@ -14,7 +14,6 @@
 #include "VivuNumberFormatting.h"
 #include "VivuTextNode.h"
 #include "ZWFont.h"
-#include "ZWFontConfiguration.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -155,9 +154,7 @@ std::optional<QVariantMap> QBTButtonClip::exportAsStandardIOS7ControlWithExporte
             init += ZWFormat(QStringLiteral("    NSForegroundColorAttributeName: %@,\n"), tint);
         if (shadow)
             init += ZWFormat(QStringLiteral("    NSShadowAttributeName: shadow_%@,\n"), v);
-        QString title = e.localizedStringExpressionForKey(localizationKey(), titleLiteral);
-        if (title.isEmpty()) // an exporter without localized strings
-            title = ZWFormat(QStringLiteral("@\"%@\""), titleLiteral);
+        const QString title = e.localizedStringExpressionForKey(localizationKey(), titleLiteral);
         init += ZWFormat(QStringLiteral("}];\nself.%@TextAttrs = %@TextAttrs;\n"
                                         "[%@ setAttributedTitle:[[NSAttributedString alloc] initWithString:%@ attributes:%@TextAttrs] "
                                         "forState:UIControlStateNormal];\n"),
@@ -169,14 +166,7 @@ std::optional<QVariantMap> QBTButtonClip::exportAsStandardIOS7ControlWithExporte
         const double points = font ? font->pointSize() : 12.0;
         QString fontExpression;
         if (systemFont || !font) {
-            const quint64 traits = font ? font->traitMask() : 0;
-            const double size = points * 0.994 * s;
-            if (traits & ZWFontConfiguration::kBoldTrait)
-                fontExpression = ZWFormat(QStringLiteral("[UIFont boldSystemFontOfSize:%.1f]"), size);
-            else if (traits & ZWFontConfiguration::kItalicTrait)
-                fontExpression = ZWFormat(QStringLiteral("[UIFont italicSystemFontOfSize:%.1f]"), size);
-            else
-                fontExpression = ZWFormat(QStringLiteral("[UIFont systemFontOfSize:%.1f]"), size);
+            fontExpression = QBTIOSSystemFontExpression(font ? font->traitMask() : 0, points * 0.994 * s);
         } else {
             fontExpression = QBTIOSCustomFontExpression(*font, points * 0.95 * s, exporter);
         }
