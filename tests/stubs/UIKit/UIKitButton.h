@@ -60,8 +60,8 @@ enum {
 @end
 
 typedef NSUInteger UIControlState;
-enum { UIControlStateNormal = 0, UIControlStateHighlighted = 1 << 0 };
-enum { UIControlEventTouchDown = 1 << 0, UIControlEventTouchUpInside = 1 << 6 };
+enum { UIControlStateNormal = 0, UIControlStateHighlighted = 1 << 0, UIControlStateSelected = 1 << 2 };
+enum { UIControlEventTouchDown = 1 << 0, UIControlEventTouchUpInside = 1 << 6, UIControlEventValueChanged = 1 << 12 };
 
 typedef NSInteger UIControlContentHorizontalAlignment;
 enum {

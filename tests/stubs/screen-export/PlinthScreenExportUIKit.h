@@ -79,13 +79,7 @@ enum {
 @property UIViewAutoresizing autoresizingMask;
 @end
 
-typedef NSUInteger UIControlState;
-enum { UIControlStateNormal = 0, UIControlStateSelected = 1 << 2 };
-enum { UIControlEventValueChanged = 1 << 12 };
-@interface UIControl : UIView
-- (void)addTarget:(id)target action:(SEL)action forControlEvents:(UIControlEvents)events;
-@end
-
+// UIControl and its states and events: UIKit/UIKitButton.h.
 @interface UIPageControl : UIControl
 @property NSInteger numberOfPages;
 @property NSInteger currentPage;
