@@ -4,6 +4,7 @@
 #include "QBTAppExporter.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
+#include "QBTScreenExportServices.h"
 #include "ZWColor.h"
 
 #include <QByteArray>
@@ -38,7 +39,8 @@ class ZWShadow;
 class QBTAppExporter_AndroidZavira : public QBTAppExporter,
                                      public QBTAndroidProjectRequirements,
                                      public QBTAndroidExporterNames,
-                                     public QBTAndroidInteractionExporterServices {
+                                     public QBTAndroidInteractionExporterServices,
+                                     public QBTAndroidScreenExportServices {
     ZW_OBJECT(QBTAppExporter_AndroidZavira, QBTAppExporter)
 public:
     // What the platform's font services tell of a font with a PostScript name.
@@ -75,7 +77,8 @@ public:
     ~QBTAppExporter_AndroidZavira() override;
 
     const Environment& environment() const { return m_environment; }
-    void setEnvironment(Environment environment) { m_environment = std::move(environment); }
+    // Also makes "<resourceFolder>/templates/android" the folder of readCodeTemplate.
+    void setEnvironment(Environment environment);
 
     // --- the run
     bool writeAppPatch(TBNMutablePatch& appPatch, const QString& path, const QList<ZWObjectPtr>& onlyFragments,
@@ -117,6 +120,23 @@ public:
     // The activity writer records each screen's activity class here, in the order screens are written.
     void setActivityClassNameForFragment(const TBNNode* fragment, const QString& className);
     const QList<std::pair<const TBNNode*, QString>>& activityClassNames() const { return m_activityClassNames; }
+
+    // --- screens and their activities (QBTAppExporter_AndroidZaviraScreens.cpp)
+    // The screen's class name with its last "Fragment" and what follows replaced by "Activity"; a name
+    // without "Fragment" unchanged; null for no screen.
+    QString activityClassNameForFragment(const TBNNode* fragment) override;
+    QString activityClassNameForWrittenFragment(const TBNNode* fragment) const override;
+    // Logs the pair and records it when both are given.
+    void fragmentUsesAndroidActivity(const TBNNode* fragment, const QString& activityName) override;
+    // The drawer screens (menu screens) that a show-or-hide step of a tap or long press of the screen's
+    // elements targets, each once, in the order found.
+    QList<TBNNodePtr> collectDrawerMenusTargetedInFragment(const TBNNode* fragment) override;
+    // For the first-launch screen a comment marking where its activity's start code goes; null otherwise.
+    QString codeForActivityMethodNamed(const QString& methodName, const TBNNode* fragment) override;
+    // A QBTFragmentWriter_Android.
+    std::unique_ptr<QBTAndroidFragmentWriting> makeAndroidFragmentWriter() override;
+    // A QBTActivityWriter_Android.
+    std::unique_ptr<QBTAndroidActivityWriting> makeAndroidActivityWriter() override;
 
     // --- registrations (none or empty arguments are ignored)
     void addAndroidGradleProperty(const QString& line);

@@ -180,6 +180,7 @@ enum { UIAlertActionStyleDefault = 0, UIAlertActionStyleCancel, UIAlertActionSty
 extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 
 #import <UIKit/UIKitText.h>
+#import <UIKit/UIKitApplication.h>
 #import <UIKit/UIKitButton.h>
 
 #endif

@@ -4,6 +4,7 @@
 #define PLINTH_STUB_UIKITBUTTON_H
 
 typedef struct UIEdgeInsets { CGFloat top, left, bottom, right; } UIEdgeInsets;
+UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right);
 extern const UIEdgeInsets UIEdgeInsetsZero;
 
 typedef NSInteger NSLineBreakMode;
@@ -34,10 +35,6 @@ enum { NSLineBreakByWordWrapping = 0, NSLineBreakByCharWrapping, NSLineBreakByCl
 @property CGColorRef backgroundColor;
 @end
 
-@interface UIView (PlinthAppearance)
-+ (instancetype)appearanceWhenContainedIn:(Class)containerClass, ...;
-@end
-
 @interface UILabel (PlinthButton)
 @property NSInteger numberOfLines;
 @property NSLineBreakMode lineBreakMode;
@@ -59,8 +56,8 @@ enum {
 @property (readonly) CGSize size;
 @end
 
-typedef NSUInteger UIControlState;
-enum { UIControlStateNormal = 0, UIControlStateHighlighted = 1 << 0, UIControlStateSelected = 1 << 2 };
+/* UIControlState and UIControlStateNormal: UIKitApplication.h */
+enum { UIControlStateHighlighted = 1 << 0, UIControlStateSelected = 1 << 2 };
 enum { UIControlEventTouchDown = 1 << 0, UIControlEventTouchUpInside = 1 << 6, UIControlEventValueChanged = 1 << 12 };
 
 typedef NSInteger UIControlContentHorizontalAlignment;

@@ -79,7 +79,8 @@ enum {
 @property UIViewAutoresizing autoresizingMask;
 @end
 
-// UIControl and its states and events: UIKit/UIKitButton.h.
+/* UIControl with its states and events: <UIKit/UIKit.h> (UIKitButton.h). */
+
 @interface UIPageControl : UIControl
 @property NSInteger numberOfPages;
 @property NSInteger currentPage;
@@ -95,8 +96,7 @@ enum { UITextFieldViewModeNever = 0, UITextFieldViewModeAlways = 3 };
 @property (weak) id delegate;
 @end
 
-@interface UIBarButtonItem : NSObject
-@end
+/* UIBarButtonItem and UITabBar: <UIKit/UIKit.h> */
 
 
 @interface UINavigationItem (PlinthScreenExport)
@@ -126,10 +126,6 @@ typedef NSUInteger UIInterfaceOrientationMask;
 
 @interface UINavigationController (PlinthScreenExport)
 @property (readonly, strong) UIViewController *topViewController;
-@end
-
-@interface UITabBar : UIView
-@property (strong) UIColor *barTintColor;
 @end
 
 @protocol UITabBarControllerDelegate

@@ -24,6 +24,10 @@ public class Context {
         return null;
     }
 
+    public final String getString(int resId) {
+        return "";
+    }
+
     public String getPackageName() {
         return "stub";
     }
@@ -35,4 +39,6 @@ public class Context {
     public java.io.File getExternalFilesDir(String type) {
         return null;
     }
+
+    public static final String LAYOUT_INFLATER_SERVICE = "layout_inflater";
 }

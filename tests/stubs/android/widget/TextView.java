@@ -15,5 +15,13 @@ public class TextView extends android.view.View {
     public void setTextColor(int color) {}
     public void setTransformationMethod(android.text.method.TransformationMethod method) {}
     public void setTypeface(android.graphics.Typeface typeface) {}
+    public void setGravity(int gravity) {}
+    public TextView(android.content.Context context) {}
+    public TextView() {}
     public void addTextChangedListener(android.text.TextWatcher watcher) { watchers.add(watcher); }
+
+    public int getLineCount() { return 1; }
+    public int getLineHeight() { return 0; }
+    public int getCurrentTextColor() { return 0; }
+    public android.graphics.Paint getPaint() { return new android.graphics.Paint(); }
 }
