@@ -539,6 +539,19 @@ TEST_F(ButtonExport, IOSDataSlotWithoutVariable)
     EXPECT_EQ(*b->writeIOSDataSlotUpdateCodeWithExporter(&exporter, QStringLiteral("elemLogin"), &used), QString());
     EXPECT_TRUE(used.isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("** can't find data slot 'tint' referenced by clip 'Login button'")), 1);
+
+    // The element's name stays inside the comment of the branch.
+    exporter._initExportStateForDataSlotsAndAppDataKeys(*m_project);
+    b->setName(QStringLiteral("Login */ button"));
+    const QString code = *b->writeIOSDataSlotUpdateCodeWithExporter(&exporter, QStringLiteral("elemLogin"), &used);
+    EXPECT_FALSE(code.contains(QStringLiteral("*/")));
+    EXPECT_TRUE(code.contains(QStringLiteral("// border color update for element '%1'\n")
+                                  .arg(QBTCommentSafeString(QStringLiteral("Login */ button")))));
+    EXPECT_TRUE(PlinthObjectiveCCompiles(QStringLiteral("#import <UIKit/UIKit.h>\n@interface AppDelegate : NSObject\n"
+                                                        "@property (nonatomic) NSString *dataSlot_tint;\n@end\n"
+                                                        "@interface V : UIViewController\n@property UIButton *elemLogin;\n@end\n"
+                                                        "@implementation V\n- (void)changed:(NSString *)name\n{\n%1}\n@end\n")
+                                             .arg(VivuIndentedString(code, 4))));
 }
 
 // The watch button: its title escaped for the storyboard, the frame size and the tap action.
