@@ -186,5 +186,6 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 
 #import <UIKit/UIKitText.h>
 #import <UIKit/UIKitApplication.h>
+#import <UIKit/UIKitButton.h>
 
 #endif

@@ -24,6 +24,10 @@ public class View {
         void onClick(View view);
     }
 
+    public interface OnLongClickListener {
+        boolean onLongClick(View view);
+    }
+
     private int mVisibility = VISIBLE;
     private final ViewTreeObserver mTreeObserver = new ViewTreeObserver();
 
@@ -31,6 +35,7 @@ public class View {
     public int getVisibility() { return mVisibility; }
     public boolean requestFocus() { return true; }
     public void setOnClickListener(OnClickListener listener) {}
+    public void setOnLongClickListener(OnLongClickListener listener) {}
     public ViewTreeObserver getViewTreeObserver() { return mTreeObserver; }
     public ViewPropertyAnimator animate() { return new ViewPropertyAnimator(); }
     public android.os.IBinder getWindowToken() { return null; }
