@@ -40,4 +40,21 @@ public class View {
     public void setRotation(float value) {}
     public void setScaleX(float value) {}
     public void setScaleY(float value) {}
+
+    // Custom views: constructors, context, layout parameters, measuring, layers and touches.
+    public static final int LAYER_TYPE_HARDWARE = 2;
+    public View(Context context, AttributeSet attrs, int defStyle) {}
+    public Context getContext() { return null; }
+    public android.content.res.Resources getResources() { return null; }
+    public ViewGroup.LayoutParams getLayoutParams() { return null; }
+    public void setLayoutParams(ViewGroup.LayoutParams params) {}
+    public void setLayerType(int layerType, android.graphics.Paint paint) {}
+    protected void onMeasure(int widthMeasureSpec, int heightMeasureSpec) {}
+    public boolean onTouchEvent(MotionEvent event) { return false; }
+
+    public static class MeasureSpec {
+        public static final int EXACTLY = 1 << 30;
+        public static int getSize(int measureSpec) { return measureSpec & ~(3 << 30); }
+        public static int makeMeasureSpec(int size, int mode) { return size | mode; }
+    }
 }
