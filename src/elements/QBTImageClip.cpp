@@ -823,10 +823,19 @@ bool QBTImageClip::writeExportPixelBuffer(KMPixelBufferRef buffer, const QString
 QStringList QBTImageClip::writeFlowTiles(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles, const QString& assetName,
                                          QBTAppExporter* exporter)
 {
+    return writeFlowTilesWith(tiles, assetName, [this, exporter](KMPixelBufferRef tile, const QString& tileName) {
+        return writeAndRecordPicture(tile, tileName, exporter);
+    });
+}
+
+QStringList QBTImageClip::writeFlowTilesWith(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles,
+                                             const QString& assetName,
+                                             const std::function<bool(KMPixelBufferRef, const QString&)>& write)
+{
     QStringList written;
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         const QString tileName = ZWFormat(QStringLiteral("%@_flowtile%ld"), assetName, qint64(i));
-        if (tiles[i] && writeAndRecordPicture(tiles[i]->kmPixelBuffer(), tileName, exporter))
+        if (tiles[i] && write(tiles[i]->kmPixelBuffer(), tileName))
             written.append(tileName);
         else
             ZWLog(QStringLiteral("** %s, '%@': could not write tile pixbuf"), ZW_METHOD_NAME, name());

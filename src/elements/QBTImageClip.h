@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QTransform>
+#include <functional>
 #include <limits>
 
 class QBTDataSlotNode;
@@ -300,6 +301,9 @@ private:
     void _recreateImageFxFilterNodeInSubpatchIfNeeded();
     // Writes the picture to a temporary PNG file and records it under the asset name; false on failure.
     bool writeAndRecordPicture(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter);
+    // Writes each tile with `write` under "<assetName>_flowtile<i>" (a failure is logged): the names written.
+    QStringList writeFlowTilesWith(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles, const QString& assetName,
+                                   const std::function<bool(KMPixelBufferRef, const QString&)>& write);
     // Writes the picture to a temporary PNG file listed for deletion after the flush: its path, or a null
     // text when it cannot be written.
     QString writeTemporaryPicture(KMPixelBufferRef buffer, QBTAppExporter* exporter);

@@ -95,14 +95,10 @@ void QBTImageClip::_writeAndroidAssetsForOriginalImageWithAssetName(const QStrin
     if (m_androidExportMode == AndroidExportFlowTiles) {
         downscale = 1.0;
         const QList<std::shared_ptr<ZWKMPixelBuffer>> tiles = createFlowTilePixelBuffers(horizontal);
-        QStringList tileNames;
-        for (qsizetype i = 0; i < tiles.size(); ++i) {
-            const QString tileName = ZWFormat(QStringLiteral("%@_flowtile%ld"), assetName, qint64(i));
-            if (tiles[i] && writeAndroidDrawable(tiles[i]->kmPixelBuffer(), tileName, exporter))
-                tileNames.append(tileName);
-            else
-                ZWLog(QStringLiteral("** %s, '%@': could not write tile pixbuf"), ZW_METHOD_NAME, name());
-        }
+        const QStringList tileNames =
+            writeFlowTilesWith(tiles, assetName, [this, exporter](KMPixelBufferRef tile, const QString& tileName) {
+                return writeAndroidDrawable(tile, tileName, exporter);
+            });
         creation += ZWFormat(QStringLiteral("this.setOrientation(%@);\n\n"),
                              horizontal ? QStringLiteral("HORIZONTAL") : QStringLiteral("VERTICAL"));
         layout += QStringLiteral("Drawable d;\nLinearLayout.LayoutParams lp;\nint w, h;\nfloat sc;\n\n");
@@ -285,7 +281,8 @@ bool QBTImageClip::exportAsAndroidClassNamed(const QString& className, QBTAppExp
                                    "        super.onMeasure(widthMeasureSpec, MeasureSpec.makeMeasureSpec(height, "
                                    "MeasureSpec.EXACTLY));\n    }\n    \n");
     }
-    if (pinchZoom)
+    // The user's gestures move m_image, which only the single-picture mode has.
+    if (pinchZoom && !tiles)
         text += QStringLiteral("    @Override\n    public boolean onTouchEvent(MotionEvent ev) {\n"
                                "        m_userGestureScaleDetector.onTouchEvent(ev);\n        \n"
                                "        if (m_gesturesLocked) {\n            return true;  // --\n        }\n        \n"
