@@ -196,9 +196,12 @@ void QBTImageClip::_writeIOSAssetsForOriginalImageWithAssetName(const QString& a
         break;
     }
     if (m_scriptedImageEffect) {
+        // The effect's code refers to the inner view by the name it was given, which the setter running
+        // it must declare (the view made in initWithFrame: is the first subview).
         const QString layoutCode = m_scriptedImageEffect->writeIOSLayoutUpdateCodeWithViewVarName(QStringLiteral("imageView"));
         if (!layoutCode.isEmpty())
-            update += QLatin1Char('\n') + layoutCode;
+            update += ZWFormat(QStringLiteral("\n{\n    UIImageView *imageView = (UIImageView *)[self.subviews objectAtIndex:0];\n%@}\n"),
+                               VivuIndentedString(layoutCode, 4));
     }
 
     ExportScratch& scratch = exportScratch();
@@ -378,7 +381,10 @@ std::optional<QString> QBTImageClip::writeIOSTakeValuesFromDataSheetCodeWithExpo
                                     "    const BOOL isWebUrl = [url hasPrefix:@\"http\"];\n"
                                     "    %@.hidden = isWebUrl;  // Prevent flash of old content when loading from a web url\n"),
                      clipVarName);
-    code += ZWFormat(QStringLiteral("    id task = [_dataSheet loadImageForColumnNamed:@\"%@\" atRow:_dataSheetRowIndex "
+    // The handler removes its own task, so the variable is shared with the block (__block) and assigned
+    // after the call: a plain initialised variable would be captured while still nil.
+    code += ZWFormat(QStringLiteral("    __block id task = nil;\n"
+                                    "    task = [_dataSheet loadImageForColumnNamed:@\"%@\" atRow:_dataSheetRowIndex "
                                     "width:%@.frame.size.width*UIScreen.mainScreen.scale "
                                     "height:%@.frame.size.height*UIScreen.mainScreen.scale "
                                     "completionHandler:^(UIImage *image) {\n"

@@ -445,7 +445,10 @@ TEST(ImageClipExport, IOSClassDetails)
         ASSERT_EQ(s.exporter.imageAssets.size(), 2);
         EXPECT_EQ(s.exporter.imageAssets[0].name, QStringLiteral("mainphoto_flowtile0"));
         EXPECT_EQ(s.exporter.imageAssets[1].name, QStringLiteral("mainphoto_flowtile1"));
-        EXPECT_EQ(QImage(s.exporter.imageAssets[0].variants.value(QStringLiteral("png_universal"))).size(), QSize(40, 2048));
+        EXPECT_EQ(s.exporter.handedOverSizes.value(QStringLiteral("mainphoto_flowtile0")).value(QStringLiteral("png_universal")),
+                  QSize(40, 2048));
+        EXPECT_EQ(s.exporter.handedOverSizes.value(QStringLiteral("mainphoto_flowtile1")).value(QStringLiteral("png_universal")),
+                  QSize(40, 952));
         EXPECT_TRUE(impl.contains(QStringLiteral("[UIImage imageNamed:@\"mainphoto_flowtile1.png\"]")));
         EXPECT_TRUE(impl.contains(QStringLiteral("self.imageName = @\"mainphoto\";")));
     }
@@ -596,6 +599,7 @@ TEST(ImageClipExport, AndroidViewClass)
          [](ImageExportStage& s) {
              s.image->setFollowsLayoutFlow(true);
              s.image->setMaintainsRelativeImageHeight(true);
+             s.image->setEnabledInteractions(QBTTouchInteractionPinch);
          }},
     };
     for (const Case& c : cases) {
@@ -609,7 +613,9 @@ TEST(ImageClipExport, AndroidViewClass)
         const bool tiles = QLatin1String(c.name) == QLatin1String("tiles");
         EXPECT_EQ(s.image->androidExportMode(), tiles ? 1u : 0u);
         EXPECT_EQ(java.contains(QStringLiteral("public class MainPhotoView extends LinearLayout {")), tiles);
+        // Both need the single picture's view, which tiles do not have.
         EXPECT_EQ(java.contains(QStringLiteral("protected void onMeasure(")), !tiles);
+        EXPECT_EQ(java.contains(QStringLiteral("public boolean onTouchEvent(")), !tiles);
         EXPECT_EQ(java.contains(QStringLiteral("private void updateOverridenImageLayout()")), !tiles);
         EXPECT_EQ(s.image->allowLayoutToModifyHeightOnAndroid(), tiles);
         EXPECT_FALSE(s.image->isExportableAsStandardAndroidWidget());
@@ -673,6 +679,8 @@ TEST(ImageClipExport, TizenImage)
     for (const bool inFlow : {true, false}) {
         SCOPED_TRACE(inFlow ? "in flow" : "not in flow");
         ImageExportStage s(QSize(300, 200), QRectF(20, 300, 300, 200));
+        // The screen (and with it the element's sub-patch and its single tile) ends 100 pixels into the frame.
+        s.stage.screen->patch->setCanvasSize(QSizeF(380, 400));
         s.image->setFollowsLayoutFlow(inFlow);
         s.image->preflightTizenExportWithLayoutFrames({}, QStringLiteral("elem"), &s.exporter);
         ZWLogCapture log;
