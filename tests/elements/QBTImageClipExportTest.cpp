@@ -690,6 +690,8 @@ TEST(ImageClipExport, TizenImage)
         ASSERT_EQ(s.exporter.imageAssets.size(), 1);
         EXPECT_EQ(s.exporter.imageAssets[0].name, QStringLiteral("image7_photo"));
         EXPECT_EQ(s.exporter.imageAssets[0].variants.keys(), QStringList{QStringLiteral("png")});
+        // The rendered tile cut to the frame: what of the frame lies on the screen.
+        EXPECT_EQ(s.exporter.handedOverSizes.value(QStringLiteral("image7_photo")).value(QStringLiteral("png")), QSize(300, 100));
         EXPECT_FALSE(fileExists(s.exporter.imageAssets[0].variants.value(QStringLiteral("png"))));
         EXPECT_EQ(description->value(kQBTAppExportKey_ViewCVarDecls).toMap(),
                   (QVariantMap{{QStringLiteral("img"), QStringLiteral("Evas_Object *")}}));
