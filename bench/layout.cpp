@@ -13,6 +13,7 @@
 // Printed at the end: layout / baseline at N = 1,000 (target at most 10) and the growth of the layout
 // from N = 100 to 1,000 and from 1,000 to 10,000 (target at most 12 per tenfold step).
 
+#include "BenchLayoutScreen.h"
 #include "PlinthBenchReporter.h"
 #include "QBTClipBaseElement.h"
 #include "QBTFragment.h"
@@ -38,22 +39,9 @@ const QList<QBTMobileScreenFormat>& formatCodes()
     return codes;
 }
 
-// A screen kind that keeps its containers in a plain list and lays out with the engine.
-class BenchLayoutFragment : public QBTFragment {
-    ZW_OBJECT(BenchLayoutFragment, QBTFragment)
-public:
-    using QBTFragment::QBTFragment;
-    QList<QBTClipContainerPtr> containers;
-    QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
-};
-ZW_DEFINE_CLASS(BenchLayoutFragment, QBTFragment)
-
 QBTLayoutRulePtr rule(quint64 edge, quint64 constrainer, double points)
 {
-    auto r = QBTLayoutRule::layoutRuleForScreenEdge(edge);
-    r->setConstrainer(constrainer);
-    r->setPointOffsetFromConstrainer(points);
-    return r;
+    return BenchLayoutRule(edge, constrainer, points);
 }
 
 std::shared_ptr<BenchLayoutFragment> makeScreen(int count)

@@ -41,20 +41,30 @@ public class View {
     public void setScaleX(float value) {}
     public void setScaleY(float value) {}
 
-    // Custom views: constructors, context, layout parameters, measuring, layers and touches.
-    public static final int LAYER_TYPE_HARDWARE = 2;
-    public View(Context context, AttributeSet attrs, int defStyle) {}
-    public Context getContext() { return null; }
-    public android.content.res.Resources getResources() { return null; }
-    public ViewGroup.LayoutParams getLayoutParams() { return null; }
-    public void setLayoutParams(ViewGroup.LayoutParams params) {}
-    public void setLayerType(int layerType, android.graphics.Paint paint) {}
-    protected void onMeasure(int widthMeasureSpec, int heightMeasureSpec) {}
-    public boolean onTouchEvent(MotionEvent event) { return false; }
-
+    // Layout, as generated screen classes place their views.
     public static class MeasureSpec {
+        public static final int UNSPECIFIED = 0;
         public static final int EXACTLY = 1 << 30;
         public static int getSize(int measureSpec) { return measureSpec & ~(3 << 30); }
         public static int makeMeasureSpec(int size, int mode) { return size | mode; }
     }
+
+    private ViewGroup.LayoutParams mLayoutParams;
+
+    public View findViewById(int id) { return null; }
+    public ViewGroup.LayoutParams getLayoutParams() { return mLayoutParams; }
+    public void setLayoutParams(ViewGroup.LayoutParams params) { mLayoutParams = params; }
+    public void measure(int widthMeasureSpec, int heightMeasureSpec) {}
+    public int getMeasuredHeight() { return 0; }
+    public void requestLayout() {}
+    public Context getContext() { return null; }
+    public android.content.res.Resources getResources() { return null; }
+    protected void onConfigurationChanged(android.content.res.Configuration config) {}
+
+    // Custom views: constructors, measuring, layers and touches.
+    public static final int LAYER_TYPE_HARDWARE = 2;
+    public View(Context context, AttributeSet attrs, int defStyle) {}
+    public void setLayerType(int layerType, android.graphics.Paint paint) {}
+    protected void onMeasure(int widthMeasureSpec, int heightMeasureSpec) {}
+    public boolean onTouchEvent(MotionEvent event) { return false; }
 }
