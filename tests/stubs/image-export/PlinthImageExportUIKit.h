@@ -48,14 +48,11 @@ double sqrt(double x);
 @property (strong) UIImage *image;
 @end
 
-@interface UIScreen : NSObject
-+ (UIScreen *)mainScreen;
+@interface UIScreen (PlinthImageExport)
 @property (readonly) CGFloat scale;
 @end
 
 @interface UIGestureRecognizer (PlinthImageExport)
-@property (weak) id delegate;
-@property (getter=isEnabled) BOOL enabled;
 - (CGPoint)locationInView:(UIView *)view;
 @end
 
