@@ -21,8 +21,10 @@ public:
                                                       const QString& varName, QBTAppExporter* exporter) = 0;
 };
 
-// The element as EFL C code: a view description with the creation code (kQBTAppExportKey_ViewInitString)
-// and the local C variables it declares (kQBTAppExportKey_ViewCVarDecls: variable → C type), or nothing.
+// The element as EFL code: a view description with "CVarDecls" (C variable → C type, declared by the
+// writer) and "initString" (statements that create the view into the element's variable, inside the
+// container's variable), or nothing when the element cannot be written; `error` (when given) then tells
+// why where the element knows it.
 class QBTTizenEFLElementHook {
 public:
     virtual ~QBTTizenEFLElementHook() = default;

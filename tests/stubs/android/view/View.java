@@ -8,11 +8,17 @@ public class View {
     public static final int VISIBLE = 0;
     public static final int INVISIBLE = 4;
     public static final int GONE = 8;
+    public static final int LAYER_TYPE_NONE = 0;
+    public static final int LAYER_TYPE_SOFTWARE = 1;
+    public static final int LAYER_TYPE_HARDWARE = 2;
     public View() {}
     public View(Context context) {}
     public View(Context context, AttributeSet attrs) {}
+    public View(Context context, AttributeSet attrs, int defStyleAttr) {}
     public void invalidate() {}
     protected void onDraw(android.graphics.Canvas canvas) {}
+    protected void onSizeChanged(int w, int h, int oldw, int oldh) {}
+    public void setLayerType(int layerType, android.graphics.Paint paint) {}
 
     public interface OnClickListener {
         void onClick(View view);
