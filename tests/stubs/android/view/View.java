@@ -68,9 +68,6 @@ public class View {
     protected void onConfigurationChanged(android.content.res.Configuration config) {}
 
     // Custom views: constructors, measuring, layers and touches.
-    public static final int LAYER_TYPE_HARDWARE = 2;
-    public View(Context context, AttributeSet attrs, int defStyle) {}
-    public void setLayerType(int layerType, android.graphics.Paint paint) {}
     protected void onMeasure(int widthMeasureSpec, int heightMeasureSpec) {}
     public boolean onTouchEvent(MotionEvent event) { return false; }
 }
