@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QBTElementExportHooks.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -7,8 +9,17 @@
 class QBTAppExporter;
 struct ZWError;
 
-// The optional hooks the Tizen wearable screen writer asks of an element (see QBTElementExportHooks.h for
-// the form). Variable names are the C variables of the generated screen code.
+// The optional hooks the Tizen wearable screen writer asks (see QBTElementExportHooks.h for the form).
+// The element's variable is a C variable of the screen's creation function; the container variable is
+// the layout object the element's object goes into.
+
+// Before the code is written: the element prepares with its frames (pictures, assets).
+class QBTTizenPreflightHook {
+public:
+    virtual ~QBTTizenPreflightHook() = default;
+    virtual void preflightTizenExportWithLayoutFrames(const QBTLayoutFramesByScreenFormat& layoutFrames,
+                                                      const QString& varName, QBTAppExporter* exporter) = 0;
+};
 
 // The element as EFL code: a view description with "CVarDecls" (C variable → C type, declared by the
 // writer) and "initString" (statements that create the view into the element's variable, inside the

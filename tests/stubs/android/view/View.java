@@ -56,6 +56,7 @@ public class View {
     public static class MeasureSpec {
         public static final int UNSPECIFIED = 0;
         public static final int EXACTLY = 1 << 30;
+        public static int getSize(int measureSpec) { return measureSpec & ~(3 << 30); }
         public static int makeMeasureSpec(int size, int mode) { return size | mode; }
     }
 
@@ -70,4 +71,8 @@ public class View {
     public Context getContext() { return null; }
     public android.content.res.Resources getResources() { return null; }
     protected void onConfigurationChanged(android.content.res.Configuration config) {}
+
+    // Custom views: constructors, measuring, layers and touches.
+    protected void onMeasure(int widthMeasureSpec, int heightMeasureSpec) {}
+    public boolean onTouchEvent(MotionEvent event) { return false; }
 }
