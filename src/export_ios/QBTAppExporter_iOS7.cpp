@@ -1,4 +1,5 @@
 #include "QBTAppExporter_iOS7.h"
+#include "QBTIOSViewControllerContentWriter.h"
 #include "QBTIOSXcodeProjectFile.h"
 
 #include "QBTAppExportableInProject.h"
@@ -102,7 +103,9 @@ QString kindDisplayNameOf(const TBNNode& node)
 } // namespace
 
 QBTAppExporter_iOS7::QBTAppExporter_iOS7()
-    : m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()), m_fontLookup(&QBTFontFaceNamed)
+    : m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()),
+      m_viewControllerContentFactory(std::make_shared<QBTIOSViewControllerContentWriterFactory>()),
+      m_fontLookup(&QBTFontFaceNamed)
 {
     setTemplatesFolder(applicationTemplatesFolder() + QStringLiteral("/ios"));
 }

@@ -1,4 +1,4 @@
-#import <Foundation/Foundation.h>
+#import <UIKit/UIKit.h>
 
 @interface ZEBDataSheet : NSObject
 @property (nonatomic, copy) NSArray *rows;
@@ -7,4 +7,8 @@
 - (void)updateRow:(NSInteger)rowIndex withValues:(NSDictionary *)values;
 - (void)notifyRowModifiedAtIndex:(NSInteger)rowIndex;
 - (void)reloadWithCompletion:(void (^)(BOOL ok))completion;
+@property (nonatomic, readonly) NSDate *rowsLastUpdated;
+@property (nonatomic, copy) NSString *query;
+- (void)replaceRow:(NSInteger)row with:(NSDictionary *)rowDesc;
+- (BOOL)loadImageForColumnNamed:(NSString *)column atRow:(NSInteger)row completionHandler:(void (^)(UIImage *image))done;
 @end
