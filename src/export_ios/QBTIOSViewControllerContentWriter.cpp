@@ -77,7 +77,6 @@ std::optional<QVariantMap> QBTIOSViewControllerContentWriter::makeIOSViewDescFor
     request.varName = varName;
     request.classNameBase = classNameBase;
     request.fragment = run.fragment;
-    request.clipsByVarName = run.clipsByVarName;
     request.layoutFrames = frames;
     request.layoutFlowOffsets = flowOffsets;
     request.associatedDatas = associatedDatas;

@@ -20,7 +20,6 @@
 #include "QBTScaledShadow.h"
 #include "VivuNumberFormatting.h"
 #include "ZWLog.h"
-#include "ZWOrderedMap.h"
 #include "ZWStringFormat.h"
 
 #include <cmath>
@@ -43,18 +42,6 @@ QString comment(const QString& text)
 template <class Hook> Hook* hookOf(QBTClipBaseElement& clip)
 {
     return dynamic_cast<Hook*>(&clip);
-}
-
-// The variable under which the screen's names hold the object (compared by identity), or a null text.
-QString varNameInMap(const ZWOrderedMap* clipsByVarName, const ZWObject* object)
-{
-    if (!clipsByVarName || !object)
-        return QString();
-    for (const QString& key : clipsByVarName->allKeys()) {
-        if (ZWObjectFromVariant(clipsByVarName->valueForKey(key)).get() == object)
-            return key;
-    }
-    return QString();
 }
 
 bool ruleHasNoFormatOverrides(const QBTLayoutRulePtr& rule)
@@ -236,7 +223,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
     // 4. the box that holds the element
     const QList<ZWObjectPtr> boxes = clip.layoutBoxContainerParents();
     if (!boxes.isEmpty()) {
-        const QString parentVar = varNameInMap(request.clipsByVarName.get(), boxes.last().get());
+        const QString parentVar = exporter.varNameForWrittenClip(boxes.last().get());
         if (parentVar.isEmpty())
             ZWLog(QStringLiteral("** %s, clip '%@': missing varname for parent %@"),
                   QStringLiteral("-[QBTFragmentWriter_iOS7 _makeIOSViewDescForClip]"), clip.name(),

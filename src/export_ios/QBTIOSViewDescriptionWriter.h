@@ -15,7 +15,6 @@
 class QBTAppExporter;
 class QBTClipBaseElement;
 class QBTFragment;
-class ZWOrderedMap;
 
 // What a view description needs of the view controller writer's layout code: the layout descriptor of
 // one element and the layout overrides of a nested block's screen laid out at the block's size.
@@ -38,7 +37,8 @@ public:
                                                               QBTAppExporter* exporter) = 0;
 };
 
-// One element to describe, with what the layout pass measured for it.
+// One element to describe, with what the layout pass measured for it. The screen's export context, with
+// the variable names of its elements, is the exporter's innermost while the element is described.
 struct QBTIOSViewDescRequest {
     QBTClipBaseElement* clip = nullptr;
     QString varName;
@@ -46,8 +46,6 @@ struct QBTIOSViewDescRequest {
     QString classNameBase;
     // The screen being written (its default format, render sizes and data-sheet methods are read).
     QBTFragment* fragment = nullptr;
-    // Variable name → element (ZWVariant) of the screen.
-    std::shared_ptr<ZWOrderedMap> clipsByVarName;
     QBTLayoutFramesByScreenFormat layoutFrames;
     QMap<QBTMobileScreenFormat, QPointF> layoutFlowOffsets;
     QMap<QBTMobileScreenFormat, QVariant> associatedDatas;

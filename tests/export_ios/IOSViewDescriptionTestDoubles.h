@@ -10,7 +10,6 @@
 #include "QBTNestedLayoutHooks.h"
 #include "QBTPatternClip.h"
 #include "QBTShadow.h"
-#include "ZWOrderedMap.h"
 
 // Doubles for the element kinds, screens and layout code that element view descriptions and the data-bound
 // sections of a view controller ask.
@@ -113,12 +112,3 @@ public:
     bool focuses = false;
     bool reversed = false;
 };
-
-// Variable name → element, as a screen writer hands them over.
-inline std::shared_ptr<ZWOrderedMap> clipsByVarName(const QList<std::pair<QString, std::shared_ptr<QBTClipBaseElement>>>& clips)
-{
-    auto map = std::make_shared<ZWOrderedMap>();
-    for (const auto& [name, clip] : clips)
-        map->setValue(ZWVariant(clip), name);
-    return map;
-}

@@ -7,6 +7,7 @@
 #include "QBTScreenFormatPropertyOverride.h"
 #include "QBTScreenTypes.h"
 #include "ZWLog.h"
+#include "ZWOrderedMap.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,6 @@ protected:
         request.varName = varName;
         request.classNameBase = QStringLiteral("COOHome");
         request.fragment = home.get();
-        request.clipsByVarName = clipsByVarName({{varName, clip}});
         request.layoutFrames = frames;
         request.exporter = &exporter;
         request.imports = &imports;
@@ -144,6 +144,33 @@ TEST_F(IOSViewDescriptions, AnElementWhoseClassCannotBeWrittenIsLeftOutWithAWarn
     ASSERT_FALSE(exporter.warningsDuringWrite().isEmpty());
     EXPECT_TRUE(exporter.warningsDuringWrite().last().contains(QStringLiteral("'Broken'")));
     EXPECT_FALSE(exporter.writtenClipClasses().count(QStringLiteral("COOHomeBrokenView")));
+}
+
+TEST_F(IOSViewDescriptions, TheParentBoxAndTheFrameOfTheDefaultFormat)
+{
+    auto box = element<PlinthPlainRecordingElement>(QStringLiteral("Box"));
+    auto icon = element<PlinthPlainRecordingElement>(QStringLiteral("Icon"));
+    icon->setAnswer(QStringLiteral("exportAsIOSClassNamed"), true);
+    icon->setLayoutBoxContainerParents({box});
+    auto names = std::make_shared<ZWOrderedMap>();
+    names->setValue(ZWVariant(box), QStringLiteral("elemBox"));
+    names->setValue(ZWVariant(icon), QStringLiteral("elemIcon"));
+    exporter.enterContentsExportForProjectObject(home, names);
+    ZWLogCapture log;
+    std::optional<QVariantMap> desc =
+        describe(icon, QStringLiteral("elemIcon"), {{4, QRectF(1, 2, 3, 4)}, {20, QRectF(5, 6, 7, 8)}});
+    exporter.exitContentsExportForProjectObject(home);
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(desc->value("parentViewVarName").toString(), QStringLiteral("elemBox"));
+    // No frame in the screen's default format (18): the frame of the highest format present.
+    EXPECT_EQ(desc->value("viewFrameForBaseFormat").toRectF(), QRectF(5, 6, 7, 8));
+    EXPECT_TRUE(log.contains(QStringLiteral("clip 'Icon': no layout frame for default format 18")));
+
+    // A box without a variable: logged, no parent.
+    desc = describe(icon, QStringLiteral("elemIcon"));
+    ASSERT_TRUE(desc);
+    EXPECT_FALSE(desc->contains("parentViewVarName"));
+    EXPECT_TRUE(log.contains(QStringLiteral("clip 'Icon': missing varname for parent")));
 }
 
 TEST_F(IOSViewDescriptions, DataLinkageBoilerplate)

@@ -1,5 +1,7 @@
 #import <UIKit/UIKit.h>
 
+@class NSDate;
+
 @interface ZEBDataSheet : NSObject
 @property (nonatomic, copy) NSArray *rows;
 @property (nonatomic, readonly) NSArray *JSONArrayFromRows;
