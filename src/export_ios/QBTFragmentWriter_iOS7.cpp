@@ -128,7 +128,7 @@ const char* const kFadeMaskMethod =
     "        CAGradientLayer *mask = (id)label.layer.mask;\n"
     "        if ( ![mask isKindOfClass:[CAGradientLayer class]]) {\n"
     "            mask = [CAGradientLayer layer];\n"
-    "            mask.colors = @[(id)[UIColor whiteColor].CGColor, (id)[UIColor clearColor].CGColor];\n"
+    "            mask.colors = @[(__bridge id)[UIColor whiteColor].CGColor, (__bridge id)[UIColor clearColor].CGColor];\n"
     "            mask.startPoint = CGPointMake(0.5, 0.5);\n"
     "            mask.endPoint = CGPointMake(0.5, 1.0);\n"
     "            label.layer.mask = mask;\n"
@@ -252,6 +252,17 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
             classImports.insert(imports.begin(), imports.end());
             m_content->didDescribeClip(run, clip, varName, *description);
         }
+
+        // The screens nested by described elements join the imported screens (their controllers are
+        // held in properties of this class).
+        for (const QVariantMap& d : descriptions) {
+            if (const std::shared_ptr<QBTFragment> nested = nestedFragmentOf(d)) {
+                const QString name = exporter->classNameForFragment(nested.get());
+                if (!name.isEmpty() && !linkedClassNames.contains(name))
+                    linkedClassNames.append(name);
+            }
+        }
+        std::sort(linkedClassNames.begin(), linkedClassNames.end());
 
         // 8. What element hooks handed over for the screen's class.
         coalescedMethods = exporter->_methodsWrittenInExportForProjectObject(screen);

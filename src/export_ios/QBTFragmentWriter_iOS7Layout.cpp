@@ -104,34 +104,36 @@ QVariantMap keylineOffsets(const QBTLayoutRule& rule, const QList<QBTMobileScree
 
 // --- tables
 
-QBTLayoutFramesByScreenFormat QBTIOSLayoutTables::framesOfClip(const QBTClipBaseElement* clip) const
+namespace {
+
+// One element's entries of a per-format table.
+template <class Value>
+QMap<QBTMobileScreenFormat, Value> entriesOfClip(const QMap<QBTMobileScreenFormat, QHash<const QBTClipBaseElement*, Value>>& table,
+                                                 const QBTClipBaseElement* clip)
 {
-    QBTLayoutFramesByScreenFormat out;
-    for (auto it = frames.begin(); it != frames.end(); ++it) {
+    QMap<QBTMobileScreenFormat, Value> out;
+    for (auto it = table.begin(); it != table.end(); ++it) {
         if (const auto found = it.value().constFind(clip); found != it.value().constEnd())
             out.insert(it.key(), found.value());
     }
     return out;
+}
+
+} // namespace
+
+QBTLayoutFramesByScreenFormat QBTIOSLayoutTables::framesOfClip(const QBTClipBaseElement* clip) const
+{
+    return entriesOfClip(frames, clip);
 }
 
 QBTLayoutFlowOffsetsByScreenFormat QBTIOSLayoutTables::flowOffsetsOfClip(const QBTClipBaseElement* clip) const
 {
-    QBTLayoutFlowOffsetsByScreenFormat out;
-    for (auto it = flowOffsets.begin(); it != flowOffsets.end(); ++it) {
-        if (const auto found = it.value().constFind(clip); found != it.value().constEnd())
-            out.insert(it.key(), found.value());
-    }
-    return out;
+    return entriesOfClip(flowOffsets, clip);
 }
 
 QBTAssociatedDataByScreenFormat QBTIOSLayoutTables::associatedDatasOfClip(const QBTClipBaseElement* clip) const
 {
-    QBTAssociatedDataByScreenFormat out;
-    for (auto it = associatedDatas.begin(); it != associatedDatas.end(); ++it) {
-        if (const auto found = it.value().constFind(clip); found != it.value().constEnd())
-            out.insert(it.key(), found.value());
-    }
-    return out;
+    return entriesOfClip(associatedDatas, clip);
 }
 
 // --- formats and scale

@@ -11,6 +11,7 @@
 
 /* math */
 #define isnan(x) __builtin_isnan(x)
+#define NAN __builtin_nanf("")
 double fabs(double x);
 double round(double x);
 #define CGFLOAT_MAX 1.79769313486231570815e+308
@@ -27,6 +28,9 @@ typedef long dispatch_once_t;
 void dispatch_once(dispatch_once_t *predicate, void (^block)(void));
 
 /* Foundation */
+@protocol NSObject
+@end
+
 typedef double NSTimeInterval;
 typedef NSInteger NSComparisonResult;
 enum { NSOrderedAscending = -1L, NSOrderedSame, NSOrderedDescending };
@@ -39,6 +43,10 @@ enum { NSNumericSearch = 64 };
 
 @interface NSNotification (PlinthViewController)
 @property (readonly, copy) NSDictionary *userInfo;
+@end
+
+@interface NSSet (PlinthViewController)
++ (instancetype)set;
 @end
 
 @interface NSNotificationCenter (PlinthViewController)

@@ -1,0 +1,11 @@
+#include "BenchLayoutFragment.h"
+
+ZW_DEFINE_CLASS(BenchLayoutFragment, QBTFragment)
+
+QBTLayoutRulePtr benchLayoutRule(quint64 edge, quint64 constrainer, double points)
+{
+    auto r = QBTLayoutRule::layoutRuleForScreenEdge(edge);
+    r->setConstrainer(constrainer);
+    r->setPointOffsetFromConstrainer(points);
+    return r;
+}
