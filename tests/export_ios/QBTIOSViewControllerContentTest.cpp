@@ -176,15 +176,13 @@ TEST_F(IOSViewControllerContent, TheSampleScreenMatchesItsGoldenFilesAndCompiles
     }
     const QString stubs = PlinthStubPath();
     QTemporaryDir moduleCache;
-    // The controllers' headers beside the stand-ins of the app delegate and the data sheets; the screen's
-    // header reaches the stencil's through the project's nested screens, which the sample leaves out.
+    // The controllers' headers beside the stand-ins of the app delegate and the data sheets.
     QTemporaryDir headers;
     for (const QString& name : {QStringLiteral("ZEBShopViewController.h"), QStringLiteral("ZEBCardViewController.h")})
         QFile::copy(sourcesPath + QLatin1Char('/') + name, headers.filePath(name));
     const QStringList arguments = {QStringLiteral("-include"), stubs + QStringLiteral("/data-binding/PlinthDataBindingUIKit.h"),
                                    QStringLiteral("-I"), stubs + QStringLiteral("/generated-ios"),
                                    QStringLiteral("-I"), headers.path(),
-                                   QStringLiteral("-include"), headers.filePath(QStringLiteral("ZEBCardViewController.h")),
                                    QStringLiteral("-fmodules"), QStringLiteral("-fmodules-cache-path=") + moduleCache.path(),
                                    QStringLiteral("-fmodule-map-file=") + stubs + QStringLiteral("/modules/module.modulemap")};
     for (const QString& name : {QStringLiteral("ZEBShopViewController.m"), QStringLiteral("ZEBCardViewController.m")})

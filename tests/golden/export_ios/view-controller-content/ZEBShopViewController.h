@@ -4,6 +4,7 @@
 #import <UIKit/UIKit.h>
 #import "ZEBDataSheet.h"
 
+#import "ZEBCardViewController.h"
 
 @interface ZEBShopViewController : UIViewController
 
