@@ -4,6 +4,7 @@
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "QBTSequenceFragment.h"
+#include "ZWStringFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,38 @@ TEST_F(IOSDataBinding, AnAutoexpandingScreenWithoutElementColumnsWritesAnEmptyBl
         QStringLiteral("(_dataSheetRowIndex >= 0 && _dataSheetRowIndex < (NSInteger)[_dataSheet rows].count)")));
     EXPECT_TRUE(sections.publicDeclarations.startsWith(QStringLiteral("@property (nonatomic) ZEBDataSheet *dataSheet;\n")));
     EXPECT_EQ(sections.headerDataSheetClasses, std::set<QString>{"ZEBDataSheet"});
+}
+
+TEST_F(IOSDataBinding, AScreenFilledFromASheetRowRefreshesItsServiceWithEscapedTexts)
+{
+    auto screen = std::make_shared<QBTSequenceFragment>(QStringLiteral("Detail"));
+    screen->setSourceDataSheet(products);
+    screen->setTakeContentsFromDataSheet(true);
+    screen->setSourceDataRow(3);
+    screen->setRefreshDataSheet(true);
+    screen->setOverrideDataSheetQuery(true);
+    screen->setDataSheetQuery(QStringLiteral("name = \"Zebra\"\n"));
+    products->setWebServiceNode(std::make_shared<QBTProjectNode>(QStringLiteral("my catalogue")));
+    products->setWebServicePath(QStringLiteral("items\\all"));
+
+    QBTIOSDataBindingWriter writer(screen.get(), &exporter, QStringLiteral("ZEBDetailViewController"), false, true);
+    const QBTIOSDataBindingSections sections = writer.finish(true);
+    const QString sheet = exporter._writeDataAccessForDataSheetNamed(QStringLiteral("Products"));
+    const QString sheetVar = exporter.varNameForDataSheet(products.get());
+    EXPECT_EQ(sections.willAppearCode,
+              ZWFormat(QStringLiteral("\n%@.query = @\"name = \\\"Zebra\\\"\\n\";\n"
+                                      "[(id)[[UIApplication sharedApplication] delegate] loadData_myCatalogue:@\"items\\\\all\" intoDataSheet:%@];\n"
+                                      "\n[[NSNotificationCenter defaultCenter] addObserver:self\n    selector:@selector(dataSheetModified_screenContents:)\n"
+                                      "    name:@\"DataSheetModified\"\n    object:[(id)[[UIApplication sharedApplication] delegate] %@]];\n"),
+                       sheet, sheet, sheetVar));
+    EXPECT_EQ(sections.deallocAndNotificationMethods,
+              ZWFormat(QStringLiteral("- (void)dataSheetModified_screenContents:(NSNotification *)notif\n{\n"
+                                      "    id dataSheet = [(id)[[UIApplication sharedApplication] delegate] %@];\n"
+                                      "    [self takeValuesFromDataSheet:dataSheet atRow:3];\n}\n\n"),
+                       sheetVar));
+    EXPECT_TRUE(sections.privateProperties.startsWith(QStringLiteral("@property (nonatomic) ZEBDataSheet *dataSheet;\n")));
+    EXPECT_EQ(sections.publicDeclarations, QStringLiteral("\n- (void)takeValuesFromDataSheet:(id)dataSheet atRow:(NSInteger)row;\n"));
+    EXPECT_TRUE(sections.dataSheetRefreshCode.startsWith(QStringLiteral("// refresh values from data sheet when entering the screen\n")));
 }
 
 TEST_F(IOSDataBinding, ObservedSlotsWithoutUpdateCodeGetObserversOnly)
