@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} \
-  -DPLINTH_WERROR=${PLINTH_WERROR:-OFF} >/dev/null
+  -DPLINTH_WERROR=${PLINTH_WERROR:-OFF} -DPLINTH_PCH=${PLINTH_PCH:-ON} >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"

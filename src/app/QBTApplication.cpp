@@ -78,6 +78,11 @@ QBTAppDelegate* QBTApplication::appDelegate() const
 
 QString QBTApplication::appDisplayName() const
 {
+    return displayName();
+}
+
+QString QBTApplication::displayName()
+{
     return QString::fromLatin1(kAppDisplayName);
 }
 

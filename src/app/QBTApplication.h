@@ -38,6 +38,8 @@ public:
 
     // Identity.
     QString appDisplayName() const;
+    // The same, without an application object.
+    static QString displayName();
     QString appVendor() const;
     QString appPackageID() const;
     QString staticLibraryID() const;

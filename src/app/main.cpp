@@ -1,5 +1,6 @@
 #include "QBTAppDelegate.h"
 #include "QBTApplication.h"
+#include "QBTBatchMode.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -24,6 +25,7 @@ int runApplication(int argc, char** argv)
     QBTApplication application;
     QBTAppDelegate::Environment environment;
     environment.arguments = QCoreApplication::arguments();
+    environment.batchJobs = std::make_shared<QBTBatchMode>();
     QBTAppDelegate delegate(application, std::move(environment));
     application.setDelegate(&delegate);
     return application.run();

@@ -90,6 +90,11 @@ public:
     void setVersionCode(const QString& code) { m_versionCode = code; }
     QString versionName() const { return m_versionName; }
     void setVersionName(const QString& name) { m_versionName = name; }
+    // Kept for the run's settings only: no expansion file is written, so no generated file holds them.
+    QString appLicenseKey() const { return m_appLicenseKey; }
+    void setAppLicenseKey(const QString& key) { m_appLicenseKey = key; }
+    bool createApkExpansionFileEnabled() const { return m_createApkExpansionFile; }
+    void setCreateApkExpansionFileEnabled(bool enabled) { m_createApkExpansionFile = enabled; }
     QString appNameInPackageId() const { return m_appNameInPackageId; }
     bool openGLES20Required() const { return m_openGLES20Required; }
     void setOpenGLES20Required(bool required) override { m_openGLES20Required = required; }
@@ -216,6 +221,8 @@ private:
     QString m_packageId;
     QString m_versionCode;
     QString m_versionName;
+    QString m_appLicenseKey;
+    bool m_createApkExpansionFile = false;
     QString m_appNameInPackageId;
     QString m_applicationClassBase;
     bool m_openGLES20Required = false;

@@ -20,6 +20,7 @@
 #include "TBNOutput.h"
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
+#include "ZWErrorText.h"
 #include "ZWClassRegistry.h"
 #include "ZWJSON.h"
 #include "ZWJSTopLevelObjectParser.h"
@@ -78,11 +79,6 @@ const QList<std::pair<QString, QString>>& renamedClasses()
 ZWError fileNotFoundError()
 {
     return ZWError(kOSStatusErrorDomain, kFileNotFoundStatus, QString());
-}
-
-QString errorText(const ZWError& error)
-{
-    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"").arg(error.domain).arg(error.code).arg(error.description);
 }
 
 // Reads a file of the package: inside it (no link out), regular, at most `maxSize` bytes.
@@ -211,7 +207,7 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
     setClipInFocus(focused);
     if (!encoded) {
         const ZWError& failure = archiver.error();
-        ZWLog(QStringLiteral("*** Exception while archiving document data: %@"), errorText(failure));
+        ZWLog(QStringLiteral("*** Exception while archiving document data: %@"), ZWErrorLogText(failure));
         return ZWError::set(error, kQBTErrorDomain, kArchivingFailedCode,
                             ZWFormat(QStringLiteral("Exception: %@ - Reason: %@"), failure.domain, failure.description));
     }
@@ -227,7 +223,7 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
         const QByteArray text = json.dataWithObject(value, &jsonError);
         if (jsonError.isNull())
             return text;
-        ZWLog(logFormat, errorText(jsonError));
+        ZWLog(logFormat, ZWErrorLogText(jsonError));
         return QByteArray();
     };
     const QByteArray helpViewsText =
@@ -239,7 +235,7 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
     ZWError writeError;
     if (!writer.begin(&writeError)) {
         ZWLog(QStringLiteral("** can't write project, unable to create directory at path '%@': error %@"), path,
-              errorText(writeError));
+              ZWErrorLogText(writeError));
         return ZWError::set(error, writeError);
     }
     QHash<QString, PackageFileRecord> records;
@@ -267,7 +263,7 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
         written.insert(relative);
     }
     if (!writer.writeFile(kPatchFileName, archiver.encodedData(), &writeError)) {
-        ZWLog(QStringLiteral("** can't write patch file, error: %@"), errorText(writeError));
+        ZWLog(QStringLiteral("** can't write patch file, error: %@"), ZWErrorLogText(writeError));
         return ZWError::set(error, writeError);
     }
     written.insert(kPatchFileName);
@@ -353,7 +349,7 @@ bool QBTDocument::unarchiveAndApplyPatchData(const QByteArray& data, const QStri
             if (const QBTDocumentServices::ProjectPluginLoader& loader = QBTDocumentServices::projectPluginLoader()) {
                 ZWError loadError;
                 if (!loader(folder, &loadError))
-                    ZWLog(QStringLiteral("** plugin load error: %@"), errorText(loadError));
+                    ZWLog(QStringLiteral("** plugin load error: %@"), ZWErrorLogText(loadError));
             }
         }
     }
@@ -378,7 +374,7 @@ bool QBTDocument::unarchiveAndApplyPatchData(const QByteArray& data, const QStri
         unarchiver.decodeObjectOfKind(kKeyAppPatch, QBTAppPatch::staticClassInfo()));
     if (unarchiver.hasFailed()) {
         const ZWError& failure = unarchiver.error();
-        ZWLog(QStringLiteral("*** exception while opening document: %@"), errorText(failure));
+        ZWLog(QStringLiteral("*** exception while opening document: %@"), ZWErrorLogText(failure));
         state.appPatch.reset();
         QString message;
         QString informative;
@@ -544,11 +540,11 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
             ZWError parseError;
             conf = parseOrderedJSON(*text, false, &parseError);
             if (!conf) {
-                ZWLog(QStringLiteral("** unable to parse gorvane conf json, error '%@'"), errorText(parseError));
+                ZWLog(QStringLiteral("** unable to parse gorvane conf json, error '%@'"), ZWErrorLogText(parseError));
                 unused.append(kGorvaneConfFileName);
             }
         } else {
-            ZWLog(QStringLiteral("** unable to load gorvane conf data, error '%@'"), errorText(readError));
+            ZWLog(QStringLiteral("** unable to load gorvane conf data, error '%@'"), ZWErrorLogText(readError));
             unused.append(kGorvaneConfFileName);
         }
     }
@@ -589,14 +585,14 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
                     loaded = true;
                 }
             } else {
-                loadError = errorText(fileError);
+                loadError = ZWErrorLogText(fileError);
             }
         } else if (extension == QLatin1String("bin") || extension == QLatin1String("kmp") ||
                    extension == QLatin1String("dpx") || extension == QLatin1String("exr")) {
             const QString confined = ZWConfinePath(package, name, &fileError);
             const QFileInfo info(confined);
             if (confined.isEmpty())
-                loadError = errorText(fileError);
+                loadError = ZWErrorLogText(fileError);
             else if (!info.isFile() || info.size() > kMaxLegacyAssetFileSize)
                 loadError = QStringLiteral("not a regular file of at most %1 bytes").arg(kMaxLegacyAssetFileSize);
             else if (auto buffer = ZWKMPixelBuffer::createWithContentsOfFile(confined, {}, &fileError)) {
@@ -604,7 +600,7 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
                 asset->setAssetObject(buffer);
                 loaded = true;
             } else {
-                loadError = errorText(fileError);
+                loadError = ZWErrorLogText(fileError);
             }
         }
         if (!loaded) {
@@ -664,12 +660,12 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
             if (std::optional<QVariant> views = parseOrderedJSON(*text, true, &parseError)) {
                 m_customHelpViewDescs = *views;
             } else {
-                ZWLog(QStringLiteral("** unable to parse help views json, error '%@'"), errorText(parseError));
+                ZWLog(QStringLiteral("** unable to parse help views json, error '%@'"), ZWErrorLogText(parseError));
                 m_customHelpViewDescs.clear();
                 unused.append(kHelpViewsFileName);
             }
         } else {
-            ZWLog(QStringLiteral("** unable to load help views data, error '%@'"), errorText(helpError));
+            ZWLog(QStringLiteral("** unable to load help views data, error '%@'"), ZWErrorLogText(helpError));
             m_customHelpViewDescs.clear();
             unused.append(kHelpViewsFileName);
         }

@@ -32,7 +32,7 @@ if(NOT last_out MATCHES "Usage: plinthwork")
 endif()
 
 # A batch job starts the application without a display: with no platform chosen and no display
-# around, it still reaches the job (which cannot run yet in this build) instead of failing for want
+# around, it still reaches the job (here a job file that is missing) instead of failing for want
 # of a screen. Its folders lie in a scratch folder, never in the user's.
 set(folders "${CMAKE_CURRENT_BINARY_DIR}/plinthwork_cli_folders")
 file(REMOVE_RECURSE "${folders}")

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace {
 
 QMutex& overrideMutex()
@@ -116,11 +121,26 @@ bool ZWPlatformFolders::createFolder(const QString& path, ZWError* error)
         return ZWError::set(error, kZWFoundationErrorDomain, kZWFolderCreationError,
                             ZWFormat(QStringLiteral("The folder \"%@\" cannot be made: an item of that name is in the way."),
                                      path),
-                            {{QStringLiteral("path"), path}});
-    if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
+                            {{QStringLiteral("path"), path}, {QStringLiteral("errno"), EEXIST}});
+    // One level at a time, so that a failure names the system's reason.
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;
+    for (const QString& part : parts) {
+        current += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(current);
+        if (::mkdir(native.constData(), 0777) == 0)
+            continue;
+        const int code = errno;
+        struct stat st {};
+        if (code == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        const int reported = code == EEXIST ? ENOTDIR : code;
         return ZWError::set(error, kZWFoundationErrorDomain, kZWFolderCreationError,
-                            ZWFormat(QStringLiteral("The folder \"%@\" could not be made."), path),
-                            {{QStringLiteral("path"), path}});
+                            ZWFormat(QStringLiteral("The folder \"%@\" could not be made: %@ (at \"%@\")."), path,
+                                     QString::fromLocal8Bit(std::strerror(reported)), current),
+                            {{QStringLiteral("path"), path}, {QStringLiteral("errno"), reported}});
+    }
     return true;
 }
 

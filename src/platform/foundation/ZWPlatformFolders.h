@@ -39,7 +39,9 @@ public:
     static QString baseFolderOverride();
 
     // Creates `path` and every missing folder above it. True when the folder exists afterwards; an
-    // existing file at the path, or a folder that cannot be made, fills `error`.
+    // existing file at the path, or a folder that cannot be made, fills `error` (code
+    // kZWFolderCreationError; the user info holds "path" and the system's "errno", and the description
+    // its reason and the level that failed).
     static bool createFolder(const QString& path, ZWError* error = nullptr);
 
     // A new, uniquely named temporary folder "<prefix>-XXXXXX" under temporaryPath(), removed when the

@@ -1,0 +1,372 @@
+#include "QBTDocumentWindowController.h"
+
+#include "QBTAppExporter_AndroidZavira.h"
+#include "QBTAppExporter_iOS7.h"
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTApplication.h"
+#include "QBTDocument.h"
+#include "QBTDocumentController.h"
+#include "ZWErrorText.h"
+#include "ZWLog.h"
+#include "ZWNotificationCenter.h"
+#include "ZWPathConfinement.h"
+#include "ZWPlatformFolders.h"
+#include "ZWPrompter.h"
+#include "ZWStringFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QBTDocumentWindowController::ExporterFactory& exporterFactory()
+{
+    static QBTDocumentWindowController::ExporterFactory factory;
+    return factory;
+}
+
+QString joined(const QString& folder, const QString& component)
+{
+    return folder + QLatin1Char('/') + component;
+}
+
+// A folder that could not be made, as the system said it: the errno as the code.
+ZWError folderError(const ZWError& creation)
+{
+    const QVariant number = creation.userInfo.value(QStringLiteral("errno"));
+    if (!number.isValid())
+        return creation;
+    return ZWError(kZWPOSIXErrorDomain, number.toInt(), creation.description, creation.userInfo);
+}
+
+bool makeFolder(const QString& path, ZWError* error)
+{
+    ZWError creation;
+    if (ZWPlatformFolders::createFolder(path, &creation))
+        return true;
+    return ZWError::set(error, folderError(creation));
+}
+
+QString settingString(const QVariantMap& settings, const QString& key)
+{
+    return settings.value(key).toString();
+}
+
+} // namespace
+
+QBTDocumentWindowController::QBTDocumentWindowController(QBTDocument& document) : m_document(document) {}
+
+QBTDocumentWindowController::~QBTDocumentWindowController() = default;
+
+void QBTDocumentWindowController::setExporterFactory(ExporterFactory factory)
+{
+    exporterFactory() = std::move(factory);
+}
+
+std::unique_ptr<QBTAppExporter> QBTDocumentWindowController::makeDefaultExporter(ExportTarget target,
+                                                                                const QVariantMap& settings)
+{
+    if (target == ExportTarget::IOS) {
+        auto exporter = std::make_unique<QBTAppExporter_iOS7>();
+        exporter->setBundleId(settingString(settings, kQBTExportSettingIOSBundleId));
+        exporter->setBundleVersion(settingString(settings, kQBTExportSettingIOSBundleVersion));
+        return exporter;
+    }
+    auto exporter = std::make_unique<QBTAppExporter_AndroidZavira>();
+    exporter->setPackageId(settingString(settings, kQBTExportSettingAndroidPackageName));
+    exporter->setVersionCode(settingString(settings, kQBTExportSettingAndroidVersionCode));
+    exporter->setVersionName(settingString(settings, kQBTExportSettingAndroidVersionName));
+    exporter->setCreateApkExpansionFileEnabled(settings.value(kQBTExportSettingAndroidCreateExpansionFile).toBool());
+    exporter->setAppLicenseKey(settingString(settings, kQBTExportSettingAndroidAppLicenseKey));
+    return exporter;
+}
+
+// --- folder scheme
+
+QString QBTDocumentWindowController::tavrinDocumentsFolderName()
+{
+    return QBTApplication::displayName();
+}
+
+QString QBTDocumentWindowController::_tavrinDocumentsPath()
+{
+    return joined(ZWPlatformFolders::documentsPath(), tavrinDocumentsFolderName());
+}
+
+QString QBTDocumentWindowController::_documentExportPath_combined()
+{
+    return joined(_tavrinDocumentsPath(), QStringLiteral("Exported Projects"));
+}
+
+QString QBTDocumentWindowController::_documentWIPExportPath_Xcode()
+{
+    return joined(_tavrinDocumentsPath(), QStringLiteral("Works In Progress (Xcode)"));
+}
+
+QString QBTDocumentWindowController::_documentWIPExportPath_AndroidZavira()
+{
+    return joined(_tavrinDocumentsPath(), QStringLiteral("Works In Progress (Android)"));
+}
+
+QString QBTDocumentWindowController::_documentWIPExportPath_Tizen()
+{
+    return joined(_tavrinDocumentsPath(), QStringLiteral("Works In Progress (Tizen)"));
+}
+
+QString QBTDocumentWindowController::exportFolderNameForAppName(const QString& appName)
+{
+    QString name = appName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.replace(QChar(u'\0'), QLatin1Char('_'));
+    if (name.startsWith(QLatin1Char('.')))
+        name.prepend(QLatin1Char('_'));
+    return name;
+}
+
+QString QBTDocumentWindowController::appDisplayName() const
+{
+    const QBTAppPatch* patch = m_document.appPatch();
+    const QBTAppPatchRootNode* root = patch ? patch->rootNode() : nullptr;
+    return root ? root->appDisplayName() : QString();
+}
+
+QString QBTDocumentWindowController::exportTargetFolder(bool batchMode, ZWError* error) const
+{
+    if (batchMode) {
+        const auto* controller = dynamic_cast<const QBTDocumentController*>(m_document.documentController());
+        if (controller && controller->batchTargetPath())
+            return QDir::cleanPath(QDir::current().absoluteFilePath(*controller->batchTargetPath()));
+    }
+    const QString combined = _documentExportPath_combined();
+    const QString name = exportFolderNameForAppName(appDisplayName());
+    // Without a name the folder is "Exported Projects" itself; the name check refuses the export.
+    if (name.isEmpty())
+        return combined;
+    if (!makeFolder(combined, error))
+        return QString();
+    return ZWConfinePath(combined, name, error);
+}
+
+// --- the export
+
+void QBTDocumentWindowController::batchOperationExportWithCompletionHandler(const ExportCompletion& completion)
+{
+    _exportWithBatchMode(true, completion);
+}
+
+bool QBTDocumentWindowController::_checkForAppPropsBeforeExportWithBatchMode(bool batchMode, ZWError* error)
+{
+    const std::shared_ptr<ZWPrompter> prompter = ZWPrompter::current();
+    const QString name = appDisplayName();
+    if (name.size() < 2) {
+        const QString message = QStringLiteral("The app doesn't have a name.");
+        if (!batchMode)
+            prompter->runAlert(ZWAlertStyle::Warning, message,
+                               QStringLiteral("To export, this app needs to have a name. You can set the name by "
+                                              "clicking on the app in the Project view."),
+                               {QStringLiteral("Ok")});
+        return ZWError::set(error, kQBTDocumentErrorDomain, 601, message);
+    }
+    if (!batchMode && name == QBTAppPatchRootNode::defaultAppNameForNewProject()) {
+        const int answer = prompter->runAlert(
+            ZWAlertStyle::Informational, QStringLiteral("This app has the default name. Are you sure you want to export?"),
+            ZWFormat(QStringLiteral("Your app will be exported as \"%@\". You may want to change this to a more "
+                                    "personalized name.\n\nTo edit the name, click on the app block in the Project "
+                                    "Map view and look in the Info view."),
+                     name),
+            {QStringLiteral("Yes, Export"), QStringLiteral("No, Cancel")});
+        if (answer != 0)
+            return false;
+    }
+    const QBTAppPatch* patch = m_document.appPatch();
+    const QBTAppPatchRootNode* root = patch ? patch->rootNode() : nullptr;
+    if (root && root->firstLaunchFragment())
+        return true;
+    const QString message = QStringLiteral("The app doesn't have a first launch target.");
+    if (!batchMode)
+        prompter->runAlert(ZWAlertStyle::Warning, message,
+                           QStringLiteral("Your app needs to start somewhere. Currently there is nothing set as the "
+                                          "\"first launch\" target, so the app can't do anything.\n\nCreate a screen "
+                                          "and set it as the first launch target, then try again."),
+                           {QStringLiteral("Ok")});
+    return ZWError::set(error, kQBTDocumentErrorDomain, 603, message);
+}
+
+void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const ExportCompletion& completion)
+{
+    const std::shared_ptr<ZWPrompter> prompter = ZWPrompter::current();
+    const auto finish = [&](const std::optional<ZWError>& error) {
+        if (completion)
+            completion(error);
+    };
+    const auto report = [&](const ZWError& error) {
+        QBTLog(QStringLiteral("** could not export: %@"), ZWErrorLogText(error));
+        if (!batchMode)
+            prompter->presentError(error);
+        finish(error);
+    };
+
+    // 1. The target folder exists before the checks run.
+    ZWError folderFailure;
+    const QString target = exportTargetFolder(batchMode, &folderFailure);
+    if (target.isEmpty() || !makeFolder(target, &folderFailure)) {
+        report(folderFailure);
+        return;
+    }
+
+    // 2. The app's name and first launch target.
+    ZWError checkError;
+    if (!_checkForAppPropsBeforeExportWithBatchMode(batchMode, &checkError)) {
+        finish(checkError.isNull() ? std::nullopt : std::optional<ZWError>(checkError));
+        return;
+    }
+
+    _clearSelection();
+    _showProgressSheetWithLabel(QStringLiteral("Compiling app..."));
+
+    const QVariantMap settings = m_document.exportSettings();
+    const bool forIOS = settings.value(kQBTExportSettingExportForIOS).toBool();
+    const bool forAndroid = settings.value(kQBTExportSettingExportForAndroid).toBool();
+    const ExporterFactory& factory = exporterFactory() ? exporterFactory() : ExporterFactory(&makeDefaultExporter);
+    QBTAppPatch* patch = m_document.appPatch();
+    std::optional<ZWError> exportError;
+    QString iosWarnings, androidWarnings;
+
+    // One target's write: a failure leaves its error, and a write that fails without saying why gets one.
+    const auto write = [&](ExportTarget kind, const QString& folder, QString& warnings, const QString& heading) {
+        std::unique_ptr<QBTAppExporter> exporter = factory(kind, settings);
+        ZWError writeError;
+        const bool written = exporter && patch
+            && exporter->writeAppPatch(*patch, folder, {}, false, m_document.filePath(), &writeError);
+        if (!written) {
+            if (writeError.isNull())
+                writeError = ZWError(kQBTAppExportErrorDomain, 96,
+                                     kind == ExportTarget::IOS ? QStringLiteral("The iOS export failed.")
+                                                               : QStringLiteral("The Android export failed."));
+            exportError = writeError;
+        }
+        if (!exporter)
+            return;
+        for (const QString& warning : exporter->warningsDuringWrite()) {
+            if (warnings.isEmpty())
+                warnings += heading;
+            warnings += ZWFormat(QStringLiteral("• %@\n"), warning);
+        }
+    };
+
+    if (forIOS) {
+        const QString folder = joined(target, QStringLiteral("iOS"));
+        ZWError error;
+        if (!makeFolder(folder, &error)) {
+            _endProgressSheet();
+            report(error);
+            return;
+        }
+        write(ExportTarget::IOS, folder, iosWarnings, QStringLiteral("During iOS export:"));
+    }
+
+    if (forAndroid) {
+        const QString folder = joined(target, QStringLiteral("Android"));
+        _checkAndShowAlertForDeletingOldAndroidProjectInDirectory(folder);
+        ZWError error;
+        if (!makeFolder(folder, &error)) {
+            _endProgressSheet();
+            report(error);
+            return;
+        }
+        QBTLog(QStringLiteral("%s -- export settings package id: '%@'"), ZW_METHOD_NAME,
+               settingString(settings, kQBTExportSettingAndroidPackageName));
+        write(ExportTarget::Android, folder, androidWarnings, QStringLiteral("During Android export:"));
+    }
+
+    _endProgressSheet();
+
+    if (exportError) {
+        QBTLog(QStringLiteral("** exporter failed: %@"), ZWErrorLogText(*exportError));
+        if (!batchMode)
+            prompter->presentError(*exportError);
+        finish(exportError);
+        return;
+    }
+    if (batchMode) {
+        // A job that writes nothing has not done what it was asked.
+        if (!forIOS && !forAndroid) {
+            finish(ZWError(kQBTDocumentErrorDomain, 94,
+                           QStringLiteral("The project's export settings choose no target: nothing was exported.")));
+            return;
+        }
+        finish(std::nullopt);
+        return;
+    }
+
+    const QString warnings = iosWarnings.isEmpty() && androidWarnings.isEmpty()
+        ? QString()
+        : ZWFormat(QStringLiteral(" However some warnings occurred:\n%@%@"), iosWarnings, androidWarnings);
+    const int answer = prompter->runAlert(
+        ZWAlertStyle::Informational, QStringLiteral("Success!"),
+        ZWFormat(QStringLiteral("This project was exported to:\n\n\"%@ / %@\"\n\nin your Documents folder.%@"),
+                 tavrinDocumentsFolderName(), QFileInfo(target).fileName(), warnings),
+        {QStringLiteral("Ok"), QStringLiteral("Show in Finder")});
+    if (answer == 1)
+        prompter->revealInFileViewer(target);
+}
+
+void QBTDocumentWindowController::_checkAndShowAlertForDeletingOldAndroidProjectInDirectory(const QString& folder)
+{
+    const QFileInfo info(folder);
+    // A link is the user's own arrangement: nothing is deleted through it (the export writes where it leads).
+    if (info.isSymLink()) {
+        ZWLog(QStringLiteral("** %s: '%@' is a link; its files are left in place"), ZW_METHOD_NAME, folder);
+        return;
+    }
+    if (!info.isDir()
+        || QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
+        return;
+    // Only the folder named "Android" of the target is ever deleted: a path that names anything else
+    // (or leaves the target through a link above it) is not touched.
+    ZWError confinement;
+    if (info.fileName() != QLatin1String("Android")
+        || ZWConfinePath(info.absolutePath(), info.fileName(), &confinement).isEmpty()) {
+        ZWLog(QStringLiteral("** %s: won't delete '%@': %@"), ZW_METHOD_NAME, folder, confinement.description);
+        return;
+    }
+    const QString standardized = QDir::cleanPath(info.absoluteFilePath());
+    const int answer = ZWPrompter::current()->runAlert(
+        ZWAlertStyle::Informational,
+        QStringLiteral("This project has already been exported to Android Zavira. Unless the old files are deleted now, "
+                       "there may be conflicts with your new changes. Should we delete the old files?"),
+        ZWFormat(QStringLiteral("\nIt's recommended that you delete the old files, because they may contain data that's "
+                                "not meant to be included in the project and will cause errors in Android Zavira.\n\n"
+                                "However if you have made any changes to the exported code, deleting the files will "
+                                "destroy those changes! In that case you should back up first.\n\nThe folder is:\n  %@\n"),
+                 standardized),
+        {QStringLiteral("Yes, Delete Old Files"), QStringLiteral("No, Don't Delete (Leave Old Files in Place)")});
+    if (answer != 0)
+        return;
+    ZWLog(QStringLiteral("deleting path: %@"), standardized);
+    // Links inside are removed as links: the recursive removal does not descend into them.
+    QDir(standardized).removeRecursively();
+}
+
+void QBTDocumentWindowController::_clearSelection()
+{
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification, &m_document,
+                                               {{QStringLiteral("selectedProjectNodes"), QVariantList()},
+                                                {QStringLiteral("selectedClips"), QVariantList()},
+                                                {QStringLiteral("sender"), QVariant::fromValue<void*>(this)}});
+}
+
+void QBTDocumentWindowController::_showProgressSheetWithLabel(const QString& label)
+{
+    m_progressLabel = label;
+    m_showingProgressSheet = true;
+}
+
+void QBTDocumentWindowController::_endProgressSheet()
+{
+    m_showingProgressSheet = false;
+    m_showingXcodeBuildProgressSheet = false;
+}

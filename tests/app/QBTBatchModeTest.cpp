@@ -1,0 +1,264 @@
+// Batch mode: the job file, the statuses the process ends with, and the export it runs. The program
+// itself runs without a display for every way a job can end before the export writes anything; the
+// export's own outcome runs in-process with exporter doubles.
+
+#include "AppTestDoubles.h"
+#include "BrevaneInitialize.h"
+#include "QBTAppExporter.h"
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTBatchMode.h"
+#include "QBTDocument.h"
+#include "QBTDocumentController.h"
+#include "QBTDocumentWindowController.h"
+#include "ZWLog.h"
+#include "ZWPlatformFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A project package that opens, named "Tide Tables", with its first screen as launch target.
+QString writeProject(const QString& folder, const QVariantMap& exportSettings = {})
+{
+    BrevaneInitialize(0, 0, nullptr);
+    QBTDocument document;
+    document.appPatch()->rootNode()->setAppDisplayName(QStringLiteral("Tide Tables"));
+    document.setExportSettings(exportSettings);
+    const QString path = folder + QStringLiteral("/Tides.plinth");
+    ZWError error;
+    EXPECT_TRUE(document.writeToPath(path, QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error))
+        << error.description.toStdString();
+    return path;
+}
+
+struct ProgramRun {
+    int status = -1;
+    QString errorOutput;
+};
+
+ProgramRun runProgram(const QString& jobPath, const QString& workingFolder, const QString& foldersRoot)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("PLINTH_FOLDERS_ROOT"), foldersRoot);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingFolder);
+    process.start(QString::fromUtf8(PLINTHWORK_EXECUTABLE), {QStringLiteral("--batch-json"), jobPath});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// `text` as a JSON string literal.
+QByteArray jsonString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+TEST(QBTBatchMode, JobFileContents)
+{
+    struct Case {
+        QByteArray text;
+        int status; // 0: a job
+        QString operation, source;
+        std::optional<QString> target;
+    };
+    const QList<Case> cases = {
+        {"not json", 91, {}, {}, {}},
+        {"[1, 2]", 92, {}, {}, {}},
+        {"{}", 92, {}, {}, {}},
+        {R"({"operation": "export"})", 92, {}, {}, {}},
+        {R"({"sourceProject": "p"})", 92, {}, {}, {}},
+        {R"({"operation": 1, "sourceProject": "p"})", 92, {}, {}, {}},
+        {R"({"operation": "export", "sourceProject": "p", "targetPath": false})", 92, {}, {}, {}},
+        {R"({"operation": "EXPORT", "sourceProject": "a/b.plinth"})", 0, "EXPORT", "a/b.plinth", std::nullopt},
+        {R"({"operation": "open", "sourceProject": "p", "targetPath": "out", "x": [1]})", 0, "open", "p", "out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        int status = 0;
+        QString line;
+        const std::optional<QBTBatchJob> job = QBTBatchMode::parseJob(c.text, QStringLiteral("/jobs/j.json"), &status, &line);
+        if (c.status) {
+            EXPECT_FALSE(job);
+            EXPECT_EQ(status, c.status);
+            EXPECT_TRUE(line.startsWith(QStringLiteral("** fatal: ")));
+            EXPECT_TRUE(line.contains(QStringLiteral("/jobs/j.json")));
+            continue;
+        }
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->operation, c.operation);
+        EXPECT_EQ(job->inputDocumentPath, c.source);
+        EXPECT_EQ(job->targetPath, c.target);
+    }
+}
+
+TEST(QBTBatchMode, ExitStatusOfAnExportError)
+{
+    // The system keeps 8 bits of a status; a code that would come out as 0 ends with 1.
+    const QList<std::pair<int, int>> cases = {{7, 7}, {20, 20}, {256, 1}, {512, 1}, {0, 1}, {601, 89}, {603, 91}, {-1, 255}};
+    for (const auto& [code, status] : cases)
+        EXPECT_EQ(QBTBatchMode::exitStatusForErrorCode(code), status) << code;
+}
+
+TEST(QBTBatchMode, TheProgramEndsEachFailedJobWithItsStatus)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
+    const QString roots = dir + QStringLiteral("/folders");
+    ASSERT_TRUE(QDir().mkpath(roots));
+    const QString project = writeProject(dir, {{kQBTExportSettingExportForIOS, true}});
+    writeFile(dir + QStringLiteral("/plain.txt"), "just a file");
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/Damaged.plinth")));
+    writeFile(dir + QStringLiteral("/Damaged.plinth/Patch.zwnsx"), "\x01\x02 not a project");
+
+    struct Case {
+        const char* name;
+        QByteArray job; // empty: no job file
+        int status;
+        QString line;
+    };
+    const QByteArray projectJson = jsonString(project);
+    const QList<Case> cases = {
+        {"missing job file", {}, 90, QStringLiteral("** fatal: couldn't load batch-json input at ")},
+        {"broken JSON", "{\"operation\": ", 91, QStringLiteral("** fatal: couldn't parse batch-json input at ")},
+        {"array", "[]", 92, QStringLiteral("** fatal: batch-json input is invalid format at ")},
+        {"empty object", "{}", 92, QStringLiteral("** fatal: batch-json input is invalid format at ")},
+        {"no project", R"({"operation": "export"})", 92, QStringLiteral("** fatal: batch-json input is invalid format at ")},
+        {"project is a file", R"({"operation": "export", "sourceProject": "plain.txt"})", 95,
+         QStringLiteral("** fatal: input batch file path doesn't exist or is not a directory: plain.txt")},
+        {"damaged project", R"({"operation": "export", "sourceProject": "Damaged.plinth"})", 104,
+         QStringLiteral("** fatal: couldn't open batch input document at path Damaged.plinth")},
+        {"other operation", "{\"operation\": \"open\", \"sourceProject\": " + projectJson + "}", 93,
+         QStringLiteral("** fatal: unsupported batch operation 'open'")},
+        {"target under a file",
+         "{\"operation\": \"export\", \"sourceProject\": " + projectJson + ", \"targetPath\": \"plain.txt/out\"}", 20,
+         QStringLiteral("** fatal: batch operation 'export' failed with: Error Domain=ZWPOSIXErrorDomain Code=20")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString jobPath = QStringLiteral("job-%1.json").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (!c.job.isEmpty())
+            writeFile(dir + QLatin1Char('/') + jobPath, c.job);
+        const ProgramRun run = runProgram(jobPath, dir, roots);
+        EXPECT_EQ(run.status, c.status) << run.errorOutput.toStdString();
+        EXPECT_TRUE(run.errorOutput.contains(c.line)) << run.errorOutput.toStdString();
+        EXPECT_FALSE(run.errorOutput.contains(QStringLiteral("platform plugin"))) << "a batch job needed a display";
+    }
+}
+
+// The job's export in-process: the window controller the batch factory makes, exporter doubles, and
+// a terminator that records the status.
+class BatchExport : public ::testing::Test {
+protected:
+    class WritingExporter : public QBTAppExporter {
+    public:
+        explicit WritingExporter(std::optional<ZWError> failure) : m_failure(std::move(failure)) {}
+        bool writeAppPatch(TBNMutablePatch&, const QString& path, const QList<ZWObjectPtr>&, bool, const QString&,
+                           ZWError* error) override
+        {
+            QFile(path + QStringLiteral("/project.txt")).open(QIODevice::WriteOnly);
+            if (m_failure)
+                return ZWError::set(error, *m_failure);
+            return true;
+        }
+
+    private:
+        std::optional<ZWError> m_failure;
+    };
+
+    void SetUp() override
+    {
+        QBTDocumentWindowController::setExporterFactory([this](QBTDocumentWindowController::ExportTarget, const QVariantMap&) {
+            return std::make_unique<WritingExporter>(failure);
+        });
+    }
+    void TearDown() override
+    {
+        QBTDocumentWindowController::setExporterFactory(nullptr);
+        ZWDocument::setWindowControllerFactory(nullptr);
+    }
+
+    // Reads the job (as the delegate's start does) and runs it; answers the statuses recorded.
+    QList<int> runJob(const QByteArray& job)
+    {
+        writeFile(folders.root() + QStringLiteral("/job.json"), job);
+        std::optional<QBTBatchJob> read = batch.readJob(launch.application, folders.root() + QStringLiteral("/job.json"));
+        EXPECT_TRUE(read);
+        if (!read)
+            return launch.statuses;
+        const auto controller = QBTDocumentController::createInBatchMode(read->operation, read->inputDocumentPath, read->targetPath);
+        batch.runJob(launch.application, *controller);
+        return launch.statuses;
+    }
+
+    ScratchFolders folders;
+    RecordedLaunch launch;
+    QBTBatchMode batch;
+    std::optional<ZWError> failure;
+};
+
+TEST_F(BatchExport, SuccessPrintsTheBannerWithTheFolderWritten)
+{
+    const QString project = writeProject(folders.root(), {{kQBTExportSettingExportForIOS, true},
+                                                          {kQBTExportSettingExportForAndroid, true}});
+    // With a target path (relative to the current folder) the export writes there.
+    {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(folders.root());
+        ZWLogCapture log;
+        const QList<int> statuses = runJob("{\"operation\": \"EXPORT\", \"sourceProject\": \"Tides.plinth\", \"targetPath\": \"out\"}");
+        QDir::setCurrent(previous);
+        EXPECT_EQ(statuses, QList<int>{0});
+        EXPECT_TRUE(QFile::exists(folders.root() + QStringLiteral("/out/iOS/project.txt")));
+        EXPECT_TRUE(QFile::exists(folders.root() + QStringLiteral("/out/Android/project.txt")));
+        const QString rule(79, QLatin1Char('*'));
+        EXPECT_TRUE(log.contains(QStringLiteral("%1\n\nThe project was successfully exported to:\n\n%2/out\n\n%1")
+                                     .arg(rule, folders.root())));
+    }
+    // Without one it writes under "Exported Projects", named after the app.
+    launch.statuses.clear();
+    ZWLogCapture log;
+    const QList<int> statuses = runJob("{\"operation\": \"export\", \"sourceProject\": " + jsonString(project) + "}");
+    EXPECT_EQ(statuses, QList<int>{0});
+    const QString exported = QBTDocumentWindowController::_documentExportPath_combined() + QStringLiteral("/Tide Tables");
+    EXPECT_TRUE(exported.startsWith(folders.root() + QStringLiteral("/Documents/")));
+    EXPECT_TRUE(QFile::exists(exported + QStringLiteral("/iOS/project.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("The project was successfully exported to:\n\n") + exported));
+}
+
+TEST_F(BatchExport, AFailedExportEndsWithItsCode)
+{
+    const QString project = writeProject(folders.root(), {{kQBTExportSettingExportForAndroid, true}});
+    failure = ZWError(kQBTAppExportErrorDomain, 7, QStringLiteral("no fragment writer"));
+    ZWLogCapture log;
+    EXPECT_EQ(runJob("{\"operation\": \"export\", \"sourceProject\": " + jsonString(project) + "}"), QList<int>{7});
+    EXPECT_TRUE(log.contains(QStringLiteral("** fatal: batch operation 'export' failed with: Error Domain=QBTAppExportErrorDomain Code=7")));
+
+    // No target chosen: nothing written is a failure in batch mode.
+    launch.statuses.clear();
+    ASSERT_TRUE(QDir().mkpath(folders.root() + QStringLiteral("/idle")));
+    const QString idle = writeProject(folders.root() + QStringLiteral("/idle"), {});
+    EXPECT_EQ(runJob("{\"operation\": \"export\", \"sourceProject\": " + jsonString(idle) + "}"), QList<int>{94});
+}
