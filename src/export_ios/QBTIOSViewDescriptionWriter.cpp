@@ -213,7 +213,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
         for (auto it = frames.begin(); it != frames.end(); ++it)
             described.append(ZWFormat(QStringLiteral("%ld = %@"), qint64(it.key()), ZWFormat(QStringLiteral("%@"), it.value())));
         ZWLog(QStringLiteral("*** %s, clip '%@': no layout frame for default format %ld: frames are %@"),
-              QStringLiteral("-[QBTFragmentWriter_iOS7 _makeIOSViewDescForClip]"), clip.name(), qint64(defaultFormat),
+              ZW_METHOD_NAME, clip.name(), qint64(defaultFormat),
               QStringLiteral("{") + described.join(QStringLiteral("; ")) + QStringLiteral("}"));
         if (!frames.isEmpty())
             baseFrame = frames.last();
@@ -226,7 +226,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
         const QString parentVar = exporter.varNameForWrittenClip(boxes.last().get());
         if (parentVar.isEmpty())
             ZWLog(QStringLiteral("** %s, clip '%@': missing varname for parent %@"),
-                  QStringLiteral("-[QBTFragmentWriter_iOS7 _makeIOSViewDescForClip]"), clip.name(),
+                  ZW_METHOD_NAME, clip.name(),
                   boxes.last() ? boxes.last()->description() : QStringLiteral("(null)"));
         else
             desc.insert(QStringLiteral("parentViewVarName"), parentVar);
