@@ -12,7 +12,7 @@
 // Printed at the end: writer / baseline at 20 screens (target at most 2) and the writer at 40 screens
 // against 20 (target at most 2.2).
 
-#include "BenchLayoutFragment.h"
+#include "BenchLayoutScreen.h"
 #include "PlinthBenchReporter.h"
 #include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
@@ -54,14 +54,14 @@ BenchScreen makeScreen(int index)
         const QBTClipBaseElementPtr element = container->clip();
         element->setContentSizeInPoints(QSizeF(40 + i % 7, 20 + i % 5));
         if (i % 2 == 0) {
-            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
-            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
+            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
+            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
             element->setFollowsLayoutFlow(true);
             element->setContributesToLayoutFlow(true);
             flow->insertClipContainer(container, flow->contents().size());
         } else {
-            element->addLayoutRule(benchLayoutRule(i % 3 ? QBTLayoutEdgeTop : QBTLayoutEdgeBottom, QBTLayoutConstrainerScreen, 8 + i));
-            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 6));
+            element->addLayoutRule(BenchLayoutRule(i % 3 ? QBTLayoutEdgeTop : QBTLayoutEdgeBottom, QBTLayoutConstrainerScreen, 8 + i));
+            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 6));
             front->insertClipContainer(container, front->contents().size());
         }
         made.screen->containers.append(container);

@@ -13,7 +13,7 @@
 // Printed at the end: layout / baseline at N = 1,000 (target at most 10) and the growth of the layout
 // from N = 100 to 1,000 and from 1,000 to 10,000 (target at most 12 per tenfold step).
 
-#include "BenchLayoutFragment.h"
+#include "BenchLayoutScreen.h"
 #include "PlinthBenchReporter.h"
 #include "QBTClipBaseElement.h"
 #include "QBTFragment.h"
@@ -52,21 +52,21 @@ std::shared_ptr<BenchLayoutFragment> makeScreen(int count)
         const QBTClipBaseElementPtr element = container->clip();
         element->setContentSizeInPoints(QSizeF(40 + i % 7, 20 + i % 5));
         if (i % 2 == 0) {
-            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
-            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
-            element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeRight, QBTLayoutConstrainerScreen, -4));
+            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
+            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
+            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeRight, QBTLayoutConstrainerScreen, -4));
             element->setFollowsLayoutFlow(true);
             element->setContributesToLayoutFlow(true);
             flow->insertClipContainer(container, flow->contents().size());
         } else {
             if (i % 10 == 1) {
-                auto onGuide = benchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerCustom, 3);
+                auto onGuide = BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerCustom, 3);
                 onGuide->setCustomConstrainer(guide);
                 element->addLayoutRule(onGuide);
             } else {
-                element->addLayoutRule(benchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 10));
+                element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 10));
             }
-            auto top = benchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 30 + i % 50);
+            auto top = BenchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 30 + i % 50);
             if (i % 10 == 3) {
                 auto sizes = std::make_shared<QBTScreenFormatPropertyOverride>();
                 auto offsets = std::make_shared<QBTScreenFormatPropertyOverride>();

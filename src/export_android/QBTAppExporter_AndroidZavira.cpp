@@ -70,7 +70,16 @@ QBTAppExporter_AndroidZavira::Environment QBTAppExporter_AndroidZavira::defaultE
     return environment;
 }
 
-QBTAppExporter_AndroidZavira::QBTAppExporter_AndroidZavira() : m_environment(defaultEnvironment()) {}
+QBTAppExporter_AndroidZavira::QBTAppExporter_AndroidZavira()
+{
+    setEnvironment(defaultEnvironment());
+}
+
+void QBTAppExporter_AndroidZavira::setEnvironment(Environment environment)
+{
+    m_environment = std::move(environment);
+    setTemplatesFolder(resourcePath(QStringLiteral("templates/android")));
+}
 
 QBTAppExporter_AndroidZavira::~QBTAppExporter_AndroidZavira() = default;
 

@@ -4,6 +4,7 @@
 #include "QBTAppExporter.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
+#include "QBTScreenExportServices.h"
 #include "ZWColor.h"
 
 #include <QByteArray>
@@ -38,7 +39,8 @@ class ZWShadow;
 class QBTAppExporter_AndroidZavira : public QBTAppExporter,
                                      public QBTAndroidProjectRequirements,
                                      public QBTAndroidExporterNames,
-                                     public QBTAndroidInteractionExporterServices {
+                                     public QBTAndroidInteractionExporterServices,
+                                     public QBTAndroidScreenExportServices {
     ZW_OBJECT(QBTAppExporter_AndroidZavira, QBTAppExporter)
 public:
     // What the platform's font services tell of a font with a PostScript name.
@@ -75,7 +77,8 @@ public:
     ~QBTAppExporter_AndroidZavira() override;
 
     const Environment& environment() const { return m_environment; }
-    void setEnvironment(Environment environment) { m_environment = std::move(environment); }
+    // Also makes "<resourceFolder>/templates/android" the folder of readCodeTemplate.
+    void setEnvironment(Environment environment);
 
     // --- the run
     bool writeAppPatch(TBNMutablePatch& appPatch, const QString& path, const QList<ZWObjectPtr>& onlyFragments,
@@ -166,6 +169,19 @@ public:
     // The activity recorded for a written screen, else "<screen class without Fragment>Activity" of a
     // screen or switch that has a generated class; a null text otherwise.
     QString activityClassNameForFragment(const ZWObject* projectObject) override;
+
+    // --- screen writers (QBTAppExporter_AndroidZaviraScreens.cpp)
+    // The screen's class name with its last "Fragment" replaced by "Activity" ("<name>Activity" without one).
+    QString activityClassNameForFragment(const TBNNode* fragment) override;
+    QString activityClassNameForWrittenFragment(const TBNNode* fragment) const override;
+    void fragmentUsesAndroidActivity(const TBNNode* fragment, const QString& activityName) override;
+    // None yet: drawer activities come with the activity writer.
+    QList<TBNNodePtr> collectDrawerMenusTargetedInFragment(const TBNNode* fragment) override;
+    QString codeForActivityMethodNamed(const QString& methodName, const TBNNode* fragment) override;
+    // A QBTFragmentWriter_Android.
+    std::unique_ptr<QBTAndroidFragmentWriting> makeAndroidFragmentWriter() override;
+    // None yet (the activity writer comes later): screens that need one fail with a clear error.
+    std::unique_ptr<QBTAndroidActivityWriting> makeAndroidActivityWriter() override;
 
     // --- assets and fonts
     // A lower-case resource name: MyButtonImage → my_button_image.

@@ -11,4 +11,8 @@ public class Activity extends android.content.Context {
     public android.view.View findViewById(int id) { return null; }
     public android.view.View getCurrentFocus() { return null; }
     public void runOnUiThread(Runnable action) { action.run(); }
+
+    public android.content.Context getBaseContext() { return this; }
+    public android.view.WindowManager getWindowManager() { return null; }
+    public FragmentManager getFragmentManager() { return null; }
 }

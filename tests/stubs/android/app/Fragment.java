@@ -9,4 +9,12 @@ public class Fragment {
     public void onPause() {}
     public void onDestroy() {}
     public void onLowMemory() {}
+
+    public void onActivityResult(int requestCode, int resultCode, android.content.Intent data) {}
+    public void onStart() {}
+    public void onStop() {}
+    public void onConfigurationChanged(android.content.res.Configuration config) {}
+    public void setHasOptionsMenu(boolean hasMenu) {}
+    public android.view.View onCreateView(android.view.LayoutInflater inflater, android.view.ViewGroup container,
+                                          android.os.Bundle savedInstanceState) { return null; }
 }

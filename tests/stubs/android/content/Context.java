@@ -35,4 +35,6 @@ public class Context {
     public java.io.File getExternalFilesDir(String type) {
         return null;
     }
+
+    public static final String LAYOUT_INFLATER_SERVICE = "layout_inflater";
 }

@@ -9,4 +9,5 @@ public class Color {
     public static int argb(int alpha, int red, int green, int blue) {
         return (alpha << 24) | (red << 16) | (green << 8) | blue;
     }
+    public static final int TRANSPARENT = 0;
 }

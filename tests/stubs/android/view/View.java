@@ -40,4 +40,23 @@ public class View {
     public void setRotation(float value) {}
     public void setScaleX(float value) {}
     public void setScaleY(float value) {}
+
+    // Layout, as generated screen classes place their views.
+    public static class MeasureSpec {
+        public static final int UNSPECIFIED = 0;
+        public static final int EXACTLY = 1 << 30;
+        public static int makeMeasureSpec(int size, int mode) { return size | mode; }
+    }
+
+    private ViewGroup.LayoutParams mLayoutParams;
+
+    public View findViewById(int id) { return null; }
+    public ViewGroup.LayoutParams getLayoutParams() { return mLayoutParams; }
+    public void setLayoutParams(ViewGroup.LayoutParams params) { mLayoutParams = params; }
+    public void measure(int widthMeasureSpec, int heightMeasureSpec) {}
+    public int getMeasuredHeight() { return 0; }
+    public void requestLayout() {}
+    public Context getContext() { return null; }
+    public android.content.res.Resources getResources() { return null; }
+    protected void onConfigurationChanged(android.content.res.Configuration config) {}
 }

@@ -10,4 +10,10 @@ public final class ViewTreeObserver {
     public void removeOnGlobalLayoutListener(OnGlobalLayoutListener listener) {}
     @Deprecated
     public void removeGlobalOnLayoutListener(OnGlobalLayoutListener listener) {}
+
+    public interface OnScrollChangedListener {
+        void onScrollChanged();
+    }
+
+    public void addOnScrollChangedListener(OnScrollChangedListener listener) {}
 }

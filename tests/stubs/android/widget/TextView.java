@@ -14,4 +14,9 @@ public class TextView extends android.view.View {
     public void setTextKeepState(CharSequence text) { setText(text); }
     public void setTextColor(int color) {}
     public void addTextChangedListener(android.text.TextWatcher watcher) { watchers.add(watcher); }
+
+    public int getLineCount() { return 1; }
+    public int getLineHeight() { return 0; }
+    public int getCurrentTextColor() { return 0; }
+    public android.graphics.Paint getPaint() { return new android.graphics.Paint(); }
 }

@@ -17,4 +17,8 @@ public class Resources {
     public Drawable getDrawable(int id) {
         return null;
     }
+
+    public android.util.DisplayMetrics getDisplayMetrics() {
+        return new android.util.DisplayMetrics();
+    }
 }

@@ -1,8 +1,8 @@
-#include "BenchLayoutFragment.h"
+#include "BenchLayoutScreen.h"
 
 ZW_DEFINE_CLASS(BenchLayoutFragment, QBTFragment)
 
-QBTLayoutRulePtr benchLayoutRule(quint64 edge, quint64 constrainer, double points)
+QBTLayoutRulePtr BenchLayoutRule(quint64 edge, quint64 constrainer, double points)
 {
     auto r = QBTLayoutRule::layoutRuleForScreenEdge(edge);
     r->setConstrainer(constrainer);

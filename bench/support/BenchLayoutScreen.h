@@ -4,7 +4,7 @@
 #include "QBTLayoutRule.h"
 
 // A screen kind that keeps its containers in a plain list and lays out with the engine (the layout and
-// screen-writing benchmarks).
+// screen-writer benchmarks).
 class BenchLayoutFragment : public QBTFragment {
     ZW_OBJECT(BenchLayoutFragment, QBTFragment)
 public:
@@ -13,5 +13,5 @@ public:
     QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
 };
 
-// A rule on the screen's edge, constrained as given, at `points` from its constrainer.
-QBTLayoutRulePtr benchLayoutRule(quint64 edge, quint64 constrainer, double points);
+// A rule for the screen edge `edge` at `points` from the constrainer.
+QBTLayoutRulePtr BenchLayoutRule(quint64 edge, quint64 constrainer, double points);

@@ -1,0 +1,58 @@
+#include "FragmentWriterTestDoubles.h"
+
+#include "QBTAppExporter.h"
+#include "VivuTiledPatch.h"
+
+ZW_DEFINE_CLASS(WriterTestScreen, QBTFragment)
+ZW_DEFINE_CLASS(WriterTestStencil, WriterTestScreen)
+
+// The writer knows nested blocks, lists and fixed texts by their class names.
+const ZWClassInfo& NestedBlockTestClip::staticClassInfo()
+{
+    static const ZWClassInfo info(QStringLiteral("QBTNestingContainerClip"), &QBTClipBaseElement::staticClassInfo(),
+                                  ZWObject::factoryFor<NestedBlockTestClip>());
+    return info;
+}
+
+const ZWClassInfo& ListTestClip::staticClassInfo()
+{
+    static const ZWClassInfo info(QStringLiteral("QBTGridContainerClip"), &NestedBlockTestClip::staticClassInfo(),
+                                  ZWObject::factoryFor<ListTestClip>());
+    return info;
+}
+
+const ZWClassInfo& FixedTextTestClip::staticClassInfo()
+{
+    static const ZWClassInfo info(QStringLiteral("QBTFixedTextClip"), &QBTClipBaseElement::staticClassInfo(),
+                                  ZWObject::factoryFor<FixedTextTestClip>());
+    return info;
+}
+
+NestedBlockTestClip::NestedBlockTestClip()
+{
+    setAnswer(QStringLiteral("isExportableAsStandardAndroidWidget"), true);
+    setAnswer(QStringLiteral("exportAsStandardAndroidWidgetWithExporter"),
+              QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("FrameLayout")}});
+}
+
+FixedTextTestClip::FixedTextTestClip()
+{
+    setAnswer(QStringLiteral("isExportableAsStandardAndroidWidget"), true);
+    setAnswer(QStringLiteral("exportAsStandardAndroidWidgetWithExporter"),
+              QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("TextView")},
+                          {kQBTAppExportKey_ViewLayoutXMLAttrs, QStringLiteral("android:text=\"Terms\"\n")}});
+}
+
+QBTSingleClipContainerPtr WriterTestScreen::place(const QBTClipBaseElementPtr& element, const QString& group)
+{
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(element->name());
+    container->setClip(element);
+    container->setOwner(shared_from_this());
+    containers.append(container);
+    if (const QBTClipContainerGroupPtr target = clipContainerGroupNamed(group))
+        target->insertClipContainer(container, target->contents().size());
+    clipContainersDidChange();
+    if (const std::shared_ptr<VivuTiledPatch> patch = tiledPatch())
+        patch->insertLayer(element, patch->layerCount());
+    return container;
+}

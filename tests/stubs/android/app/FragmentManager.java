@@ -1,0 +1,5 @@
+package android.app;
+
+// Stand-in for the platform fragment manager.
+public class FragmentManager {
+}

@@ -1,0 +1,30 @@
+package android.view;
+
+import android.content.Context;
+
+// Stand-in for the platform view group: children and the layout parameters generated screens change.
+public class ViewGroup extends View {
+    public static class LayoutParams {
+        public static final int MATCH_PARENT = -1;
+        public static final int WRAP_CONTENT = -2;
+        public int width;
+        public int height;
+        public LayoutParams(int width, int height) { this.width = width; this.height = height; }
+    }
+
+    public static class MarginLayoutParams extends LayoutParams {
+        public int leftMargin;
+        public int topMargin;
+        public int rightMargin;
+        public int bottomMargin;
+        public MarginLayoutParams(int width, int height) { super(width, height); }
+    }
+
+    private final java.util.ArrayList<View> mChildren = new java.util.ArrayList<>();
+
+    public ViewGroup() {}
+    public ViewGroup(Context context) { super(context); }
+    public View getChildAt(int index) { return index >= 0 && index < mChildren.size() ? mChildren.get(index) : null; }
+    public int getChildCount() { return mChildren.size(); }
+    public void addView(View child) { mChildren.add(child); }
+}
