@@ -14,6 +14,7 @@
 #include "QBTNestedLayoutHooks.h"
 #include "QBTGraphicClip.h"
 #include "QBTIOSElementExportHooks.h"
+#include "QBTInteractionCodeSupport.h"
 #include "QBTIOSViewDescriptionNeighbours.h"
 #include "QBTImageClip.h"
 #include "QBTPatternClip.h"
@@ -27,7 +28,6 @@
 namespace {
 
 enum : quint64 { kEdgeLeft = 1, kEdgeRight = 2, kEdgeTop = 3, kEdgeBottom = 4 };
-enum : quint64 { kTouchTap = 1, kTouchLongPress = 16 };
 
 QString esc(const QString& text)
 {
@@ -423,23 +423,13 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
         texts.methods += touchMethods;
         texts.extraInit += touchInit;
         texts.availableAsProperty = true;
-        for (const qint64 kind : {qint64(kTouchTap), qint64(kTouchLongPress)}) {
-            if (!(clip.enabledInteractions() & quint64(kind)))
-                continue;
-            const QBTInteractEventSequencePtr sequence = clip.interactEventsForTouchInteraction(kind);
-            if (!sequence)
-                continue;
-            for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
-                const QString column = event ? event->dataSourceColumnName() : QString();
-                if (column.isEmpty())
-                    continue;
-                desc.insert(QStringLiteral("takesActionFromDataSheet"), true);
-                texts.takeValues += ZWFormat(QStringLiteral("{\n    val = [rowDesc objectForKey:@\"%@\"];\n"), esc(column));
-                if (column.toLower() != column)
-                    texts.takeValues += ZWFormat(QStringLiteral("    if ( !val) val = [rowDesc objectForKey:@\"%@\"];  // check lowercase version too\n"),
-                                                 esc(column.toLower()));
-                texts.takeValues += ZWFormat(QStringLiteral("    id value = [val objectForKey:@\"value\"];\n    self.%@_dataSheetValue = [value description];\n}\n"), v);
-            }
+        for (const QString& column : QBTDataSheetColumnsReadByTouchActions(clip)) {
+            desc.insert(QStringLiteral("takesActionFromDataSheet"), true);
+            texts.takeValues += ZWFormat(QStringLiteral("{\n    val = [rowDesc objectForKey:@\"%@\"];\n"), esc(column));
+            if (column.toLower() != column)
+                texts.takeValues += ZWFormat(QStringLiteral("    if ( !val) val = [rowDesc objectForKey:@\"%@\"];  // check lowercase version too\n"),
+                                             esc(column.toLower()));
+            texts.takeValues += ZWFormat(QStringLiteral("    id value = [val objectForKey:@\"value\"];\n    self.%@_dataSheetValue = [value description];\n}\n"), v);
         }
     } else if (isCustomClass && !isNonVisual && !clip.implementsCustomTouchInteractions()) {
         texts.extraInit += ZWFormat(QStringLiteral("%@.userInteractionEnabled = NO;\n"), v);
