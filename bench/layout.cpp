@@ -39,6 +39,11 @@ const QList<QBTMobileScreenFormat>& formatCodes()
     return codes;
 }
 
+QBTLayoutRulePtr rule(quint64 edge, quint64 constrainer, double points)
+{
+    return BenchLayoutRule(edge, constrainer, points);
+}
+
 std::shared_ptr<BenchLayoutFragment> makeScreen(int count)
 {
     auto screen = std::make_shared<BenchLayoutFragment>(QStringLiteral("Bench"));
@@ -52,21 +57,21 @@ std::shared_ptr<BenchLayoutFragment> makeScreen(int count)
         const QBTClipBaseElementPtr element = container->clip();
         element->setContentSizeInPoints(QSizeF(40 + i % 7, 20 + i % 5));
         if (i % 2 == 0) {
-            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
-            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
-            element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeRight, QBTLayoutConstrainerScreen, -4));
+            element->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerLayoutFlow, 2));
+            element->addLayoutRule(rule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 4));
+            element->addLayoutRule(rule(QBTLayoutEdgeRight, QBTLayoutConstrainerScreen, -4));
             element->setFollowsLayoutFlow(true);
             element->setContributesToLayoutFlow(true);
             flow->insertClipContainer(container, flow->contents().size());
         } else {
             if (i % 10 == 1) {
-                auto onGuide = BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerCustom, 3);
+                auto onGuide = rule(QBTLayoutEdgeLeft, QBTLayoutConstrainerCustom, 3);
                 onGuide->setCustomConstrainer(guide);
                 element->addLayoutRule(onGuide);
             } else {
-                element->addLayoutRule(BenchLayoutRule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 10));
+                element->addLayoutRule(rule(QBTLayoutEdgeLeft, QBTLayoutConstrainerScreen, 10));
             }
-            auto top = BenchLayoutRule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 30 + i % 50);
+            auto top = rule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 30 + i % 50);
             if (i % 10 == 3) {
                 auto sizes = std::make_shared<QBTScreenFormatPropertyOverride>();
                 auto offsets = std::make_shared<QBTScreenFormatPropertyOverride>();

@@ -1,4 +1,5 @@
 #include "QBTAppExporter_iOS7.h"
+#include "QBTIOSAppDelegateFile.h"
 #include "QBTIOSViewControllerContentWriter.h"
 #include "QBTIOSXcodeProjectFile.h"
 
@@ -103,7 +104,8 @@ QString kindDisplayNameOf(const TBNNode& node)
 } // namespace
 
 QBTAppExporter_iOS7::QBTAppExporter_iOS7()
-    : m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()),
+    : m_appDelegateWriter(std::make_shared<QBTIOSAppDelegateFile>()),
+      m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()),
       m_viewControllerContentFactory(std::make_shared<QBTIOSViewControllerContentWriterFactory>()),
       m_fontLookup(&QBTFontFaceNamed)
 {

@@ -12,7 +12,7 @@
 #include "QBTInteractionCodeNames.h"
 #include "QBTInteractionCodeSupport.h"
 #include "QBTMenuFragment.h"
-#include "QBTNestedLayoutHooks.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTScreenExportSupport.h"
 #include "QBTScreenGuide.h"
 #include "QBTSequenceFragment.h"
@@ -691,7 +691,7 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
     // --- the implementation
     QString impl = headerComment + ZWFormat(QStringLiteral("#import \"%@.h\"\n{{IMPL_IMPORTS}}\n"), className);
     if (run.isStencil) {
-        const auto* sized = dynamic_cast<const QBTFragmentContentSizing*>(screen);
+        const auto* sized = dynamic_cast<const QBTStencilContentSizing*>(screen);
         const QSizeF points = sized ? sized->contentSizeInPoints() : QSizeF();
         const double ppp = QBTMobileScreenFormatPixelsPerPoint(5);
         impl += ZWFormat(QStringLiteral("static const CGSize DEFAULT_CONTENT_SIZE = {%.1f, %.1f};\n\n"),

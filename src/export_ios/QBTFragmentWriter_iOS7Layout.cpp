@@ -7,7 +7,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTFragment.h"
 #include "QBTLayoutRule.h"
-#include "QBTNestedLayoutHooks.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTScreenFormatPropertyOverride.h"
 #include "VivuNumberFormatting.h"
 #include "ZWOrderedMap.h"
@@ -178,12 +178,12 @@ QBTIOSLayoutTables QBTFragmentWriter_iOS7::collectLayoutFramesForClips(
     QSet<const ZWObject*> named;
     for (const QString& key : clipsByVarName.allKeys())
         named.insert(ZWObjectFromVariant(clipsByVarName.valueForKey(key)).get());
-    auto* sizing = fragmentContainer && containerLayoutFrames ? dynamic_cast<QBTNestedContentSizing*>(fragmentContainer)
+    auto* sizing = fragmentContainer && containerLayoutFrames ? dynamic_cast<QBTNestedFragmentContentSizing*>(fragmentContainer)
                                                               : nullptr;
 
     // Puts the screen back whatever happened: no override size, the default format and its scale.
     const auto restoreScreen = [&] {
-        if (auto* overriding = dynamic_cast<QBTOverrideContentSizing*>(&fragment))
+        if (auto* overriding = dynamic_cast<QBTStencilContentSizing*>(&fragment))
             overriding->setOverrideContentSizeInPoints(QSizeF());
         fragment.applyScreenFormat(fragment.defaultScreenFormat());
         exporter.setFragmentPatchPixelsToDeviceUnitsScale(

@@ -10,7 +10,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTLayoutRule.h"
-#include "QBTNestedLayoutHooks.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "VivuTiledPatch.h"
 #include "ZWOrderedMap.h"
 #include "ZWStringFormat.h"
@@ -169,14 +169,14 @@ QString QBTFragmentWriter_iOS7::_writeClipLayoutDescsCodeForNestedFragment(
                                                                       &fragmentContainer, &containerLayoutFrames, exporter);
         // 5. The render sizes at the container's size.
         QBTRenderSizesByScreenFormat renderSizes;
-        auto* sizing = dynamic_cast<QBTNestedContentSizing*>(&fragmentContainer);
+        auto* sizing = dynamic_cast<QBTNestedFragmentContentSizing*>(&fragmentContainer);
         for (const QBTMobileScreenFormat format : formats) {
             if (sizing)
                 sizing->applyOverrideContentSizeToFragment(nestedFragment, containerLayoutFrames.value(format).size(), format);
             renderSizes.insert(format, nestedFragment.renderSizeForFormat(format)
                                            .value_or(QBTMobileScreenFormatResolutionInPixels(format)));
         }
-        if (auto* overriding = dynamic_cast<QBTOverrideContentSizing*>(&nestedFragment))
+        if (auto* overriding = dynamic_cast<QBTStencilContentSizing*>(&nestedFragment))
             overriding->setOverrideContentSizeInPoints(QSizeF());
         clearTexts();
         overridden.clear();

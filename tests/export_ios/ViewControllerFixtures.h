@@ -6,7 +6,7 @@
 #include "QBTClipContainer.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentWriter_iOS7.h"
-#include "QBTNestedLayoutHooks.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "VivuTiledPatch.h"
 
 #include <QTemporaryDir>
@@ -41,8 +41,7 @@ public:
 // element may override.
 class TableLayoutStencil : public TableLayoutScreen,
                            public QBTNestableFragmentTraits,
-                           public QBTFragmentContentSizing,
-                           public QBTOverrideContentSizing {
+                           public QBTStencilContentSizing {
 public:
     using TableLayoutScreen::TableLayoutScreen;
     bool canBeNestedInsideFragment(const QBTFragment*) const override { return true; }
@@ -90,7 +89,7 @@ public:
 // A nested block: shows a stencil and gives it the size of its own frame.
 class TableLayoutNestingElement : public TableLayoutElement,
                                   public QBTNestedFragmentHolding,
-                                  public QBTNestedContentSizing {
+                                  public QBTNestedFragmentContentSizing {
 public:
     std::shared_ptr<QBTFragment> nestedFragment() const override { return nested; }
     void setNestedFragment(const std::shared_ptr<QBTFragment>& fragment) override { nested = fragment; }

@@ -8,6 +8,10 @@
 - (void)saveRowWithValues:(NSDictionary *)values;
 - (void)updateRow:(NSInteger)rowIndex withValues:(NSDictionary *)values;
 - (void)notifyRowModifiedAtIndex:(NSInteger)rowIndex;
+@property (nonatomic, copy) NSString *query;
+- (void)notifyRowsModified;
+- (void)releaseCachedData;
+- (void)cloudLoginWasCompleted;
 - (void)reloadWithCompletion:(void (^)(BOOL ok))completion;
 @property (nonatomic, readonly) NSDate *rowsLastUpdated;
 @property (nonatomic, copy) NSString *query;

@@ -31,7 +31,6 @@ void dispatch_once(dispatch_once_t *predicate, void (^block)(void));
 @protocol NSObject
 @end
 
-typedef double NSTimeInterval;
 typedef NSInteger NSComparisonResult;
 enum { NSOrderedAscending = -1L, NSOrderedSame, NSOrderedDescending };
 typedef NSUInteger NSStringCompareOptions;
@@ -116,17 +115,10 @@ enum {
     UIInterfaceOrientationMaskLandscape = (1 << 3) | (1 << 4),
     UIInterfaceOrientationMaskAll = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4),
 };
-typedef NSInteger UIStatusBarStyle;
-enum { UIStatusBarStyleDefault = 0, UIStatusBarStyleLightContent = 1 };
 
 extern NSNotificationName const UIKeyboardDidShowNotification;
 extern NSNotificationName const UIKeyboardWillHideNotification;
 extern NSString *const UIKeyboardFrameEndUserInfoKey;
-
-@interface UIScreen : NSObject
-+ (UIScreen *)mainScreen;
-@property (readonly) CGRect bounds;
-@end
 
 @interface UIDevice : NSObject
 + (UIDevice *)currentDevice;
@@ -139,12 +131,10 @@ extern NSString *const UIKeyboardFrameEndUserInfoKey;
 @end
 
 @interface UIColor (PlinthViewController)
-+ (UIColor *)whiteColor;
 + (UIColor *)clearColor;
 @end
 
 @interface UIView (PlinthViewController)
-+ (instancetype)appearanceWhenContainedIn:(Class)containerClass, ...;
 @property BOOL clipsToBounds;
 - (void)insertSubview:(UIView *)view atIndex:(NSInteger)index;
 - (BOOL)isDescendantOfView:(UIView *)view;
