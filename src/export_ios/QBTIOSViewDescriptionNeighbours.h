@@ -10,7 +10,8 @@ class TBNNode;
 // whose classes come later (lists and grids, pickers) or that several kinds answer alike (shadows). Each is
 // found with dynamic_cast on the element; one without it is passed over as an element that does not answer.
 // Nested blocks answer QBTNestedFragmentHolding, lists QBTListFragmentHolding and QBTDataSheetSourcing
-// (QBTFragmentNeighbours.h) besides these, and stencils QBTFragmentContentSizing (QBTNestedLayoutHooks.h).
+// (QBTFragmentNeighbours.h) besides these, and stencils QBTStencilContentSizing
+// (QBTAndroidFragmentWriterNeighbours.h).
 
 // A List/Grid element: a nested block that shows its stencil once per row of its data sheet and keeps a
 // private copy of that sheet in the controller.

@@ -11,7 +11,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentWriter_iOS7.h"
-#include "QBTNestedLayoutHooks.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTGraphicClip.h"
 #include "QBTIOSElementExportHooks.h"
 #include "QBTInteractionCodeSupport.h"
@@ -122,7 +122,7 @@ QString slotBranch(const QString& slotVar, const QString& what, const QString& c
 // screen being written; without one, the pixel size of format 6.
 QSizeF nestedContentSize(const QBTFragment* fragment, const QBTAppExporter& exporter)
 {
-    const auto* sizing = dynamic_cast<const QBTFragmentContentSizing*>(fragment);
+    const auto* sizing = dynamic_cast<const QBTStencilContentSizing*>(fragment);
     const QSizeF points = sizing ? sizing->contentSizeInPoints() : QSizeF();
     if (points.isEmpty())
         return QBTMobileScreenFormatResolutionInPixels(6);

@@ -7,7 +7,7 @@
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSViewDescriptionNeighbours.h"
 #include "QBTIOSViewDescriptionWriter.h"
-#include "QBTNestedLayoutHooks.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTPatternClip.h"
 #include "QBTShadow.h"
 
@@ -78,10 +78,11 @@ public:
 };
 
 // A stencil: a screen with a content size of its own.
-class TestStencilScreen : public ExportTestScreen, public QBTFragmentContentSizing {
+class TestStencilScreen : public ExportTestScreen, public QBTStencilContentSizing {
 public:
     explicit TestStencilScreen(const QString& name) : ExportTestScreen(name) {}
     QSizeF contentSizeInPoints() const override { return contentSize; }
+    void setOverrideContentSizeInPoints(const QSizeF&) override {}
     bool generatesDataSheetMethods() const override { return true; }
 
     QSizeF contentSize = QSizeF(320, 88);

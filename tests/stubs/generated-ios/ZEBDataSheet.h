@@ -14,7 +14,6 @@
 - (void)cloudLoginWasCompleted;
 - (void)reloadWithCompletion:(void (^)(BOOL ok))completion;
 @property (nonatomic, readonly) NSDate *rowsLastUpdated;
-@property (nonatomic, copy) NSString *query;
 - (void)replaceRow:(NSInteger)row with:(NSDictionary *)rowDesc;
 - (BOOL)loadImageForColumnNamed:(NSString *)column atRow:(NSInteger)row completionHandler:(void (^)(UIImage *image))done;
 @end
