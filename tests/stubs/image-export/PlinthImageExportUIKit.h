@@ -44,10 +44,6 @@ double sqrt(double x);
 - (CGSize)sizeThatFits:(CGSize)size;
 @end
 
-@interface UIImageView : UIView
-@property (strong) UIImage *image;
-@end
-
 @interface UIScreen (PlinthImageExport)
 @property (readonly) CGFloat scale;
 @end
