@@ -33,6 +33,8 @@ PACKAGES=(
   nodejs
   # generated Android manifests and resources: packaged by aapt against the framework's resources
   aapt android-framework-res
+  # generated Tizen code: C syntax checks against the EFL headers
+  libefl-all-dev
   # the Android export: its font checker and the commons-lang3 jar it ships to apps that ask for it
   opentype-sanitizer libcommons-lang3-java
   # fonts for deterministic rendering

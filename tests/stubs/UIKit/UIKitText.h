@@ -47,4 +47,6 @@ enum {
 @property NSTextAlignment textAlignment;
 @end
 
+#import <UIKit/UIKitLabel.h>
+
 #endif

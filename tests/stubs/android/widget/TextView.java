@@ -5,6 +5,7 @@ public class TextView extends android.view.View {
     private CharSequence text = "";
     private final java.util.ArrayList<android.text.TextWatcher> watchers = new java.util.ArrayList<>();
 
+    public void setTypeface(android.graphics.Typeface typeface) {}
     public CharSequence getText() { return text; }
     public void setText(CharSequence text) {
         this.text = text;
