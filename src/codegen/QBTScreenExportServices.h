@@ -123,8 +123,8 @@ public:
 class QBTAndroidScreenExportServices {
 public:
     virtual ~QBTAndroidScreenExportServices() = default;
-    // The screen's fragment class name with its last "Fragment" replaced by "Activity" ("<name>Activity"
-    // without one); null for no screen.
+    // The screen's fragment class name with its last "Fragment" and what follows replaced by "Activity"; a
+    // name without "Fragment" unchanged; null for no screen.
     virtual QString activityClassNameForFragment(const TBNNode* fragment) = 0;
     // The activity recorded for the screen so far in this run, or null.
     virtual QString activityClassNameForWrittenFragment(const TBNNode* fragment) const = 0;

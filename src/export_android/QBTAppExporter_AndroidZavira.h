@@ -121,6 +121,23 @@ public:
     void setActivityClassNameForFragment(const TBNNode* fragment, const QString& className);
     const QList<std::pair<const TBNNode*, QString>>& activityClassNames() const { return m_activityClassNames; }
 
+    // --- screens and their activities (QBTAppExporter_AndroidZaviraScreens.cpp)
+    // The screen's class name with its last "Fragment" and what follows replaced by "Activity"; a name
+    // without "Fragment" unchanged; null for no screen.
+    QString activityClassNameForFragment(const TBNNode* fragment) override;
+    QString activityClassNameForWrittenFragment(const TBNNode* fragment) const override;
+    // Logs the pair and records it when both are given.
+    void fragmentUsesAndroidActivity(const TBNNode* fragment, const QString& activityName) override;
+    // The drawer screens (menu screens) that a show-or-hide step of a tap or long press of the screen's
+    // elements targets, each once, in the order found.
+    QList<TBNNodePtr> collectDrawerMenusTargetedInFragment(const TBNNode* fragment) override;
+    // For the first-launch screen a comment marking where its activity's start code goes; null otherwise.
+    QString codeForActivityMethodNamed(const QString& methodName, const TBNNode* fragment) override;
+    // A QBTFragmentWriter_Android.
+    std::unique_ptr<QBTAndroidFragmentWriting> makeAndroidFragmentWriter() override;
+    // A QBTActivityWriter_Android.
+    std::unique_ptr<QBTAndroidActivityWriting> makeAndroidActivityWriter() override;
+
     // --- registrations (none or empty arguments are ignored)
     void addAndroidGradleProperty(const QString& line);
     // "'com.android.support:support-v13'" is stored with its version.
@@ -169,19 +186,6 @@ public:
     // The activity recorded for a written screen, else "<screen class without Fragment>Activity" of a
     // screen or switch that has a generated class; a null text otherwise.
     QString activityClassNameForFragment(const ZWObject* projectObject) override;
-
-    // --- screen writers (QBTAppExporter_AndroidZaviraScreens.cpp)
-    // The screen's class name with its last "Fragment" replaced by "Activity" ("<name>Activity" without one).
-    QString activityClassNameForFragment(const TBNNode* fragment) override;
-    QString activityClassNameForWrittenFragment(const TBNNode* fragment) const override;
-    void fragmentUsesAndroidActivity(const TBNNode* fragment, const QString& activityName) override;
-    // None yet: drawer activities come with the activity writer.
-    QList<TBNNodePtr> collectDrawerMenusTargetedInFragment(const TBNNode* fragment) override;
-    QString codeForActivityMethodNamed(const QString& methodName, const TBNNode* fragment) override;
-    // A QBTFragmentWriter_Android.
-    std::unique_ptr<QBTAndroidFragmentWriting> makeAndroidFragmentWriter() override;
-    // None yet (the activity writer comes later): screens that need one fail with a clear error.
-    std::unique_ptr<QBTAndroidActivityWriting> makeAndroidActivityWriter() override;
 
     // --- assets and fonts
     // A lower-case resource name: MyButtonImage → my_button_image.

@@ -1,15 +1,11 @@
 #include "QBTFragmentWriter_Android.h"
 
-#include "QBTAppExporter.h"
-#include "ZWError.h"
-#include "ZWStringFormat.h"
+#include "QBTPagingFragmentWriter_Android.h"
 
-bool QBTFragmentWriter_Android::exportFragmentDescsAsTabbedAndroidFragment(const QList<QBTAndroidFragmentDesc>&,
-                                                                           const QString& className, const TBNNodePtr&,
-                                                                           QBTAppExporter*, ZWError* error)
+bool QBTFragmentWriter_Android::exportFragmentDescsAsTabbedAndroidFragment(const QList<QBTAndroidFragmentDesc>& descs,
+                                                                           const QString& className,
+                                                                           const TBNNodePtr& dataSheet,
+                                                                           QBTAppExporter* exporter, ZWError* error)
 {
-    return ZWError::set(error, ZWError(kQBTAppExportErrorDomain, kQBTAppExportScreenWriterError,
-                                       ZWFormat(QStringLiteral("The paging fragment %@ was not written: paging "
-                                                               "fragments are not written yet."),
-                                                className)));
+    return QBTPagingFragmentWriter_Android().exportFragmentDescs(descs, className, dataSheet, fragment(), exporter, error);
 }

@@ -778,14 +778,10 @@ TEST_F(FragmentWriterAndroid, AnUnreadableTemplateOrAFailedWriteAnswersNo)
     EXPECT_TRUE(error.description.contains(QLatin1String("fragment_home.xml"))) << error.description.toStdString();
 }
 
-TEST_F(FragmentWriterAndroid, TheExporterHandsOutTheWriterAndPagingIsNotWrittenYet)
+TEST_F(FragmentWriterAndroid, TheExporterHandsOutTheWriter)
 {
     auto writer = exporter->makeAndroidFragmentWriter();
-    ASSERT_TRUE(dynamic_cast<QBTFragmentWriter_Android*>(writer.get()));
-    ZWError error;
-    EXPECT_FALSE(writer->exportFragmentDescsAsTabbedAndroidFragment({}, QStringLiteral("PagesFragment"), nullptr,
-                                                                    exporter.get(), &error));
-    EXPECT_TRUE(error.description.contains(QLatin1String("paging fragments are not written yet")));
+    EXPECT_TRUE(dynamic_cast<QBTFragmentWriter_Android*>(writer.get()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutTestDoubles.h"
+#include "PlinthTabButtonParts.h"
 #include "QBTAndroidElementExportHooks.h"
 #include "QBTAppExporter.h"
 #include "QBTColorable.h"
@@ -133,6 +134,12 @@ public:
 };
 
 // A text layer showing `text`.
-std::shared_ptr<VivuTextLayer> ScreenExportLabel(const QString& text);
+inline std::shared_ptr<VivuTextLayer> ScreenExportLabel(const QString& text)
+{
+    return PlinthTestLabelLayer(text);
+}
 // A small opaque picture.
-std::shared_ptr<ZWKMPixelBuffer> ScreenExportIcon();
+inline std::shared_ptr<ZWKMPixelBuffer> ScreenExportIcon()
+{
+    return PlinthTestIconPicture();
+}

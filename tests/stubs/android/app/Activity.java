@@ -14,5 +14,11 @@ public class Activity extends android.content.Context {
 
     public android.content.Context getBaseContext() { return this; }
     public android.view.WindowManager getWindowManager() { return null; }
-    public FragmentManager getFragmentManager() { return null; }
+    public FragmentManager getFragmentManager() { return new FragmentManager(); }
+    protected void onStart() {}
+    public void setContentView(int layoutResID) {}
+    public void setTitle(CharSequence title) {}
+    public CharSequence getTitle() { return null; }
+    public android.view.Window getWindow() { return new android.view.Window(); }
+    public Intent getIntent() { return new Intent(); }
 }

@@ -17,4 +17,9 @@ public class Fragment {
     public void setHasOptionsMenu(boolean hasMenu) {}
     public android.view.View onCreateView(android.view.LayoutInflater inflater, android.view.ViewGroup container,
                                           android.os.Bundle savedInstanceState) { return null; }
+    public void onViewCreated(android.view.View view, android.os.Bundle savedInstanceState) {}
+    public void onDestroyView() {}
+    public void onCreateOptionsMenu(android.view.Menu menu, android.view.MenuInflater inflater) {}
+    public boolean onOptionsItemSelected(android.view.MenuItem item) { return false; }
+    public FragmentManager getFragmentManager() { return new FragmentManager(); }
 }

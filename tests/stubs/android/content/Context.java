@@ -24,6 +24,10 @@ public class Context {
         return null;
     }
 
+    public final String getString(int resId) {
+        return "";
+    }
+
     public String getPackageName() {
         return "stub";
     }

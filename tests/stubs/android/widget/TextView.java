@@ -14,6 +14,9 @@ public class TextView extends android.view.View {
     }
     public void setTextKeepState(CharSequence text) { setText(text); }
     public void setTextColor(int color) {}
+    public void setGravity(int gravity) {}
+    public TextView(android.content.Context context) {}
+    public TextView() {}
     public void addTextChangedListener(android.text.TextWatcher watcher) { watchers.add(watcher); }
 
     public int getLineCount() { return 1; }
