@@ -185,14 +185,14 @@ TEST_F(ExpandingTextExport, GeneratedCodePassesTheCompilers)
                        "    UITextView *terms = [[UITextView alloc] init];\n%4    self.caption = caption;\n"
                        "    self.terms = terms;\n}\n"
                        "- (void)updateWithSource:(id)source value:(id)value type:(NSString *)type color:(UIColor *)color\n{\n"
-                       "    UILabel *caption = self.caption;\n%5%6%7%8}\n@end\n")
+                       "%5%6%7%8}\n@end\n")
             .arg(clip->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("caption"), nullptr)
                      ->value(QStringLiteral("additionalPrivateViewControllerProps")).toString(),
                  fixed->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr)
                      ->value(QStringLiteral("additionalPrivateViewControllerProps")).toString(),
                  VivuIndentedString(initOf(clip->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("caption"), nullptr)), 4),
                  VivuIndentedString(initOf(fixed->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr)), 4),
-                 VivuIndentedString(*clip->writeIOSContentUpdateCodeWithExporter(&ios, QStringLiteral("caption"), QStringLiteral("source")), 4),
+                 VivuIndentedString(*clip->writeIOSContentUpdateCodeWithExporter(&ios, QStringLiteral("self.caption"), QStringLiteral("source")), 4),
                  VivuIndentedString(*clip->writeIOSColorUpdateCodeWithExporter(&ios, QStringLiteral("caption"), QStringLiteral("color")), 4),
                  VivuIndentedString(*fixed->writeIOSTakeValuesFromDataSheetCodeWithExporter(
                                         &ios, QStringLiteral("self.terms"), QStringLiteral("value"), QStringLiteral("type"),

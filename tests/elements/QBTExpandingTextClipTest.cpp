@@ -149,7 +149,8 @@ TEST_F(ExpandingTextClip, FitsTheTextToItsBoxInEachMode)
 TEST_F(ExpandingTextClip, FitFontGrowsShortTextsAndShrinksLongOnesBySteps)
 {
     const QSizeF box(100, 40);
-    for (const QString& text : {QStringLiteral("abc"), QStringLiteral("a long text that wraps over many more lines")}) {
+    // Three characters fit one line at a larger size; eighty need four lines at the base size, one too many.
+    for (const QString& text : {QStringLiteral("abc"), QString(80, QLatin1Char('w'))}) {
         SCOPED_TRACE(text.toStdString());
         const auto clip = placedText(text);
         clip->setTextFitMode(1);
@@ -224,6 +225,7 @@ TEST_F(ExpandingTextClip, MeasuresWithTheEngineThatDraws)
     const auto clip = stage.place<QBTExpandingTextClip>(QStringLiteral("Caption"), QRectF(0, 0, 120, 50));
     clip->textNode()->setFont(installedFont(QStringLiteral("Roboto-Regular"), 20));
     const QString text = QStringLiteral("one two three four five six");
+    clip->textNode()->setText(text);
     QVariantMap attributes = clip->textNode()->cocoaTextAttributes();
     QList<QRectF> lines;
     const double plain = clip->_computeLayoutHeightForText(text, attributes, QSizeF(120, 16000), &lines);
@@ -309,6 +311,20 @@ TEST_F(ExpandingTextClip, ArchivesTheFitModeAndGuessesTheSystemFontOfOldDocument
     EXPECT_EQ(old->textFitMode(), 0u);
     const auto current = std::dynamic_pointer_cast<QBTExpandingTextClip>(PlinthMemoryCoder::unarchive(archive));
     EXPECT_FALSE(current->useSystemFont());
+}
+
+TEST_F(ExpandingTextClip, TheArchiveFormatIsPinned)
+{
+    // Elements without a sub-patch: the layers' nodes carry tags of their own.
+    const auto text = VivuLayer::create<QBTExpandingTextClip>(QStringLiteral("Headline"));
+    text->setTextFitMode(1);
+    text->setAllowsHTMLContent(true);
+    const QString textFailure = PlinthCheckArchiveGolden(QStringLiteral("elements/expanding-text-clip"), text);
+    EXPECT_TRUE(textFailure.isEmpty()) << textFailure.toStdString();
+    const auto fixed = VivuLayer::create<QBTFixedTextClip>(QStringLiteral("Terms"));
+    fixed->setFadeOutBottom(true);
+    const QString fixedFailure = PlinthCheckArchiveGolden(QStringLiteral("elements/fixed-text-clip"), fixed);
+    EXPECT_TRUE(fixedFailure.isEmpty()) << fixedFailure.toStdString();
 }
 
 // Alpha summed over rows [from, to) of a bitmap.

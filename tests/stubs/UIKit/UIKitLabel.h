@@ -2,6 +2,11 @@
 #ifndef PLINTH_STUB_UIKITLABEL_H
 #define PLINTH_STUB_UIKITLABEL_H
 
+/* Screens ask their own class for class methods ([[self class] …]). */
+@interface NSObject (PlinthClass)
+- (Class)class;
+@end
+
 typedef NSInteger NSLineBreakMode;
 enum { NSLineBreakByWordWrapping = 0, NSLineBreakByCharWrapping, NSLineBreakByClipping };
 
