@@ -29,12 +29,12 @@ PACKAGES=(
   librsvg2-bin
   # generated-code oracles: C syntax checks against our SDK stubs, Java compiles against our stubs
   clang default-jdk-headless
+  # generated Tizen screen code: syntax checks against the EFL headers
+  libefl-all-dev
   # generated canvas JavaScript: syntax checks; the Xcode project parser of the tests runs on it
   nodejs
   # generated Android manifests and resources: packaged by aapt against the framework's resources
   aapt android-framework-res
-  # generated Tizen code: C syntax checks against the EFL headers
-  libefl-all-dev
   # the Android export: its font checker and the commons-lang3 jar it ships to apps that ask for it
   opentype-sanitizer libcommons-lang3-java
   # fonts for deterministic rendering

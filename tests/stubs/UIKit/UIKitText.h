@@ -47,6 +47,4 @@ enum {
 @property NSTextAlignment textAlignment;
 @end
 
-#import <UIKit/UIKitLabel.h>
-
 #endif

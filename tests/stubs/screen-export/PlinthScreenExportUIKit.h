@@ -79,12 +79,7 @@ enum {
 @property UIViewAutoresizing autoresizingMask;
 @end
 
-typedef NSUInteger UIControlState;
-enum { UIControlStateNormal = 0, UIControlStateSelected = 1 << 2 };
-enum { UIControlEventValueChanged = 1 << 12 };
-@interface UIControl : UIView
-- (void)addTarget:(id)target action:(SEL)action forControlEvents:(UIControlEvents)events;
-@end
+/* UIControl with its states and events: <UIKit/UIKit.h> (UIKitButton.h). */
 
 @interface UIPageControl : UIControl
 @property NSInteger numberOfPages;
@@ -101,8 +96,7 @@ enum { UITextFieldViewModeNever = 0, UITextFieldViewModeAlways = 3 };
 @property (weak) id delegate;
 @end
 
-@interface UIBarButtonItem : NSObject
-@end
+/* UIBarButtonItem and UITabBar: <UIKit/UIKit.h> */
 
 
 @interface UINavigationItem (PlinthScreenExport)
@@ -132,10 +126,6 @@ typedef NSUInteger UIInterfaceOrientationMask;
 
 @interface UINavigationController (PlinthScreenExport)
 @property (readonly, strong) UIViewController *topViewController;
-@end
-
-@interface UITabBar : UIView
-@property (strong) UIColor *barTintColor;
 @end
 
 @protocol UITabBarControllerDelegate
