@@ -1,6 +1,8 @@
 #include "QBTTextClipBase.h"
 
 #include "QBTAppExporter.h"
+#include "QBTColorUtils.h"
+#include "QBTDataSlotValue.h"
 #include "QBTElementValueSupport.h"
 #include "QBTFragmentTraits.h"
 #include "QBTTextStyleDescriptor.h"
@@ -416,6 +418,18 @@ void QBTTextClipBase::_applyTextStyleFontToContent(const QBTTextStyleDescriptor&
     // A style whose traits have no system-font variant and that names no font shows the system font.
     const ZWFontPtr font = fontName.isEmpty() ? nullptr : ZWFont::fontWithName(fontName, size);
     node->setFont(font ? font : ZWFont::systemFontOfSize(size));
+}
+
+ZWColor QBTTextClipBase::_slotOrAppTextColor() const
+{
+    if (useDataSlotColor()) {
+        const ZWObjectPtr slotObject = colorSourceDataSlot();
+        const auto* slot = dynamic_cast<const QBTDataSlotValue*>(slotObject.get());
+        if (slot && slot->slotType() == QBTDataSlotValue::kQBTDataSlotTypeText)
+            return QBTColorUtils::colorFromString(slot->objectValue().toString());
+        return ZWColor::black();
+    }
+    return appColorForClipColorType(qint64(clipColorType()));
 }
 
 // --- generated code

@@ -218,6 +218,10 @@ public:
     std::optional<QVariantMap> exportForWatchKitWithExporter(QBTAppExporter* exporter, const QString& appPath) override;
 
 protected:
+    // The text colour when the element has no own colour: the colour of the data slot when it takes one
+    // (black unless the slot is a text slot; its value read as a colour string), else the app's colour for
+    // the colour role.
+    ZWColor _slotOrAppTextColor() const;
     // The font part of applying a style: the text node's font becomes the style's at its size in pixels.
     void _applyTextStyleFontToContent(const QBTTextStyleDescriptor& style, const QString& systemFontName,
                                       double pxPerPt);

@@ -187,5 +187,6 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 #import <UIKit/UIKitText.h>
 #import <UIKit/UIKitApplication.h>
 #import <UIKit/UIKitButton.h>
+#import <UIKit/UIKitLabel.h>
 
 #endif
