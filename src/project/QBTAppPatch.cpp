@@ -1,4 +1,5 @@
 #include "QBTAppPatch.h"
+#include "QBTProjectMapSection.h"
 
 #include "QBTAppPatchScreen.h"
 #include "QBTDataSlotDescriptor.h"
@@ -323,6 +324,11 @@ bool QBTAppPatch::initWithCoder(ZWCoder& coder)
         return false;
     if (nodesOfClass<QBTHelpBubbleNode>().isEmpty())
         insertHelpNote();
+    m_sections.clear();
+    for (const std::shared_ptr<QBTProjectMapSection>& section : nodesOfClass<QBTProjectMapSection>()) {
+        section->setAppPatch(this);
+        m_sections.append(section);
+    }
     recreateConnectionsForFragmentLinks();
     if (!localizationSheet()) {
         auto sheet = std::make_shared<QBTLocalizationSheetNode>();
