@@ -90,6 +90,11 @@ QBTAppPatch::QBTAppPatch() = default;
 
 QBTAppPatch::~QBTAppPatch()
 {
+    // Sections keep their members; sections among each other's members would otherwise keep each other.
+    for (const std::shared_ptr<QBTProjectMapSection>& section : nodesOfClass<QBTProjectMapSection>()) {
+        section->setAllNodes({});
+        section->setFirstLaunchNode(nullptr);
+    }
     if (m_jsObjProject)
         m_jsObjProject->detachFromAppPatch();
     if (m_jsObjSysBridge)

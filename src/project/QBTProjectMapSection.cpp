@@ -65,7 +65,7 @@ bool QBTProjectMapSection::containsNode(const TBNNode* node) const
 
 void QBTProjectMapSection::addProjectNode(const TBNNodePtr& node)
 {
-    if (!node || !m_hasMemberList || !m_appPatch || !m_appPatch->containsNode(node.get()) || containsNode(node.get()))
+    if (!node || node.get() == this || !m_hasMemberList || !m_appPatch || !m_appPatch->containsNode(node.get()) || containsNode(node.get()))
         return;
     m_allNodes.append(node);
 }
@@ -108,5 +108,11 @@ void QBTProjectMapSection::encodeWithCoder(ZWCoder& coder) const
 
 bool QBTProjectMapSection::initWithCoder(ZWCoder& coder)
 {
-    return SuperClass::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+    if (!SuperClass::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
+        return false;
+    // A section never holds itself (a damaged archive could say so, and the section would keep itself).
+    m_allNodes.removeIf([this](const TBNNodePtr& member) { return member.get() == this; });
+    if (m_firstLaunchNode.get() == this)
+        m_firstLaunchNode.reset();
+    return true;
 }

@@ -36,8 +36,8 @@ public:
     void setAllNodes(const QList<TBNNodePtr>& nodes) { m_allNodes = nodes; }
     QList<TBNNodePtr> nodeEnumerator() const { return m_allNodes; }
     bool containsNode(const TBNNode* node) const;
-    // Appends a node of the section's graph that is not yet a member; anything else is ignored. A
-    // section decoded without a member list takes no members.
+    // Appends a node of the section's graph that is not yet a member (nor the section itself); anything
+    // else is ignored. A section decoded without a member list takes no members.
     void addProjectNode(const TBNNodePtr& node);
     // Removes a member; nothing for a node that is not one.
     void removeProjectNode(const TBNNodePtr& node);

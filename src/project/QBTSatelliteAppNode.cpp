@@ -88,9 +88,12 @@ QList<QBTClipBaseElementPtr> QBTSatelliteAppNode::collectExportableClips(const Q
     return clips;
 }
 
-void QBTSatelliteAppNode::logNoConnectedFragment() const
+QBTFragment* QBTSatelliteAppNode::connectedFragmentForExport() const
 {
-    ZWLog(QStringLiteral("** no connected fragment for %@"), description());
+    QBTFragment* fragment = connectedFragment();
+    if (!fragment)
+        ZWLog(QStringLiteral("** no connected fragment for %@"), description());
+    return fragment;
 }
 
 // --- edge panel
@@ -146,12 +149,8 @@ void QBTSamsungEdgeSatelliteAppNode::writePreviewImage(QBTFragment& fragment, QB
 bool QBTSamsungEdgeSatelliteAppNode::exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter,
                                                                ZWError* error)
 {
-    QBTFragment* fragment = connectedFragment();
-    if (!fragment) {
-        logNoConnectedFragment();
-        return false;
-    }
-    if (!exporter)
+    QBTFragment* fragment = connectedFragmentForExport();
+    if (!fragment || !exporter)
         return false;
     writePreviewImage(*fragment, *exporter);
     fragment->performClipLayoutForFormat(fragment->defaultScreenFormat());
@@ -203,12 +202,8 @@ QString QBTAppleWatchSatelliteAppNode::remoteActionHandlerCode(
 
 bool QBTAppleWatchSatelliteAppNode::exportAsIOSClassNamed(const QString&, QBTAppExporter* exporter, ZWError* error)
 {
-    QBTFragment* fragment = connectedFragment();
-    if (!fragment) {
-        logNoConnectedFragment();
-        return false;
-    }
-    if (!exporter)
+    QBTFragment* fragment = connectedFragmentForExport();
+    if (!fragment || !exporter)
         return false;
     fragment->performClipLayoutForFormat(fragment->defaultScreenFormat());
     const QList<QBTClipContainerGroupPtr>& groups = fragment->clipContainerGroups();

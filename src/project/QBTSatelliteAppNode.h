@@ -35,8 +35,8 @@ public:
     collectExportableClips(const QList<std::shared_ptr<QBTClipContainer>>& containers, QBTAppExporter* exporter);
 
 protected:
-    // Logs that no screen is connected.
-    void logNoConnectedFragment() const;
+    // The connected screen; logs when there is none.
+    QBTFragment* connectedFragmentForExport() const;
 };
 
 // The export answers of a satellite node that writes itself into one target only.

@@ -113,7 +113,7 @@ TEST_F(MapConnections, SatelliteAppsStartWalksOfTheirOwnAndSwitchesLeadOn)
 TEST_F(MapConnections, ExportOrderPutsDrawersFirstThenTheDeepestScreens)
 {
     MapTestGraph map;
-    for (const QString& name : {"Lost", "Three", "One", "Drawer", "Tabs"})
+    for (const char* name : {"Lost", "Three", "One", "Drawer", "Tabs"})
         map.screen(name);
     map["Drawer"]->format = 1;
     map["Tabs"]->format = 2;
@@ -127,7 +127,7 @@ TEST_F(MapConnections, ExportOrderPutsDrawersFirstThenTheDeepestScreens)
 TEST_F(MapConnections, BackLinksJoinScreensThatBothShowANavigationBar)
 {
     MapTestGraph map;
-    for (const QString& name : {"Start", "A", "B", "C"})
+    for (const char* name : {"Start", "A", "B", "C"})
         map.screen(name);
     map.goTo("Start", {"A", "B"});
     map.goTo("A", {"C"});
@@ -144,7 +144,7 @@ TEST_F(MapConnections, BackLinksJoinScreensThatBothShowANavigationBar)
 TEST_F(MapConnections, CyclesAreLoggedAndLeftOut)
 {
     MapTestGraph map;
-    for (const QString& name : {"Start", "A", "B"})
+    for (const char* name : {"Start", "A", "B"})
         map.screen(name);
     map.goTo("Start", {"A"});
     map.goTo("A", {"Start", "B"});
@@ -164,7 +164,7 @@ TEST_F(MapConnections, CyclesAreLoggedAndLeftOut)
 TEST_F(MapConnections, ASecondRebuildChangesNothing)
 {
     MapTestGraph map;
-    for (const QString& name : {"Start", "A", "B", "C", "D"})
+    for (const char* name : {"Start", "A", "B", "C", "D"})
         map.screen(name);
     map.goTo("Start", {"A", "C"});
     map.goTo("A", {"B"});
@@ -207,7 +207,7 @@ TEST_F(MapConnections, ASectionScreenLinkingToItselfIsLoggedAndGivesTheSectionNo
 TEST_F(MapConnections, TheFirstScreenInASectionConnectsTheRootToTheSection)
 {
     MapTestGraph map;
-    for (const QString& name : {"Start", "A", "Out"})
+    for (const char* name : {"Start", "A", "Out"})
         map.screen(name);
     map.goTo("Start", {"A"});
     map.goTo("A", {"Out"});

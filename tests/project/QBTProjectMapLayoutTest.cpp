@@ -57,7 +57,7 @@ TEST_F(MapLayout, ChainsFormGroupsSideBySide)
     for (const double s : {1.0, 0.5}) {
         SCOPED_TRACE(s);
         MapTestGraph map;
-        for (const QString& name : {"Start", "A", "B", "C", "Lone"})
+        for (const char* name : {"Start", "A", "B", "C", "Lone"})
             map.screen(name);
         map.goTo("Start", {"A"});
         map.goTo("B", {"C"});
@@ -90,7 +90,7 @@ TEST_F(MapLayout, ChainsFormGroupsSideBySide)
 TEST_F(MapLayout, RowsKeepTheCurrentLeftToRightOrder)
 {
     MapTestGraph map;
-    for (const QString& name : {"Start", "Right", "Left"})
+    for (const char* name : {"Start", "Right", "Left"})
         map.screen(name);
     map.goTo("Start", {"Right", "Left"});
     map["Right"]->setCenterPoint(QPointF(500, 0));

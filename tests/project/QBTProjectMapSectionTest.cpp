@@ -135,3 +135,53 @@ TEST_F(MapSection, GraphAddsAndRemovesSections)
     EXPECT_FALSE(map.graph->containsNode(section.get()));
     EXPECT_TRUE(map.graph->containsNode(a.get()));
 }
+
+TEST_F(MapSection, DamagedArchivesGiveSectionsThatStaySound)
+{
+    // Members that are no nodes are dropped.
+    const auto mixed = PlinthReadArchiveWrittenAs<QBTProjectMapSection>("QBTProjectMapSection", [](ZWCoder& coder) {
+        coder.encodeValue(QVariantList{QStringLiteral("text"), 12, QVariant::fromValue<ZWObjectPtr>(
+                                                                         std::make_shared<MapTestScreen>("A"))},
+                          "QBT::nodes");
+        coder.encodeString("note", "QBT::userNote");
+    });
+    ASSERT_TRUE(mixed);
+    ASSERT_EQ(mixed->allNodes().size(), 1);
+    EXPECT_EQ(mixed->allNodes().first()->name(), "A");
+    EXPECT_EQ(mixed->userNote(), "note");
+
+    // Without a member list, members cannot be added.
+    const auto bare = PlinthReadArchiveWrittenAs<QBTProjectMapSection>("QBTProjectMapSection", [](ZWCoder&) {});
+    ASSERT_TRUE(bare);
+    MapTestGraph map;
+    map.screen("B");
+    bare->setAppPatch(map.graph.get());
+    bare->addProjectNode(map.graph->nodeNamed("B"));
+    EXPECT_TRUE(bare->allNodes().isEmpty());
+    EXPECT_TRUE(bare->userNote().isEmpty());
+}
+
+TEST_F(MapSection, ASectionHoldingAndRememberingItselfEndsTheRebuild)
+{
+    MapTestGraph map;
+    map.screen("A");
+    auto section = map.section("S", {"A"});
+    section->setAllNodes({section, map["A"]});
+    section->setFirstLaunchNode(section);
+    map.root->primeInput()->connectToOutput(section->primeOutput());
+
+    map.graph->recreateConnectionsForFragmentLinks();
+    map.graph->recreateConnectionsForFragmentLinks();
+    EXPECT_EQ(map.firstScreen(), "S");
+    EXPECT_EQ(map.graph->rootNode()->firstLaunchFragment(), nullptr);
+    // Read back, the section no longer holds itself; the root then follows it to nothing.
+    const auto copy = PlinthRoundTrip<QBTAppPatch>(map.graph);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->sections().size(), 1);
+    const auto read = std::dynamic_pointer_cast<QBTProjectMapSection>(copy->sections().first());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->allNodes().size(), 1);
+    EXPECT_EQ(read->allNodes().first()->name(), "A");
+    EXPECT_EQ(read->firstLaunchNode(), nullptr);
+    EXPECT_EQ(copy->rootNode()->firstLaunchFragment(), nullptr);
+}
