@@ -68,6 +68,15 @@ QString QBTIOSColorExpression(const ZWColor& color)
                     VivuStringFromKMFloat(c[1]), VivuStringFromKMFloat(c[2]), VivuStringFromKMFloat(c[3]));
 }
 
+QString QBTIOSSystemFontExpression(quint64 traits, double size)
+{
+    if (traits & ZWFontConfiguration::kBoldTrait)
+        return ZWFormat(QStringLiteral("[UIFont boldSystemFontOfSize:%.1f]"), size);
+    if (traits & ZWFontConfiguration::kItalicTrait)
+        return ZWFormat(QStringLiteral("[UIFont italicSystemFontOfSize:%.1f]"), size);
+    return ZWFormat(QStringLiteral("[UIFont systemFontOfSize:%.1f]"), size);
+}
+
 QString QBTIOSCustomFontExpression(const ZWFont& font, double size, QBTAppExporter* exporter)
 {
     QString name = font.fontName();
@@ -457,13 +466,7 @@ QString QBTTextClipBase::_writeIOSTextAttrsInitWithExporter(QBTAppExporter* expo
         } else if (const auto font = std::dynamic_pointer_cast<ZWFont>(ZWObjectFromVariant(value))) {
             const double size = font->pointSize() * scale * 1.015;
             if (systemFont) {
-                const quint64 traits = font->traitMask();
-                if (traits & ZWFontConfiguration::kBoldTrait)
-                    valueText = ZWFormat(QStringLiteral("[UIFont boldSystemFontOfSize:%.1f]"), size);
-                else if (traits & ZWFontConfiguration::kItalicTrait)
-                    valueText = ZWFormat(QStringLiteral("[UIFont italicSystemFontOfSize:%.1f]"), size);
-                else
-                    valueText = ZWFormat(QStringLiteral("[UIFont systemFontOfSize:%.1f]"), size);
+                valueText = QBTIOSSystemFontExpression(font->traitMask(), size);
             } else {
                 const QString custom = QBTIOSCustomFontExpression(*font, size, exporter);
                 valueText = ZWFormat(QStringLiteral("(%@ ? %@ : [UIFont systemFontOfSize:%.1f])"), custom, custom, size);

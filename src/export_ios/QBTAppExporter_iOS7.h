@@ -3,6 +3,8 @@
 #include "QBTAppExporter.h"
 #include "QBTFontLookup.h"
 #include "QBTIOSExporterServices.h"
+#include "QBTIOSViewControllerContent.h"
+#include "QBTScreenExportServices.h"
 #include "TBNNode.h"
 
 #include <QMap>
@@ -42,7 +44,10 @@ struct QBTXcodeGroupRecord {
 // answers false with it); an exception thrown inside one of four guarded stretches ends the run at once
 // with a "QBTAppExportErrorDomain" error (codes 5401 to 5404). Warnings gather in warningsDuringWrite.
 // Main thread only.
-class QBTAppExporter_iOS7 : public QBTAppExporter, public QBTIOSExporterServices {
+class QBTAppExporter_iOS7 : public QBTAppExporter,
+                            public QBTIOSExporterServices,
+                            public QBTIOSScreenWriterFactory,
+                            public QBTIOSAssetCatalogWriting {
     ZW_OBJECT(QBTAppExporter_iOS7, QBTAppExporter)
 public:
     QBTAppExporter_iOS7();
@@ -57,6 +62,18 @@ public:
     // The writers the run calls at its app-delegate step; none: that file is not written (logged).
     void setAppDelegateWriter(std::shared_ptr<QBTIOSAppDelegateWriter> writer) { m_appDelegateWriter = std::move(writer); }
     void setXcodeProjectWriter(std::shared_ptr<QBTIOSXcodeProjectWriter> writer) { m_xcodeProjectWriter = std::move(writer); }
+    // Makes the content writer of every view controller (element descriptions, data-bound sections); none:
+    // controllers are written without element content.
+    void setViewControllerContentFactory(std::shared_ptr<QBTIOSViewControllerContentFactory> factory)
+    {
+        m_viewControllerContentFactory = std::move(factory);
+    }
+    const std::shared_ptr<QBTIOSViewControllerContentFactory>& viewControllerContentFactory() const
+    {
+        return m_viewControllerContentFactory;
+    }
+    // A QBTFragmentWriter_iOS7 with a content writer of the factory.
+    std::unique_ptr<QBTIOSViewControllerWriting> makeIOSViewControllerWriter() override;
     // How fonts are found (fontconfig by default).
     using FontLookup = std::function<QBTFontFace(const QString&)>;
     void setFontLookup(FontLookup lookup) { m_fontLookup = std::move(lookup); }
@@ -124,7 +141,7 @@ public:
                          const ZWObject* projectObject) override;
     // The same into any asset catalogue folder.
     void writeImageAsset(const QBTImageAssetDescription& description, const QString& name,
-                         const ZWObject* projectObject, const QString& basePath);
+                         const ZWObject* projectObject, const QString& basePath) override;
     // Mac PostScript name → the name iOS knows the font by; no file is copied for these.
     static const QMap<QString, QString>& fontSpecialCasesMapByPostscriptName();
     // Whether every iOS device has the family (exact name).
@@ -193,5 +210,6 @@ private:
 
     std::shared_ptr<QBTIOSAppDelegateWriter> m_appDelegateWriter;
     std::shared_ptr<QBTIOSXcodeProjectWriter> m_xcodeProjectWriter;
+    std::shared_ptr<QBTIOSViewControllerContentFactory> m_viewControllerContentFactory;
     FontLookup m_fontLookup;
 };
