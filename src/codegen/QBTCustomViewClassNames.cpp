@@ -33,7 +33,13 @@ QString QBTCustomIOSViewClassName(const QBTClipBaseElement& element, const QStri
     const QString coalesced = element.coalescedExportIOSClassNameWithPrefix(base.left(3));
     if (!coalesced.isEmpty())
         return coalesced;
-    return ZWFormat(QStringLiteral("%@%@View"), base, capitalisedWithout(varName, QStringLiteral("elem")));
+    return QBTPlainIOSViewClassName(viewControllerClassName, varName);
+}
+
+QString QBTPlainIOSViewClassName(const QString& viewControllerClassName, const QString& varName)
+{
+    return ZWFormat(QStringLiteral("%@%@View"), QBTIOSClassNameBase(viewControllerClassName),
+                    capitalisedWithout(varName, QStringLiteral("elem")));
 }
 
 QString QBTAndroidClassNameBase(const QString& fragmentClassName)

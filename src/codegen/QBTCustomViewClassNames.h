@@ -14,6 +14,8 @@ class QBTClipBaseElement;
 QString QBTCustomIOSViewClassName(const QBTClipBaseElement& element, const QString& viewControllerClassName,
                                   const QString& varName);
 QString QBTIOSClassNameBase(const QString& viewControllerClassName);
+// The same name without asking the element for a coalesced one: "<base><Var>View".
+QString QBTPlainIOSViewClassName(const QString& viewControllerClassName, const QString& varName);
 
 // Android: "<base><Var>View", or "<base><Var>" for a non-visual element: the base is the screen's class
 // name before its last "Fragment" (all of it without one), Var the variable name without its leading "m",

@@ -3,10 +3,12 @@
 #include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
 
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
 class TBNNode;
+class ZWObject;
 
 // What screen writers, element hooks and project nodes ask of the running iOS exporter beyond the
 // neutral services of QBTAppExporter: navigation code and the small utility classes several screens share.
@@ -35,4 +37,16 @@ public:
     // prefix + name from the template family `templatePrefix` ("_h" and "_m"), with extra "{{KEY}}" values.
     virtual void _writeProjectUtilClassWithName(const QString& name, const QString& templatePrefix,
                                                 const QVariantMap& templateValues = {}) = 0;
+};
+
+// --- asset catalogues other than the app's own (the watch app's "Images.xcassets")
+
+// The iOS exporter writes an image asset into the asset catalogue folder `basePath` (an absolute path)
+// as it writes the app's own. Elements that render pictures for the watch app find it with dynamic_cast.
+class QBTIOSAssetCatalogWriting {
+public:
+    virtual ~QBTIOSAssetCatalogWriting() = default;
+    // `description` is a QBTImageAssetDescription (variant id → file).
+    virtual void writeImageAsset(const QMap<QString, QString>& description, const QString& name,
+                                 const ZWObject* projectObject, const QString& basePath) = 0;
 };

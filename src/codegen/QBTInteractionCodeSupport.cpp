@@ -201,3 +201,21 @@ qsizetype QBTScrollTriggerGuideIndexForStep(const QList<QBTScreenGuidePtr>& guid
     ZWLog(QStringLiteral("** %s: no scrolltrigger for evdesc with tag %ld: %@"), ZW_METHOD_NAME, tag, event.get());
     return -1;
 }
+
+QStringList QBTDataSheetColumnsReadByTouchActions(const QBTClipBaseElement& clip)
+{
+    QStringList columns;
+    for (const qint64 kind : {qint64(1), qint64(16)}) {
+        if (!(clip.enabledInteractions() & quint64(kind)))
+            continue;
+        const QBTInteractEventSequencePtr sequence = clip.interactEventsForTouchInteraction(kind);
+        if (!sequence)
+            continue;
+        for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
+            const QString column = event ? event->dataSourceColumnName() : QString();
+            if (!column.isEmpty())
+                columns.append(column);
+        }
+    }
+    return columns;
+}

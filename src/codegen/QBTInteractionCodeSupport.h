@@ -33,6 +33,10 @@ bool QBTFragmentIsStencil(const QBTFragment* fragment);
 
 // --- the steps of a sequence
 
+// The data-sheet columns that the element's tap (1) and long-press (16) actions read, for the kinds the
+// element has enabled, in the order of the kinds and their steps (a column once per step that names it).
+QStringList QBTDataSheetColumnsReadByTouchActions(const QBTClipBaseElement& clip);
+
 // What a generated comment names an action's target by: a node's or an element's name (comment-safe),
 // else its class, "(null)" for none; never an address.
 QString QBTInteractTargetNameForComment(const ZWObjectPtr& target);

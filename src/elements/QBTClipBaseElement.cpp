@@ -10,6 +10,7 @@
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSlotValue.h"
 #include "QBTElementRasterising.h"
+#include "QBTExportContext.h"
 #include "QBTFragmentTraits.h"
 #include "QBTLocalizationSheetTraits.h"
 #include "QBTProjectNotifications.h"
@@ -17,6 +18,7 @@
 #include "VivuNode.h"
 #include "VivuShapesNode.h"
 #include "VivuTiledPatch.h"
+#include "KMSurfaceAccessScope.h"
 #include "ZWClassRegistry.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
@@ -666,6 +668,38 @@ void QBTClipBaseElement::clipWillExitFocus()
 std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_createPixelBufferFromSubpatchWithRegion(const QRectF& region) const
 {
     return QBTCreatePixelBufferFromSubpatchWithRegion(*this, region);
+}
+
+std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_renderSubpatchRegionForExport(const QRectF& region,
+                                                                                   const QString& caller,
+                                                                                   bool* accessRefused) const
+{
+    if (accessRefused)
+        *accessRefused = false;
+    KMSurfaceAccessScope access;
+    if (!access.granted()) {
+        ZWLog(QStringLiteral("** %@: unable to lock km context for render"), caller);
+        if (accessRefused)
+            *accessRefused = true;
+        return nullptr;
+    }
+    const std::shared_ptr<VivuPatch> patch = subpatch();
+    if (patch)
+        patch->invalidateCaches();
+    std::shared_ptr<ZWKMPixelBuffer> buffer = _createPixelBufferFromSubpatchWithRegion(region);
+    if (patch)
+        patch->cleanupAfterEvalRender();
+    return buffer;
+}
+
+QString QBTClipBaseElement::exportingScreenName(const QBTAppExporter& exporter)
+{
+    const auto& stack = exporter.exportContextStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (const auto* screen = dynamic_cast<const QBTFragmentTraits*>((*it)->projectObject().get()))
+            return screen->fragmentName();
+    }
+    return QString();
 }
 
 std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_createCroppedPixbufFrom(KMPixelBufferRef source,

@@ -298,6 +298,14 @@ public:
     // The region (in the sub-patch's pixels) of the sub-patch rendered over a transparent background, or
     // none; see QBTCreatePixelBufferFromSubpatchWithRegion.
     std::shared_ptr<ZWKMPixelBuffer> _createPixelBufferFromSubpatchWithRegion(const QRectF& region) const;
+    // A picture of the region for the export: inside the thread's surface access the sub-patch's caches are
+    // dropped, the region rendered and the sub-patch's render tiles released. When the access is refused
+    // nothing is rendered, "** <caller>: unable to lock km context for render" is logged, `accessRefused`
+    // (when given) is set and none answered.
+    std::shared_ptr<ZWKMPixelBuffer> _renderSubpatchRegionForExport(const QRectF& region, const QString& caller,
+                                                                    bool* accessRefused) const;
+    // The name of the innermost screen on the exporter's context stack; empty outside a screen.
+    static QString exportingScreenName(const QBTAppExporter& exporter);
     // The part of `source` that the layout frame covers; see QBTCreateCroppedPixbuf.
     static std::shared_ptr<ZWKMPixelBuffer> _createCroppedPixbufFrom(KMPixelBufferRef source, const QRectF& layoutFrame,
                                                                      const QPointF& regionOrigin, bool layoutIsHoriz);

@@ -238,14 +238,7 @@ ZWColor QBTEditableTextClipBase::_elementColor() const
     const ZWColor custom = customColor();
     if (useCustomColor() && custom.isValid())
         return custom;
-    if (useDataSlotColor()) {
-        const ZWObjectPtr slotObject = colorSourceDataSlot();
-        const auto* slot = dynamic_cast<const QBTDataSlotValue*>(slotObject.get());
-        if (slot && slot->slotType() == QBTDataSlotValue::kQBTDataSlotTypeText)
-            return QBTColorUtils::colorFromString(slot->objectValue().toString());
-        return ZWColor::black();
-    }
-    return appColorForClipColorType(qint64(clipColorType()));
+    return _slotOrAppTextColor();
 }
 
 void QBTEditableTextClipBase::applySuggestedLayoutSize(const QSizeF& size, QBTMobileScreenFormat format)

@@ -5,6 +5,7 @@
 #include "QBTClipBaseElement.h"
 #include "QBTButtonClip.h"
 #include "QBTClipContainerGroup.h"
+#include "QBTFixedTextClip.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
@@ -19,6 +20,7 @@
 #include "QBTNavBarClip.h"
 #include "QBTSequenceNavClip.h"
 #include "QBTExpandingBoxClip.h"
+#include "QBTExpandingTextClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
 #include "QBTCustomInteractEventAction.h"
@@ -61,6 +63,8 @@ void QBTElementsRegisterTypes()
     // element fuzz target reach their keys.
     registry.registerClass<QBTTextClipBase>();
     registry.registerClass<QBTEditableTextClipBase>();
+    registry.registerClass<QBTExpandingTextClip>();
+    registry.registerClass<QBTFixedTextClip>();
     registry.registerClass<QBTButtonClip>();
     registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTDeviceChromeClip>();

@@ -12,6 +12,7 @@
 #include "VivuPatch.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "VivuTorvixCompNode.h"
 #include "ZWAffineTransformConversions.h"
 #include "ZWCairoBitmap.h"
 #include "ZWCurveList.h"
@@ -712,4 +713,76 @@ void QBTGraphicClip::_collectGradientStylesUsingParentScale()
     // layout's inverse mapping gives back the same points.
     const QTransform toFrame = held * QTransform::fromTranslate(-layoutFrame().x(), -layoutFrame().y());
     _collectGradientStylesMapWithTransform(toFrame, pixelsPerPoint > 0 ? 1 / pixelsPerPoint : 1);
+}
+
+// --- what the exports read of the layout
+
+QBTGraphicClip::ExportPlacement QBTGraphicClip::exportPlacement() const
+{
+    ExportPlacement placement;
+    placement.frame = layoutFrame();
+    if (const VivuLayerTransformNode* root = transformOf(rootNullLayer())) {
+        placement.anchor = root->anchorPoint();
+        placement.offset = root->centerPoint() - placement.frame.topLeft();
+        placement.scale = root->scaleY();
+    }
+    if (const VivuLayerTransformNode* base = transformOf(baseShapeLayer()))
+        placement.baseLayerScale = QPointF(base->scaleX(), base->scaleY());
+    return placement;
+}
+
+QTransform QBTGraphicClip::exportContentTransform(double unitsPerPixel) const
+{
+    const ExportPlacement placement = exportPlacement();
+    QTransform transform;
+    transform.scale(unitsPerPixel, unitsPerPixel);
+    transform.translate(placement.offset.x(), placement.offset.y());
+    transform.scale(placement.scale, placement.scale);
+    transform.translate(-placement.anchor.x(), -placement.anchor.y());
+    transform.scale(placement.baseLayerScale.x(), placement.baseLayerScale.y());
+    return transform;
+}
+
+std::array<double, 4> QBTGraphicClip::firstShapeFillColorSRGB() const
+{
+    const auto node = shapesOf(baseShapeLayer());
+    if (!node || node->shapes().isEmpty() || !node->shapes().first()->hasFillColor())
+        return {0, 0, 0, 0};
+    return node->shapes().first()->fillColor().rgba_sRGB();
+}
+
+double QBTGraphicClip::layerOpacityForExport(const VivuLayerPtr& layer)
+{
+    const auto* comp = layer ? dynamic_cast<const VivuTorvixCompNode*>(layer->outputNode().get()) : nullptr;
+    return comp ? double(comp->opacity()) : 1.0;
+}
+
+std::array<QString, 4> QBTGraphicClip::lineEndTextsForExport(const ZWStyledShape& shape, const QString& width,
+                                                             const QString& height, const QString& zero)
+{
+    KMCurveSegment segment = shape.segmentAtIndex(0);
+    applyLayoutSizeToFixedLineSegment(segment, 1, 1);
+    const KMPoint start = segment.pts[4];
+    const KMPoint end = segment.pts[0];
+    std::array<QString, 4> texts{start.x > 0 ? width : zero, start.y > 0 ? height : zero,
+                                 end.x > 0 ? width : zero, end.y > 0 ? height : zero};
+    const QString half = QStringLiteral("/2");
+    if (texts[0] == texts[2]) {
+        texts[0] += half;
+        texts[2] += half;
+    }
+    if (texts[1] == texts[3]) {
+        texts[1] += half;
+        texts[3] += half;
+    }
+    return texts;
+}
+
+QString QBTGraphicClip::writeWithRectangleCentredOnOrigin(ZWStyledRect& rect, const std::function<QString()>& write)
+{
+    const KMRect original = rect.kmRect();
+    rect.setKMRect(KMRect{-original.w * 0.5, -original.h * 0.5, original.w, original.h});
+    const QString code = write();
+    rect.setKMRect(original);
+    return code;
 }

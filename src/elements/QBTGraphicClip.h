@@ -5,10 +5,12 @@
 #include "QBTElementExportHooks.h"
 #include "QBTIOSElementExportHooks.h"
 #include "QBTScriptedShapePainter.h"
+#include "QBTTizenElementExportHooks.h"
 #include "KMCurves.h"
 #include "QBTShadow.h"
 
 #include <QHash>
+#include <array>
 #include <functional>
 #include <QTransform>
 #include <memory>
@@ -16,6 +18,7 @@
 class VivuBitmapLayer;
 class VivuShapeLayer;
 class ZWGradientStyle;
+class ZWStyledRect;
 
 
 // A vector graphic: shape layers inside the element's sub-patch, scaled and centred into the layout frame
@@ -27,7 +30,10 @@ class QBTGraphicClip : public QBTClipBaseElement,
                        public QBTContentUpdateSourceHook,
                        public QBTIOSLinkedDataSlotsHook,
                        public QBTIOSTakeValuesFromDataSheetHook,
-                       public QBTAndroidTakeValuesFromDataSheetHook {
+                       public QBTAndroidTakeValuesFromDataSheetHook,
+                       public QBTIOSPreflightHook,
+                       public QBTWatchKitElementHook,
+                       public QBTTizenEFLElementHook {
     ZW_OBJECT(QBTGraphicClip, QBTClipBaseElement)
 public:
     static const QString kBaseShapeLayerRole;    // "baseShape"
@@ -132,6 +138,65 @@ public:
     void _applyGradientStylesMapWithTransform(const QTransform& transform, double scale);
     void _collectGradientStylesUsingParentScale();
     bool hasGradientStylesMap() const { return m_gradientMapCollected; }
+
+    // --- export. Each reads the state the layout for the exported screen format left: the root null
+    // layer's transform, the stretchable shape layer and the layout frame, in canvas pixels.
+    // iOS (QBTGraphicClipIOSExport.cpp): a UIView class that draws the shapes with Quartz, or runs the
+    // painter's drawing code.
+    void preflightIOSExportWithLayoutFrames(const QBTLayoutFramesByScreenFormat& layoutFrames, const QString& className,
+                                            QBTAppExporter* exporter, std::set<QString>* imports) override;
+    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
+    // The body of drawRect: without the painter; the static functions it calls go to `staticFuncs`.
+    QString _writeIOSDrawRectCodeWithClassName(const QString& className, QBTAppExporter* exporter,
+                                               QString* staticFuncs);
+    // The painter's whole drawing method, or none (also without a painter); its imports go to `imports`.
+    std::optional<QString> _writeIOSDrawRectMethodFromShapePainterWithClassName(const QString& className,
+                                                                               QBTAppExporter* exporter,
+                                                                               QString* imports);
+    // The watch: a group coloured with the first shape's fill.
+    std::optional<QVariantMap> exportForWatchKitWithExporter(QBTAppExporter* exporter, const QString& appPath) override;
+
+    // Android (QBTGraphicClipAndroidExport.cpp): a View class that draws the shapes on its Canvas, or runs
+    // the painter's drawing code.
+    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
+    // The declarations and the onDraw method without the painter.
+    QString _writeAndroidOnDrawMethodWithClassName(const QString& className, bool applyScalingForFrame,
+                                                   QBTAppExporter* exporter);
+    // The declarations and the painter's method, or none (also without a painter).
+    std::optional<QString> _writeAndroidOnDrawMethodFromShapePainterWithClassName(const QString& className,
+                                                                                 QBTAppExporter* exporter,
+                                                                                 QString* imports);
+
+    // Tizen (QBTGraphicClipTizenExport.cpp): an EFL rectangle for a plain rectangle, else a rendered picture.
+    std::optional<QVariantMap> exportForTizenEFLWithExporter(QBTAppExporter* exporter, const QString& varName,
+                                                             const QString& containerVarName, ZWError* error) override;
+    // The layout frame with its width and height rounded up to whole pixels.
+    QRectF _renderRegionForExport() const;
+
+    // How the laid-out content sits in the frame: the root null layer's anchor, its centre's offset from
+    // the frame's origin and its scale, the base shape layer's scale and the frame.
+    struct ExportPlacement {
+        QPointF anchor;
+        QPointF offset;
+        double scale = 1;
+        QPointF baseLayerScale{1, 1};
+        QRectF frame;
+    };
+    ExportPlacement exportPlacement() const;
+    // The base shape layer's content pixels to the exported view's units (`unitsPerPixel` per canvas pixel):
+    // the content's anchor at the view's centre, as the layout placed it.
+    QTransform exportContentTransform(double unitsPerPixel) const;
+    // The fill colour of the base shape layer's first shape in sRGB; zeros without one.
+    std::array<double, 4> firstShapeFillColorSRGB() const;
+    // The opacity of a layer's output (1 when it has none).
+    static double layerOpacityForExport(const VivuLayerPtr& layer);
+    // The ends of a line stretched over the view, as code texts {start x, start y, end x, end y}: the
+    // line's first segment fitted to a unit box, each coordinate `width` or `height` when above 0, else
+    // `zero`, and "/2" after both x (or both y) texts when they are equal.
+    static std::array<QString, 4> lineEndTextsForExport(const ZWStyledShape& shape, const QString& width,
+                                                        const QString& height, const QString& zero);
+    // Runs `write` while the rectangle is centred on its origin (its size kept), then puts it back.
+    static QString writeWithRectangleCentredOnOrigin(ZWStyledRect& rect, const std::function<QString()>& write);
 
 private:
     void forEachGradientShape(const std::function<void(ZWStyledShape&)>& visit) const;

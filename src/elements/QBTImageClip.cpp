@@ -748,6 +748,11 @@ KMPixelBufferRef QBTImageClip::_createPixelBufferFromSubpatchWithRegion(const QR
 
 std::shared_ptr<ZWKMPixelBuffer> QBTImageClip::createExportPixelBuffer()
 {
+    return createExportPixelBufferWithinSide(0, nullptr);
+}
+
+std::shared_ptr<ZWKMPixelBuffer> QBTImageClip::createExportPixelBufferWithinSide(double maxSide, double* appliedFactor)
+{
     std::shared_ptr<ZWKMPixelBuffer> picture;
     if (m_imageFilterType == 0 && !subpatchHasCustomContent()) {
         const std::shared_ptr<VivuImageSourceNode> node = imageSourceNode();
@@ -760,14 +765,22 @@ std::shared_ptr<ZWKMPixelBuffer> QBTImageClip::createExportPixelBuffer()
     if (!picture || !picture->kmPixelBuffer())
         return nullptr;
 
-    const double factor = exportDownscaleFactor();
+    double factor = exportDownscaleFactor();
+    const double sourceWidth = KMPixelBufferGetWidth(picture->kmPixelBuffer());
+    const double sourceHeight = KMPixelBufferGetHeight(picture->kmPixelBuffer());
+    if (maxSide > 0 && (std::round(sourceWidth * factor) > maxSide || std::round(sourceHeight * factor) > maxSide))
+        factor = std::min(maxSide / sourceWidth, maxSide / sourceHeight);
     if (factor != 1.0) {
-        const double width = std::max(1.0, std::round(KMPixelBufferGetWidth(picture->kmPixelBuffer()) * factor));
-        const double height = std::max(1.0, std::round(KMPixelBufferGetHeight(picture->kmPixelBuffer()) * factor));
+        const double width = std::max(1.0, std::round(sourceWidth * factor));
+        const double height = std::max(1.0, std::round(sourceHeight * factor));
         if (KMPixelBufferRef scaled =
                 KMPixelBufferCreateScaled(picture->kmPixelBuffer(), uint32_t(width), uint32_t(height), nullptr))
             picture = ZWKMPixelBuffer::createWithKMPixelBuffer(scaled, false);
+        else
+            factor = 1.0;
     }
+    if (appliedFactor)
+        *appliedFactor = factor;
     return picture;
 }
 
@@ -778,16 +791,23 @@ QList<std::shared_ptr<ZWKMPixelBuffer>> QBTImageClip::createFlowTilePixelBuffers
     return renderer.renderTilesInFlowDirection();
 }
 
-bool QBTImageClip::writeAndRecordPicture(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter)
+QString QBTImageClip::writeTemporaryPicture(KMPixelBufferRef buffer, QBTAppExporter* exporter)
 {
     QString tempPath;
     ZWError error;
     if (!buffer || !exporter || !exporter->writePixelBuffer(buffer, false, &tempPath, &error))
+        return QString();
+    exportScratch().temporaryFiles.append(tempPath);
+    return tempPath;
+}
+
+bool QBTImageClip::writeAndRecordPicture(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter)
+{
+    const QString tempPath = writeTemporaryPicture(buffer, exporter);
+    if (tempPath.isNull())
         return false;
-    ExportScratch& scratch = exportScratch();
-    scratch.temporaryFiles.append(tempPath);
     const QString variant = ZWFormat(QStringLiteral("%@_universal"), QFileInfo(tempPath).suffix());
-    scratch.imageAssetsWritten.insert(assetName, QVariantMap{{variant, tempPath}});
+    exportScratch().imageAssetsWritten.insert(assetName, QVariantMap{{variant, tempPath}});
     return true;
 }
 
@@ -803,10 +823,19 @@ bool QBTImageClip::writeExportPixelBuffer(KMPixelBufferRef buffer, const QString
 QStringList QBTImageClip::writeFlowTiles(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles, const QString& assetName,
                                          QBTAppExporter* exporter)
 {
+    return writeFlowTilesWith(tiles, assetName, [this, exporter](KMPixelBufferRef tile, const QString& tileName) {
+        return writeAndRecordPicture(tile, tileName, exporter);
+    });
+}
+
+QStringList QBTImageClip::writeFlowTilesWith(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles,
+                                             const QString& assetName,
+                                             const std::function<bool(KMPixelBufferRef, const QString&)>& write)
+{
     QStringList written;
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         const QString tileName = ZWFormat(QStringLiteral("%@_flowtile%ld"), assetName, qint64(i));
-        if (tiles[i] && writeAndRecordPicture(tiles[i]->kmPixelBuffer(), tileName, exporter))
+        if (tiles[i] && write(tiles[i]->kmPixelBuffer(), tileName))
             written.append(tileName);
         else
             ZWLog(QStringLiteral("** %s, '%@': could not write tile pixbuf"), ZW_METHOD_NAME, name());

@@ -1,11 +1,8 @@
 #include "QBTPatternClip.h"
 
 #include "KMPixelBuffer.h"
-#include "KMSurfaceAccessScope.h"
 #include "QBTAppExporter.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTExportContext.h"
-#include "QBTFragmentTraits.h"
 #include "QBTScaledShadow.h"
 #include "QBTShadowFilterNode.h"
 #include "VivuLayerTransformNode.h"
@@ -32,17 +29,6 @@ constexpr int kGraphicsLockErrorCode = 62000;
 VivuLayerTransformNode* transformOf(const VivuLayer& layer)
 {
     return dynamic_cast<VivuLayerTransformNode*>(layer.transformNode().get());
-}
-
-// The innermost screen of the export, by its name; empty outside a screen.
-QString exportingScreenName(const QBTAppExporter& exporter)
-{
-    const auto& stack = exporter.exportContextStack();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (const auto* screen = dynamic_cast<const QBTFragmentTraits*>((*it)->projectObject().get()))
-            return screen->fragmentName();
-    }
-    return QString();
 }
 
 } // namespace
@@ -204,22 +190,10 @@ QRectF QBTPatternClip::_renderRegionForExport() const
 QString QBTPatternClip::_renderExportPicture(QBTAppExporter* exporter, std::shared_ptr<ZWKMPixelBuffer>* picture,
                                              bool* accessRefused, ZWError* error)
 {
-    *accessRefused = false;
-    std::shared_ptr<ZWKMPixelBuffer> buffer;
-    {
-        KMSurfaceAccessScope access;
-        if (!access.granted()) {
-            ZWLog(QStringLiteral("** %s: unable to lock km context for render"), ZW_METHOD_NAME);
-            *accessRefused = true;
-            return QString();
-        }
-        const std::shared_ptr<VivuPatch> patch = subpatch();
-        if (patch)
-            patch->invalidateCaches();
-        buffer = _createPixelBufferFromSubpatchWithRegion(_renderRegionForExport());
-        if (patch)
-            patch->cleanupAfterEvalRender();
-    }
+    const std::shared_ptr<ZWKMPixelBuffer> buffer =
+        _renderSubpatchRegionForExport(_renderRegionForExport(), ZW_METHOD_NAME, accessRefused);
+    if (*accessRefused)
+        return QString();
     if (picture)
         *picture = buffer;
     QString path;

@@ -23,6 +23,20 @@ std::optional<QString> QBTScriptedShapePainter::writeAndroidTakeValuesFromDataSh
     return std::nullopt;
 }
 
+std::optional<QString> QBTScriptedShapePainter::writeIOSDrawRectWithClassName(const QString&, const QString&,
+                                                                            const QString&, const QSizeF&,
+                                                                            QBTAppExporter*, QString*)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> QBTScriptedShapePainter::writeAndroidOnDrawWithClassName(const QString&, const QString&,
+                                                                              const QString&, const QSizeF&,
+                                                                              QBTAppExporter*, QString*)
+{
+    return std::nullopt;
+}
+
 ZWObjectPtr QBTScriptedShapePainter::copyObject() const
 {
     return std::make_shared<QBTScriptedShapePainter>();

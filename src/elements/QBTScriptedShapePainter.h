@@ -51,6 +51,24 @@ public:
                                                                                        const QString& typeVarName,
                                                                                        const QString& columnName);
 
+    // The package identifier of the painter's plug-in; empty when it has none.
+    virtual QString pluginPackageIdentifier() const { return QString(); }
+
+    // Code of the exported views: the plug-in's drawing method of the iOS view class (drawRect:) and of the
+    // Android View class (onDraw), or none when the plug-in writes none. `transformString` maps the shapes'
+    // canvas pixels to the view's units, `staticPathsInit` creates the shapes' paths once ("s_paths",
+    // with "s_pathStyles" on iOS and "s_paints" on Android), `baseSize` is the view's size in its units.
+    // The plug-in's import lines ("#import …" or "import …;") go to `imports` when given.
+    virtual std::optional<QString> writeIOSDrawRectWithClassName(const QString& className,
+                                                                 const QString& transformString,
+                                                                 const QString& staticPathsInit, const QSizeF& baseSize,
+                                                                 QBTAppExporter* exporter, QString* imports);
+    virtual std::optional<QString> writeAndroidOnDrawWithClassName(const QString& className,
+                                                                   const QString& transformString,
+                                                                   const QString& staticPathsInit,
+                                                                   const QSizeF& baseSize, QBTAppExporter* exporter,
+                                                                   QString* imports);
+
     // A painter of the same kind and settings, with no owner.
     ZWObjectPtr copyObject() const override;
 

@@ -1,6 +1,8 @@
 #include "QBTTextClipBase.h"
 
 #include "QBTAppExporter.h"
+#include "QBTColorUtils.h"
+#include "QBTDataSlotValue.h"
 #include "QBTElementValueSupport.h"
 #include "QBTFragmentTraits.h"
 #include "QBTTextStyleDescriptor.h"
@@ -66,6 +68,15 @@ QString QBTIOSColorExpression(const ZWColor& color)
     const std::array<double, 4> c = color.isValid() ? color.rgba_sRGB() : std::array<double, 4>{0, 0, 0, 0};
     return ZWFormat(QStringLiteral("[UIColor colorWithRed:%@ green:%@ blue:%@ alpha:%@]"), VivuStringFromKMFloat(c[0]),
                     VivuStringFromKMFloat(c[1]), VivuStringFromKMFloat(c[2]), VivuStringFromKMFloat(c[3]));
+}
+
+QString QBTIOSSystemFontExpression(quint64 traits, double size)
+{
+    if (traits & ZWFontConfiguration::kBoldTrait)
+        return ZWFormat(QStringLiteral("[UIFont boldSystemFontOfSize:%.1f]"), size);
+    if (traits & ZWFontConfiguration::kItalicTrait)
+        return ZWFormat(QStringLiteral("[UIFont italicSystemFontOfSize:%.1f]"), size);
+    return ZWFormat(QStringLiteral("[UIFont systemFontOfSize:%.1f]"), size);
 }
 
 QString QBTIOSCustomFontExpression(const ZWFont& font, double size, QBTAppExporter* exporter)
@@ -409,6 +420,18 @@ void QBTTextClipBase::_applyTextStyleFontToContent(const QBTTextStyleDescriptor&
     node->setFont(font ? font : ZWFont::systemFontOfSize(size));
 }
 
+ZWColor QBTTextClipBase::_slotOrAppTextColor() const
+{
+    if (useDataSlotColor()) {
+        const ZWObjectPtr slotObject = colorSourceDataSlot();
+        const auto* slot = dynamic_cast<const QBTDataSlotValue*>(slotObject.get());
+        if (slot && slot->slotType() == QBTDataSlotValue::kQBTDataSlotTypeText)
+            return QBTColorUtils::colorFromString(slot->objectValue().toString());
+        return ZWColor::black();
+    }
+    return appColorForClipColorType(qint64(clipColorType()));
+}
+
 // --- generated code
 
 QString QBTTextClipBase::_writeIOSTextAttrsInitWithExporter(QBTAppExporter* exporter, const QString& varName)
@@ -457,13 +480,7 @@ QString QBTTextClipBase::_writeIOSTextAttrsInitWithExporter(QBTAppExporter* expo
         } else if (const auto font = std::dynamic_pointer_cast<ZWFont>(ZWObjectFromVariant(value))) {
             const double size = font->pointSize() * scale * 1.015;
             if (systemFont) {
-                const quint64 traits = font->traitMask();
-                if (traits & ZWFontConfiguration::kBoldTrait)
-                    valueText = ZWFormat(QStringLiteral("[UIFont boldSystemFontOfSize:%.1f]"), size);
-                else if (traits & ZWFontConfiguration::kItalicTrait)
-                    valueText = ZWFormat(QStringLiteral("[UIFont italicSystemFontOfSize:%.1f]"), size);
-                else
-                    valueText = ZWFormat(QStringLiteral("[UIFont systemFontOfSize:%.1f]"), size);
+                valueText = QBTIOSSystemFontExpression(font->traitMask(), size);
             } else {
                 const QString custom = QBTIOSCustomFontExpression(*font, size, exporter);
                 valueText = ZWFormat(QStringLiteral("(%@ ? %@ : [UIFont systemFontOfSize:%.1f])"), custom, custom, size);

@@ -18,6 +18,8 @@ class ZWFont;
 QString QBTIOSAlignmentName(qint64 alignment);
 // "[UIColor colorWithRed:… green:… blue:… alpha:…]" of the sRGB components (all 0 for no colour).
 QString QBTIOSColorExpression(const ZWColor& color);
+// The bold, italic or plain system font of the size, by the font manager's traits of a font.
+QString QBTIOSSystemFontExpression(quint64 traits, double size);
 // "[UIFont fontWithName:@"<name>" size:<size>]", the name as the exporter ships the font.
 QString QBTIOSCustomFontExpression(const ZWFont& font, double size, QBTAppExporter* exporter);
 // The text a data-sheet value shows: an object's description, else the value's text; a null text for
@@ -216,6 +218,10 @@ public:
     std::optional<QVariantMap> exportForWatchKitWithExporter(QBTAppExporter* exporter, const QString& appPath) override;
 
 protected:
+    // The text colour when the element has no own colour: the colour of the data slot when it takes one
+    // (black unless the slot is a text slot; its value read as a colour string), else the app's colour for
+    // the colour role.
+    ZWColor _slotOrAppTextColor() const;
     // The font part of applying a style: the text node's font becomes the style's at its size in pixels.
     void _applyTextStyleFontToContent(const QBTTextStyleDescriptor& style, const QString& systemFontName,
                                       double pxPerPt);

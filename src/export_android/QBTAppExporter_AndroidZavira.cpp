@@ -443,6 +443,9 @@ void QBTAppExporter_AndroidZavira::writeScreens(QBTAppPatch& graph)
     const auto* ordering = dynamic_cast<const QBTFragmentLinkDepthOrdering*>(&graph);
     const QList<TBNNodePtr> screens = ordering ? ordering->fragmentsSortedByLinkDepth() : graph.fragments();
     for (const TBNNodePtr& node : screens) {
+        // Switches come in the same order; they write no class of their own.
+        if (dynamic_cast<const QBTSwitchNode*>(node.get()))
+            continue;
         auto* exportable = dynamic_cast<QBTAppExportableInProject*>(node.get());
         if (!exportable) {
             ZWLog(QStringLiteral("** %s: screen %@ has no Android export"), ZW_METHOD_NAME, node->name());

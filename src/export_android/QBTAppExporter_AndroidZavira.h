@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTAndroidDrawingSettings.h"
 #include "QBTAndroidProjectRequirements.h"
 #include "QBTAppExporter.h"
 #include "QBTInteractionNeighbours.h"
@@ -40,7 +41,8 @@ class QBTAppExporter_AndroidZavira : public QBTAppExporter,
                                      public QBTAndroidProjectRequirements,
                                      public QBTAndroidExporterNames,
                                      public QBTAndroidInteractionExporterServices,
-                                     public QBTAndroidScreenExportServices {
+                                     public QBTAndroidScreenExportServices,
+                                     public QBTAndroidDrawingSettings {
     ZW_OBJECT(QBTAppExporter_AndroidZavira, QBTAppExporter)
 public:
     // What the platform's font services tell of a font with a PostScript name.
@@ -101,7 +103,7 @@ public:
     QString appNameInPackageId() const { return m_appNameInPackageId; }
     bool openGLES20Required() const { return m_openGLES20Required; }
     void setOpenGLES20Required(bool required) override { m_openGLES20Required = required; }
-    bool applyDeviceScalingToGraphics() const { return m_applyDeviceScalingToGraphics; }
+    bool applyDeviceScalingToGraphics() const override { return m_applyDeviceScalingToGraphics; }
     void setApplyDeviceScalingToGraphics(bool apply) { m_applyDeviceScalingToGraphics = apply; }
     bool outputIsRotated90deg() const { return m_outputIsRotated90deg; }
     void setOutputIsRotated90deg(bool rotated) { m_outputIsRotated90deg = rotated; }

@@ -14,6 +14,7 @@
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
+#include "QBTInteractionCodeSupport.h"
 #include "QBTLayoutRule.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTSequenceFragment.h"
@@ -284,27 +285,17 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
     QString listeners;
     if (clip.writeAndroidTouchInteractionListenersPtr(&listeners, ex, varName, QStringLiteral("frag"))) {
         initCode += listeners;
-        for (const qint64 kind : {qint64(1), qint64(16)}) {
-            if (!(clip.enabledInteractions() & quint64(kind)))
-                continue;
-            const QBTInteractEventSequencePtr sequence = clip.interactEventsForTouchInteraction(kind);
-            if (!sequence)
-                continue;
-            for (const QBTInteractEventDescriptorPtr& event : sequence->interactEvents()) {
-                const QString column = event ? event->dataSourceColumnName() : QString();
-                if (column.isEmpty())
-                    continue;
-                desc.insert(QStringLiteral("takesActionFromDataSheet"), true);
-                takeValues += ZWFormat(QStringLiteral("{\n    val = row.get(\"%@\");\n"), QBTJavaStringLiteralText(column));
-                if (column.toLower() != column)
-                    takeValues += ZWFormat(QStringLiteral("    if (val == null) val = row.get(\"%@\");  // check lowercase version too\n"),
-                                           QBTJavaStringLiteralText(column.toLower()));
-                takeValues += ZWFormat(QStringLiteral("    if (val != null && val.get(\"value\") != null && \"text\".equals(val.get(\"type\"))) {\n"
-                                                      "        %@_dataSheetValue = val.get(\"value\").toString();\n"
-                                                      "    }\n"
-                                                      "}\n"),
-                                       varName);
-            }
+        for (const QString& column : QBTDataSheetColumnsReadByTouchActions(clip)) {
+            desc.insert(QStringLiteral("takesActionFromDataSheet"), true);
+            takeValues += ZWFormat(QStringLiteral("{\n    val = row.get(\"%@\");\n"), QBTJavaStringLiteralText(column));
+            if (column.toLower() != column)
+                takeValues += ZWFormat(QStringLiteral("    if (val == null) val = row.get(\"%@\");  // check lowercase version too\n"),
+                                       QBTJavaStringLiteralText(column.toLower()));
+            takeValues += ZWFormat(QStringLiteral("    if (val != null && val.get(\"value\") != null && \"text\".equals(val.get(\"type\"))) {\n"
+                                                  "        %@_dataSheetValue = val.get(\"value\").toString();\n"
+                                                  "    }\n"
+                                                  "}\n"),
+                                   varName);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "QBTAppExporter_iOS7.h"
 #include "QBTIOSAppDelegateFile.h"
+#include "QBTIOSViewControllerContentWriter.h"
 #include "QBTIOSXcodeProjectFile.h"
 
 #include "QBTAppExportableInProject.h"
@@ -104,7 +105,9 @@ QString kindDisplayNameOf(const TBNNode& node)
 
 QBTAppExporter_iOS7::QBTAppExporter_iOS7()
     : m_appDelegateWriter(std::make_shared<QBTIOSAppDelegateFile>()),
-      m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()), m_fontLookup(&QBTFontFaceNamed)
+      m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()),
+      m_viewControllerContentFactory(std::make_shared<QBTIOSViewControllerContentWriterFactory>()),
+      m_fontLookup(&QBTFontFaceNamed)
 {
     setTemplatesFolder(applicationTemplatesFolder() + QStringLiteral("/ios"));
 }

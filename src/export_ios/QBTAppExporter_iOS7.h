@@ -44,7 +44,10 @@ struct QBTXcodeGroupRecord {
 // answers false with it); an exception thrown inside one of four guarded stretches ends the run at once
 // with a "QBTAppExportErrorDomain" error (codes 5401 to 5404). Warnings gather in warningsDuringWrite.
 // Main thread only.
-class QBTAppExporter_iOS7 : public QBTAppExporter, public QBTIOSExporterServices, public QBTIOSScreenWriterFactory {
+class QBTAppExporter_iOS7 : public QBTAppExporter,
+                            public QBTIOSExporterServices,
+                            public QBTIOSScreenWriterFactory,
+                            public QBTIOSAssetCatalogWriting {
     ZW_OBJECT(QBTAppExporter_iOS7, QBTAppExporter)
 public:
     QBTAppExporter_iOS7();
@@ -138,7 +141,7 @@ public:
                          const ZWObject* projectObject) override;
     // The same into any asset catalogue folder.
     void writeImageAsset(const QBTImageAssetDescription& description, const QString& name,
-                         const ZWObject* projectObject, const QString& basePath);
+                         const ZWObject* projectObject, const QString& basePath) override;
     // Mac PostScript name → the name iOS knows the font by; no file is copied for these.
     static const QMap<QString, QString>& fontSpecialCasesMapByPostscriptName();
     // Whether every iOS device has the family (exact name).

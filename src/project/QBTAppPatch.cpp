@@ -1,4 +1,5 @@
 #include "QBTAppPatch.h"
+#include "QBTProjectMapSection.h"
 
 #include "QBTAppPatchScreen.h"
 #include "QBTDataSlotDescriptor.h"
@@ -89,6 +90,11 @@ QBTAppPatch::QBTAppPatch() = default;
 
 QBTAppPatch::~QBTAppPatch()
 {
+    // Sections keep their members; sections among each other's members would otherwise keep each other.
+    for (const std::shared_ptr<QBTProjectMapSection>& section : nodesOfClass<QBTProjectMapSection>()) {
+        section->setAllNodes({});
+        section->setFirstLaunchNode(nullptr);
+    }
     if (m_jsObjProject)
         m_jsObjProject->detachFromAppPatch();
     if (m_jsObjSysBridge)
@@ -323,6 +329,11 @@ bool QBTAppPatch::initWithCoder(ZWCoder& coder)
         return false;
     if (nodesOfClass<QBTHelpBubbleNode>().isEmpty())
         insertHelpNote();
+    m_sections.clear();
+    for (const std::shared_ptr<QBTProjectMapSection>& section : nodesOfClass<QBTProjectMapSection>()) {
+        section->setAppPatch(this);
+        m_sections.append(section);
+    }
     recreateConnectionsForFragmentLinks();
     if (!localizationSheet()) {
         auto sheet = std::make_shared<QBTLocalizationSheetNode>();

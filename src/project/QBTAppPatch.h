@@ -6,6 +6,7 @@
 #include "QBTAppRootSettings.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
+#include "QBTFragmentNeighbours.h"
 #include "QBTJSSceneObject.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTProjectNode.h"
@@ -14,11 +15,13 @@
 #include "VivuDocumentServices.h"
 #include "ZWJSSystemBridgeOwner.h"
 
+#include <QHash>
 #include <QSizeF>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
+class QBTProjectMapSection;
 class QBTStartScreenMaker;
 class ZWJSBridge_AppPatch;
 class ZWJSBridge_System;
@@ -47,7 +50,8 @@ class QBTAppPatch : public TBNMutablePatch,
                     public QBTAppPatchTraits,
                     public QBTAppRootSettingsProvider,
                     public QBTAppFragmentsProvider,
-                    public ZWJSSystemBridgeOwner {
+                    public ZWJSSystemBridgeOwner,
+                    public QBTFragmentLinkDepthOrdering {
     ZW_OBJECT(QBTAppPatch, TBNMutablePatch)
 public:
     // An empty graph (what decoding starts from).
@@ -108,12 +112,33 @@ public:
     void setUserCreatedReactProperties(const QStringList& names) { m_userCreatedReactProperties = names; }
     void createReactPropertyWithName(const QString& name) { m_userCreatedReactProperties.append(name); }
 
-    // The map sections in node-list order; kept by the map sections, empty until then.
+    // --- project map (QBTAppPatchMapConnections.cpp, QBTAppPatchMapLayout.cpp)
+    // The map sections: those added with addSection, or after decoding the section nodes of the node
+    // list in order. A section deleted with deleteNode stays listed until the graph is decoded again.
     QList<TBNNodePtr> sections() const { return m_sections; }
+    // Adds the section to the nodes (unless it is one) and to the list (once).
+    void addSection(const std::shared_ptr<QBTProjectMapSection>& section);
+    // Deletes the section node and drops it from the list; its members stay in the graph.
+    void removeSection(const std::shared_ptr<QBTProjectMapSection>& section);
 
-    // --- filled by the map connections and the script sandbox
-    // Rebuilds the map's connections from the blocks' own links.
-    virtual void recreateConnectionsForFragmentLinks() {}
+    // How many go-to or nesting steps each block lies from a first screen (the root's "app launch"
+    // block, then each satellite app's "first launch" block, all at 1). Only blocks reached have an
+    // entry. A block keeps the depth of the first walk that reaches it; link sets are walked in
+    // node-list order, nested blocks before linked ones.
+    QHash<QString, qint64> fragmentLinkDepthsByNodeName() const;
+    // The screens and switches, drawers first, then by depth, deepest first; unreached ones last. Blocks
+    // that compare equal keep their node-list order.
+    QList<TBNNodePtr> fragmentsSortedByLinkDepth() const override;
+    // Replaces the inputs of every screen, switch and section by typed connections made from the blocks'
+    // own links ("outgoing link", "nested", "data source"), empties the screens' back links and map
+    // previews, and reconnects the root's "app launch" input (to the section that holds the first screen,
+    // when one does). Links that would close a cycle are logged and left out. Other blocks' inputs are
+    // left alone.
+    virtual void recreateConnectionsForFragmentLinks();
+    // Places the map's blocks in rows by link level: the root's group, then one group for each screen
+    // that starts a chain of its own, side by side. Blocks of the given classes (exactly) keep their
+    // places. Only centre points change.
+    void cleanNodePositionsIgnoringClasses(const QList<const ZWClassInfo*>& ignoredClasses);
 
     void encodeWithCoder(ZWCoder& coder) const override;
     // Adds a help note and a localization sheet (at the front) to graphs without them.

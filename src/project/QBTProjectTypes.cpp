@@ -14,6 +14,8 @@
 #include "QBTScreenStylesNode.h"
 #include "QBTSheetRow.h"
 #include "QBTSwitchNode.h"
+#include "QBTProjectMapSection.h"
+#include "QBTSatelliteAppNode.h"
 #include "QBTUserNode.h"
 #include "ZWClassRegistry.h"
 
@@ -31,6 +33,12 @@ void QBTProjectRegisterTypes()
     registry.registerClass<QBTScreenStylesNode>();
     registry.registerClass<QBTDataSlotNode>();
     registry.registerClass<QBTSwitchNode>();
+    registry.registerClass<QBTProjectMapSection>();
+    registry.registerClass<QBTSatelliteAppNode>();
+    registry.registerClass<QBTSamsungEdgeSatelliteAppNode>();
+    registry.registerClass<QBTAppleWatchSatelliteAppNode>();
+    registry.registerClass<QBTTizenWearableSatelliteAppNode>();
+    registry.registerClass<QBTAndroidWearSatelliteAppNode>();
     registry.registerClass<QBTSheetRow>();
     registry.registerClass<QBTDataSheetNode>();
     registry.registerClass<QBTLocalDataSheetNode>();

@@ -149,3 +149,11 @@ bool QBTSwitchNode::initWithCoder(ZWCoder& coder)
         _setOutputs({TBNOutput::create(QStringLiteral("link to this data"))});
     return true;
 }
+
+QSet<TBNNode*> QBTSwitchNode::mapLinkedNodes() const
+{
+    QSet<TBNNode*> nodes;
+    for (const QBTProjectNodePtr& fragment : linkedFragments())
+        nodes.insert(fragment.get());
+    return nodes;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTDataSlotNode.h"
+#include "QBTMapLinkSource.h"
 #include "QBTProjectNode.h"
 
 #include <QMap>
@@ -14,7 +15,7 @@
 // Target ids are unique within a switch; an id may be without a screen; the dictionary holds entries
 // only for ids of the list. Screens are the project's screen nodes. A copy edits a target list and
 // dictionary of its own.
-class QBTSwitchNode : public QBTProjectNode {
+class QBTSwitchNode : public QBTProjectNode, public QBTMapLinkSource {
     ZW_OBJECT(QBTSwitchNode, QBTProjectNode)
 public:
     // One input "target links" and one output "dynamic link", both without a type key.
@@ -44,6 +45,8 @@ public:
     void removeTargetIdAtIndex(qint64 index);
     // The screens of the targets, each once, in target order; ids without a screen give nothing.
     QList<QBTProjectNodePtr> linkedFragments() const;
+    // The target screens, as the project map's connection rebuild asks for them.
+    QSet<TBNNode*> mapLinkedNodes() const override;
 
     // A switch writes no class of its own.
     bool canExportToTarget(qint64 target) const;

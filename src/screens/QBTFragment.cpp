@@ -774,6 +774,47 @@ QList<QBTFragmentPtr> QBTFragment::fragmentsWithForwardLinksHere() const
     return result;
 }
 
+namespace {
+
+template <class T> QSet<TBNNode*> asNodeSet(const QSet<T*>& set)
+{
+    QSet<TBNNode*> nodes;
+    nodes.reserve(set.size());
+    for (T* object : set) {
+        if (auto* node = dynamic_cast<TBNNode*>(object))
+            nodes.insert(node);
+    }
+    return nodes;
+}
+
+} // namespace
+
+QSet<TBNNode*> QBTFragment::mapLinkedNodes() const
+{
+    return asNodeSet(linkedFragments());
+}
+
+QSet<TBNNode*> QBTFragment::mapNestedNodes() const
+{
+    return asNodeSet(nestedFragments());
+}
+
+QSet<TBNNode*> QBTFragment::mapDataSourceNodes() const
+{
+    return asNodeSet(referencedDataSourceProjectNodes());
+}
+
+QSet<TBNNode*> QBTFragment::mapSwitchNodes() const
+{
+    return asNodeSet(referencedSwitchProjectNodes());
+}
+
+void QBTFragment::mapResetBacklinksAndThumbnail()
+{
+    clearBacklinkedFragments();
+    setThumbnailImage(QImage());
+}
+
 QBTClipBaseElementPtr QBTFragment::progressIndicatorClip() const
 {
     for (const QBTClipContainerPtr& container : clipContainers()) {

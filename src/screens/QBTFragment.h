@@ -9,6 +9,7 @@
 #include "QBTInExportFlag.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTLayoutAreaProvider.h"
+#include "QBTMapLinkSource.h"
 #include "QBTPatchRenderLock.h"
 #include "QBTProjectNode.h"
 #include "QBTScreenExportServices.h"
@@ -53,7 +54,8 @@ class QBTFragment : public QBTProjectNode,
                     public QBTAppExportableInProject,
                     public QBTFragmentWriterHooks,
                     public QBTIOSFragmentActionWriting,
-                    public QBTAndroidFragmentActionWriting {
+                    public QBTAndroidFragmentActionWriting,
+                    public QBTMapLinkSource {
     ZW_OBJECT(QBTFragment, QBTProjectNode)
 public:
     static constexpr QBTMobileScreenFormat kDefaultScreenFormat = 18;
@@ -251,6 +253,15 @@ public:
     void clearBacklinkedFragments();
     void addBacklinkedFragment(QBTFragment* fragment);
     QList<QBTFragmentPtr> fragmentsWithForwardLinksHere() const;
+
+    // --- QBTMapLinkSource: the link sets above as the project map's connection rebuild asks for them
+    QSet<TBNNode*> mapLinkedNodes() const override;
+    QSet<TBNNode*> mapNestedNodes() const override;
+    QSet<TBNNode*> mapDataSourceNodes() const override;
+    QSet<TBNNode*> mapSwitchNodes() const override;
+    bool mapHasNavBar() const override { return hasNavBar(); }
+    void mapResetBacklinksAndThumbnail() override;
+    void mapAddBacklinkedNode(TBNNode* node) override { addBacklinkedFragment(dynamic_cast<QBTFragment*>(node)); }
     QBTClipBaseElementPtr progressIndicatorClip() const;
     // Cuts the screen references of the screens' elements that lead outside `nodes`; one entry
     // {className, name, tag} per cut reference.

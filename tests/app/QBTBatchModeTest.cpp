@@ -358,7 +358,9 @@ TEST(QBTBatchMode, TheSampleExportPassesTheOutsideTools)
     for (const QString& path : implementations)
         EXPECT_TRUE(PlinthObjectiveCCompiles(QString::fromUtf8(files.value(path)),
                                              {QStringLiteral("-I"), sources, QStringLiteral("-include"),
-                                              PlinthStubPath(QStringLiteral("screen-export/PlinthViewControllerUIKit.h"))}))
+                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
             << path.toStdString();
     QJsonObject parsed;
     ASSERT_TRUE(PlinthPbxprojParses(out + QStringLiteral("/iOS/Harbour Guide.xcodeproj/project.pbxproj"), &parsed));

@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include "QBTSatelliteAppNode.h"
+
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -34,10 +36,6 @@
 #include <unistd.h>
 
 // Stand-ins for classes of later work, registered under their real names.
-class QBTTizenWearableSatelliteAppNode : public ZWObject {
-    ZW_OBJECT(QBTTizenWearableSatelliteAppNode, ZWObject)
-};
-ZW_DEFINE_CLASS(QBTTizenWearableSatelliteAppNode, ZWObject)
 class QBTTizenWearableWidgetFragment : public ZWObject {
     ZW_OBJECT(QBTTizenWearableWidgetFragment, ZWObject)
 };
@@ -180,7 +178,6 @@ protected:
         ZWClassRegistry& registry = ZWClassRegistry::shared();
         registry.registerClass<PackageTestPluginBlock>();
         registry.registerClass<PackageTestPluginInstance>();
-        registry.registerClass<QBTTizenWearableSatelliteAppNode>();
         registry.registerClass<QBTTizenWearableWidgetFragment>();
         QBTAppPatch::setStartScreenMaker(nullptr);
         QBTMobilePreviewConnector::setInstallationIdentifierProvider([] { return QStringLiteral("install-A"); });
@@ -262,6 +259,8 @@ TEST_F(PackageTest, SaveOpenSaveGivesTheSameBytes)
     fillProject(doc);
     const QString first = path(QStringLiteral("First.plinth"));
     ZWError error;
+    // As the editors leave it after every change of a link: the map's connections rebuilt.
+    doc.appPatch()->recreateConnectionsForFragmentLinks();
     ASSERT_TRUE(doc.writeToPath(first, QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error)) << error.description.toStdString();
     EXPECT_TRUE(PlinthPropertyListParses(first + QStringLiteral("/Patch.zwnsx")));
     const QMap<QString, QByteArray> firstFiles = packageFiles(first);

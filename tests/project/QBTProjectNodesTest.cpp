@@ -346,6 +346,8 @@ TEST_F(ProjectNodes, AGraphOfEveryKindSurvivesAProjectSaveWithTheSameBytes)
         graph->addNode(node);
     graph->localizationSheet()->setRuntimeLanguageDataSlot(slot);
 
+    // As the editors leave it after every change of a link: the map's connections rebuilt.
+    graph->recreateConnectionsForFragmentLinks();
     PlinthProjectPackage package;
     const QByteArray archive = package.save(graph);
     ASSERT_FALSE(archive.isEmpty());

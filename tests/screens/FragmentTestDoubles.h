@@ -82,7 +82,7 @@ public:
 using ListFragmentPtr = std::shared_ptr<ListFragment>;
 
 // A project graph that gives its screens in a link-depth order set by the test.
-class OrderedAppPatch : public QBTAppPatch, public QBTFragmentLinkDepthOrdering {
+class OrderedAppPatch : public QBTAppPatch {
     ZW_OBJECT(OrderedAppPatch, QBTAppPatch)
 public:
     QList<TBNNodePtr> order;

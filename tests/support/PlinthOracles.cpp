@@ -108,11 +108,15 @@ PlinthToolRun PlinthRunTool(const QString& program, const QStringList& arguments
                    source);
 }
 
-::testing::AssertionResult PlinthCCompiles(const QString& source, const QStringList& pkgConfigPackages,
-                                           const QStringList& extraArguments)
+namespace {
+
+// A C syntax pass of `compiler` with the language standard given, the stubs and the pkg-config packages'
+// flags on the include path.
+::testing::AssertionResult cCompilesWith(const QString& compiler, const QString& standard, const QString& source,
+                                         const QStringList& pkgConfigPackages, const QStringList& extraArguments)
 {
     QStringList arguments = {QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("c"),
-                             QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                             QStringLiteral("-std=") + standard, QStringLiteral("-Wall"), QStringLiteral("-Werror"),
                              QStringLiteral("-I"), PlinthStubPath()};
     if (!pkgConfigPackages.isEmpty()) {
         const PlinthToolRun flags =
@@ -131,7 +135,21 @@ PlinthToolRun PlinthRunTool(const QString& program, const QStringList& arguments
         return failure(QStringLiteral("cannot write %1").arg(file), {});
     arguments += extraArguments;
     arguments.append(file);
-    return fromRun(PlinthRunTool(QStringLiteral("clang"), arguments), QStringLiteral("clang rejects the C code"), source);
+    return fromRun(PlinthRunTool(compiler, arguments), QStringLiteral("%1 rejects the C code").arg(compiler), source);
+}
+
+} // namespace
+
+::testing::AssertionResult PlinthCCompiles(const QString& source, const QStringList& pkgConfigPackages,
+                                           const QStringList& extraArguments)
+{
+    return cCompilesWith(QStringLiteral("clang"), QStringLiteral("c99"), source, pkgConfigPackages, extraArguments);
+}
+
+::testing::AssertionResult PlinthTizenCCompiles(const QString& source)
+{
+    return cCompilesWith(QStringLiteral("gcc"), QStringLiteral("gnu99"), source, {QStringLiteral("elementary")},
+                         {QStringLiteral("-include"), PlinthStubPath(QStringLiteral("tizen/PlinthTizenApp.h"))});
 }
 
 ::testing::AssertionResult PlinthJavaCompiles(const QString& folder, const QMap<QString, QString>& sources)

@@ -43,6 +43,10 @@ PlinthToolRun PlinthRunTool(const QString& program, const QStringList& arguments
 // of the pkg-config packages named (Tizen's EFL headers: "elementary").
 ::testing::AssertionResult PlinthCCompiles(const QString& source, const QStringList& pkgConfigPackages = {},
                                            const QStringList& extraArguments = {});
+// Tizen wearable C through gcc's syntax pass (-std=gnu99, as the EFL headers need, -Wall -Werror) with
+// the EFL headers ("elementary") and the stub of what the generated project declares for its screens
+// (tests/stubs/tizen/PlinthTizenApp.h: dlog_print, LOG_TAG, IMAGES_DIR) included first.
+::testing::AssertionResult PlinthTizenCCompiles(const QString& source);
 
 // Java: writes `sources` (path below the source root, "generated/View.java" → text) into
 // "<folder>/src" and compiles them with javac against the stub classes of tests/stubs (android.graphics …)

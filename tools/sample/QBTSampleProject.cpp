@@ -163,8 +163,7 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
     for (int i = 0; i < screenCount; ++i) {
         QBTMenuFragment& screen = *screens.at(i);
         addGraphic(screen, i);
-        if (i == 0)
-            addPicture(screen);
+        addPicture(screen);
         const int next = (i + 1) % screenCount;
         addButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
         if (i > 0)

@@ -225,19 +225,24 @@ QVariantMap VivuTextNode::cocoaTextAttributes() const
 
 // --- layout and measuring
 
-PangoLayout* VivuTextNode::newLayout(std::optional<double> boxWidth) const
+namespace {
+
+// A pango layout of `text` with the type settings every measurement and drawing of a text uses; as wide
+// as `boxWidth` and wrapping when given. The caller unrefs it.
+PangoLayout* newTextLayout(const QString& text, const ZWFont& font, qint64 alignment, double lineSpacing,
+                           double kerning, std::optional<double> boxWidth)
 {
     PangoContext* context = newPangoContext();
     PangoLayout* layout = pango_layout_new(context);
     g_object_unref(context);
 
-    const QByteArray utf8 = _textTransformedForDisplay().toUtf8();
+    const QByteArray utf8 = text.toUtf8();
     pango_layout_set_text(layout, utf8.constData(), int(utf8.size()));
-    PangoFontDescription* description = font()->newPangoFontDescription();
+    PangoFontDescription* description = font.newPangoFontDescription();
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
 
-    switch (m_alignment) {
+    switch (alignment) {
     case 1:
         pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
         break;
@@ -250,11 +255,11 @@ PangoLayout* VivuTextNode::newLayout(std::optional<double> boxWidth) const
     default:
         break;
     }
-    if (std::isfinite(m_lineSpacing) && m_lineSpacing != 0)
-        pango_layout_set_spacing(layout, toPango(m_lineSpacing));
-    if (std::isfinite(m_kerning) && m_kerning != 0) {
+    if (std::isfinite(lineSpacing) && lineSpacing != 0)
+        pango_layout_set_spacing(layout, toPango(lineSpacing));
+    if (std::isfinite(kerning) && kerning != 0) {
         PangoAttrList* attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(toPango(m_kerning)));
+        pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(toPango(kerning)));
         pango_layout_set_attributes(layout, attributes);
         pango_attr_list_unref(attributes);
     }
@@ -263,6 +268,44 @@ PangoLayout* VivuTextNode::newLayout(std::optional<double> boxWidth) const
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
     return layout;
+}
+
+} // namespace
+
+PangoLayout* VivuTextNode::newLayout(std::optional<double> boxWidth) const
+{
+    return newTextLayout(_textTransformedForDisplay(), *font(), m_alignment, m_lineSpacing, m_kerning, boxWidth);
+}
+
+QList<QRectF> VivuTextNode::measureLinesOfText(const QString& text, const QVariantMap& attributes, double width)
+{
+    QList<QRectF> lines;
+    if (text.isEmpty())
+        return lines;
+    ZWFontPtr font = ZWObjectFromVariant<ZWFont>(attributes.value(kZWFontAttributeName));
+    if (!font)
+        font = ZWFont::systemFontOfSize(kFallbackFontSize);
+    const QVariantMap paragraph = attributes.value(kZWParagraphStyleAttributeName).toMap();
+    const double spacing = paragraph.value(kZWParagraphStyleLineSpacingKey).toDouble();
+    const double kerning = attributes.value(kZWKernAttributeName).toDouble();
+    PangoLayout* layout = newTextLayout(text, *font, paragraph.value(kZWParagraphStyleAlignmentKey).toLongLong(),
+                                        spacing, kerning, std::isfinite(width) ? width : 0.0);
+    lines.reserve(text.size() / 40 + 20);
+    double top = 0;
+    const double gap = std::isfinite(spacing) ? std::clamp(spacing, -kMaximumSpacing, kMaximumSpacing) : 0.0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical{};
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        // The used width of the line, and its height with the spacing that follows every line.
+        const QRectF rect(0, top, fromPango(logical.width), std::max(0.0, fromPango(logical.height) + gap));
+        lines.append(rect);
+        top += rect.height();
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    return lines;
 }
 
 void VivuTextNode::_calcRODFromText()

@@ -5,6 +5,8 @@
 #include "ZWFont.h"
 #include "ZWShadow.h"
 
+#include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QVariantList>
 #include <QVariantMap>
@@ -83,6 +85,10 @@ public:
     // Lays the text out in a box of `size`; the lines are then the measure and the drawing.
     void precomputeLayoutWithSize(const QSizeF& size);
     void clearPrecomputedLayout() { m_lineDescriptions.reset(); }
+    // The lines of `text` laid out with the text attributes (font, paragraph alignment and line spacing,
+    // kern) in a box `width` wide, as this node would lay them out: each line's used width and its
+    // height followed by the line spacing, from the top down. An empty text has no lines.
+    static QList<QRectF> measureLinesOfText(const QString& text, const QVariantMap& attributes, double width);
     const std::optional<QVariantList>& lineDescriptions() const { return m_lineDescriptions; }
     bool exceedsLayout() const { return m_exceedsLayout; }
 

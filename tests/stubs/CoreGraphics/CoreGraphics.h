@@ -48,6 +48,9 @@ CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height);
 
 void CGContextSaveGState(CGContextRef c);
 void CGContextRestoreGState(CGContextRef c);
+void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
+void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy);
+void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty);
 void CGContextBeginPath(CGContextRef c);
 void CGContextMoveToPoint(CGContextRef c, CGFloat x, CGFloat y);
 void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y);

@@ -112,6 +112,7 @@ void NSLog(NSString *format, ...);
 @end
 
 @interface NSMutableArray<ObjectType> : NSArray<ObjectType>
+- (instancetype)initWithCapacity:(NSUInteger)capacity;
 - (void)addObject:(ObjectType)object;
 - (void)removeObjectAtIndex:(NSUInteger)index;
 - (void)replaceObjectAtIndex:(NSUInteger)index withObject:(ObjectType)object;
@@ -156,6 +157,10 @@ dispatch_queue_t dispatch_get_main_queue(void);
 void dispatch_async(dispatch_queue_t queue, void (^block)(void));
 void dispatch_sync(dispatch_queue_t queue, void (^block)(void));
 #define DISPATCH_QUEUE_PRIORITY_DEFAULT 0
+typedef long dispatch_once_t;
+void dispatch_once(dispatch_once_t *predicate, void (^block)(void));
+void *malloc(size_t size);
+void free(void *pointer);
 dispatch_queue_t dispatch_get_global_queue(long identifier, unsigned long flags);
 
 #define MIN(a, b) (((a) < (b)) ? (a) : (b))

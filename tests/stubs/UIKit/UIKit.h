@@ -46,7 +46,12 @@ typedef NSUInteger UIControlEvents;
 - (UIView *)viewWithTag:(NSInteger)tag;
 - (BOOL)endEditing:(BOOL)force;
 - (void)addGestureRecognizer:(id)gestureRecognizer;
+- (BOOL)isOpaque;
+- (void)drawRect:(CGRect)rect;
+- (void)setNeedsDisplay;
 @end
+
+CGContextRef UIGraphicsGetCurrentContext(void);
 
 typedef NSUInteger UIViewAnimationOptions;
 enum { UIViewAnimationOptionCurveLinear = 3 << 16 };
@@ -181,5 +186,7 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 
 #import <UIKit/UIKitText.h>
 #import <UIKit/UIKitApplication.h>
+#import <UIKit/UIKitButton.h>
+#import <UIKit/UIKitLabel.h>
 
 #endif

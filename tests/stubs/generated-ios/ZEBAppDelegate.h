@@ -7,5 +7,11 @@
 @property (nonatomic, copy) NSString *dataSlot_query;
 @property (nonatomic, copy) NSString *dataSlot_city;
 @property (nonatomic, strong) id dataSlot_avatar;
+@property (nonatomic, strong) ZEBDataSheet *dataSheetProducts;
+@property (nonatomic, strong) ZEBDataSheet *dataSheetOrders;
+@property (nonatomic, strong) ZEBDataSheet *dataSheetLocalizationSheet;
+@property (nonatomic, copy) NSString *dataSlot_language;
 - (void)loadData_catalogue:(NSString *)servicePath intoDataSheet:(id)dataSheet;
 @end
+
+NSString *ZEBLocalizedString(NSString *key, NSString *comment);

@@ -1,4 +1,6 @@
-#import <Foundation/Foundation.h>
+#import <UIKit/UIKit.h>
+
+@class NSDate;
 
 @interface ZEBDataSheet : NSObject
 @property (nonatomic, copy) NSArray *rows;
@@ -11,4 +13,7 @@
 - (void)releaseCachedData;
 - (void)cloudLoginWasCompleted;
 - (void)reloadWithCompletion:(void (^)(BOOL ok))completion;
+@property (nonatomic, readonly) NSDate *rowsLastUpdated;
+- (void)replaceRow:(NSInteger)row with:(NSDictionary *)rowDesc;
+- (BOOL)loadImageForColumnNamed:(NSString *)column atRow:(NSInteger)row completionHandler:(void (^)(UIImage *image))done;
 @end

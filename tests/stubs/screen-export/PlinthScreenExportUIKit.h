@@ -79,11 +79,7 @@ enum {
 @property UIViewAutoresizing autoresizingMask;
 @end
 
-enum { UIControlStateSelected = 1 << 2 }; /* UIControlState and UIControlStateNormal: <UIKit/UIKit.h> */
-enum { UIControlEventValueChanged = 1 << 12 };
-@interface UIControl : UIView
-- (void)addTarget:(id)target action:(SEL)action forControlEvents:(UIControlEvents)events;
-@end
+/* UIControl with its states and events: <UIKit/UIKit.h> (UIKitButton.h). */
 
 @interface UIPageControl : UIControl
 @property NSInteger numberOfPages;

@@ -96,9 +96,7 @@ CGRect CGRectIntersection(CGRect rect1, CGRect rect2);
 @end
 
 /* UIKit */
-typedef struct UIEdgeInsets { CGFloat top, left, bottom, right; } UIEdgeInsets;
-UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right);
-extern const UIEdgeInsets UIEdgeInsetsZero;
+/* UIEdgeInsets: <UIKit/UIKit.h> (UIKitButton.h). */
 
 typedef NSInteger UIInterfaceOrientation;
 enum {

@@ -10,6 +10,7 @@ public class Paint {
 
     public Paint() {}
     public Paint(int flags) {}
+    public Typeface setTypeface(Typeface typeface) { return typeface; }
     public void setStyle(Style style) {}
     public void setARGB(int a, int r, int g, int b) {}
     public void setAlpha(int a) {}

@@ -8,14 +8,24 @@ public class View {
     public static final int VISIBLE = 0;
     public static final int INVISIBLE = 4;
     public static final int GONE = 8;
+    public static final int LAYER_TYPE_NONE = 0;
+    public static final int LAYER_TYPE_SOFTWARE = 1;
+    public static final int LAYER_TYPE_HARDWARE = 2;
     public View() {}
     public View(Context context) {}
     public View(Context context, AttributeSet attrs) {}
+    public View(Context context, AttributeSet attrs, int defStyleAttr) {}
     public void invalidate() {}
     protected void onDraw(android.graphics.Canvas canvas) {}
+    protected void onSizeChanged(int w, int h, int oldw, int oldh) {}
+    public void setLayerType(int layerType, android.graphics.Paint paint) {}
 
     public interface OnClickListener {
         void onClick(View view);
+    }
+
+    public interface OnLongClickListener {
+        boolean onLongClick(View view);
     }
 
     private int mVisibility = VISIBLE;
@@ -28,6 +38,7 @@ public class View {
     public boolean isEnabled() { return mEnabled; }
     public boolean requestFocus() { return true; }
     public void setOnClickListener(OnClickListener listener) {}
+    public void setOnLongClickListener(OnLongClickListener listener) {}
     public ViewTreeObserver getViewTreeObserver() { return mTreeObserver; }
     public ViewPropertyAnimator animate() { return new ViewPropertyAnimator(); }
     public android.os.IBinder getWindowToken() { return null; }
@@ -48,6 +59,7 @@ public class View {
     public static class MeasureSpec {
         public static final int UNSPECIFIED = 0;
         public static final int EXACTLY = 1 << 30;
+        public static int getSize(int measureSpec) { return measureSpec & ~(3 << 30); }
         public static int makeMeasureSpec(int size, int mode) { return size | mode; }
     }
 
@@ -62,4 +74,8 @@ public class View {
     public Context getContext() { return null; }
     public android.content.res.Resources getResources() { return null; }
     protected void onConfigurationChanged(android.content.res.Configuration config) {}
+
+    // Custom views: constructors, measuring, layers and touches.
+    protected void onMeasure(int widthMeasureSpec, int heightMeasureSpec) {}
+    public boolean onTouchEvent(MotionEvent event) { return false; }
 }

@@ -1,6 +1,7 @@
 package android.view;
 
 import android.content.Context;
+import android.util.AttributeSet;
 
 // Stand-in for the platform view group: children and the layout parameters generated screens change.
 public class ViewGroup extends View {
@@ -24,7 +25,10 @@ public class ViewGroup extends View {
 
     public ViewGroup() {}
     public ViewGroup(Context context) { super(context); }
+    public ViewGroup(Context context, AttributeSet attrs) { super(context, attrs); }
+    public ViewGroup(Context context, AttributeSet attrs, int defStyle) { super(context, attrs, defStyle); }
     public View getChildAt(int index) { return index >= 0 && index < mChildren.size() ? mChildren.get(index) : null; }
     public int getChildCount() { return mChildren.size(); }
     public void addView(View child) { mChildren.add(child); }
+    protected void dispatchDraw(android.graphics.Canvas canvas) {}
 }

@@ -13,6 +13,8 @@ public class TextView extends android.view.View {
     }
     public void setTextKeepState(CharSequence text) { setText(text); }
     public void setTextColor(int color) {}
+    public void setTransformationMethod(android.text.method.TransformationMethod method) {}
+    public void setTypeface(android.graphics.Typeface typeface) {}
     public void setGravity(int gravity) {}
     public TextView(android.content.Context context) {}
     public TextView() {}

@@ -1,0 +1,5 @@
+package android.widget;
+
+// Stand-in for the platform button.
+public class Button extends TextView {
+}

@@ -1,0 +1,5 @@
+package android.widget;
+
+// Stand-in for the platform image button.
+public class ImageButton extends ImageView {
+}
