@@ -229,7 +229,7 @@ public:
     QBTAppPatch* appPatchNode() const;
     void didJoinAppPatch() override;
     void willDetachFromAppPatch() override;
-    void appPatchWasModified(const ZWNotification& notification);
+    virtual void appPatchWasModified(const ZWNotification& notification);
     void _resetFragmentSizeAndThumbnail();
 
     // --- QBTFragmentTraits

@@ -150,12 +150,15 @@ public:
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
+protected:
+    // Replaces the list as it stands (no copies, owners or groups changed).
+    void setClipContainersFromArchive(const QList<QBTClipContainerPtr>& containers) { m_clipContainers = containers; }
+
 private:
     // Writes the button's icon (when it has one) into the run's temporary folder and registers it as the
     // image asset; an icon that cannot be written fails the export.
     bool writeTabIconAsset(const QBTClipBaseElement& button, const QString& assetName, QBTAppExporter* exporter,
                            ZWError* error);
-    void setClipContainersFromArchive(const QList<QBTClipContainerPtr>& containers) { m_clipContainers = containers; }
     // A new protected status bar container with its element and rules.
     static QBTSingleClipContainerPtr makeStatusBarClipContainer();
     // A "background shape" container (a unique name) with a graphic element pinned to the four screen

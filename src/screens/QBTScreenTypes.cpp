@@ -5,6 +5,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentPreviewRenderer.h"
 #include "QBTFragmentStartScreenMaker.h"
+#include "QBTGateFragment.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectTypes.h"
 #include "QBTSequenceFragment.h"
@@ -16,6 +17,7 @@ void QBTScreensRegisterTypes()
     ZWClassRegistry::shared().registerClass<QBTFragment>();
     ZWClassRegistry::shared().registerClass<QBTMenuFragment>();
     ZWClassRegistry::shared().registerClass<QBTSequenceFragment>();
+    ZWClassRegistry::shared().registerClass<QBTGateFragment>();
     if (!QBTAppPatch::startScreenMaker())
         QBTAppPatch::setStartScreenMaker(std::make_shared<QBTFragmentStartScreenMaker>());
     if (!QBTDocumentServices::previewRendererFactory())

@@ -61,9 +61,14 @@ __attribute__((objc_root_class))
 typedef NSUInteger NSStringEncoding;
 enum { NSUTF8StringEncoding = 4 };
 
+@interface NSObject (NSKeyValueCoding)
+- (id)valueForKey:(NSString *)key;
+@end
+
 @interface NSString : NSObject <NSCopying, NSMutableCopying>
 @property (readonly) NSUInteger length;
 @property (readonly, copy) NSString *lowercaseString;
+@property (readonly, copy) NSString *uppercaseString;
 - (NSString *)stringByAppendingString:(NSString *)other;
 - (NSData *)dataUsingEncoding:(NSStringEncoding)encoding;
 - (NSString *)substringToIndex:(NSUInteger)index;
@@ -138,6 +143,9 @@ typedef NSUInteger NSJSONWritingOptions;
 + (NSUserDefaults *)standardUserDefaults;
 - (id)objectForKey:(NSString *)key;
 - (void)setObject:(id)value forKey:(NSString *)key;
+- (void)removeObjectForKey:(NSString *)key;
+- (BOOL)boolForKey:(NSString *)key;
+- (void)setBool:(BOOL)value forKey:(NSString *)key;
 @end
 
 @interface NSLocale : NSObject

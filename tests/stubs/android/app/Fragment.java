@@ -4,6 +4,7 @@ package android.app;
 public class Fragment {
     public Activity getActivity() { return null; }
     public android.view.View getView() { return null; }
+    public android.content.res.Resources getResources() { return new android.content.res.Resources(); }
     public void startActivity(android.content.Intent intent) {}
     public void onResume() {}
     public void onPause() {}

@@ -33,6 +33,9 @@ public class View {
 
     public void setVisibility(int visibility) { mVisibility = visibility; }
     public int getVisibility() { return mVisibility; }
+    private boolean mEnabled = true;
+    public void setEnabled(boolean enabled) { mEnabled = enabled; }
+    public boolean isEnabled() { return mEnabled; }
     public boolean requestFocus() { return true; }
     public void setOnClickListener(OnClickListener listener) {}
     public void setOnLongClickListener(OnLongClickListener listener) {}
