@@ -1,4 +1,5 @@
 #include "QBTAppExporter_iOS7.h"
+#include "QBTIOSAppDelegateFile.h"
 #include "QBTIOSXcodeProjectFile.h"
 
 #include "QBTAppExportableInProject.h"
@@ -102,7 +103,8 @@ QString kindDisplayNameOf(const TBNNode& node)
 } // namespace
 
 QBTAppExporter_iOS7::QBTAppExporter_iOS7()
-    : m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()), m_fontLookup(&QBTFontFaceNamed)
+    : m_appDelegateWriter(std::make_shared<QBTIOSAppDelegateFile>()),
+      m_xcodeProjectWriter(std::make_shared<QBTIOSXcodeProjectFile>()), m_fontLookup(&QBTFontFaceNamed)
 {
     setTemplatesFolder(applicationTemplatesFolder() + QStringLiteral("/ios"));
 }

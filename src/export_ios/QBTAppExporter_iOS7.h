@@ -3,6 +3,8 @@
 #include "QBTAppExporter.h"
 #include "QBTFontLookup.h"
 #include "QBTIOSExporterServices.h"
+#include "QBTIOSViewControllerContent.h"
+#include "QBTScreenExportServices.h"
 #include "TBNNode.h"
 
 #include <QMap>
@@ -42,7 +44,7 @@ struct QBTXcodeGroupRecord {
 // answers false with it); an exception thrown inside one of four guarded stretches ends the run at once
 // with a "QBTAppExportErrorDomain" error (codes 5401 to 5404). Warnings gather in warningsDuringWrite.
 // Main thread only.
-class QBTAppExporter_iOS7 : public QBTAppExporter, public QBTIOSExporterServices {
+class QBTAppExporter_iOS7 : public QBTAppExporter, public QBTIOSExporterServices, public QBTIOSScreenWriterFactory {
     ZW_OBJECT(QBTAppExporter_iOS7, QBTAppExporter)
 public:
     QBTAppExporter_iOS7();
@@ -57,6 +59,18 @@ public:
     // The writers the run calls at its app-delegate step; none: that file is not written (logged).
     void setAppDelegateWriter(std::shared_ptr<QBTIOSAppDelegateWriter> writer) { m_appDelegateWriter = std::move(writer); }
     void setXcodeProjectWriter(std::shared_ptr<QBTIOSXcodeProjectWriter> writer) { m_xcodeProjectWriter = std::move(writer); }
+    // Makes the content writer of every view controller (element descriptions, data-bound sections); none:
+    // controllers are written without element content.
+    void setViewControllerContentFactory(std::shared_ptr<QBTIOSViewControllerContentFactory> factory)
+    {
+        m_viewControllerContentFactory = std::move(factory);
+    }
+    const std::shared_ptr<QBTIOSViewControllerContentFactory>& viewControllerContentFactory() const
+    {
+        return m_viewControllerContentFactory;
+    }
+    // A QBTFragmentWriter_iOS7 with a content writer of the factory.
+    std::unique_ptr<QBTIOSViewControllerWriting> makeIOSViewControllerWriter() override;
     // How fonts are found (fontconfig by default).
     using FontLookup = std::function<QBTFontFace(const QString&)>;
     void setFontLookup(FontLookup lookup) { m_fontLookup = std::move(lookup); }
@@ -138,6 +152,10 @@ public:
     // Copies an asset folder node's folder into the sources folder.
     void _writeAssetFolder(const TBNNode& assetFolderNode);
 
+    // Writes UTF-8 text to `path` (folders made as needed); a failure goes into the run's error slot. A
+    // null text (a template that could not be read) writes nothing.
+    void writeTextFile(const QString& path, const QString& text);
+
     // --- archives: the base's checked extraction, then an Xcode group per folder of the unpacked files
     // ("5A4D55E51C6DE1BE00A0%04lx"); the first folder of each path is a top-level group, deeper folders
     // hang below their parent (and are listed in childrenGroupIds). Groups are found again by folder, so a
@@ -160,7 +178,6 @@ private:
     void writeEntitlements();
     void writePropertyListsAndResources(const TBNMutablePatch& appPatch);
     QString infoPlistText(const TBNMutablePatch& appPatch);
-    void writeTextFile(const QString& path, const QString& text);
     bool makeFolder(const QString& path);
     QString uniqueClassName(const QString& prefix, const QString& name, const QString& kindName, const QString& suffix) const;
     QString fallbackNodeName(const QString& kind, const TBNNode& node) const;
@@ -190,5 +207,6 @@ private:
 
     std::shared_ptr<QBTIOSAppDelegateWriter> m_appDelegateWriter;
     std::shared_ptr<QBTIOSXcodeProjectWriter> m_xcodeProjectWriter;
+    std::shared_ptr<QBTIOSViewControllerContentFactory> m_viewControllerContentFactory;
     FontLookup m_fontLookup;
 };

@@ -2,6 +2,7 @@
 // localized texts, navigation code and the utility classes.
 
 #include "QBTAppExporter_iOS7.h"
+#include "QBTFragmentWriter_iOS7.h"
 
 #include "QBTAppPatchTraits.h"
 #include "QBTCodeGenHelpers.h"
@@ -361,4 +362,12 @@ void QBTAppExporter_iOS7::writeDataSheetBaseClass()
          {QStringLiteral("{{PLUGIN_SHEET_INIT}}"), initCode},
          {QStringLiteral("{{PLUGIN_SHEET_FINISH}}"), finishCode},
          {QStringLiteral("{{PLUGIN_SAVE_CODE}}"), saveCode}});
+}
+
+// --- screen writers
+
+std::unique_ptr<QBTIOSViewControllerWriting> QBTAppExporter_iOS7::makeIOSViewControllerWriter()
+{
+    return std::make_unique<QBTFragmentWriter_iOS7>(
+        m_viewControllerContentFactory ? m_viewControllerContentFactory->makeViewControllerContentWriter() : nullptr);
 }

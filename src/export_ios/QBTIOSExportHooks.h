@@ -43,6 +43,52 @@ public:
                                                               const QString& completeCode, QString* imports) = 0;
 };
 
+// A service plug-in node's part of the generated app delegate. Every answer may be nothing (a null text, an
+// empty list): the node then adds nothing there.
+class QBTIOSAppDelegateParticipant {
+public:
+    virtual ~QBTIOSAppDelegateParticipant() = default;
+    // Protocols the app delegate adopts.
+    virtual QStringList getIOSAppDelegateProtocolsWithExporter(QBTAppExporter* exporter) = 0;
+    // Import lines of the app delegate's header.
+    virtual QString getIOSAppDelegateImportsWithExporter(QBTAppExporter* exporter) = 0;
+    // Declarations added to the app delegate's interface.
+    virtual QString writeIOSCustomAppDelegateInterfaceCodeWithExporter(QBTAppExporter* exporter) = 0;
+    // Objective-C method declarations ("- (BOOL)application:(UIApplication *)app openURL:(NSURL *)url …;")
+    // whose bodies the node (and later nodes declaring the same selector) write.
+    virtual QStringList getIOSCustomAppDelegateMethodDeclarationsWithExporter(QBTAppExporter* exporter) = 0;
+    // The code for a method: a selector the node declared, "didFinishLaunchingWithOptions" or a lifecycle
+    // name ("willResignActive", "didEnterBackground", "willEnterForeground", "didReceiveMemoryWarning",
+    // "didBecomeActive", "willTerminate").
+    virtual QString writeIOSCodeForAppDelegateMethod(const QString& method, QBTAppExporter* exporter) = 0;
+    // Further methods of the app delegate's implementation.
+    virtual QString writeIOSCustomAppDelegateImplementationCodeWithExporter(QBTAppExporter* exporter) = 0;
+};
+
+// A node that needs modules imported into the app delegate's header ("@import <name>;").
+class QBTIOSModuleImporting {
+public:
+    virtual ~QBTIOSModuleImporting() = default;
+    virtual QStringList getIOSModuleImportsWithExporter(QBTAppExporter* exporter) = 0;
+};
+
+// A web-service node that loads data sheets in the running app.
+class QBTIOSDataSheetLoading {
+public:
+    virtual ~QBTIOSDataSheetLoading() = default;
+    // The load method declared as `methodDecl` (its full text, declaration and body), filling the sheet
+    // held in `targetDataSheetVarName` from the service and then running `loadCompleteCode`. Import lines
+    // and private property declarations it needs are appended to `imports` and `privateProperties` (either
+    // may be null). A null or empty text: the node writes no load method.
+    virtual QString writeIOSCodeForDataSheetLoadWithMethodDecl(const QString& methodDecl, QBTAppExporter* exporter,
+                                                               const QString& targetDataSheetVarName,
+                                                               const QString& userSpecifiedQuery,
+                                                               const QString& loadCompleteCode, QString* imports,
+                                                               QString* privateProperties) = 0;
+    // Seconds between two loads in the running app.
+    virtual double dataSheetUpdateInterval_iOS() const = 0;
+};
+
 // A node or element layer of a plug-in that ships or names libraries for iOS.
 class QBTIOSPluginLibraries {
 public:

@@ -12,9 +12,14 @@
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindowController.h"
 #include "ZWLog.h"
+#include "PlinthOracles.h"
+#include "PlinthTestSupport.h"
 #include "ZWPlatformFolders.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -261,4 +266,124 @@ TEST_F(BatchExport, AFailedExportEndsWithItsCode)
     ASSERT_TRUE(QDir().mkpath(folders.root() + QStringLiteral("/idle")));
     const QString idle = writeProject(folders.root() + QStringLiteral("/idle"), {});
     EXPECT_EQ(runJob("{\"operation\": \"export\", \"sourceProject\": " + jsonString(idle) + "}"), QList<int>{94});
+}
+
+namespace {
+
+QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+QStringList pathsEndingWith(const QMap<QString, QByteArray>& files, const QStringList& suffixes)
+{
+    QStringList paths;
+    for (const QString& path : files.keys()) {
+        for (const QString& suffix : suffixes) {
+            if (path.endsWith(suffix)) {
+                paths.append(path);
+                break;
+            }
+        }
+    }
+    return paths;
+}
+
+} // namespace
+
+// The program's main job: the sample project exported as both projects, judged by the outside tools.
+TEST(QBTBatchMode, TheSampleExportPassesTheOutsideTools)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
+    const QString sample = QStringLiteral(PLINTH_RESOURCE_DIR "/sample/HarbourGuide.plinth");
+    // Two exports into the same folder give the same files, byte for byte.
+    QMap<QString, QByteArray> files;
+    for (int run = 0; run < 2; ++run) {
+        writeFile(dir + QStringLiteral("/job.json"),
+                  "{\"operation\": \"EXPORT\", \"sourceProject\": " + jsonString(sample) + ", \"targetPath\": \"out\"}");
+        const ProgramRun program = runProgram(QStringLiteral("job.json"), dir, dir + QStringLiteral("/folders"));
+        ASSERT_EQ(program.status, 0) << program.errorOutput.toStdString();
+        EXPECT_TRUE(program.errorOutput.contains(QStringLiteral("The project was successfully exported to:\n\n") + dir + QStringLiteral("/out")));
+        const QMap<QString, QByteArray> written = filesBelow(dir + QStringLiteral("/out"));
+        if (run == 0) {
+            files = written;
+            continue;
+        }
+        EXPECT_EQ(written.keys(), files.keys());
+        for (const QString& name : files.keys())
+            EXPECT_TRUE(written.value(name) == files.value(name)) << name.toStdString() << " differs between two exports";
+    }
+    const QString out = dir + QStringLiteral("/out");
+
+    // Android: resources through aapt (which writes R.java), every class through javac.
+    const QString android = out + QStringLiteral("/Android/app/src/main");
+    QString manifest = QString::fromUtf8(files.value(QStringLiteral("Android/app/src/main/AndroidManifest.xml")));
+    ASSERT_FALSE(manifest.isEmpty());
+    if (!manifest.contains(QStringLiteral(" package=\"")))
+        manifest.replace(QStringLiteral("<manifest "), QStringLiteral("<manifest package=\"com.example.harbourguide\" "));
+    const QString checks = dir + QStringLiteral("/checks");
+    ASSERT_TRUE(QDir().mkpath(checks + QStringLiteral("/gen")));
+    writeFile(checks + QStringLiteral("/AndroidManifest.xml"), manifest.toUtf8());
+    EXPECT_TRUE(PlinthAaptPackages(checks + QStringLiteral("/AndroidManifest.xml"),
+                                   {android + QStringLiteral("/res"), PlinthStubPath(QStringLiteral("android-res"))},
+                                   {QStringLiteral("-J"), checks + QStringLiteral("/gen")}));
+    QMap<QString, QString> java;
+    for (const QString& path : pathsEndingWith(files, {QStringLiteral(".java")}))
+        java.insert(QFileInfo(path).fileName(), QString::fromUtf8(files.value(path)));
+    QDirIterator generated(checks + QStringLiteral("/gen"), {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
+    while (generated.hasNext()) {
+        const QString path = generated.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        java.insert(QDir(checks + QStringLiteral("/gen")).relativeFilePath(path), QString::fromUtf8(file.readAll()));
+    }
+    EXPECT_GE(java.size(), 8);
+    EXPECT_TRUE(PlinthJavaCompiles(checks + QStringLiteral("/javac"), java));
+
+    // iOS: every implementation through clang, the project file through the xcode parser, listing every
+    // source file written.
+    const QString sources = out + QStringLiteral("/iOS/Harbour Guide");
+    const QStringList implementations = pathsEndingWith(files, {QStringLiteral(".m")});
+    EXPECT_GE(implementations.size(), 6);
+    for (const QString& path : implementations)
+        EXPECT_TRUE(PlinthObjectiveCCompiles(QString::fromUtf8(files.value(path)),
+                                             {QStringLiteral("-I"), sources, QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("screen-export/PlinthViewControllerUIKit.h"))}))
+            << path.toStdString();
+    QJsonObject parsed;
+    ASSERT_TRUE(PlinthPbxprojParses(out + QStringLiteral("/iOS/Harbour Guide.xcodeproj/project.pbxproj"), &parsed));
+    QStringList listed;
+    // The parser groups objects by their kind.
+    const QJsonObject references = parsed.value(QStringLiteral("project")).toObject().value(QStringLiteral("objects")).toObject()
+                                       .value(QStringLiteral("PBXFileReference")).toObject();
+    for (const QJsonValue& reference : references)
+        listed << reference.toObject().value(QStringLiteral("path")).toString().remove(QLatin1Char('"'));
+    for (const QString& path : pathsEndingWith(files, {QStringLiteral(".m"), QStringLiteral(".h")}))
+        EXPECT_TRUE(listed.contains(QFileInfo(path).fileName())) << path.toStdString() << " is not in the project file";
+
+    // XML and property lists.
+    for (const QString& path : pathsEndingWith(files, {QStringLiteral(".xml"), QStringLiteral(".storyboard")}))
+        EXPECT_TRUE(PlinthXMLIsWellFormed(files.value(path))) << path.toStdString();
+    for (const QString& path : pathsEndingWith(files, {QStringLiteral(".plist")}))
+        EXPECT_TRUE(PlinthPropertyListParses(out + QLatin1Char('/') + path)) << path.toStdString();
+
+    // Without a target path the export goes to "Exported Projects", named after the app.
+    writeFile(dir + QStringLiteral("/job-default.json"), "{\"operation\": \"export\", \"sourceProject\": " + jsonString(sample) + "}");
+    const ProgramRun run = runProgram(QStringLiteral("job-default.json"), dir, dir + QStringLiteral("/folders"));
+    ASSERT_EQ(run.status, 0) << run.errorOutput.toStdString();
+    const QString exported = dir + QStringLiteral("/folders/Documents/") + QBTDocumentWindowController::tavrinDocumentsFolderName()
+        + QStringLiteral("/Exported Projects/Harbour Guide");
+    EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("The project was successfully exported to:\n\n") + exported));
+    EXPECT_TRUE(QFileInfo(exported + QStringLiteral("/iOS/Harbour Guide.xcodeproj/project.pbxproj")).isFile());
+    EXPECT_TRUE(QFileInfo(exported + QStringLiteral("/Android/app/src/main/AndroidManifest.xml")).isFile());
 }

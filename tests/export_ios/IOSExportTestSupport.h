@@ -5,7 +5,10 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTIOSExportHooks.h"
+#include "QBTExportUserIdentity.h"
 #include "QBTMenuFragment.h"
+#include "QBTProjectTypes.h"
+#include "QBTScreenTypes.h"
 #include "VivuDocumentServices.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 // A document that hands out scene tags from 8192 on.
@@ -65,8 +69,12 @@ public:
             throw std::runtime_error("layout failed");
         if (!answer)
             return false;
-        exporter->writeSourceCode(QStringLiteral("// header of ") + className + QLatin1Char('\n'), className + QStringLiteral(".h"), this);
-        exporter->writeSourceCode(QStringLiteral("// implementation of ") + className + QLatin1Char('\n'),
+        // A class the app delegate can import and create: a tab bar controller for tab-bar screens.
+        const QString base = menuFormat() == QBTMenuFormatTabBar ? QStringLiteral("UITabBarController")
+                                                                 : QStringLiteral("UIViewController");
+        exporter->writeSourceCode(QStringLiteral("#import <UIKit/UIKit.h>\n\n@interface %1 : %2\n@end\n").arg(className, base),
+                                  className + QStringLiteral(".h"), this);
+        exporter->writeSourceCode(QStringLiteral("#import \"%1.h\"\n\n@implementation %1\n@end\n").arg(className),
                                   className + QStringLiteral(".m"), this);
         return true;
     }
@@ -156,3 +164,21 @@ inline QMap<QString, QByteArray> filesBelow(const QString& folder)
     }
     return files;
 }
+
+// Tests of whole iOS runs: the model's classes registered, a fixed clock (2020) for header comments and a
+// fixed user id for bundle ids.
+class IOSExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QBTProjectRegisterTypes();
+        QBTScreensRegisterTypes();
+        qputenv("SOURCE_DATE_EPOCH", "1600000000");
+        QBTSetGlobalUserIdSource([] { return QStringLiteral("iUSER"); });
+    }
+    void TearDown() override
+    {
+        QBTSetGlobalUserIdSource({});
+        qunsetenv("SOURCE_DATE_EPOCH");
+    }
+};

@@ -119,21 +119,17 @@ struct ParsedProject {
     }
 };
 
-class XcodeProjectFile : public ::testing::Test {
+class XcodeProjectFile : public IOSExportTest {
 protected:
     void SetUp() override
     {
-        QBTProjectRegisterTypes();
-        QBTScreensRegisterTypes();
-        qputenv("SOURCE_DATE_EPOCH", "1600000000");
-        QBTSetGlobalUserIdSource([] { return QStringLiteral("iUSER"); });
+        IOSExportTest::SetUp();
         ZWUserDefaults::setStandardUserDefaults(std::make_shared<ZWUserDefaults>(defaultsFolder.filePath("d.json")));
     }
     void TearDown() override
     {
         ZWUserDefaults::setStandardUserDefaults(nullptr);
-        QBTSetGlobalUserIdSource({});
-        qunsetenv("SOURCE_DATE_EPOCH");
+        IOSExportTest::TearDown();
     }
 
     ParsedProject exportAndParse(ExportTestProject& project, const QString& into, QBTAppExporter_iOS7* exporter = nullptr)

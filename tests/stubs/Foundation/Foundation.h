@@ -193,5 +193,6 @@ extern NSExceptionName const NSGenericException;
 @end
 
 #import <Foundation/NSNumber.h>
+#import <Foundation/NSPathUtilities.h>
 
 #endif

@@ -180,5 +180,6 @@ enum { UIAlertActionStyleDefault = 0, UIAlertActionStyleCancel, UIAlertActionSty
 extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 
 #import <UIKit/UIKitText.h>
+#import <UIKit/UIKitApplication.h>
 
 #endif

@@ -79,8 +79,7 @@ enum {
 @property UIViewAutoresizing autoresizingMask;
 @end
 
-typedef NSUInteger UIControlState;
-enum { UIControlStateNormal = 0, UIControlStateSelected = 1 << 2 };
+enum { UIControlStateSelected = 1 << 2 }; /* UIControlState and UIControlStateNormal: <UIKit/UIKit.h> */
 enum { UIControlEventValueChanged = 1 << 12 };
 @interface UIControl : UIView
 - (void)addTarget:(id)target action:(SEL)action forControlEvents:(UIControlEvents)events;
@@ -101,8 +100,7 @@ enum { UITextFieldViewModeNever = 0, UITextFieldViewModeAlways = 3 };
 @property (weak) id delegate;
 @end
 
-@interface UIBarButtonItem : NSObject
-@end
+/* UIBarButtonItem and UITabBar: <UIKit/UIKit.h> */
 
 
 @interface UINavigationItem (PlinthScreenExport)
@@ -132,10 +130,6 @@ typedef NSUInteger UIInterfaceOrientationMask;
 
 @interface UINavigationController (PlinthScreenExport)
 @property (readonly, strong) UIViewController *topViewController;
-@end
-
-@interface UITabBar : UIView
-@property (strong) UIColor *barTintColor;
 @end
 
 @protocol UITabBarControllerDelegate

@@ -1,0 +1,195 @@
+#include "QBTSampleProject.h"
+
+#include "KMPixelBuffer.h"
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTButtonClip.h"
+#include "QBTDocument.h"
+#include "QBTGraphicClip.h"
+#include "QBTImageClip.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
+#include "QBTLayoutRule.h"
+#include "QBTMenuFragment.h"
+#include "QBTSingleClipContainer.h"
+#include "VivuImageSourceNode.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
+#include "VivuTextLayer.h"
+#include "VivuTextNode.h"
+#include "ZWError.h"
+#include "ZWStyledRect.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+// The project's random numbers (scene tags, generated names) from a fixed seed, so the sample is the same
+// package every time it is made.
+class SampleDocument : public QBTDocument {
+protected:
+    qint32 drawFromGenerator(qint32 low, qint32 high) override
+    {
+        const quint64 span = quint64(qint64(high) - qint64(low)) + 1;
+        return qint32(qint64(low) + qint64(m_generator() % span));
+    }
+
+private:
+    std::mt19937_64 m_generator{20261213};
+};
+
+const QString kAppName = QStringLiteral("Harbour Guide");
+
+// Places `T` on `screen` with rules: `left` and `top` points from the screen's edges, `size` in points.
+template <class T>
+std::shared_ptr<T> place(QBTMenuFragment& screen, const QString& name, double left, double top, const QSizeF& size)
+{
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &T::staticClassInfo());
+    screen.addClipContainer(container);
+    auto element = std::dynamic_pointer_cast<T>(container->clip());
+    if (!element)
+        return nullptr;
+    element->setContentSizeInPoints(size);
+    for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, left}, std::pair{QBTLayoutEdgeTop, top}}) {
+        auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
+        rule->setConstrainer(QBTLayoutConstrainerScreen);
+        rule->setPointOffsetFromConstrainer(offset);
+        element->addLayoutRule(rule);
+    }
+    return element;
+}
+
+// A button titled `title` whose tap runs one step of `action` (to `target` when it goes somewhere).
+void addButton(QBTMenuFragment& screen, const QString& title, double top, quint64 action, const ZWObjectPtr& target)
+{
+    auto button = place<QBTButtonClip>(screen, title + QStringLiteral(" button"), 20, top, QSizeF(140, 36));
+    if (!button)
+        return;
+    button->setButtonStyle(QBTButtonStyleText);
+    if (auto text = std::dynamic_pointer_cast<VivuTextLayer>(button->textLayer()))
+        text->textNode()->setText(title);
+    auto step = std::make_shared<QBTInteractEventDescriptor>();
+    step->setEventAction(action);
+    if (target)
+        step->setTargetInProject(target);
+    auto sequence = std::make_shared<QBTInteractEventSequence>();
+    sequence->insertInteractEvent(step, 0);
+    button->setEnabledInteractions(QBTTouchInteractionTap);
+    button->setInteractEvents(sequence, QBTTouchInteractionTap);
+}
+
+// A band of two rounded colour blocks: the screen's header graphic.
+void addGraphic(QBTMenuFragment& screen, int index)
+{
+    auto graphic = place<QBTGraphicClip>(screen, QStringLiteral("header graphic"), 0, 0, QSizeF(320, 80));
+    if (!graphic)
+        return;
+    const double hue = std::fmod(0.55 + 0.1 * index, 1.0);
+    QList<ZWStyledShapePtr> shapes;
+    for (int i = 0; i < 2; ++i) {
+        auto rect = std::make_shared<ZWStyledRect>();
+        rect->setKMRect(KMRect{i * 160.0, 0, 160, 80});
+        rect->setFillStyle(1);
+        const QColor colour = QColor::fromHsvF(float(hue), 0.6f, i == 0 ? 0.8f : 0.6f);
+        rect->setFillColor(ZWColor::colorWithRGBA_sRGB(colour.redF(), colour.greenF(), colour.blueF(), 1));
+        shapes.append(rect);
+    }
+    graphic->clipWillEnterFocus();
+    auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    graphic->subpatch()->addLayer(layer);
+    layer->shapesNode()->setShapes(shapes);
+    graphic->clipWillExitFocus();
+}
+
+// A 64 × 64 picture of a harbour light: a white disc on blue.
+void addPicture(QBTMenuFragment& screen)
+{
+    auto image = place<QBTImageClip>(screen, QStringLiteral("harbour light"), 20, 100, QSizeF(64, 64));
+    if (!image)
+        return;
+    const uint32_t side = 64;
+    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, side, side, kKMPixelFormat_RGBA8, nullptr);
+    size_t rowBytes = 0;
+    auto* rows = static_cast<uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, nullptr));
+    for (uint32_t y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + y * rowBytes);
+        for (uint32_t x = 0; x < side; ++x) {
+            const double dx = x + 0.5 - side / 2.0, dy = y + 0.5 - side / 2.0;
+            row[x] = dx * dx + dy * dy < 20.0 * 20.0 ? 0xffffffffu : 0xff8a4a1au; // dark blue (R, G, B, A in memory)
+        }
+    }
+    KMPixelBufferUnlockPixels(buffer);
+    image->imageSourceNode()->setKMPixelBuffer(buffer);
+    KMPixelBufferRelease(buffer);
+}
+
+std::shared_ptr<QBTMenuFragment> makeScreen(QBTAppPatch& graph, const QString& name, int index)
+{
+    auto screen = std::make_shared<QBTMenuFragment>(name);
+    screen->makeDefaultClipContainers();
+    screen->setCenterPoint(QPointF(300 + 220 * (index % 10), 200 + 260 * (index / 10)));
+    graph.addNode(screen);
+    screen->makeBackgroundShapeWithDefaultColor();
+    return screen;
+}
+
+QString screenName(int index)
+{
+    static const QStringList names = {QStringLiteral("Harbour"), QStringLiteral("Tides"), QStringLiteral("About")};
+    return index < names.size() ? names.at(index) : QStringLiteral("Berth %1").arg(index - names.size() + 1, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
+{
+    screenCount = std::max(screenCount, 3);
+    std::shared_ptr<QBTDocument> document = std::make_shared<SampleDocument>();
+    QBTAppPatch& graph = *document->appPatch();
+    QBTAppPatchRootNode& root = *graph.rootNode();
+    root.setAppDisplayName(kAppName);
+
+    // The new project's own start screen makes way for the sample's screens.
+    for (const TBNNodePtr& fragment : graph.fragments())
+        graph.deleteNode(fragment);
+
+    QList<std::shared_ptr<QBTMenuFragment>> screens;
+    for (int i = 0; i < screenCount; ++i)
+        screens.append(makeScreen(graph, screenName(i), i));
+    for (int i = 0; i < screenCount; ++i) {
+        QBTMenuFragment& screen = *screens.at(i);
+        addGraphic(screen, i);
+        if (i == 0)
+            addPicture(screen);
+        const int next = (i + 1) % screenCount;
+        addButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
+        if (i > 0)
+            addButton(screen, QStringLiteral("Back"), 250, QBTInteractEventActionGoBack, nullptr);
+        screen.applyClipsToPatch();
+    }
+    if (root.primeInput())
+        root.primeInput()->connectToOutput(screens.first()->primeOutput());
+
+    document->setExportSettings({
+        {kQBTExportSettingExportForIOS, true},
+        {kQBTExportSettingIOSBundleId, QStringLiteral("com.example.harbourguide")},
+        {kQBTExportSettingIOSBundleVersion, QStringLiteral("1.0")},
+        {kQBTExportSettingExportForAndroid, true},
+        {kQBTExportSettingAndroidPackageName, QStringLiteral("com.example.harbourguide")},
+        {kQBTExportSettingAndroidVersionCode, QStringLiteral("1")},
+        {kQBTExportSettingAndroidVersionName, QStringLiteral("1.0")},
+        {kQBTExportSettingAndroidCreateExpansionFile, false},
+        {kQBTExportSettingAndroidAppLicenseKey, QString()},
+    });
+    return document;
+}
+
+bool QBTWriteSampleProject(const QString& path, ZWError* error, int screenCount)
+{
+    const std::shared_ptr<QBTDocument> document = QBTMakeSampleProject(screenCount);
+    return document->writeToPath(path, QStringLiteral("plinth"), ZWSaveOperation::SaveAs, error);
+}
