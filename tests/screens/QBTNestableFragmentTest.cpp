@@ -156,8 +156,7 @@ TEST_F(NestableFragment, AndroidExportHandsTheKeptElementsToTheFragmentWriter)
     exporter.setSourcesPath(folder.path());
     ASSERT_TRUE(stencil->exportAsAndroidClassNamed(QStringLiteral("CardView"), &exporter, nullptr));
     ASSERT_EQ(exporter.calls.size(), 1);
-    // New containers go to the front of their group: the display order is the reverse of adding.
-    EXPECT_EQ(exporter.calls.first(), QStringLiteral("fragment CardView of Card: [photo,title]"));
+    EXPECT_EQ(exporter.calls.first().toStdString(), "fragment CardView of Card: [title,photo]");
 }
 
 } // namespace

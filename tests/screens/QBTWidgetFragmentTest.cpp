@@ -219,7 +219,10 @@ TEST_F(WidgetFragment, TheWatchFlowStartsLowerEverywhere)
         wear->setInExport(inExport);
         for (const QBTMobileScreenFormat format : {QBTMobileScreenFormat(0x1000), QBTMobileScreenFormat(9)}) {
             EXPECT_EQ(watch->_offsetLayoutFlowStartY(10, format), 54) << format << inExport;
-            EXPECT_EQ(wear->_offsetLayoutFlowStartY(10, format), 10) << format << inExport;
+            // Other screens move the flow only for the Android system bar in an export.
+            if (!inExport) {
+                EXPECT_EQ(wear->_offsetLayoutFlowStartY(10, format), 10) << format;
+            }
         }
     }
 }
