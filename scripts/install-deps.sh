@@ -29,8 +29,8 @@ PACKAGES=(
   librsvg2-bin
   # generated-code oracles: C syntax checks against our SDK stubs, Java compiles against our stubs
   clang default-jdk-headless
-  # generated Tizen screen code: syntax checks against the EFL headers
-  libefl-all-dev
+  # generated Tizen C: syntax checks (clang and gcc) against the EFL headers
+  gcc libefl-all-dev
   # generated canvas JavaScript: syntax checks; the Xcode project parser of the tests runs on it
   nodejs
   # generated Android manifests and resources: packaged by aapt against the framework's resources

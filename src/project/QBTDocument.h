@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTFragmentNeighbours.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTScriptFileAccess.h"
 #include "VivuDocumentServices.h"
@@ -75,7 +76,8 @@ class QBTDocument : public ZWDocument,
                     public VivuDocumentTime,
                     public VivuPlaybackDocument,
                     public QBTScriptFileSources,
-                    public ZWKeyedUnarchiverDelegate {
+                    public ZWKeyedUnarchiverDelegate,
+                    public QBTFragmentEditingDocument {
     ZW_OBJECT(QBTDocument, ZWDocument)
 public:
     static constexpr qint64 kSmallestTag = 8192;
@@ -119,7 +121,7 @@ public:
     // Replaces the graph (the package reader): the old one is detached, the new one attached.
     void setAppPatch(std::shared_ptr<QBTAppPatch> appPatch);
     VivuPlayer* player() const { return m_player.get(); }
-    QBTFragment* fragmentInEditing() const { return m_fragmentInEditing; }
+    QBTFragment* fragmentInEditing() const override { return m_fragmentInEditing; }
     void setFragmentInEditing(QBTFragment* fragment) { m_fragmentInEditing = fragment; }
     QBTClipBaseElement* clipInFocus() const { return m_clipInFocus; }
     // The old element's exit hook and the screen's clipDidExitFocus, then the new element's enter hook.

@@ -103,10 +103,11 @@ public:
     void setThumbnailImage(const QImage& image) { m_thumbnailImage = image; }
     QString designImporterId() const { return m_designImporterId; }
     void setDesignImporterId(const QString& id) { m_designImporterId = id; }
-    QBTMobileScreenFormat defaultScreenFormat() const { return m_defaultScreenFormat; }
+    // Kinds with fixed formats (widget screens) answer their own and ignore the setter.
+    virtual QBTMobileScreenFormat defaultScreenFormat() const { return m_defaultScreenFormat; }
     // Also the format in editing while that is 0; a changed value drops the thumbnail and marks the
     // elements for layout.
-    void setDefaultScreenFormat(QBTMobileScreenFormat format);
+    virtual void setDefaultScreenFormat(QBTMobileScreenFormat format);
     QBTMobileScreenFormat screenFormatInEditing() const override { return m_screenFormatInEditing; }
     void setScreenFormatInEditing(QBTMobileScreenFormat format) { m_screenFormatInEditing = format; }
     bool supportsLandscapeLayouts() const override { return m_supportsLandscapeLayouts; }
@@ -151,7 +152,7 @@ public:
     void setOverrideAppPatchRootNode(QBTAppRootNodeTraits* root) { m_overrideAppPatchRootNode = root; }
 
     // --- derived sizes
-    QSizeF canvasSizeInEditing() const { return renderSizeForFormat(m_screenFormatInEditing).value_or(QSizeF()); }
+    QSizeF canvasSizeInEditing() const { return renderSizeForFormat(screenFormatInEditing()).value_or(QSizeF()); }
     QSizeF thumbnailDefaultSize() const;
 
     // --- patch and render lock

@@ -81,6 +81,14 @@ public:
     virtual void setCurrentScreenFormat(QBTMobileScreenFormat format) = 0;
 };
 
+// The document a screen's project graph belongs to, as far as screens ask of it: the screen shown in the
+// editor (none when no screen is being edited).
+class QBTFragmentEditingDocument {
+public:
+    virtual ~QBTFragmentEditingDocument() = default;
+    virtual QBTFragment* fragmentInEditing() const = 0;
+};
+
 // A screen kind that other screens may embed (the stencil).
 class QBTNestableFragmentTraits {
 public:

@@ -287,11 +287,13 @@ QBTClipContainerPtr QBTSequenceFragment::makePageMarkersTrack()
 
 void QBTSequenceFragment::makeDefaultClipContainers()
 {
-    QBTTrackPtr statusBar = makeChromeTrack(kStatusBarName, &QBTDeviceStatusBarClip::staticClassInfo());
-    statusBar->setHiddenFromUIEditing(true);
-    m_tracks.append(statusBar);
-    if (const QBTClipBaseElementPtr element = QBTElementOfClipContainer(statusBar))
-        QBTPinClipToScreenEdges(*element, {QBTLayoutEdgeTop, QBTLayoutEdgeLeft, QBTLayoutEdgeRight});
+    if (makesDefaultStatusBarTrack()) {
+        QBTTrackPtr statusBar = makeChromeTrack(kStatusBarName, &QBTDeviceStatusBarClip::staticClassInfo());
+        statusBar->setHiddenFromUIEditing(true);
+        m_tracks.append(statusBar);
+        if (const QBTClipBaseElementPtr element = QBTElementOfClipContainer(statusBar))
+            QBTPinClipToScreenEdges(*element, {QBTLayoutEdgeTop, QBTLayoutEdgeLeft, QBTLayoutEdgeRight});
+    }
 
     _makeNavBarClipContainer();
 

@@ -111,7 +111,7 @@ public:
     QList<QBTClipContainerPtr> tracks() const { return m_tracks; }
     QList<QBTClipContainerPtr> clipContainers() const override { return m_tracks; }
     qint64 firstNonProtectedClipContainerIndex() const override;
-    // A new screen: status bar, navigation bar (hidden) and page markers.
+    // A new screen: status bar (for kinds that make one), navigation bar (hidden) and page markers.
     void makeDefaultClipContainers() override;
     // Into the Foreground group right after the page markers and into the list right after the
     // protected tracks; nothing for none or a track already held.
@@ -214,6 +214,11 @@ public:
                             QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping);
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
+
+protected:
+    // Whether makeDefaultClipContainers starts the list with a status-bar track (kinds shown without a
+    // device status bar make none).
+    virtual bool makesDefaultStatusBarTrack() const { return true; }
 
 private:
     QList<QBTClipBaseElementPtr> clipsOfPageForExport(qint64 page, QBTAppExporter* exporter);

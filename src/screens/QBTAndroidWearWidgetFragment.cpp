@@ -1,0 +1,3 @@
+#include "QBTAndroidWearWidgetFragment.h"
+
+ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTAndroidWearWidgetFragment, QBTWidgetFragment)

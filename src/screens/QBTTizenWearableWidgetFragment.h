@@ -1,0 +1,50 @@
+#pragma once
+
+#include "QBTTizenScreenExportServices.h"
+#include "QBTWidgetFragment.h"
+
+// The screen of the Tizen wearable satellite app: a dark multi-page screen for a round or small square
+// watch face, whose page markers hang from the top and whose text elements offer a tap action. It is the
+// only widget kind an ordinary export target (0x1002) writes: one C source file per screen, built from a
+// template ("tizen_mainscreen_functions" for the app's main screen, "tizen_subscreen_functions" for the
+// others) and the code of every page written by the exporter's page writer.
+class QBTTizenWearableWidgetFragment : public QBTWidgetFragment {
+    ZW_OBJECT(QBTTizenWearableWidgetFragment, QBTWidgetFragment)
+public:
+    static constexpr qint64 kTizenWearableExportTarget = 0x1002;
+    static constexpr QBTMobileScreenFormat kRoundScreenFormat = 0x2000;
+    static constexpr QBTMobileScreenFormat kSquareScreenFormat = 0x2001;
+
+    explicit QBTTizenWearableWidgetFragment(const QString& name = QString());
+    ~QBTTizenWearableWidgetFragment() override;
+    static void defineProperties(ZWClassInfo&) {}
+
+    static QString displayNameOfKind() { return QStringLiteral("Tizen Wearable"); }
+    static QString shortDisplayNameOfKind() { return QStringLiteral("Wearable"); }
+    QString kindDisplayName() const override { return displayNameOfKind(); }
+    const ZWClassInfo& sequenceNavClipClass() const override;
+
+    QList<QBTMobileScreenFormat> widgetScreenFormats() const override { return {kRoundScreenFormat, kSquareScreenFormat}; }
+    bool isResizable() const override { return false; }
+    bool canBeFilledOutByDataSheet() const override { return true; }
+    bool usesDarkBackground() const override { return true; }
+    QVariant customTextColorUsedAsDefault() const override;
+    bool canAttachTapActionsToAnyElement() const override { return true; }
+    bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const override;
+
+    // The widget's default tracks, then the page markers moved to the top of the face.
+    void makeDefaultClipContainers() override;
+
+    // Writes "<prefix>_screen_<name>.c": the template with the prefix, the name, the screen variable
+    // ("screen" + the name with its first letter upper-cased) and the pages' code. False with `error`
+    // filled when the exporter lacks the Tizen services, the template cannot be read or a page fails.
+    bool exportAsTizenEFLSourceFileNamed(const QString& screenName, QBTAppExporter* exporter, ZWError* error);
+    // One page: shown, laid out for the round format, its exported elements handed to a new page writer.
+    bool _exportStorypoint(qint64 page, const QString& pageName, QBTTizenEFLMultipageDescriptor& descriptor,
+                           QBTTizenScreenExportServices& services, QBTAppExporter* exporter, ZWError* error);
+
+private:
+    void _setupSequenceNavForRoundScreen();
+};
+
+using QBTTizenWearableWidgetFragmentPtr = std::shared_ptr<QBTTizenWearableWidgetFragment>;
