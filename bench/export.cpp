@@ -1,5 +1,5 @@
 // The export of a whole project: the sample project's generator makes 200 screens (each with a graphic,
-// a picture and a button going to the next screen, and one going back), exported as the Xcode and the
+// a text, a picture and a button going to the next screen, and one going back), exported as the Xcode and the
 // Android project with the application's own exporters and export settings. Baseline in the same run:
 // writing as many files of the same sizes (taken from the export's output) into a fresh folder, the way
 // the exporters write their files (atomically, through QSaveFile). PLINTH_BENCH_SCREENS sets another count.

@@ -4,6 +4,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
+#include "QBTExpandingTextClip.h"
 #include "QBTDocument.h"
 #include "QBTGraphicClip.h"
 #include "QBTImageClip.h"
@@ -105,6 +106,14 @@ void addGraphic(QBTMenuFragment& screen, int index)
     graphic->clipWillExitFocus();
 }
 
+// A text under the header that says where the screen is.
+void addText(QBTMenuFragment& screen, const QString& text)
+{
+    auto label = place<QBTExpandingTextClip>(screen, QStringLiteral("caption"), 100, 110, QSizeF(200, 40));
+    if (label && label->textNode())
+        label->textNode()->setText(text);
+}
+
 // A 64 × 64 picture of a harbour light: a white disc on blue.
 void addPicture(QBTMenuFragment& screen)
 {
@@ -164,6 +173,7 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
         QBTMenuFragment& screen = *screens.at(i);
         addGraphic(screen, i);
         addPicture(screen);
+        addText(screen, i == 0 ? QStringLiteral("Welcome to the harbour.") : QStringLiteral("%1: tides, berths and lights.").arg(screenName(i)));
         const int next = (i + 1) % screenCount;
         addButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
         if (i > 0)
