@@ -176,6 +176,8 @@ QString QBTAppleWatchSatelliteAppNode::remoteActionHandlerCode(
                          QBTAppExporter::escapeStringForSourceCode(it.key()));
         const QList<QBTInteractEventDescriptorPtr> events =
             it.value() ? it.value()->interactEvents() : QList<QBTInteractEventDescriptorPtr>();
+        // The block's variables are declared by its first go-to step; later ones assign them again.
+        bool declared = false;
         for (const QBTInteractEventDescriptorPtr& event : events) {
             if (!event)
                 continue;
@@ -185,11 +187,13 @@ QString QBTAppleWatchSatelliteAppNode::remoteActionHandlerCode(
                     continue;
                 targetedFragments.insert(screen);
                 code += ZWFormat(
-                    QStringLiteral("    NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
-                                   "    NSString *targetScreen = @\"%@\";\n"
-                                   "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
-                                   "stringWithFormat:@\"%%@://screen/%%@\", bundleId, targetScreen]]];\n"),
+                    declared ? QStringLiteral("    targetScreen = @\"%@\";\n")
+                             : QStringLiteral("    NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
+                                              "    NSString *targetScreen = @\"%@\";\n"),
                     QBTAppExporter::sanitizeNameForSourceCode(screen->name()));
+                code += QStringLiteral("    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
+                                       "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n");
+                declared = true;
             } else if (event->eventAction() == QBTInteractEventActionOpenURL) {
                 code += ZWFormat(QStringLiteral("    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"%@\"]];\n"),
                                  QBTAppExporter::escapeStringForSourceCode(event->externalTargetId()));

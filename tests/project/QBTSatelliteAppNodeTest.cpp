@@ -216,7 +216,11 @@ TEST_F(SatelliteApps, WatchHandlerOpensScreensAndURLsOnThePhone)
 {
     auto detail = std::make_shared<QBTSequenceFragment>(QStringLiteral("Detail page"));
     auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Sheet"));
+    auto harbour = std::make_shared<QBTSequenceFragment>(QStringLiteral("Harbour"));
     QMap<QString, std::shared_ptr<QBTInteractEventSequence>> actions{
+        // Two screens in one action: the second reuses the block's variables.
+        {"tour", std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{
+                     step(QBTInteractEventActionGoToTarget, detail), step(QBTInteractEventActionGoToTarget, harbour)})},
         {"show", std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{
                      step(QBTInteractEventActionGoToTarget, detail),
                      step(QBTInteractEventActionOpenURL, nullptr, "https://example.com/?q=\"a\"")})},
@@ -236,8 +240,17 @@ TEST_F(SatelliteApps, WatchHandlerOpensScreensAndURLsOnThePhone)
               "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
               "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n"
               "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"https://example.com/?q=\\\"a\\\"\"]];\n"
+              "}\n"
+              "if ([type isEqualToString:@\"tour\"]) {\n"
+              "    NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
+              "    NSString *targetScreen = @\"detailPage\";\n"
+              "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
+              "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n"
+              "    targetScreen = @\"harbour\";\n"
+              "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
+              "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n"
               "}\n");
-    EXPECT_EQ(targeted, QSet<QBTFragment*>{detail.get()});
+    EXPECT_EQ(targeted, (QSet<QBTFragment*>{detail.get(), harbour.get()}));
 
     const QString wrapper = QStringLiteral("#import <UIKit/UIKit.h>\n\nstatic void handleWatchRequest(NSString *type)\n{\n")
                             + VivuIndentedString(code, 4) + QStringLiteral("}\n\nvoid (*keep)(NSString *) = handleWatchRequest;\n");
