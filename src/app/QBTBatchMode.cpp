@@ -23,12 +23,14 @@ QString absoluteAgainstCurrentDirectory(const QString& path)
 
 bool readJobFile(const QString& path, QByteArray* text, ZWError* error)
 {
+    // Only a regular file is opened: a pipe or a device would block or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return ZWError::set(error, kZWFoundationErrorDomain, 256, QStringLiteral("The job file is not a regular file."),
+                            {{QStringLiteral("path"), path}});
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ZWError::set(error, kZWFoundationErrorDomain, 260, file.errorString(), {{QStringLiteral("path"), path}});
-    if (!QFileInfo(path).isFile())
-        return ZWError::set(error, kZWFoundationErrorDomain, 256, QStringLiteral("The job file is not a regular file."),
-                            {{QStringLiteral("path"), path}});
     // Read one byte past the limit to tell a file at the limit from a larger one.
     *text = file.read(QBTBatchMode::kMaximumJobFileSize + 1);
     if (text->size() > QBTBatchMode::kMaximumJobFileSize)

@@ -270,19 +270,6 @@ TEST_F(BatchExport, AFailedExportEndsWithItsCode)
 
 namespace {
 
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(QDir(folder).relativeFilePath(path), file.readAll());
-    }
-    return files;
-}
-
 QStringList pathsEndingWith(const QMap<QString, QByteArray>& files, const QStringList& suffixes)
 {
     QStringList paths;
@@ -314,7 +301,7 @@ TEST(QBTBatchMode, TheSampleExportPassesTheOutsideTools)
         const ProgramRun program = runProgram(QStringLiteral("job.json"), dir, dir + QStringLiteral("/folders"));
         ASSERT_EQ(program.status, 0) << program.errorOutput.toStdString();
         EXPECT_TRUE(program.errorOutput.contains(QStringLiteral("The project was successfully exported to:\n\n") + dir + QStringLiteral("/out")));
-        const QMap<QString, QByteArray> written = filesBelow(dir + QStringLiteral("/out"));
+        const QMap<QString, QByteArray> written = PlinthFilesBelow(dir + QStringLiteral("/out"));
         if (run == 0) {
             files = written;
             continue;

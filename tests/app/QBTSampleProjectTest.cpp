@@ -9,11 +9,11 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTMenuFragment.h"
+#include "PlinthTestSupport.h"
 #include "QBTSampleProject.h"
 #include "ZWError.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,19 +21,6 @@
 namespace {
 
 const QString kSamplePackage = QStringLiteral(PLINTH_RESOURCE_DIR "/sample/HarbourGuide.plinth");
-
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(QDir(folder).relativeFilePath(path), file.readAll());
-    }
-    return files;
-}
 
 } // namespace
 
@@ -47,15 +34,15 @@ TEST(QBTSampleProject, TheCheckedInPackageIsWhatTheGeneratorWrites)
     if (qEnvironmentVariable("PLINTH_UPDATE_GOLDEN") == QLatin1String("1")) {
         QDir(kSamplePackage).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(kSamplePackage));
-        for (const auto& [name, bytes] : filesBelow(made).asKeyValueRange()) {
+        for (const auto& [name, bytes] : PlinthFilesBelow(made).asKeyValueRange()) {
             QDir().mkpath(QFileInfo(kSamplePackage + QLatin1Char('/') + name).absolutePath());
             QFile file(kSamplePackage + QLatin1Char('/') + name);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
     }
-    const QMap<QString, QByteArray> expected = filesBelow(kSamplePackage);
-    const QMap<QString, QByteArray> actual = filesBelow(made);
+    const QMap<QString, QByteArray> expected = PlinthFilesBelow(kSamplePackage);
+    const QMap<QString, QByteArray> actual = PlinthFilesBelow(made);
     ASSERT_FALSE(expected.isEmpty()) << "the sample is missing (run with PLINTH_UPDATE_GOLDEN=1)";
     EXPECT_EQ(expected.keys(), actual.keys());
     for (const QString& name : expected.keys())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlinthTestSupport.h"
+
 #include "QBTAppExportableInProject.h"
 #include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
@@ -153,17 +155,6 @@ inline QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every file below `folder`, relative path → bytes.
-inline QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
-    }
-    return files;
-}
 
 // Tests of whole iOS runs: the model's classes registered, a fixed clock (2020) for header comments and a
 // fixed user id for bundle ids.

@@ -199,7 +199,7 @@ TEST_F(IOSExportRun, WritesTheProjectFolderAndRenewsOnlyTheAssetCatalogue)
         "Zebra Shop/ZEBStartViewController.m",
         "Zebra Shop/stray.txt",
     };
-    const QMap<QString, QByteArray> files = filesBelow(folder.path());
+    const QMap<QString, QByteArray> files = PlinthFilesBelow(folder.path());
     for (const QString& path : expected)
         EXPECT_TRUE(files.contains(path)) << path.toStdString();
     EXPECT_FALSE(files.contains(QStringLiteral("Zebra Shop/Images.xcassets/old.imageset/stray.png")));
@@ -480,7 +480,7 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
     project.add(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));
     QBTAppExporter_iOS7 first;
     ASSERT_TRUE(exportInto(project, folder.path(), first));
-    const QMap<QString, QByteArray> before = filesBelow(folder.path());
+    const QMap<QString, QByteArray> before = PlinthFilesBelow(folder.path());
 
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
@@ -491,7 +491,7 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_TRUE(answer);
-    const QMap<QString, QByteArray> after = filesBelow(folder.path());
+    const QMap<QString, QByteArray> after = PlinthFilesBelow(folder.path());
     EXPECT_EQ(before.keys(), after.keys());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(it.value(), after.value(it.key())) << it.key().toStdString();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <utility>
 
@@ -16,6 +17,9 @@ QList<std::pair<QString, QByteArray>> PlinthReadFixtureFiles(const QString& rela
 
 // Compares `actual` with the golden file `relative`. With PLINTH_UPDATE_GOLDEN=1 in the environment
 // the golden file is rewritten instead. Returns an empty string when they match, else a message.
+// Every file below `folder` (hidden ones too), by path relative to it → its bytes.
+QMap<QString, QByteArray> PlinthFilesBelow(const QString& folder);
+
 QString PlinthCompareGolden(const QString& relative, const QByteArray& actual);
 
 // Checks with `node --check` that `body` parses as the body of a JavaScript function of the given
