@@ -30,6 +30,10 @@ LLVM_SUFFIX=${LLVM_SUFFIX:--14}
 # The sources each target reads with (for the coverage report).
 declare -A READER_SOURCES=(
   [plist]="src/platform/foundation/ZWPropertyList.cpp"
+  [openstep_plist]="src/platform/foundation/ZWOpenStepPropertyList.cpp"
+  [batch_job]="src/app/QBTBatchMode.cpp"
+  [drawn_layer_archive]="src/layerengine/layers/VivuTextLayer.cpp src/layerengine/layers/VivuShapeLayer.cpp src/layerengine/layers/VivuCanvasScriptLayer.cpp src/layerengine/layers/VivuAdjustmentLayer.cpp src/render/nodes/VivuTextNode.cpp"
+  [project_package]="src/project/QBTDocument.cpp src/project/QBTDocumentPackage.cpp src/project/QBTDocumentPackageSupport.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp"
   [keyed_archive]="src/platform/foundation/ZWKeyedUnarchiver.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp"
   [side_files]="src/layerengine/archive/VivuKeyedUnarchiver.cpp src/platform/foundation/ZWPathConfinement.cpp"
   [path_confinement]="src/platform/foundation/ZWPathConfinement.cpp"
@@ -96,12 +100,15 @@ coverage() {
     find "$FUZZ_DIR/corpus/$t" -type f -print0 |
       LLVM_PROFILE_FILE="$profiles/%p.profraw" xargs -0 -n 100 "$COVERAGE_DIR/fuzz/replay_$t" >/dev/null 2>&1 || true
     llvm-profdata$LLVM_SUFFIX merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
-    # shellcheck disable=SC2086
-    llvm-cov$LLVM_SUFFIX report "$COVERAGE_DIR/fuzz/replay_$t" -instr-profile="$profiles/merged.profdata" \
-      ${READER_SOURCES[$t]} | awk -v target="$t" -v sources="${READER_SOURCES[$t]}" \
-      '/^TOTAL/ || (NF > 10 && $1 ~ /\.cpp$/ && n == 0) { lines = $(NF-5); missed = $(NF-4); cover = $(NF-3) }
-       /^TOTAL/ { n = 1 }
-       END { printf "%-18s %8s %8s %7s  %s\n", target, lines, missed, cover, sources }'
+    # The report names files as the compiler was given them (relative to the build folder): the
+    # reader's sources are picked out of it by the end of their names.
+    llvm-cov$LLVM_SUFFIX report "$COVERAGE_DIR/fuzz/replay_$t" -instr-profile="$profiles/merged.profdata" |
+      awk -v target="$t" -v sources="${READER_SOURCES[$t]:-}" \
+      'BEGIN { n = split(sources, wanted, " ") }
+       NF > 10 { for (i = 1; i <= n; ++i) if ($1 == wanted[i] || substr($1, length($1) - length(wanted[i])) == "/" wanted[i]) {
+                   lines += $(NF-5); missed += $(NF-4) } }
+       END { cover = lines > 0 ? sprintf("%.1f%%", 100 * (lines - missed) / lines) : "-"
+             printf "%-18s %8d %8d %7s  %s\n", target, lines, missed, cover, sources }'
   done
 }
 
