@@ -159,8 +159,9 @@ if command -v ffmpeg >/dev/null && [ -d "$FUZZ_DIR/seeds/sound_file" ]; then
 fi
 
 # Fonts and font configurations keep caches that the leak check at exit takes for leaks; leaks are
-# checked after every input instead (where a target has them on).
+# checked after every input instead (where a target has them on), past the font caches (fuzz/lsan.supp).
 export ASAN_OPTIONS="leak_check_at_exit=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$SOURCE/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Targets make and remove files for every input: on a memory file system that is fifty times faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
