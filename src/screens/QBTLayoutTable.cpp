@@ -1,0 +1,166 @@
+#include "QBTLayoutTable.h"
+
+#include "QBTLayoutRule.h"
+#include "QBTScreenGuide.h"
+
+void QBTLayoutTable::clear()
+{
+    m_generation = 0;
+    m_elements.clear();
+    m_records.clear();
+    m_rules.clear();
+    m_overrides.clear();
+    m_slots.clear();
+}
+
+void QBTLayoutTable::build(const QList<QBTClipBaseElementPtr>& ordered, quint64 generation)
+{
+    clear();
+    m_generation = generation;
+    m_elements.reserve(ordered.size());
+    m_records.reserve(size_t(ordered.size()));
+    m_rules.reserve(size_t(ordered.size()) * 3);
+    m_slots.reserve(ordered.size());
+    for (const QBTClipBaseElementPtr& element : ordered) {
+        if (!element)
+            continue;
+        const auto position = qint32(m_elements.size());
+        const auto known = m_slots.constFind(element.get());
+        const qint32 slot = known == m_slots.constEnd() ? position : known.value();
+        if (known == m_slots.constEnd())
+            m_slots.insert(element.get(), slot);
+        m_elements.append(element);
+        append(*element, slot);
+    }
+}
+
+QBTLayoutTable::Element& QBTLayoutTable::append(QBTClipBaseElement& element, qint32 slot)
+{
+    Element record;
+    record.element = &element;
+    record.slot = slot;
+    record.contentSize = element.contentSizeInPoints();
+    record.contributes = element.contributesToLayoutFlow();
+    record.follows = element.followsLayoutFlow();
+    record.centersOnLeftEdge = element.centerContentOnLeftEdge();
+    record.inBox = element.hasLayoutBoxContainerParents();
+    record.sizeOverride = appendOverride(element.contentSizeInPointsOverride());
+    record.contributesOverride = appendOverride(element.contributesToLayoutFlowOverride());
+    record.followsOverride = appendOverride(element.followsLayoutFlowOverride());
+    // The last rule of an edge is the one the element follows.
+    const QBTLayoutRule* chosen[EdgeCount] = {};
+    for (const QBTLayoutRulePtr& rule : element.layoutRules()) {
+        switch (rule->affectedEdge()) {
+        case QBTLayoutEdgeLeft:
+            chosen[Left] = rule.get();
+            break;
+        case QBTLayoutEdgeRight:
+            chosen[Right] = rule.get();
+            break;
+        case QBTLayoutEdgeTop:
+            chosen[Top] = rule.get();
+            break;
+        case QBTLayoutEdgeBottom:
+            chosen[Bottom] = rule.get();
+            break;
+        default:
+            break;
+        }
+    }
+    for (int edge = 0; edge < EdgeCount; ++edge) {
+        if (chosen[edge])
+            record.rules[edge] = appendRule(*chosen[edge]);
+    }
+    m_records.push_back(record);
+    return m_records.back();
+}
+
+qint32 QBTLayoutTable::appendRule(const QBTLayoutRule& rule)
+{
+    Rule record;
+    record.rule = const_cast<QBTLayoutRule*>(&rule);
+    record.constrainer = rule.constrainer();
+    record.constrainingEdge = rule.constrainingEdge();
+    record.points = rule.pointOffsetFromConstrainer();
+    record.screenProportional = rule.screenProportionalOffsetFromConstrainer();
+    record.gridProportional = rule.gridProportionalOffsetFromConstrainer();
+    record.pointsOverride = appendOverride(rule.pointOffsetFromConstrainerOverride());
+    switch (record.constrainer) {
+    case QBTLayoutConstrainerScreen:
+        record.kind = Constrainer::Screen;
+        break;
+    case QBTLayoutConstrainerLayoutFlow:
+        record.kind = Constrainer::Flow;
+        break;
+    default: {
+        const ZWObjectPtr custom = rule.customConstrainer();
+        record.guide = dynamic_cast<const QBTScreenGuide*>(custom.get());
+        record.kind = record.guide ? Constrainer::Guide : custom ? Constrainer::Other : Constrainer::None;
+        break;
+    }
+    }
+    m_rules.push_back(record);
+    return qint32(m_rules.size() - 1);
+}
+
+QBTLayoutTable::OverrideSpan QBTLayoutTable::appendOverride(const QBTScreenFormatPropertyOverridePtr& override)
+{
+    OverrideSpan span;
+    if (!override)
+        return span;
+    span.begin = quint32(m_overrides.size());
+    const ZWIntKeyedMap& entries = override->overridesByScreenFormat();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        OverrideEntry entry;
+        entry.format = it.key();
+        const auto format = static_cast<QBTMobileScreenFormat>(it.key());
+        entry.hasNumber = override->getDouble(&entry.number, format);
+        entry.hasSize = override->getSize(&entry.size, format);
+        m_overrides.push_back(entry);
+    }
+    span.count = quint32(m_overrides.size()) - span.begin;
+    return span;
+}
+
+bool QBTLayoutTable::overriddenNumber(OverrideSpan span, QBTMobileScreenFormat format, double* out) const
+{
+    const auto key = static_cast<qint64>(format);
+    for (quint32 i = span.begin; i < span.begin + span.count; ++i) {
+        const OverrideEntry& entry = m_overrides[i];
+        if (entry.format == key) {
+            if (!entry.hasNumber)
+                return false;
+            *out = entry.number;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QBTLayoutTable::overriddenSize(OverrideSpan span, QBTMobileScreenFormat format, QSizeF* out) const
+{
+    const auto key = static_cast<qint64>(format);
+    for (quint32 i = span.begin; i < span.begin + span.count; ++i) {
+        const OverrideEntry& entry = m_overrides[i];
+        if (entry.format == key) {
+            if (!entry.hasSize)
+                return false;
+            *out = entry.size;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QBTLayoutTable::flag(bool value, OverrideSpan span, QBTMobileScreenFormat format) const
+{
+    double number = 0;
+    return overriddenNumber(span, format, &number) ? number != 0.0 : value;
+}
+
+double QBTLayoutTable::points(const Rule& rule, QBTMobileScreenFormat format) const
+{
+    double points = rule.points;
+    overriddenNumber(rule.pointsOverride, format, &points);
+    return points;
+}

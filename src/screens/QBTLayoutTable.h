@@ -1,0 +1,98 @@
+#pragma once
+
+#include "QBTClipBaseElement.h"
+#include "QBTMobileScreenFormat.h"
+
+#include <QHash>
+#include <QList>
+#include <QSizeF>
+#include <vector>
+
+class QBTLayoutRule;
+class QBTScreenGuide;
+
+// What the layout pass reads of a screen's elements, copied into contiguous records in layout order:
+// each element's designed size, flow flags and centring, the rule it follows for each edge and every
+// per-format entry of the overrides involved. A pass for one format then walks these records and
+// touches an element only to hand it its size and frame; at 10,000 elements the element, rule and
+// override objects no longer stay in the processor's caches, the records do.
+//
+// A table stands for the model as it was when built: it is valid while QBTLayoutInputs::generation()
+// has not moved since (see QBTLayoutInputs.h). The screen builds it on demand and drops it otherwise.
+class QBTLayoutTable {
+public:
+    // The number and the size an override holds for one format, when it holds them.
+    struct OverrideEntry {
+        qint64 format = 0;
+        double number = 0;
+        QSizeF size;
+        bool hasNumber = false;
+        bool hasSize = false;
+    };
+    // The entries of one override in `overrides` (none for no override).
+    struct OverrideSpan {
+        quint32 begin = 0;
+        quint32 count = 0;
+    };
+    enum class Constrainer : quint8 { Screen, Flow, Guide, None, Other };
+    struct Rule {
+        QBTLayoutRule* rule = nullptr;
+        const QBTScreenGuide* guide = nullptr; // the custom constrainer when it is a guide
+        quint64 constrainer = 0;
+        quint64 constrainingEdge = 0;
+        double points = 0;
+        double screenProportional = 0;
+        double gridProportional = 0;
+        OverrideSpan pointsOverride;
+        Constrainer kind = Constrainer::Screen;
+    };
+    enum Edge { Left, Right, Top, Bottom, EdgeCount };
+    struct Element {
+        QBTClipBaseElement* element = nullptr;
+        QSizeF contentSize;
+        qint32 rules[EdgeCount] = {-1, -1, -1, -1}; // index in `rules` of the rule for each edge
+        qint32 slot = 0;                              // first position of the element in the layout order
+        OverrideSpan sizeOverride, contributesOverride, followsOverride;
+        bool contributes = false;
+        bool follows = false;
+        bool centersOnLeftEdge = false;
+        bool inBox = false;
+        // The pass reads the element's designed size from the element: it writes it per format.
+        bool liveSize = false;
+    };
+
+    // Records every element of `ordered` (the layout order; null entries are left out).
+    void build(const QList<QBTClipBaseElementPtr>& ordered, quint64 generation);
+    // Forgets every record.
+    void clear();
+    // Appends the record of `element` with its rules and override entries and answers it.
+    Element& append(QBTClipBaseElement& element, qint32 slot);
+
+    const Rule* rule(const Element& record, Edge edge) const
+    {
+        return record.rules[edge] < 0 ? nullptr : &m_rules[size_t(record.rules[edge])];
+    }
+    // The number or the size an override entry gives `format`, as the override's getters answer.
+    bool overriddenNumber(OverrideSpan span, QBTMobileScreenFormat format, double* out) const;
+    bool overriddenSize(OverrideSpan span, QBTMobileScreenFormat format, QSizeF* out) const;
+    bool flag(bool value, OverrideSpan span, QBTMobileScreenFormat format) const;
+    // The rule's point part in effect for the format.
+    double points(const Rule& rule, QBTMobileScreenFormat format) const;
+
+    quint64 generation() const { return m_generation; }
+    const QList<QBTClipBaseElementPtr>& elements() const { return m_elements; }
+    std::vector<Element>& records() { return m_records; }
+    // The slot of an element in the layout order; -1 for one outside it.
+    qint32 slotOf(const QBTClipBaseElement* element) const { return m_slots.value(element, -1); }
+
+private:
+    OverrideSpan appendOverride(const QBTScreenFormatPropertyOverridePtr& override);
+    qint32 appendRule(const QBTLayoutRule& rule);
+
+    quint64 m_generation = 0;
+    QList<QBTClipBaseElementPtr> m_elements;
+    std::vector<Element> m_records;
+    std::vector<Rule> m_rules;
+    std::vector<OverrideEntry> m_overrides;
+    QHash<const QBTClipBaseElement*, qint32> m_slots;
+};
