@@ -449,6 +449,14 @@ public:
     // The boxes that enclose the element, outermost first (not owned).
     QList<ZWObjectPtr> layoutBoxContainerParents() const;
     bool hasLayoutBoxContainerParents() const { return !m_layoutBoxContainerParents.isEmpty(); }
+    // Asks the processor to fetch what a layout pass reads and writes of the element (its class and
+    // its layout state), for a pass that walks many elements.
+    void prefetchLayoutState() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_needsLayout);
+        __builtin_prefetch(&m_layoutFlowOffset + 1);
+    }
     void setLayoutBoxContainerParents(const QList<ZWObjectPtr>& boxes);
     QPointF layoutFrameOriginWithinContainerParents() const { return m_layoutFrameOriginWithinContainerParents; }
     void setLayoutFrameOriginWithinContainerParents(const QPointF& origin)
@@ -537,11 +545,12 @@ private:
     bool m_shadowFilterEnabled = false;
     bool m_blurFilterEnabled = false;
 
+    // What every layout pass reads and writes, side by side (two cache lines at most).
+    bool m_needsLayout = false;
     QRectF m_layoutFrame;
+    QPointF m_layoutFrameOriginWithinContainerParents;
     QPointF m_layoutFlowOffset;
     QList<std::weak_ptr<ZWObject>> m_layoutBoxContainerParents;
-    QPointF m_layoutFrameOriginWithinContainerParents;
-    bool m_needsLayout = false;
     bool m_needsLayoutResetOnExitFocusEditing = false;
     bool m_hiddenInRenderByContainer = false;
     bool m_isNewlyCreated = false;

@@ -73,7 +73,7 @@ struct LayoutPass {
         case Constrainer::None:
             return 0;
         case Constrainer::Other: {
-            const ZWObjectPtr constrainer = rule.rule->customConstrainer();
+            const ZWObjectPtr constrainer = table->ruleObject(rule)->customConstrainer();
             if (edge == QBTLayoutEdgeTop)
                 ZWLog(QStringLiteral("** %s, clip '%@': edgeT unsupported custom constrainer: %@"),
                       kPerformLayoutMethodName, element.name(), constrainer);
@@ -87,7 +87,7 @@ struct LayoutPass {
         }
         if (rule.guide->isParallelToXAxis() != isEdgeAlongY(edge)) {
             ZWLog(QStringLiteral("** %s, clip '%@': constrainer is screen guide in other direction: %@"),
-                  kPerformLayoutMethodName, element.name(), rule.rule->customConstrainer());
+                  kPerformLayoutMethodName, element.name(), table->ruleObject(rule)->customConstrainer());
             return 0;
         }
         return rule.guide->computedPositionForScreenFormat(format);
@@ -223,7 +223,11 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
     // (one per element identity).
     std::vector<double> reached(records.size(), 0.0);
 
+    // How many elements ahead the pass asks for an element's memory: enough to overlap the waits.
+    constexpr size_t kPrefetchDistance = 8;
     for (size_t index = 0; index < records.size(); ++index) {
+        if (index + kPrefetchDistance < records.size())
+            records[index + kPrefetchDistance].element->prefetchLayoutState();
         QBTLayoutTable::Element* record = &records[index];
         if (QBTLayoutInputs::generation() != table.generation()) {
             fresh.clear();
@@ -234,8 +238,8 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
         double& flow = horizontal ? pass.flowX : pass.flowY;
         reached[size_t(record->slot)] = flow;
 
-        const bool contributes = pass.table->flag(record->contributes, record->contributesOverride, format);
-        const bool follows = pass.table->flag(record->follows, record->followsOverride, format);
+        const bool contributes = pass.table->contributes(*record, format);
+        const bool follows = pass.table->follows(*record, format);
 
         // A box is placed where the flow stood when its first child was placed.
         if (follows) {
@@ -252,15 +256,16 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
         if (follows) {
             const LayoutPass::Rule* leading =
                 pass.table->rule(*record, horizontal ? QBTLayoutTable::Left : QBTLayoutTable::Top);
-            if (!leading || leading->constrainer != QBTLayoutConstrainerLayoutFlow) {
+            if (!leading || leading->kind != LayoutPass::Constrainer::Flow) {
+                const QBTLayoutRule* leadingRule = leading ? pass.table->ruleObject(*leading) : nullptr;
                 const QString message =
                     horizontal ? QStringLiteral("clip '%@' is in layout flow but left has constrainer %ld (%@), will reset (%@)")
                                : QStringLiteral("clip '%@' is in layout flow but top has constrainer %ld (%@), will reset (%@)");
-                ZWLog(message, clip.name(), qint64(leading ? leading->constrainer : 0),
-                      leading ? leading->rule->customConstrainer() : nullptr, clips.at(qsizetype(index)));
-                if (leading) {
+                ZWLog(message, clip.name(), qint64(leadingRule ? leadingRule->constrainer() : 0),
+                      leadingRule ? leadingRule->customConstrainer() : nullptr, clips.at(qsizetype(index)));
+                if (leadingRule) {
                     for (const QBTLayoutRulePtr& rule : clip.layoutRules()) {
-                        if (rule.get() == leading->rule) {
+                        if (rule.get() == leadingRule) {
                             clip.removeLayoutRule(QBTLayoutRulePtr(rule));
                             break;
                         }
@@ -292,7 +297,7 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
             sizeOverridden = sizeOverride && sizeOverride->getSize(&points, format);
         } else {
             points = record->contentSize;
-            sizeOverridden = pass.table->overriddenSize(record->sizeOverride, format, &points);
+            sizeOverridden = pass.table->overriddenContentSize(*record, format, &points);
         }
         if (points.width() == 0 && points.height() == 0)
             points = clip.recalcContentSizeInPointsFromIntrinsicWithMobileScreenFormat(format);
@@ -370,12 +375,12 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
         bool alignY = false;
         double y = 0;
         double base = 0;
-        if (ruleT && (ruleT->constrainer != QBTLayoutConstrainerScreen || ruleT->constrainingEdge == QBTLayoutEdgeTop)) {
+        if (ruleT && (ruleT->kind != LayoutPass::Constrainer::Screen || ruleT->constrainingEdge == QBTLayoutEdgeTop)) {
             if (!pass.positionBase(*ruleT, pass.top, pass.flowY, &base))
                 base = 0;
             y = base + pass.offsetOf(*ruleT);
-            alignY = ruleT->constrainer == QBTLayoutConstrainerScreen ||
-                     (ruleT->constrainer == QBTLayoutConstrainerLayoutFlow && !horizontal && record->inBox &&
+            alignY = ruleT->kind == LayoutPass::Constrainer::Screen ||
+                     (ruleT->kind == LayoutPass::Constrainer::Flow && !horizontal && record->inBox &&
                       isFirstChildOfInnermostBox(clip));
         } else if (ruleB) {
             y = pass.positionBase(*ruleB, pass.bottom, pass.flowY, &base) ? base - h + pass.offsetOf(*ruleB)
@@ -387,7 +392,7 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
             double maxDim = 0;
             if (!pass.positionBase(*ruleL, pass.left, pass.flowX, &base, &maxDim))
                 base = 0;
-            alignX = ruleL->constrainer == QBTLayoutConstrainerScreen;
+            alignX = ruleL->kind == LayoutPass::Constrainer::Screen;
             x = base + pass.offsetOf(*ruleL);
             if (record->centersOnLeftEdge)
                 x -= std::round(0.5 * w);

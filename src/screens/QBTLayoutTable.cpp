@@ -9,6 +9,8 @@ void QBTLayoutTable::clear()
     m_elements.clear();
     m_records.clear();
     m_rules.clear();
+    m_ruleObjects.clear();
+    m_elementOverrides.clear();
     m_overrides.clear();
     m_slots.clear();
 }
@@ -20,6 +22,7 @@ void QBTLayoutTable::build(const QList<QBTClipBaseElementPtr>& ordered, quint64 
     m_elements.reserve(ordered.size());
     m_records.reserve(size_t(ordered.size()));
     m_rules.reserve(size_t(ordered.size()) * 3);
+    m_ruleObjects.reserve(size_t(ordered.size()) * 3);
     m_slots.reserve(ordered.size());
     for (const QBTClipBaseElementPtr& element : ordered) {
         if (!element)
@@ -44,9 +47,13 @@ QBTLayoutTable::Element& QBTLayoutTable::append(QBTClipBaseElement& element, qin
     record.follows = element.followsLayoutFlow();
     record.centersOnLeftEdge = element.centerContentOnLeftEdge();
     record.inBox = element.hasLayoutBoxContainerParents();
-    record.sizeOverride = appendOverride(element.contentSizeInPointsOverride());
-    record.contributesOverride = appendOverride(element.contributesToLayoutFlowOverride());
-    record.followsOverride = appendOverride(element.followsLayoutFlowOverride());
+    const QBTScreenFormatPropertyOverridePtr& size = element.contentSizeInPointsOverride();
+    const QBTScreenFormatPropertyOverridePtr& contributes = element.contributesToLayoutFlowOverride();
+    const QBTScreenFormatPropertyOverridePtr& follows = element.followsLayoutFlowOverride();
+    if (size || contributes || follows) {
+        record.overrides = qint32(m_elementOverrides.size());
+        m_elementOverrides.push_back({appendOverride(size), appendOverride(contributes), appendOverride(follows)});
+    }
     // The last rule of an edge is the one the element follows.
     const QBTLayoutRule* chosen[EdgeCount] = {};
     for (const QBTLayoutRulePtr& rule : element.layoutRules()) {
@@ -78,14 +85,16 @@ QBTLayoutTable::Element& QBTLayoutTable::append(QBTClipBaseElement& element, qin
 qint32 QBTLayoutTable::appendRule(const QBTLayoutRule& rule)
 {
     Rule record;
-    record.rule = const_cast<QBTLayoutRule*>(&rule);
-    record.constrainer = rule.constrainer();
-    record.constrainingEdge = rule.constrainingEdge();
     record.points = rule.pointOffsetFromConstrainer();
     record.screenProportional = rule.screenProportionalOffsetFromConstrainer();
     record.gridProportional = rule.gridProportionalOffsetFromConstrainer();
-    record.pointsOverride = appendOverride(rule.pointOffsetFromConstrainerOverride());
-    switch (record.constrainer) {
+    const OverrideSpan span = appendOverride(rule.pointOffsetFromConstrainerOverride());
+    record.pointsOverrideBegin = span.begin;
+    record.pointsOverrideCount = span.count;
+    // Only whether the constraining edge is the top or the bottom matters to the pass.
+    const quint64 edge = rule.constrainingEdge();
+    record.constrainingEdge = quint8(edge == QBTLayoutEdgeTop || edge == QBTLayoutEdgeBottom ? edge : QBTLayoutEdgeNone);
+    switch (rule.constrainer()) {
     case QBTLayoutConstrainerScreen:
         record.kind = Constrainer::Screen;
         break;
@@ -100,6 +109,7 @@ qint32 QBTLayoutTable::appendRule(const QBTLayoutRule& rule)
     }
     }
     m_rules.push_back(record);
+    m_ruleObjects.push_back(const_cast<QBTLayoutRule*>(&rule));
     return qint32(m_rules.size() - 1);
 }
 
@@ -158,9 +168,29 @@ bool QBTLayoutTable::flag(bool value, OverrideSpan span, QBTMobileScreenFormat f
     return overriddenNumber(span, format, &number) ? number != 0.0 : value;
 }
 
+bool QBTLayoutTable::contributes(const Element& record, QBTMobileScreenFormat format) const
+{
+    if (record.overrides < 0)
+        return record.contributes;
+    return flag(record.contributes, m_elementOverrides[size_t(record.overrides)].contributes, format);
+}
+
+bool QBTLayoutTable::follows(const Element& record, QBTMobileScreenFormat format) const
+{
+    if (record.overrides < 0)
+        return record.follows;
+    return flag(record.follows, m_elementOverrides[size_t(record.overrides)].follows, format);
+}
+
+bool QBTLayoutTable::overriddenContentSize(const Element& record, QBTMobileScreenFormat format, QSizeF* size) const
+{
+    return record.overrides >= 0 && overriddenSize(m_elementOverrides[size_t(record.overrides)].size, format, size);
+}
+
 double QBTLayoutTable::points(const Rule& rule, QBTMobileScreenFormat format) const
 {
     double points = rule.points;
-    overriddenNumber(rule.pointsOverride, format, &points);
+    if (rule.pointsOverrideCount > 0)
+        overriddenNumber(rule.pointsOverride(), format, &points);
     return points;
 }

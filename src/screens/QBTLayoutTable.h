@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTClipBaseElement.h"
+#include "QBTLayoutRule.h"
 #include "QBTMobileScreenFormat.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QSizeF>
 #include <vector>
 
-class QBTLayoutRule;
 class QBTScreenGuide;
 
 // What the layout pass reads of a screen's elements, copied into contiguous records in layout order:
@@ -35,24 +35,31 @@ public:
         quint32 count = 0;
     };
     enum class Constrainer : quint8 { Screen, Flow, Guide, None, Other };
+    // What the pass reads of a rule, kept small: the records of a screen of 10,000 elements should stay
+    // in the processor's caches from one format's pass to the next.
     struct Rule {
-        QBTLayoutRule* rule = nullptr;
-        const QBTScreenGuide* guide = nullptr; // the custom constrainer when it is a guide
-        quint64 constrainer = 0;
-        quint64 constrainingEdge = 0;
         double points = 0;
         double screenProportional = 0;
         double gridProportional = 0;
-        OverrideSpan pointsOverride;
+        const QBTScreenGuide* guide = nullptr; // the custom constrainer when it is a guide
+        quint32 pointsOverrideBegin = 0;
+        quint32 pointsOverrideCount = 0;
         Constrainer kind = Constrainer::Screen;
+        quint8 constrainingEdge = QBTLayoutEdgeNone; // top, bottom or none (for any other edge)
+
+        OverrideSpan pointsOverride() const { return {pointsOverrideBegin, pointsOverrideCount}; }
     };
     enum Edge { Left, Right, Top, Bottom, EdgeCount };
+    // The overrides of an element's size and flow flags.
+    struct ElementOverrides {
+        OverrideSpan size, contributes, follows;
+    };
     struct Element {
         QBTClipBaseElement* element = nullptr;
         QSizeF contentSize;
         qint32 rules[EdgeCount] = {-1, -1, -1, -1}; // index in `rules` of the rule for each edge
         qint32 slot = 0;                              // first position of the element in the layout order
-        OverrideSpan sizeOverride, contributesOverride, followsOverride;
+        qint32 overrides = -1;                        // index in `elementOverrides`; -1 for none
         bool contributes = false;
         bool follows = false;
         bool centersOnLeftEdge = false;
@@ -72,6 +79,13 @@ public:
     {
         return record.rules[edge] < 0 ? nullptr : &m_rules[size_t(record.rules[edge])];
     }
+    // The rule object a record stands for.
+    QBTLayoutRule* ruleObject(const Rule& rule) const { return m_ruleObjects[size_t(&rule - m_rules.data())]; }
+    // The element's flow flags and designed size for the format, overrides applied.
+    bool contributes(const Element& record, QBTMobileScreenFormat format) const;
+    bool follows(const Element& record, QBTMobileScreenFormat format) const;
+    // Answers whether an override gave the size.
+    bool overriddenContentSize(const Element& record, QBTMobileScreenFormat format, QSizeF* size) const;
     // The number or the size an override entry gives `format`, as the override's getters answer.
     bool overriddenNumber(OverrideSpan span, QBTMobileScreenFormat format, double* out) const;
     bool overriddenSize(OverrideSpan span, QBTMobileScreenFormat format, QSizeF* out) const;
@@ -93,6 +107,8 @@ private:
     QList<QBTClipBaseElementPtr> m_elements;
     std::vector<Element> m_records;
     std::vector<Rule> m_rules;
+    std::vector<QBTLayoutRule*> m_ruleObjects; // beside m_rules, index for index
+    std::vector<ElementOverrides> m_elementOverrides;
     std::vector<OverrideEntry> m_overrides;
     QHash<const QBTClipBaseElement*, qint32> m_slots;
 };
