@@ -42,8 +42,7 @@ struct LayoutPass {
     // As QBTLayoutRule::pixelOffsetForScreenFormat with the content rectangle's W x H.
     double offsetOf(const Rule& rule) const
     {
-        return QBTLayoutRule::pixelOffsetOfParts(table->points(rule, format), rule.screenProportional,
-                                                 rule.gridProportional, rule.constrainingEdge, area, ppp, gridUnits);
+        return table->pixelOffset(rule, format, area, ppp, gridUnits);
     }
 
     // The base of an edge for the width and height (the screen's edge, the flow or a guide).
@@ -85,12 +84,13 @@ struct LayoutPass {
         case Constrainer::Guide:
             break;
         }
-        if (rule.guide->isParallelToXAxis() != isEdgeAlongY(edge)) {
+        const QBTScreenGuide* guide = table->guide(rule);
+        if (guide->isParallelToXAxis() != isEdgeAlongY(edge)) {
             ZWLog(QStringLiteral("** %s, clip '%@': constrainer is screen guide in other direction: %@"),
                   kPerformLayoutMethodName, element.name(), table->ruleObject(rule)->customConstrainer());
             return 0;
         }
-        return rule.guide->computedPositionForScreenFormat(format);
+        return guide->computedPositionForScreenFormat(format);
     }
 
     // The base of a positioning edge: the screen's `screenBase`, the flow position, or a guide's
@@ -106,7 +106,7 @@ struct LayoutPass {
             *base = flowBase;
             return true;
         case Constrainer::Guide:
-            *base = rule.guide->computedPositionForScreenFormat(format, maxDim);
+            *base = table->guide(rule)->computedPositionForScreenFormat(format, maxDim);
             return true;
         default:
             return false;

@@ -10,6 +10,7 @@ void QBTLayoutTable::clear()
     m_records.clear();
     m_rules.clear();
     m_ruleObjects.clear();
+    m_ruleExtras.clear();
     m_elementOverrides.clear();
     m_overrides.clear();
     m_slots.clear();
@@ -85,12 +86,11 @@ QBTLayoutTable::Element& QBTLayoutTable::append(QBTClipBaseElement& element, qin
 qint32 QBTLayoutTable::appendRule(const QBTLayoutRule& rule)
 {
     Rule record;
+    RuleExtras extras;
     record.points = rule.pointOffsetFromConstrainer();
-    record.screenProportional = rule.screenProportionalOffsetFromConstrainer();
-    record.gridProportional = rule.gridProportionalOffsetFromConstrainer();
-    const OverrideSpan span = appendOverride(rule.pointOffsetFromConstrainerOverride());
-    record.pointsOverrideBegin = span.begin;
-    record.pointsOverrideCount = span.count;
+    extras.screenProportional = rule.screenProportionalOffsetFromConstrainer();
+    extras.gridProportional = rule.gridProportionalOffsetFromConstrainer();
+    extras.pointsOverride = appendOverride(rule.pointOffsetFromConstrainerOverride());
     // Only whether the constraining edge is the top or the bottom matters to the pass.
     const quint64 edge = rule.constrainingEdge();
     record.constrainingEdge = quint8(edge == QBTLayoutEdgeTop || edge == QBTLayoutEdgeBottom ? edge : QBTLayoutEdgeNone);
@@ -103,10 +103,15 @@ qint32 QBTLayoutTable::appendRule(const QBTLayoutRule& rule)
         break;
     default: {
         const ZWObjectPtr custom = rule.customConstrainer();
-        record.guide = dynamic_cast<const QBTScreenGuide*>(custom.get());
-        record.kind = record.guide ? Constrainer::Guide : custom ? Constrainer::Other : Constrainer::None;
+        extras.guide = dynamic_cast<const QBTScreenGuide*>(custom.get());
+        record.kind = extras.guide ? Constrainer::Guide : custom ? Constrainer::Other : Constrainer::None;
         break;
     }
+    }
+    if (extras.screenProportional != 0 || extras.gridProportional != 0 || extras.guide ||
+        extras.pointsOverride.count > 0) {
+        record.extras = quint32(m_ruleExtras.size());
+        m_ruleExtras.push_back(extras);
     }
     m_rules.push_back(record);
     m_ruleObjects.push_back(const_cast<QBTLayoutRule*>(&rule));
@@ -187,10 +192,14 @@ bool QBTLayoutTable::overriddenContentSize(const Element& record, QBTMobileScree
     return record.overrides >= 0 && overriddenSize(m_elementOverrides[size_t(record.overrides)].size, format, size);
 }
 
-double QBTLayoutTable::points(const Rule& rule, QBTMobileScreenFormat format) const
+double QBTLayoutTable::pixelOffset(const Rule& rule, QBTMobileScreenFormat format, const QSizeF& area,
+                                   double pixelsPerPoint, qint64 gridUnits) const
 {
     double points = rule.points;
-    if (rule.pointsOverrideCount > 0)
-        overriddenNumber(rule.pointsOverride(), format, &points);
-    return points;
+    if (rule.extras == kNoExtras)
+        return QBTLayoutRule::pixelOffsetOfParts(points, 0, 0, rule.constrainingEdge, area, pixelsPerPoint, gridUnits);
+    const RuleExtras& extras = m_ruleExtras[rule.extras];
+    overriddenNumber(extras.pointsOverride, format, &points);
+    return QBTLayoutRule::pixelOffsetOfParts(points, extras.screenProportional, extras.gridProportional,
+                                             rule.constrainingEdge, area, pixelsPerPoint, gridUnits);
 }

@@ -36,18 +36,20 @@ public:
     };
     enum class Constrainer : quint8 { Screen, Flow, Guide, None, Other };
     // What the pass reads of a rule, kept small: the records of a screen of 10,000 elements should stay
-    // in the processor's caches from one format's pass to the next.
-    struct Rule {
-        double points = 0;
+    // in the processor's caches from one format's pass to the next. The parts most rules leave out (a
+    // fraction of the screen, grid units, a guide, per-format point offsets) stand in `ruleExtras`.
+    struct RuleExtras {
         double screenProportional = 0;
         double gridProportional = 0;
         const QBTScreenGuide* guide = nullptr; // the custom constrainer when it is a guide
-        quint32 pointsOverrideBegin = 0;
-        quint32 pointsOverrideCount = 0;
+        OverrideSpan pointsOverride;
+    };
+    static constexpr quint32 kNoExtras = 0xFFFFFFFF;
+    struct Rule {
+        double points = 0;
+        quint32 extras = kNoExtras; // index in `ruleExtras`
         Constrainer kind = Constrainer::Screen;
         quint8 constrainingEdge = QBTLayoutEdgeNone; // top, bottom or none (for any other edge)
-
-        OverrideSpan pointsOverride() const { return {pointsOverrideBegin, pointsOverrideCount}; }
     };
     enum Edge { Left, Right, Top, Bottom, EdgeCount };
     // The overrides of an element's size and flow flags.
@@ -90,8 +92,14 @@ public:
     bool overriddenNumber(OverrideSpan span, QBTMobileScreenFormat format, double* out) const;
     bool overriddenSize(OverrideSpan span, QBTMobileScreenFormat format, QSizeF* out) const;
     bool flag(bool value, OverrideSpan span, QBTMobileScreenFormat format) const;
-    // The rule's point part in effect for the format.
-    double points(const Rule& rule, QBTMobileScreenFormat format) const;
+    // The rule's offset in pixels for the format, as QBTLayoutRule::pixelOffset gives it.
+    double pixelOffset(const Rule& rule, QBTMobileScreenFormat format, const QSizeF& area, double pixelsPerPoint,
+                       qint64 gridUnits) const;
+    // The guide a rule is measured from (for a rule of kind Guide).
+    const QBTScreenGuide* guide(const Rule& rule) const
+    {
+        return rule.extras == kNoExtras ? nullptr : m_ruleExtras[rule.extras].guide;
+    }
 
     quint64 generation() const { return m_generation; }
     const QList<QBTClipBaseElementPtr>& elements() const { return m_elements; }
@@ -108,6 +116,7 @@ private:
     std::vector<Element> m_records;
     std::vector<Rule> m_rules;
     std::vector<QBTLayoutRule*> m_ruleObjects; // beside m_rules, index for index
+    std::vector<RuleExtras> m_ruleExtras;
     std::vector<ElementOverrides> m_elementOverrides;
     std::vector<OverrideEntry> m_overrides;
     QHash<const QBTClipBaseElement*, qint32> m_slots;
