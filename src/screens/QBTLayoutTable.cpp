@@ -56,24 +56,13 @@ QBTLayoutTable::Element& QBTLayoutTable::append(QBTClipBaseElement& element, qin
         m_elementOverrides.push_back({appendOverride(size), appendOverride(contributes), appendOverride(follows)});
     }
     // The last rule of an edge is the one the element follows.
+    static_assert(QBTLayoutEdgeLeft - 1 == Left && QBTLayoutEdgeRight - 1 == Right && QBTLayoutEdgeTop - 1 == Top &&
+                  QBTLayoutEdgeBottom - 1 == Bottom);
     const QBTLayoutRule* chosen[EdgeCount] = {};
     for (const QBTLayoutRulePtr& rule : element.layoutRules()) {
-        switch (rule->affectedEdge()) {
-        case QBTLayoutEdgeLeft:
-            chosen[Left] = rule.get();
-            break;
-        case QBTLayoutEdgeRight:
-            chosen[Right] = rule.get();
-            break;
-        case QBTLayoutEdgeTop:
-            chosen[Top] = rule.get();
-            break;
-        case QBTLayoutEdgeBottom:
-            chosen[Bottom] = rule.get();
-            break;
-        default:
-            break;
-        }
+        const quint64 edge = rule->affectedEdge();
+        if (edge >= QBTLayoutEdgeLeft && edge <= QBTLayoutEdgeBottom)
+            chosen[edge - 1] = rule.get();
     }
     for (int edge = 0; edge < EdgeCount; ++edge) {
         if (chosen[edge])
@@ -137,34 +126,32 @@ QBTLayoutTable::OverrideSpan QBTLayoutTable::appendOverride(const QBTScreenForma
     return span;
 }
 
-bool QBTLayoutTable::overriddenNumber(OverrideSpan span, QBTMobileScreenFormat format, double* out) const
+const QBTLayoutTable::OverrideEntry* QBTLayoutTable::entryFor(OverrideSpan span, QBTMobileScreenFormat format) const
 {
     const auto key = static_cast<qint64>(format);
     for (quint32 i = span.begin; i < span.begin + span.count; ++i) {
-        const OverrideEntry& entry = m_overrides[i];
-        if (entry.format == key) {
-            if (!entry.hasNumber)
-                return false;
-            *out = entry.number;
-            return true;
-        }
+        if (m_overrides[i].format == key)
+            return &m_overrides[i];
     }
-    return false;
+    return nullptr;
+}
+
+bool QBTLayoutTable::overriddenNumber(OverrideSpan span, QBTMobileScreenFormat format, double* out) const
+{
+    const OverrideEntry* entry = entryFor(span, format);
+    if (!entry || !entry->hasNumber)
+        return false;
+    *out = entry->number;
+    return true;
 }
 
 bool QBTLayoutTable::overriddenSize(OverrideSpan span, QBTMobileScreenFormat format, QSizeF* out) const
 {
-    const auto key = static_cast<qint64>(format);
-    for (quint32 i = span.begin; i < span.begin + span.count; ++i) {
-        const OverrideEntry& entry = m_overrides[i];
-        if (entry.format == key) {
-            if (!entry.hasSize)
-                return false;
-            *out = entry.size;
-            return true;
-        }
-    }
-    return false;
+    const OverrideEntry* entry = entryFor(span, format);
+    if (!entry || !entry->hasSize)
+        return false;
+    *out = entry->size;
+    return true;
 }
 
 bool QBTLayoutTable::flag(bool value, OverrideSpan span, QBTMobileScreenFormat format) const

@@ -109,6 +109,8 @@ public:
 
 private:
     OverrideSpan appendOverride(const QBTScreenFormatPropertyOverridePtr& override);
+    // The entry of the format among an override's entries; none when it has none.
+    const OverrideEntry* entryFor(OverrideSpan span, QBTMobileScreenFormat format) const;
     qint32 appendRule(const QBTLayoutRule& rule);
 
     quint64 m_generation = 0;
