@@ -1,5 +1,7 @@
 #include "QBTShadowFilterNode.h"
 
+#include "GlyvexImage.h"
+#include "GlyvexPixelKernels.h"
 #include "KMSurface.h"
 #include "ZWXRenderContext.h"
 #include "ZWXSurfacePool.h"
@@ -13,6 +15,31 @@ ZW_DEFINE_CLASS(QBTShadowFilterNode, QBTTreeFilterNode)
 namespace {
 // Colours this transparent cast no shadow worth a render.
 constexpr double kInvisibleAlpha = 0.001;
+
+bool wholePixels(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// The input drawn over the shadow into the output in one pass, when everything lies on whole pixels:
+// the output is the tile, the shadow covers it from `shadowOrigin` (output coordinates) and the input
+// holds the whole tile. False when the pixels do not line up that way (the caller then draws).
+bool composeInputOverShadow(KMSurfaceRef output, KMTextureRef input, KMSurfaceRef blurred, const QSizeF& tile,
+                            const QPointF& shadowOrigin)
+{
+    const int width = int(tile.width()), height = int(tile.height());
+    if (width != tile.width() || height != tile.height() || int(KMSurfaceGetWidth(output)) != width ||
+        int(KMSurfaceGetHeight(output)) != height || !wholePixels(shadowOrigin.x()) || !wholePixels(shadowOrigin.y()))
+        return false;
+    const int x = -int(std::round(shadowOrigin.x())), y = -int(std::round(shadowOrigin.y()));
+    const auto foreground = GlyvexImage::textureView(input, 0, 0, width, height);
+    const auto background = GlyvexImage::textureView(KMSurfaceGetTexture(blurred), x, y, width, height);
+    const auto out = GlyvexImage::surfaceRegion(output, 0, 0, width, height);
+    if (!foreground || !background || !out)
+        return false;
+    GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, foreground.get(), background.get(), nullptr, *out);
+    return true;
+}
 } // namespace
 
 QBTShadowFilterNode::QBTShadowFilterNode(const QString& name) : QBTTreeFilterNode(name) {}
@@ -133,6 +160,8 @@ QVariant QBTShadowFilterNode::renderTileRegion(const QRectF& region, const QList
             // else the output is cleared and the shadow drawn over it.
             const bool coversOutput = shadowRect.contains(
                 QRectF(0, 0, KMSurfaceGetWidth(output), KMSurfaceGetHeight(output)));
+            if (coversOutput && composeInputOverShadow(output, input, blurred, tile, shadowRect.topLeft()))
+                return tileObjectForSurface(output);
             if (coversOutput)
                 cleared = true;
             else
