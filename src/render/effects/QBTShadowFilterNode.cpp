@@ -40,6 +40,33 @@ bool composeInputOverShadow(KMSurfaceRef output, KMTextureRef input, KMSurfaceRe
     GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, foreground.get(), background.get(), nullptr, *out);
     return true;
 }
+// The input framed by `blur` clear pixels on every side, written row by row in one pass, when the tile
+// lies on whole pixels inside the input. False otherwise (the caller then clears and draws).
+bool frameInput(KMSurfaceRef framed, KMTextureRef input, const QSizeF& tile, double blur, const QSizeF& padded)
+{
+    const int width = int(tile.width()), height = int(tile.height()), b = int(blur);
+    const int paddedWidth = int(padded.width()), paddedHeight = int(padded.height());
+    if (width != tile.width() || height != tile.height() || b != blur || paddedWidth != width + 2 * b ||
+        paddedHeight != height + 2 * b)
+        return false;
+    const auto from = GlyvexImage::textureView(input, 0, 0, width, height);
+    const auto to = GlyvexImage::surfaceRegion(framed, 0, 0, paddedWidth, paddedHeight);
+    if (!from || !to)
+        return false;
+    GlyvexParallelRows(paddedHeight, paddedWidth, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = to->mutableRow(y);
+            if (y < b || y >= b + height) {
+                std::memset(row, 0, size_t(paddedWidth) * 4);
+                continue;
+            }
+            std::memset(row, 0, size_t(b) * 4);
+            std::memcpy(row + b, from->row(y - b), size_t(width) * 4);
+            std::memset(row + b + width, 0, size_t(b) * 4);
+        }
+    });
+    return true;
+}
 } // namespace
 
 QBTShadowFilterNode::QBTShadowFilterNode(const QString& name) : QBTTreeFilterNode(name) {}
@@ -100,15 +127,18 @@ KMSurfaceRef QBTShadowFilterNode::blurredShadow(KMTextureRef input, const QSizeF
         pool->returnSurfaceToPool(shape);
         return nullptr;
     }
-    // The input replaces the middle; only the margin around it is cleared.
-    const double w = padded.width(), h = padded.height();
-    for (const KMRect& margin : {KMRectMake(0, 0, w, blur), KMRectMake(0, blur + tile.height(), w, h - blur - tile.height()),
-                                 KMRectMake(0, blur, blur, tile.height()),
-                                 KMRectMake(blur + tile.width(), blur, w - blur - tile.width(), tile.height())}) {
-        if (margin.w > 0 && margin.h > 0)
-            KMSurfaceClearRegionWithRGBA(shape, margin, KMZeroRGBA);
+    if (!frameInput(shape, input, tile, blur, padded)) {
+        // The input replaces the middle; only the margin around it is cleared.
+        const double w = padded.width(), h = padded.height();
+        for (const KMRect& margin :
+             {KMRectMake(0, 0, w, blur), KMRectMake(0, blur + tile.height(), w, h - blur - tile.height()),
+              KMRectMake(0, blur, blur, tile.height()),
+              KMRectMake(blur + tile.width(), blur, w - blur - tile.width(), tile.height())}) {
+            if (margin.w > 0 && margin.h > 0)
+                KMSurfaceClearRegionWithRGBA(shape, margin, KMZeroRGBA);
+        }
+        drawTexture(shape, input, QRectF(QPointF(blur, blur), tile), textureRectForSize(input, tile), 0);
     }
-    drawTexture(shape, input, QRectF(QPointF(blur, blur), tile), textureRectForSize(input, tile), 0);
     ZWXRenderContext renderContext;
     renderContext.setKMTexture(KMSurfaceGetTexture(shape), 0);
     renderContext.setDoubleValue(blur, ZWXStandardParamName(kZWXStandardParamKind_Slider, 0));
