@@ -752,16 +752,19 @@ void QBTClipBaseElement::setDurationInClipPoints(qint64 duration)
 void QBTClipBaseElement::setContentSizeInPointsOverride(const QBTScreenFormatPropertyOverridePtr& value)
 {
     m_contentSizeInPointsOverride = value;
+    QBTLayoutInputs::didChange();
 }
 
 void QBTClipBaseElement::setContributesToLayoutFlowOverride(const QBTScreenFormatPropertyOverridePtr& value)
 {
     m_contributesToLayoutFlowOverride = value;
+    QBTLayoutInputs::didChange();
 }
 
 void QBTClipBaseElement::setFollowsLayoutFlowOverride(const QBTScreenFormatPropertyOverridePtr& value)
 {
     m_followsLayoutFlowOverride = value;
+    QBTLayoutInputs::didChange();
 }
 
 void QBTClipBaseElement::setClipContainer(const ZWObjectPtr& container)
@@ -786,6 +789,7 @@ void QBTClipBaseElement::setLayoutBoxContainerParents(const QList<ZWObjectPtr>& 
     m_layoutBoxContainerParents.clear();
     for (const ZWObjectPtr& box : boxes)
         m_layoutBoxContainerParents.append(box);
+    QBTLayoutInputs::didChange();
 }
 
 // --- layout rules
@@ -795,18 +799,21 @@ void QBTClipBaseElement::setLayoutRules(const QList<QBTLayoutRulePtr>& rules)
     m_layoutRules.clear();
     for (const QBTLayoutRulePtr& rule : rules)
         addLayoutRule(rule);
+    QBTLayoutInputs::didChange();
 }
 
 void QBTClipBaseElement::addLayoutRule(const QBTLayoutRulePtr& rule)
 {
-    if (rule && !m_layoutRules.contains(rule))
+    if (rule && !m_layoutRules.contains(rule)) {
         m_layoutRules.append(rule);
+        QBTLayoutInputs::didChange();
+    }
 }
 
 void QBTClipBaseElement::removeLayoutRule(const QBTLayoutRulePtr& rule)
 {
-    if (rule)
-        m_layoutRules.removeAll(rule);
+    if (rule && m_layoutRules.removeAll(rule) > 0)
+        QBTLayoutInputs::didChange();
 }
 
 QBTLayoutRulePtr QBTClipBaseElement::priorityRuleForEdge(quint64 edge) const

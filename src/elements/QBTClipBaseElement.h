@@ -3,6 +3,7 @@
 #include "KMTypes.h"
 #include "QBTIOSInteractionCodeWriting.h"
 #include "QBTInteractEventSequence.h"
+#include "QBTLayoutInputs.h"
 #include "QBTLayoutRule.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTScreenFormatPropertyOverride.h"
@@ -312,7 +313,7 @@ public:
 
     // --- size, layout flag and editing controller
     QSizeF contentSizeInPoints() const { return m_contentSizeInPoints; }
-    virtual void setContentSizeInPoints(const QSizeF& size) { m_contentSizeInPoints = size; }
+    virtual void setContentSizeInPoints(const QSizeF& size) { changeLayoutInput(m_contentSizeInPoints, size); }
     bool needsLayout() const { return m_needsLayout; }
     virtual void setNeedsLayout(bool needsLayout) { m_needsLayout = needsLayout; }
     QString layerUIControllerClassName() const override { return QStringLiteral("QBTLayerUIController_Clip"); }
@@ -349,9 +350,9 @@ public:
     quint64 enabledInteractions() const { return m_enabledInteractions; }
     void setEnabledInteractions(quint64 interactions) { m_enabledInteractions = interactions; }
     bool contributesToLayoutFlow() const { return m_contributesToLayoutFlow; }
-    void setContributesToLayoutFlow(bool value) { m_contributesToLayoutFlow = value; }
+    void setContributesToLayoutFlow(bool value) { changeLayoutInput(m_contributesToLayoutFlow, value); }
     bool followsLayoutFlow() const { return m_followsLayoutFlow; }
-    void setFollowsLayoutFlow(bool value) { m_followsLayoutFlow = value; }
+    void setFollowsLayoutFlow(bool value) { changeLayoutInput(m_followsLayoutFlow, value); }
     QBTScreenFormatPropertyOverridePtr contentSizeInPointsOverride() const { return m_contentSizeInPointsOverride; }
     void setContentSizeInPointsOverride(const QBTScreenFormatPropertyOverridePtr& value);
     QBTScreenFormatPropertyOverridePtr contributesToLayoutFlowOverride() const
@@ -366,7 +367,7 @@ public:
     // Clearing it also drops the element's render caches.
     void setClipContainer(const ZWObjectPtr& container);
     bool centerContentOnLeftEdge() const { return m_centerContentOnLeftEdge; }
-    void setCenterContentOnLeftEdge(bool value) { m_centerContentOnLeftEdge = value; }
+    void setCenterContentOnLeftEdge(bool value) { changeLayoutInput(m_centerContentOnLeftEdge, value); }
     QVariantList webDataLinkDescriptors() const { return m_webDataLinkDescriptors; }
     // The element itself is left out (logged).
     void setWebDataLinkDescriptors(const QVariantList& descriptors);
@@ -447,6 +448,15 @@ public:
     void setLayoutFlowOffset(const QPointF& offset) { m_layoutFlowOffset = offset; }
     // The boxes that enclose the element, outermost first (not owned).
     QList<ZWObjectPtr> layoutBoxContainerParents() const;
+    bool hasLayoutBoxContainerParents() const { return !m_layoutBoxContainerParents.isEmpty(); }
+    // Asks the processor to fetch what a layout pass reads and writes of the element (its class and
+    // its layout state), for a pass that walks many elements.
+    void prefetchLayoutState() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_needsLayout);
+        __builtin_prefetch(&m_layoutFlowOffset + 1);
+    }
     void setLayoutBoxContainerParents(const QList<ZWObjectPtr>& boxes);
     QPointF layoutFrameOriginWithinContainerParents() const { return m_layoutFrameOriginWithinContainerParents; }
     void setLayoutFrameOriginWithinContainerParents(const QPointF& origin)
@@ -489,6 +499,14 @@ protected:
     VivuTiledPatch* tiledSubpatch() const;
 
 private:
+    // Stores a changed value the layout pass reads and tells the layout that its inputs changed.
+    template <typename T> static void changeLayoutInput(T& member, const T& value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        QBTLayoutInputs::didChange();
+    }
     // Unarchive steps that read older forms or depend on other keys, in their order.
     void decodeLegacyValues(ZWCoder& coder);
     void encodeLinkageSavesFlag(ZWCoder& coder, const QString& key) const;
@@ -527,11 +545,12 @@ private:
     bool m_shadowFilterEnabled = false;
     bool m_blurFilterEnabled = false;
 
+    // What every layout pass reads and writes, side by side (two cache lines at most).
+    bool m_needsLayout = false;
     QRectF m_layoutFrame;
+    QPointF m_layoutFrameOriginWithinContainerParents;
     QPointF m_layoutFlowOffset;
     QList<std::weak_ptr<ZWObject>> m_layoutBoxContainerParents;
-    QPointF m_layoutFrameOriginWithinContainerParents;
-    bool m_needsLayout = false;
     bool m_needsLayoutResetOnExitFocusEditing = false;
     bool m_hiddenInRenderByContainer = false;
     bool m_isNewlyCreated = false;

@@ -1,6 +1,7 @@
 #include "QBTClipContainer.h"
 
 #include "QBTAppPatchTraits.h"
+#include "QBTLayoutInputs.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTFragmentTraits.h"
 #include "QBTInteractEventDescriptor.h"
@@ -231,6 +232,7 @@ void QBTClipContainer::setName(const QString& name)
 void QBTClipContainer::setHiddenByUser(bool value)
 {
     m_hiddenByUser = value;
+    QBTLayoutInputs::didChange();
     applyHiddenStateToClips();
 }
 

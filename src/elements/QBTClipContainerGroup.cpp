@@ -42,6 +42,7 @@ void QBTClipContainerGroup::insertClipContainer(const QBTClipContainerPtr& conta
         contents.reserve(20);
     contents.insert(index, container);
     m_contents = contents;
+    QBTLayoutInputs::didChange();
 }
 
 void QBTClipContainerGroup::removeClipContainer(const QBTClipContainerPtr& container)
@@ -51,6 +52,7 @@ void QBTClipContainerGroup::removeClipContainer(const QBTClipContainerPtr& conta
     QList<QBTClipContainerPtr> contents = m_contents;
     contents.removeAll(container);
     m_contents = contents;
+    QBTLayoutInputs::didChange();
 }
 
 void QBTClipContainerGroup::encodeWithCoder(ZWCoder& coder) const
@@ -74,5 +76,6 @@ bool QBTClipContainerGroup::initWithCoder(ZWCoder& coder)
         unique.append(container);
     }
     m_contents = unique;
+    QBTLayoutInputs::didChange();
     return true;
 }

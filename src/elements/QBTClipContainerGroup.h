@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTClipContainer.h"
+#include "QBTLayoutInputs.h"
 #include "ZWObject.h"
 
 #include <QList>
@@ -20,9 +21,17 @@ public:
     void setName(const QString& name) { m_name = name; }
     // Empty when the group was never given any (and then not archived).
     const QList<QBTClipContainerPtr>& contents() const { return m_contents; }
-    void setContents(const QList<QBTClipContainerPtr>& contents) { m_contents = contents; }
+    void setContents(const QList<QBTClipContainerPtr>& contents)
+    {
+        m_contents = contents;
+        QBTLayoutInputs::didChange();
+    }
     bool placesClipsInLayoutFlow() const { return m_placesClipsInLayoutFlow; }
-    void setPlacesClipsInLayoutFlow(bool value) { m_placesClipsInLayoutFlow = value; }
+    void setPlacesClipsInLayoutFlow(bool value)
+    {
+        m_placesClipsInLayoutFlow = value;
+        QBTLayoutInputs::didChange();
+    }
 
     // The containers whose hiddenFromUIEditing is not set, in order.
     QList<QBTClipContainerPtr> contentsExcludingHiddenFromUIEditing() const;

@@ -108,17 +108,24 @@ double QBTLayoutRule::pixelOffsetForScreenFormat(QBTMobileScreenFormat format, c
 double QBTLayoutRule::pixelOffset(QBTMobileScreenFormat format, const QSizeF& area, double pixelsPerPoint,
                                   qint64 gridUnits) const
 {
+    return pixelOffsetOfParts(pointOffsetForScreenFormat(format), m_screenProportionalOffset, m_gridProportionalOffset,
+                              m_constrainingEdge, area, pixelsPerPoint, gridUnits);
+}
+
+double QBTLayoutRule::pixelOffsetOfParts(double points, double screenProportional, double gridProportional,
+                                         quint64 constrainingEdge, const QSizeF& area, double pixelsPerPoint,
+                                         qint64 gridUnits)
+{
     double offset = 0;
-    const double points = pointOffsetForScreenFormat(format);
     if (points != 0)
         offset += std::round(points * pixelsPerPoint);
-    if (m_screenProportionalOffset != 0) {
-        const bool vertical = m_constrainingEdge == QBTLayoutEdgeTop || m_constrainingEdge == QBTLayoutEdgeBottom;
-        offset += std::round(m_screenProportionalOffset * (vertical ? area.height() : area.width()));
+    if (screenProportional != 0) {
+        const bool vertical = constrainingEdge == QBTLayoutEdgeTop || constrainingEdge == QBTLayoutEdgeBottom;
+        offset += std::round(screenProportional * (vertical ? area.height() : area.width()));
     }
     // a format always has grid units; the test only keeps a bad count from dividing by zero
-    if (m_gridProportionalOffset != 0 && gridUnits > 0)
-        offset += std::round(m_gridProportionalOffset * area.width() / static_cast<double>(gridUnits));
+    if (gridProportional != 0 && gridUnits > 0)
+        offset += std::round(gridProportional * area.width() / static_cast<double>(gridUnits));
     return offset;
 }
 
@@ -162,6 +169,7 @@ void QBTLayoutRule::decodeCustomConstrainer(ZWCoder& coder, const QString& key)
 {
     m_customConstrainer =
         m_constrainer == QBTLayoutConstrainerCustom ? coder.decodeObjectOfClass<QBTScreenGuide>(key) : nullptr;
+    QBTLayoutInputs::didChange();
 }
 
 // A rule read without an override (none stored, or one of another kind) gets a new one, as a new rule has.
@@ -170,4 +178,5 @@ void QBTLayoutRule::decodePointOffsetOverride(ZWCoder& coder, const QString& key
     m_pointOffsetOverride = coder.decodeObjectOfClass<QBTScreenFormatPropertyOverride>(key);
     if (!m_pointOffsetOverride)
         m_pointOffsetOverride = QBTScreenFormatPropertyOverride::overrideWithPropertyName(kPointOffsetPropertyName);
+    QBTLayoutInputs::didChange();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTMobileScreenFormat.h"
+#include "QBTLayoutInputs.h"
 #include "QBTScreenFormatPropertyOverride.h"
 #include "ZWObject.h"
 
@@ -38,23 +39,23 @@ public:
     static QString stringForConstrainer(quint64 constrainer, const ZWObjectPtr& customConstrainer);
 
     quint64 affectedEdge() const { return m_affectedEdge; }
-    void setAffectedEdge(quint64 edge) { m_affectedEdge = edge; }
+    void setAffectedEdge(quint64 edge) { change(m_affectedEdge, edge); }
     quint64 constrainingEdge() const { return m_constrainingEdge; }
-    void setConstrainingEdge(quint64 edge) { m_constrainingEdge = edge; }
+    void setConstrainingEdge(quint64 edge) { change(m_constrainingEdge, edge); }
     quint64 constrainer() const { return m_constrainer; }
-    void setConstrainer(quint64 constrainer) { m_constrainer = constrainer; }
+    void setConstrainer(quint64 constrainer) { change(m_constrainer, constrainer); }
     ZWObjectPtr customConstrainer() const { return m_customConstrainer; }
-    void setCustomConstrainer(const ZWObjectPtr& object) { m_customConstrainer = object; }
+    void setCustomConstrainer(const ZWObjectPtr& object) { change(m_customConstrainer, object); }
     double pointOffsetFromConstrainer() const { return m_pointOffset; }
-    void setPointOffsetFromConstrainer(double points) { m_pointOffset = points; }
+    void setPointOffsetFromConstrainer(double points) { change(m_pointOffset, points); }
     double screenProportionalOffsetFromConstrainer() const { return m_screenProportionalOffset; }
-    void setScreenProportionalOffsetFromConstrainer(double fraction) { m_screenProportionalOffset = fraction; }
+    void setScreenProportionalOffsetFromConstrainer(double fraction) { change(m_screenProportionalOffset, fraction); }
     double gridProportionalOffsetFromConstrainer() const { return m_gridProportionalOffset; }
-    void setGridProportionalOffsetFromConstrainer(double units) { m_gridProportionalOffset = units; }
+    void setGridProportionalOffsetFromConstrainer(double units) { change(m_gridProportionalOffset, units); }
     QBTScreenFormatPropertyOverridePtr pointOffsetFromConstrainerOverride() const { return m_pointOffsetOverride; }
     void setPointOffsetFromConstrainerOverride(const QBTScreenFormatPropertyOverridePtr& value)
     {
-        m_pointOffsetOverride = value;
+        change(m_pointOffsetOverride, value);
     }
 
     // The point part in effect for the format: the override's value when it holds one.
@@ -76,7 +77,21 @@ public:
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
+    // The pixel offset of the three parts, as pixelOffset gives it for a rule holding them (`points`
+    // being the point part in effect for the format).
+    static double pixelOffsetOfParts(double points, double screenProportional, double gridProportional,
+                                     quint64 constrainingEdge, const QSizeF& area, double pixelsPerPoint,
+                                     qint64 gridUnits);
+
 private:
+    // Stores a changed value and tells the layout that its inputs changed.
+    template <typename T> static void change(T& member, const T& value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        QBTLayoutInputs::didChange();
+    }
     void encodeCustomConstrainer(ZWCoder& coder, const QString& key) const;
     void decodeCustomConstrainer(ZWCoder& coder, const QString& key);
     void decodePointOffsetOverride(ZWCoder& coder, const QString& key);

@@ -1,5 +1,6 @@
 #include "QBTScreenFormatPropertyOverride.h"
 
+#include "QBTLayoutInputs.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 #include "ZWVariantKinds.h"
@@ -53,22 +54,31 @@ QList<QBTMobileScreenFormat> QBTScreenFormatPropertyOverride::overriddenScreenFo
 
 void QBTScreenFormatPropertyOverride::setDouble(double value, QBTMobileScreenFormat format)
 {
-    m_overrides.insert(keyOf(format), value);
+    store(format, QVariant(value));
 }
 
 void QBTScreenFormatPropertyOverride::setInteger(qint64 value, QBTMobileScreenFormat format)
 {
-    m_overrides.insert(keyOf(format), value);
+    store(format, QVariant(value));
 }
 
 void QBTScreenFormatPropertyOverride::setBool(bool value, QBTMobileScreenFormat format)
 {
-    m_overrides.insert(keyOf(format), value);
+    store(format, QVariant(value));
 }
 
 void QBTScreenFormatPropertyOverride::setSize(const QSizeF& value, QBTMobileScreenFormat format)
 {
+    store(format, QVariant(value));
+}
+
+void QBTScreenFormatPropertyOverride::store(QBTMobileScreenFormat format, const QVariant& value)
+{
+    auto it = m_overrides.find(keyOf(format));
+    if (it != m_overrides.end() && ZWVariantKind(it.value()) == ZWVariantKind(value) && it.value() == value)
+        return;
     m_overrides.insert(keyOf(format), value);
+    QBTLayoutInputs::didChange();
 }
 
 const QVariant* QBTScreenFormatPropertyOverride::numberEntry(QBTMobileScreenFormat format) const
@@ -119,9 +129,16 @@ bool QBTScreenFormatPropertyOverride::getSize(QSizeF* out, QBTMobileScreenFormat
     return true;
 }
 
+void QBTScreenFormatPropertyOverride::setOverridesByScreenFormat(const ZWIntKeyedMap& overrides)
+{
+    m_overrides = overrides;
+    QBTLayoutInputs::didChange();
+}
+
 void QBTScreenFormatPropertyOverride::clearOverrideForScreenFormat(QBTMobileScreenFormat format)
 {
-    m_overrides.remove(keyOf(format));
+    if (m_overrides.remove(keyOf(format)) > 0)
+        QBTLayoutInputs::didChange();
 }
 
 ZWObjectPtr QBTScreenFormatPropertyOverride::copyObject() const
@@ -152,6 +169,7 @@ void QBTScreenFormatPropertyOverride::decodeOverrides(ZWCoder& coder, const QStr
             ZWCoderLogWrongKind(ZWFormat(QStringLiteral("%@[%ld]"), key, it.key()), QStringLiteral("number or size"),
                                 it.value());
     }
+    QBTLayoutInputs::didChange();
 }
 
 QString QBTScreenFormatPropertyOverride::description() const

@@ -51,7 +51,9 @@ public:
     QString description() const override;
 
 private:
-    void setOverridesByScreenFormat(const ZWIntKeyedMap& overrides) { m_overrides = overrides; }
+    void setOverridesByScreenFormat(const ZWIntKeyedMap& overrides);
+    // Stores the entry of a format (telling the layout when it changed).
+    void store(QBTMobileScreenFormat format, const QVariant& value);
     void decodeOverrides(ZWCoder& coder, const QString& key);
     static qint64 keyOf(QBTMobileScreenFormat format) { return static_cast<qint64>(format); }
     const QVariant* numberEntry(QBTMobileScreenFormat format) const;

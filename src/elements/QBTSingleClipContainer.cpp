@@ -1,4 +1,5 @@
 #include "QBTSingleClipContainer.h"
+#include "QBTLayoutInputs.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTSingleClipContainer, QBTClipContainer)
 
@@ -41,6 +42,7 @@ void QBTSingleClipContainer::setClip(const QBTClipBaseElementPtr& element)
     if (m_clip && m_clip != element)
         willDeleteClip(m_clip);
     m_clip = element;
+    QBTLayoutInputs::didChange();
     if (m_clip)
         adoptClip(m_clip, tags);
 }

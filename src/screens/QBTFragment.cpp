@@ -8,6 +8,7 @@
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
+#include "QBTLayoutTable.h"
 #include "QBTProjectNotifications.h"
 #include "QBTScrollTriggerGuide.h"
 #include "QBTSwitchNode.h"
@@ -352,6 +353,7 @@ void QBTFragment::_placeClipContainersIntoDefaultGroups()
 
 void QBTFragment::clipContainersDidChange()
 {
+    QBTLayoutInputs::didChange();
     m_heldClips.clear();
     for (const QBTClipContainerPtr& container : clipContainers()) {
         for (const QBTClipBaseElementPtr& element : container->clipsAndGaps()) {
@@ -1277,6 +1279,7 @@ bool QBTFragment::initWithCoder(ZWCoder& coder)
     m_baseGrid.reset();
     m_gridDescsByScreenFormat.clear();
     m_clipContainerGroups.clear();
+    QBTLayoutInputs::didChange();
     if (!SuperClass::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
         return false;
     if (!m_patch) {

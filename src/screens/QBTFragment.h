@@ -27,6 +27,8 @@
 class QBTAppPatch;
 class QBTSheetRow;
 class QBTCustomInteractEventAction;
+class QBTLayoutTable;
+
 class QBTFragment;
 class ZWNotification;
 class ZWTagProviding;
@@ -94,6 +96,8 @@ public:
     // layoutOrderedClips from its rules, the guides, the per-format overrides and the layout flow, and
     // hands the reached extent and the flow direction to the patch.
     virtual void performClipLayoutForFormat(QBTMobileScreenFormat format);
+    // Forgets the layout table (see QBTLayoutTable); the next pass reads every element afresh.
+    void dropLayoutTable();
     // The element class of the kind's containers; none (logged) in the base.
     virtual const ZWClassInfo* clipContainerClass() const;
 
@@ -273,6 +277,9 @@ public:
     QBTClipContainerGroupPtr groupForClipContainer(const QBTClipContainerPtr& container) const;
     virtual QList<QBTClipContainerPtr> displayOrderedClipContainers() const;
     virtual QList<QBTClipBaseElementPtr> layoutOrderedClips() const;
+    // Whether the layout table outlives a pass: a kind whose layout order follows more than its
+    // containers, groups and elements (a page position, say) reads it afresh for every pass.
+    virtual bool keepsLayoutTable() const { return true; }
     QString validateClipContainerName(const QString& name) const;
     QList<QBTClipContainerPtr> findChildrenOfBoxContainer(const QBTClipContainerPtr& box) const;
     void _toggleLayoutFlowTo(bool on, QBTClipBaseElement& element) const;
@@ -359,6 +366,8 @@ protected:
                                                              QHash<const QBTClipContainer*, QBTClipContainerPtr>& mapping);
 
 private:
+    // The table of the current layout inputs, built when there is none or it is out of date.
+    QBTLayoutTable& layoutTable();
     void createDefaultPatch();
     QBTFragmentPtr sharedFragment() const;
     QList<QBTClipContainerPtr> groupContainersBackToFront() const;
@@ -403,6 +412,7 @@ private:
     QStringList m_pendingExportWarnings;
 
     std::unique_ptr<QBTPatchRenderLock> m_renderLock;
+    std::unique_ptr<QBTLayoutTable> m_layoutTable;
     QSet<const QBTClipBaseElement*> m_heldClips;
     ZWNotificationToken m_ownerObservation;
     ZWNotificationToken m_containersObservation;

@@ -7,12 +7,13 @@
 #include "QBTExpandingBoxClip.h"
 #include "QBTFragment.h"
 #include "QBTLayoutNeighbours.h"
+#include "QBTLayoutInputs.h"
 #include "QBTLayoutRule.h"
+#include "QBTLayoutTable.h"
 #include "QBTScreenElements.h"
 #include "QBTScreenGuide.h"
 #include "ZWLog.h"
 
-#include <QHash>
 #include <cmath>
 
 namespace {
@@ -26,29 +27,38 @@ bool isEdgeAlongY(quint64 edge)
 
 // The working state of one pass for one format.
 struct LayoutPass {
+    using Rule = QBTLayoutTable::Rule;
+    using Constrainer = QBTLayoutTable::Constrainer;
+
+    const QBTLayoutTable* table = nullptr;
     QBTMobileScreenFormat format = 0;
     double top = 0, bottom = 0, left = 0, right = 0;
     QSizeF area;
     double ppp = 1;
+    qint64 gridUnits = 0;
     bool horizontal = false;
     double flowX = 0, flowY = 0;
 
-    double offsetOf(const QBTLayoutRule& rule) const { return rule.pixelOffsetForScreenFormat(format, area); }
+    // As QBTLayoutRule::pixelOffsetForScreenFormat with the content rectangle's W x H.
+    double offsetOf(const Rule& rule) const
+    {
+        return table->pixelOffset(rule, format, area, ppp, gridUnits);
+    }
 
     // The base of an edge for the width and height (the screen's edge, the flow or a guide).
-    double sizingBase(const QBTLayoutRule& rule, quint64 edge, const QBTClipBaseElement& element) const
+    double sizingBase(const Rule& rule, quint64 edge, const QBTClipBaseElement& element) const
     {
-        switch (rule.constrainer()) {
-        case QBTLayoutConstrainerScreen:
+        switch (rule.kind) {
+        case Constrainer::Screen:
             switch (edge) {
             case QBTLayoutEdgeLeft:
                 return left;
             case QBTLayoutEdgeRight:
                 return right - 1;
             default:
-                return rule.constrainingEdge() == QBTLayoutEdgeTop ? top : bottom - 1;
+                return rule.constrainingEdge == QBTLayoutEdgeTop ? top : bottom - 1;
             }
-        case QBTLayoutConstrainerLayoutFlow:
+        case Constrainer::Flow:
             switch (edge) {
             case QBTLayoutEdgeLeft:
                 return flowX;
@@ -59,14 +69,10 @@ struct LayoutPass {
             default:
                 return flowY - 1;
             }
-        default:
-            break;
-        }
-        const ZWObjectPtr constrainer = rule.customConstrainer();
-        if (!constrainer)
+        case Constrainer::None:
             return 0;
-        const auto* guide = dynamic_cast<const QBTScreenGuide*>(constrainer.get());
-        if (!guide) {
+        case Constrainer::Other: {
+            const ZWObjectPtr constrainer = table->ruleObject(rule)->customConstrainer();
             if (edge == QBTLayoutEdgeTop)
                 ZWLog(QStringLiteral("** %s, clip '%@': edgeT unsupported custom constrainer: %@"),
                       kPerformLayoutMethodName, element.name(), constrainer);
@@ -75,9 +81,13 @@ struct LayoutPass {
                       element.name(), constrainer);
             return 0;
         }
+        case Constrainer::Guide:
+            break;
+        }
+        const QBTScreenGuide* guide = table->guide(rule);
         if (guide->isParallelToXAxis() != isEdgeAlongY(edge)) {
             ZWLog(QStringLiteral("** %s, clip '%@': constrainer is screen guide in other direction: %@"),
-                  kPerformLayoutMethodName, element.name(), constrainer);
+                  kPerformLayoutMethodName, element.name(), table->ruleObject(rule)->customConstrainer());
             return 0;
         }
         return guide->computedPositionForScreenFormat(format);
@@ -85,35 +95,24 @@ struct LayoutPass {
 
     // The base of a positioning edge: the screen's `screenBase`, the flow position, or a guide's
     // position. Answers false for a custom constrainer that is not a guide.
-    bool positionBase(const QBTLayoutRule& rule, double screenBase, double flowBase, double* base,
+    bool positionBase(const Rule& rule, double screenBase, double flowBase, double* base,
                       double* maxDim = nullptr) const
     {
-        switch (rule.constrainer()) {
-        case QBTLayoutConstrainerScreen:
+        switch (rule.kind) {
+        case Constrainer::Screen:
             *base = screenBase;
             return true;
-        case QBTLayoutConstrainerLayoutFlow:
+        case Constrainer::Flow:
             *base = flowBase;
             return true;
+        case Constrainer::Guide:
+            *base = table->guide(rule)->computedPositionForScreenFormat(format, maxDim);
+            return true;
         default:
-            break;
-        }
-        const ZWObjectPtr constrainer = rule.customConstrainer();
-        const auto* guide = dynamic_cast<const QBTScreenGuide*>(constrainer.get());
-        if (!guide)
             return false;
-        *base = guide->computedPositionForScreenFormat(format, maxDim);
-        return true;
+        }
     }
 };
-
-// The flag's value for the format: the override's when it holds one.
-bool effectiveFlag(bool value, const QBTScreenFormatPropertyOverridePtr& override, QBTMobileScreenFormat format)
-{
-    if (override)
-        override->getBool(&value, format);
-    return value;
-}
 
 bool isFirstChildOfInnermostBox(const QBTClipBaseElement& element)
 {
@@ -183,86 +182,123 @@ double QBTFragment::_offsetLayoutFlowStartY(double y, QBTMobileScreenFormat form
     return y;
 }
 
+QBTLayoutTable& QBTFragment::layoutTable()
+{
+    const quint64 generation = QBTLayoutInputs::generation();
+    if (!m_layoutTable)
+        m_layoutTable = std::make_unique<QBTLayoutTable>();
+    if (!keepsLayoutTable() || m_layoutTable->generation() != generation || m_layoutTable->elements().isEmpty())
+        m_layoutTable->build(layoutOrderedClips(), generation);
+    return *m_layoutTable;
+}
+
+void QBTFragment::dropLayoutTable()
+{
+    m_layoutTable.reset();
+}
+
 void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
 {
+    QBTLayoutTable& table = layoutTable();
+    // An edit made during the pass (a repaired flow rule, a size an element sets for itself) leaves the
+    // table behind: the elements after it are read afresh, each into `fresh`.
+    QBTLayoutTable fresh;
+
     LayoutPass pass;
+    pass.table = &table;
     pass.format = format;
     getLayoutTop(&pass.top, &pass.bottom, &pass.left, &pass.right, format);
     pass.area = QSizeF(pass.right - pass.left, pass.bottom - pass.top);
     pass.ppp = QBTMobileScreenFormatPixelsPerPoint(format);
+    pass.gridUnits = QBTMobileScreenFormatHorizontalGridUnits(format);
     pass.horizontal = m_layoutIsHorizontal;
     pass.flowY = _offsetLayoutFlowStartY(0, format);
     pass.flowX = 0;
     const bool horizontal = pass.horizontal;
     const double ppp = pass.ppp;
 
-    const QList<QBTClipBaseElementPtr> clips = layoutOrderedClips();
-    // The flow position at which the pass reached each element, by identity.
-    QHash<const QBTClipBaseElement*, double> reached;
-    reached.reserve(clips.size());
+    const QList<QBTClipBaseElementPtr>& clips = table.elements();
+    std::vector<QBTLayoutTable::Element>& records = table.records();
+    // The flow position at which the pass reached each element, by the element's slot in the table
+    // (one per element identity).
+    std::vector<double> reached(records.size(), 0.0);
 
-    for (const QBTClipBaseElementPtr& clipPtr : clips) {
-        if (!clipPtr)
-            continue;
-        QBTClipBaseElement& clip = *clipPtr;
+    // How many elements ahead the pass asks for an element's memory: enough to overlap the waits.
+    constexpr size_t kPrefetchDistance = 8;
+    for (size_t index = 0; index < records.size(); ++index) {
+        if (index + kPrefetchDistance < records.size())
+            records[index + kPrefetchDistance].element->prefetchLayoutState();
+        QBTLayoutTable::Element* record = &records[index];
+        if (QBTLayoutInputs::generation() != table.generation()) {
+            fresh.clear();
+            record = &fresh.append(*record->element, record->slot);
+            pass.table = &fresh;
+        }
+        QBTClipBaseElement& clip = *record->element;
         double& flow = horizontal ? pass.flowX : pass.flowY;
-        reached.insert(&clip, flow);
+        reached[size_t(record->slot)] = flow;
 
-        const bool contributes = effectiveFlag(clip.contributesToLayoutFlow(), clip.contributesToLayoutFlowOverride(), format);
-        const bool follows = effectiveFlag(clip.followsLayoutFlow(), clip.followsLayoutFlowOverride(), format);
+        const bool contributes = pass.table->contributes(*record, format);
+        const bool follows = pass.table->follows(*record, format);
 
         // A box is placed where the flow stood when its first child was placed.
         if (follows) {
-            const auto* container = dynamic_cast<const QBTClipContainer*>(clip.clipContainer().get());
-            const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(&clip);
-            if (container && container->isBoxContainer() && box && !box->subclips().isEmpty())
-                flow = reached.value(box->subclips().first().get(), 0.0);
-        }
-
-        QBTLayoutRulePtr ruleL, ruleR, ruleT, ruleB;
-        for (const QBTLayoutRulePtr& rule : clip.layoutRules()) {
-            switch (rule->affectedEdge()) {
-            case QBTLayoutEdgeLeft:
-                ruleL = rule;
-                break;
-            case QBTLayoutEdgeRight:
-                ruleR = rule;
-                break;
-            case QBTLayoutEdgeTop:
-                ruleT = rule;
-                break;
-            case QBTLayoutEdgeBottom:
-                ruleB = rule;
-                break;
-            default:
-                break;
+            if (const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(&clip)) {
+                const auto* container = dynamic_cast<const QBTClipContainer*>(clip.clipContainer().get());
+                if (container && container->isBoxContainer() && !box->subclips().isEmpty()) {
+                    const qint32 slot = table.slotOf(box->subclips().first().get());
+                    flow = slot < 0 ? 0.0 : reached[size_t(slot)];
+                }
             }
         }
 
         // An element in the flow must lead with a flow-constrained rule; any other is replaced for good.
         if (follows) {
-            QBTLayoutRulePtr& leading = horizontal ? ruleL : ruleT;
-            if (!leading || leading->constrainer() != QBTLayoutConstrainerLayoutFlow) {
+            const LayoutPass::Rule* leading =
+                pass.table->rule(*record, horizontal ? QBTLayoutTable::Left : QBTLayoutTable::Top);
+            if (!leading || leading->kind != LayoutPass::Constrainer::Flow) {
+                const QBTLayoutRule* leadingRule = leading ? pass.table->ruleObject(*leading) : nullptr;
                 const QString message =
                     horizontal ? QStringLiteral("clip '%@' is in layout flow but left has constrainer %ld (%@), will reset (%@)")
                                : QStringLiteral("clip '%@' is in layout flow but top has constrainer %ld (%@), will reset (%@)");
-                ZWLog(message, clip.name(), qint64(leading ? leading->constrainer() : 0),
-                      leading ? leading->customConstrainer() : nullptr, clipPtr);
-                if (leading)
-                    clip.removeLayoutRule(leading);
-                leading = QBTLayoutRule::layoutRuleForEdge(horizontal ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop);
-                leading->setConstrainer(QBTLayoutConstrainerLayoutFlow);
-                clip.addLayoutRule(leading);
+                ZWLog(message, clip.name(), qint64(leadingRule ? leadingRule->constrainer() : 0),
+                      leadingRule ? leadingRule->customConstrainer() : nullptr, clips.at(qsizetype(index)));
+                if (leadingRule) {
+                    for (const QBTLayoutRulePtr& rule : clip.layoutRules()) {
+                        if (rule.get() == leadingRule) {
+                            clip.removeLayoutRule(QBTLayoutRulePtr(rule));
+                            break;
+                        }
+                    }
+                }
+                const QBTLayoutRulePtr repaired =
+                    QBTLayoutRule::layoutRuleForEdge(horizontal ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop);
+                repaired->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+                clip.addLayoutRule(repaired);
+                fresh.clear();
+                record = &fresh.append(clip, record->slot);
+                pass.table = &fresh;
             }
         }
 
-        if (ruleL && clip.centerContentOnLeftEdge())
-            ruleR.reset();
+        const LayoutPass::Rule* ruleL = pass.table->rule(*record, QBTLayoutTable::Left);
+        const LayoutPass::Rule* ruleR = pass.table->rule(*record, QBTLayoutTable::Right);
+        const LayoutPass::Rule* ruleT = pass.table->rule(*record, QBTLayoutTable::Top);
+        const LayoutPass::Rule* ruleB = pass.table->rule(*record, QBTLayoutTable::Bottom);
+        if (ruleL && record->centersOnLeftEdge)
+            ruleR = nullptr;
 
         // The designed size in points.
-        QSizeF points = clip.contentSizeInPoints();
-        const QBTScreenFormatPropertyOverridePtr sizeOverride = clip.contentSizeInPointsOverride();
-        const bool sizeOverridden = sizeOverride && sizeOverride->getSize(&points, format);
+        QSizeF points;
+        bool sizeOverridden = false;
+        if (record->liveSize) {
+            points = clip.contentSizeInPoints();
+            const QBTScreenFormatPropertyOverridePtr sizeOverride = clip.contentSizeInPointsOverride();
+            sizeOverridden = sizeOverride && sizeOverride->getSize(&points, format);
+        } else {
+            points = record->contentSize;
+            sizeOverridden = pass.table->overriddenContentSize(*record, format, &points);
+        }
         if (points.width() == 0 && points.height() == 0)
             points = clip.recalcContentSizeInPointsFromIntrinsicWithMobileScreenFormat(format);
 
@@ -282,10 +318,13 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
                         height = (pass.area.height() - pass.offsetOf(*ruleT) + pass.offsetOf(*ruleB)) / ppp;
                     points.setWidth(height * aspect);
                 }
+                // The element's size now changes with the format: later passes read it from the element.
+                const QBTLayoutInputs::QuietScope quiet;
                 if (sizeOverridden)
-                    sizeOverride->setSize(points, format);
+                    clip.contentSizeInPointsOverride()->setSize(points, format);
                 else
                     clip.setContentSizeInPoints(points);
+                record->liveSize = true;
             }
         }
 
@@ -318,26 +357,30 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
 
         // The default format keeps the designed size in step with sizes that the rules decide.
         if (format == m_defaultScreenFormat) {
-            const QSizeF stored = clip.contentSizeInPoints();
+            const QSizeF stored = record->liveSize ? clip.contentSizeInPoints() : record->contentSize;
             QSizeF updated = stored;
             if (ruleL && ruleR)
                 updated.setWidth(w / ppp);
             if (ruleT && ruleB)
                 updated.setHeight(h / ppp);
-            if (std::abs(updated.width() - stored.width()) > 0.01 || std::abs(updated.height() - stored.height()) > 0.01)
+            if (std::abs(updated.width() - stored.width()) > 0.01 || std::abs(updated.height() - stored.height()) > 0.01) {
+                // Kept in step in the record as well.
+                const QBTLayoutInputs::QuietScope quiet;
                 clip.setContentSizeInPoints(updated);
+                record->contentSize = clip.contentSizeInPoints();
+            }
         }
 
         bool alignX = false;
         bool alignY = false;
         double y = 0;
         double base = 0;
-        if (ruleT && (ruleT->constrainer() != QBTLayoutConstrainerScreen || ruleT->constrainingEdge() == QBTLayoutEdgeTop)) {
+        if (ruleT && (ruleT->kind != LayoutPass::Constrainer::Screen || ruleT->constrainingEdge == QBTLayoutEdgeTop)) {
             if (!pass.positionBase(*ruleT, pass.top, pass.flowY, &base))
                 base = 0;
             y = base + pass.offsetOf(*ruleT);
-            alignY = ruleT->constrainer() == QBTLayoutConstrainerScreen ||
-                     (ruleT->constrainer() == QBTLayoutConstrainerLayoutFlow && !horizontal &&
+            alignY = ruleT->kind == LayoutPass::Constrainer::Screen ||
+                     (ruleT->kind == LayoutPass::Constrainer::Flow && !horizontal && record->inBox &&
                       isFirstChildOfInnermostBox(clip));
         } else if (ruleB) {
             y = pass.positionBase(*ruleB, pass.bottom, pass.flowY, &base) ? base - h + pass.offsetOf(*ruleB)
@@ -349,9 +392,9 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
             double maxDim = 0;
             if (!pass.positionBase(*ruleL, pass.left, pass.flowX, &base, &maxDim))
                 base = 0;
-            alignX = ruleL->constrainer() == QBTLayoutConstrainerScreen;
+            alignX = ruleL->kind == LayoutPass::Constrainer::Screen;
             x = base + pass.offsetOf(*ruleL);
-            if (clip.centerContentOnLeftEdge())
+            if (record->centersOnLeftEdge)
                 x -= std::round(0.5 * w);
         } else if (ruleR) {
             x = pass.positionBase(*ruleR, pass.right, pass.flowX, &base) ? base - w + pass.offsetOf(*ruleR)
@@ -360,7 +403,7 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
 
         clip.setLayoutFrameOriginWithinContainerParents(QPointF(x, y));
 
-        if (alignX || alignY) {
+        if ((alignX || alignY) && record->inBox) {
             QPointF sum;
             for (const ZWObjectPtr& parent : clip.layoutBoxContainerParents()) {
                 if (const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(parent.get()))
@@ -386,6 +429,7 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
             else
                 pass.flowY = y + h;
         }
+        pass.table = &table;
     }
 
     bool changed = false;

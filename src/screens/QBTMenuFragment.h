@@ -152,7 +152,11 @@ public:
 
 protected:
     // Replaces the list as it stands (no copies, owners or groups changed).
-    void setClipContainersFromArchive(const QList<QBTClipContainerPtr>& containers) { m_clipContainers = containers; }
+    void setClipContainersFromArchive(const QList<QBTClipContainerPtr>& containers)
+    {
+        m_clipContainers = containers;
+        QBTLayoutInputs::didChange();
+    }
 
 private:
     // Writes the button's icon (when it has one) into the run's temporary folder and registers it as the

@@ -155,6 +155,7 @@ public:
     void applyCurrentSequencePositionToSublayers(qint64 position);
     void applyClipsToPatch() override { applyCurrentSequencePositionToSublayers(m_lastPos); }
     QList<QBTClipContainerPtr> displayOrderedClipContainers() const override;
+    bool keepsLayoutTable() const override { return false; }
     QList<QBTClipBaseElementPtr> layoutOrderedClips() const override
     {
         return layoutOrderedClipsForAllTracksAtPosition(m_lastPos);

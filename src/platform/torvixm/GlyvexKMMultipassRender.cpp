@@ -10,17 +10,38 @@
 #include "ZWXSurfacePool.h"
 
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cmath>
 
 ZW_DEFINE_CLASS(GlyvexKMMultipassRender, ZWObject)
 
+namespace {
+// Scratch memory of renderers that are gone, for the next ones: a renderer made for one render (an
+// element filter's first) then blurs in memory already allocated and touched.
+constexpr size_t kSpareScratchCount = 4;
+QMutex s_spareScratchMutex;
+std::vector<std::vector<uint16_t>> s_spareScratch;
+} // namespace
+
 GlyvexKMMultipassRender::GlyvexKMMultipassRender(std::shared_ptr<ZWXSurfacePool> pool)
     : m_pool(pool ? std::move(pool) : std::make_shared<ZWXSurfacePool>())
 {
+    const QMutexLocker lock(&s_spareScratchMutex);
+    if (!s_spareScratch.empty()) {
+        m_scratch = std::move(s_spareScratch.back());
+        s_spareScratch.pop_back();
+    }
 }
 
-GlyvexKMMultipassRender::~GlyvexKMMultipassRender() = default;
+GlyvexKMMultipassRender::~GlyvexKMMultipassRender()
+{
+    if (m_scratch.empty())
+        return;
+    const QMutexLocker lock(&s_spareScratchMutex);
+    if (s_spareScratch.size() < kSpareScratchCount)
+        s_spareScratch.push_back(std::move(m_scratch));
+}
 
 bool GlyvexKMMultipassRender::kmRenderTree(const GlyvexTree* tree, KMSurfaceRef surface, const KMRect& outputRect,
                                            const ZWXRenderContext* context, ZWObject* sideBusDelegate)

@@ -186,11 +186,74 @@ template <GlyvexBlendMode Mode> GLYVEX_INLINE Lanes blend(Lanes s, Lanes d)
     }
 }
 
+#if GLYVEX_SIMD_AVX2 || defined(__SSE2__)
+// "Over" at full opacity, the commonest blend (every picture drawn on a canvas), kStepPixels pixels
+// at a time with the channels kept as bytes where they can be: o = s + d × (255 − alpha of s) / 255,
+// the product rounded as mul255 rounds it and the sum saturated, as the general path gives it. A run
+// of clear pixels leaves the background as it is (and is not written when the blend is in place).
+GLYVEX_INLINE void overStep(const uint32_t* f, const uint32_t* b, uint32_t* o)
+{
+#if GLYVEX_SIMD_AVX2
+    typedef __m256i Bytes;
+    const Bytes s = _mm256_loadu_si256(reinterpret_cast<const Bytes*>(f));
+    if (_mm256_testz_si256(s, s)) {
+        if (o != b)
+            std::memcpy(o, b, sizeof(Bytes));
+        return;
+    }
+    const Bytes d = _mm256_loadu_si256(reinterpret_cast<const Bytes*>(b));
+    const Bytes zero = _mm256_setzero_si256();
+    // 255 − alpha of each pixel in the four 16-bit lanes of its channels (bytes 3, 7 for the low
+    // half of each 128-bit lane, 11, 15 for the high half).
+    const Bytes inverse = _mm256_xor_si256(s, _mm256_set1_epi8(-1));
+    const Bytes lowAlpha = _mm256_shuffle_epi8(
+        inverse, _mm256_setr_epi8(3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128, 3, -128, 3,
+                                  -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128));
+    const Bytes highAlpha = _mm256_shuffle_epi8(
+        inverse, _mm256_setr_epi8(11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11,
+                                  -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128));
+    const Bytes k128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+    const Bytes low = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), lowAlpha), k128), k257);
+    const Bytes high = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), highAlpha), k128), k257);
+    _mm256_storeu_si256(reinterpret_cast<Bytes*>(o), _mm256_adds_epu8(s, _mm256_packus_epi16(low, high)));
+#else
+    typedef __m128i Bytes;
+    const Bytes s = _mm_loadu_si128(reinterpret_cast<const Bytes*>(f));
+    const Bytes zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xffff) {
+        if (o != b)
+            std::memcpy(o, b, sizeof(Bytes));
+        return;
+    }
+    const Bytes d = _mm_loadu_si128(reinterpret_cast<const Bytes*>(b));
+    const Bytes inverse = _mm_xor_si128(s, _mm_set1_epi8(-1));
+    const auto alphas = [](Bytes v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); };
+    const Bytes lowAlpha = alphas(_mm_unpacklo_epi8(inverse, zero));
+    const Bytes highAlpha = alphas(_mm_unpackhi_epi8(inverse, zero));
+    const Bytes k128 = _mm_set1_epi16(128), k257 = _mm_set1_epi16(257);
+    const Bytes low = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lowAlpha), k128), k257);
+    const Bytes high = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), highAlpha), k128), k257);
+    _mm_storeu_si128(reinterpret_cast<Bytes*>(o), _mm_adds_epu8(s, _mm_packus_epi16(low, high)));
+#endif
+}
+static_assert(kStepPixels * 4 == GLYVEX_SIMD_AVX2 * 16 + 16, "one register of bytes per step");
+#endif
+
 // Both layers, no mask: the common case, with the opacity known at compile time to be whole or not.
 template <GlyvexBlendMode Mode, bool Scale>
 void blendRowsBoth(int y0, int y1, int width, uint16_t opacity255, const GlyvexImage& fg, const GlyvexImage& bg,
                    GlyvexImage& out)
 {
+#if GLYVEX_SIMD_AVX2 || defined(__SSE2__)
+    if constexpr (Mode == GlyvexBlendMode::Normal && !Scale) {
+        for (int y = y0; y < y1; ++y)
+            forEachStep(width, fg.row(y), bg.row(y), nullptr, out.mutableRow(y),
+                        [](const uint32_t* f, const uint32_t* b, const uint32_t*, uint32_t* o) { overStep(f, b, o); });
+        return;
+    }
+#endif
     const Lanes opacity = splat(opacity255);
     const auto step = [=](const uint32_t* f, const uint32_t* b, const uint32_t*, uint32_t* o) {
         Lanes s0 = loadPixels(f), s1 = loadPixels(f + kPixels);

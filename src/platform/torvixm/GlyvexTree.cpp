@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -98,13 +99,30 @@ QString GlyvexTree::templateResourcePath(const QString& name)
 
 std::shared_ptr<GlyvexTree> GlyvexTree::treeFromTemplateResource(const QString& name, ZWError* error)
 {
+    // Every element filter reads its template when it first renders: each template is read once and
+    // every caller gets a copy of its own.
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const GlyvexTree>> templates;
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = templates.constFind(name); found != templates.constEnd())
+            return (*found)->deepCopy();
+    }
     QFile file(templateResourcePath(name));
     if (!file.open(QIODevice::ReadOnly)) {
         ZWError::set(error, kGlyvexErrorDomain, kGlyvexErrorFileIO,
                      ZWFormat("could not read the effect template '%@' (%@)", name, file.errorString()));
         return nullptr;
     }
-    return treeFromDotTorvixXMLData(file.read(GlyvexTorvixFormat::kMaxFileBytes + 1), nullptr, error);
+    // Reading at most one byte over the limit tells an oversized file; asking read() for that many bytes
+    // would allocate them.
+    const qint64 size = std::clamp<qint64>(file.size(), 0, GlyvexTorvixFormat::kMaxFileBytes);
+    const std::shared_ptr<GlyvexTree> tree = treeFromDotTorvixXMLData(file.read(size + 1), nullptr, error);
+    if (!tree)
+        return nullptr;
+    const QMutexLocker lock(&mutex);
+    templates.insert(name, tree->deepCopy());
+    return tree;
 }
 
 std::shared_ptr<GlyvexInput> GlyvexTree::rootInput() const

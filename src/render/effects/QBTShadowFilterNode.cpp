@@ -1,5 +1,7 @@
 #include "QBTShadowFilterNode.h"
 
+#include "GlyvexImage.h"
+#include "GlyvexPixelKernels.h"
 #include "KMSurface.h"
 #include "ZWXRenderContext.h"
 #include "ZWXSurfacePool.h"
@@ -13,6 +15,58 @@ ZW_DEFINE_CLASS(QBTShadowFilterNode, QBTTreeFilterNode)
 namespace {
 // Colours this transparent cast no shadow worth a render.
 constexpr double kInvisibleAlpha = 0.001;
+
+bool wholePixels(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// The input drawn over the shadow into the output in one pass, when everything lies on whole pixels:
+// the output is the tile, the shadow covers it from `shadowOrigin` (output coordinates) and the input
+// holds the whole tile. False when the pixels do not line up that way (the caller then draws).
+bool composeInputOverShadow(KMSurfaceRef output, KMTextureRef input, KMSurfaceRef blurred, const QSizeF& tile,
+                            const QPointF& shadowOrigin)
+{
+    const int width = int(tile.width()), height = int(tile.height());
+    if (width != tile.width() || height != tile.height() || int(KMSurfaceGetWidth(output)) != width ||
+        int(KMSurfaceGetHeight(output)) != height || !wholePixels(shadowOrigin.x()) || !wholePixels(shadowOrigin.y()))
+        return false;
+    const int x = -int(std::round(shadowOrigin.x())), y = -int(std::round(shadowOrigin.y()));
+    const auto foreground = GlyvexImage::textureView(input, 0, 0, width, height);
+    const auto background = GlyvexImage::textureView(KMSurfaceGetTexture(blurred), x, y, width, height);
+    const auto out = GlyvexImage::surfaceRegion(output, 0, 0, width, height);
+    if (!foreground || !background || !out)
+        return false;
+    GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, foreground.get(), background.get(), nullptr, *out);
+    return true;
+}
+// The input framed by `blur` clear pixels on every side, written row by row in one pass, when the tile
+// lies on whole pixels inside the input. False otherwise (the caller then clears and draws).
+bool frameInput(KMSurfaceRef framed, KMTextureRef input, const QSizeF& tile, double blur, const QSizeF& padded)
+{
+    const int width = int(tile.width()), height = int(tile.height()), b = int(blur);
+    const int paddedWidth = int(padded.width()), paddedHeight = int(padded.height());
+    if (width != tile.width() || height != tile.height() || b != blur || paddedWidth != width + 2 * b ||
+        paddedHeight != height + 2 * b)
+        return false;
+    const auto from = GlyvexImage::textureView(input, 0, 0, width, height);
+    const auto to = GlyvexImage::surfaceRegion(framed, 0, 0, paddedWidth, paddedHeight);
+    if (!from || !to)
+        return false;
+    GlyvexParallelRows(paddedHeight, paddedWidth, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* row = to->mutableRow(y);
+            if (y < b || y >= b + height) {
+                std::memset(row, 0, size_t(paddedWidth) * 4);
+                continue;
+            }
+            std::memset(row, 0, size_t(b) * 4);
+            std::memcpy(row + b, from->row(y - b), size_t(width) * 4);
+            std::memset(row + b + width, 0, size_t(b) * 4);
+        }
+    });
+    return true;
+}
 } // namespace
 
 QBTShadowFilterNode::QBTShadowFilterNode(const QString& name) : QBTTreeFilterNode(name) {}
@@ -73,15 +127,18 @@ KMSurfaceRef QBTShadowFilterNode::blurredShadow(KMTextureRef input, const QSizeF
         pool->returnSurfaceToPool(shape);
         return nullptr;
     }
-    // The input replaces the middle; only the margin around it is cleared.
-    const double w = padded.width(), h = padded.height();
-    for (const KMRect& margin : {KMRectMake(0, 0, w, blur), KMRectMake(0, blur + tile.height(), w, h - blur - tile.height()),
-                                 KMRectMake(0, blur, blur, tile.height()),
-                                 KMRectMake(blur + tile.width(), blur, w - blur - tile.width(), tile.height())}) {
-        if (margin.w > 0 && margin.h > 0)
-            KMSurfaceClearRegionWithRGBA(shape, margin, KMZeroRGBA);
+    if (!frameInput(shape, input, tile, blur, padded)) {
+        // The input replaces the middle; only the margin around it is cleared.
+        const double w = padded.width(), h = padded.height();
+        for (const KMRect& margin :
+             {KMRectMake(0, 0, w, blur), KMRectMake(0, blur + tile.height(), w, h - blur - tile.height()),
+              KMRectMake(0, blur, blur, tile.height()),
+              KMRectMake(blur + tile.width(), blur, w - blur - tile.width(), tile.height())}) {
+            if (margin.w > 0 && margin.h > 0)
+                KMSurfaceClearRegionWithRGBA(shape, margin, KMZeroRGBA);
+        }
+        drawTexture(shape, input, QRectF(QPointF(blur, blur), tile), textureRectForSize(input, tile), 0);
     }
-    drawTexture(shape, input, QRectF(QPointF(blur, blur), tile), textureRectForSize(input, tile), 0);
     ZWXRenderContext renderContext;
     renderContext.setKMTexture(KMSurfaceGetTexture(shape), 0);
     renderContext.setDoubleValue(blur, ZWXStandardParamName(kZWXStandardParamKind_Slider, 0));
@@ -133,6 +190,8 @@ QVariant QBTShadowFilterNode::renderTileRegion(const QRectF& region, const QList
             // else the output is cleared and the shadow drawn over it.
             const bool coversOutput = shadowRect.contains(
                 QRectF(0, 0, KMSurfaceGetWidth(output), KMSurfaceGetHeight(output)));
+            if (coversOutput && composeInputOverShadow(output, input, blurred, tile, shadowRect.topLeft()))
+                return tileObjectForSurface(output);
             if (coversOutput)
                 cleared = true;
             else

@@ -142,31 +142,51 @@ TEST_F(GlyvexPixelKernelsTest, BlendingIsPerPixel)
         }
 }
 
-// Pictures are drawn onto 2D canvases with the normal blend at full opacity in place of cairo's "over":
-// the bytes must be cairo's, at every kernel level.
+// Pictures are drawn onto 2D canvases with the normal blend at full opacity in place of cairo's "over",
+// into a third image or onto the background in place: the bytes must be cairo's, at every kernel level,
+// for random pixels and for runs of clear, opaque or translucent pixels of any length and alignment
+// (the kernels pass whole runs through).
 TEST_F(GlyvexPixelKernelsTest, NormalBlendAtFullOpacityIsCairosOver)
 {
     const int width = 61, height = 9;
-    const Layer fg(width, height, 21), bg(width, height, 22);
-    std::vector<uint32_t> expected = bg.pixels();
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(fg.image->row(0))), CAIRO_FORMAT_ARGB32, width, height,
-        int(fg.image->rowBytes()));
-    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(expected.data()),
-                                                                  CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(source);
+    const Layer random(width, height, 21), bg(width, height, 22);
+    Layer runs(width, height, 23);
+    std::mt19937 lengths(24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width;) {
+            const int length = 1 + int(lengths() % 24), kind = int(lengths() % 3);
+            for (int end = std::min(width, x + length); x < end; ++x) {
+                uint32_t& pixel = runs.image->mutableRow(y)[x];
+                pixel = kind == 0 ? 0 : kind == 1 ? pixel | 0xff000000u : pixel;
+            }
+        }
+    for (const Layer* fg : {&random, static_cast<const Layer*>(&runs)}) {
+        std::vector<uint32_t> expected = bg.pixels();
+        cairo_surface_t* source = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(fg->image->row(0))), CAIRO_FORMAT_ARGB32, width,
+            height, int(fg->image->rowBytes()));
+        cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(expected.data()),
+                                                                      CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(target);
+        cairo_surface_destroy(source);
 
-    for (GlyvexKernelLevel level : {GlyvexKernelLevel::Baseline, GlyvexKernelLevel::AVX2}) {
-        if (!GlyvexSetKernelLevel(level))
-            continue;
-        Layer out(width, height);
-        GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, fg.image.get(), bg.image.get(), nullptr, *out.image);
-        EXPECT_TRUE(out.pixels() == expected) << "kernel level " << int(level);
+        for (GlyvexKernelLevel level : {GlyvexKernelLevel::Baseline, GlyvexKernelLevel::AVX2}) {
+            if (!GlyvexSetKernelLevel(level))
+                continue;
+            for (bool inPlace : {false, true}) {
+                Layer out(width, height);
+                if (inPlace)
+                    out.image->copyFrom(*bg.image);
+                GlyvexBlendImages(GlyvexBlendMode::Normal, 1.0f, fg->image.get(), inPlace ? out.image.get() : bg.image.get(),
+                                  nullptr, *out.image);
+                EXPECT_TRUE(out.pixels() == expected)
+                    << "kernel level " << int(level) << (fg == &runs ? ", runs" : ", random") << (inPlace ? ", in place" : "");
+            }
+        }
     }
 }
 

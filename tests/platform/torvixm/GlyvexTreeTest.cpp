@@ -10,6 +10,7 @@
 #include "ZWKeyedUnarchiver.h"
 #include "ZWXRenderContext.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace torvixtest;
@@ -75,6 +76,35 @@ TEST_F(GlyvexTreeTest, TemplatesRenderAndRoundTripThroughFilesAndArchives)
         EXPECT_EQ(renderSample(fromArchive), pixels);
         for (const auto& node : fromArchive->allNodes())
             EXPECT_EQ(node->tree(), fromArchive);
+    }
+}
+
+// Templates are read from their files once; every caller gets a tree of its own, the same as one read
+// from the file, whatever earlier callers did to theirs.
+TEST_F(GlyvexTreeTest, EveryReadOfATemplateGivesATreeOfItsOwn)
+{
+    for (const char* name : kTemplates) {
+        SCOPED_TRACE(name);
+        QFile file(GlyvexTree::templateResourcePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto fresh = GlyvexTree::treeFromDotTorvixXMLData(file.readAll(), nullptr, nullptr);
+        ASSERT_TRUE(fresh);
+        const QByteArray expected = fresh->dotTorvixXMLData();
+
+        const auto first = GlyvexTree::treeFromTemplateResource(QString::fromLatin1(name));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->dotTorvixXMLData(), expected);
+        first->removeNode(first->allNodes().first());
+        first->setMetadataValue(QStringLiteral("edited"), QStringLiteral("note"));
+
+        const auto second = GlyvexTree::treeFromTemplateResource(QString::fromLatin1(name));
+        ASSERT_TRUE(second);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(second->dotTorvixXMLData(), expected);
+        EXPECT_EQ(second->publishedMetadata(), fresh->publishedMetadata());
+        EXPECT_EQ(renderSample(second), renderSample(fresh));
+        for (const auto& node : second->allNodes())
+            EXPECT_EQ(node->tree(), second);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "FilterPatternTestSupport.h"
 #include "GlyvexBufNode_GaussianBlur.h"
+#include "GlyvexKMMultipassRender.h"
 #include "GlyvexParameter.h"
 #include "GlyvexTree.h"
 #include "KMPixelBuffer.h"
@@ -25,6 +26,8 @@
 #include "ZWXSurfacePool.h"
 
 #include <QImage>
+#include <QPainter>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -545,6 +548,67 @@ TEST(QBTShadowFilterNode, PooledSurfacesAndAChangedInputGiveTheRenderOfANewNode)
         f.filter->setNeedsRender();
         EXPECT_TRUE(*f.evaluate(QRectF(0, 0, 64, 64)) == *freshRender(moved, shadow));
         EXPECT_EQ(f.filter->treeRenderCount(), 2);
+    }
+}
+
+// The tile is the input drawn over the shadow: the shadow's effect rendered over the framed input,
+// placed at the shadow's offset. The expected tile is composed here from the effect's own render with
+// Qt's painter; shadows that cover the tile and shadows that leave part of it bare alike.
+TEST(QBTShadowFilterNode, TileIsTheInputOverTheOffsetShadow)
+{
+    const QSizeF canvas(64, 48);
+    const QRectF content(20, 14, 12, 10);
+    const double radius = 4;
+    const std::array<double, 4> colour{0.1, 0.2, 0.6, 0.7};
+    registerTypes();
+    const auto tree = GlyvexTree::treeFromTemplateResource(QStringLiteral("colorize_and_blur_for_shadow"));
+    ASSERT_TRUE(tree);
+    for (const QSizeF& offset : {QSizeF(0, 3), QSizeF(-2, 1), QSizeF(9, -7)}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset.width() << ", " << offset.height());
+        FilterFixture<QBTShadowFilterNode> f(canvas, content);
+        f.filter->setShadow(ZWShadow::create(ZWColor::colorWithRGBA_sRGB(colour[0], colour[1], colour[2], colour[3]),
+                                             offset, radius));
+        const auto tile = f.evaluate(QRectF(QPointF(0, 0), canvas));
+
+        // The effect over the input framed by the blur's reach, and the two composed by the painter.
+        const QSizeF padded(canvas.width() + 2 * radius, canvas.height() + 2 * radius);
+        QImage shadow(padded.toSize(), QImage::Format_ARGB32_Premultiplied);
+        {
+            KMSurfaceAccessScope access;
+            const auto pool = std::make_shared<ZWXSurfacePool>();
+            KMSurfaceRef framed = pool->surfaceWithSize(padded), blurred = pool->surfaceWithSize(padded);
+            KMSurfaceClear(framed);
+            KMSurfaceClearRegionWithRGBA(framed, KMRectMake(content.x() + radius, content.y() + radius, content.width(),
+                                                            content.height()),
+                                         KMRGBAMake(1, 0, 0, 1));
+            ZWXRenderContext context;
+            context.setKMTexture(KMSurfaceGetTexture(framed), 0);
+            context.setDoubleValue(radius, ZWXStandardParamName(kZWXStandardParamKind_Slider, 0));
+            context.setRGBAValue(colour, ZWXStandardParamName(kZWXStandardParamKind_Color, 0));
+            GlyvexKMMultipassRender renderer(pool);
+            ASSERT_TRUE(renderer.kmRenderTree(tree, blurred, KMRectMake(0, 0, padded.width(), padded.height()), &context));
+            size_t rowBytes = 0;
+            const uint8_t* pixels = KMSurfaceGetPixels(blurred, &rowBytes);
+            for (int y = 0; y < shadow.height(); ++y)
+                std::memcpy(shadow.scanLine(y), pixels + size_t(y) * rowBytes, size_t(shadow.width()) * 4);
+            pool->returnSurfaceToPool(framed);
+            pool->returnSurfaceToPool(blurred);
+        }
+        QImage expected(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(offset.width() - radius, offset.height() - radius), shadow);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.fillRect(content, QColor(255, 0, 0));
+        }
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (px(tile, x, y) != expected.pixel(x, y) && differing++ < 5)
+                    ADD_FAILURE() << x << "," << y << " " << std::hex << px(tile, x, y) << " vs " << expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
     }
 }
 
