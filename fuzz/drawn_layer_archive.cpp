@@ -5,6 +5,7 @@
 //
 //   fuzz_drawn_layer_archive -max_len=65536 corpus tests/fixtures/hostile/drawn_layer_archive
 
+#include "PlinthFuzz.h"
 #include "VivuCanvasPatch.h"
 #include "VivuCanvasPatchContainerNode.h"
 #include "VivuLayer.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = [] {
         ZWLogSetStandardErrorEnabled(false);
         VivuRenderRegisterTypes();
+        PlinthFuzzCapImages();
         return true;
     }();
     (void)ready;
@@ -34,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!layer)
         return 0;
 
+    // A small canvas: the same drawing, on a bitmap cleared and composited in far less time.
     const auto canvas = std::make_shared<VivuCanvasPatch>();
+    canvas->setCanvasSize(QSizeF(96, 72));
     canvas->addLayer(layer);
     // A hostile archive may leave a text layer without its text node.
     const auto text = std::dynamic_pointer_cast<VivuTextLayer>(layer);

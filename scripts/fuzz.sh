@@ -14,7 +14,9 @@
 #       coverage mapping in build-fuzz-coverage.
 #
 # JOBS, FUZZ_DIR (build-fuzz) and COVERAGE_DIR (build-fuzz-coverage) may be set in the environment;
-# RUNS=N stops each target after N executions (or its time, whichever comes first).
+# RUNS=N stops each target after N executions (or its time, whichever comes first); FORK=N runs each
+# target as N libFuzzer workers on its one corpus (-fork=N; executions are summed over the workers, and a
+# finding ends the target's run), so JOBS × FORK processes fuzz at once.
 # Needs clang with its runtime libraries (Debian: clang, libclang-rt-14-dev) and, for --coverage,
 # llvm-14; the normal build and the tests need none of these.
 set -euo pipefail
@@ -28,6 +30,10 @@ LLVM_SUFFIX=${LLVM_SUFFIX:--14}
 # The sources each target reads with (for the coverage report).
 declare -A READER_SOURCES=(
   [plist]="src/platform/foundation/ZWPropertyList.cpp"
+  [openstep_plist]="src/platform/foundation/ZWOpenStepPropertyList.cpp"
+  [batch_job]="src/app/QBTBatchMode.cpp"
+  [drawn_layer_archive]="src/layerengine/layers/VivuTextLayer.cpp src/layerengine/layers/VivuShapeLayer.cpp src/layerengine/layers/VivuCanvasScriptLayer.cpp src/layerengine/layers/VivuAdjustmentLayer.cpp src/render/nodes/VivuTextNode.cpp"
+  [project_package]="src/project/QBTDocument.cpp src/project/QBTDocumentPackage.cpp src/project/QBTDocumentPackageSupport.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp"
   [keyed_archive]="src/platform/foundation/ZWKeyedUnarchiver.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp"
   [side_files]="src/layerengine/archive/VivuKeyedUnarchiver.cpp src/platform/foundation/ZWPathConfinement.cpp"
   [path_confinement]="src/platform/foundation/ZWPathConfinement.cpp"
@@ -94,12 +100,15 @@ coverage() {
     find "$FUZZ_DIR/corpus/$t" -type f -print0 |
       LLVM_PROFILE_FILE="$profiles/%p.profraw" xargs -0 -n 100 "$COVERAGE_DIR/fuzz/replay_$t" >/dev/null 2>&1 || true
     llvm-profdata$LLVM_SUFFIX merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
-    # shellcheck disable=SC2086
-    llvm-cov$LLVM_SUFFIX report "$COVERAGE_DIR/fuzz/replay_$t" -instr-profile="$profiles/merged.profdata" \
-      ${READER_SOURCES[$t]} | awk -v target="$t" -v sources="${READER_SOURCES[$t]}" \
-      '/^TOTAL/ || (NF > 10 && $1 ~ /\.cpp$/ && n == 0) { lines = $(NF-5); missed = $(NF-4); cover = $(NF-3) }
-       /^TOTAL/ { n = 1 }
-       END { printf "%-18s %8s %8s %7s  %s\n", target, lines, missed, cover, sources }'
+    # The report names files as the compiler was given them (relative to the build folder): the
+    # reader's sources are picked out of it by the end of their names.
+    llvm-cov$LLVM_SUFFIX report "$COVERAGE_DIR/fuzz/replay_$t" -instr-profile="$profiles/merged.profdata" |
+      awk -v target="$t" -v sources="${READER_SOURCES[$t]:-}" \
+      'BEGIN { n = split(sources, wanted, " ") }
+       NF > 10 { for (i = 1; i <= n; ++i) if ($1 == wanted[i] || substr($1, length($1) - length(wanted[i])) == "/" wanted[i]) {
+                   lines += $(NF-5); missed += $(NF-4) } }
+       END { cover = lines > 0 ? sprintf("%.1f%%", 100 * (lines - missed) / lines) : "-"
+             printf "%-18s %8d %8d %7s  %s\n", target, lines, missed, cover, sources }'
   done
 }
 
@@ -149,30 +158,42 @@ if command -v ffmpeg >/dev/null && [ -d "$FUZZ_DIR/seeds/sound_file" ]; then
   done
 fi
 
+# Fonts and font configurations keep caches that the leak check at exit takes for leaks; leaks are
+# checked after every input instead (where a target has them on), past the font caches (fuzz/lsan.supp).
+export ASAN_OPTIONS="leak_check_at_exit=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$SOURCE/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # Targets make and remove files for every input: on a memory file system that is fifty times faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 
 # Archives can make decoded objects hold one another in a cycle of strong references, which outlives
-# the read; leak checks are off for the targets that decode object graphs.
+# the read; leak checks are off for the targets that decode object graphs. The targets that reach tens
+# of thousands of features spend most of their time weighing them for the entropic schedule (half of
+# it or more, and nearly all of the start over a grown corpus): they run with the plain schedule.
 run_one() {
-  local t=$1 leaks=1
+  local t=$1 leaks=1 entropic=1
   case $t in keyed_archive | element_archive | project_archive | image_source | side_files) leaks=0 ;; esac
-  "$FUZZ_DIR/fuzz/fuzz_$t" -detect_leaks=$leaks -max_total_time="$SECONDS_PER_TARGET" -runs="${RUNS:--1}" -print_final_stats=1 -timeout=20 \
+  case $t in keyed_archive | element_archive | project_archive | drawn_layer_archive | project_package | script_sandbox) entropic=0 ;; esac
+  local fork=()
+  [ "${FORK:-1}" -le 1 ] || fork=(-fork="$FORK" -ignore_crashes=0 -ignore_ooms=0 -ignore_timeouts=0)
+  "$FUZZ_DIR/fuzz/fuzz_$t" "${fork[@]}" -entropic=$entropic -detect_leaks=$leaks -max_total_time="$SECONDS_PER_TARGET" -runs="${RUNS:--1}" -print_final_stats=1 -timeout=20 \
     -rss_limit_mb=3072 -max_len=65536 -artifact_prefix="$FUZZ_DIR/findings/$t/" \
     "$FUZZ_DIR/corpus/$t" "$FUZZ_DIR/seeds/$t" >"$FUZZ_DIR/logs/$t.log" 2>&1 || true
 }
 export -f run_one
-export FUZZ_DIR SECONDS_PER_TARGET RUNS
+export FUZZ_DIR SECONDS_PER_TARGET RUNS FORK
 printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
 
 status=0
 printf '%-18s %14s %8s %8s %8s  %s\n' target executions cov ft corpus result
 for t in "${targets[@]}"; do
   log="$FUZZ_DIR/logs/$t.log"
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+  # Forked runs give no final statistics: their last line counts the executions of every worker.
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 ||
+    echo "$last" | grep -o '^#[0-9]*' | tr -d '#')
   cov=$(echo "$last" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*$')
   ft=$(echo "$last" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*$')
   corpus=$(find "$FUZZ_DIR/corpus/$t" -type f | wc -l)

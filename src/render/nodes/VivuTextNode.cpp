@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTextNode, QBTGraphicsBaseNode)
@@ -357,15 +358,21 @@ void VivuTextNode::precomputeLayoutWithSize(const QSizeF& size)
     QVariantList lines;
     lines.reserve(32);
     bool fits = true;
+    qint64 previousTop = 0;
     // One entry per line pango made: the walk ends with the last line, whatever the lines hold.
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
         int top = 0, bottom = 0;
         pango_layout_iter_get_line_yrange(iter, &top, &bottom);
-        QRectF lineRect(0, fromPango(top), box.width(), fromPango(bottom - top));
+        // Pango's positions are ints: some two million points away (long texts with the widest
+        // spacing) they wrap around, which shows as a line ending above its top or a jump of more
+        // than half the range from the line before.
+        const bool wrapped = bottom < top || std::abs(qint64(top) - previousTop) > (qint64(1) << 31);
+        previousTop = top;
+        QRectF lineRect(0, fromPango(top), box.width(), std::max(0.0, fromPango(bottom) - fromPango(top)));
         // A line that does not end inside the box, and every line after it, lies in no box.
-        fits = fits && lineRect.bottom() <= box.height() + 0.001;
+        fits = fits && !wrapped && lineRect.bottom() <= box.height() + 0.001;
         if (!fits)
             lineRect = QRectF();
         const auto start = size_t(std::clamp(line->start_index, 0, int(utf8.size())));

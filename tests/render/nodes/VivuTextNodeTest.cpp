@@ -270,6 +270,32 @@ TEST_F(VivuTextNodeTest, LayoutOfTextThatCannotBreakEnds)
     EXPECT_FALSE(empty->lineDescriptions());
 }
 
+TEST_F(VivuTextNodeTest, LinesPastTheRangeOfPangoPositionsLieInNoBox)
+{
+    // Forty lines at the widest spacing run past the two million points pango's int positions hold:
+    // the lines in a box never climb back up, and none has a negative height.
+    auto node = makeNode(QStringLiteral("x\n").repeated(40));
+    node->setLineSpacing(1e300);
+    node->precomputeLayoutWithSize(QSizeF(200, 1e12));
+    ASSERT_TRUE(node->lineDescriptions());
+    const QVariantList lines = *node->lineDescriptions();
+    ASSERT_GE(lines.size(), 40);
+    double previousTop = -1;
+    int inBox = 0;
+    for (const QVariant& line : lines) {
+        const QRectF rect = line.toMap().value(VivuTextNode::kDisplayRectKey).toRectF();
+        if (rect.isNull())
+            continue;
+        ++inBox;
+        EXPECT_GE(rect.height(), 0);
+        EXPECT_GT(rect.top(), previousTop);
+        previousTop = rect.top();
+    }
+    EXPECT_GT(inBox, 10);
+    EXPECT_LT(inBox, 40);
+    EXPECT_TRUE(node->exceedsLayout());
+}
+
 TEST_F(VivuTextNodeTest, UpperCaseIsForDisplayOnly)
 {
     auto node = makeNode(QStringLiteral("Mixed case"));
