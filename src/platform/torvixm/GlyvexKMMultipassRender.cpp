@@ -19,7 +19,9 @@ ZW_DEFINE_CLASS(GlyvexKMMultipassRender, ZWObject)
 namespace {
 // Scratch memory of renderers that are gone, for the next ones: a renderer made for one render (an
 // element filter's first) then blurs in memory already allocated and touched.
+// Memory of unusually wide blurs is let go rather than kept.
 constexpr size_t kSpareScratchCount = 4;
+constexpr size_t kMaxSpareScratchBytes = size_t(16) << 20;
 QMutex s_spareScratchMutex;
 std::vector<std::vector<uint16_t>> s_spareScratch;
 } // namespace
@@ -36,7 +38,7 @@ GlyvexKMMultipassRender::GlyvexKMMultipassRender(std::shared_ptr<ZWXSurfacePool>
 
 GlyvexKMMultipassRender::~GlyvexKMMultipassRender()
 {
-    if (m_scratch.empty())
+    if (m_scratch.empty() || m_scratch.capacity() * sizeof(uint16_t) > kMaxSpareScratchBytes)
         return;
     const QMutexLocker lock(&s_spareScratchMutex);
     if (s_spareScratch.size() < kSpareScratchCount)
