@@ -169,12 +169,16 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 
 # Archives can make decoded objects hold one another in a cycle of strong references, which outlives
-# the read; leak checks are off for the targets that decode object graphs. The targets that reach tens
-# of thousands of features spend most of their time weighing them for the entropic schedule (half of
-# it or more, and nearly all of the start over a grown corpus): they run with the plain schedule.
+# the read; leak checks are off for the targets that decode object graphs. They are off as well for
+# the targets that make script sandboxes: the script engine frees memory on its own schedule (its
+# collector, and sandboxes let go of a second after their graph), so no input frees all it allocated
+# and every one would pay a scan of the whole heap, five times its own time. The targets that reach
+# tens of thousands of features spend most of their time weighing them for the entropic schedule
+# (half of it or more, and nearly all of the start over a grown corpus): they run with the plain
+# schedule.
 run_one() {
   local t=$1 leaks=1 entropic=1
-  case $t in keyed_archive | element_archive | project_archive | image_source | side_files) leaks=0 ;; esac
+  case $t in keyed_archive | element_archive | project_archive | image_source | side_files | project_package | script_sandbox) leaks=0 ;; esac
   case $t in keyed_archive | element_archive | project_archive | drawn_layer_archive | project_package | script_sandbox) entropic=0 ;; esac
   local fork=()
   [ "${FORK:-1}" -le 1 ] || fork=(-fork="$FORK" -ignore_crashes=0 -ignore_ooms=0 -ignore_timeouts=0)

@@ -243,6 +243,20 @@ void QBTAppPatchRootNode::_createDefaultIconPatch()
     setIconPatch(makeIconPatch(defaultIconImagePath(), IconPathRecord::Forget));
 }
 
+namespace {
+
+// Every new project starts with the bundled icon, a 1024-point picture that takes longer to decode
+// than the rest of the project to make: it is decoded once per process, in the layers' pixel format.
+// A layer copies the pixels it is given, so no project can change another's.
+const QImage& decodedDefaultIcon()
+{
+    static const QImage image = QImage(QBTAppPatchRootNode::defaultIconImagePath())
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+} // namespace
+
 VivuTiledPatchPtr QBTAppPatchRootNode::makeIconPatch(const QString& imagePath, IconPathRecord record)
 {
     auto patch = std::make_shared<VivuTiledPatch>();
@@ -250,6 +264,8 @@ VivuTiledPatchPtr QBTAppPatchRootNode::makeIconPatch(const QString& imagePath, I
     auto layer = VivuLayer::create<VivuBitmapLayer>(kIconLayerName);
     if (record == IconPathRecord::Keep)
         layer->loadImageFromPath(imagePath);
+    else if (imagePath == defaultIconImagePath())
+        layer->loadImage(decodedDefaultIcon());
     else
         layer->loadImage(QImage(imagePath));
     patch->addLayer(layer);
