@@ -19,6 +19,7 @@
 namespace {
 
 QString g_package;
+constexpr std::chrono::milliseconds kTimeLimit(50);
 
 class FuzzDocument : public VivuDocumentServices, public QBTScriptFileSources {
 public:
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     PlinthFuzzInitialize();
     PlinthFuzzCapImages();
-    ZWJSInterpreter::setDefaultExecutionTimeLimit(std::chrono::milliseconds(300));
+    ZWJSInterpreter::setDefaultExecutionTimeLimit(kTimeLimit);
     g_package = PlinthFuzzMakeFolder() + QStringLiteral("/Project.pkg");
     const QString outside = PlinthFuzzOutsideFolder();
     QDir().mkpath(g_package + QStringLiteral("/plugins"));
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString script = QString::fromUtf8(PlinthFuzzBytes(data, size));
+    const auto started = std::chrono::steady_clock::now();
     {
         auto graph = std::make_shared<FuzzGraph>();
         graph->addNode(std::make_shared<QBTAppPatchRootNode>(QStringLiteral("_root")));
@@ -83,5 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Sandboxes are let go of a second after their graph: run what is due.
     QCoreApplication::processEvents();
-    return 0;
+    // A script stopped by the time limit ran for as long as the limit, and how far it got differs
+    // from run to run: kept, such scripts would fill the corpus and take most of the time. They
+    // still run (the limit's own path is fuzzed), but are not kept.
+    return std::chrono::steady_clock::now() - started >= kTimeLimit ? -1 : 0;
 }
