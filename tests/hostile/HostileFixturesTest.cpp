@@ -9,6 +9,10 @@
 // input may take. A crash, a broken promise of the reader (the target stops), a bomb, memory beyond
 // the budget or a hang (the test's timeout) fails. A folder is read by the target of its name and by the
 // targets that read the same kind of input through a larger path (the export's archive extraction).
+//
+// The children run with glibc's heap checks where the system has them: each block ends in a check byte
+// that free() verifies, so a write past a block by code built without sanitizers (FFmpeg, image
+// libraries) aborts the child.
 
 namespace {
 
@@ -45,6 +49,21 @@ std::string caseName(const testing::TestParamInfo<std::string>& info)
     return folder == reader ? folder : folder + "_by_" + reader;
 }
 
+// The environment with glibc's malloc checking (its debugging library, on Debian since glibc 2.34).
+QProcessEnvironment heapCheckedEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"/lib/x86_64-linux-gnu", "/lib/aarch64-linux-gnu", "/lib64"}) {
+        const QString library = QString::fromLatin1(folder) + QStringLiteral("/libc_malloc_debug.so.0");
+        if (QFileInfo::exists(library)) {
+            environment.insert(QStringLiteral("LD_PRELOAD"), library);
+            environment.insert(QStringLiteral("MALLOC_CHECK_"), QStringLiteral("3"));
+            break;
+        }
+    }
+    return environment;
+}
+
 class HostileInputs : public testing::TestWithParam<std::string> {};
 
 TEST_P(HostileInputs, AreAnsweredWithinBounds)
@@ -59,6 +78,7 @@ TEST_P(HostileInputs, AreAnsweredWithinBounds)
     const int budget = reader == QLatin1String("image") ? kImageMemoryBudgetMB : kMemoryBudgetMB;
     for (const QString& name : files) {
         QProcess child;
+        child.setProcessEnvironment(heapCheckedEnvironment());
         child.start(replayer, {QStringLiteral("--address-space-mb"), QString::number(kAddressSpaceMB),
                                QStringLiteral("--memory-budget-mb"), QString::number(budget), folder.filePath(name)});
         ASSERT_TRUE(child.waitForStarted());

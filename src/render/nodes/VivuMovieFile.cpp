@@ -73,11 +73,20 @@ struct PacketDeleter {
 struct SwrDeleter {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
+struct AVMemoryDeleter {
+    void operator()(uint8_t* memory) const { av_free(memory); }
+};
 using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
+using AVMemoryPtr = std::unique_ptr<uint8_t, AVMemoryDeleter>;
+
+// swscale's vector code writes rows in whole blocks of pixels: a row of a width off the block's
+// multiple is written up to 60 bytes past its end, and the last row past its buffer. Frames are
+// converted into rows padded to this many bytes, then copied out.
+constexpr int kConversionRowAlignment = 64;
 
 // Opens the demuxer of an existing local regular file, with the limits above.
 FormatContextPtr openContainer(const QString& path, QString* errorText, const char* whitelist = kContainerWhitelist)
@@ -281,6 +290,9 @@ struct VivuMovieFile::Private {
     SwsContext* detailedScaler = nullptr;
     int detailedSpace = -1;
     bool detailedFullRange = false;
+    // The rows frames are converted into (kConversionRowAlignment), kept for the next frame.
+    AVMemoryPtr conversionRows;
+    size_t conversionRowsSize = 0;
 
     ~Private() { sws_freeContext(scaler); }
 
@@ -522,9 +534,23 @@ std::shared_ptr<ZWCGBitmap> VivuMovieFile::Private::convert(const AVFrame* frame
         *errorText = QStringLiteral("could not lock the frame's pixels");
         return nullptr;
     }
-    uint8_t* planes[4] = {rows, nullptr, nullptr, nullptr};
-    int strides[4] = {int(rowBytes), 0, 0, 0};
+    const int stride = FFALIGN(width * 4, kConversionRowAlignment);
+    const size_t needed = size_t(stride) * size_t(height) + kConversionRowAlignment;
+    if (needed > conversionRowsSize) {
+        conversionRows.reset(static_cast<uint8_t*>(av_malloc(needed)));
+        conversionRowsSize = conversionRows ? needed : 0;
+    }
+    if (!conversionRows) {
+        KMPixelBufferUnlockPixels(buffer);
+        bitmap->didModifyFrameBuffer();
+        *errorText = QStringLiteral("no memory to convert the frame");
+        return nullptr;
+    }
+    uint8_t* planes[4] = {conversionRows.get(), nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
     const int converted = sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rows + size_t(y) * rowBytes, conversionRows.get() + size_t(y) * size_t(stride), size_t(width) * 4);
     if (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)
         premultiplyRows(rows, rowBytes, width, height);
     KMPixelBufferUnlockPixels(buffer);
