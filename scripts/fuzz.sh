@@ -27,7 +27,8 @@ FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 COVERAGE_DIR=${COVERAGE_DIR:-build-fuzz-coverage}
 LLVM_SUFFIX=${LLVM_SUFFIX:--14}
 
-# The sources each target reads with (for the coverage report).
+# The sources each target reads with (for the coverage report); a name ending in "/" stands for the
+# folder's files.
 declare -A READER_SOURCES=(
   [plist]="src/platform/foundation/ZWPropertyList.cpp"
   [openstep_plist]="src/platform/foundation/ZWOpenStepPropertyList.cpp"
@@ -46,8 +47,8 @@ declare -A READER_SOURCES=(
   [format]="src/platform/foundation/ZWStringFormat.cpp"
   [zip]="src/platform/foundation/ZWUnzip.cpp"
   [export_archive]="src/platform/foundation/ZWUnzip.cpp src/codegen/QBTAppExporter.cpp"
-  [element_archive]="src/elements/QBTClipBaseElement.cpp"
-  [project_archive]="src/layerengine/archive/VivuKeyedUnarchiver.cpp"
+  [element_archive]="src/platform/foundation/ZWKeyedUnarchiver.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp src/elements/"
+  [project_archive]="src/platform/foundation/ZWKeyedUnarchiver.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp src/project/ src/screens/"
   [movie]="src/render/nodes/VivuMovieFile.cpp"
   [sound_file]="src/platform/foundation/ZWWAVFile.cpp src/render/nodes/VivuMovieFile.cpp"
   [image_source]="src/render/nodes/VivuImageSourceNode.cpp src/platform/vendril/KMPixelBufferIO.cpp"
@@ -101,12 +102,14 @@ coverage() {
       LLVM_PROFILE_FILE="$profiles/%p.profraw" xargs -0 -n 100 "$COVERAGE_DIR/fuzz/replay_$t" >/dev/null 2>&1 || true
     llvm-profdata$LLVM_SUFFIX merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
     # The report names files as the compiler was given them (relative to the build folder): the
-    # reader's sources are picked out of it by the end of their names.
+    # reader's sources are picked out of it by the end of their names, folders by their place in it.
     llvm-cov$LLVM_SUFFIX report "$COVERAGE_DIR/fuzz/replay_$t" -instr-profile="$profiles/merged.profdata" |
       awk -v target="$t" -v sources="${READER_SOURCES[$t]:-}" \
       'BEGIN { n = split(sources, wanted, " ") }
-       NF > 10 { for (i = 1; i <= n; ++i) if ($1 == wanted[i] || substr($1, length($1) - length(wanted[i])) == "/" wanted[i]) {
-                   lines += $(NF-5); missed += $(NF-4) } }
+       NF > 10 { for (i = 1; i <= n; ++i)
+                   if ($1 == wanted[i] || substr($1, length($1) - length(wanted[i])) == "/" wanted[i] ||
+                       (wanted[i] ~ /\/$/ && index($1, "/" wanted[i]) > 0 && index(substr($1, index($1, "/" wanted[i]) + 1 + length(wanted[i])), "/") == 0)) {
+                     lines += $(NF-5); missed += $(NF-4); break } }
        END { cover = lines > 0 ? sprintf("%.1f%%", 100 * (lines - missed) / lines) : "-"
              printf "%-18s %8d %8d %7s  %s\n", target, lines, missed, cover, sources }'
   done
