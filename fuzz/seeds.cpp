@@ -239,12 +239,20 @@ void packagesAndArchives(const QString& source)
     QTemporaryDir packages;
     QBTDocument doc;
     const QString package = packages.path() + QStringLiteral("/Project.plinth");
-    if (doc.writeToPath(package, QString(), ZWSaveOperation::SaveAs, nullptr))
-        write(QStringLiteral("project_package"), QStringLiteral("project.txt"),
-              "f HelpViews.json [{\"fragmentName\": \"Start\", \"text1\": \"a\"}]\n"
-              "f gorvane-project.conf {\"b\": 1, \"a\": [true, null]}\n"
-              "f ScriptAsset_2.txt legacy text\n%%\n" +
-                  readFile(package + QStringLiteral("/Patch.zwnsx")));
+    if (doc.writeToPath(package, QString(), ZWSaveOperation::SaveAs, nullptr)) {
+        const QByteArray files = "f HelpViews.json [{\"fragmentName\": \"Start\", \"text1\": \"a\"}]\n"
+                                 "f gorvane-project.conf {\"b\": 1, \"a\": [true, null]}\n"
+                                 "f ScriptAsset_2.txt legacy text\n%%\n";
+        const QByteArray archive = readFile(package + QStringLiteral("/Patch.zwnsx"));
+        write(QStringLiteral("project_package"), QStringLiteral("project.txt"), files + archive);
+        // The same archive as a binary list: a new project's text archive is over 200 KB, longer than
+        // the inputs fuzzing makes, and a seed cut short decodes to nothing.
+        if (plist_t root = ZWPropertyList::parse(archive, nullptr, nullptr)) {
+            write(QStringLiteral("project_package"), QStringLiteral("project-binary.txt"),
+                  files + ZWPropertyList::serialize(root, ZWPropertyListFormat::Binary));
+            plist_free(root);
+        }
+    }
 }
 
 } // namespace
