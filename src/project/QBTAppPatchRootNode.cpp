@@ -236,13 +236,6 @@ QString QBTAppPatchRootNode::defaultIconImagePath()
     return QStringLiteral(PLINTH_RESOURCE_DIR "/zavira_colorlogo_1024.png");
 }
 
-void QBTAppPatchRootNode::_createDefaultIconPatch()
-{
-    // The bundled icon's file lies wherever the application is installed: a project keeps its
-    // picture, not that path, so the same new project archives the same bytes on every machine.
-    setIconPatch(makeIconPatch(defaultIconImagePath(), IconPathRecord::Forget));
-}
-
 namespace {
 
 // Every new project starts with the bundled icon, a 1024-point picture that takes longer to decode
@@ -255,21 +248,35 @@ const QImage& decodedDefaultIcon()
     return image;
 }
 
-} // namespace
-
-VivuTiledPatchPtr QBTAppPatchRootNode::makeIconPatch(const QString& imagePath, IconPathRecord record)
+// An icon-sized patch of one bitmap layer, filled by `load`.
+template <typename Load>
+VivuTiledPatchPtr iconPatchLoadedBy(Load&& load)
 {
     auto patch = std::make_shared<VivuTiledPatch>();
     patch->setCanvasSize(QSizeF(kIconSide, kIconSide));
     auto layer = VivuLayer::create<VivuBitmapLayer>(kIconLayerName);
-    if (record == IconPathRecord::Keep)
-        layer->loadImageFromPath(imagePath);
-    else if (imagePath == defaultIconImagePath())
-        layer->loadImage(decodedDefaultIcon());
-    else
-        layer->loadImage(QImage(imagePath));
+    load(*layer);
     patch->addLayer(layer);
     return patch;
+}
+
+} // namespace
+
+void QBTAppPatchRootNode::_createDefaultIconPatch()
+{
+    // The bundled icon's file lies wherever the application is installed: a project keeps its
+    // picture, not that path, so the same new project archives the same bytes on every machine.
+    setIconPatch(makeIconPatch(decodedDefaultIcon()));
+}
+
+VivuTiledPatchPtr QBTAppPatchRootNode::makeIconPatch(const QString& imagePath)
+{
+    return iconPatchLoadedBy([&](VivuBitmapLayer& layer) { layer.loadImageFromPath(imagePath); });
+}
+
+VivuTiledPatchPtr QBTAppPatchRootNode::makeIconPatch(const QImage& image)
+{
+    return iconPatchLoadedBy([&](VivuBitmapLayer& layer) { layer.loadImage(image); });
 }
 
 void QBTAppPatchRootNode::setIconPatch(const VivuTiledPatchPtr& patch)

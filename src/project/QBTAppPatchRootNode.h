@@ -195,8 +195,9 @@ private:
     // The patch rendered at its canvas size over a transparent background; none (logged) on failure.
     static KMPixelBufferRef _createPixelBufferFromIconPatch(VivuTiledPatch& patch);
     static QImage renderedImageFromPatch(const VivuTiledPatchPtr& patch);
-    enum class IconPathRecord { Keep, Forget };
-    static VivuTiledPatchPtr makeIconPatch(const QString& imagePath, IconPathRecord record = IconPathRecord::Keep);
+    // An icon patch showing the image at a path (which the layer records) or a picture (no path).
+    static VivuTiledPatchPtr makeIconPatch(const QString& imagePath);
+    static VivuTiledPatchPtr makeIconPatch(const QImage& image);
     void setIconPatch(const VivuTiledPatchPtr& patch);
     void setTransparentIconPatch(const VivuTiledPatchPtr& patch) { m_transparentIconPatch = patch; }
     void setScreenGuides(const QList<QBTScreenGuidePtr>& guides);

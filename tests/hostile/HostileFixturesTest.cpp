@@ -76,9 +76,10 @@ TEST_P(HostileInputs, AreAnsweredWithinBounds)
     const QStringList files = folder.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     const int budget = reader == QLatin1String("image") ? kImageMemoryBudgetMB : kMemoryBudgetMB;
+    const QProcessEnvironment environment = heapCheckedEnvironment();
     for (const QString& name : files) {
         QProcess child;
-        child.setProcessEnvironment(heapCheckedEnvironment());
+        child.setProcessEnvironment(environment);
         child.start(replayer, {QStringLiteral("--address-space-mb"), QString::number(kAddressSpaceMB),
                                QStringLiteral("--memory-budget-mb"), QString::number(budget), folder.filePath(name)});
         ASSERT_TRUE(child.waitForStarted());
