@@ -49,10 +49,26 @@ std::string caseName(const testing::TestParamInfo<std::string>& info)
     return folder == reader ? folder : folder + "_by_" + reader;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBuiltWithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBuiltWithAddressSanitizer = true;
+#else
+constexpr bool kBuiltWithAddressSanitizer = false;
+#endif
+#else
+constexpr bool kBuiltWithAddressSanitizer = false;
+#endif
+
 // The environment with glibc's malloc checking (its debugging library, on Debian since glibc 2.34).
+// Not in builds with AddressSanitizer: its runtime must come first among the libraries loaded, so a
+// preloaded library stops the child, and its own allocator checks the heap.
 QProcessEnvironment heapCheckedEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (kBuiltWithAddressSanitizer)
+        return environment;
     for (const char* folder : {"/lib/x86_64-linux-gnu", "/lib/aarch64-linux-gnu", "/lib64"}) {
         const QString library = QString::fromLatin1(folder) + QStringLiteral("/libc_malloc_debug.so.0");
         if (QFileInfo::exists(library)) {
