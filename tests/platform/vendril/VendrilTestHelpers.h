@@ -4,6 +4,7 @@
 #include "KMSurface.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
