@@ -4,6 +4,7 @@
 #include "ZWWindowController.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -67,6 +68,9 @@ public:
     // The export run. In batch mode nothing is shown and `completion` is always called; after an
     // interactive success the closing alert is shown instead.
     void _exportWithBatchMode(bool batchMode, const ExportCompletion& completion);
+    // The warnings of the last export run, each once, in the order the exporters gave them, each after
+    // its target ("iOS: …", then "Android: …"): what a batch run prints.
+    const QStringList& exportWarnings() const { return m_exportWarnings; }
     // The app's name has at least 2 characters (601), the default name is confirmed outside batch
     // mode, and the project has a first launch target (603).
     bool _checkForAppPropsBeforeExportWithBatchMode(bool batchMode, ZWError* error);
@@ -88,4 +92,5 @@ private:
     bool m_showingProgressSheet = false;
     bool m_showingXcodeBuildProgressSheet = false;
     QString m_progressLabel;
+    QStringList m_exportWarnings;
 };
