@@ -209,6 +209,7 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
         finish(error);
     };
 
+    m_exportWarnings.clear();
     // 1. The target folder exists before the checks run.
     ZWError folderFailure;
     const QString target = exportTargetFolder(batchMode, &folderFailure);
@@ -227,7 +228,6 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
     _clearSelection();
     _showProgressSheetWithLabel(QStringLiteral("Compiling app..."));
 
-    m_exportWarnings.clear();
     const QVariantMap settings = m_document.exportSettings();
     const bool forIOS = settings.value(kQBTExportSettingExportForIOS).toBool();
     const bool forAndroid = settings.value(kQBTExportSettingExportForAndroid).toBool();
@@ -255,9 +255,7 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
             if (warnings.isEmpty())
                 warnings += heading;
             warnings += ZWFormat(QStringLiteral("• %@\n"), warning);
-            const QString entry = (kind == ExportTarget::IOS ? QStringLiteral("iOS: ") : QStringLiteral("Android: ")) + warning;
-            if (!m_exportWarnings.contains(entry))
-                m_exportWarnings.append(entry);
+            m_exportWarnings.append((kind == ExportTarget::IOS ? QStringLiteral("iOS: ") : QStringLiteral("Android: ")) + warning);
         }
     };
 

@@ -68,8 +68,8 @@ public:
     // The export run. In batch mode nothing is shown and `completion` is always called; after an
     // interactive success the closing alert is shown instead.
     void _exportWithBatchMode(bool batchMode, const ExportCompletion& completion);
-    // The warnings of the last export run, each once, in the order the exporters gave them, each after
-    // its target ("iOS: …", then "Android: …"): what a batch run prints.
+    // The warnings of the last export run, in the order the exporters gave them, each after its target
+    // ("iOS: …", then "Android: …"): what a batch run prints.
     const QStringList& exportWarnings() const { return m_exportWarnings; }
     // The app's name has at least 2 characters (601), the default name is confirmed outside batch
     // mode, and the project has a first launch target (603).
