@@ -162,7 +162,8 @@ TEST(QBTKeychainItemSecretService, SavedPasswordLoadsBackAndIsReplaced)
     EXPECT_EQ(secretTool(lookup).trimmed(), QStringLiteral("second"));
     const QString items = secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
                                       QStringLiteral("PlinthworkTest")});
-    EXPECT_EQ(items.count(QStringLiteral("attribute.user = ana@example.com")), 1) << items.toStdString();
+    EXPECT_EQ(items.count(QStringLiteral("label = PlinthworkTest")), 1) << items.toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("secret = second"))) << items.toStdString();
 }
 
 } // namespace

@@ -71,6 +71,8 @@ PlinthHttpTestServer::PlinthHttpTestServer() : d(std::make_unique<Private>())
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         d->serve(request, response);
     };
+    // One request per connection: a connection kept open would hold stop() for its keep-alive time.
+    d->server.set_keep_alive_max_count(1);
     d->server.Get(".*", handler);
     d->server.Post(".*", handler);
     d->server.Put(".*", handler);

@@ -55,16 +55,11 @@ int runJob(QKeychain::Job* job, QByteArray* readData = nullptr)
     return status;
 }
 
-bool validName(const QString& service, const QString& account)
-{
-    return !service.isEmpty() && !account.isEmpty();
-}
-
 } // namespace
 
 int ZWDesktopSecretStore::find(const QString& service, const QString& account, QByteArray* secret)
 {
-    if (!validName(service, account))
+    if (!isValidItemName(service, account))
         return kZWSecretStoreParameterError;
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(account);

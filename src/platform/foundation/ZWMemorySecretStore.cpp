@@ -2,18 +2,9 @@
 
 #include <QMutexLocker>
 
-namespace {
-
-bool validName(const QString& service, const QString& account)
-{
-    return !service.isEmpty() && !account.isEmpty();
-}
-
-} // namespace
-
 int ZWMemorySecretStore::find(const QString& service, const QString& account, QByteArray* secret)
 {
-    if (!validName(service, account))
+    if (!isValidItemName(service, account))
         return kZWSecretStoreParameterError;
     QMutexLocker lock(&m_mutex);
     const auto item = m_items.constFind(Key(service, account));
@@ -26,7 +17,7 @@ int ZWMemorySecretStore::find(const QString& service, const QString& account, QB
 
 int ZWMemorySecretStore::add(const QString& service, const QString& account, const QByteArray& secret)
 {
-    if (!validName(service, account))
+    if (!isValidItemName(service, account))
         return kZWSecretStoreParameterError;
     QMutexLocker lock(&m_mutex);
     const Key key(service, account);
@@ -38,7 +29,7 @@ int ZWMemorySecretStore::add(const QString& service, const QString& account, con
 
 int ZWMemorySecretStore::replace(const QString& service, const QString& account, const QByteArray& secret)
 {
-    if (!validName(service, account))
+    if (!isValidItemName(service, account))
         return kZWSecretStoreParameterError;
     QMutexLocker lock(&m_mutex);
     const auto item = m_items.find(Key(service, account));

@@ -34,4 +34,11 @@ public:
     static std::shared_ptr<ZWSecretStore> defaultStore();
     // Installs the store `defaultStore()` answers; none goes back to the desktop's store.
     static void setDefaultStore(std::shared_ptr<ZWSecretStore> store);
+
+protected:
+    // Items need a service and an account (else kZWSecretStoreParameterError).
+    static bool isValidItemName(const QString& service, const QString& account)
+    {
+        return !service.isEmpty() && !account.isEmpty();
+    }
 };
