@@ -468,6 +468,18 @@ TEST_F(ExportEndToEnd, EveryLinkOpensItsTarget)
     EXPECT_TRUE(signObjC.mid(sendIOS, signObjC.indexOf(QStringLiteral("\n}\n"), sendIOS) - sendIOS)
                     .contains(QStringLiteral("%1Stop01ViewController *vc = [[%1Stop01ViewController alloc] init];").arg(prefix)));
     EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
+    // The screens' controllers, the switch's lookup and the send included, pass clang's syntax pass.
+    for (const QString& file : app.files.keys()) {
+        if (!file.startsWith(app.iosSources + QLatin1Char('/')) || !file.endsWith(QLatin1String("ViewController.m")))
+            continue;
+        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file),
+                                             {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
+            << file.toStdString();
+    }
 }
 
 // Texts of every kind a designer types reach both apps as the project shows them.
