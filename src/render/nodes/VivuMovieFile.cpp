@@ -512,7 +512,11 @@ bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist
     while (!tooLong && !writeFailed) {
         const int received = avcodec_receive_frame(decoder.get(), frame.get());
         if (received == 0) {
-            writeConverted(frame->extended_data, frame->nb_samples);
+            // The resampler reads the planes of the stream's format: a frame of another (damaged data
+            // switching its channels) is left out rather than read past its end.
+            if (frame->ch_layout.nb_channels == inputChannels && frame->format == decoder->sample_fmt &&
+                frame->sample_rate == sampleRate)
+                writeConverted(frame->extended_data, frame->nb_samples);
             av_frame_unref(frame.get());
             continue;
         }
