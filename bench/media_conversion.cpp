@@ -14,54 +14,25 @@
 // The movie and the sound are made at start-up by the ffmpeg tool in a temporary folder.
 
 #include "ConvertWAVFileToAAC.h"
+#include "PlinthBenchMedia.h"
 #include "PlinthBenchReporter.h"
 #include "QBTVideoImporter.h"
 #include "VivuRenderTypes.h"
 #include "ZWLog.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <future>
 
 namespace {
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir temporary;
-    return temporary;
-}
-
-bool runFFmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
-    return ffmpeg.waitForFinished(600000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-}
-
-QString make(const QString& name, const QStringList& arguments)
-{
-    const QString file = folder().filePath(name);
-    return runFFmpeg(arguments + QStringList{file}) ? file : QString();
-}
-
 const QString& tenSecondsOfHD()
 {
-    static const QString path = make(
+    static const QString path = PlinthBenchMakeWithFFmpeg(
         QStringLiteral("hd.mp4"),
         {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=10", "-f", "lavfi", "-i",
          "sine=frequency=440:sample_rate=44100:duration=10", "-ac", "2", "-c:v", "libx264", "-preset", "veryfast",
          "-pix_fmt", "yuv420p", "-c:a", "aac"});
-    return path;
-}
-
-const QString& minuteOfSound()
-{
-    static const QString path = make(
-        QStringLiteral("minute.wav"),
-        {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-ac", "2", "-c:a", "pcm_s16le"});
     return path;
 }
 
@@ -73,7 +44,7 @@ void ImporterConversion(benchmark::State& state)
         state.SkipWithError("the ffmpeg tool could not make the movie");
         return;
     }
-    const QString output = folder().filePath(QStringLiteral("converted.mp4"));
+    const QString output = PlinthBenchMediaPath(QStringLiteral("converted.mp4"));
     for (auto _ : state) {
         QBTVideoImporter importer(tenSecondsOfHD());
         std::promise<bool> done;
@@ -92,9 +63,9 @@ void FFmpegConversion(benchmark::State& state)
         state.SkipWithError("the ffmpeg tool could not make the movie");
         return;
     }
-    const QString output = folder().filePath(QStringLiteral("ffmpeg.mp4"));
+    const QString output = PlinthBenchMediaPath(QStringLiteral("ffmpeg.mp4"));
     for (auto _ : state) {
-        if (!runFFmpeg({"-i", tenSecondsOfHD(), "-vf", "scale=1280:720", "-c:v", "libx264", "-maxrate", "3460300",
+        if (!PlinthBenchRunFFmpeg({"-i", tenSecondsOfHD(), "-vf", "scale=1280:720", "-c:v", "libx264", "-maxrate", "3460300",
                         "-bufsize", "3460300", "-c:a", "aac", "-b:a", "128000", "-movflags", "+faststart", output})) {
             state.SkipWithError("ffmpeg failed");
             return;
@@ -105,13 +76,13 @@ void FFmpegConversion(benchmark::State& state)
 void AACConversion(benchmark::State& state)
 {
     ZWLogSetStandardErrorEnabled(false);
-    if (minuteOfSound().isEmpty()) {
+    if (PlinthBenchMinuteOfStereoWAV().isEmpty()) {
         state.SkipWithError("the ffmpeg tool could not make the sound");
         return;
     }
-    const QString output = folder().filePath(QStringLiteral("minute.m4a"));
+    const QString output = PlinthBenchMediaPath(QStringLiteral("minute.m4a"));
     for (auto _ : state) {
-        if (!ConvertWAVFileToAAC(minuteOfSound(), output, nullptr)) {
+        if (!ConvertWAVFileToAAC(PlinthBenchMinuteOfStereoWAV(), output, nullptr)) {
             state.SkipWithError("the conversion failed");
             return;
         }
@@ -120,13 +91,13 @@ void AACConversion(benchmark::State& state)
 
 void FFmpegAACConversion(benchmark::State& state)
 {
-    if (minuteOfSound().isEmpty()) {
+    if (PlinthBenchMinuteOfStereoWAV().isEmpty()) {
         state.SkipWithError("the ffmpeg tool could not make the sound");
         return;
     }
-    const QString output = folder().filePath(QStringLiteral("ffmpeg.m4a"));
+    const QString output = PlinthBenchMediaPath(QStringLiteral("ffmpeg.m4a"));
     for (auto _ : state) {
-        if (!runFFmpeg({"-i", minuteOfSound(), "-c:a", "aac", "-b:a", "131072", output})) {
+        if (!PlinthBenchRunFFmpeg({"-i", PlinthBenchMinuteOfStereoWAV(), "-c:a", "aac", "-b:a", "131072", output})) {
             state.SkipWithError("ffmpeg failed");
             return;
         }

@@ -7,6 +7,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 

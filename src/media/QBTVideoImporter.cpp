@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
