@@ -364,20 +364,14 @@ void QBTExportSetupWindowController::_setSettings(const QVariantMap& settings)
         return;
     }
     const QVariantMap defaults = defaultSettings();
-    for (const auto& [key, control] : std::as_const(m_controlsByKey)) {
-        const auto found = settings.constFind(key);
-        if (found != settings.constEnd())
-            applySetting(key, *found, defaults);
-    }
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        applySetting(it.key(), it.value(), defaults);
     _validateSettings();
 }
 
 void QBTExportSetupWindowController::_defaultSettings()
 {
-    const QVariantMap defaults = defaultSettings();
-    for (auto it = defaults.begin(); it != defaults.end(); ++it)
-        applySetting(it.key(), it.value(), defaults);
-    _validateSettings();
+    _setSettings(defaultSettings());
 }
 
 void QBTExportSetupWindowController::applySetting(const QString& key, const QVariant& value, const QVariantMap& defaults)
@@ -385,7 +379,7 @@ void QBTExportSetupWindowController::applySetting(const QString& key, const QVar
     const auto entry = std::find_if(m_controlsByKey.cbegin(), m_controlsByKey.cend(),
                                     [&](const auto& pair) { return pair.first == key; });
     if (entry == m_controlsByKey.cend())
-        return;
+        return; // a key of another version: kept in the document, not shown
     auto* box = qobject_cast<QCheckBox*>(entry->second);
     const bool fits = box ? ZWVariantIsNumber(value) : ZWVariantKind(value) == ZWValueKind::Text;
     QVariant shown = value;

@@ -91,6 +91,7 @@ private:
     void buildControls();
     void setFieldLook(const QColor& background, const QString& toolTip);
     // Puts one stored value into its control; a value of the wrong kind puts the default instead.
+    // Keys without a control are passed over.
     void applySetting(const QString& key, const QVariant& value, const QVariantMap& defaults);
     // False when nothing could be stored (no document).
     bool storeSettings();
