@@ -79,6 +79,8 @@ QBTExportSetupWindowController::QBTExportSetupWindowController(QWidget* parent) 
     setObjectName(QStringLiteral("ExportSetup"));
     setWindowTitle(QStringLiteral("Export Settings"));
     buildControls();
+    // The version code field is white while valid, whatever the desktop's colour scheme.
+    setFieldLook(kValidFieldColor, QString());
     // As the window opens: the settings view shown from its top, the description kept as the template,
     // and the defaults.
     m_scrollView->verticalScrollBar()->setValue(0);

@@ -219,6 +219,24 @@ TEST_F(ExportSetupWindow, VersionCodeOfDigitsOnlyAndTheLicenseKeyFollowingTheExp
     m_window->hide();
 }
 
+TEST_F(ExportSetupWindow, ValidVersionCodeIsWhiteOnADarkDesktop)
+{
+    const QPalette desktop = QApplication::palette();
+    QPalette dark = desktop;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    m_window = std::make_unique<QBTExportSetupWindowController>();
+    m_window->setDocument(m_document.get());
+    m_window->show();
+    const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
+    const QColor shown = fieldColour();
+    m_window->hide();
+    QApplication::setPalette(desktop);
+    ASSERT_TRUE(exposed);
+    EXPECT_TRUE(near(shown, Qt::white)) << shown.name().toStdString();
+}
+
 TEST_F(ExportSetupWindow, ApplyStoresOneUndoableStepAndKeepsTheWindowOpen)
 {
     const QVariantMap earlier = with(defaultsForTheTestUser(), {{kQBTExportSettingIOSBundleVersion, QStringLiteral("0.9")}});
