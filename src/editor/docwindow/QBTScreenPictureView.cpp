@@ -5,10 +5,54 @@
 #include "QBTFragment.h"
 #include "ZWLog.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <deque>
+
+namespace {
+
+// The views waiting for a render, in the order they asked, and whether a turn to render the next one
+// is posted.
+std::deque<QPointer<QBTScreenPictureView>>& waitingViews()
+{
+    static std::deque<QPointer<QBTScreenPictureView>> views;
+    return views;
+}
+bool g_turnPosted = false;
+
+void postRenderTurn();
+
+void renderNextWaitingView()
+{
+    g_turnPosted = false;
+    std::deque<QPointer<QBTScreenPictureView>>& views = waitingViews();
+    while (!views.empty()) {
+        QPointer<QBTScreenPictureView> view = views.front();
+        views.pop_front();
+        // A view scrolled out of sight, or rendered meanwhile, asks again when it next paints.
+        if (view && !view->hasRendered() && !view->visibleRegion().isEmpty()) {
+            view->renderNow();
+            break;
+        }
+    }
+    if (!views.empty())
+        postRenderTurn();
+}
+
+void postRenderTurn()
+{
+    if (g_turnPosted || !QCoreApplication::instance())
+        return;
+    g_turnPosted = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), &renderNextWaitingView);
+}
+
+} // namespace
 
 QBTScreenPictureView::QBTScreenPictureView(std::shared_ptr<QBTFragmentPreviewRendering> renderer, Source source,
                                            QWidget* parent)
@@ -54,10 +98,19 @@ QSize QBTScreenPictureView::fittedSize(const QSizeF& pixels, const QSize& box)
     return QSize(std::max(1, int(std::lround(pixels.width() * scale))), std::max(1, int(std::lround(pixels.height() * scale))));
 }
 
+bool QBTScreenPictureView::hasPendingRenders()
+{
+    return !waitingViews().empty();
+}
+
 void QBTScreenPictureView::paintEvent(QPaintEvent* event)
 {
-    if (m_outdated)
-        renderNow();
+    if (m_outdated) {
+        std::deque<QPointer<QBTScreenPictureView>>& views = waitingViews();
+        if (std::find(views.begin(), views.end(), this) == views.end())
+            views.emplace_back(this);
+        postRenderTurn();
+    }
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().window());
     if (m_picture.isNull())

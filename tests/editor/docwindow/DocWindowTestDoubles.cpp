@@ -6,6 +6,7 @@
 #include "QBTFragment.h"
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentWindow.h"
+#include "QBTScreenPictureView.h"
 #include "ZWRunLoop.h"
 #include "ZWUserDefaults.h"
 
@@ -148,4 +149,14 @@ std::shared_ptr<QBTDocumentWindowController> DocWindowTest::showWindow(QBTDocume
 int DocWindowTest::windowsOpened()
 {
     return g_windowsOpened;
+}
+
+void DocWindowTest::waitForPictures()
+{
+    QCoreApplication::processEvents();
+    const QDeadlineTimer deadline(10000);
+    while (QBTScreenPictureView::hasPendingRenders() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(QBTScreenPictureView::hasPendingRenders());
+    QCoreApplication::processEvents();
 }

@@ -122,6 +122,8 @@ protected:
     std::shared_ptr<QBTDocumentWindowController> showWindow(QBTDocument& document);
     // Windows set up so far in this process: the next window's toolbar number.
     static int windowsOpened();
+    // Runs the event loop until the pictures asked for by the stand-ins' views have rendered.
+    static void waitForPictures();
 
 private:
     QBTDocumentServices::PreviewRendererFactory m_renderers;

@@ -95,11 +95,13 @@ TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
     EXPECT_TRUE(map->otherBlockLines().contains(QStringLiteral("Harbour Guide (App Settings)")))
         << map->otherBlockLines().join(QStringLiteral("; ")).toStdString();
 
+    waitForPictures();
     const QList<TBNNodePtr> screens = document->appPatch()->fragments();
     ASSERT_EQ(screens.size(), map->pictures().size());
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const auto& screen = dynamic_cast<const QBTFragment&>(*screens.at(i));
         SCOPED_TRACE(screen.name().toStdString());
+        ASSERT_TRUE(map->pictures().at(i)->hasRendered());
         const QImage picture = map->pictures().at(i)->grab().toImage();
         const std::optional<QColor> header = headerColour(screen);
         ASSERT_TRUE(header);
@@ -139,14 +141,14 @@ TEST_F(DocWindowTest, TheStandInMapRendersOnlyTheTilesThatComeIntoView)
         }
         return names;
     };
-    QCoreApplication::processEvents();
+    waitForPictures();
     std::set<QString> expected = tilesInView();
     ASSERT_FALSE(expected.empty());
     ASSERT_LT(expected.size(), size_t(map->tiles().size()) / 2) << "the window shows too much of the grid";
     EXPECT_EQ(std::set<QString>(rendered.begin(), rendered.end()), expected);
 
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QCoreApplication::processEvents();
+    waitForPictures();
     const std::set<QString> atTheEnd = tilesInView();
     expected.insert(atTheEnd.begin(), atTheEnd.end());
     EXPECT_EQ(std::set<QString>(rendered.begin(), rendered.end()), expected);
@@ -167,7 +169,7 @@ TEST_F(DocWindowTest, TheCanvasStandInShowsTheScreenInEditing)
     controller->paneLayout()->setCanvasAndTimelineCollapsed(false);
     document->showWindows();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    QCoreApplication::processEvents();
+    waitForPictures();
     // No screen in editing: nothing to show (what rendered is the project map's tile).
     EXPECT_TRUE(canvas->pictureView()->hasRendered());
     EXPECT_TRUE(canvas->pictureView()->picture().isNull());
@@ -183,9 +185,9 @@ TEST_F(DocWindowTest, TheCanvasStandInShowsTheScreenInEditing)
     EXPECT_TRUE(nearARGB(shown.pixel(shown.rect().center()), 0xff808080u))
         << describeARGB(shown.pixel(shown.rect().center())).toStdString();
 
-    // A request renders at the next paint, once.
+    // Requests render after the next paint, once.
     canvas->enqueueRender();
     canvas->enqueueRender();
-    QCoreApplication::processEvents();
+    waitForPictures();
     EXPECT_EQ(rendered.size(), 2);
 }
