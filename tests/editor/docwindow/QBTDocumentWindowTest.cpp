@@ -21,6 +21,7 @@
 #include "ZWUserDefaults.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSplitter>
 #include <QTest>
@@ -295,6 +296,8 @@ TEST_F(DocWindowTest, DetachingKeepsTheControllerAliveBrieflyAndLetsGoOfTheSelec
         kQBTDocumentProjectLevelSelectionDidChangeNotification, nullptr,
         [&selections](const ZWNotification& notification) { selections.append(notification); });
     void* const controllerAddress = weak.lock().get();
+    QElapsedTimer sinceDetaching;
+    sinceDetaching.start();
     document->removeWindowController(weak.lock());
     EXPECT_FALSE(document->player()->isPlaying());
     EXPECT_FALSE(helpPopUp);
@@ -302,13 +305,14 @@ TEST_F(DocWindowTest, DetachingKeepsTheControllerAliveBrieflyAndLetsGoOfTheSelec
     EXPECT_TRUE(selections.first().object().isNull());
     EXPECT_EQ(selections.first().userInfo().value(QStringLiteral("sender")).value<void*>(), controllerAddress);
 
-    // Nobody but the main queue holds it now.
-    ZWRunLoop::runFor(0.05);
+    // Nobody but the main queue holds it now, and it lets go no sooner than 0.1 s later (a lower bound
+    // only: a loaded machine may run the queue late, never early).
     EXPECT_FALSE(weak.expired());
     const QDeadlineTimer deadline(3000);
     while (!weak.expired() && !deadline.hasExpired())
-        ZWRunLoop::runFor(0.02);
+        ZWRunLoop::runFor(0.005);
     EXPECT_TRUE(weak.expired());
+    EXPECT_GE(sinceDetaching.elapsed(), 100);
 }
 
 // A data sheet of the detached project leaves the shared sheet editor, which closes; another project's
