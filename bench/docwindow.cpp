@@ -12,7 +12,7 @@
 //                   --benchmark_report_aggregates_only=true
 //
 // Printed at the end: the times, the ratios to the baseline (target at most 1.3 for the first) and how
-// many screens the window rendered (the last run).
+// many screens the window rendered until the pictures in view were there (its last run).
 
 #include "BrevaneInitialize.h"
 #include "PlinthBenchReporter.h"
@@ -75,6 +75,7 @@ std::shared_ptr<QBTDocument> readPackage(benchmark::State& state)
     return document;
 }
 
+// Screens rendered in the last run that waited for the pictures in view.
 double g_renderedTiles = 0;
 
 // Notes the first paint of the stand-in map (its scrolled content).
@@ -127,9 +128,12 @@ void openInWindow(benchmark::State& state, bool withPictures)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         state.PauseTiming();
         map->scrollArea()->widget()->removeEventFilter(&firstPaint);
-        g_renderedTiles = 0;
+        double rendered = 0;
         for (const QBTScreenPictureView* picture : map->pictures())
-            g_renderedTiles += picture->hasRendered() ? 1 : 0;
+            rendered += picture->hasRendered() ? 1 : 0;
+        state.counters["rendered tiles"] = rendered;
+        if (withPictures)
+            g_renderedTiles = rendered;
         // The window lives 0.1 s past its document; renders still waiting are dropped with it.
         const std::weak_ptr<QBTDocumentWindowController> closing = controller;
         controller.reset();
@@ -139,7 +143,6 @@ void openInWindow(benchmark::State& state, bool withPictures)
         state.ResumeTiming();
     }
     ZWDocument::setWindowControllerFactory(nullptr);
-    state.counters["rendered tiles"] = g_renderedTiles;
 }
 
 void openWithFirstPaint(benchmark::State& state)
