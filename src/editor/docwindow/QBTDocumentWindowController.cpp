@@ -12,6 +12,7 @@
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentPanes.h"
 #include "QBTDocumentWindow.h"
+#include "QBTExportSetupRunning.h"
 #include "QBTFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
@@ -481,6 +482,17 @@ QString QBTDocumentWindowController::exportTargetFolder(bool batchMode, ZWError*
 }
 
 // --- the export
+
+void QBTDocumentWindowController::exportProject()
+{
+    if (QBTExportSetupRunning* setup = QBTExportSetupRunning::installed()) {
+        if (setup->runModal(m_document, true, nullptr) == 0)
+            return;
+    } else {
+        ZWLog(QStringLiteral("** %s: no export settings window; exporting with the stored settings"), ZW_METHOD_NAME);
+    }
+    _exportWithBatchMode(false, {});
+}
 
 void QBTDocumentWindowController::batchOperationExportWithCompletionHandler(const ExportCompletion& completion)
 {
