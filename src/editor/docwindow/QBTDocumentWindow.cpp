@@ -1,5 +1,6 @@
 #include "QBTDocumentWindow.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -74,4 +75,14 @@ bool QBTDocumentWindow::event(QEvent* event)
         break;
     }
     return handled;
+}
+
+void QBTDocumentWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_shouldClose && !m_shouldClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    emit closed();
 }
