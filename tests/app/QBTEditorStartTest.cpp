@@ -333,6 +333,24 @@ TEST_F(EditorStart, SaveAsAddsTheExtension)
     EXPECT_EQ(shownTitle(windowOf(untitled)), QStringLiteral("Ferry Times"));
 }
 
+TEST_F(EditorStart, RevertAsksAndThenReadsThePackageAgain)
+{
+    launch({m_package});
+    const ZWDocumentPtr document = documents().documents().first();
+    makeKey(windowOf(document));
+    rename(document, QStringLiteral("Harbour Walks"));
+    for (const int answer : {1, 0}) { // Cancel, then Revert
+        prompter()->clearRecords();
+        prompter()->answerButton(answer);
+        menu()->perform(QStringLiteral("revertDocumentToSaved:"), nullptr);
+        ASSERT_EQ(prompter()->records().size(), 1);
+        EXPECT_EQ(prompter()->records().first().alert.buttons, QStringList({QStringLiteral("Revert"), QStringLiteral("Cancel")}));
+    }
+    EXPECT_EQ(appName(document), QStringLiteral("Harbour Guide"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(shownTitle(windowOf(document)), QStringLiteral("HarbourGuide"));
+}
+
 TEST_F(EditorStart, ClosingAnEditedProjectAsksFirst)
 {
     const struct {
