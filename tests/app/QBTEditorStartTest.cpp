@@ -109,20 +109,27 @@ protected:
         env.osName = QStringLiteral("Linux");
     }
 
-    void TearDown() override { QBTPackageWriter::setFaultHookForTesting({}); }
+    void TearDown() override
+    {
+        QBTPackageWriter::setFaultHookForTesting({});
+        // The windows outlive their documents for a moment on the main queue: let them go while the
+        // application still runs.
+        run.reset();
+        QTest::qWait(200);
+    }
 
     void launch(const QStringList& paths = {})
     {
         env.arguments = QStringList{QStringLiteral("plinthwork")} + paths;
         QBTAppDelegate::Environment environment = env.environment();
         environment.editor = true;
-        run.start(std::move(environment));
-        ASSERT_TRUE(run.statuses.isEmpty());
+        run->start(std::move(environment));
+        ASSERT_TRUE(run->statuses.isEmpty());
         ASSERT_NE(menu(), nullptr);
     }
 
-    QBTDocumentController& documents() { return *run.delegate->documentController(); }
-    QBTMainMenu* menu() { return run.delegate->mainMenu(); }
+    QBTDocumentController& documents() { return *run->delegate->documentController(); }
+    QBTMainMenu* menu() { return run->delegate->mainMenu(); }
     std::shared_ptr<ZWBatchPrompter> prompter() { return folders.prompter(); }
 
     static QBTDocumentWindowController* controllerOf(const ZWDocumentPtr& document)
@@ -163,7 +170,7 @@ protected:
 
     ScratchFolders folders;
     RecordingEnvironment env;
-    RecordedLaunch run;
+    std::unique_ptr<RecordedLaunch> run = std::make_unique<RecordedLaunch>();
     QString m_package;
 };
 
@@ -452,6 +459,7 @@ protected:
     void TearDown() override
     {
         QBTDocumentWindowController::setExporterFactory(nullptr);
+        m_document.reset();
         EditorStart::TearDown();
     }
 
