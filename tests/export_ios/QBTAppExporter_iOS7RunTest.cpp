@@ -478,20 +478,26 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
     project.addScreen(QStringLiteral("Start"));
     project.addScreen(QStringLiteral("X"));
     project.add(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));
+    // The Xcode project's object identifiers derive from the folder's path: a fixed folder, so the run's
+    // files can be compared with what every run before wrote.
+    const QString fixed = QStringLiteral("/tmp/plinthwork-golden-exports/ios-run");
+    QDir(fixed).removeRecursively();
     QBTAppExporter_iOS7 first;
-    ASSERT_TRUE(exportInto(project, folder.path(), first));
-    const QMap<QString, QByteArray> before = PlinthFilesBelow(folder.path());
+    ASSERT_TRUE(exportInto(project, fixed, first));
+    const QMap<QString, QByteArray> before = PlinthFilesBelow(fixed);
+    EXPECT_EQ(PlinthCompareGoldenFiles(QStringLiteral("exports/ios-run"), before).toStdString(), "");
 
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     QLocale::setDefault(QLocale(QLocale::German));
     QBTAppExporter_iOS7 second;
-    const bool answer = exportInto(project, folder.path(), second);
+    const bool answer = exportInto(project, fixed, second);
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_TRUE(answer);
-    const QMap<QString, QByteArray> after = PlinthFilesBelow(folder.path());
+    const QMap<QString, QByteArray> after = PlinthFilesBelow(fixed);
+    QDir(fixed).removeRecursively();
     EXPECT_EQ(before.keys(), after.keys());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(it.value(), after.value(it.key())) << it.key().toStdString();
