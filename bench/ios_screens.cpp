@@ -18,6 +18,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTClipBaseElement.h"
+#include "QBTExportRegistration.h"
 #include "QBTFragment.h"
 #include "QBTFragmentWriter_iOS7.h"
 #include "QBTLayoutRule.h"
@@ -203,6 +204,7 @@ BENCHMARK(baseline)->Arg(20)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QBTScreensRegisterTypes();
+    QBTExportRegisterWriters();
     return PlinthBenchMain(argc, argv, [](const PlinthBenchReporter& results) {
         const double writer20 = results.realTime("writeControllers/20");
         const double writer40 = results.realTime("writeControllers/40");
