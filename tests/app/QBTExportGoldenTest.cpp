@@ -85,8 +85,8 @@ protected:
         QDir(root).removeRecursively();
         QMap<QString, QByteArray> files;
         using Target = QBTDocumentWindowController::ExportTarget;
-        for (const auto& [target, name] : {std::pair{Target::IOS, QStringLiteral("iOS")},
-                                           std::pair{Target::Android, QStringLiteral("Android")}}) {
+        for (const auto& [target, name] :
+             {std::pair{Target::IOS, QStringLiteral("iOS")}, std::pair{Target::Android, QStringLiteral("Android")}}) {
             const QString folder = root + QLatin1Char('/') + name;
             std::unique_ptr<QBTAppExporter> exporter =
                 QBTDocumentWindowController::makeDefaultExporter(target, document.exportSettings());
@@ -202,8 +202,9 @@ std::shared_ptr<QBTDocument> makeEveryKindProject()
     headline->setObjectValue(QStringLiteral("Tide tables"));
     graph.addNode(headline);
     auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Harbours"));
-    sheet->parseRowsFromJSONArray({QVariantMap{{QStringLiteral("name"), QStringLiteral("North")}, {QStringLiteral("depth"), 12}},
-                                   QVariantMap{{QStringLiteral("name"), QStringLiteral("South \"Old\"")}, {QStringLiteral("depth"), 7}}});
+    sheet->parseRowsFromJSONArray(
+        {QVariantMap{{QStringLiteral("name"), QStringLiteral("North")}, {QStringLiteral("depth"), 12}},
+         QVariantMap{{QStringLiteral("name"), QStringLiteral("South \"Old\"")}, {QStringLiteral("depth"), 7}}});
     graph.addNode(sheet);
 
     auto kinds = addScreen<QBTMenuFragment>(graph, QStringLiteral("Kinds"), 0);
@@ -214,19 +215,24 @@ std::shared_ptr<QBTDocument> makeEveryKindProject()
 
     // Every element kind on one screen.
     linkTap(*addButton(*kinds, QStringLiteral("Tabs"), QBTButtonStyleText, 10), QBTInteractEventActionGoToTarget, tabs);
-    linkTap(*addButton(*kinds, QStringLiteral("Gate"), QBTButtonStyleTitleAndIcon, 50), QBTInteractEventActionGoToTarget, gate);
-    linkTap(*addButton(*kinds, QStringLiteral("Back"), QBTButtonStyleUIFilled, 90), QBTInteractEventActionGoBack, nullptr);
+    linkTap(*addButton(*kinds, QStringLiteral("Gate"), QBTButtonStyleTitleAndIcon, 50),
+            QBTInteractEventActionGoToTarget, gate);
+    linkTap(*addButton(*kinds, QStringLiteral("Back"), QBTButtonStyleUIFilled, 90), QBTInteractEventActionGoBack,
+            nullptr);
     addButton(*kinds, QStringLiteral("Spot"), QBTButtonStyleHotSpot, 130);
     auto title = place<QBTExpandingTextClip>(*kinds, QStringLiteral("title"), 170, 10, QSizeF(140, 40));
     title->textNode()->setText(QStringLiteral("Harbour \"master\"\nsecond line"));
     title->setUpdatesContentFromDataSlot(true);
     title->setContentUpdateSourceDataSlot(headline);
-    place<QBTFixedTextClip>(*kinds, QStringLiteral("fixed"), 170, 60, QSizeF(140, 30))->textNode()->setText(QStringLiteral("Fixed"));
+    place<QBTFixedTextClip>(*kinds, QStringLiteral("fixed"), 170, 60, QSizeF(140, 30))
+        ->textNode()
+        ->setText(QStringLiteral("Fixed"));
     auto editable = place<QBTEditableTextClipBase>(*kinds, QStringLiteral("note"), 170, 100, QSizeF(140, 30));
     editable->setPlaceholderText(QStringLiteral("Your note"));
     editable->setSavesContentToDataSlot(true);
     editable->setContentUpdateSourceDataSlot(headline);
-    place<QBTTextFieldClip>(*kinds, QStringLiteral("field"), 170, 140, QSizeF(140, 30))->setPlaceholderText(QStringLiteral("Name"));
+    place<QBTTextFieldClip>(*kinds, QStringLiteral("field"), 170, 140, QSizeF(140, 30))
+        ->setPlaceholderText(QStringLiteral("Name"));
     setShapes(*place<QBTGraphicClip>(*kinds, QStringLiteral("badge"), 20, 180, QSizeF(120, 60)));
     auto photo = place<QBTImageClip>(*kinds, QStringLiteral("photo"), 20, 250, QSizeF(64, 64));
     setPicture(*photo, 64);
@@ -242,8 +248,10 @@ std::shared_ptr<QBTDocument> makeEveryKindProject()
     kinds->applyClipsToPatch();
 
     // A tab bar to the screen of kinds and to the pages.
-    linkTap(*addButton(*tabs, QStringLiteral("Kinds"), QBTButtonStyleTitleAndIcon, 10), QBTInteractEventActionGoToTarget, kinds);
-    linkTap(*addButton(*tabs, QStringLiteral("Pages"), QBTButtonStyleTitleAndIcon, 50), QBTInteractEventActionGoToTarget, pages);
+    linkTap(*addButton(*tabs, QStringLiteral("Kinds"), QBTButtonStyleTitleAndIcon, 10),
+            QBTInteractEventActionGoToTarget, kinds);
+    linkTap(*addButton(*tabs, QStringLiteral("Pages"), QBTButtonStyleTitleAndIcon, 50),
+            QBTInteractEventActionGoToTarget, pages);
     tabs->applyClipsToPatch();
     pages->applyClipsToPatch();
     gate->applyClipsToPatch();
@@ -272,7 +280,8 @@ TEST_F(ExportGolden, TheBundledSample)
     QBTDocument document;
     ZWError error;
     ASSERT_TRUE(document.readFromPath(path, QStringLiteral("plinth"), &error)) << error.description.toStdString();
-    EXPECT_EQ(PlinthCompareGoldenFiles(QStringLiteral("exports/sample"), exportBoth(document, QString())).toStdString(), "");
+    EXPECT_EQ(PlinthCompareGoldenFiles(QStringLiteral("exports/sample"), exportBoth(document, QString())).toStdString(),
+              "");
 }
 
 TEST_F(ExportGolden, AProjectOfEveryKindAndItsPackage)
@@ -287,5 +296,7 @@ TEST_F(ExportGolden, AProjectOfEveryKindAndItsPackage)
     for (QByteArray& bytes : files)
         bytes.replace(QByteArrayLiteral(PLINTH_RESOURCE_DIR), QByteArrayLiteral("{{PLINTH_RESOURCE_DIR}}"));
     EXPECT_EQ(PlinthCompareGoldenFiles(QStringLiteral("exports/every-kind-package"), files).toStdString(), "");
-    EXPECT_EQ(PlinthCompareGoldenFiles(QStringLiteral("exports/every-kind"), exportBoth(*document, QString())).toStdString(), "");
+    EXPECT_EQ(
+        PlinthCompareGoldenFiles(QStringLiteral("exports/every-kind"), exportBoth(*document, QString())).toStdString(),
+        "");
 }

@@ -10,6 +10,7 @@
 #include "TBNNode.h"
 
 #include <array>
+#include <utility>
 
 // Stand-ins for the project nodes the exporter reads, until the project graph's classes exist.
 
@@ -32,8 +33,10 @@ class TestFragment : public TBNNode, public QBTInExportFlag {
 public:
     explicit TestFragment(const QString& name = {}) : TBNNode(name) {}
     void setInExport(bool value) override { inExport = value; }
+    QStringList takeExportWarnings() override { return std::exchange(pendingWarnings, {}); }
 
     bool inExport = false;
+    QStringList pendingWarnings; // what the screen met in export, for the exporter to take
 };
 
 // A screen of a kind derived from the plain screen (the screen a nested block shows).

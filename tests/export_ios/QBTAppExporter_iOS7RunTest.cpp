@@ -1,8 +1,11 @@
 #include "IOSExportTestSupport.h"
 #include "PlinthOracles.h"
+#include "PlinthExportWriters.h"
 #include "PlinthTestSupport.h"
 #include "QBTAssetFolderNode.h"
+#include "QBTAssetFolderNodeExport.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSheetSaveCodeWriting.h"
 #include "QBTDataSheetWebService.h"
 #include "QBTExportContext.h"
 #include "QBTExportUserIdentity.h"
@@ -27,6 +30,7 @@ protected:
     {
         QBTProjectRegisterTypes();
         QBTScreensRegisterTypes();
+        RegisterIOSExportTestWriters();
         qputenv("SOURCE_DATE_EPOCH", "1600000000"); // 2020
         QBTSetGlobalUserIdSource([] { return QStringLiteral("iUSER"); });
     }
@@ -507,7 +511,14 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
 
 namespace {
 
-class LoginService : public QBTProjectNode, public QBTIOSCloudLoginProviding, public QBTDataSheetWebService {
+// A web service that is its own writer: the cloud login (when it offers one) and the data sheets' saving
+// code.
+class LoginService : public QBTProjectNode,
+                     public QBTDataSheetWebService,
+                     public QBTExportWriter,
+                     public QBTIOSCloudLoginProviding,
+                     public QBTDataSheetSaveCodeWriting {
+    ZW_OBJECT(LoginService, QBTProjectNode)
 public:
     explicit LoginService(const QString& name, bool offersLogin) : QBTProjectNode(name), offersLogin(offersLogin) {}
     QString writeIOSCodeForPresentLoginWithMethodName(const QString&, QBTAppExporter*, const QString&, QString*) override
@@ -534,7 +545,8 @@ public:
     bool offersLogin;
 };
 
-class WatchNode : public QBTProjectNode, public QBTIOSWatchAppExporting {
+class WatchNode : public QBTProjectNode, public QBTExportWriter, public QBTIOSWatchAppExporting {
+    ZW_OBJECT(WatchNode, QBTProjectNode)
 public:
     WatchNode() : QBTProjectNode(QStringLiteral("Watch")) {}
     bool exportWatchAppWithExporter(QBTAppExporter_iOS7& exporter, ZWError*) override
@@ -548,10 +560,15 @@ public:
     int exports = 0;
 };
 
+ZW_DEFINE_CLASS(LoginService, QBTProjectNode)
+ZW_DEFINE_CLASS(WatchNode, QBTProjectNode)
+
 } // namespace
 
 TEST_F(IOSExportRun, CloudLoginWatchAppAssetFoldersAndTheFirstScreen)
 {
+    PlinthRegisterSelfWriter<LoginService>();
+    PlinthRegisterSelfWriter<WatchNode>();
     ExportTestProject project;
     auto start = project.addScreen(QStringLiteral("Start"));
     project.root->primeInput()->connectToOutput(start->primeOutput());
@@ -573,7 +590,7 @@ TEST_F(IOSExportRun, CloudLoginWatchAppAssetFoldersAndTheFirstScreen)
     EXPECT_EQ(exporter.rootViewControllerClassName(), QStringLiteral("ZEBStartViewController"));
 
     const QString sources = sourcesOf(folder, QStringLiteral("Zebra Shop"));
-    const QString folderName = assets->resourceDirNameForExporter(exporter);
+    const QString folderName = QBTAssetFolderNodeExport(*assets).resourceDirNameForExporter(exporter);
     EXPECT_TRUE(QFileInfo::exists(sources + QLatin1Char('/') + folderName + QStringLiteral("/clip.mp3")));
     EXPECT_EQ(exporter.writtenResourceFolders(), QStringList{folderName});
 

@@ -84,8 +84,9 @@ namespace {
 // ".gitignore.golden".
 QString goldenTreeName(const QString& path)
 {
-    return path == QLatin1String(".gitignore") || path.endsWith(QLatin1String("/.gitignore")) ? path + QStringLiteral(".golden")
-                                                                                               : path;
+    return path == QLatin1String(".gitignore") || path.endsWith(QLatin1String("/.gitignore"))
+        ? path + QStringLiteral(".golden")
+        : path;
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 #include "QBTAppExporter.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSheetNodeExport.h"
+#include "QBTDataSheetSaveCodeWriting.h"
+#include "QBTExportRegistration.h"
+#include "QBTExportWriter.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTProjectTypes.h"
+#include "TBNMutablePatch.h"
 #include "ZWLog.h"
 
 #include <QDir>
@@ -146,8 +151,10 @@ struct SheetExport {
         : exporter(folder.filePath(QStringLiteral("Sources")), android)
     {
         exporter.failImageFiles = failImages;
-        answer = android ? sheet.exportAsAndroidClassNamed(className, &exporter, &error)
-                         : sheet.exportAsIOSClassNamed(className, &exporter, &error);
+        const auto writer = QBTExportWriterFor<QBTDataSheetNodeExport>(sheet, &exporter);
+        answer = writer
+            && (android ? writer->exportAsAndroidClassNamed(className, &exporter, &error)
+                        : writer->exportAsIOSClassNamed(className, &exporter, &error));
     }
     QString sources() const { return exporter.sourcesPath(); }
     QMap<QString, QByteArray> files() const { return filesBelow(sources()); }
@@ -185,9 +192,42 @@ QMap<QString, QString> javaSources(const SheetExport& run, const QString& classN
             {file, QString::fromUtf8(readFile(run.sources() + QStringLiteral("/java/") + file))}};
 }
 
+// The test web service's writer: the service's fixed saving code, with the parts that code needs.
+class TestWebServiceExport : public QBTExportWriter, public QBTDataSheetSaveCodeWriting {
+public:
+    using Model = TestWebService;
+    explicit TestWebServiceExport(TestWebService& service) : m_service(service) {}
+    QString writeIOSCodeForDataSheetSaveOverrides(QBTAppExporter*, QBTDataSheetNode*, QString* imports,
+                                                  QString* privateProperties, QString* init, QString* finish) override
+    {
+        *imports = QStringLiteral("#import \"QZBackend.h\"\n");
+        *privateProperties = QStringLiteral("@property (nonatomic) NSString *backendPath;\n");
+        *init = QStringLiteral("self.backendPath = @\"items\";\n");
+        *finish = QStringLiteral("[QZBackend forgetSheet:self];\n");
+        return m_service.iosSaveCode;
+    }
+    QString writeAndroidCodeForDataSheetSaveOverrides(QBTAppExporter*, QBTDataSheetNode*, QString* imports,
+                                                      QString* privateVariables, QString* init, QString* finish) override
+    {
+        *imports = QStringLiteral("import java.util.Map;\n");
+        *privateVariables = QStringLiteral("private String mBackendPath;\n");
+        *init = QStringLiteral("mBackendPath = \"items\";\n");
+        *finish = QStringLiteral("mBackendPath = null;\n");
+        return m_service.androidSaveCode;
+    }
+
+private:
+    TestWebService& m_service;
+};
+
 class DataSheetExport : public ::testing::Test {
 protected:
-    void SetUp() override { QBTProjectRegisterTypes(); }
+    void SetUp() override
+    {
+        QBTProjectRegisterTypes();
+        QBTExportRegisterWriters();
+        QBTExportWriterRegistry::shared().registerWriter<TestWebServiceExport>();
+    }
 };
 
 // The sheets of the golden files, each with the features its name says.
@@ -444,6 +484,54 @@ TEST_F(DataSheetExport, WebServiceSavingCodeJoinsTheClass)
     EXPECT_TRUE(PlinthJavaCompiles(folder.path(), sources));
 }
 
+TEST_F(DataSheetExport, ASheetWithServiceSettingsFindsTheFirstServiceThatReadsSheets)
+{
+    TBNMutablePatch graph;
+    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Orders"));
+    graph.addNode(sheet);
+    const auto writer = QBTExportWriterFor<QBTDataSheetNodeExport>(*sheet, nullptr);
+    ASSERT_TRUE(writer);
+    QStringList messages;
+    EXPECT_TRUE(writer->validateSettingsWithExporter(nullptr, &messages)); // no settings: nothing to find
+    EXPECT_TRUE(messages.isEmpty());
+
+    sheet->setWebServiceQuery(QStringLiteral("status=open"));
+    EXPECT_FALSE(writer->validateSettingsWithExporter(nullptr, &messages));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("No web service set for Data Sheet (Orders)")});
+
+    auto cannotRead = std::make_shared<TestWebService>(false);
+    auto reader = std::make_shared<TestWebService>(true);
+    auto second = std::make_shared<TestWebService>(true);
+    graph.addNode(cannotRead);
+    graph.addNode(reader);
+    graph.addNode(second);
+    messages.clear();
+    EXPECT_TRUE(writer->validateSettingsWithExporter(nullptr, &messages));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(sheet->storedWebServiceNode(), reader);
+
+    // Without settings, the getter answers what is stored and looks for nothing.
+    auto plain = std::make_shared<QBTDataSheetNode>(QStringLiteral("plain"));
+    graph.addNode(plain);
+    EXPECT_EQ(plain->webServiceNode(), nullptr);
+}
+
+TEST_F(DataSheetExport, SendDataAndExportAnswers)
+{
+    QBTDataSheetNode sheet(QStringLiteral("sheet"));
+    const auto writer = QBTExportWriterFor<QBTDataSheetNodeExport>(sheet, nullptr);
+    ASSERT_TRUE(writer);
+    EXPECT_TRUE(writer->canSendDataInActionFrom(nullptr));
+    EXPECT_EQ(writer->writeIOSCodeForDataAction(QStringLiteral("send"), nullptr),
+              QStringLiteral("// Data action not implemented on this platform\n"));
+    for (const qint64 target : {0, 1, 2, 3})
+        EXPECT_EQ(writer->canExportToTarget(target, nullptr), target == 1 || target == 2) << target;
+    EXPECT_FALSE(writer->isExportableAsStandardIOS7Control());
+    sheet.setRuntimeUpdatesEnabled(false);
+    EXPECT_FALSE(writer->canSendDataInActionFrom(nullptr));
+    EXPECT_EQ(writer->reasonForInabilityToSendDataInActionFrom(nullptr), QStringLiteral("Runtime updates not enabled"));
+}
+
 TEST_F(DataSheetExport, AndroidNeedsAPackage)
 {
     QTemporaryDir folder;
@@ -451,7 +539,8 @@ TEST_F(DataSheetExport, AndroidNeedsAPackage)
     plain.setSourcesPath(folder.path());
     QBTDataSheetNode sheet(QStringLiteral("S"));
     ZWError error;
-    EXPECT_FALSE(sheet.exportAsAndroidClassNamed(QStringLiteral("S"), &plain, &error));
+    EXPECT_FALSE(QBTExportWriterFor<QBTDataSheetNodeExport>(sheet, &plain)
+                     ->exportAsAndroidClassNamed(QStringLiteral("S"), &plain, &error));
     EXPECT_TRUE(error.description.contains(QStringLiteral("Data Sheet (S)")));
     EXPECT_TRUE(filesBelow(folder.path()).isEmpty());
 }

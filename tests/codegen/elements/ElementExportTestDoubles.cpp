@@ -1,6 +1,7 @@
 #include "ElementExportTestDoubles.h"
 
 #include "QBTCodeGenHelpers.h"
+#include "QBTExportRegistration.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@ ZW_DEFINE_CLASS(RecordingElementExporter, QBTAppExporter)
 
 RecordingElementExporter::RecordingElementExporter()
 {
+    QBTExportRegisterWriters();
     setSourcesPath(m_sources.path());
 }
 

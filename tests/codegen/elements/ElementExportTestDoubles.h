@@ -1,7 +1,9 @@
 #pragma once
 
+#include "PlinthExportWriters.h"
 #include "QBTAndroidProjectRequirements.h"
 #include "QBTAppExporter.h"
+#include "QBTClipBaseElementExport.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -9,7 +11,8 @@
 
 // An exporter that writes source files into a temporary folder of its own and keeps the image assets it
 // is handed and the Android project requirements it is asked for, in order. Asset names are made
-// resource-safe (cleaned with underscores, lower case).
+// resource-safe (cleaned with underscores, lower case). Making one registers the model's writers
+// (QBTExportRegisterWriters).
 class RecordingElementExporter : public QBTAppExporter, public QBTAndroidProjectRequirements {
     ZW_OBJECT(RecordingElementExporter, QBTAppExporter)
 public:

@@ -1,18 +1,20 @@
 #include "ClipElementTestDoubles.h"
+#include "ElementExportTestDoubles.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
 #include "QBTButtonClip.h"
+#include "QBTButtonClipExport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSlotNode.h"
 #include "QBTIconTemplatePlugin.h"
-#include "QBTLayoutRule.h"
 #include "QBTInteractEventDescriptor.h"
+#include "QBTLayoutRule.h"
 #include "QBTPluginRegistry.h"
-#include "QBTScreenTypes.h"
 #include "QBTScreenElements.h"
+#include "QBTScreenTypes.h"
 #include "QBTSequenceFragment.h"
 #include "QBTShadow.h"
 #include "QBTSubimageLayer.h"
@@ -151,7 +153,8 @@ struct IOSCode {
 
 IOSCode iosCode(QBTButtonClip& b, QBTAppExporter& exporter, const QString& var = QStringLiteral("elemLogin"))
 {
-    const auto d = b.exportAsStandardIOS7ControlWithExporter(&exporter, var, nullptr);
+    const auto d =
+        PlinthWriterOf<QBTButtonClipExport>(b, &exporter)->exportAsStandardIOS7ControlWithExporter(&exporter, var, nullptr);
     EXPECT_TRUE(d);
     EXPECT_EQ(d->value(kQBTAppExportKey_ViewClassName).toString(), QStringLiteral("UIButton"));
     EXPECT_EQ(d->value(QStringLiteral("customViewInitializer")).toString(),
@@ -442,14 +445,14 @@ TEST_F(ButtonExport, IOSTouchMethodsPreflightAndUpdates)
         b.setInteractEvents(steps({goTo(settings)}), QBTTouchInteractionLongPress);
     });
     std::set<QString> imports{QStringLiteral("Earlier")};
-    nav->preflightIOSExportWithLayoutFrames({}, QString(), &exporter, &imports);
+    PlinthWriterOf<QBTButtonClipExport>(*nav)->preflightIOSExportWithLayoutFrames({}, QString(), &exporter, &imports);
     EXPECT_EQ(imports, (std::set<QString>{QStringLiteral("Earlier"), QStringLiteral("DetailViewController"),
                                           QStringLiteral("SettingsViewController")}));
     nav->setEnabledInteractions(QBTTouchInteractionLongPress);
     imports.clear();
-    nav->preflightIOSExportWithLayoutFrames({}, QString(), &exporter, &imports);
+    PlinthWriterOf<QBTButtonClipExport>(*nav)->preflightIOSExportWithLayoutFrames({}, QString(), &exporter, &imports);
     EXPECT_EQ(imports, std::set<QString>{QStringLiteral("SettingsViewController")});
-    nav->preflightIOSExportWithLayoutFrames({}, QString(), &exporter, nullptr);
+    PlinthWriterOf<QBTButtonClipExport>(*nav)->preflightIOSExportWithLayoutFrames({}, QString(), &exporter, nullptr);
 
     auto b = button(QBTButtonStyleTitleAndIcon, [&](QBTButtonClip& b) {
         b.setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionLongPress);
@@ -463,10 +466,12 @@ TEST_F(ButtonExport, IOSTouchMethodsPreflightAndUpdates)
 
     QString methods = QStringLiteral("unchanged"), wiring = QStringLiteral("unchanged");
     b->setEnabledInteractions(0);
-    EXPECT_FALSE(b->writeIOSTouchInteractionMethodsPtr(&methods, &wiring, &exporter, QStringLiteral("elemLogin")));
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSTouchInteractionMethodsPtr(
+        &methods, &wiring, &exporter, QStringLiteral("elemLogin")));
     EXPECT_EQ(methods, QStringLiteral("unchanged"));
     b->setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionLongPress);
-    ASSERT_TRUE(b->writeIOSTouchInteractionMethodsPtr(&methods, &wiring, &exporter, QStringLiteral("elemLogin")));
+    ASSERT_TRUE(PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSTouchInteractionMethodsPtr(
+        &methods, &wiring, &exporter, QStringLiteral("elemLogin")));
     EXPECT_TRUE(methods.startsWith(QStringLiteral("- (void)loginButtonTapAction:(id)sender\n{\n")));
     EXPECT_TRUE(methods.contains(QStringLiteral("- (void)loginButtonLongPressAction:(UILongPressGestureRecognizer *)gestureRecognizer\n"))) << methods.toStdString();
     EXPECT_TRUE(wiring.startsWith(QStringLiteral("[elemLogin addTarget:self action:@selector(loginButtonTapAction:) "
@@ -478,7 +483,8 @@ TEST_F(ButtonExport, IOSTouchMethodsPreflightAndUpdates)
         b.setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionLongPress);
     });
     QString idleMethods, idleWiring;
-    ASSERT_TRUE(idle->writeIOSTouchInteractionMethodsPtr(&idleMethods, &idleWiring, &exporter, QStringLiteral("elemIdle")));
+    ASSERT_TRUE(PlinthWriterOf<QBTButtonClipExport>(*idle)->writeIOSTouchInteractionMethodsPtr(
+        &idleMethods, &idleWiring, &exporter, QStringLiteral("elemIdle")));
     EXPECT_TRUE(idleMethods.contains(QStringLiteral("TapAction:")));
     EXPECT_FALSE(idleMethods.contains(QStringLiteral("LongPressAction:")));
     EXPECT_FALSE(idleWiring.contains(QStringLiteral("UILongPressGestureRecognizer")));
@@ -486,17 +492,20 @@ TEST_F(ButtonExport, IOSTouchMethodsPreflightAndUpdates)
     // the update statements
     exporter._initExportStateForDataSlotsAndAppDataKeys(*m_project);
     QStringList used{QStringLiteral("earlier")};
-    const QString slotCode = *b->writeIOSDataSlotUpdateCodeWithExporter(&exporter, QStringLiteral("elemLogin"), &used);
+    const QString slotCode = *PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSDataSlotUpdateCodeWithExporter(
+        &exporter, QStringLiteral("elemLogin"), &used);
     EXPECT_EQ(used, QStringList({QStringLiteral("earlier"), QStringLiteral("tint"), QStringLiteral("tint")}));
     EXPECT_LT(slotCode.indexOf(QStringLiteral("// border color update for element 'Login button'")),
               slotCode.indexOf(QStringLiteral("// background color update for element 'Login button'")));
-    const QString colorCode = *b->writeIOSColorUpdateCodeWithExporter(&exporter, QStringLiteral("elemLogin"),
-                                                                       QStringLiteral("color"));
-    const QString titleCode = *b->writeIOSTextUpdateCodeWithExporter(&exporter, QStringLiteral("self.elemLogin"),
-                                                                      QStringLiteral("title"));
-    const QString sheetCode = *b->writeIOSTakeValuesFromDataSheetCodeWithExporter(
+    const QString colorCode = *PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSColorUpdateCodeWithExporter(
+        &exporter, QStringLiteral("elemLogin"), QStringLiteral("color"));
+    const QString titleCode = *PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSTextUpdateCodeWithExporter(
+        &exporter, QStringLiteral("self.elemLogin"), QStringLiteral("title"));
+    const QString sheetCode = *PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSTakeValuesFromDataSheetCodeWithExporter(
         &exporter, QStringLiteral("self.elemLogin"), QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("any"));
-    const QString collected = *b->dataCollectionExpressionForIOSControlWithExporter(&exporter, QStringLiteral("self.elemLogin"));
+    const QString collected =
+        *PlinthWriterOf<QBTButtonClipExport>(*b)->dataCollectionExpressionForIOSControlWithExporter(
+            &exporter, QStringLiteral("self.elemLogin"));
     const QString snippets = QStringLiteral("// methods\n%1// wiring\n%2// data slots\n%3// colour\n%4// title\n%5"
                                             "// data sheet\n%6// collected\n%7\n")
                                  .arg(methods, wiring, slotCode, colorCode, titleCode, sheetCode, collected);
@@ -518,12 +527,15 @@ TEST_F(ButtonExport, IOSTouchMethodsPreflightAndUpdates)
 
     // styles without a title answer none where a title is needed
     auto icon = button(QBTButtonStyleIcon);
-    EXPECT_FALSE(icon->writeIOSTextUpdateCodeWithExporter(&exporter, QStringLiteral("x"), QStringLiteral("y")));
-    EXPECT_FALSE(icon->dataCollectionExpressionForIOSControlWithExporter(&exporter, QStringLiteral("x")));
-    EXPECT_EQ(*icon->writeIOSColorUpdateCodeWithExporter(&exporter, QStringLiteral("x"), QStringLiteral("c")),
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*icon)->writeIOSTextUpdateCodeWithExporter(
+        &exporter, QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*icon)->dataCollectionExpressionForIOSControlWithExporter(
+        &exporter, QStringLiteral("x")));
+    EXPECT_EQ(*PlinthWriterOf<QBTButtonClipExport>(*icon)->writeIOSColorUpdateCodeWithExporter(
+                  &exporter, QStringLiteral("x"), QStringLiteral("c")),
               QStringLiteral("self.x.tintColor = c;\n"));
-    EXPECT_FALSE(button(QBTButtonStyleHotSpot)->writeIOSColorUpdateCodeWithExporter(&exporter, QStringLiteral("x"),
-                                                                                    QStringLiteral("c")));
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*button(QBTButtonStyleHotSpot))
+                     ->writeIOSColorUpdateCodeWithExporter(&exporter, QStringLiteral("x"), QStringLiteral("c")));
 }
 
 // A data slot without a variable in the run is logged and left out of the code and of the names.
@@ -536,14 +548,17 @@ TEST_F(ButtonExport, IOSDataSlotWithoutVariable)
     });
     ZWLogCapture log;
     QStringList used;
-    EXPECT_EQ(*b->writeIOSDataSlotUpdateCodeWithExporter(&exporter, QStringLiteral("elemLogin"), &used), QString());
+    EXPECT_EQ(*PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSDataSlotUpdateCodeWithExporter(
+                  &exporter, QStringLiteral("elemLogin"), &used),
+              QString());
     EXPECT_TRUE(used.isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("** can't find data slot 'tint' referenced by clip 'Login button'")), 1);
 
     // The element's name stays inside the comment of the branch.
     exporter._initExportStateForDataSlotsAndAppDataKeys(*m_project);
     b->setName(QStringLiteral("Login */ button"));
-    const QString code = *b->writeIOSDataSlotUpdateCodeWithExporter(&exporter, QStringLiteral("elemLogin"), &used);
+    const QString code = *PlinthWriterOf<QBTButtonClipExport>(*b)->writeIOSDataSlotUpdateCodeWithExporter(
+        &exporter, QStringLiteral("elemLogin"), &used);
     EXPECT_FALSE(code.contains(QStringLiteral("*/")));
     EXPECT_TRUE(code.contains(QStringLiteral("// border color update for element '%1'\n")
                                   .arg(QBTCommentSafeString(QStringLiteral("Login */ button")))));
@@ -563,7 +578,8 @@ TEST_F(ButtonExport, WatchKitButton)
         b.setEnabledInteractions(QBTTouchInteractionTap);
         b.setInteractEvents(steps({openURL(QStringLiteral("https://example.org"))}), QBTTouchInteractionTap);
     });
-    const auto d = b->exportForWatchKitWithExporter(&exporter, QStringLiteral("/unused"));
+    const auto d =
+        PlinthWriterOf<QBTButtonClipExport>(*b)->exportForWatchKitWithExporter(&exporter, QStringLiteral("/unused"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->value(QStringLiteral("storyboardElementType")).toString(), QStringLiteral("button"));
     EXPECT_EQ(d->value(kQBTAppExportKey_ViewClassName).toString(), QStringLiteral("WKInterfaceButton"));
@@ -579,7 +595,8 @@ TEST_F(ButtonExport, WatchKitButton)
     // without a committed title the text layer's title is used; without a tap no action
     auto plain = button(QBTButtonStyleText);
     plain->setCachedText(QString());
-    const auto plainDescription = plain->exportForWatchKitWithExporter(&exporter, QString());
+    const auto plainDescription =
+        PlinthWriterOf<QBTButtonClipExport>(*plain)->exportForWatchKitWithExporter(&exporter, QString());
     EXPECT_EQ(plainDescription->value(QStringLiteral("storyboardElementAttributesString")).toString(),
               QStringLiteral(" alignment=\"left\" title=\"Say &quot;hi&quot;&#xA;&amp; go\""));
     EXPECT_FALSE(plainDescription->contains(QStringLiteral("interfaceControllerActionName")));
@@ -676,7 +693,8 @@ TEST_F(ButtonExport, AndroidWidgets)
         exporter.enterContentsExportForProjectObject(home);
         auto b = button(c.style, c.configure);
         b->setTag(100 + index);
-        const auto d = b->exportAsStandardAndroidWidgetWithExporter(&exporter, c.var, nullptr);
+        const auto d = PlinthWriterOf<QBTButtonClipExport>(*b)->exportAsStandardAndroidWidgetWithExporter(
+            &exporter, c.var, nullptr);
         ASSERT_TRUE(d);
         const QString field = c.var.startsWith(QLatin1Char('m')) ? c.var.mid(1) : c.var;
         const QString drawableName = exporter.sanitizeAssetName(QStringLiteral("homeScreen") + field);
@@ -732,7 +750,8 @@ TEST_F(ButtonExport, AndroidRules)
     auto iconButton = button(QBTButtonStyleIcon, [](QBTButtonClip& b) { b.setIconPosition(QBTButtonIconPositionRight); });
     AndroidButtonExporter exporter;
     exporter.setFragmentPatchPixelsToDeviceUnitsScale(1.0);
-    const auto icon = iconButton->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mIcon"), nullptr);
+    const auto icon = PlinthWriterOf<QBTButtonClipExport>(*iconButton)
+                          ->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mIcon"), nullptr);
     ASSERT_EQ(exporter.assets.size(), 1);
     EXPECT_EQ(exporter.assets[0].first, QStringLiteral("button_icon4242"));
     const QBTImageAssetDescription variants = exporter.assets[0].second;
@@ -745,14 +764,16 @@ TEST_F(ButtonExport, AndroidRules)
         QStringLiteral("android:src=\"@drawable/button_icon4242\"\nandroid:scaleType=\"fitEnd\"\n")));
 
     auto hotSpot = button(QBTButtonStyleHotSpot);
-    const auto hot = hotSpot->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mSpot"), nullptr);
+    const auto hot = PlinthWriterOf<QBTButtonClipExport>(*hotSpot)->exportAsStandardAndroidWidgetWithExporter(
+        &exporter, QStringLiteral("mSpot"), nullptr);
     EXPECT_EQ(hot->value(kQBTAppExportKey_ViewClassName).toString(), QStringLiteral("Button"));
     EXPECT_TRUE(hot->value(kQBTAppExportKey_ViewLayoutXMLAttrs).toString().contains(QStringLiteral("android:textSize=")));
     EXPECT_FALSE(hot->value(kQBTAppExportKey_ViewLayoutXMLAttrs).toString().contains(QStringLiteral("padding")));
     EXPECT_EQ(hot->value(kQBTAppExportKey_ViewInitString).toString(), QString());
 
-    const auto picture = button(QBTButtonStyleCustomImage)->exportAsStandardAndroidWidgetWithExporter(
-        &exporter, QStringLiteral("mPicture"), nullptr);
+    const auto picture =
+        PlinthWriterOf<QBTButtonClipExport>(*button(QBTButtonStyleCustomImage))
+            ->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mPicture"), nullptr);
     const QString pictureAttrs = picture->value(kQBTAppExportKey_ViewLayoutXMLAttrs).toString();
     EXPECT_TRUE(pictureAttrs.contains(QStringLiteral("android:paddingLeft=")));
     EXPECT_FALSE(pictureAttrs.contains(QStringLiteral("android:paddingTop=")));
@@ -765,9 +786,11 @@ TEST_F(ButtonExport, AndroidRules)
     for (const auto& [scale, side, top] : {std::tuple{1.0, "3.0dp", "1.0dp"}, std::tuple{0.5, "1.5dp", "0.5dp"}}) {
         SCOPED_TRACE(scale);
         exporter.setFragmentPatchPixelsToDeviceUnitsScale(scale);
-        const QString attrs = text->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mText"), nullptr)
-                                  ->value(kQBTAppExportKey_ViewLayoutXMLAttrs)
-                                  .toString();
+        const QString attrs =
+            PlinthWriterOf<QBTButtonClipExport>(*text)
+                ->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mText"), nullptr)
+                ->value(kQBTAppExportKey_ViewLayoutXMLAttrs)
+                .toString();
         EXPECT_TRUE(attrs.contains(QStringLiteral("android:paddingLeft=\"%1\"\nandroid:paddingRight=\"%1\"\nandroid:paddingTop=\"%2\"\n")
                                        .arg(QLatin1String(side), QLatin1String(top))))
             << attrs.toStdString();
@@ -775,7 +798,8 @@ TEST_F(ButtonExport, AndroidRules)
 
     // pinned at one side only and narrower than its title needs: the writer leaves the width alone
     const auto omits = [&](const QBTButtonClipPtr& b) {
-        return b->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mText"), nullptr)
+        return PlinthWriterOf<QBTButtonClipExport>(*b)
+            ->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mText"), nullptr)
             ->value(QStringLiteral("omitWidthInRepositionElements"))
             .toBool();
     };
@@ -801,11 +825,13 @@ TEST_F(ButtonExport, AndroidRules)
     const QRectF plain(5, 6, 120, 40);
     const QRectF moved = plain.translated(cast->offset.width(), cast->offset.height())
                              .adjusted(-cast->blurRadius, -cast->blurRadius, cast->blurRadius, cast->blurRadius);
-    EXPECT_EQ(shadowed->layoutFrameForExporter(&exporter, nullptr), plain.united(moved));
+    EXPECT_EQ(PlinthWriterOf<QBTButtonClipExport>(*shadowed)->layoutFrameForExporter(&exporter, nullptr),
+              plain.united(moved));
     EXPECT_NE(plain.united(moved), plain);
     IOSButtonExporter ios;
-    EXPECT_EQ(shadowed->layoutFrameForExporter(&ios, nullptr), plain);
-    EXPECT_EQ(text->layoutFrameForExporter(&exporter, nullptr), QRectF(0, 0, 120, 40));
+    EXPECT_EQ(PlinthWriterOf<QBTButtonClipExport>(*shadowed)->layoutFrameForExporter(&ios, nullptr), plain);
+    EXPECT_EQ(PlinthWriterOf<QBTButtonClipExport>(*text)->layoutFrameForExporter(&exporter, nullptr),
+              QRectF(0, 0, 120, 40));
 }
 
 // The navigation bar's buttons: "action" writes the bar item's click listener and no widget, "back"
@@ -826,22 +852,29 @@ TEST_F(ButtonExport, AndroidListenersAndUpdates)
     auto action = std::dynamic_pointer_cast<QBTButtonClip>(QBTElementOfClipContainer(screen->navBarButtonTrack()));
     auto back = std::dynamic_pointer_cast<QBTButtonClip>(QBTElementOfClipContainer(screen->navBarBackButtonTrack()));
     ASSERT_TRUE(action && back);
-    EXPECT_EQ(action->_exportsAsNavBarButton(), QStringLiteral("action"));
-    EXPECT_EQ(back->_exportsAsNavBarButton(), QStringLiteral("back"));
-    EXPECT_TRUE(button(QBTButtonStyleText)->_exportsAsNavBarButton().isNull());
+    EXPECT_EQ(PlinthWriterOf<QBTButtonClipExport>(*action)->_exportsAsNavBarButton(), QStringLiteral("action"));
+    EXPECT_EQ(PlinthWriterOf<QBTButtonClipExport>(*back)->_exportsAsNavBarButton(), QStringLiteral("back"));
+    EXPECT_TRUE(PlinthWriterOf<QBTButtonClipExport>(*button(QBTButtonStyleText))->_exportsAsNavBarButton().isNull());
 
     QString navListener = QStringLiteral("unchanged");
-    EXPECT_FALSE(action->writeAndroidTouchInteractionListenersPtr(&navListener, &exporter, QStringLiteral("mAction"), QString()));
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*action)->writeAndroidTouchInteractionListenersPtr(
+        &navListener, &exporter, QStringLiteral("mAction"), QString()));
     action->setEnabledInteractions(QBTTouchInteractionTap);
     action->setInteractEvents(steps({openURL(QStringLiteral("https://example.org/a"))}), QBTTouchInteractionTap);
-    ASSERT_TRUE(action->writeAndroidTouchInteractionListenersPtr(&navListener, &exporter, QStringLiteral("mAction"), QString()));
+    ASSERT_TRUE(PlinthWriterOf<QBTButtonClipExport>(*action)->writeAndroidTouchInteractionListenersPtr(
+        &navListener, &exporter, QStringLiteral("mAction"), QString()));
     EXPECT_TRUE(navListener.startsWith(QStringLiteral("mNavBarButtonClickListener = new MenuItem.OnMenuItemClickListener() {\n")));
     QString backListener = QStringLiteral("unchanged");
-    EXPECT_FALSE(back->writeAndroidTouchInteractionListenersPtr(&backListener, &exporter, QStringLiteral("mBack"), QString()));
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*back)->writeAndroidTouchInteractionListenersPtr(
+        &backListener, &exporter, QStringLiteral("mBack"), QString()));
     EXPECT_EQ(backListener, QStringLiteral("unchanged"));
-    EXPECT_EQ(action->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mAction"), nullptr), QVariantMap());
-    EXPECT_FALSE(action->writeAndroidTextUpdateCodeWithExporter(&exporter, QStringLiteral("mAction"), QStringLiteral("t")));
-    EXPECT_FALSE(action->writeAndroidColorUpdateCodeWithExporter(&exporter, QStringLiteral("mAction"), QStringLiteral("c")));
+    EXPECT_EQ(PlinthWriterOf<QBTButtonClipExport>(*action)->exportAsStandardAndroidWidgetWithExporter(
+                  &exporter, QStringLiteral("mAction"), nullptr),
+              QVariantMap());
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*action)->writeAndroidTextUpdateCodeWithExporter(
+        &exporter, QStringLiteral("mAction"), QStringLiteral("t")));
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*action)->writeAndroidColorUpdateCodeWithExporter(
+        &exporter, QStringLiteral("mAction"), QStringLiteral("c")));
 
     auto both = button(QBTButtonStyleText, [](QBTButtonClip& b) {
         b.setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionLongPress);
@@ -849,7 +882,8 @@ TEST_F(ButtonExport, AndroidListenersAndUpdates)
         b.setInteractEvents(steps({openURL(QStringLiteral("https://example.org/press"))}), QBTTouchInteractionLongPress);
     });
     QString listeners;
-    ASSERT_TRUE(both->writeAndroidTouchInteractionListenersPtr(&listeners, &exporter, QStringLiteral("mLogin"), QString()));
+    ASSERT_TRUE(PlinthWriterOf<QBTButtonClipExport>(*both)->writeAndroidTouchInteractionListenersPtr(
+        &listeners, &exporter, QStringLiteral("mLogin"), QString()));
     const qsizetype tap = listeners.indexOf(QStringLiteral("mLogin.setOnClickListener("));
     const qsizetype press = listeners.indexOf(QStringLiteral("mLogin.setOnLongClickListener("));
     EXPECT_TRUE(tap == 0 && press > tap) << listeners.toStdString();
@@ -859,7 +893,9 @@ TEST_F(ButtonExport, AndroidListenersAndUpdates)
         b.setInteractEvents(steps({openURL(QStringLiteral("https://example.org/press"))}), QBTTouchInteractionLongPress);
     });
     QString pressListeners;
-    ASSERT_TRUE(pressOnly->writeAndroidTouchInteractionListenersPtr(&pressListeners, &exporter, QStringLiteral("mPress"), QString()));
+    ASSERT_TRUE(PlinthWriterOf<QBTButtonClipExport>(*pressOnly)
+                    ->writeAndroidTouchInteractionListenersPtr(&pressListeners, &exporter, QStringLiteral("mPress"),
+                                                               QString()));
     EXPECT_TRUE(pressListeners.startsWith(QStringLiteral("mPress.setOnLongClickListener(")));
     EXPECT_FALSE(pressListeners.contains(QStringLiteral("setOnClickListener")));
 
@@ -868,21 +904,28 @@ TEST_F(ButtonExport, AndroidListenersAndUpdates)
     both->setBorderColorDataSlot(m_colorSlot);
     exporter._initExportStateForDataSlotsAndAppDataKeys(*m_project);
     QStringList used{QStringLiteral("kept")};
-    EXPECT_EQ(*both->writeAndroidDataSlotUpdateCodeWithExporter(&exporter, QStringLiteral("mLogin"), &used), QString());
+    EXPECT_EQ(*PlinthWriterOf<QBTButtonClipExport>(*both)->writeAndroidDataSlotUpdateCodeWithExporter(
+                  &exporter, QStringLiteral("mLogin"), &used),
+              QString());
     EXPECT_EQ(used, QStringList{QStringLiteral("kept")});
-    const QString color = *both->writeAndroidColorUpdateCodeWithExporter(&exporter, QStringLiteral("mLogin"), QStringLiteral("color"));
-    const QString title = *both->writeAndroidTextUpdateCodeWithExporter(&exporter, QStringLiteral("mLogin"), QStringLiteral("title"));
-    const QString sheet = *both->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-        &exporter, QStringLiteral("mLogin"), QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("any"));
+    const QString color = *PlinthWriterOf<QBTButtonClipExport>(*both)->writeAndroidColorUpdateCodeWithExporter(
+        &exporter, QStringLiteral("mLogin"), QStringLiteral("color"));
+    const QString title = *PlinthWriterOf<QBTButtonClipExport>(*both)->writeAndroidTextUpdateCodeWithExporter(
+        &exporter, QStringLiteral("mLogin"), QStringLiteral("title"));
+    const QString sheet =
+        *PlinthWriterOf<QBTButtonClipExport>(*both)->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+            &exporter, QStringLiteral("mLogin"), QStringLiteral("value"), QStringLiteral("type"),
+            QStringLiteral("any"));
     // the data sheet statements are written for a navigation-bar button with a title too
     action->setButtonStyle(QBTButtonStyleText);
-    EXPECT_TRUE(action->writeAndroidTakeValuesFromDataSheetCodeWithExporter(&exporter, QStringLiteral("mAction"),
-                                                                            QStringLiteral("value"), QStringLiteral("type"),
-                                                                            QString()));
-    EXPECT_FALSE(button(QBTButtonStyleIcon)->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-        &exporter, QStringLiteral("mX"), QStringLiteral("value"), QStringLiteral("type"), QString()));
+    EXPECT_TRUE(PlinthWriterOf<QBTButtonClipExport>(*action)->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+        &exporter, QStringLiteral("mAction"), QStringLiteral("value"), QStringLiteral("type"), QString()));
+    EXPECT_FALSE(PlinthWriterOf<QBTButtonClipExport>(*button(QBTButtonStyleIcon))
+                     ->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+                         &exporter, QStringLiteral("mX"), QStringLiteral("value"), QStringLiteral("type"), QString()));
 
-    const auto d = both->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("mLogin"), nullptr);
+    const auto d = PlinthWriterOf<QBTButtonClipExport>(*both)->exportAsStandardAndroidWidgetWithExporter(
+        &exporter, QStringLiteral("mLogin"), nullptr);
     const QString init = d->value(kQBTAppExportKey_ViewInitString).toString();
     const QString snippets = QStringLiteral("// navigation bar item\n%1// tap and long press\n%2// long press alone\n%3"
                                             "// init\n%4// colour\n%5// title\n%6// data sheet\n%7")
@@ -921,7 +964,8 @@ TEST_F(ButtonExport, ExportsTheSameBytesTwice)
         out += (code.init + code.props + code.insets).toUtf8();
         AndroidButtonExporter android;
         android.setFragmentPatchPixelsToDeviceUnitsScale(0.5);
-        const auto d = b->exportAsStandardAndroidWidgetWithExporter(&android, QStringLiteral("mLogin"), nullptr);
+        const auto d = PlinthWriterOf<QBTButtonClipExport>(*b)->exportAsStandardAndroidWidgetWithExporter(
+            &android, QStringLiteral("mLogin"), nullptr);
         out += describeAndroid(*d, android, android.sanitizeAssetName(QStringLiteral("login"))).toUtf8();
         for (const auto& assets : {ios.assets, android.assets}) {
             for (const auto& [name, variants] : assets) {

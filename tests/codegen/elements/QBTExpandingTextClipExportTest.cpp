@@ -1,3 +1,4 @@
+#include "ElementExportTestDoubles.h"
 #include "ElementStage.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
@@ -5,6 +6,8 @@
 #include "QBTAppExporter_iOS7.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTExpandingTextClip.h"
+#include "QBTExpandingTextClipExport.h"
+#include "QBTExportRegistration.h"
 #include "QBTFixedTextClip.h"
 #include "QBTTextStyleDescriptor.h"
 #include "TextClipTestSupport.h"
@@ -42,6 +45,7 @@ protected:
     {
         PlinthTestUseProjectFonts();
         registerTextClipTestTypes();
+        QBTExportRegisterWriters();
         stage.graph->root->colors[0] = ZWColor::black();
         stage.graph->root->body = std::make_shared<QBTTextStyleDescriptor>();
         ios.setFragmentPatchPixelsToDeviceUnitsScale(0.5);
@@ -70,17 +74,27 @@ protected:
     }
 };
 
+TEST_F(ExpandingTextExport, TheFixedTextIsNotFittedToItsContent)
+{
+    const auto fixed = stage.place<QBTFixedTextClip>(QStringLiteral("Terms"), QRectF(0, 0, 100, 50));
+    const auto writer = PlinthWriterOf<QBTExpandingTextClipExport>(*fixed);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(writer->fitHeightToContentInExportedApp());
+    EXPECT_TRUE(writer->allowLayoutToModifyHeightOnAndroid());
+}
+
 TEST_F(ExpandingTextExport, WritesItsLabelForEveryTarget)
 {
     const auto clip = label(QStringLiteral("Hello \"world\"\nand more"));
     ASSERT_TRUE(clip->textNode()->textShadow());
     ASSERT_GT(clip->computedActualLineH(), 0);
     EXPECT_EQ(clip->computedNumLines(), 2);
-    const QRectF exportFrame = clip->layoutFrameForExporter(&ios, nullptr);
+    const QRectF exportFrame = PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->layoutFrameForExporter(&ios, nullptr);
     EXPECT_EQ(exportFrame.height(), std::ceil(clip->layoutFrame().height()) + 6.0);
 
     QString golden;
-    const auto uiLabel = clip->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("caption"), nullptr);
+    const auto uiLabel = PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportAsStandardIOS7ControlWithExporter(
+        &ios, QStringLiteral("caption"), nullptr);
     ASSERT_TRUE(uiLabel);
     EXPECT_EQ(uiLabel->value(kQBTAppExportKey_ViewClassName).toString(), QStringLiteral("UILabel"));
     EXPECT_EQ(ios.registeredFonts(), std::set<QString>{QStringLiteral("Roboto-Regular")});
@@ -88,20 +102,27 @@ TEST_F(ExpandingTextExport, WritesItsLabelForEveryTarget)
     golden += section(QStringLiteral("iOS properties"),
                       uiLabel->value(QStringLiteral("additionalPrivateViewControllerProps")).toString());
     golden += section(QStringLiteral("iOS content update"),
-                      *clip->writeIOSContentUpdateCodeWithExporter(&ios, QStringLiteral("caption"), QStringLiteral("source")));
+                      *PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->writeIOSContentUpdateCodeWithExporter(
+                          &ios, QStringLiteral("caption"), QStringLiteral("source")));
     golden += section(QStringLiteral("iOS colour update"),
-                      *clip->writeIOSColorUpdateCodeWithExporter(&ios, QStringLiteral("caption"), QStringLiteral("color")));
-    golden += section(QStringLiteral("watch"), clip->_writeWatchKitElementAttributesWithExporter(&ios));
+                      *PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->writeIOSColorUpdateCodeWithExporter(
+                          &ios, QStringLiteral("caption"), QStringLiteral("color")));
+    golden +=
+        section(QStringLiteral("watch"),
+                PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->_writeWatchKitElementAttributesWithExporter(&ios));
 
-    const auto textView = clip->exportAsStandardAndroidWidgetWithExporter(&android, QStringLiteral("mCaption"), nullptr);
+    const auto textView = PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportAsStandardAndroidWidgetWithExporter(
+        &android, QStringLiteral("mCaption"), nullptr);
     ASSERT_TRUE(textView);
     EXPECT_EQ(textView->value(kQBTAppExportKey_ViewClassName).toString(), QStringLiteral("TextView"));
     golden += section(QStringLiteral("Android attributes"), textView->value(kQBTAppExportKey_ViewLayoutXMLAttrs).toString());
     golden += section(QStringLiteral("Android init"), initOf(textView));
-    const QString canvas = *clip->writeAndroidCanvasDrawCodeForContentsWithClipVarName(
-        QStringLiteral("mCaption"), QStringLiteral("mNews"), 2, &android);
+    const QString canvas =
+        *PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->writeAndroidCanvasDrawCodeForContentsWithClipVarName(
+            QStringLiteral("mCaption"), QStringLiteral("mNews"), 2, &android);
     golden += section(QStringLiteral("edge panel, from a data sheet"), canvas);
-    const auto tizen = clip->exportForTizenEFLWithExporter(&android, QStringLiteral("caption"), QStringLiteral("box"), nullptr);
+    const auto tizen = PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportForTizenEFLWithExporter(
+        &android, QStringLiteral("caption"), QStringLiteral("box"), nullptr);
     ASSERT_TRUE(tizen);
     golden += section(QStringLiteral("Tizen"), initOf(tizen));
     EXPECT_EQ(tizen->value(kQBTAppExportKey_ViewCVarDecls).toMap(),
@@ -115,21 +136,27 @@ TEST_F(ExpandingTextExport, WritesItsLabelForEveryTarget)
     QBTAppExporter_iOS7 second;
     second.setFragmentPatchPixelsToDeviceUnitsScale(0.5);
     golden += section(QStringLiteral("iOS init, shadow of alpha 0.001, system font"),
-                      initOf(clip->exportAsStandardIOS7ControlWithExporter(&second, QStringLiteral("caption"), nullptr)));
+                      initOf(PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportAsStandardIOS7ControlWithExporter(
+                          &second, QStringLiteral("caption"), nullptr)));
     EXPECT_TRUE(second.registeredFonts().empty());
     // Android, the edge panel and Tizen register it all the same.
     QBTAppExporter_AndroidZavira secondAndroid;
     secondAndroid.setFragmentPatchPixelsToDeviceUnitsScale(0.5);
-    golden += section(QStringLiteral("Android init, system font"),
-                      initOf(clip->exportAsStandardAndroidWidgetWithExporter(&secondAndroid, QStringLiteral("mCaption"), nullptr)));
-    golden += section(QStringLiteral("edge panel, fixed text, system font"),
-                      *clip->writeAndroidCanvasDrawCodeForContentsWithClipVarName(QStringLiteral("mCaption"), QString(), 0,
-                                                                                  &secondAndroid));
+    golden +=
+        section(QStringLiteral("Android init, system font"),
+                initOf(PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportAsStandardAndroidWidgetWithExporter(
+                    &secondAndroid, QStringLiteral("mCaption"), nullptr)));
+    golden += section(
+        QStringLiteral("edge panel, fixed text, system font"),
+        *PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->writeAndroidCanvasDrawCodeForContentsWithClipVarName(
+            QStringLiteral("mCaption"), QString(), 0, &secondAndroid));
     EXPECT_EQ(secondAndroid.registeredFonts(), std::set<QString>{QStringLiteral("Roboto-Regular")});
 
     // An element never laid out has no line count.
     const auto fresh = stage.place<QBTExpandingTextClip>(QStringLiteral("Fresh"), QRectF(0, 0, 50, 20));
-    golden += section(QStringLiteral("watch, never laid out"), fresh->_writeWatchKitElementAttributesWithExporter(&ios));
+    golden +=
+        section(QStringLiteral("watch, never laid out"),
+                PlinthWriterOf<QBTExpandingTextClipExport>(*fresh)->_writeWatchKitElementAttributesWithExporter(&ios));
     EXPECT_EQ(PlinthCompareGolden(QStringLiteral("elements/expanding_text_snippets.txt"), golden.toUtf8()), QString());
 }
 
@@ -139,7 +166,9 @@ TEST_F(ExpandingTextExport, FixedTextIsATextViewThatMayFade)
     QString golden;
     for (const bool fade : {true, false}) {
         fixed->setFadeOutBottom(fade);
-        const auto description = fixed->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr);
+        const auto description =
+            PlinthWriterOf<QBTExpandingTextClipExport>(*fixed)->exportAsStandardIOS7ControlWithExporter(
+                &ios, QStringLiteral("terms"), nullptr);
         ASSERT_TRUE(description);
         EXPECT_EQ(description->value(kQBTAppExportKey_ViewClassName).toString(), QStringLiteral("UITextView"));
         ASSERT_TRUE(description->contains(QStringLiteral("additionalLayoutUpdateCode")));
@@ -147,10 +176,11 @@ TEST_F(ExpandingTextExport, FixedTextIsATextViewThatMayFade)
         golden += section(QStringLiteral("iOS init, ") + title, initOf(description));
         golden += section(QStringLiteral("layout update, ") + title,
                           description->value(QStringLiteral("additionalLayoutUpdateCode")).toString());
-        golden += section(QStringLiteral("data sheet, ") + title,
-                          *fixed->writeIOSTakeValuesFromDataSheetCodeWithExporter(
-                              &ios, QStringLiteral("self.terms"), QStringLiteral("value"), QStringLiteral("type"),
-                              QStringLiteral("terms")));
+        golden += section(
+            QStringLiteral("data sheet, ") + title,
+            *PlinthWriterOf<QBTExpandingTextClipExport>(*fixed)->writeIOSTakeValuesFromDataSheetCodeWithExporter(
+                &ios, QStringLiteral("self.terms"), QStringLiteral("value"), QStringLiteral("type"),
+                QStringLiteral("terms")));
     }
     EXPECT_EQ(PlinthCompareGolden(QStringLiteral("elements/fixed_text_snippets.txt"), golden.toUtf8()), QString());
 }
@@ -158,12 +188,14 @@ TEST_F(ExpandingTextExport, FixedTextIsATextViewThatMayFade)
 TEST_F(ExpandingTextExport, TizenLabelsCarryEscapedMarkupAndWarnWhenTooLong)
 {
     const auto clip = label(QStringLiteral("<b>&"));
-    const QString code = initOf(clip->exportForTizenEFLWithExporter(&android, QStringLiteral("c"), QStringLiteral("box"), nullptr));
+    const QString code = initOf(PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportForTizenEFLWithExporter(
+        &android, QStringLiteral("c"), QStringLiteral("box"), nullptr));
     EXPECT_TRUE(code.contains(QStringLiteral("\"&lt;b&gt;&amp;\");"))) << code.toStdString();
     EXPECT_TRUE(android.warnings().isEmpty());
 
     clip->textNode()->setText(QString(1000, QLatin1Char('x')));
-    clip->exportForTizenEFLWithExporter(&android, QStringLiteral("c"), QStringLiteral("box"), nullptr);
+    PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportForTizenEFLWithExporter(&android, QStringLiteral("c"),
+                                                                                     QStringLiteral("box"), nullptr);
     ASSERT_EQ(android.warnings().size(), 1);
     EXPECT_TRUE(android.warnings().first().contains(QStringLiteral("'Caption'")));
 }
@@ -176,33 +208,57 @@ TEST_F(ExpandingTextExport, GeneratedCodePassesTheCompilers)
     fixed->setFadeOutBottom(true);
 
     const QString objc =
-        QStringLiteral("#import <UIKit/UIKit.h>\n\n@interface CaptionController : NSObject\n"
-                       "@property (nonatomic) UILabel *caption;\n@property (nonatomic) UITextView *terms;\n"
-                       "@property (nonatomic) NSMutableArray *dataSheetUpdatedElems;\n%1%2"
-                       "@end\n\n@implementation CaptionController\n"
-                       "+ (void)applyFadeMaskToLabel:(UIView *)view {}\n- (void)repositionElements {}\n"
-                       "- (void)load\n{\n    UILabel *caption = [[UILabel alloc] init];\n%3"
-                       "    UITextView *terms = [[UITextView alloc] init];\n%4    self.caption = caption;\n"
-                       "    self.terms = terms;\n}\n"
-                       "- (void)updateWithSource:(id)source value:(id)value type:(NSString *)type color:(UIColor *)color\n{\n"
-                       "%5%6%7%8}\n@end\n")
-            .arg(clip->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("caption"), nullptr)
-                     ->value(QStringLiteral("additionalPrivateViewControllerProps")).toString(),
-                 fixed->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr)
-                     ->value(QStringLiteral("additionalPrivateViewControllerProps")).toString(),
-                 VivuIndentedString(initOf(clip->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("caption"), nullptr)), 4),
-                 VivuIndentedString(initOf(fixed->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr)), 4),
-                 VivuIndentedString(*clip->writeIOSContentUpdateCodeWithExporter(&ios, QStringLiteral("self.caption"), QStringLiteral("source")), 4),
-                 VivuIndentedString(*clip->writeIOSColorUpdateCodeWithExporter(&ios, QStringLiteral("caption"), QStringLiteral("color")), 4),
-                 VivuIndentedString(*fixed->writeIOSTakeValuesFromDataSheetCodeWithExporter(
-                                        &ios, QStringLiteral("self.terms"), QStringLiteral("value"), QStringLiteral("type"),
-                                        QStringLiteral("terms")), 4),
-                 VivuIndentedString(fixed->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr)
-                                        ->value(QStringLiteral("additionalLayoutUpdateCode")).toString(), 4));
+        QStringLiteral(
+            "#import <UIKit/UIKit.h>\n\n@interface CaptionController : NSObject\n"
+            "@property (nonatomic) UILabel *caption;\n@property (nonatomic) UITextView *terms;\n"
+            "@property (nonatomic) NSMutableArray *dataSheetUpdatedElems;\n%1%2"
+            "@end\n\n@implementation CaptionController\n"
+            "+ (void)applyFadeMaskToLabel:(UIView *)view {}\n- (void)repositionElements {}\n"
+            "- (void)load\n{\n    UILabel *caption = [[UILabel alloc] init];\n%3"
+            "    UITextView *terms = [[UITextView alloc] init];\n%4    self.caption = caption;\n"
+            "    self.terms = terms;\n}\n"
+            "- (void)updateWithSource:(id)source value:(id)value type:(NSString *)type color:(UIColor *)color\n{\n"
+            "%5%6%7%8}\n@end\n")
+            .arg(
+                PlinthWriterOf<QBTExpandingTextClipExport>(*clip)
+                    ->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("caption"), nullptr)
+                    ->value(QStringLiteral("additionalPrivateViewControllerProps"))
+                    .toString(),
+                PlinthWriterOf<QBTExpandingTextClipExport>(*fixed)
+                    ->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr)
+                    ->value(QStringLiteral("additionalPrivateViewControllerProps"))
+                    .toString(),
+                VivuIndentedString(
+                    initOf(PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportAsStandardIOS7ControlWithExporter(
+                        &ios, QStringLiteral("caption"), nullptr)),
+                    4),
+                VivuIndentedString(
+                    initOf(PlinthWriterOf<QBTExpandingTextClipExport>(*fixed)->exportAsStandardIOS7ControlWithExporter(
+                        &ios, QStringLiteral("terms"), nullptr)),
+                    4),
+                VivuIndentedString(
+                    *PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->writeIOSContentUpdateCodeWithExporter(
+                        &ios, QStringLiteral("self.caption"), QStringLiteral("source")),
+                    4),
+                VivuIndentedString(
+                    *PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->writeIOSColorUpdateCodeWithExporter(
+                        &ios, QStringLiteral("caption"), QStringLiteral("color")),
+                    4),
+                VivuIndentedString(*PlinthWriterOf<QBTExpandingTextClipExport>(*fixed)
+                                        ->writeIOSTakeValuesFromDataSheetCodeWithExporter(
+                                            &ios, QStringLiteral("self.terms"), QStringLiteral("value"),
+                                            QStringLiteral("type"), QStringLiteral("terms")),
+                                   4),
+                VivuIndentedString(PlinthWriterOf<QBTExpandingTextClipExport>(*fixed)
+                                       ->exportAsStandardIOS7ControlWithExporter(&ios, QStringLiteral("terms"), nullptr)
+                                       ->value(QStringLiteral("additionalLayoutUpdateCode"))
+                                       .toString(),
+                                   4));
     EXPECT_TRUE(PlinthObjectiveCCompiles(objc));
 
     // Java: the widget's init code and the edge panel's drawing, with and without a data sheet.
-    const auto textView = clip->exportAsStandardAndroidWidgetWithExporter(&android, QStringLiteral("mCaption"), nullptr);
+    const auto textView = PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportAsStandardAndroidWidgetWithExporter(
+        &android, QStringLiteral("mCaption"), nullptr);
     const QString java =
         QStringLiteral("package generated;\n\nimport android.content.Context;\nimport android.graphics.*;\n"
                        "import android.widget.TextView;\nimport java.util.HashMap;\n\n"
@@ -210,10 +266,14 @@ TEST_F(ExpandingTextExport, GeneratedCodePassesTheCompilers)
                        "    void load() {\n%1    }\n\n    void draw(Canvas canvas) {\n        Paint paint;\n%2    }\n\n"
                        "    void drawRow(Canvas canvas) {\n        Paint paint;\n%3    }\n}\n")
             .arg(VivuIndentedString(initOf(textView), 8),
-                 VivuIndentedString(*clip->writeAndroidCanvasDrawCodeForContentsWithClipVarName(
-                                        QStringLiteral("mCaption"), QString(), 0, &android), 8),
-                 VivuIndentedString(*clip->writeAndroidCanvasDrawCodeForContentsWithClipVarName(
-                                        QStringLiteral("mCaption"), QStringLiteral("mNews"), 3, &android), 8));
+                 VivuIndentedString(*PlinthWriterOf<QBTExpandingTextClipExport>(*clip)
+                                         ->writeAndroidCanvasDrawCodeForContentsWithClipVarName(
+                                             QStringLiteral("mCaption"), QString(), 0, &android),
+                                    8),
+                 VivuIndentedString(*PlinthWriterOf<QBTExpandingTextClipExport>(*clip)
+                                         ->writeAndroidCanvasDrawCodeForContentsWithClipVarName(
+                                             QStringLiteral("mCaption"), QStringLiteral("mNews"), 3, &android),
+                                    8));
     const QString appData =
         QStringLiteral("package generated;\n\nimport android.content.Context;\nimport android.graphics.Typeface;\n"
                        "import plinth.generated.DataSheet;\n\npublic class AppData {\n"
@@ -245,7 +305,9 @@ TEST_F(ExpandingTextExport, GeneratedCodePassesTheCompilers)
 
     // The watch attributes inside a label element.
     EXPECT_TRUE(PlinthXMLIsWellFormed(
-        QStringLiteral("<label%1/>").arg(clip->_writeWatchKitElementAttributesWithExporter(&ios)).toUtf8()));
+        QStringLiteral("<label%1/>")
+            .arg(PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->_writeWatchKitElementAttributesWithExporter(&ios))
+            .toUtf8()));
 
     // The Tizen label code in a screen function, against the EFL headers.
     const QString c =
@@ -253,8 +315,10 @@ TEST_F(ExpandingTextExport, GeneratedCodePassesTheCompilers)
                        "    __text_buffer_1k text;\n    Evas_Object *label;\n    Evas_Object *caption;\n%2"
                        "    (void)caption;\n}\n")
             .arg(PlinthStubPath(QStringLiteral("tizen/PlinthTizenText.h")),
-                 VivuIndentedString(initOf(clip->exportForTizenEFLWithExporter(&android, QStringLiteral("caption"),
-                                                                               QStringLiteral("box"), nullptr)), 4));
+                 VivuIndentedString(
+                     initOf(PlinthWriterOf<QBTExpandingTextClipExport>(*clip)->exportForTizenEFLWithExporter(
+                         &android, QStringLiteral("caption"), QStringLiteral("box"), nullptr)),
+                     4));
     EXPECT_TRUE(PlinthCCompiles(c, {QStringLiteral("elementary")}, {QStringLiteral("-std=gnu99")}));
 }
 

@@ -1,3 +1,4 @@
+#include "ElementExportTestDoubles.h"
 #include "GraphicClipTestSupport.h"
 #include "KMPlatform.h"
 #include "PlinthOracles.h"
@@ -7,6 +8,8 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTPlatformExporterNames.h"
+#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterExport.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWLog.h"
 #include "ZWStyledOval.h"
@@ -19,19 +22,10 @@
 
 namespace {
 
-// The exporter of the graphic tests: a Java package, the device-scaling switch and Android's templates.
-class GraphicExporter : public RecordingElementExporter, public QBTAndroidExporterNames, public QBTAndroidDrawingSettings {
-public:
-    QString package = QStringLiteral("com.example.shapes");
-    bool deviceScaling = false;
-
-    GraphicExporter() { setTemplatesFolder(applicationTemplatesFolder() + QStringLiteral("/android")); }
-    QString packageId() const override { return package; }
-    bool applyDeviceScalingToGraphics() const override { return deviceScaling; }
-};
-
-// A painter whose plug-in writes a drawing method that builds the paths it is given, or writes none.
+// A painter whose plug-in writes (by the painter's writer) a drawing method that builds the paths it is
+// given, or writes none.
 class CodeWritingPainter : public QBTScriptedShapePainter {
+    ZW_OBJECT(CodeWritingPainter, QBTScriptedShapePainter)
 public:
     bool writesCode = true;
     QMap<QString, QString> linkedSlots;
@@ -48,12 +42,23 @@ public:
     {
         return linkedSlots.isEmpty() ? std::nullopt : std::optional(linkedSlots);
     }
+    ZWObjectPtr copyObject() const override { return std::make_shared<CodeWritingPainter>(*this); }
+};
+ZW_DEFINE_CLASS(CodeWritingPainter, QBTScriptedShapePainter)
+
+class CodeWritingPainterExport : public QBTScriptedShapePainterExport {
+public:
+    using Model = CodeWritingPainter;
+    explicit CodeWritingPainterExport(CodeWritingPainter& painter)
+        : QBTScriptedShapePainterExport(painter), m_painter(painter)
+    {
+    }
     std::optional<QString> writeIOSDrawRectWithClassName(const QString&, const QString& transform,
                                                          const QString& pathsInit, const QSizeF& baseSize,
                                                          QBTAppExporter*, QString* imports) override
     {
-        iosCalls.append({transform, pathsInit, baseSize});
-        if (!writesCode)
+        m_painter.iosCalls.append({transform, pathsInit, baseSize});
+        if (!m_painter.writesCode)
             return std::nullopt;
         if (imports)
             *imports = QStringLiteral("#import <QuartzCore/QuartzCore.h>\n");
@@ -65,8 +70,8 @@ public:
                                                            const QString& pathsInit, const QSizeF& baseSize,
                                                            QBTAppExporter*, QString* imports) override
     {
-        androidCalls.append({transform, pathsInit, baseSize});
-        if (!writesCode)
+        m_painter.androidCalls.append({transform, pathsInit, baseSize});
+        if (!m_painter.writesCode)
             return std::nullopt;
         if (imports)
             *imports = QStringLiteral("import java.util.List;\n");
@@ -75,7 +80,24 @@ public:
                                       + QStringLiteral("    canvas.drawPath(s_paths[0], s_paints[0]);\n}\n"),
                                   4);
     }
-    ZWObjectPtr copyObject() const override { return std::make_shared<CodeWritingPainter>(*this); }
+
+private:
+    CodeWritingPainter& m_painter;
+};
+
+// The exporter of the graphic tests: a Java package, the device-scaling switch and Android's templates.
+class GraphicExporter : public RecordingElementExporter, public QBTAndroidExporterNames, public QBTAndroidDrawingSettings {
+public:
+    QString package = QStringLiteral("com.example.shapes");
+    bool deviceScaling = false;
+
+    GraphicExporter()
+    {
+        setTemplatesFolder(applicationTemplatesFolder() + QStringLiteral("/android"));
+        QBTExportWriterRegistry::shared().registerWriter<CodeWritingPainterExport>();
+    }
+    QString packageId() const override { return package; }
+    bool applyDeviceScalingToGraphics() const override { return deviceScaling; }
 };
 
 std::shared_ptr<ZWStyledShape> strokedLine(const QPointF& from, const QPointF& to, const ZWColor& colour,
@@ -194,8 +216,9 @@ TEST(GraphicClipExport, IOSSingleShapeIsStretchedToTheBounds)
         GraphicStage stage({{c.line}});
         stage.layOut(QRectF(0, 0, 80, 40));
         GraphicExporter lineExporter;
-        const QString body = stage.graphic->_writeIOSDrawRectCodeWithClassName(QStringLiteral("LineView"), &lineExporter,
-                                                                               nullptr);
+        const QString body =
+            PlinthWriterOf<QBTGraphicClipExport>(*stage.graphic)
+                ->_writeIOSDrawRectCodeWithClassName(QStringLiteral("LineView"), &lineExporter, nullptr);
         EXPECT_TRUE(body.contains(c.expected)) << body.toStdString();
         EXPECT_TRUE(PlinthObjectiveCCompiles(exportIOS(*stage.graphic, lineExporter, QStringLiteral("LineView")).impl,
                                              {QStringLiteral("-I"), lineExporter.sourcesPath()}));
@@ -297,8 +320,8 @@ TEST(GraphicClipExport, IOSLayeredGeometryPlacesTheContentCentredInTheView)
         SCOPED_TRACE(k);
         GraphicExporter exporter;
         exporter.setFragmentPatchPixelsToDeviceUnitsScale(k);
-        const QString body =
-            stage->graphic->_writeIOSDrawRectCodeWithClassName(QStringLiteral("LayersView"), &exporter, nullptr);
+        const QString body = PlinthWriterOf<QBTGraphicClipExport>(*stage->graphic)
+                                 ->_writeIOSDrawRectCodeWithClassName(QStringLiteral("LayersView"), &exporter, nullptr);
         const QSizeF bounds = frame.size() * k;
         for (const QRectF& dirty : {QRectF(QPointF(0, 0), bounds), QRectF(5, 5, bounds.width() / 3, bounds.height() / 4)}) {
             const QTransform ctm = interpretPlacement(body, bounds, dirty);
@@ -414,11 +437,13 @@ TEST(GraphicClipExport, IOSPreflightCollectsTheTapTargets)
     GraphicExporter exporter;
     std::set<QString> imports{QStringLiteral("Stale")};
     graphic->setEnabledInteractions(QBTTouchInteractionTap);
-    graphic->preflightIOSExportWithLayoutFrames({}, QStringLiteral("GraphicView"), &exporter, &imports);
+    PlinthWriterOf<QBTGraphicClipExport>(*graphic)->preflightIOSExportWithLayoutFrames(
+        {}, QStringLiteral("GraphicView"), &exporter, &imports);
     EXPECT_EQ(imports, (std::set<QString>{QStringLiteral("Target%1").arg(qint64(QBTInteractEventActionGoToTarget)),
                                           QStringLiteral("Target%1").arg(qint64(QBTInteractEventActionSendData))}));
     graphic->setEnabledInteractions(0);
-    graphic->preflightIOSExportWithLayoutFrames({}, QStringLiteral("GraphicView"), &exporter, &imports);
+    PlinthWriterOf<QBTGraphicClipExport>(*graphic)->preflightIOSExportWithLayoutFrames(
+        {}, QStringLiteral("GraphicView"), &exporter, &imports);
     EXPECT_TRUE(imports.empty());
 }
 
@@ -479,7 +504,8 @@ TEST(GraphicClipExport, AndroidLayeredDrawingMakesEveryPathOnce)
     exporter.package = QStringLiteral("a.b.c");
     exporter.deviceScaling = true;
     ZWLogCapture log;
-    EXPECT_TRUE(stage->graphic->exportAsAndroidClassNamed(QStringLiteral("LayersView"), &exporter, nullptr));
+    EXPECT_TRUE(PlinthWriterOf<QBTGraphicClipExport>(*stage->graphic)
+                    ->exportAsAndroidClassNamed(QStringLiteral("LayersView"), &exporter, nullptr));
     const QString java = exporter.sourceFile(QStringLiteral("java/a/b/c/LayersView.java"));
     ASSERT_FALSE(java.isNull());
     EXPECT_TRUE(java.startsWith(QStringLiteral("package a.b.c;\n")));
@@ -547,7 +573,8 @@ TEST(GraphicClipExport, WatchGroupTakesTheFirstShapeColour)
         GraphicStage stage(c.content);
         stage.layOut(QRectF(0, 0, 60, 30));
         GraphicExporter exporter;
-        const std::optional<QVariantMap> group = stage.graphic->exportForWatchKitWithExporter(&exporter, QString());
+        const std::optional<QVariantMap> group =
+            PlinthWriterOf<QBTGraphicClipExport>(*stage.graphic)->exportForWatchKitWithExporter(&exporter, QString());
         ASSERT_TRUE(group);
         EXPECT_EQ(group->value(QStringLiteral("storyboardElementType")).toString(), QStringLiteral("group"));
         EXPECT_EQ(group->value(QStringLiteral("className")).toString(), QStringLiteral("WKInterfaceGroup"));
@@ -608,8 +635,9 @@ TEST(GraphicClipExport, TizenRectangleIsAnEvasRectangle)
         stage.layOut(c.frame);
         GraphicExporter exporter;
         ZWLogCapture log;
-        const std::optional<QVariantMap> description = stage.graphic->exportForTizenEFLWithExporter(
-            &exporter, QStringLiteral("mGraphic"), QStringLiteral("box"), nullptr);
+        const std::optional<QVariantMap> description =
+            PlinthWriterOf<QBTGraphicClipExport>(*stage.graphic)
+                ->exportForTizenEFLWithExporter(&exporter, QStringLiteral("mGraphic"), QStringLiteral("box"), nullptr);
         ASSERT_TRUE(description);
         EXPECT_EQ(description->value(kQBTAppExportKey_ViewCVarDecls).toMap(),
                   (QVariantMap{{QStringLiteral("graphic"), QStringLiteral("Evas_Object *")}}));
@@ -641,8 +669,9 @@ TEST(GraphicClipExport, TizenOtherShapesBecomeAPicture)
     stage.layOut(QRectF(10, 20, 30, 30));
     GraphicExporter exporter;
     exporter.enterContentsExportForProjectObject(stage.stage.screen);
-    const std::optional<QVariantMap> description = stage.graphic->exportForTizenEFLWithExporter(
-        &exporter, QStringLiteral("mGraphic"), QStringLiteral("box"), nullptr);
+    const std::optional<QVariantMap> description =
+        PlinthWriterOf<QBTGraphicClipExport>(*stage.graphic)
+            ->exportForTizenEFLWithExporter(&exporter, QStringLiteral("mGraphic"), QStringLiteral("box"), nullptr);
     ASSERT_TRUE(description);
     ASSERT_EQ(exporter.imageAssets.size(), 1);
     const QString assetName = exporter.imageAssets[0].name;
@@ -665,8 +694,9 @@ TEST(GraphicClipExport, TizenOtherShapesBecomeAPicture)
         KMPlatformSettingsOverride refuse(settings);
         GraphicExporter refused;
         ZWError error;
-        EXPECT_FALSE(stage.graphic->exportForTizenEFLWithExporter(&refused, QStringLiteral("mGraphic"),
-                                                                  QStringLiteral("box"), &error));
+        EXPECT_FALSE(
+            PlinthWriterOf<QBTGraphicClipExport>(*stage.graphic)
+                ->exportForTizenEFLWithExporter(&refused, QStringLiteral("mGraphic"), QStringLiteral("box"), &error));
         EXPECT_EQ(error.domain, kVivuErrorDomain);
         EXPECT_EQ(error.code, 62000);
         EXPECT_EQ(error.description, QStringLiteral("Unable to get graphics lock (application error)"));
@@ -677,8 +707,9 @@ TEST(GraphicClipExport, TizenOtherShapesBecomeAPicture)
 
     stage.layOut(QRectF(10, 20, 0, 0));
     GraphicExporter nothing;
-    EXPECT_FALSE(stage.graphic->exportForTizenEFLWithExporter(&nothing, QStringLiteral("mGraphic"),
-                                                              QStringLiteral("box"), nullptr));
+    EXPECT_FALSE(
+        PlinthWriterOf<QBTGraphicClipExport>(*stage.graphic)
+            ->exportForTizenEFLWithExporter(&nothing, QStringLiteral("mGraphic"), QStringLiteral("box"), nullptr));
     EXPECT_TRUE(nothing.imageAssets.isEmpty());
     ASSERT_EQ(nothing.warnings().size(), 1);
     EXPECT_TRUE(nothing.warnings()[0].contains(QStringLiteral("'Dot \"1\"'")));

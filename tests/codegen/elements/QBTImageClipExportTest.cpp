@@ -1,3 +1,4 @@
+#include "ElementExportTestDoubles.h"
 #include "ElementStage.h"
 #include "KMPixelBuffer.h"
 #include "KMPlatform.h"
@@ -6,11 +7,12 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTFragment.h"
+#include "QBTFragmentNeighbours.h"
 #include "QBTIOSExporterServices.h"
 #include "QBTImageClip.h"
+#include "QBTImageClipExport.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTPlatformExporterNames.h"
-#include "QBTFragmentNeighbours.h"
 #include "VivuImageSourceNode.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWKMPixelBuffer.h"
@@ -186,15 +188,19 @@ struct ImageExportStage {
     std::pair<QString, QString> exportIOS(const QString& className, const QBTLayoutFramesByScreenFormat& frames)
     {
         useTemplates(QStringLiteral("ios"));
-        image->preflightIOSExportWithLayoutFrames(frames, className, &exporter, nullptr);
-        EXPECT_TRUE(image->exportAsIOSClassNamed(className, &exporter, nullptr));
+        PlinthWriterOf<QBTImageClipExport>(*image, &exporter)
+            ->preflightIOSExportWithLayoutFrames(frames, className, &exporter, nullptr);
+        EXPECT_TRUE(PlinthWriterOf<QBTImageClipExport>(*image, &exporter)
+                        ->exportAsIOSClassNamed(className, &exporter, nullptr));
         return {exporter.sourceFile(className + QStringLiteral(".h")), exporter.sourceFile(className + QStringLiteral(".m"))};
     }
     QString exportAndroid(const QString& className, const QBTLayoutFramesByScreenFormat& frames)
     {
         useTemplates(QStringLiteral("android"));
-        image->preflightAndroidExportWithLayoutFrames(frames, className, &exporter);
-        EXPECT_TRUE(image->exportAsAndroidClassNamed(className, &exporter, nullptr));
+        PlinthWriterOf<QBTImageClipExport>(*image, &exporter)
+            ->preflightAndroidExportWithLayoutFrames(frames, className, &exporter);
+        EXPECT_TRUE(PlinthWriterOf<QBTImageClipExport>(*image, &exporter)
+                        ->exportAsAndroidClassNamed(className, &exporter, nullptr));
         return exporter.sourceFile(QStringLiteral("java/a/b/c/%1.java").arg(className));
     }
 };
@@ -350,23 +356,23 @@ TEST(ImageClipExport, IOSViewClassInEachMode)
         bool stencil;
     };
     const QList<Case> cases = {
-        {"drawing", QBTImageClip::IOSExportDrawing, QSize(60, 40), QRectF(10, 20, 120, 80),
+        {"drawing", QBTImageClipExport::IOSExportDrawing, QSize(60, 40), QRectF(10, 20, 120, 80),
          [](ImageExportStage& s) { s.image->setCropMode(QBTCropModeNone); }, false},
-        {"pinchzoom", QBTImageClip::IOSExportLayer, QSize(60, 40), QRectF(10, 20, 120, 80),
+        {"pinchzoom", QBTImageClipExport::IOSExportLayer, QSize(60, 40), QRectF(10, 20, 120, 80),
          [](ImageExportStage& s) {
              s.image->setEnabledInteractions(QBTTouchInteractionPinch);
              s.image->setCropMode(QBTCropModeTopAndBottom);
          },
          false},
-        {"stencil", QBTImageClip::IOSExportLayer, QSize(60, 40), QRectF(10, 20, 120, 80),
+        {"stencil", QBTImageClipExport::IOSExportLayer, QSize(60, 40), QRectF(10, 20, 120, 80),
          [](ImageExportStage& s) { s.setOpacity(0.5f); }, true},
-        {"flowtiles", QBTImageClip::IOSExportFlowTiles, QSize(40, 3000), QRectF(0, 0, 40, 3000),
+        {"flowtiles", QBTImageClipExport::IOSExportFlowTiles, QSize(40, 3000), QRectF(0, 0, 40, 3000),
          [](ImageExportStage& s) {
              s.image->setFollowsLayoutFlow(true);
              s.image->setMaintainsRelativeImageHeight(true);
          },
          false},
-        {"effect", QBTImageClip::IOSExportLayer, QSize(60, 40), QRectF(10, 20, 120, 80),
+        {"effect", QBTImageClipExport::IOSExportLayer, QSize(60, 40), QRectF(10, 20, 120, 80),
          [](ImageExportStage& s) {
              s.image->setScriptedImageEffect(std::make_shared<CodeWritingImageEffect>());
              s.image->setEnabledInteractions(QBTTouchInteractionTap);
@@ -378,15 +384,18 @@ TEST(ImageClipExport, IOSViewClassInEachMode)
         ImageExportStage s(c.picture, c.frame, c.stencil);
         c.setUp(s);
         const auto [header, impl] = s.exportIOS(QStringLiteral("MainPhotoView"), framesAtFormat6(QRectF(0, 0, 640, c.frame.height())));
-        EXPECT_EQ(s.image->iosExportMode(), c.mode);
+        EXPECT_EQ(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->iosExportMode(), c.mode);
         EXPECT_EQ(PlinthCompareGolden(QStringLiteral("elements/imageclip_%1.h").arg(QLatin1String(c.name)), header.toUtf8()), QString());
         EXPECT_EQ(PlinthCompareGolden(QStringLiteral("elements/imageclip_%1.m").arg(QLatin1String(c.name)), impl.toUtf8()), QString());
         EXPECT_TRUE(PlinthObjectiveCCompiles(impl, objcArguments(s.exporter.sourcesPath())));
-        EXPECT_EQ(impl.contains(QStringLiteral("- (CGSize)sizeThatFits:")), c.mode != QBTImageClip::IOSExportFlowTiles);
-        EXPECT_EQ(impl.contains(QStringLiteral("- (void)drawRect:")), c.mode == QBTImageClip::IOSExportDrawing);
+        EXPECT_EQ(impl.contains(QStringLiteral("- (CGSize)sizeThatFits:")),
+                  c.mode != QBTImageClipExport::IOSExportFlowTiles);
+        EXPECT_EQ(impl.contains(QStringLiteral("- (void)drawRect:")), c.mode == QBTImageClipExport::IOSExportDrawing);
         // The class writer hands the pictures over and forgets its fragments.
-        EXPECT_TRUE(s.image->exportScratch().imageAssetsWritten.isEmpty());
-        EXPECT_TRUE(s.image->exportScratch().transformUpdateCode.isEmpty());
+        EXPECT_TRUE(
+            PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->exportScratch().imageAssetsWritten.isEmpty());
+        EXPECT_TRUE(
+            PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->exportScratch().transformUpdateCode.isEmpty());
     }
 }
 
@@ -435,13 +444,15 @@ TEST(ImageClipExport, IOSClassDetails)
         s.image->setFollowsLayoutFlow(true);
         s.image->setMaintainsRelativeImageHeight(true);
         // 2.2 screens of 1136 pixels is the limit: 2400 stays one picture.
-        s.image->preflightIOSExportWithLayoutFrames(framesAtFormat6(QRectF(0, 0, 640, 2400)), QStringLiteral("MainPhotoView"),
-                                                    &s.exporter, nullptr);
-        EXPECT_EQ(s.image->iosExportMode(), QBTImageClip::IOSExportDrawing);
-        EXPECT_TRUE(s.image->fitHeightToContentInExportedApp());
+        PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+            ->preflightIOSExportWithLayoutFrames(framesAtFormat6(QRectF(0, 0, 640, 2400)),
+                                                 QStringLiteral("MainPhotoView"), &s.exporter, nullptr);
+        EXPECT_EQ(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->iosExportMode(),
+                  QBTImageClipExport::IOSExportDrawing);
+        EXPECT_TRUE(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->fitHeightToContentInExportedApp());
         s.exporter.imageAssets.clear();
         const QString impl = s.exportIOS(QStringLiteral("MainPhotoView"), framesAtFormat6(QRectF(0, 0, 640, 3000))).second;
-        EXPECT_FALSE(s.image->fitHeightToContentInExportedApp());
+        EXPECT_FALSE(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->fitHeightToContentInExportedApp());
         ASSERT_EQ(s.exporter.imageAssets.size(), 2);
         EXPECT_EQ(s.exporter.imageAssets[0].name, QStringLiteral("mainphoto_flowtile0"));
         EXPECT_EQ(s.exporter.imageAssets[1].name, QStringLiteral("mainphoto_flowtile1"));
@@ -463,14 +474,18 @@ TEST(ImageClipExport, IOSDataCode)
         ImageExportStage s(QSize(60, 40), QRectF(0, 0, 60, 40), stencil);
         s.image->setMaintainsRelativeImageHeight(true);
         s.exportIOS(QStringLiteral("MainPhotoView"), framesAtFormat6(QRectF(0, 0, 60, 40)));
-        const QString takeValues = *s.image->writeIOSTakeValuesFromDataSheetCodeWithExporter(
-            &s.exporter, QStringLiteral("self.photo"), QStringLiteral("value"), QStringLiteral("type"),
-            QStringLiteral("Photo \"Large\""));
-        const QString contentUpdate =
-            *s.image->writeIOSContentUpdateCodeWithExporter(&s.exporter, QStringLiteral("self.photo"), QStringLiteral("slotValue"));
+        const QString takeValues = *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                                        ->writeIOSTakeValuesFromDataSheetCodeWithExporter(
+                                            &s.exporter, QStringLiteral("self.photo"), QStringLiteral("value"),
+                                            QStringLiteral("type"), QStringLiteral("Photo \"Large\""));
+        const QString contentUpdate = *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                                           ->writeIOSContentUpdateCodeWithExporter(
+                                               &s.exporter, QStringLiteral("self.photo"), QStringLiteral("slotValue"));
         const QString collection =
-            *s.image->dataCollectionExpressionForIOSControlWithExporter(&s.exporter, QStringLiteral("self.photo"));
-        const QString clearing = *s.image->dataClearingCodeForIOSControlWithExporter(&s.exporter, QStringLiteral("photo"));
+            *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                 ->dataCollectionExpressionForIOSControlWithExporter(&s.exporter, QStringLiteral("self.photo"));
+        const QString clearing = *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                                      ->dataClearingCodeForIOSControlWithExporter(&s.exporter, QStringLiteral("photo"));
         const QString code = ZWFormat(QStringLiteral("// take values\n%@\n// content update\n%@\n// collection\n%@\n\n"
                                                      "// clearing\n%@"),
                                       takeValues, contentUpdate, collection, clearing);
@@ -510,7 +525,8 @@ TEST(ImageClipExport, WatchImage)
     ImageExportStage s(QSize(30, 20), QRectF(0, 0, 60, 40));
     s.image->setEnabledInteractions(QBTTouchInteractionTap);
     QTemporaryDir app;
-    const auto description = s.image->exportForWatchKitWithExporter(&s.exporter, app.path());
+    const auto description = PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                                 ->exportForWatchKitWithExporter(&s.exporter, app.path());
     ASSERT_TRUE(description);
     ASSERT_EQ(s.exporter.catalogueAssets.size(), 1);
     EXPECT_EQ(s.exporter.catalogueAssets[0].name, QStringLiteral("photo"));
@@ -531,7 +547,9 @@ TEST(ImageClipExport, WatchImage)
     EXPECT_TRUE(PlinthXMLIsWellFormed(QStringLiteral("<imageView id=\"a1\"%1/>").arg(attributes).toUtf8()));
 
     s.image->setEnabledInteractions(0);
-    EXPECT_FALSE(s.image->exportForWatchKitWithExporter(&s.exporter, app.path())->contains(QStringLiteral("wrapperElement")));
+    EXPECT_FALSE(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                     ->exportForWatchKitWithExporter(&s.exporter, app.path())
+                     ->contains(QStringLiteral("wrapperElement")));
 }
 
 // --- Android
@@ -551,7 +569,9 @@ TEST(ImageClipExport, AndroidModeChoice)
         s.image->setFollowsLayoutFlow(c.follows);
         const QBTLayoutFramesByScreenFormat frames{
             {1, QRectF(0, 0, 1500, 1500)}, {2, QRectF(0, 0, 300, c.lengthInFormat2)}, {6, QRectF(0, 0, 640, 1500)}};
-        EXPECT_EQ(s.image->androidExportsAsMultipleTilesInFragment(s.screen.get(), frames), c.mode == 1);
+        EXPECT_EQ(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                      ->androidExportsAsMultipleTilesInFragment(s.screen.get(), frames),
+                  c.mode == 1);
     }
 }
 
@@ -611,26 +631,33 @@ TEST(ImageClipExport, AndroidViewClass)
         EXPECT_EQ(PlinthCompareGolden(QStringLiteral("elements/imageclip_%1.java").arg(QLatin1String(c.name)), java.toUtf8()),
                   QString());
         const bool tiles = QLatin1String(c.name) == QLatin1String("tiles");
-        EXPECT_EQ(s.image->androidExportMode(), tiles ? 1u : 0u);
+        EXPECT_EQ(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->androidExportMode(), tiles ? 1u : 0u);
         EXPECT_EQ(java.contains(QStringLiteral("public class MainPhotoView extends LinearLayout {")), tiles);
         // Both need the single picture's view, which tiles do not have.
         EXPECT_EQ(java.contains(QStringLiteral("protected void onMeasure(")), !tiles);
         EXPECT_EQ(java.contains(QStringLiteral("public boolean onTouchEvent(")), !tiles);
         EXPECT_EQ(java.contains(QStringLiteral("private void updateOverridenImageLayout()")), !tiles);
-        EXPECT_EQ(s.image->allowLayoutToModifyHeightOnAndroid(), tiles);
-        EXPECT_FALSE(s.image->isExportableAsStandardAndroidWidget());
+        EXPECT_EQ(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->allowLayoutToModifyHeightOnAndroid(),
+                  tiles);
+        EXPECT_FALSE(PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)->isExportableAsStandardAndroidWidget());
         if (!tiles) {
             EXPECT_TRUE(java.contains(QStringLiteral("final float minScale = 0.100f;")));
             EXPECT_TRUE(java.contains(QStringLiteral("final float maxScale = 10.000f;")));
         }
 
-        const QString takeValues = *s.image->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-            &s.exporter, QStringLiteral("mPhoto"), QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("Photo"));
-        const QString contentUpdate =
-            *s.image->writeAndroidContentUpdateCodeWithExporter(&s.exporter, QStringLiteral("mPhoto"), QStringLiteral("slotValue"));
+        const QString takeValues = *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                                        ->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+                                            &s.exporter, QStringLiteral("mPhoto"), QStringLiteral("value"),
+                                            QStringLiteral("type"), QStringLiteral("Photo"));
+        const QString contentUpdate = *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                                           ->writeAndroidContentUpdateCodeWithExporter(
+                                               &s.exporter, QStringLiteral("mPhoto"), QStringLiteral("slotValue"));
         const QString collection =
-            *s.image->dataCollectionExpressionForAndroidWidgetWithExporter(&s.exporter, QStringLiteral("mPhoto"));
-        const QString clearing = *s.image->dataClearingCodeForAndroidWidgetWithExporter(&s.exporter, QStringLiteral("mPhoto"));
+            *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                 ->dataCollectionExpressionForAndroidWidgetWithExporter(&s.exporter, QStringLiteral("mPhoto"));
+        const QString clearing =
+            *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                 ->dataClearingCodeForAndroidWidgetWithExporter(&s.exporter, QStringLiteral("mPhoto"));
         QMap<QString, QString> sources{{QStringLiteral("a/b/c/MainPhotoView.java"), java},
                                        {QStringLiteral("a/b/c/R.java"), androidRClass(s.exporter)}};
         if (!tiles) {
@@ -663,8 +690,10 @@ TEST(ImageClipExport, AndroidCropAndStencilDetails)
     }
     for (const bool stencil : {false, true}) {
         ImageExportStage s(QSize(60, 40), QRectF(0, 0, 60, 40), stencil);
-        const QString code = *s.image->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-            &s.exporter, QStringLiteral("mPhoto"), QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("Photo"));
+        const QString code = *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                                  ->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+                                      &s.exporter, QStringLiteral("mPhoto"), QStringLiteral("value"),
+                                      QStringLiteral("type"), QStringLiteral("Photo"));
         EXPECT_EQ(code.contains(QStringLiteral("mOnContentChangeListener.onContentChange();")), stencil);
         EXPECT_TRUE(code.contains(QStringLiteral("dataSheet.loadImage(\"photo\", rowIndex, listener);")));
     }
@@ -682,10 +711,12 @@ TEST(ImageClipExport, TizenImage)
         // The screen (and with it the element's sub-patch and its single tile) ends 100 pixels into the frame.
         s.stage.screen->patch->setCanvasSize(QSizeF(380, 400));
         s.image->setFollowsLayoutFlow(inFlow);
-        s.image->preflightTizenExportWithLayoutFrames({}, QStringLiteral("elem"), &s.exporter);
+        PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+            ->preflightTizenExportWithLayoutFrames({}, QStringLiteral("elem"), &s.exporter);
         ZWLogCapture log;
         const auto description =
-            s.image->exportForTizenEFLWithExporter(&s.exporter, QStringLiteral("elem"), QStringLiteral("box"), nullptr);
+            PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                ->exportForTizenEFLWithExporter(&s.exporter, QStringLiteral("elem"), QStringLiteral("box"), nullptr);
         ASSERT_TRUE(description);
         ASSERT_EQ(s.exporter.imageAssets.size(), 1);
         EXPECT_EQ(s.exporter.imageAssets[0].name, QStringLiteral("image7_photo"));
@@ -718,10 +749,12 @@ TEST(ImageClipExport, TizenWithoutPicture)
         KMPlatformSettings settings;
         settings.refuseSurfaceAccess = true;
         KMPlatformSettingsOverride refuse(settings);
-        s.image->preflightTizenExportWithLayoutFrames({}, QStringLiteral("elem"), &s.exporter);
+        PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+            ->preflightTizenExportWithLayoutFrames({}, QStringLiteral("elem"), &s.exporter);
     }
     const auto description =
-        s.image->exportForTizenEFLWithExporter(&s.exporter, QStringLiteral("elem"), QStringLiteral("box"), nullptr);
+        PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+            ->exportForTizenEFLWithExporter(&s.exporter, QStringLiteral("elem"), QStringLiteral("box"), nullptr);
     ASSERT_TRUE(description);
     EXPECT_TRUE(s.exporter.imageAssets.isEmpty());
     const QString code = description->value(kQBTAppExportKey_ViewInitString).toString();
@@ -749,14 +782,17 @@ TEST(ImageClipExport, HostileNamesStayInsideTheirLiterals)
     const QString iosClass = QStringLiteral("XYABCView");
     const auto [header, impl] = s.exportIOS(iosClass, framesAtFormat6(QRectF(0, 0, 30, 20)));
     EXPECT_TRUE(PlinthObjectiveCCompiles(impl, objcArguments(s.exporter.sourcesPath())));
-    const QString takeValues = *s.image->writeIOSTakeValuesFromDataSheetCodeWithExporter(
-        &s.exporter, QStringLiteral("self.photo"), QStringLiteral("value"), QStringLiteral("type"), hostile);
+    const QString takeValues =
+        *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+             ->writeIOSTakeValuesFromDataSheetCodeWithExporter(
+                 &s.exporter, QStringLiteral("self.photo"), QStringLiteral("value"), QStringLiteral("type"), hostile);
     EXPECT_TRUE(PlinthObjectiveCCompiles(
         iosHostController(iosClass, takeValues, QStringLiteral(""), QStringLiteral("nil"), QStringLiteral("")),
         objcArguments(s.exporter.sourcesPath())));
 
     QTemporaryDir app;
-    const auto watch = s.image->exportForWatchKitWithExporter(&s.exporter, app.path());
+    const auto watch = PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+                           ->exportForWatchKitWithExporter(&s.exporter, app.path());
     ASSERT_TRUE(watch);
     ASSERT_EQ(s.exporter.catalogueAssets.size(), 1);
     EXPECT_FALSE(s.exporter.catalogueAssets[0].name.contains(QLatin1Char('/')));
@@ -765,8 +801,10 @@ TEST(ImageClipExport, HostileNamesStayInsideTheirLiterals)
 
     s.exporter.imageAssets.clear();
     const QString java = s.exportAndroid(QStringLiteral("XYABCView"), framesAtFormat6(QRectF(0, 0, 30, 20)));
-    const QString javaTakeValues = *s.image->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-        &s.exporter, QStringLiteral("mPhoto"), QStringLiteral("value"), QStringLiteral("type"), hostile);
+    const QString javaTakeValues =
+        *PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+             ->writeAndroidTakeValuesFromDataSheetCodeWithExporter(
+                 &s.exporter, QStringLiteral("mPhoto"), QStringLiteral("value"), QStringLiteral("type"), hostile);
     QTemporaryDir folder;
     EXPECT_TRUE(PlinthJavaCompiles(
         folder.path(), {{QStringLiteral("a/b/c/XYABCView.java"), java},
@@ -777,8 +815,11 @@ TEST(ImageClipExport, HostileNamesStayInsideTheirLiterals)
                                              QStringLiteral("null"), QStringLiteral(""))}}));
 
     s.exporter.imageAssets.clear();
-    s.image->preflightTizenExportWithLayoutFrames({}, QStringLiteral("elem"), &s.exporter);
-    const auto tizen = s.image->exportForTizenEFLWithExporter(&s.exporter, QStringLiteral("elem"), QStringLiteral("box"), nullptr);
+    PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+        ->preflightTizenExportWithLayoutFrames({}, QStringLiteral("elem"), &s.exporter);
+    const auto tizen =
+        PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter)
+            ->exportForTizenEFLWithExporter(&s.exporter, QStringLiteral("elem"), QStringLiteral("box"), nullptr);
     ASSERT_TRUE(tizen);
     ASSERT_EQ(s.exporter.imageAssets.size(), 1);
     EXPECT_EQ(s.exporter.imageAssets[0].name, QStringLiteral("image7_a_b____c"));

@@ -2,11 +2,15 @@
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthOracles.h"
 #include "QBTAppExporter.h"
-#include "QBTCodeGenHelpers.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
+#include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
+#include "QBTExportRegistration.h"
+#include "QBTExportWriter.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTSatelliteAppNode.h"
+#include "QBTSatelliteAppNodeExport.h"
 #include "QBTSatelliteAppWriters.h"
 #include "QBTScreenTypes.h"
 #include "QBTSequenceFragment.h"
@@ -18,15 +22,25 @@
 
 #include <gtest/gtest.h>
 
-// An element that is left out of exports when its name ends with " bar", as device chrome is.
+// An element that (by its writer) is left out of exports when its name ends with " bar", as device chrome
+// is.
 class ExportChoiceElement : public QBTClipBaseElement {
     ZW_OBJECT(ExportChoiceElement, QBTClipBaseElement)
 public:
     using QBTClipBaseElement::QBTClipBaseElement;
-    bool shouldExportWithExporter(QBTAppExporter*) const override { return !name().endsWith(QStringLiteral(" bar")); }
 };
 
 ZW_DEFINE_CLASS(ExportChoiceElement, QBTClipBaseElement)
+
+class ExportChoiceElementExport : public QBTClipBaseElementExport {
+public:
+    using Model = ExportChoiceElement;
+    using QBTClipBaseElementExport::QBTClipBaseElementExport;
+    bool shouldExportWithExporter(QBTAppExporter*) const override
+    {
+        return !clip().name().endsWith(QStringLiteral(" bar"));
+    }
+};
 
 namespace {
 
@@ -136,6 +150,8 @@ protected:
         RegisterMapTestTypes();
         QBTScreensRegisterTypes();
         ZWClassRegistry::shared().registerClass<ExportChoiceElement>();
+        QBTExportRegisterWriters();
+        QBTExportWriterRegistry::shared().registerWriter<ExportChoiceElementExport>();
     }
     void TearDown() override
     {
@@ -162,18 +178,12 @@ protected:
 
 } // namespace
 
-TEST_F(SatelliteApps, NodesAnswerTheirTitlesTargetsAndLibraries)
+TEST_F(SatelliteApps, NodesAnswerTheirTargetsAndLibraries)
 {
-    QBTSamsungEdgeSatelliteAppNode edge;
-    QBTAppleWatchSatelliteAppNode watch;
-    QBTTizenWearableSatelliteAppNode tizen;
-    EXPECT_EQ(edge.displayName(), "Samsung Edge");
-    EXPECT_EQ(watch.displayName(), "Apple Watch");
-    EXPECT_EQ(tizen.displayName(), "Tizen Wearable Satellite App");
-    EXPECT_EQ(watch.primeInput()->name(), "first launch");
-    EXPECT_TRUE(watch.primeInput()->typeKey().isNull());
-    EXPECT_TRUE(watch.outputs().isEmpty());
-
+    QBTSamsungEdgeSatelliteAppNode edgeNode;
+    QBTAppleWatchSatelliteAppNode watchNode;
+    QBTSamsungEdgeSatelliteAppNodeExport edge(edgeNode);
+    QBTAppleWatchSatelliteAppNodeExport watch(watchNode);
     for (const qint64 target : {qint64(1), qint64(2), qint64(0x1000), qint64(0x1001), qint64(0x1002)}) {
         SCOPED_TRACE(target);
         EXPECT_EQ(edge.canExportToTarget(target, nullptr), target == 0x1000);
@@ -186,21 +196,6 @@ TEST_F(SatelliteApps, NodesAnswerTheirTitlesTargetsAndLibraries)
     EXPECT_EQ(edge.androidLibraryDependencies(), (QStringList{"com.samsung.android.sdk", "com.samsung.android.sdk.look"}));
 }
 
-TEST_F(SatelliteApps, TheWearableIsACompanionWhenNewButNotWhenTheArchiveSaysNothing)
-{
-    auto tizen = std::make_shared<QBTTizenWearableSatelliteAppNode>("Wear");
-    EXPECT_TRUE(tizen->isCompanionApp());
-    tizen->setIsCompanionApp(false);
-    EXPECT_FALSE(PlinthRoundTrip<QBTTizenWearableSatelliteAppNode>(tizen)->isCompanionApp());
-    tizen->setIsCompanionApp(true);
-    EXPECT_TRUE(PlinthRoundTrip<QBTTizenWearableSatelliteAppNode>(tizen)->isCompanionApp());
-
-    const auto old = PlinthReadArchiveWrittenAs<QBTTizenWearableSatelliteAppNode>(
-        "QBTTizenWearableSatelliteAppNode", [](ZWCoder&) {});
-    ASSERT_TRUE(old);
-    EXPECT_FALSE(old->isCompanionApp());
-}
-
 TEST_F(SatelliteApps, OnlyTheLastEntryOfAContainerIsCollectedWhenItExports)
 {
     const QList<QBTClipContainerPtr> containers{
@@ -209,7 +204,7 @@ TEST_F(SatelliteApps, OnlyTheLastEntryOfAContainerIsCollectedWhenItExports)
         track({element("exported", true), element("tab bar", false)}),
         track({}),
     };
-    EXPECT_EQ(namesOf(QBTSatelliteAppNode::collectExportableClips(containers, nullptr)), QStringList{"last"});
+    EXPECT_EQ(namesOf(QBTSatelliteAppNodeExport::collectExportableClips(containers, nullptr)), QStringList{"last"});
 }
 
 TEST_F(SatelliteApps, WatchHandlerOpensScreensAndURLsOnThePhone)
@@ -229,7 +224,7 @@ TEST_F(SatelliteApps, WatchHandlerOpensScreensAndURLsOnThePhone)
                            step(QBTInteractEventActionGoBack)})},
     };
     QSet<QBTFragment*> targeted;
-    const QString code = QBTAppleWatchSatelliteAppNode::remoteActionHandlerCode(actions, targeted);
+    const QString code = QBTAppleWatchSatelliteAppNodeExport::remoteActionHandlerCode(actions, targeted);
     EXPECT_EQ(code,
               "if ([type isEqualToString:@\"say \\\"hi\\\"\"]) {\n"
               "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"\"]];\n"
@@ -267,8 +262,10 @@ TEST_F(SatelliteApps, WatchExportHandsTheElementsToTheWriterAndKeepsTheHandler)
     QBTAppExporter exporter;
     exporter.setAppName("Demo");
 
+    const auto writer = QBTExportWriterFor<QBTAppleWatchSatelliteAppNodeExport>(*watch, &exporter);
+    ASSERT_TRUE(writer);
     ZWLogCapture log;
-    EXPECT_FALSE(watch->exportAsIOSClassNamed(QString(), &exporter, nullptr));
+    EXPECT_FALSE(writer->exportAsIOSClassNamed(QString(), &exporter, nullptr));
     EXPECT_TRUE(log.contains("** no connected fragment for "));
 
     watch->primeInput()->connectToOutput(screen->primeOutput());
@@ -276,13 +273,14 @@ TEST_F(SatelliteApps, WatchExportHandsTheElementsToTheWriterAndKeepsTheHandler)
     record.remoteActions.insert("open", std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{
                                             step(QBTInteractEventActionGoToTarget, screen)}));
     QBTSatelliteAppWriters::setWatchKitWriterMaker([&record] { return std::make_unique<WatchWriterDouble>(record); });
-    EXPECT_TRUE(watch->exportAsIOSClassNamed(QString(), &exporter, nullptr));
+    EXPECT_TRUE(writer->exportAsIOSClassNamed(QString(), &exporter, nullptr));
     EXPECT_EQ(record.fragment, screen.get());
     EXPECT_EQ(ownNames(record.flow), (QStringList{"Title", "Button"}));
     EXPECT_EQ(ownNames(record.background), (QStringList{"Back 2", "Back 1"}));
     EXPECT_EQ(record.appName, "Demo");
-    EXPECT_TRUE(watch->remoteActionMethodHandlerCodeForAppDelegate().startsWith("if ([type isEqualToString:@\"open\"]) {\n"));
-    EXPECT_EQ(watch->fragmentsTargetedByURLActions(), QSet<QBTFragment*>{screen.get()});
+    EXPECT_TRUE(
+        writer->remoteActionMethodHandlerCodeForAppDelegate().startsWith("if ([type isEqualToString:@\"open\"]) {\n"));
+    EXPECT_EQ(writer->fragmentsTargetedByURLActions(), QSet<QBTFragment*>{screen.get()});
 }
 
 TEST_F(SatelliteApps, EdgePreviewTurnsTheRenderAQuarterClockwiseOverBlue)
@@ -302,7 +300,7 @@ TEST_F(SatelliteApps, EdgePreviewTurnsTheRenderAQuarterClockwiseOverBlue)
         for (int x = 0; x < 2560; ++x)
             render.setPixel(x, y, qRgba(0, 0, 0, 0));
     }
-    const QImage preview = QBTSamsungEdgeSatelliteAppNode::edgePanelPreviewFromRender(render);
+    const QImage preview = QBTSamsungEdgeSatelliteAppNodeExport::edgePanelPreviewFromRender(render);
     ASSERT_EQ(preview.size(), QSize(60, 960));
     EXPECT_EQ(preview.pixel(30, 480), render.pixel(1280, 80));
     EXPECT_EQ(preview.pixel(30, 200), qRgb(255, 0, 0)); // the render's left part lies toward the top
@@ -323,7 +321,9 @@ TEST_F(SatelliteApps, EdgeExportWritesThePreviewAndHandsTheElementsToTheWriter)
     QBTSatelliteAppWriters::setEdgePanelWriterMaker([&record] { return std::make_unique<EdgeWriterDouble>(record); });
     AssetRecordingExporter exporter;
 
-    ASSERT_TRUE(edge->exportAsAndroidEdgePanelNamed("samsungEdgePanel.EdgePanelProvider", exporter));
+    const auto writer = QBTExportWriterFor<QBTSamsungEdgeSatelliteAppNodeExport>(*edge, &exporter);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->exportAsAndroidEdgePanelNamed("samsungEdgePanel.EdgePanelProvider", exporter));
     EXPECT_EQ(record.fragment, screen.get());
     EXPECT_EQ(record.className, "samsungEdgePanel.EdgePanelProvider");
     // Display order: groups from back to front.

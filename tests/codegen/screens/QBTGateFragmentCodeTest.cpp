@@ -1,11 +1,13 @@
-#include "GateTestDoubles.h"
+#include "GateExportTestDoubles.h"
 #include "LayoutTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTElementTypes.h"
+#include "QBTExportWriter.h"
 #include "QBTGateFragment.h"
+#include "QBTGateFragmentExport.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTScreenElements.h"
 #include "QBTScreenTypes.h"
@@ -77,6 +79,7 @@ protected:
         QBTElementsRegisterTypes();
         QBTScreensRegisterTypes();
         ZWClassRegistry::shared().registerClass<GateFieldTestClip>();
+        RegisterGateExportTestWriters();
         ASSERT_TRUE(folder.isValid());
 
         gate = std::make_shared<QBTGateFragment>(QStringLiteral("Members"));
@@ -103,7 +106,7 @@ protected:
                                                                                 &LayoutTestClip::staticClassInfo());
         drawer->addClipContainer(drawerContainer);
         drawerButton = drawerContainer->clip();
-        service = std::make_shared<FakeLoginService>(true);
+        service = std::make_shared<RecordingLoginService>(true);
         for (const TBNNodePtr& node : QList<TBNNodePtr>{gate, inside, sorry, drawer, service})
             graph.addNode(node);
         gate->setTargetInProject_onSuccess(inside);
@@ -159,11 +162,12 @@ protected:
             const auto eventPtr = step(target);
             const QBTInteractEventDescriptor& event = *eventPtr;
             if (android) {
-                written.callLines += gate->writeAndroidActionMethodForFragmentSpecificInteractEvent(event, exporter.get(), clip);
+                written.callLines +=
+                    gateWriter()->writeAndroidActionMethodForFragmentSpecificInteractEvent(event, exporter.get(), clip);
             } else {
                 QString imports(QStringLiteral("untouched"));
-                written.callLines +=
-                    gate->writeIOSActionMethodForFragmentSpecificInteractEvent(event, exporter.get(), clip, &imports);
+                written.callLines += gateWriter()->writeIOSActionMethodForFragmentSpecificInteractEvent(
+                    event, exporter.get(), clip, &imports);
                 EXPECT_EQ(imports, QStringLiteral("untouched"));
             }
         }
@@ -238,6 +242,12 @@ protected:
         return sources;
     }
 
+    // The gate's writer in the current exporter's run.
+    std::shared_ptr<QBTGateFragmentExport> gateWriter() const
+    {
+        return QBTExportWriterFor<QBTGateFragmentExport>(*gate, exporter.get());
+    }
+
     QTemporaryDir folder;
     TBNMutablePatch graph;
     QBTGateFragmentPtr gate;
@@ -248,7 +258,7 @@ protected:
     QBTClipBaseElementPtr drawerButton;
     QBTClipBaseElementPtr insideButton;
     QBTClipBaseElementPtr userField;
-    std::shared_ptr<FakeLoginService> service;
+    std::shared_ptr<RecordingLoginService> service;
     std::unique_ptr<GateCodeExporter> exporter;
 };
 
@@ -272,9 +282,9 @@ TEST_F(GateCode, APasswordGateChecksThePasswordAndSignsOut)
     for (const quint64 type : {0, 2}) {
         gate->setGateType(type);
         gate->setWebServiceInProject(service);
-        EXPECT_EQ(gate->writeIOSViewDidAppearCodeWithExporter(exporter.get()), QString());
-        EXPECT_EQ(gate->writeAndroidOnStartCodeWithExporter(exporter.get()), QString());
-        EXPECT_EQ(gate->writeAndroidAdditionalMethodsCodeWithExporter(exporter.get()), QString());
+        EXPECT_EQ(gateWriter()->writeIOSViewDidAppearCodeWithExporter(exporter.get()), QString());
+        EXPECT_EQ(gateWriter()->writeAndroidOnStartCodeWithExporter(exporter.get()), QString());
+        EXPECT_EQ(gateWriter()->writeAndroidAdditionalMethodsCodeWithExporter(exporter.get()), QString());
     }
 }
 
@@ -293,7 +303,7 @@ TEST_F(GateCode, AWebServiceGateHandsItsCodeToTheNode)
 
     exporter = makeExporter(false);
     exporter->enterContentsExportForProjectObject(gate, nullptr);
-    const QString viewDidAppear = gate->writeIOSViewDidAppearCodeWithExporter(exporter.get());
+    const QString viewDidAppear = gateWriter()->writeIOSViewDidAppearCodeWithExporter(exporter.get());
     EXPECT_EQ(PlinthCompareGolden(QStringLiteral("screens/gate/webservice_viewdidappear.txt"), viewDidAppear.toUtf8()),
               QString());
     Written withCheck = ios;
@@ -302,8 +312,8 @@ TEST_F(GateCode, AWebServiceGateHandsItsCodeToTheNode)
                                          {QStringLiteral("-Wno-unused-variable")}));
 
     const Written android = writeOnGate(true, {QStringLiteral("unlock"), QStringLiteral("relock")});
-    const QString onStart = gate->writeAndroidOnStartCodeWithExporter(exporter.get());
-    const QString apply = gate->writeAndroidAdditionalMethodsCodeWithExporter(exporter.get());
+    const QString onStart = gateWriter()->writeAndroidOnStartCodeWithExporter(exporter.get());
+    const QString apply = gateWriter()->writeAndroidAdditionalMethodsCodeWithExporter(exporter.get());
     EXPECT_EQ(PlinthCompareGolden(QStringLiteral("screens/gate/webservice_android.txt"),
                                   (android.golden() + QStringLiteral("=== onStart\n") + onStart +
                                    QStringLiteral("=== additional methods\n") + apply)
@@ -360,8 +370,8 @@ TEST_F(GateCode, ScreenActionsAndUnknownActionsWriteNoGateMethod)
     exporter = makeExporter(false);
     exporter->enterContentsExportForProjectObject(gate, variables({{QStringLiteral("elemUserName"), userField}}));
     const auto event = step(clear);
-    const QString gateText =
-        gate->writeIOSActionMethodForFragmentSpecificInteractEvent(*event, exporter.get(), button.get(), nullptr);
+    const QString gateText = gateWriter()->writeIOSActionMethodForFragmentSpecificInteractEvent(*event, exporter.get(),
+                                                                                                button.get(), nullptr);
     EXPECT_TRUE(gateText.startsWith(QStringLiteral("// 'Clear input fields' action\n"))) << gateText.toStdString();
     EXPECT_EQ(gateText, gate->QBTMenuFragment::writeIOSActionMethodForFragmentSpecificInteractEvent(*event, exporter.get(),
                                                                                                      button.get(), nullptr));
@@ -376,10 +386,11 @@ TEST_F(GateCode, ScreenActionsAndUnknownActionsWriteNoGateMethod)
         exporter->enterContentsExportForProjectObject(gate, nullptr);
         const auto unknownPtr = step(unknown);
         const QBTInteractEventDescriptor& unknownStep = *unknownPtr;
-        const QString text =
-            android ? gate->writeAndroidActionMethodForFragmentSpecificInteractEvent(unknownStep, exporter.get(), button.get())
-                    : gate->writeIOSActionMethodForFragmentSpecificInteractEvent(unknownStep, exporter.get(), button.get(),
-                                                                                nullptr);
+        const QString text = android
+            ? gateWriter()->writeAndroidActionMethodForFragmentSpecificInteractEvent(unknownStep, exporter.get(),
+                                                                                     button.get())
+            : gateWriter()->writeIOSActionMethodForFragmentSpecificInteractEvent(unknownStep, exporter.get(),
+                                                                                 button.get(), nullptr);
         EXPECT_EQ(text, QStringLiteral("// ** error: unknown action: teleport\n"));
         EXPECT_TRUE(log.contains(QStringLiteral(", 'Members', unknown action id: 'teleport'")));
         EXPECT_EQ(exporter->_methodsWrittenInExportForProjectObject(gate.get()), nullptr);
@@ -387,3 +398,30 @@ TEST_F(GateCode, ScreenActionsAndUnknownActionsWriteNoGateMethod)
 }
 
 } // namespace
+
+TEST(GateFragmentExport, ValidationAsksForAServiceOnlyOnWebServiceGates)
+{
+    RegisterGateExportTestWriters();
+    struct Case {
+        quint64 type;
+        bool withService;
+        bool valid;
+    };
+    const QList<Case> cases = {{0, false, true}, {2, false, true}, {1, true, true}, {1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TBNMutablePatch graph;
+        auto gate = std::make_shared<QBTGateFragment>(QStringLiteral("Members"));
+        gate->makeDefaultClipContainers();
+        gate->setGateType(c.type);
+        graph.addNode(gate);
+        if (c.withService)
+            graph.addNode(std::make_shared<FakeLoginService>(true));
+        QStringList messages{QStringLiteral("untouched")};
+        const auto writer = QBTExportWriterFor<QBTGateFragmentExport>(*gate, nullptr);
+        ASSERT_TRUE(writer);
+        EXPECT_EQ(writer->validateSettingsWithExporter(nullptr, &messages), c.valid);
+        EXPECT_EQ(messages, c.valid ? QStringList{QStringLiteral("untouched")}
+                                    : QStringList{QStringLiteral("No web service set for Login Gate (Members)")});
+    }
+}

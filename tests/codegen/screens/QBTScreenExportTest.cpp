@@ -1,15 +1,17 @@
+#include "PlinthExportWriters.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
+#include "QBTExportWriter.h"
+#include "QBTFragmentExport.h"
 #include "QBTFragmentWriter.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
-#include "QBTCodeGenHelpers.h"
 #include "QBTLayoutRule.h"
-#include "VivuNumberFormatting.h"
 #include "QBTMenuFragment.h"
 #include "QBTScreenElements.h"
 #include "QBTSequenceFragment.h"
@@ -18,6 +20,7 @@
 #include "QBTTrack.h"
 #include "ScreenExportTestDoubles.h"
 #include "TBNMutablePatch.h"
+#include "VivuNumberFormatting.h"
 #include "ZWClassRegistry.h"
 #include "ZWLog.h"
 #include "ZWOrderedMap.h"
@@ -231,7 +234,8 @@ TEST_F(ScreenExport, ScreensExportToTheMobileTargetsAndTheWeb)
         bool exportable;
     } cases[] = {{1, true}, {2, true}, {0x2000, true}, {0, false}, {3, false}, {0x1000, false}, {0x1001, false}, {0x1002, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(screen->canExportToTarget(c.target, &run.exporter), c.exportable) << c.target;
+        EXPECT_EQ(PlinthWriterOf<QBTFragmentExport>(*screen)->canExportToTarget(c.target, &run.exporter), c.exportable)
+            << c.target;
 }
 
 TEST_F(ScreenExport, TheBaseScreenCannotWriteItselfAndAddsNothingToWriters)
@@ -240,14 +244,22 @@ TEST_F(ScreenExport, TheBaseScreenCannotWriteItselfAndAddsNothingToWriters)
     ExportRun run(false);
     ZWLogCapture log;
     ZWError error;
-    EXPECT_FALSE(screen->exportAsIOSClassNamed(QStringLiteral("XYZBaseViewController"), &run.exporter, &error));
-    EXPECT_FALSE(screen->exportAsAndroidClassNamed(QStringLiteral("BaseFragment"), &run.exporter, &error));
+    EXPECT_FALSE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsIOSClassNamed(
+        QStringLiteral("XYZBaseViewController"), &run.exporter, &error));
+    EXPECT_FALSE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsAndroidClassNamed(QStringLiteral("BaseFragment"),
+                                                                                       &run.exporter, &error));
     EXPECT_EQ(log.count(QStringLiteral(": invalid abstract invocation")), 2);
     EXPECT_TRUE(error.isNull());
-    EXPECT_TRUE(screen->customInitForIOSViewWithVarName(QStringLiteral("rootView"), &run.exporter).isNull());
-    EXPECT_TRUE(screen->writeIOSViewDidAppearCodeWithExporter(&run.exporter).isNull());
-    EXPECT_TRUE(screen->writeAndroidOnStartCodeWithExporter(&run.exporter).isNull());
-    EXPECT_TRUE(screen->writeAndroidAdditionalMethodsCodeWithExporter(&run.exporter).isNull());
+    EXPECT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)
+                    ->customInitForIOSViewWithVarName(QStringLiteral("rootView"), &run.exporter)
+                    .isNull());
+    EXPECT_TRUE(
+        PlinthWriterOf<QBTFragmentExport>(*screen)->writeIOSViewDidAppearCodeWithExporter(&run.exporter).isNull());
+    EXPECT_TRUE(
+        PlinthWriterOf<QBTFragmentExport>(*screen)->writeAndroidOnStartCodeWithExporter(&run.exporter).isNull());
+    EXPECT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)
+                    ->writeAndroidAdditionalMethodsCodeWithExporter(&run.exporter)
+                    .isNull());
     EXPECT_TRUE(run.exporter.calls.isEmpty());
 }
 
@@ -344,9 +356,11 @@ TEST_F(ScreenExport, ScreenActionsWriteTheirCodeOnBothPlatforms)
             SCOPED_TRACE(std::string(c.name) + (android ? " (Android)" : " (iOS)"));
             ZWLogCapture log;
             QString imports = QStringLiteral("#import \"Earlier.h\"\n");
-            const QString code = android ? s.screen->writeAndroidActionMethodForFragmentSpecificInteractEvent(*c.step, &run.exporter, nullptr)
-                                         : s.screen->writeIOSActionMethodForFragmentSpecificInteractEvent(*c.step, &run.exporter,
-                                                                                                          nullptr, &imports);
+            const QString code = android
+                ? PlinthWriterOf<QBTFragmentExport>(*s.screen)
+                      ->writeAndroidActionMethodForFragmentSpecificInteractEvent(*c.step, &run.exporter, nullptr)
+                : PlinthWriterOf<QBTFragmentExport>(*s.screen)->writeIOSActionMethodForFragmentSpecificInteractEvent(
+                    *c.step, &run.exporter, nullptr, &imports);
             EXPECT_FALSE(code.isNull());
             EXPECT_EQ(code.toStdString(), (android ? c.android : c.ios).toStdString());
             const bool popup = QString::fromLatin1(c.name).contains(QLatin1String("popup"));
@@ -369,11 +383,16 @@ TEST_F(ScreenExport, ScreenActionsWriteTheirCodeOnBothPlatforms)
         fedSheet->setContentUpdateSourceDataSlot(run.dataSlots.first());
         const auto step = actionStep(s.action(QStringLiteral("refreshDataSheet")), QVariant::fromValue<ZWObjectPtr>(fedSheet));
         QString imports;
-        EXPECT_EQ(android ? s.screen->writeAndroidActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr)
-                          : s.screen->writeIOSActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr, &imports),
-                  android ? QStringLiteral("// Refresh data sheet\nAppData.loadData_membersAPI(AppData.dataSlot_query, AppData.membersSheet);\n")
-                          : "// Refresh data sheet\n[" + delegate + " loadData_membersAPI:(" + delegate +
-                                ").dataSlot_query intoDataSheet:(" + delegate + ").membersSheet];\n");
+        EXPECT_EQ(
+            android
+                ? PlinthWriterOf<QBTFragmentExport>(*s.screen)
+                      ->writeAndroidActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr)
+                : PlinthWriterOf<QBTFragmentExport>(*s.screen)->writeIOSActionMethodForFragmentSpecificInteractEvent(
+                    *step, &run.exporter, nullptr, &imports),
+            android ? QStringLiteral(
+                "// Refresh data sheet\nAppData.loadData_membersAPI(AppData.dataSlot_query, AppData.membersSheet);\n")
+                    : "// Refresh data sheet\n[" + delegate + " loadData_membersAPI:(" + delegate
+                    + ").dataSlot_query intoDataSheet:(" + delegate + ").membersSheet];\n");
     }
 }
 
@@ -400,9 +419,11 @@ TEST_F(ScreenExport, ClearingInputFieldsSkipsHiddenElementsThatAreNotExported)
                                                          QBTFragmentWriter::_assignVarNamesToClips(clips, s.screen.get(), run.exporter));
         const auto step = actionStep(clear);
         QString imports;
-        const QString code = android ? s.screen->writeAndroidActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr)
-                                     : s.screen->writeIOSActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr,
-                                                                                                      &imports);
+        const QString code = android
+            ? PlinthWriterOf<QBTFragmentExport>(*s.screen)->writeAndroidActionMethodForFragmentSpecificInteractEvent(
+                *step, &run.exporter, nullptr)
+            : PlinthWriterOf<QBTFragmentExport>(*s.screen)->writeIOSActionMethodForFragmentSpecificInteractEvent(
+                *step, &run.exporter, nullptr, &imports);
         EXPECT_EQ(code, android ? QStringLiteral("// 'Clear input fields' action\nelemName.setText(\"\");\nelemCode.setText(\"\");\n")
                                 : QStringLiteral("// 'Clear input fields' action\nself.elemName.text = @\"\";\nself.elemCode.text = @\"\";\n"));
         run.exporter.exitContentsExportForProjectObject(s.screen);
@@ -431,7 +452,9 @@ TEST_F(ScreenExport, AndroidActionCodeCompilesInAFragment)
     };
     QString body;
     for (const QBTInteractEventDescriptorPtr& step : steps) {
-        const QString code = s.screen->writeAndroidActionMethodForFragmentSpecificInteractEvent(*step, &run.exporter, nullptr);
+        const QString code =
+            PlinthWriterOf<QBTFragmentExport>(*s.screen)->writeAndroidActionMethodForFragmentSpecificInteractEvent(
+                *step, &run.exporter, nullptr);
         EXPECT_FALSE(code.isEmpty());
         body += code;
     }
@@ -475,7 +498,8 @@ TEST_F(ScreenExport, OrdinaryScreensHandTheirExportedElementsToTheWriters)
     auto drawer = makeMenu(QBTMenuFormatDrawer, QStringLiteral("Menu"));
 
     ExportRun ios(false);
-    EXPECT_TRUE(screen->exportAsIOSClassNamed(QStringLiteral("XYZPlainViewController"), &ios.exporter, nullptr));
+    EXPECT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsIOSClassNamed(
+        QStringLiteral("XYZPlainViewController"), &ios.exporter, nullptr));
     EXPECT_EQ(lines(ios.exporter.calls), lines(QStringList{"view controller XYZPlainViewController of Plain: [title,photo] multipage 0, none"}));
 
     for (const bool drawers : {false, true}) {
@@ -483,7 +507,8 @@ TEST_F(ScreenExport, OrdinaryScreensHandTheirExportedElementsToTheWriters)
         android.exporter.classNames.insert(screen.get(), QStringLiteral("PlainFragment"));
         if (drawers)
             android.exporter.drawersByScreen.insert(screen.get(), {drawer});
-        EXPECT_TRUE(screen->exportAsAndroidClassNamed(QStringLiteral("PlainFragment"), &android.exporter, nullptr));
+        EXPECT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsAndroidClassNamed(
+            QStringLiteral("PlainFragment"), &android.exporter, nullptr));
         EXPECT_EQ(lines(android.exporter.calls), lines(
                   QStringList({"Plain uses PlainActivity",
                                drawers ? QString("drawer activity PlainActivity hosting PlainFragment with [Menu]")
@@ -506,7 +531,8 @@ TEST_F(ScreenExport, TabBarsWriteATabBarController)
                 project.root->setPrimaryColorDataSlot(run.dataSlots.first());
             project.name(run.exporter, false);
             ZWError error;
-            ASSERT_TRUE(project.home->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &run.exporter, &error))
+            ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*project.home)
+                            ->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &run.exporter, &error))
                 << error.description.toStdString();
             EXPECT_EQ(run.exporter.assets, QStringList({"XYZHomeTabIcon0 png_universal@2x file", "XYZHomeTabIcon1 png_universal@2x file"}));
             const QString suffix = slotted ? QStringLiteral("-slot") : QString();
@@ -535,7 +561,8 @@ TEST_F(ScreenExport, AndroidTabBarsNameTheirTabsAfterTheTargetScreens)
         project.name(run.exporter, true);
         if (drawers)
             run.exporter.drawersByScreen.insert(project.pages.get(), {drawer});
-        ASSERT_TRUE(project.home->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"), &run.exporter, nullptr));
+        ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*project.home)
+                        ->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"), &run.exporter, nullptr));
         EXPECT_EQ(lines(run.exporter.calls), lines(
                   QStringList({"Home uses HomeActivity",
                                drawers ? QString("drawer activity HomeActivity hosting HomeFragment with [Side]")
@@ -559,21 +586,39 @@ TEST_F(ScreenExport, FailuresAnswerNoWithAnError)
     auto pages = makePages(3);
     const QList<Case> cases = {
         {"view controller writer", false, [](ExportRun& r) { r.exporter.failing = FailingWriter::ViewController; },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return plain->exportAsIOSClassNamed("XYZPlainViewController", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*plain)->exportAsIOSClassNamed("XYZPlainViewController", &e, err);
+         }},
         {"page writer", false, [](ExportRun& r) { r.exporter.failing = FailingWriter::ViewController; },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return pages->exportAsIOSClassNamed("XYZHomeViewController", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*pages)->exportAsIOSClassNamed("XYZHomeViewController", &e, err);
+         }},
         {"activity writer", true, [](ExportRun& r) { r.exporter.failing = FailingWriter::Activity; },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return plain->exportAsAndroidClassNamed("PlainFragment", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*plain)->exportAsAndroidClassNamed("PlainFragment", &e, err);
+         }},
         {"fragment writer", true, [](ExportRun& r) { r.exporter.failing = FailingWriter::Fragment; },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return plain->exportAsAndroidClassNamed("PlainFragment", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*plain)->exportAsAndroidClassNamed("PlainFragment", &e, err);
+         }},
         {"paging writer", true, [](ExportRun& r) { r.exporter.failing = FailingWriter::PagingFragment; },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return pages->exportAsAndroidClassNamed("HomeFragment", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*pages)->exportAsAndroidClassNamed("HomeFragment", &e, err);
+         }},
         {"missing tinting template", false, [](ExportRun& r) { r.exporter.setTemplatesFolder(r.folder.path()); },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return tabBar->home->exportAsIOSClassNamed("XYZHomeViewController", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*tabBar->home)
+                 ->exportAsIOSClassNamed("XYZHomeViewController", &e, err);
+         }},
         {"missing page templates", false, [](ExportRun& r) { r.exporter.setTemplatesFolder(r.folder.path()); },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return pages->exportAsIOSClassNamed("XYZHomeViewController", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*pages)->exportAsIOSClassNamed("XYZHomeViewController", &e, err);
+         }},
         {"unwritable icon", false, [](ExportRun& r) { r.exporter.failTemporaryFiles = true; },
-         [&](ScreenExportTestExporter& e, ZWError* err) { return tabBar->home->exportAsIOSClassNamed("XYZHomeViewController", &e, err); }},
+         [&](ScreenExportTestExporter& e, ZWError* err) {
+             return PlinthWriterOf<QBTFragmentExport>(*tabBar->home)
+                 ->exportAsIOSClassNamed("XYZHomeViewController", &e, err);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,7 +639,8 @@ TEST_F(ScreenExport, TabsWithoutIconsGetNoAsset)
     project.feedButton->icon = nullptr;
     ExportRun run(false);
     project.name(run.exporter, false);
-    ASSERT_TRUE(project.home->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &run.exporter, nullptr));
+    ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*project.home)
+                    ->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &run.exporter, nullptr));
     EXPECT_EQ(run.exporter.assets, QStringList{"XYZHomeTabIcon1 png_universal@2x file"});
 }
 
@@ -639,8 +685,10 @@ TEST_F(ScreenExport, WhichScreensExportAsPages)
         EXPECT_EQ(screen->exportsAsMultiPageScreen(), c.multiPage);
         ExportRun ios(false), android(true);
         android.exporter.classNames.insert(screen.get(), QStringLiteral("HomeFragment"));
-        EXPECT_TRUE(screen->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &ios.exporter, nullptr));
-        EXPECT_TRUE(screen->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"), &android.exporter, nullptr));
+        EXPECT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsIOSClassNamed(
+            QStringLiteral("XYZHomeViewController"), &ios.exporter, nullptr));
+        EXPECT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsAndroidClassNamed(
+            QStringLiteral("HomeFragment"), &android.exporter, nullptr));
         // Pages made from a sheet show the track's first element, named after the track.
         const QString element = c.rows >= 0 ? QStringLiteral("content") : QStringLiteral("page0");
         if (!c.multiPage) {
@@ -660,7 +708,8 @@ TEST_F(ScreenExport, AndroidPagesAndThePagingFragment)
     auto pages = makePages(3);
     ExportRun run(true);
     run.exporter.classNames.insert(pages.get(), QStringLiteral("HomeFragment"));
-    ASSERT_TRUE(pages->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"), &run.exporter, nullptr));
+    ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*pages)->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"),
+                                                                                     &run.exporter, nullptr));
     EXPECT_EQ(lines(run.exporter.calls), lines(
               QStringList({"Home uses HomeActivity", "activity HomeActivity hosting HomeFragment, onStart // onStart of Home\n",
                            "fragment HomePage0Fragment of Home: [page0,page markers]", "fragment HomePage1Fragment of Home: [page1,page markers]",
@@ -672,7 +721,8 @@ TEST_F(ScreenExport, AndroidPagesAndThePagingFragment)
     fromSheet->setMakesAutoexpandingSequenceFromDataSheet(true);
     ExportRun sheetRun(true);
     sheetRun.exporter.classNames.insert(fromSheet.get(), QStringLiteral("HomeFragment"));
-    ASSERT_TRUE(fromSheet->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"), &sheetRun.exporter, nullptr));
+    ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*fromSheet)
+                    ->exportAsAndroidClassNamed(QStringLiteral("HomeFragment"), &sheetRun.exporter, nullptr));
     EXPECT_EQ(lines(sheetRun.exporter.calls.mid(2)), lines(
               QStringList({"fragment HomePageFragment of Home: [content]", "utility class PageIndicatorView",
                            "paging fragment HomeFragment of Home: [HomePageFragment] sheet Members"})));
@@ -741,7 +791,8 @@ TEST_F(ScreenExport, PageViewControllers)
         for (int pass = 0; pass < 2; ++pass) {
             ExportRun run(false, {QStringLiteral("tab color"), QStringLiteral("current page")});
             const QBTSequenceFragmentPtr screen = c.make(run);
-            ASSERT_TRUE(screen->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &run.exporter, nullptr));
+            ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsIOSClassNamed(
+                QStringLiteral("XYZHomeViewController"), &run.exporter, nullptr));
             if (!c.pageCalls.isEmpty()) {
                 EXPECT_EQ(lines(run.exporter.calls), lines(c.pageCalls));
             }
@@ -767,7 +818,8 @@ TEST_F(ScreenExport, PageDotsFollowThePageMarkersRules)
 {
     auto screen = makePages(2);
     ExportRun run(false);
-    ASSERT_TRUE(screen->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &run.exporter, nullptr));
+    ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsIOSClassNamed(
+        QStringLiteral("XYZHomeViewController"), &run.exporter, nullptr));
     const QString pinned = run.exporter.writtenText(QStringLiteral("XYZHomeViewController.m"));
     EXPECT_TRUE(pinned.contains(QLatin1String("initWithFrame:CGRectMake(0, self.view.frame.size.height - 40.0, "
                                               "self.view.frame.size.width, 40.0)];\n    pageControl.autoresizingMask = "
@@ -782,7 +834,8 @@ TEST_F(ScreenExport, PageDotsFollowThePageMarkersRules)
     top->setPointOffsetFromConstrainer(20);
     marker->setLayoutRules({left, top});
     ExportRun second(false);
-    ASSERT_TRUE(screen->exportAsIOSClassNamed(QStringLiteral("XYZHomeViewController"), &second.exporter, nullptr));
+    ASSERT_TRUE(PlinthWriterOf<QBTFragmentExport>(*screen)->exportAsIOSClassNamed(
+        QStringLiteral("XYZHomeViewController"), &second.exporter, nullptr));
     const double ppp = QBTMobileScreenFormatPixelsPerPoint(screen->defaultScreenFormat());
     const QString expected = QStringLiteral("initWithFrame:CGRectMake(%1, %2, %3, 40.0)];\n    pageControl.autoresizingMask = "
                                             "UIViewAutoresizingFlexibleBottomMargin | UIViewAutoresizingFlexibleRightMargin;")

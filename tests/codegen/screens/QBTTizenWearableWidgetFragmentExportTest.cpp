@@ -1,12 +1,13 @@
 #include "LayoutTestDoubles.h"
+#include "PlinthExportWriters.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
-#include "QBTLayoutRule.h"
-#include "QBTScreenElements.h"
+#include "QBTExportRegistration.h"
+#include "QBTExportWriter.h"
 #include "QBTScreenTypes.h"
-#include "QBTSequenceNavClip.h"
 #include "QBTTizenWearableWidgetFragment.h"
+#include "QBTTizenWearableWidgetFragmentExport.h"
 #include "QBTTrack.h"
 
 #include <QDir>
@@ -143,27 +144,9 @@ protected:
     {
         QBTScreensRegisterTypes();
         RegisterLayoutTestTypes();
+        QBTExportRegisterWriters();
     }
 };
-
-TEST_F(TizenWearableWidgetFragment, PageMarkersHangFromTheTop)
-{
-    auto screen = makeWearable(QStringLiteral("home"), 1);
-    const QBTClipBaseElementPtr markers = QBTElementOfClipContainer(screen->pageMarkersTrack());
-    ASSERT_TRUE(markers);
-    EXPECT_TRUE(markers->isKindOf<QBTRoundScreenSequenceNavClip>());
-    EXPECT_FALSE(markers->priorityRuleForEdge(QBTLayoutEdgeBottom));
-    const QBTLayoutRulePtr top = markers->priorityRuleForEdge(QBTLayoutEdgeTop);
-    ASSERT_TRUE(top);
-    // A rule with the defaults but for its edge.
-    const QBTLayoutRulePtr fresh = QBTLayoutRule::layoutRuleForEdge(QBTLayoutEdgeTop);
-    EXPECT_EQ(top->constrainingEdge(), fresh->constrainingEdge());
-    EXPECT_EQ(top->constrainer(), fresh->constrainer());
-    EXPECT_EQ(top->pointOffsetFromConstrainer(), fresh->pointOffsetFromConstrainer());
-    EXPECT_TRUE(markers->priorityRuleForEdge(QBTLayoutEdgeLeft));
-    EXPECT_TRUE(screen->canAttachTapActionsToAnyElement());
-    EXPECT_EQ(QBTTizenWearableWidgetFragment::shortDisplayNameOfKind(), QStringLiteral("Wearable"));
-}
 
 // Three pages: names from 0, comments from 1; the page without code adds no block but its declarations
 // count; a name declared twice keeps the later type; the declarations are sorted by name.
@@ -181,7 +164,9 @@ TEST_F(TizenWearableWidgetFragment, WritesEveryPageIntoTheScreenFile)
                            QStringLiteral("alpha = elm_bg_add(box);\nshared = 1.5;\n"), false});
 
     ZWError error;
-    ASSERT_TRUE(screen->exportAsTizenEFLSourceFileNamed(QStringLiteral("home"), &exporter, &error)) << error.description.toStdString();
+    ASSERT_TRUE(PlinthWriterOf<QBTTizenWearableWidgetFragmentExport>(*screen)->exportAsTizenEFLSourceFileNamed(
+        QStringLiteral("home"), &exporter, &error))
+        << error.description.toStdString();
     ASSERT_EQ(exporter.calls.size(), 3);
     for (qint64 i = 0; i < 3; ++i) {
         EXPECT_TRUE(exporter.calls[i].startsWith(QStringLiteral("screen_home_page%1 of home: [").arg(i))) << exporter.calls[i].toStdString();
@@ -217,7 +202,8 @@ TEST_F(TizenWearableWidgetFragment, WritesEveryPageIntoTheScreenFile)
     // The same project gives the same bytes.
     RecordingTizenExporter again;
     again.pages = exporter.pages;
-    ASSERT_TRUE(screen->exportAsTizenEFLSourceFileNamed(QStringLiteral("home"), &again, nullptr));
+    ASSERT_TRUE(PlinthWriterOf<QBTTizenWearableWidgetFragmentExport>(*screen)->exportAsTizenEFLSourceFileNamed(
+        QStringLiteral("home"), &again, nullptr));
     EXPECT_EQ(again.files, exporter.files);
 }
 
@@ -242,7 +228,8 @@ TEST_F(TizenWearableWidgetFragment, TheMainScreenUsesTheMainTemplate)
             const QString page = QStringLiteral("screen_%1_page%2").arg(c.name).arg(i);
             exporter.pages.insert(page, eflPage(QStringLiteral("label%1").arg(i)));
         }
-        ASSERT_TRUE(screen->exportAsTizenEFLSourceFileNamed(c.name, &exporter, nullptr));
+        ASSERT_TRUE(PlinthWriterOf<QBTTizenWearableWidgetFragmentExport>(*screen)->exportAsTizenEFLSourceFileNamed(
+            c.name, &exporter, nullptr));
         const QString file = exporter.files.value(c.fileName);
         EXPECT_TRUE(file.contains(c.function)) << file.toStdString();
         EXPECT_TRUE(file.contains(QStringLiteral("The wearable app's %1 \"%2\"").arg(c.main ? "main screen" : "screen", c.name)));
@@ -258,7 +245,8 @@ TEST_F(TizenWearableWidgetFragment, FailuresAreReported)
         RecordingTizenExporter exporter;
         exporter.pages.insert(QStringLiteral("screen_home_page1"), {{}, QString(), true});
         ZWError error;
-        EXPECT_FALSE(screen->exportAsTizenEFLSourceFileNamed(QStringLiteral("home"), &exporter, &error));
+        EXPECT_FALSE(PlinthWriterOf<QBTTizenWearableWidgetFragmentExport>(*screen)->exportAsTizenEFLSourceFileNamed(
+            QStringLiteral("home"), &exporter, &error));
         EXPECT_EQ(error.description, QStringLiteral("the page cannot be written"));
         EXPECT_TRUE(exporter.files.isEmpty());
     }
@@ -267,14 +255,16 @@ TEST_F(TizenWearableWidgetFragment, FailuresAreReported)
         RecordingTizenExporter exporter;
         exporter.setTemplatesFolder(empty.path());
         ZWError error;
-        EXPECT_FALSE(screen->exportAsTizenEFLSourceFileNamed(QStringLiteral("home"), &exporter, &error));
+        EXPECT_FALSE(PlinthWriterOf<QBTTizenWearableWidgetFragmentExport>(*screen)->exportAsTizenEFLSourceFileNamed(
+            QStringLiteral("home"), &exporter, &error));
         EXPECT_EQ(error.code, kQBTAppExportTemplateError);
         EXPECT_TRUE(exporter.files.isEmpty());
     }
     {
         QBTAppExporter plain;
         ZWError error;
-        EXPECT_FALSE(screen->exportAsTizenEFLSourceFileNamed(QStringLiteral("home"), &plain, &error));
+        EXPECT_FALSE(PlinthWriterOf<QBTTizenWearableWidgetFragmentExport>(*screen)->exportAsTizenEFLSourceFileNamed(
+            QStringLiteral("home"), &plain, &error));
         EXPECT_EQ(error.code, kQBTAppExportScreenServiceError);
     }
 }

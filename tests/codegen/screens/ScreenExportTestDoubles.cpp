@@ -2,6 +2,7 @@
 
 #include "KMPixelBuffer.h"
 #include "QBTClipBaseElement.h"
+#include "QBTExportRegistration.h"
 #include "VivuTextNode.h"
 #include "ZWClassRegistry.h"
 
@@ -18,6 +19,8 @@ void RegisterScreenExportTestTypes()
     auto& registry = ZWClassRegistry::shared();
     registry.registerClass<ExportTabButton>();
     registry.registerClass<ClearableTestClip>();
+    QBTExportRegisterWriters();
+    QBTExportWriterRegistry::shared().registerWriter<ClearableTestClipExport>();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "PlinthTabButtonParts.h"
 #include "QBTAndroidElementExportHooks.h"
 #include "QBTAppExporter.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTColorable.h"
 #include "QBTIOSElementExportHooks.h"
 #include "QBTIOSExporterServices.h"
@@ -46,11 +47,19 @@ public:
     }
 };
 
-// A data-source element that clears itself with a statement naming its variable.
-class ClearableTestClip : public ScreenTestClip, public QBTIOSDataClearingHook, public QBTAndroidDataClearingHook {
+// A data-source element that clears itself (its writer) with a statement naming its variable.
+class ClearableTestClip : public ScreenTestClip {
     ZW_OBJECT(ClearableTestClip, ScreenTestClip)
 public:
     ClearableTestClip() { dataSource = true; }
+};
+
+class ClearableTestClipExport : public QBTClipBaseElementExport,
+                                public QBTIOSDataClearingHook,
+                                public QBTAndroidDataClearingHook {
+public:
+    using Model = ClearableTestClip;
+    explicit ClearableTestClipExport(ClearableTestClip& clip) : QBTClipBaseElementExport(clip) {}
     std::optional<QString> dataClearingCodeForIOSControlWithExporter(QBTAppExporter*, const QString& varName) override
     {
         return QStringLiteral("self.%1.text = @\"\";\n").arg(varName);
@@ -61,6 +70,7 @@ public:
     }
 };
 
+// Registers the doubles' classes and the writers (every writer of the model, then the doubles').
 void RegisterScreenExportTestTypes();
 
 class ScreenExportTestExporter;

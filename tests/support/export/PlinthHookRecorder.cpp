@@ -21,6 +21,8 @@ PlinthHookJournal PlinthHookRecorder::callsOf(const QString& hook) const
 QVariant PlinthHookRecorder::record(const QString& hook, const QBTAppExporter* exporter,
                                     const QVariantList& arguments) const
 {
+    if (m_forward)
+        return m_forward->record(hook, exporter, arguments);
     const PlinthHookCall call{dynamic_cast<const void*>(this), hook, exporter, arguments};
     m_calls.append(call);
     if (m_journal)

@@ -36,8 +36,14 @@ public:
     virtual ~PlinthHookRecorder() = default;
 
     void setAnswer(const QString& hook, const QVariant& value) { m_answers.insert(hook, value); }
-    bool hasAnswer(const QString& hook) const { return m_answers.contains(hook); }
-    QVariant answerFor(const QString& hook) const { return m_answers.value(hook); }
+    bool hasAnswer(const QString& hook) const
+    {
+        return m_forward ? m_forward->hasAnswer(hook) : m_answers.contains(hook);
+    }
+    QVariant answerFor(const QString& hook) const
+    {
+        return m_forward ? m_forward->answerFor(hook) : m_answers.value(hook);
+    }
 
     const PlinthHookJournal& calls() const { return m_calls; }
     // The hooks called, in order.
@@ -46,6 +52,8 @@ public:
     PlinthHookJournal callsOf(const QString& hook) const;
     void clearCalls() { m_calls.clear(); }
     void setJournal(std::shared_ptr<PlinthHookJournal> journal) { m_journal = std::move(journal); }
+    // Records into and answers from `recorder` from now on (an element's writer records into its element).
+    void forwardTo(const PlinthHookRecorder* recorder) { m_forward = recorder; }
 
 protected:
     // Records the call; answers the scripted value (invalid when the hook has none).
@@ -77,4 +85,5 @@ private:
     QMap<QString, QVariant> m_answers;
     mutable PlinthHookJournal m_calls;
     std::shared_ptr<PlinthHookJournal> m_journal;
+    const PlinthHookRecorder* m_forward = nullptr;
 };

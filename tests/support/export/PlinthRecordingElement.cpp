@@ -1,6 +1,7 @@
 #include "PlinthRecordingElement.h"
 
 #include "QBTCustomInteractEventAction.h"
+#include "QBTExportRegistration.h"
 
 namespace {
 
@@ -20,7 +21,28 @@ QVariant framesArgument(const QBTLayoutFramesByScreenFormat& frames)
 
 } // namespace
 
-// --- hooks of the base element
+ZW_DEFINE_CLASS(PlinthRecordingElementBase, QBTClipBaseElement)
+
+std::shared_ptr<QBTExportWriter> PlinthRecordingElementBase::makeRecordingWriter()
+{
+    return std::make_shared<PlinthRecordingElementWriter>(*this);
+}
+
+void PlinthRegisterRecordingWriters()
+{
+    QBTExportRegisterWriters();
+    QBTExportWriterRegistry::shared().registerWriter(
+        PlinthRecordingElementBase::staticClassInfo(),
+        [](ZWObject& element) { return dynamic_cast<PlinthRecordingElementBase&>(element).makeRecordingWriter(); });
+}
+
+PlinthRecordingElementWriter::PlinthRecordingElementWriter(PlinthRecordingElementBase& element)
+    : QBTClipBaseElementExport(element), m_element(element)
+{
+    forwardTo(&element);
+}
+
+// --- hooks of the element
 
 bool PlinthRecordingElementBase::boolHook(const QString& hook, const QBTAppExporter* exporter,
                                           const QVariantList& arguments, bool base) const
@@ -56,193 +78,211 @@ bool PlinthRecordingElementBase::supportsLocalization() const
     return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::supportsLocalization());
 }
 
-QString PlinthRecordingElementBase::coalescedExportIOSClassNameWithPrefix(const QString& prefix) const
+QString PlinthRecordingElementWriter::coalescedExportIOSClassNameWithPrefix(const QString& prefix) const
 {
-    return textHook(hookName(__func__), nullptr, {prefix}, QBTClipBaseElement::coalescedExportIOSClassNameWithPrefix(prefix));
+    return m_element.textHook(hookName(__func__), nullptr, {prefix},
+                              QBTClipBaseElementExport::coalescedExportIOSClassNameWithPrefix(prefix));
 }
 
-QString PlinthRecordingElementBase::coalescedExportAndroidClassName() const
+QString PlinthRecordingElementWriter::coalescedExportAndroidClassName() const
 {
-    return textHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::coalescedExportAndroidClassName());
+    return m_element.textHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::coalescedExportAndroidClassName());
 }
 
-bool PlinthRecordingElementBase::exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error)
+bool PlinthRecordingElementWriter::exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter,
+                                                         ZWError* error)
 {
-    return boolHook(hookName(__func__), exporter, {className, given(error)},
-                    QBTClipBaseElement::exportAsIOSClassNamed(className, exporter, error));
+    return m_element.boolHook(hookName(__func__), exporter, {className, given(error)},
+                              QBTClipBaseElementExport::exportAsIOSClassNamed(className, exporter, error));
 }
 
-bool PlinthRecordingElementBase::exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter,
-                                                           ZWError* error)
+bool PlinthRecordingElementWriter::exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter,
+                                                             ZWError* error)
 {
-    return boolHook(hookName(__func__), exporter, {className, given(error)},
-                    QBTClipBaseElement::exportAsAndroidClassNamed(className, exporter, error));
+    return m_element.boolHook(hookName(__func__), exporter, {className, given(error)},
+                              QBTClipBaseElementExport::exportAsAndroidClassNamed(className, exporter, error));
 }
 
-bool PlinthRecordingElementBase::isExportableAsStandardIOS7Control() const
+bool PlinthRecordingElementWriter::isExportableAsStandardIOS7Control() const
 {
-    return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::isExportableAsStandardIOS7Control());
+    return m_element.boolHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::isExportableAsStandardIOS7Control());
 }
 
-bool PlinthRecordingElementBase::isExportableAsStandardAndroidWidget() const
+bool PlinthRecordingElementWriter::isExportableAsStandardAndroidWidget() const
 {
-    return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::isExportableAsStandardAndroidWidget());
+    return m_element.boolHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::isExportableAsStandardAndroidWidget());
 }
 
-bool PlinthRecordingElementBase::implementsCustomTouchInteractions() const
+bool PlinthRecordingElementWriter::implementsCustomTouchInteractions() const
 {
-    return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::implementsCustomTouchInteractions());
+    return m_element.boolHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::implementsCustomTouchInteractions());
 }
 
-bool PlinthRecordingElementBase::fitHeightToContentInExportedApp() const
+bool PlinthRecordingElementWriter::fitHeightToContentInExportedApp() const
 {
-    return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::fitHeightToContentInExportedApp());
+    return m_element.boolHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::fitHeightToContentInExportedApp());
 }
 
-bool PlinthRecordingElementBase::allowLayoutToModifyWidthOnAndroid() const
+bool PlinthRecordingElementWriter::allowLayoutToModifyWidthOnAndroid() const
 {
-    return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::allowLayoutToModifyWidthOnAndroid());
+    return m_element.boolHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::allowLayoutToModifyWidthOnAndroid());
 }
 
-bool PlinthRecordingElementBase::allowLayoutToModifyHeightOnAndroid() const
+bool PlinthRecordingElementWriter::allowLayoutToModifyHeightOnAndroid() const
 {
-    return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::allowLayoutToModifyHeightOnAndroid());
+    return m_element.boolHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::allowLayoutToModifyHeightOnAndroid());
 }
 
-bool PlinthRecordingElementBase::canExportToTarget(qint64 target, QBTAppExporter* exporter) const
+bool PlinthRecordingElementWriter::canExportToTarget(qint64 target, QBTAppExporter* exporter) const
 {
-    return boolHook(hookName(__func__), exporter, {target}, QBTClipBaseElement::canExportToTarget(target, exporter));
+    return m_element.boolHook(hookName(__func__), exporter, {target},
+                              QBTClipBaseElementExport::canExportToTarget(target, exporter));
 }
 
-bool PlinthRecordingElementBase::shouldExportWithExporter(QBTAppExporter* exporter) const
+bool PlinthRecordingElementWriter::shouldExportWithExporter(QBTAppExporter* exporter) const
 {
-    return boolHook(hookName(__func__), exporter, {}, QBTClipBaseElement::shouldExportWithExporter(exporter));
+    return m_element.boolHook(hookName(__func__), exporter, {},
+                              QBTClipBaseElementExport::shouldExportWithExporter(exporter));
 }
 
-void PlinthRecordingElementBase::enterLayoutFramePassForExporter(QBTAppExporter* exporter)
+void PlinthRecordingElementWriter::enterLayoutFramePassForExporter(QBTAppExporter* exporter)
 {
     record(hookName(__func__), exporter, {});
 }
 
-void PlinthRecordingElementBase::exitLayoutFramePassForExporter(QBTAppExporter* exporter)
+void PlinthRecordingElementWriter::exitLayoutFramePassForExporter(QBTAppExporter* exporter)
 {
     record(hookName(__func__), exporter, {});
 }
 
-QRectF PlinthRecordingElementBase::layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const
+QRectF PlinthRecordingElementWriter::layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const
 {
     const QString hook = hookName(__func__);
     const QVariant script = record(hook, exporter, {given(associatedData)});
     if (!hasAnswer(hook))
-        return QBTClipBaseElement::layoutFrameForExporter(exporter, associatedData);
+        return QBTClipBaseElementExport::layoutFrameForExporter(exporter, associatedData);
     writeOut(script, QStringLiteral("associatedData"), associatedData);
     return returned(script).toRectF();
 }
 
-std::optional<QVariantList> PlinthRecordingElementBase::propertyDescriptionsForLinkedClips() const
+std::optional<QVariantList> PlinthRecordingElementWriter::propertyDescriptionsForLinkedClips() const
 {
     const QString hook = hookName(__func__);
     const QVariant answer = record(hook, nullptr, {});
     if (!hasAnswer(hook))
-        return QBTClipBaseElement::propertyDescriptionsForLinkedClips();
+        return QBTClipBaseElementExport::propertyDescriptionsForLinkedClips();
     return answer.isValid() ? std::optional<QVariantList>(answer.toList()) : std::nullopt;
 }
 
-bool PlinthRecordingElementBase::writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers,
-                                                                    QBTAppExporter* exporter, const QString& varName)
+bool PlinthRecordingElementWriter::writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers,
+                                                                      QBTAppExporter* exporter, const QString& varName)
 {
     const QString hook = hookName(__func__);
     const QVariant script = record(hook, exporter, {given(methods), given(actionInitializers), varName});
     if (!hasAnswer(hook))
-        return QBTClipBaseElement::writeIOSTouchInteractionMethodsPtr(methods, actionInitializers, exporter, varName);
+        return QBTClipBaseElementExport::writeIOSTouchInteractionMethodsPtr(methods, actionInitializers, exporter,
+                                                                            varName);
     writeOut(script, QStringLiteral("methods"), methods);
     writeOut(script, QStringLiteral("actionInitializers"), actionInitializers);
     return returned(script).toBool();
 }
 
-bool PlinthRecordingElementBase::writeIOSTriggersWithDidAppearPtr(QString* didAppear, QString* onScroll,
-                                                                  QString* initializer, const QBTFragment* fragment,
-                                                                  QBTAppExporter* exporter, const QString& varName)
+bool PlinthRecordingElementWriter::writeIOSTriggersWithDidAppearPtr(QString* didAppear, QString* onScroll,
+                                                                    QString* initializer, const QBTFragment* fragment,
+                                                                    QBTAppExporter* exporter, const QString& varName)
 {
     const QString hook = hookName(__func__);
     const QVariant script = record(hook, exporter, {given(didAppear), given(onScroll), given(initializer), varName});
     if (!hasAnswer(hook))
-        return QBTClipBaseElement::writeIOSTriggersWithDidAppearPtr(didAppear, onScroll, initializer, fragment, exporter,
-                                                                    varName);
+        return QBTClipBaseElementExport::writeIOSTriggersWithDidAppearPtr(didAppear, onScroll, initializer, fragment,
+                                                                          exporter, varName);
     writeOut(script, QStringLiteral("didAppear"), didAppear);
     writeOut(script, QStringLiteral("onScroll"), onScroll);
     writeOut(script, QStringLiteral("initializer"), initializer);
     return returned(script).toBool();
 }
 
-QString PlinthRecordingElementBase::writeIOSViewControllerMethodCodeForMethodName(const QString& methodName,
-                                                                                  QBTAppExporter* exporter,
-                                                                                  const QString& varName)
+QString PlinthRecordingElementWriter::writeIOSViewControllerMethodCodeForMethodName(const QString& methodName,
+                                                                                    QBTAppExporter* exporter,
+                                                                                    const QString& varName)
 {
-    return textHook(hookName(__func__), exporter, {methodName, varName},
-                    QBTClipBaseElement::writeIOSViewControllerMethodCodeForMethodName(methodName, exporter, varName));
+    return m_element.textHook(
+        hookName(__func__), exporter, {methodName, varName},
+        QBTClipBaseElementExport::writeIOSViewControllerMethodCodeForMethodName(methodName, exporter, varName));
 }
 
-QString PlinthRecordingElementBase::writeIOSActionMethodForPublishedCustomInteractEventAction(
+QString PlinthRecordingElementWriter::writeIOSActionMethodForPublishedCustomInteractEventAction(
     const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
     const std::shared_ptr<QBTClipBaseElement>& callerClip, QBTAppExporter* exporter, const QString& varName,
     const QString& callerVarName)
 {
-    return textHook(hookName(__func__), exporter,
-                    {ZWVariant(action), argumentObject, ZWVariant(callerClip), varName, callerVarName},
-                    QBTClipBaseElement::writeIOSActionMethodForPublishedCustomInteractEventAction(
-                        action, argumentObject, callerClip, exporter, varName, callerVarName));
+    return m_element.textHook(hookName(__func__), exporter,
+                              {ZWVariant(action), argumentObject, ZWVariant(callerClip), varName, callerVarName},
+                              QBTClipBaseElementExport::writeIOSActionMethodForPublishedCustomInteractEventAction(
+                                  action, argumentObject, callerClip, exporter, varName, callerVarName));
 }
 
-bool PlinthRecordingElementBase::canProvideSelectionExpressionForActionMethods() const
+bool PlinthRecordingElementWriter::canProvideSelectionExpressionForActionMethods() const
 {
-    return boolHook(hookName(__func__), nullptr, {}, QBTClipBaseElement::canProvideSelectionExpressionForActionMethods());
+    return m_element.boolHook(hookName(__func__), nullptr, {},
+                              QBTClipBaseElementExport::canProvideSelectionExpressionForActionMethods());
 }
 
-QString PlinthRecordingElementBase::selectionExpressionForIOSAction(
+QString PlinthRecordingElementWriter::selectionExpressionForIOSAction(
     const std::shared_ptr<QBTCustomInteractEventAction>& action, const std::shared_ptr<QBTClipBaseElement>& clip,
     const QString& varName, const QString& targetVarName)
 {
-    return textHook(hookName(__func__), nullptr, {ZWVariant(action), ZWVariant(clip), varName, targetVarName},
-                    QBTClipBaseElement::selectionExpressionForIOSAction(action, clip, varName, targetVarName));
+    return m_element.textHook(
+        hookName(__func__), nullptr, {ZWVariant(action), ZWVariant(clip), varName, targetVarName},
+        QBTClipBaseElementExport::selectionExpressionForIOSAction(action, clip, varName, targetVarName));
 }
 
-bool PlinthRecordingElementBase::writeAndroidTouchInteractionListenersPtr(QString* listeners, QBTAppExporter* exporter,
-                                                                          const QString& varName,
-                                                                          const QString& fragmentVarName)
+bool PlinthRecordingElementWriter::writeAndroidTouchInteractionListenersPtr(QString* listeners,
+                                                                            QBTAppExporter* exporter,
+                                                                            const QString& varName,
+                                                                            const QString& fragmentVarName)
 {
     const QString hook = hookName(__func__);
     const QVariant script = record(hook, exporter, {given(listeners), varName, fragmentVarName});
     if (!hasAnswer(hook))
-        return QBTClipBaseElement::writeAndroidTouchInteractionListenersPtr(listeners, exporter, varName,
-                                                                            fragmentVarName);
+        return QBTClipBaseElementExport::writeAndroidTouchInteractionListenersPtr(listeners, exporter, varName,
+                                                                                  fragmentVarName);
     writeOut(script, QStringLiteral("listeners"), listeners);
     return returned(script).toBool();
 }
 
-QString PlinthRecordingElementBase::writeAndroidLifecycleMethodCodeForMethodName(const QString& methodName,
-                                                                                 QBTAppExporter* exporter,
-                                                                                 const QString& varName)
+QString PlinthRecordingElementWriter::writeAndroidLifecycleMethodCodeForMethodName(const QString& methodName,
+                                                                                   QBTAppExporter* exporter,
+                                                                                   const QString& varName)
 {
-    return textHook(hookName(__func__), exporter, {methodName, varName},
-                    QBTClipBaseElement::writeAndroidLifecycleMethodCodeForMethodName(methodName, exporter, varName));
+    return m_element.textHook(
+        hookName(__func__), exporter, {methodName, varName},
+        QBTClipBaseElementExport::writeAndroidLifecycleMethodCodeForMethodName(methodName, exporter, varName));
 }
 
-QString PlinthRecordingElementBase::writeAndroidFragmentMethodCodeForMethodName(const QString& methodName,
-                                                                                QBTAppExporter* exporter,
-                                                                                const QString& varName)
+QString PlinthRecordingElementWriter::writeAndroidFragmentMethodCodeForMethodName(const QString& methodName,
+                                                                                  QBTAppExporter* exporter,
+                                                                                  const QString& varName)
 {
-    return textHook(hookName(__func__), exporter, {methodName, varName},
-                    QBTClipBaseElement::writeAndroidFragmentMethodCodeForMethodName(methodName, exporter, varName));
+    return m_element.textHook(
+        hookName(__func__), exporter, {methodName, varName},
+        QBTClipBaseElementExport::writeAndroidFragmentMethodCodeForMethodName(methodName, exporter, varName));
 }
 
-QString PlinthRecordingElementBase::writeAndroidActionMethodForPublishedCustomInteractEventAction(
+QString PlinthRecordingElementWriter::writeAndroidActionMethodForPublishedCustomInteractEventAction(
     const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
     QBTAppExporter* exporter, const QString& varName)
 {
-    return textHook(hookName(__func__), exporter, {ZWVariant(action), argumentObject, varName},
-                    QBTClipBaseElement::writeAndroidActionMethodForPublishedCustomInteractEventAction(
-                        action, argumentObject, exporter, varName));
+    return m_element.textHook(hookName(__func__), exporter, {ZWVariant(action), argumentObject, varName},
+                              QBTClipBaseElementExport::writeAndroidActionMethodForPublishedCustomInteractEventAction(
+                                  action, argumentObject, exporter, varName));
 }
 
 // --- optional hooks with out-parameters or structured arguments

@@ -3,29 +3,53 @@
 #include "PlinthHookRecorder.h"
 #include "QBTAndroidElementExportHooks.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTIOSElementExportHooks.h"
 #include "TBNNode.h"
 
-// A fake element for the tests of screen writers and action writers: it answers every export hook from a
-// script and records each call with its arguments (PlinthHookRecorder), so a test can check which hooks a
-// writer asks, in which order, with what, and what it does with each answer.
+// A fake element for the tests of screen writers and action writers: its writer answers every export hook
+// from the element's script and records each call with its arguments in the element (PlinthHookRecorder),
+// so a test can check which hooks a writer asks, in which order, with what, and what it does with each
+// answer.
 //
-// The hooks every element answers are recorded by PlinthRecordingElementBase. Which optional hooks an
-// element answers is fixed by its type: PlinthRecordingElementWith<QBTIOSColorUpdateHook, …> answers those
-// and does not answer the others; PlinthRecordingElement answers all of them.
+// The hooks every element's writer answers are recorded by PlinthRecordingElementWriter. Which optional
+// hooks an element's writer answers is fixed by the element's type: PlinthRecordingElementWith<
+// QBTIOSColorUpdateHook, …> answers those and does not answer the others; PlinthRecordingElement answers
+// all of them. PlinthRegisterRecordingWriters() registers the writer (with every writer of the model).
 //
 //     auto element = VivuLayer::create<PlinthRecordingElement>(QStringLiteral("Title"));
 //     element->setAnswer(QStringLiteral("writeIOSColorUpdateCodeWithExporter"), QStringLiteral("x = color;\n"));
 //     …run the writer…
 //     EXPECT_EQ(element->calledHooks(), QStringList({…}));
 
-// The hooks of the base element, recorded; each gives its scripted answer, or the base element's.
-class PlinthRecordingElementBase : public QBTClipBaseElement, public virtual PlinthHookRecorder {
+// The element: the model's answers it overrides are recorded too; each gives its scripted answer, or the
+// base element's.
+class PlinthRecordingElementBase : public QBTClipBaseElement, public PlinthHookRecorder {
+    ZW_OBJECT(PlinthRecordingElementBase, QBTClipBaseElement)
 public:
     bool isNonVisualElement() const override;
     bool isDataCollectionSource() const override;
     QString dataCollectionTypeId() const override;
     bool supportsLocalization() const override;
+
+    // The element's writer (PlinthRecordingElementWith makes one answering its hooks).
+    virtual std::shared_ptr<QBTExportWriter> makeRecordingWriter();
+
+    // The scripted answer as a bool or a text, or `base` without a script entry.
+    bool boolHook(const QString& hook, const QBTAppExporter* exporter, const QVariantList& arguments, bool base) const;
+    QString textHook(const QString& hook, const QBTAppExporter* exporter, const QVariantList& arguments,
+                     const QString& base) const;
+};
+
+// Registers the recording elements' writer, after every writer of the model (QBTExportRegisterWriters).
+void PlinthRegisterRecordingWriters();
+
+// The hooks of the base element's writer, recorded in the element; each gives its scripted answer, or the
+// base writer's.
+class PlinthRecordingElementWriter : public QBTClipBaseElementExport, public virtual PlinthHookRecorder {
+public:
+    explicit PlinthRecordingElementWriter(PlinthRecordingElementBase& element);
+
     QString coalescedExportIOSClassNameWithPrefix(const QString& prefix) const override;
     QString coalescedExportAndroidClassName() const override;
     bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
@@ -72,10 +96,7 @@ public:
         QBTAppExporter* exporter, const QString& varName) override;
 
 private:
-    // The scripted answer as a bool, or `base` without a script entry.
-    bool boolHook(const QString& hook, const QBTAppExporter* exporter, const QVariantList& arguments, bool base) const;
-    QString textHook(const QString& hook, const QBTAppExporter* exporter, const QVariantList& arguments,
-                     const QString& base) const;
+    PlinthRecordingElementBase& m_element;
 };
 
 // One optional hook, recorded and answered from the script. Specialised for every hook interface.
@@ -460,9 +481,18 @@ public:
 
 #undef PLINTH_RECORDING_HOOK
 
-// A recording element that answers the optional hooks named, and no other.
-template <class... Hooks>
-class PlinthRecordingElementWith : public PlinthRecordingElementBase, public PlinthRecordingHook<Hooks>... {
+// A recording element whose writer answers the optional hooks named, and no other.
+template <class... Hooks> class PlinthRecordingWriterWith : public PlinthRecordingElementWriter,
+                                                            public PlinthRecordingHook<Hooks>... {
+public:
+    explicit PlinthRecordingWriterWith(PlinthRecordingElementBase& element) : PlinthRecordingElementWriter(element) {}
+};
+template <class... Hooks> class PlinthRecordingElementWith : public PlinthRecordingElementBase {
+public:
+    std::shared_ptr<QBTExportWriter> makeRecordingWriter() override
+    {
+        return std::make_shared<PlinthRecordingWriterWith<Hooks...>>(*this);
+    }
 };
 
 // Every optional hook of both platforms, in the order of the hook headers.

@@ -1,8 +1,8 @@
 #include "ClipElementTestDoubles.h"
 
 #include "QBTElementTypes.h"
-#include "TransformTestSupport.h"
 #include "QBTProjectNotifications.h"
+#include "TransformTestSupport.h"
 #include "ZWClassRegistry.h"
 #include "ZWCoder.h"
 #include "ZWNotificationCenter.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ClipElementTestDoubles.h"
-#include "ElementExportTestDoubles.h"
 #include "KMPixelBuffer.h"
 
 #include <QImage>
