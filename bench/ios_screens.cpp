@@ -85,7 +85,7 @@ public:
                                                       const QBTAssociatedDataByScreenFormat&, std::set<QString>*) override
     {
         const QString descs = QBTFragmentWriter_iOS7::writeClipLayoutDescsCodeWithFramesByScreenFormat(
-            frames, offsets, QBTFragmentWriter_iOS7::layoutPropertiesForClip(*clip, frames.keys()), true,
+            frames, offsets, QBTFragmentWriter_iOS7::layoutPropertiesForClip(*clip, frames.keys(), run.exporter), true,
             clip->priorityRuleForEdge(3) != nullptr, clip->priorityRuleForEdge(4) != nullptr,
             QBTFragmentWriter_iOS7::renderSizesOfFragment(*run.fragment, run.formats));
         return QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("UIView")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlinthExportWriters.h"
 #include "QBTAppDataKeysPublisher.h"
 #include "QBTAppFragmentsProvider.h"
 #include "QBTAppRootSettings.h"
@@ -88,9 +89,14 @@ public:
     qint64 type;
 };
 
-class TestAppDataPublisherNode : public TBNNode, public QBTAppDataKeysPublisher {
+class TestAppDataPublisherNode : public TBNNode, public QBTExportWriter, public QBTAppDataKeysPublisher {
+    ZW_OBJECT(TestAppDataPublisherNode, TBNNode)
 public:
-    TestAppDataPublisherNode(const QString& name, const QVariantMap& keys) : TBNNode(name), keys(keys) {}
+    // The exporter asks the node's writer: the node is its own.
+    TestAppDataPublisherNode(const QString& name, const QVariantMap& keys) : TBNNode(name), keys(keys)
+    {
+        PlinthRegisterSelfWriter<TestAppDataPublisherNode>();
+    }
     QVariantMap appDataKeysForExporter(QBTAppExporter& exporter) const override
     {
         askedBy = &exporter;

@@ -8,6 +8,7 @@
 #include "QBTColorable.h"
 #include "QBTLayoutNeighbours.h"
 #include "QBTScreenExportServices.h"
+#include "QBTTabIconRendering.h"
 #include "VivuTextLayer.h"
 #include "ZWKMPixelBuffer.h"
 

@@ -5,7 +5,9 @@
 #include "QBTFragment.h"
 #include "QBTFragmentExport.h"
 #include "QBTFragmentNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTTextFadingOut.h"
 
 #include <QSizeF>
 

@@ -7,6 +7,7 @@
 #include "QBTDataSheetNode.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSViewDescriptionNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTIOSViewDescriptionWriter.h"
 #include "QBTPatternClip.h"
 #include "QBTPatternClipExport.h"

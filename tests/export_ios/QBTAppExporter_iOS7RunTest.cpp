@@ -281,16 +281,11 @@ TEST_F(IOSExportRun, InfoPlistAndEntitlementsParseAndCarryFontsServicesAndCopyri
     QBTAppExporter_iOS7 exporter;
     exporter.registerFontNamed(QStringLiteral("ignored before the run"), nullptr);
     // Fonts are registered by the writers during the run; a screen stands in for them.
-    struct FontScreen : ExportTestScreen {
-        using ExportTestScreen::ExportTestScreen;
-        bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* e, ZWError* err) override
-        {
-            e->registerFontNamed(QStringLiteral("DejaVuSans"), this);
-            e->registerFontNamed(QStringLiteral("Times-Bold"), this);
-            return ExportTestScreen::exportAsIOSClassNamed(className, e, err);
-        }
+    auto fonts = project.add(std::make_shared<ExportTestScreen>(QStringLiteral("Fonts")));
+    fonts->beforeExport = [screen = fonts.get()](QBTAppExporter& e) {
+        e.registerFontNamed(QStringLiteral("DejaVuSans"), screen);
+        e.registerFontNamed(QStringLiteral("Times-Bold"), screen);
     };
-    project.add(std::make_shared<FontScreen>(QStringLiteral("Fonts")));
     PlinthTestUseProjectFonts();
     ASSERT_TRUE(exportInto(project, folder.path(), exporter));
 
@@ -343,15 +338,9 @@ TEST_F(IOSExportRun, OrientationsFollowTheRootNode)
 TEST_F(IOSExportRun, StringsTableEscapesQuotesBackslashesAndBreaks)
 {
     ExportTestProject project;
-    struct StringScreen : ExportTestScreen {
-        using ExportTestScreen::ExportTestScreen;
-        bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* e, ZWError* err) override
-        {
-            e->addStringResource(QStringLiteral("say \"hi\"\\\n\tbye"), QStringLiteral("greet\"ing"));
-            return ExportTestScreen::exportAsIOSClassNamed(className, e, err);
-        }
+    project.add(std::make_shared<ExportTestScreen>(QStringLiteral("Strings")))->beforeExport = [](QBTAppExporter& e) {
+        e.addStringResource(QStringLiteral("say \"hi\"\\\n\tbye"), QStringLiteral("greet\"ing"));
     };
-    project.add(std::make_shared<StringScreen>(QStringLiteral("Strings")));
     QBTAppExporter_iOS7 exporter;
     ASSERT_TRUE(exportInto(project, folder.path(), exporter));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("Zebra Shop/en.lproj/Zebra Shop.strings"))),

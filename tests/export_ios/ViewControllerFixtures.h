@@ -8,6 +8,7 @@
 #include "QBTClipContainer.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentWriter_iOS7.h"
+#include "QBTNestedLayoutHooks.h"
 #include "VivuTiledPatch.h"
 
 #include <QTemporaryDir>

@@ -5,6 +5,7 @@
 #include "PlinthTestSupport.h"
 #include "QBTAndroidDrawingSettings.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTGraphicClipExport.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTPlatformExporterNames.h"
@@ -144,13 +145,15 @@ struct IOSClass {
 
 IOSClass exportIOS(QBTGraphicClip& graphic, GraphicExporter& exporter, const QString& className)
 {
-    EXPECT_TRUE(graphic.exportAsIOSClassNamed(className, &exporter, nullptr));
+    EXPECT_TRUE(
+        PlinthWriterOf<QBTGraphicClipExport>(graphic, &exporter)->exportAsIOSClassNamed(className, &exporter, nullptr));
     return {exporter.sourceFile(className + QStringLiteral(".h")), exporter.sourceFile(className + QStringLiteral(".m"))};
 }
 
 QString exportAndroid(QBTGraphicClip& graphic, GraphicExporter& exporter, const QString& className)
 {
-    EXPECT_TRUE(graphic.exportAsAndroidClassNamed(className, &exporter, nullptr));
+    EXPECT_TRUE(
+        PlinthWriterOf<QBTGraphicClipExport>(graphic, &exporter)->exportAsAndroidClassNamed(className, &exporter, nullptr));
     QString folder = exporter.package;
     folder.replace(QLatin1Char('.'), QLatin1Char('/'));
     return exporter.sourceFile(QStringLiteral("java/%1/%2.java").arg(folder, className));
@@ -412,7 +415,14 @@ namespace {
 
 // A graphic whose interaction targets are known by the event's name.
 class TargetNamingGraphic : public QBTGraphicClip {
+    ZW_OBJECT(TargetNamingGraphic, QBTGraphicClip)
+};
+ZW_DEFINE_CLASS(TargetNamingGraphic, QBTGraphicClip)
+
+class TargetNamingGraphicExport : public QBTGraphicClipExport {
 public:
+    using Model = TargetNamingGraphic;
+    using QBTGraphicClipExport::QBTGraphicClipExport;
     std::set<QString> collectIOSClassNamesTargetedByInteractEvent(const QBTInteractEventDescriptorPtr& event,
                                                                   QBTAppExporter*) override
     {
@@ -425,6 +435,8 @@ public:
 // The preflight names the classes of every tap step's targets, and none while the tap is off.
 TEST(GraphicClipExport, IOSPreflightCollectsTheTapTargets)
 {
+    QBTExportRegisterWriters();
+    QBTExportWriterRegistry::shared().registerWriter<TargetNamingGraphicExport>();
     ElementStage stage{QSizeF(400, 400)};
     auto graphic = stage.place<TargetNamingGraphic>(QStringLiteral("graphic"), QRectF(0, 0, 100, 100));
     QList<QBTInteractEventDescriptorPtr> events;

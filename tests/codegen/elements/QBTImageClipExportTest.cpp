@@ -507,12 +507,14 @@ TEST(ImageClipExport, IOSEffectActionMethods)
 {
     ImageExportStage s(QSize(60, 40), QRectF(0, 0, 60, 40));
     const auto action = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("reset"), nullptr);
-    EXPECT_TRUE(s.image->writeIOSActionMethodForPublishedCustomInteractEventAction(action, {}, nullptr, &s.exporter,
-                                                                                    QStringLiteral("self.photo"), {})
+    const auto writer = PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter);
+    EXPECT_TRUE(writer
+                    ->writeIOSActionMethodForPublishedCustomInteractEventAction(action, {}, nullptr, &s.exporter,
+                                                                                QStringLiteral("self.photo"), {})
                     .isNull());
     s.image->setScriptedImageEffect(std::make_shared<CodeWritingImageEffect>());
-    EXPECT_EQ(s.image->writeIOSActionMethodForPublishedCustomInteractEventAction(action, {}, nullptr, &s.exporter,
-                                                                                  QStringLiteral("self.photo"), {}),
+    EXPECT_EQ(writer->writeIOSActionMethodForPublishedCustomInteractEventAction(action, {}, nullptr, &s.exporter,
+                                                                                 QStringLiteral("self.photo"), {}),
               QStringLiteral("- (void)resetAction:(id)sender\n{\n    [self.photo resetEffect];\n}\n"));
 }
 

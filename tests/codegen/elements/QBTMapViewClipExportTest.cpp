@@ -1,3 +1,4 @@
+#include "ClipElementTestDoubles.h"
 #include "ElementExportTestDoubles.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"

@@ -373,8 +373,8 @@ TEST_F(GateCode, ScreenActionsAndUnknownActionsWriteNoGateMethod)
     const QString gateText = gateWriter()->writeIOSActionMethodForFragmentSpecificInteractEvent(*event, exporter.get(),
                                                                                                 button.get(), nullptr);
     EXPECT_TRUE(gateText.startsWith(QStringLiteral("// 'Clear input fields' action\n"))) << gateText.toStdString();
-    EXPECT_EQ(gateText, gate->QBTMenuFragment::writeIOSActionMethodForFragmentSpecificInteractEvent(*event, exporter.get(),
-                                                                                                     button.get(), nullptr));
+    EXPECT_EQ(gateText, gateWriter()->QBTMenuFragmentExport::writeIOSActionMethodForFragmentSpecificInteractEvent(
+                            *event, exporter.get(), button.get(), nullptr));
     EXPECT_EQ(exporter->_methodsWrittenInExportForProjectObject(gate.get()), nullptr);
 
     // An action the gate does not know: its error comment, no call line and no method, on both platforms.

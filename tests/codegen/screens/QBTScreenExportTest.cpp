@@ -13,8 +13,10 @@
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
+#include "QBTMenuFragmentExport.h"
 #include "QBTScreenElements.h"
 #include "QBTSequenceFragment.h"
+#include "QBTSequenceFragmentExport.h"
 #include "QBTSequenceNavClip.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTTrack.h"
@@ -29,11 +31,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-// The stand-in for the vector-graphic element that the single-page screen tests define (same definition).
-class GraphicTestClip : public LayoutTestClip {
-    ZW_OBJECT(GraphicTestClip, LayoutTestClip)
-};
 
 namespace {
 
@@ -482,9 +479,12 @@ TEST_F(ScreenExport, DrawersSetTheirViewWidth)
     auto drawer = makeMenu(QBTMenuFormatDrawer, QStringLiteral("Menu"));
     drawer->setContentSizeInPoints(QSizeF(100, 120));
     ExportRun run(false);
-    EXPECT_EQ(drawer->customInitForIOSViewWithVarName(QStringLiteral("rootView"), &run.exporter),
+    EXPECT_EQ(PlinthWriterOf<QBTMenuFragmentExport>(*drawer)->customInitForIOSViewWithVarName(QStringLiteral("rootView"),
+                                                                                               &run.exporter),
               QStringLiteral("{ CGRect frame = rootView.frame;\nframe.size.width = 226.0;\nrootView.frame = frame;\n}\n"));
-    EXPECT_TRUE(makeMenu(QBTMenuFormatScreen, QStringLiteral("Plain"))->customInitForIOSViewWithVarName(QStringLiteral("rootView"), &run.exporter).isNull());
+    EXPECT_TRUE(PlinthWriterOf<QBTMenuFragmentExport>(*makeMenu(QBTMenuFormatScreen, QStringLiteral("Plain")))
+                    ->customInitForIOSViewWithVarName(QStringLiteral("rootView"), &run.exporter)
+                    .isNull());
 }
 
 TEST_F(ScreenExport, OrdinaryScreensHandTheirExportedElementsToTheWriters)
@@ -648,14 +648,14 @@ TEST_F(ScreenExport, TabsWithoutIconsGetNoAsset)
 
 TEST_F(ScreenExport, PageClassNames)
 {
-    EXPECT_EQ(QBTSequenceFragment::iosPageClassName(QStringLiteral("XYZHomeViewController"), 0), QStringLiteral("XYZHomePage0ViewController"));
-    EXPECT_EQ(QBTSequenceFragment::iosPageClassName(QStringLiteral("XYZHomeViewController"), std::nullopt),
+    EXPECT_EQ(QBTSequenceFragmentExport::iosPageClassName(QStringLiteral("XYZHomeViewController"), 0), QStringLiteral("XYZHomePage0ViewController"));
+    EXPECT_EQ(QBTSequenceFragmentExport::iosPageClassName(QStringLiteral("XYZHomeViewController"), std::nullopt),
               QStringLiteral("XYZHomePageViewController"));
-    EXPECT_EQ(QBTSequenceFragment::iosPageClassName(QStringLiteral("XYZAViewControllerViewController"), 2),
+    EXPECT_EQ(QBTSequenceFragmentExport::iosPageClassName(QStringLiteral("XYZAViewControllerViewController"), 2),
               QStringLiteral("XYZAPage2ViewController"));
-    EXPECT_EQ(QBTSequenceFragment::androidPageClassName(QStringLiteral("HomeFragment"), 0), QStringLiteral("HomePage0Fragment"));
-    EXPECT_EQ(QBTSequenceFragment::androidPageClassName(QStringLiteral("HomeFragment"), std::nullopt), QStringLiteral("HomePageFragment"));
-    EXPECT_EQ(QBTSequenceFragment::androidPageClassName(QStringLiteral("HomeScreen"), 1), QStringLiteral("HomeScreenPage1Fragment"));
+    EXPECT_EQ(QBTSequenceFragmentExport::androidPageClassName(QStringLiteral("HomeFragment"), 0), QStringLiteral("HomePage0Fragment"));
+    EXPECT_EQ(QBTSequenceFragmentExport::androidPageClassName(QStringLiteral("HomeFragment"), std::nullopt), QStringLiteral("HomePageFragment"));
+    EXPECT_EQ(QBTSequenceFragmentExport::androidPageClassName(QStringLiteral("HomeScreen"), 1), QStringLiteral("HomeScreenPage1Fragment"));
 }
 
 TEST_F(ScreenExport, WhichScreensExportAsPages)

@@ -9,6 +9,7 @@
 #include "QBTIOSElementExportHooks.h"
 #include "QBTIOSExporterServices.h"
 #include "QBTScreenExportServices.h"
+#include "QBTTabIconRendering.h"
 #include "VivuTextLayer.h"
 #include "ZWKMPixelBuffer.h"
 

@@ -15,6 +15,13 @@ const ZWClassInfo& PictureTestClip::staticClassInfo()
     return info;
 }
 
+const ZWClassInfo& GraphicTestClip::staticClassInfo()
+{
+    static const ZWClassInfo info(QStringLiteral("QBTGraphicClip"), &LayoutTestClip::staticClassInfo(),
+                                  ZWObject::factoryFor<GraphicTestClip>());
+    return info;
+}
+
 void RegisterLayoutTestTypes()
 {
     RegisterScreenTestTypes();

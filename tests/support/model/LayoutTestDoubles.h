@@ -34,6 +34,12 @@ class PictureTestClip : public LayoutTestClip {
     ZW_OBJECT(PictureTestClip, LayoutTestClip)
 };
 
+// Stands in for the vector-graphic element, which single-page screens make by class name (registered by
+// the tests that need it).
+class GraphicTestClip : public LayoutTestClip {
+    ZW_OBJECT(GraphicTestClip, LayoutTestClip)
+};
+
 // A navigation bar of a fixed height.
 class NavBarTestClip : public ScreenTestClip, public QBTNavBarHeightProviding {
     ZW_OBJECT(NavBarTestClip, ScreenTestClip)
