@@ -185,7 +185,9 @@ QString QBTIOSInteractionWriter::writeSendDataMethod(const QBTInteractEventDescr
     QString serviceAnswer;
     const QString serviceMethodName =
         ZWFormat(QStringLiteral("sendDataToWebService_%@"), QBTAppExporter::sanitizeNameForSourceCode(sheet->name()));
-    if (auto* service = dynamic_cast<QBTIOSDataActionWriting*>(sheet->webServiceNode().get())) {
+    const ZWObjectPtr serviceNode = sheet->webServiceNode();
+    if (const auto service =
+            (serviceNode ? QBTExportWriterFor<QBTIOSDataActionWriting>(*serviceNode, &m_exporter) : nullptr)) {
         QBTIOSDataActionRequest request;
         request.options = options;
         request.methodName = ZWFormat(QStringLiteral("%@:(NSDictionary *)values"), serviceMethodName);
