@@ -80,6 +80,20 @@ TEST(QBTDevicePreviewListView, SizesItselfAndScrollsInItsScrollArea)
     EXPECT_EQ(area.verticalScrollBar()->value(), 0);
 }
 
+TEST(QBTDevicePreviewListView, KeepsItsScaleForValuesThatAreNotPositiveNumbers)
+{
+    QBTDevicePreviewListView list;
+    EXPECT_EQ(list.pixelsPerScreenMillimeter(), 1.5);
+    for (double ppm : {0.0, -2.0, qQNaN(), qInf(), -qInf()})
+        list.setPixelsPerScreenMillimeter(ppm);
+    EXPECT_EQ(list.pixelsPerScreenMillimeter(), 1.5);
+    list.resizeToShowFormats({18});
+    EXPECT_EQ(list.height(), 176 + 25);
+    list.setPixelsPerScreenMillimeter(kPanelScale);
+    list.resizeToShowFormats({18});
+    EXPECT_EQ(list.height(), 195 + 25);
+}
+
 TEST(QBTDevicePreviewListView, LabelsBreakNamesAtTheirBracket)
 {
     struct Row {
