@@ -2,11 +2,19 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
 
 namespace {
 
-KM4x4Matrix stepBefore(const KM4x4Matrix& step, const KM4x4Matrix& m)
+// `m` with one more step applied to a point before it: step × M. The step comes from the transform
+// functions, which build it from the identity.
+KM4x4Matrix stepBefore(const std::function<void(KMTransform3DRef)>& makeStep, const KM4x4Matrix& m)
 {
+    KMTransform3DRef transform = KMTransform3DCreateIdentity();
+    makeStep(transform);
+    KM4x4Matrix step = KMIdentity4x4Matrix;
+    KMTransform3DGetMatrix(transform, &step);
+    KMTransform3DRelease(transform);
     return KM4x4MatrixConcat(step, m);
 }
 
@@ -14,30 +22,18 @@ KM4x4Matrix stepBefore(const KM4x4Matrix& step, const KM4x4Matrix& m)
 
 KM4x4Matrix QBTWidgetPreviewLayer::translated(const KM4x4Matrix& m, double tx, double ty, double tz)
 {
-    KM4x4Matrix step = KMIdentity4x4Matrix;
-    step.m41 = tx;
-    step.m42 = ty;
-    step.m43 = tz;
-    return stepBefore(step, m);
+    return stepBefore([&](KMTransform3DRef step) { KMTransform3DTranslate(step, tx, ty, tz); }, m);
 }
 
 KM4x4Matrix QBTWidgetPreviewLayer::scaled(const KM4x4Matrix& m, double sx, double sy, double sz)
 {
-    KM4x4Matrix step = KMIdentity4x4Matrix;
-    step.m11 = sx;
-    step.m22 = sy;
-    step.m33 = sz;
-    return stepBefore(step, m);
+    return stepBefore([&](KMTransform3DRef step) { KMTransform3DScale(step, sx, sy, sz); }, m);
 }
 
 KM4x4Matrix QBTWidgetPreviewLayer::rotated(const KM4x4Matrix& m, double degrees, double axisX, double axisY, double axisZ)
 {
-    KM4x4Matrix step = KMIdentity4x4Matrix;
-    KMTransform3DRef rotation = KMTransform3DCreateIdentity();
-    KMTransform3DRotate(rotation, degrees / 57.29577951308232, axisX, axisY, axisZ);
-    KMTransform3DGetMatrix(rotation, &step);
-    KMTransform3DRelease(rotation);
-    return stepBefore(step, m);
+    return stepBefore(
+        [&](KMTransform3DRef step) { KMTransform3DRotate(step, degrees / 57.29577951308232, axisX, axisY, axisZ); }, m);
 }
 
 KM4x4Matrix QBTWidgetPreviewLayer::withPerspective(const KM4x4Matrix& m, double m34)

@@ -197,11 +197,19 @@ TEST_F(TizenViewTest, OnlyDevicesWithAPreviewHoverAndTakeDoubleClicks)
     EXPECT_NEAR(rect.y(), 593 + 0.287 * 399, 1e-9);
     EXPECT_EQ(rect.size(), QSizeF(399, 399));
 
+    // The hint's lines start 15 right of and 13 below the watch's name at (8, 563), growing upwards; its
+    // bubble reaches 8 below them, under the description's line.
+    const QPoint inBubble = widgetPoint(100, 544, 1000);
+    const QColor unhovered = grabImage(view).pixelColor(inBubble);
+
     const QPoint onWatch(150, 150), onBand(150, 650);
     QTest::mouseMove(&view, onBand);
     EXPECT_EQ(view.formatWithMouseOver(), 0u);
+    EXPECT_EQ(grabImage(view).pixelColor(inBubble), unhovered);
     QTest::mouseMove(&view, onWatch);
     EXPECT_EQ(view.formatWithMouseOver(), 0x2000u);
+    const QColor hovered = grabImage(view).pixelColor(inBubble);
+    EXPECT_LT(hovered.value(), unhovered.value() - 60) << hovered.name().toStdString() << " over " << unhovered.name().toStdString();
     QTest::mouseDClick(&view, Qt::LeftButton, {}, onBand);
     EXPECT_TRUE(delegate.formats.isEmpty());
     QTest::mouseDClick(&view, Qt::LeftButton, {}, onWatch);
