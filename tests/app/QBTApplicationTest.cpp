@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -342,5 +343,14 @@ TEST(QBTApplication, TheCurrentEventIsTheLastInputAtAWindow)
     EXPECT_EQ(key.modifierFlags(), kZWEventModifierFlagShift);
     EXPECT_GT(key.eventNumber(), click.eventNumber());
     EditorInput::keyRelease(field, Qt::Key_K, Qt::ShiftModifier);
+
+    // During a drag the current event carries the drag's modifiers.
+    QMimeData data;
+    data.setText(QStringLiteral("dragged"));
+    QDragMoveEvent dragMove(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::AltModifier);
+    QCoreApplication::sendEvent(canvas.windowHandle(), &dragMove);
+    EXPECT_EQ(app.currentEvent()->type(), ZWEventType::LeftMouseDragged);
+    EXPECT_EQ(app.currentEvent()->modifierFlags(), kZWEventModifierFlagOption);
+    EXPECT_EQ(app.currentEvent()->globalLocation(), canvas.window()->mapToGlobal(QPointF(20, 20)));
     view->setDelegate(nullptr);
 }

@@ -8,8 +8,8 @@ class ZWEvent;
 // The user-info key of a tracking area that names the object setting the cursor for the area.
 extern const QString kZWTrackingAreaDelegateKey; // "delegate"
 
-// The object a tracking area's "delegate" entry names (a ZWObjectPtr or a QObject* in the QVariant):
-// it sets the cursor while the mouse is inside the area. The canvas view's delegate routes the view's
+// The object a tracking area's "delegate" entry names (a ZWObjectPtr in the QVariant, as the editor's
+// on-screen controls are model-side objects): it sets the cursor while the mouse is inside the area. The canvas view's delegate routes the view's
 // cursor updates to it (ZWOpenGLVendrilViewDelegate::cursorUpdate).
 class ZWCursorUpdating {
 public:

@@ -21,10 +21,8 @@ public:
 
     // Every type the drag carries.
     QStringList types() const;
-    bool hasType(const QString& type) const;
     // The bytes of one type; empty when the drag does not carry it.
     QByteArray dataForType(const QString& type) const;
-    const QMimeData& mimeData() const { return m_data; }
 
     // The mouse location in the view's points.
     QPointF draggingLocation() const { return m_location; }

@@ -14,6 +14,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -233,6 +234,12 @@ TEST(ZWOpenGLVendrilView, HandsEveryEventToItsDelegate)
              EXPECT_EQ(calls[2].event.clickCount(), 2);
              EXPECT_EQ(calls[4].event.clickCount(), 3);
          }},
+        {"a double-click event without its press, as some platforms send it",
+         [](QWidget* view) {
+             QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(30, 30));
+             QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(30, 30));
+         },
+         clickMethods, [](const QList<RD::Call>& calls) { EXPECT_EQ(calls[0].event.type(), ZWEventType::LeftMouseDown); }},
         {"right button", mouse(40, 50, Qt::RightButton, {}), {QStringLiteral("handleRightMouseDown")},
          [](const QList<RD::Call>& calls) {
              EXPECT_EQ(calls[0].event.type(), ZWEventType::RightMouseDown);
@@ -372,6 +379,7 @@ TEST(ZWOpenGLVendrilView, DragsOfRegisteredTypes)
     EXPECT_TRUE(f.delegate.calls[0].didEnter);
     EXPECT_FALSE(f.delegate.calls[1].didEnter);
     EXPECT_EQ(f.delegate.calls[0].dragTypes, QStringList{elementType});
+    EXPECT_EQ(f.delegate.calls[0].dragData.value(elementType), QByteArrayLiteral("<plist/>"));
     EXPECT_EQ(f.delegate.calls[0].dragLocation, QPointF(50, 60));
     EXPECT_EQ(f.delegate.calls[1].dragLocation, QPointF(70, 80));
 
@@ -485,6 +493,58 @@ TEST(ZWOpenGLVendrilView, TrackingAreasWaitForTheReleaseAndOutliveTheirOwners)
     EditorInput::move(f.view, QPoint(250, 100));
     EditorInput::move(f.view, QPoint(260, 110));
     EditorInput::move(f.view, QPoint(10, 10));
+}
+
+TEST(ZWOpenGLVendrilView, APressIsTrackedUntilItsReleaseOrUntilTheViewHides)
+{
+    ViewFixture f;
+    EditorInput::press(f.view, QPointF(10, 10));
+    EXPECT_EQ(ZWRunLoop::currentMode(), ZWRunLoopMode::EventTracking);
+    f.view->hide();
+    EXPECT_EQ(ZWRunLoop::currentMode(), ZWRunLoopMode::Default);
+    f.view->show();
+    EditorInput::release(f.view, QPointF(10, 10));
+    EXPECT_EQ(f.delegate.methods(), QStringList{QStringLiteral("handleMouseDown")});
+}
+
+TEST(ZWOpenGLVendrilView, TrackingAreaOptions)
+{
+    ViewFixture f;
+    EditorTestWindow elsewhere(new QWidget, QSize(50, 50));
+    const QStringList enteredAndUpdated{QStringLiteral("mouseEntered"), QStringLiteral("cursorUpdateWithUserInfo")};
+    const struct {
+        const char* name;
+        quint32 options;
+        QRectF rect;
+        bool viewWindowActive;
+        QStringList calls; // on moving into the area and once more inside it
+    } rows[] = {
+        {"key window, active", 0x21 | 0x04, {50, 50, 100, 100}, true, enteredAndUpdated},
+        {"key window, inactive", 0x21 | 0x04, {50, 50, 100, 100}, false, {}},
+        {"always, inactive", 0x81 | 0x04, {50, 50, 100, 100}, false, enteredAndUpdated},
+        {"active application", 0x41, {50, 50, 100, 100}, true, {QStringLiteral("mouseEntered")}},
+        {"cursor update alone", 0x24, {50, 50, 100, 100}, true, {QStringLiteral("cursorUpdateWithUserInfo")}},
+        {"moves alone", 0x22, {50, 50, 100, 100}, true, {QStringLiteral("mouseMoved")}},
+        {"the visible rectangle", 0x221, {300, 250, 1, 1}, true, {QStringLiteral("mouseEntered")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto control = std::make_shared<RecordingTrackingAreaOwner>();
+        auto area = std::make_shared<ZWTrackingArea>(row.rect, row.options, control.get(),
+                                                     QVariantMap{{kZWTrackingAreaDelegateKey, ZWVariant(control)}});
+        if (row.viewWindowActive)
+            f.window.activate();
+        else
+            elsewhere.activate();
+        EditorInput::move(f.view, QPoint(390, 10));
+        f.view->addTrackingArea(area);
+        if (row.rect.contains(QPointF(390, 10)))
+            ADD_FAILURE() << "the area must not hold the starting point";
+        EditorInput::move(f.view, QPoint(60, 60));
+        EditorInput::move(f.view, QPoint(70, 70));
+        EXPECT_EQ(control->methods(), row.calls);
+        f.view->removeTrackingArea(area);
+    }
 }
 
 TEST(ZWOpenGLVendrilView, CursorStackPopsBackToTheCursorBeforeEachPush)

@@ -30,15 +30,17 @@ void RecordingVendrilViewDelegate::clear()
 
 bool RecordingVendrilViewDelegate::record(const QString& method, const ZWEvent& event)
 {
-    calls.append({method, event, ZWRunLoop::currentMode(), false, {}, {}});
+    calls.append({method, event, ZWRunLoop::currentMode(), false, {}, {}, {}});
     return !unhandled.contains(method);
 }
 
 void RecordingVendrilViewDelegate::recordDrag(const QString& method, const ZWDraggingInfo* drag, bool didEnter)
 {
-    Call call{method, ZWEvent(), ZWRunLoop::currentMode(), didEnter, {}, {}};
+    Call call{method, ZWEvent(), ZWRunLoop::currentMode(), didEnter, {}, {}, {}};
     if (drag) {
         call.dragTypes = drag->types();
+        for (const QString& type : std::as_const(call.dragTypes))
+            call.dragData.insert(type, drag->dataForType(type));
         call.dragLocation = drag->draggingLocation();
     }
     calls.append(call);

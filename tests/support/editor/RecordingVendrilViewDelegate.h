@@ -5,6 +5,7 @@
 #include "ZWRunLoop.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QSize>
 #include <QStringList>
@@ -21,6 +22,7 @@ public:
         ZWRunLoopMode mode = ZWRunLoopMode::Default;
         bool didEnter = false;
         QStringList dragTypes;
+        QMap<QString, QByteArray> dragData; // the bytes of each type
         QPointF dragLocation;
     };
 
