@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QInputDevice>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>

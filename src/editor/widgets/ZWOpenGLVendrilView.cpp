@@ -16,7 +16,6 @@
 #include <QStyleHints>
 #include <QTouchEvent>
 #include <QWheelEvent>
-#include <QWindow>
 #include <algorithm>
 
 ZWOpenGLVendrilView::ZWOpenGLVendrilView(QWidget* parent) : QWidget(parent), m_cursors(this)

@@ -78,6 +78,8 @@ TEST(ZWOpenGLVendrilView, DrawsIntoASurfaceOfItsSizeInViewPixels)
     const QSize pixels = inViewPixels(QSize(400, 300));
     EXPECT_EQ(f.delegate.lastSurfaceSize, pixels);
     EXPECT_EQ(f.view->backingPixelSize(), pixels);
+    f.view->setValue(true, QStringLiteral("isDocumentCanvas"));
+    EXPECT_EQ(f.view->valueForUIContextAttribute(QStringLiteral("isDocumentCanvas")), QVariant(true));
     EXPECT_EQ(f.view->convertRectToBacking(QRectF(10, 20, 30, 40)),
               QRectF(QPointF(10, 20) * EditorExpectedPixelRatio(), QSizeF(30, 40) * EditorExpectedPixelRatio()));
     expectGrabSamples(f.view, {
@@ -219,6 +221,8 @@ TEST(ZWOpenGLVendrilView, HandsEveryEventToItsDelegate)
              EXPECT_EQ(press.clickCount(), 1);
              EXPECT_EQ(press.buttonNumber(), 0);
              EXPECT_EQ(press.location(), QPointF(10, 20));
+             // In seconds; QTest moved its clock on by the double-click interval after the release.
+             EXPECT_DOUBLE_EQ(press.timestamp(), (QTest::lastMouseTimestamp - QTest::mouseDoubleClickInterval) / 1000.0);
              EXPECT_EQ(calls[1].event.type(), ZWEventType::LeftMouseUp);
          }},
         {"double click", [](QWidget* view) { EditorInput::clicks(view, QPointF(30, 30), 2); },
