@@ -5,8 +5,8 @@
 // gives <output>/<target>/… for every target: property lists and keyed archives of every creatable
 // class (XML and binary), serialised pixel buffers, images written by the pixel-buffer writer,
 // effect trees written again from the bundled ones, JSON and shapes documents from the writers,
-// SVG files from the test fixtures, formats, package descriptions and paths, zip and element archives
-// and the pictures of bitmap layers.
+// SVG files from the test fixtures, formats, package descriptions and paths, cloud service replies, zip
+// and element archives and the pictures of bitmap layers.
 
 #include "GlyvexTorvixFormat.h"
 #include "GlyvexTree.h"
@@ -213,6 +213,15 @@ void formatsAndPaths()
 
 // Inputs read from packages and archives handed to exports: zip archives, element and project
 // archives, and the pictures of bitmap layers (a first byte choosing JPEG or ".kmpix").
+// Replies of the cloud preview service: "<status> <identifier key>", a line break, the body.
+void cloudReplies()
+{
+    write(QStringLiteral("cloud_reply"), QStringLiteral("session.txt"), "200 sessionId\n{\"sessionId\":\"abc\"}");
+    write(QStringLiteral("cloud_reply"), QStringLiteral("site.txt"),
+          "200 siteId\n{\"siteId\":\"site_9\",\"url\":\"https://example.com/u/site_9\",\"n\":[1,2.5,null]}");
+    write(QStringLiteral("cloud_reply"), QStringLiteral("refused.txt"), "500 sessionId\n{\"error\":\"busy\"}");
+}
+
 void packagesAndArchives(const QString& source)
 {
     const QByteArray zip = readFile(source + QStringLiteral("/tests/fixtures/codegen/archive.zip"));
@@ -271,6 +280,7 @@ int main(int argc, char** argv)
     pixelsAndImages();
     documents(source);
     formatsAndPaths();
+    cloudReplies();
     packagesAndArchives(source);
     return 0;
 }

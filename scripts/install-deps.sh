@@ -20,8 +20,14 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # sound: WAV files and the audio output of playback
   libsndfile1-dev qt6-multimedia-dev
+  # the desktop's secret store (Secret Service) behind the keychain item
+  qtkeychain-qt6-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  # the tests' local HTTP server
+  libcpp-httplib-dev
+  # the keychain test on a real Secret Service: a private session bus, a keyring daemon, its client
+  dbus gnome-keyring libsecret-tools
   libjpeg-turbo-progs
   # movie fixtures are made, and written audio is checked, at test time
   ffmpeg

@@ -216,7 +216,7 @@ protected:
         auto connector = std::make_shared<QBTMobilePreviewConnector>();
         connector->setSessionId(QStringLiteral("session-1"));
         connector->setSiteId(QStringLiteral("site-1"));
-        connector->setInstallationUUID(QStringLiteral("install-A"));
+        connector->setAssociatedInstallationUUID(QStringLiteral("install-A"));
         doc.setMobilePreviewConnector(connector);
         doc.setExportSettings({{QStringLiteral("QBTExportSettingIOSBundleId"), QStringLiteral("com.example.app")}});
         doc.setNotExportedYet(false);
@@ -358,7 +358,7 @@ TEST_F(PackageTest, ConnectorOfAnotherInstallationIsCleared)
     ASSERT_TRUE(read.mobilePreviewConnector());
     EXPECT_TRUE(read.mobilePreviewConnector()->sessionId().isNull());
     EXPECT_TRUE(read.mobilePreviewConnector()->siteId().isNull());
-    EXPECT_TRUE(read.mobilePreviewConnector()->installationUUID().isNull());
+    EXPECT_TRUE(read.mobilePreviewConnector()->associatedInstallationUUID().isNull());
 }
 
 TEST_F(PackageTest, OldClassNamesReadAsTheCurrentClasses)

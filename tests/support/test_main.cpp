@@ -1,6 +1,7 @@
 #include "PlinthTestSupport.h"
 
 #include "ZWLog.h"
+#include "ZWMemorySecretStore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QTemporaryDir foldersRoot;
     if (qEnvironmentVariableIsEmpty("PLINTH_FOLDERS_ROOT") && foldersRoot.isValid())
         qputenv("PLINTH_FOLDERS_ROOT", QFile::encodeName(foldersRoot.path()));
+    // Passwords go to a store of this process alone, never to the user's keyring.
+    ZWSecretStore::setDefaultStore(std::make_shared<ZWMemorySecretStore>());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("PlinthworkTests"));
