@@ -9,8 +9,9 @@ class ZWEvent;
 extern const QString kZWTrackingAreaDelegateKey; // "delegate"
 
 // The object a tracking area's "delegate" entry names (a ZWObjectPtr in the QVariant, as the editor's
-// on-screen controls are model-side objects): it sets the cursor while the mouse is inside the area. The canvas view's delegate routes the view's
-// cursor updates to it (ZWOpenGLVendrilViewDelegate::cursorUpdate).
+// on-screen controls are model-side objects): it sets the cursor while the mouse is inside the area.
+// The canvas view's delegate routes the view's cursor updates to it
+// (ZWOpenGLVendrilViewDelegate::cursorUpdate).
 class ZWCursorUpdating {
 public:
     virtual ~ZWCursorUpdating();

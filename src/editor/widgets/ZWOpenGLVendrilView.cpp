@@ -58,7 +58,10 @@ void ZWOpenGLVendrilView::setNeedsDisplay(bool needsDisplay)
 void ZWOpenGLVendrilView::drawNow()
 {
     m_needsDisplay = !drawIntoSurface();
+    // The paint shows what was drawn; a failed drawing is not tried again before the next paint.
+    m_showingDrawing = true;
     repaint();
+    m_showingDrawing = false;
 }
 
 void ZWOpenGLVendrilView::setValue(const QVariant& value, const QString& uiContextAttribute)
@@ -101,7 +104,7 @@ bool ZWOpenGLVendrilView::drawIntoSurface()
 
 void ZWOpenGLVendrilView::paintEvent(QPaintEvent*)
 {
-    if (m_needsDisplay || surfacePixelSize() != backingPixelSize())
+    if (!m_showingDrawing && (m_needsDisplay || surfacePixelSize() != backingPixelSize()))
         m_needsDisplay = !drawIntoSurface();
     if (!m_surface)
         return;

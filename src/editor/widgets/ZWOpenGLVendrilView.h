@@ -135,6 +135,7 @@ private:
     ZWOpenGLVendrilViewDelegate* m_delegate = nullptr;
     KMSurfaceRef m_surface = nullptr;
     bool m_needsDisplay = true;
+    bool m_showingDrawing = false; // drawNow's paint, which shows and does not draw
     QVariantMap m_uiContextAttributes;
     bool m_acceptsTouchEvents = false;
     QStringList m_draggedTypes;

@@ -148,6 +148,13 @@ TEST(ZWOpenGLVendrilView, ARefusedSurfaceAccessShowsTheLastDrawing)
         EXPECT_EQ(f.delegate.drawCount, 1);
         expectGrabSamples(f.view, {{"the drawing before", {5, 5}, kRed}});
         EXPECT_TRUE(f.view->needsDisplay());
+        // A drawing asked for at once is tried once, not again by the paint that shows it.
+        const int asked = f.delegate.contentTextureRequests;
+        log.clear();
+        f.view->drawNow();
+        EXPECT_EQ(f.delegate.contentTextureRequests, asked + 1);
+        EXPECT_EQ(log.lines().filter(QStringLiteral("the view shows its last drawing")).size(), 1);
+        EXPECT_TRUE(f.view->needsDisplay());
     }
     // The mark stayed: the next paint draws.
     f.view->update();
