@@ -16,8 +16,6 @@ public:
     explicit ZWCursorStack(QWidget* widget);
 
     ZWCursor current() const { return m_current; }
-    // Cursors put aside by pushes that no pop has ended yet.
-    qsizetype depth() const { return m_pushed.size(); }
 
     void push(const ZWCursor& cursor);
     // A pop without a push is logged and changes nothing.

@@ -115,7 +115,6 @@ public:
     static QString charactersIgnoringModifiersForKey(const QKeyEvent& event);
 
     ZWEventType type() const { return m_type; }
-    void setType(ZWEventType type) { m_type = type; }
     qint64 eventNumber() const { return m_eventNumber; }
     void setEventNumber(qint64 number) { m_eventNumber = number; }
     // Seconds since an arbitrary start (Qt's event time stamps).

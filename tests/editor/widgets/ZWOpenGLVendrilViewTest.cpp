@@ -456,6 +456,7 @@ TEST(ZWOpenGLVendrilView, TrackingAreasFollowTheMouse)
     EXPECT_EQ(update.userInfo.value(QStringLiteral("dragHandle")), QVariant(5));
     EXPECT_EQ(update.event.type(), ZWEventType::CursorUpdate);
     EXPECT_EQ(update.event.trackingArea(), area);
+    EXPECT_EQ(update.event.userData(), userInfo);
     EXPECT_EQ(update.event.location(), QPointF(60, 70));
     EXPECT_EQ(control->calls[0].event.type(), ZWEventType::MouseEntered);
     EXPECT_EQ(f.delegate.methods(), QStringList{QStringLiteral("cursorUpdate")});
