@@ -1,5 +1,6 @@
 #include "ZWColorWell.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,8 +31,9 @@ QColorDialog* ZWColorWell::sharedColorPanel()
 {
     static QPointer<QColorDialog> panel;
     if (!panel) {
-        // A top-level window of its own: the application deletes it with its other windows.
+        // A top-level window of its own, deleted when the application quits.
         panel = new QColorDialog();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, &QObject::deleteLater);
         panel->setModal(false);
         panel->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons);
         QObject::connect(panel, &QColorDialog::currentColorChanged, panel, [](const QColor& color) {

@@ -27,7 +27,7 @@ public:
     void activate();
     void deactivate();
 
-    // The shared colour panel, made (hidden) at the first call; the application deletes it at exit.
+    // The shared colour panel, made (hidden) at the first call; deleted when the application quits.
     static QColorDialog* sharedColorPanel();
     // Brings the shared panel to the front, made visible.
     static void orderFrontColorPanel();

@@ -19,8 +19,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // A divider this thin is wider than it shows, to be easier to grab: its contents show.
         QPainter painter(this);
-        painter.fillRect(rect(), m_view->splitterColor());
+        painter.fillRect(contentsRect(), m_view->splitterColor());
     }
 
 private:

@@ -35,7 +35,6 @@ TEST(QBTInspectorTopBoxTest, DrawsItsTitleAndARuleThreePointsUnderIt)
     auto* box = new QBTInspectorTopBox(QStringLiteral("Layout"));
     HostWindow host(box, QSize(200, 60), QSize(200, 60), Qt::white);
     const QFontMetricsF metrics(ZWSystemFontOfSize(11, QFont::Bold));
-    const QRectF ink = metrics.tightBoundingRect(QStringLiteral("Layout"));
     const double ruleY = 2 + metrics.height() + 3;
     const QImage grab = grabShown(box);
     const double ratio = pixelRatio();
@@ -57,10 +56,14 @@ TEST(QBTInspectorTopBoxTest, DrawsItsTitleAndARuleThreePointsUnderIt)
     EXPECT_EQ(qRed(pixelAt(grab, QPointF(190, ruleY - 2))), 255);
     EXPECT_EQ(qRed(pixelAt(grab, QPointF(5, ruleY))), darkest) << "the rule runs from the left edge";
 
-    // The title: dark blue ink above the rule, where the font puts it.
-    const QRect title = pixelsWhere(grab.copy(0, 0, grab.width(), int(std::floor((ruleY - 1.5) * ratio))),
-                                    [](uint32_t argb) { return qRed(argb) < 160 && qBlue(argb) > qRed(argb); });
-    ASSERT_FALSE(title.isEmpty());
-    EXPECT_NEAR(title.left() / ratio, 14 + ink.left(), 1.0);
-    EXPECT_NEAR(title.top() / ratio, 2 + metrics.ascent() + ink.top(), 1.0);
+    // The title: dark blue ink above the rule, where the same text drawn plainly at (14, 2) shows.
+    const auto isTitle = [](uint32_t argb) { return qRed(argb) < 160 && qBlue(argb) > qRed(argb); };
+    const QRect title = pixelsWhere(grab.copy(0, 0, grab.width(), int(std::floor((ruleY - 1.5) * ratio))), isTitle);
+    const QRect expected = referenceTextPixels(QStringLiteral("Layout"), ZWSystemFontOfSize(11, QFont::Bold),
+                                               ZWRGBColor(0.08, 0.12, 0.28, 0.82), QPointF(14, 2), QSize(200, 60),
+                                               Qt::white, isTitle);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(title.left(), expected.left());
+    EXPECT_EQ(title.top(), expected.top());
+    EXPECT_EQ(title.bottom(), expected.bottom());
 }

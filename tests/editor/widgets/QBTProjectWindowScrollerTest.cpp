@@ -2,6 +2,7 @@
 #include "WidgetKitTestSupport.h"
 #include "ZWWidgetDrawing.h"
 
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -11,7 +12,8 @@ using namespace WidgetKitTest;
 
 namespace {
 
-// The legacy style of scroll bars (always shown), or the overlay kind.
+// The legacy style of scroll bars (always shown), or the overlay kind, which here draws a scroll bar
+// as a plain green area (the overlay kind of the platform's styles fades in and out with time).
 class ScrollBarStyle : public QProxyStyle {
 public:
     explicit ScrollBarStyle(bool transient) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_transient(transient)
@@ -22,6 +24,14 @@ public:
         if (hint == SH_ScrollBar_Transient)
             return m_transient ? 1 : 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (m_transient && control == CC_ScrollBar)
+            painter->fillRect(option->rect, Qt::green);
+        else
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
 private:
@@ -103,19 +113,17 @@ TEST(QBTProjectWindowScrollerTest, LegacyTrackTakesItsOwnColourElseItsParentsEls
     }
 }
 
-TEST(QBTProjectWindowScrollerTest, OverlayScrollBarsDrawAsAnyScrollBar)
+TEST(QBTProjectWindowScrollerTest, OverlayScrollBarsDrawAsTheStyleDrawsThem)
 {
+    // Neither its own colour nor the brightened knob: only what the style draws.
     ScrollBarStyle overlay(true);
-    auto* parent = new QWidget;
-    auto* plain = new QScrollBar(parent);
-    auto* bar = new QBTProjectWindowScroller(parent);
-    for (QScrollBar* b : {plain, bar})
-        setUpBar(b, &overlay);
+    auto* bar = new QBTProjectWindowScroller;
+    setUpBar(bar, &overlay);
     bar->setBackgroundColor(Qt::red);
-    plain->setGeometry(0, 0, 16, 200);
-    bar->setGeometry(20, 0, 16, 200);
-    HostWindow host(parent, QSize(36, 200), QSize(36, 200), Qt::black);
-    EXPECT_EQ(grabShown(bar), grabShown(plain));
+    HostWindow host(bar, QSize(16, 200), QSize(16, 200), Qt::black);
+    expectSamples(grabShown(bar), {{"top", {8, 2}, over({Qt::green})},
+                                   {"knob", {8, 30}, over({Qt::green})},
+                                   {"bottom", {8, 198}, over({Qt::green})}});
 }
 
 #include "QBTProjectWindowScrollerTest.moc"

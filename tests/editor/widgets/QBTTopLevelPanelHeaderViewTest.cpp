@@ -7,10 +7,22 @@
 
 using namespace WidgetKitTest;
 
+namespace {
+
+// The colour `t` of the way from `a` to `b`.
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    const auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+    return ZWRGBColor(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                      lerp(a.alphaF(), b.alphaF()));
+}
+
+} // namespace
+
 TEST(QBTTopLevelPanelHeaderViewTest, GradientRunsFromTheStartColourAtTheTopToTheEndColourAtTheBottom)
 {
-    // A header 200 × 20 over black; the samples lie right of the title. The first and last pixel rows
-    // are at most 1/40 of the way from the edges, within the tolerance of the edge colours.
+    // A header 200 × 20 over black; the samples lie right of the title, in the first and last rows of
+    // device pixels, whose centres are half a pixel from the edges.
     const struct {
         const char* what;
         bool dark;
@@ -32,9 +44,10 @@ TEST(QBTTopLevelPanelHeaderViewTest, GradientRunsFromTheStartColourAtTheTopToThe
             header->setEndColor(row.end);
         }
         HostWindow host(header, QSize(200, 20), QSize(200, 20), Qt::black);
-        const double bottomRow = 20 - 1 / pixelRatio(); // the last row of device pixels
-        expectSamples(grabShown(header), {{"top row", {190, 0}, over({Qt::black, row.top})},
-                                          {"bottom row", {190, bottomRow}, over({Qt::black, row.bottom})}});
+        const double half = 0.5 / pixelRatio() / 20; // of the way from an edge to the other
+        expectSamples(grabShown(header),
+                      {{"top row", {190, 0}, over({Qt::black, mix(row.top, row.bottom, half)})},
+                       {"bottom row", {190, 20 - 1 / pixelRatio()}, over({Qt::black, mix(row.top, row.bottom, 1 - half)})}});
         EXPECT_EQ(header->startColor(), row.top);
         EXPECT_EQ(header->endColor(), row.bottom);
     }
@@ -42,21 +55,22 @@ TEST(QBTTopLevelPanelHeaderViewTest, GradientRunsFromTheStartColourAtTheTopToThe
 
 TEST(QBTTopLevelPanelHeaderViewTest, TitleStandsSevenPointsInAndFivePointsUp)
 {
-    // The title's line box has its bottom left corner at (7, 5) counted from the bottom left; its
-    // ink is where the font puts it on that line. Over black, the title's pixels are the bright ones
-    // (grey 1.0 at 0.6 opacity, the gradient is below 0.11).
+    // The title's line box has its bottom left corner at (7, 5) counted from the bottom left. Over
+    // black, the title's pixels are the bright ones (grey 1.0 at 0.6 opacity; the gradient is below
+    // 0.11): they show exactly where the same text drawn plainly there shows.
     auto* header = new QBTTopLevelPanelHeaderView;
     header->setUsesDarkStyle(true);
     const QString title = QStringLiteral("HEADER");
     header->setTitle(title);
     HostWindow host(header, QSize(200, 30), QSize(200, 30), Qt::black);
-    const QFontMetricsF metrics(ZWSystemFontOfSize(11, QFont::DemiBold));
-    const QRectF ink = metrics.tightBoundingRect(title);
-    const double baseline = 30 - 5 - metrics.descent();
-    const double ratio = pixelRatio();
-    const QRect bright = pixelsWhere(grabShown(header), [](uint32_t argb) { return qRed(argb) > 110; });
-    ASSERT_FALSE(bright.isEmpty());
-    EXPECT_NEAR(bright.left() / ratio, 7 + ink.left(), 1.0);
-    EXPECT_NEAR((bright.bottom() + 1) / ratio, baseline + ink.bottom(), 1.0);
-    EXPECT_NEAR(bright.top() / ratio, baseline + ink.top(), 1.0);
+    const QFont font = ZWSystemFontOfSize(11, QFont::DemiBold);
+    const auto bright = [](uint32_t argb) { return qRed(argb) > 110; };
+    const QRect shown = pixelsWhere(grabShown(header), bright);
+    const QRect expected = referenceTextPixels(title, font, ZWGreyColor(1.0, 0.6),
+                                               QPointF(7, 30 - 5 - QFontMetricsF(font).height()), QSize(200, 30),
+                                               Qt::black, bright);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(shown.left(), expected.left());
+    EXPECT_EQ(shown.top(), expected.top());
+    EXPECT_EQ(shown.bottom(), expected.bottom());
 }

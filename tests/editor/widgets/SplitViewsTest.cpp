@@ -28,7 +28,9 @@ TEST(ZWSimpleColoredSplitViewTest, DividerIsOnePointInItsColour)
     split->addWidget(whitePane());
     split->addWidget(whitePane());
     HostWindow host(split, QSize(101, 40), QSize(101, 40), Qt::black);
-    const QRect divider = split->handle(1)->geometry();
+    // A divider this thin takes the mouse a little beyond what it shows: it shows its contents.
+    QSplitterHandle* handle = split->handle(1);
+    const QRect divider = handle->contentsRect().translated(handle->pos());
     EXPECT_EQ(divider.width(), 1);
     EXPECT_EQ(divider.height(), 40);
     const double x = divider.x() + 0.5;

@@ -1,6 +1,7 @@
 #include "WidgetKitTestSupport.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QTest>
@@ -172,6 +173,41 @@ QRect pixelsWhere(const QImage& grab, const std::function<bool(uint32_t)>& accep
         }
     }
     return box;
+}
+
+namespace {
+
+class ReferenceText : public QWidget {
+public:
+    ReferenceText(const QString& text, const QFont& font, const QColor& color, const QPointF& lineTopLeft)
+        : m_text(text), m_font(font), m_color(color), m_lineTopLeft(lineTopLeft)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(m_font);
+        painter.setPen(m_color);
+        painter.drawText(QRectF(m_lineTopLeft, QSizeF(width(), height())), Qt::AlignLeft | Qt::AlignTop, m_text);
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    QPointF m_lineTopLeft;
+};
+
+} // namespace
+
+QRect referenceTextPixels(const QString& text, const QFont& font, const QColor& color, const QPointF& lineTopLeft,
+                          const QSize& size, const QColor& background, const std::function<bool(uint32_t)>& accept)
+{
+    auto* reference = new ReferenceText(text, font, color, lineTopLeft);
+    HostWindow host(reference, size, size, background);
+    return pixelsWhere(grabShown(reference), accept);
 }
 
 } // namespace WidgetKitTest

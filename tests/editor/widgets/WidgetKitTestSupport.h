@@ -7,6 +7,7 @@
 #include "PixelTestSupport.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -72,5 +73,13 @@ void expectSamples(const QImage& grab, const QList<Sample>& samples);
 // The bounding box, in device pixels, of the pixels of `grab` for which `accept` is true (an empty
 // rectangle when none is).
 QRect pixelsWhere(const QImage& grab, const std::function<bool(uint32_t)>& accept);
+
+// Where plainly drawn text shows: `text` in `font` and `color`, drawn by QPainter::drawText with its
+// line's top left corner at `lineTopLeft`, in a widget of `size` over `background`, shown at the run's
+// pixel ratio. Answers the bounding box (device pixels) of the pixels for which `accept` is true. Tests
+// compare where a widget's title shows with where the same text shows at the position the drawing
+// rules give, so that hinting at any pixel ratio moves both alike.
+QRect referenceTextPixels(const QString& text, const QFont& font, const QColor& color, const QPointF& lineTopLeft,
+                          const QSize& size, const QColor& background, const std::function<bool(uint32_t)>& accept);
 
 } // namespace WidgetKitTest

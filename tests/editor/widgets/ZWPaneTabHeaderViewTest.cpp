@@ -115,30 +115,32 @@ TEST(ZWPaneTabHeaderViewTest, UnselectedTabsShowTheBackgroundAndThePressedTabThe
 
 TEST(ZWPaneTabHeaderViewTest, TitlesAreInsetByHalfTheHeightBeyond17PointsAndMovedOneDown)
 {
-    // Round((height − 17) / 2) from the top and bottom, then 1 point down and 8 right: the title's line
-    // starts at that inset + 1 from the top. The ink of the title begins where the font puts it on the
-    // line; white pixels are the title's (the background is grey 0.5, the shadows are black).
+    // Round((height − 17) / 2) from the top and bottom, then 1 point down and 8 right: the second
+    // tab's title line starts at (108, inset + 1). White pixels are the title's (the tab is grey 0.5,
+    // the shadows are black); they show exactly where the same text drawn plainly there shows,
+    // and inside the inset rows.
     const struct {
         int height;
-        double lineTop;
-    } rows[] = {{21, 3}, {27, 6}, {20, 3}};
+        int inset;
+    } rows[] = {{21, 2}, {27, 5}, {20, 2}};
     const QFont font = ZWSystemFontOfSize(11.2, QFont::DemiBold);
-    const QFontMetricsF metrics(font);
     const QString title = QStringLiteral("Two");
-    const QRectF ink = metrics.tightBoundingRect(title); // relative to the baseline
+    const auto isWhite = [](uint32_t argb) { return qRed(argb) > 200 && qBlue(argb) > 200; };
     const double ratio = pixelRatio();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.height);
         TabHeaderFixture f(row.height);
-        const QImage grab = grabShown(f.header);
-        const QRect tab(int(100 * ratio), 0, int(100 * ratio), grab.height());
-        const QRect white = pixelsWhere(grab.copy(tab), [](uint32_t argb) { return qRed(argb) > 200 && qBlue(argb) > 200; });
-        ASSERT_FALSE(white.isEmpty());
-        const double top = row.lineTop + metrics.ascent() + ink.top();
-        const double bottom = row.lineTop + metrics.ascent() + ink.bottom();
-        EXPECT_NEAR(white.top() / ratio, top, 1.0);
-        EXPECT_NEAR((white.bottom() + 1) / ratio, bottom, 1.0);
-        EXPECT_NEAR(white.left() / ratio, 8 + ink.left(), 1.0);
+        // The second tab's pixels (the first, selected, is the white window).
+        const QRect tab(int(100 * ratio), 0, int(100 * ratio), int(row.height * ratio));
+        const QRect shown = pixelsWhere(grabShown(f.header).copy(tab), isWhite).translated(tab.topLeft());
+        const QRect expected = referenceTextPixels(title, font, Qt::white, QPointF(108, row.inset + 1),
+                                                   QSize(300, row.height), ZWGreyColor(0.5), isWhite);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(shown.left(), expected.left());
+        EXPECT_EQ(shown.top(), expected.top());
+        EXPECT_EQ(shown.bottom(), expected.bottom());
+        EXPECT_GE(shown.top(), row.inset * ratio);
+        EXPECT_LT(shown.bottom(), (row.height - row.inset + 1) * ratio);
     }
 }
 
