@@ -9,6 +9,7 @@
 //
 // The sound and the movie are made at start-up by the ffmpeg tool in a temporary folder.
 
+#include "PlinthBenchMedia.h"
 #include "PlinthBenchReporter.h"
 #include "PlinthFFmpegDecode.h"
 #include "VivuAudioElement.h"
@@ -20,8 +21,6 @@
 #include "ZWLog.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -31,33 +30,9 @@ extern "C" {
 
 namespace {
 
-QTemporaryDir& soundFolder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-QString makeWithFFmpeg(const QString& name, const QStringList& arguments)
-{
-    const QString file = soundFolder().filePath(name);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments + QStringList{file});
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
-        return QString();
-    return file;
-}
-
-const QString& minuteOfSound()
-{
-    static const QString path = makeWithFFmpeg(
-        QStringLiteral("minute.wav"), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-ac", "2",
-                                       "-c:a", "pcm_s16le"});
-    return path;
-}
-
 const QString& minuteOfMovie()
 {
-    static const QString path = makeWithFFmpeg(
+    static const QString path = PlinthBenchMakeWithFFmpeg(
         QStringLiteral("minute.mkv"),
         {"-f", "lavfi", "-i", "testsrc2=size=32x24:rate=5:duration=60", "-f", "lavfi", "-i",
          "sine=frequency=440:sample_rate=44100:duration=60", "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast",
@@ -94,13 +69,13 @@ void renderEveryIteration(benchmark::State& state, AudioScreen& s)
 
 void ElementCacheFromWAV(benchmark::State& state)
 {
-    if (minuteOfSound().isEmpty()) {
+    if (PlinthBenchMinuteOfStereoWAV().isEmpty()) {
         state.SkipWithError("the ffmpeg tool could not make the sound");
         return;
     }
     AudioScreen s;
     auto layer = VivuLayer::create<VivuAudioLayer>(QStringLiteral("minute"));
-    if (!layer->loadAudioFromPath(minuteOfSound())) {
+    if (!layer->loadAudioFromPath(PlinthBenchMinuteOfStereoWAV())) {
         state.SkipWithError("the sound did not load");
         return;
     }
@@ -110,14 +85,14 @@ void ElementCacheFromWAV(benchmark::State& state)
 
 void PlainCopyOfTheWAV(benchmark::State& state)
 {
-    if (minuteOfSound().isEmpty()) {
+    if (PlinthBenchMinuteOfStereoWAV().isEmpty()) {
         state.SkipWithError("the ffmpeg tool could not make the sound");
         return;
     }
-    const QString target = soundFolder().filePath(QStringLiteral("copy.wav"));
+    const QString target = PlinthBenchMediaPath(QStringLiteral("copy.wav"));
     for (auto _ : state) {
         QFile::remove(target);
-        if (!QFile::copy(minuteOfSound(), target)) {
+        if (!QFile::copy(PlinthBenchMinuteOfStereoWAV(), target)) {
             state.SkipWithError("the copy failed");
             return;
         }

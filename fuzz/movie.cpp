@@ -1,10 +1,14 @@
 // Movie files opened by movie layers (VivuMovieFile, FFmpeg's demuxers and decoders): any input either
 // opens or is refused; frames are decoded forward, backwards, far ahead and past the end, none beyond the
-// platform's image limits, and the sound is written as a WAV file inside the sandbox.
+// platform's image limits, and the sound is written as a WAV file inside the sandbox. The import check
+// runs on every input: it answers, with an error exactly when the movie does not load. Short, small
+// movies are converted too: a conversion that reports success leaves a movie that passes the check, one
+// that fails leaves nothing.
 //
 //   fuzz_movie -max_len=262144 corpus tests/fixtures/hostile/movie
 
 #include "KMPlatform.h"
+#include "QBTVideoImporter.h"
 #include "VivuMovieFile.h"
 #include "ZWCGBitmap.h"
 #include "ZWLog.h"
@@ -14,6 +18,13 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
+
+namespace {
+// Movies converted: at most this long and this large, which keeps each input fast.
+constexpr double kConvertedSeconds = 1;
+constexpr int kConvertedSide = 320;
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -46,10 +57,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         movie->writeAudioToWAVFile(sandbox.filePath(QStringLiteral("sound.wav")), nullptr);
     }
-    // Nothing may appear beside the input but the sound.
+
+    QBTVideoImporter importer(path);
+    ZWError error;
+    const bool compatible = importer.checkForCompatibilityWithFormats(QBTVideoImporter::kAppFormat, &error);
+    if (compatible ? !error.isNull() || !importer.movieNode() : error.isNull() != bool(importer.movieNode()))
+        abort();
+    const QString converted = sandbox.filePath(QStringLiteral("converted.mp4"));
+    const VivuAVFMovieSourceNodePtr node = importer.movieNode();
+    const VivuMovieFile* movie = node ? node->movieFile() : nullptr;
+    if (movie && node->durationInSecs() <= kConvertedSeconds && movie->frameSize().width() <= kConvertedSide &&
+        movie->frameSize().height() <= kConvertedSide) {
+        std::promise<bool> done;
+        importer.writeFileToPath(converted, QBTVideoImporter::kAppFormat,
+                                 [&done](bool success, const std::optional<ZWError>&) { done.set_value(success); });
+        const bool success = done.get_future().get();
+        if (success != QFile::exists(converted))
+            abort();
+        if (success && !QBTVideoImporter(converted).checkForCompatibilityWithFormats(QBTVideoImporter::kAppFormat, nullptr))
+            abort();
+    }
+
+    // Nothing may appear beside the input but the sound and the converted movie.
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QString& item : QDir(sandbox.path()).entryList(all)) {
-        if (item != QLatin1String("input.movie") && item != QLatin1String("sound.wav"))
+        if (item != QLatin1String("input.movie") && item != QLatin1String("sound.wav") &&
+            item != QLatin1String("converted.mp4"))
             abort();
     }
     return 0;

@@ -49,8 +49,8 @@ declare -A READER_SOURCES=(
   [export_archive]="src/platform/foundation/ZWUnzip.cpp src/codegen/QBTAppExporter.cpp"
   [element_archive]="src/platform/foundation/ZWKeyedUnarchiver.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp src/elements/"
   [project_archive]="src/platform/foundation/ZWKeyedUnarchiver.cpp src/layerengine/archive/VivuKeyedUnarchiver.cpp src/project/ src/screens/"
-  [movie]="src/render/nodes/VivuMovieFile.cpp"
-  [sound_file]="src/platform/foundation/ZWWAVFile.cpp src/render/nodes/VivuMovieFile.cpp"
+  [movie]="src/render/nodes/VivuMovieFile.cpp src/render/nodes/VivuFFmpegSupport.cpp src/media/QBTVideoImporter.cpp src/media/QBTMovieConverter.cpp"
+  [sound_file]="src/platform/foundation/ZWWAVFile.cpp src/render/nodes/VivuMovieFile.cpp src/render/nodes/VivuFFmpegSupport.cpp src/media/ConvertWAVFileToAAC.cpp src/media/QBTAACStreamWriter.cpp"
   [image_source]="src/render/nodes/VivuImageSourceNode.cpp src/platform/vendril/KMPixelBufferIO.cpp"
   [script_sandbox]="src/project/QBTScriptFileAccess.cpp src/platform/brevanejs/ZWJSBridge_KMSurface.cpp src/platform/brevanejs/ZWJSBridge_KMShader.cpp src/platform/brevanejs/ZWJSBridge_KMAccumulator.cpp"
 )

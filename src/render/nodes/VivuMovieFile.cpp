@@ -2,12 +2,12 @@
 
 #include "KMPixelBuffer.h"
 #include "KMPlatform.h"
+#include "VivuFFmpegSupport.h"
 #include "ZWCGBitmap.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,112 +28,12 @@ extern "C" {
 
 namespace {
 
-// The demuxers a movie may be read with: containers of audio and video that never refer to other files
-// (playlists, concatenation lists and picture sequences would).
-const char* const kContainerWhitelist = "mov,matroska,avi,mpeg,mpegts,ogg,flv,asf,mxf";
-// The demuxers a sound file may be read with: the movie containers and the plain sound formats.
-const char* const kSoundContainerWhitelist =
-    "mov,matroska,avi,mpeg,mpegts,ogg,flv,asf,mxf,wav,w64,flac,mp3,aiff,caf,au,aac,ac3,wv,ape,tta";
-// Probing reads at most this many bytes and this much movie time before the streams are known.
-const char* const kProbeSize = "5000000";
-const char* const kAnalyzeDuration = "5000000"; // microseconds
-const char* const kMaximumStreams = "100";
-// Audio beyond these is not a movie's sound.
-constexpr int kMaximumSampleRate = 768000;
-constexpr int kMaximumInputChannels = 64;
 constexpr uint64_t kMaximumWAVDataBytes = 0xffffffffull - 36;
-
-void quietLibraries()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
-}
-
-QString averrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
-
-struct FormatContextDeleter {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrDeleter {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct AVMemoryDeleter {
-    void operator()(uint8_t* memory) const { av_free(memory); }
-};
-using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
-using AVMemoryPtr = std::unique_ptr<uint8_t, AVMemoryDeleter>;
 
 // swscale's vector code writes rows in whole blocks of pixels: a row of a width off the block's
 // multiple is written up to 60 bytes past its end, and the last row past its buffer. Frames are
 // converted into rows padded to this many bytes, then copied out.
 constexpr int kConversionRowAlignment = 64;
-
-// Opens the demuxer of an existing local regular file, with the limits above.
-FormatContextPtr openContainer(const QString& path, QString* errorText, const char* whitelist = kContainerWhitelist)
-{
-    quietLibraries();
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat info {};
-    if (path.isEmpty() || ::stat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        *errorText = QStringLiteral("not an existing regular file");
-        return nullptr;
-    }
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty()) {
-        *errorText = QStringLiteral("not an existing regular file");
-        return nullptr;
-    }
-    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(canonical);
-
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", whitelist, 0);
-    av_dict_set(&options, "probesize", kProbeSize, 0);
-    av_dict_set(&options, "analyzeduration", kAnalyzeDuration, 0);
-    av_dict_set(&options, "max_streams", kMaximumStreams, 0);
-    AVFormatContext* raw = nullptr;
-    const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        *errorText = averrorText(opened);
-        return nullptr;
-    }
-    FormatContextPtr context(raw);
-    const int found = avformat_find_stream_info(context.get(), nullptr);
-    if (found < 0) {
-        *errorText = averrorText(found);
-        return nullptr;
-    }
-    return context;
-}
-
-int firstStreamOfType(const AVFormatContext* context, AVMediaType type)
-{
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream* stream = context->streams[i];
-        if (stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return int(i);
-    }
-    return -1;
-}
 
 // Whether the platform may hold a picture of the size.
 bool sizeIsAllowed(int width, int height)
@@ -143,33 +41,6 @@ bool sizeIsAllowed(int width, int height)
     const KMPlatformSettings settings = KMPlatformGetSettings();
     return width > 0 && height > 0 && uint64_t(width) <= settings.maxImageSide &&
            uint64_t(height) <= settings.maxImageSide && uint64_t(width) * uint64_t(height) * 4 <= settings.maxImageBytes;
-}
-
-CodecContextPtr openDecoder(const AVStream* stream, bool video, QString* errorText)
-{
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) {
-        *errorText = ZWFormat(QStringLiteral("no decoder for %s"), avcodec_get_name(stream->codecpar->codec_id));
-        return nullptr;
-    }
-    CodecContextPtr context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
-        *errorText = QStringLiteral("could not set up the decoder");
-        return nullptr;
-    }
-    context->pkt_timebase = stream->time_base;
-    if (video) {
-        const KMPlatformSettings settings = KMPlatformGetSettings();
-        context->max_pixels = int64_t(std::min<uint64_t>(settings.maxImageBytes / 4,
-                                                         uint64_t(settings.maxImageSide) * settings.maxImageSide));
-        context->thread_count = 0; // as many as the machine has
-    }
-    const int opened = avcodec_open2(context.get(), codec, nullptr);
-    if (opened < 0) {
-        *errorText = averrorText(opened);
-        return nullptr;
-    }
-    return context;
 }
 
 double secondsOf(int64_t value, AVRational base)
@@ -189,30 +60,6 @@ QString describeStream(const AVFormatContext* context, int index)
                     p->sample_rate, p->ch_layout.nb_channels);
 }
 
-// The pixel format without the old full-range variants, and whether the source is full range.
-AVPixelFormat plainPixelFormat(AVPixelFormat format, bool* fullRange)
-{
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        *fullRange = true;
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        *fullRange = true;
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        *fullRange = true;
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        *fullRange = true;
-        return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-        *fullRange = true;
-        return AV_PIX_FMT_YUV411P;
-    default:
-        return format;
-    }
-}
-
 void premultiplyRows(uint8_t* rows, size_t rowBytes, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
@@ -230,7 +77,7 @@ void premultiplyRows(uint8_t* rows, size_t rowBytes, int width, int height)
 
 // One decoded frame and its time in the stream's time base.
 struct DecodedFrame {
-    FramePtr frame{av_frame_alloc()};
+    VivuAVFramePtr frame{av_frame_alloc()};
     int64_t pts = 0;
     bool valid = false;
 };
@@ -269,15 +116,15 @@ bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist
 } // namespace
 
 struct VivuMovieFile::Private {
-    FormatContextPtr container;
-    CodecContextPtr decoder;
+    VivuAVInputPtr container;
+    VivuAVCodecContextPtr decoder;
     int videoIndex = -1;
     int audioIndex = -1;
     AVRational timeBase{1, 1};
     int64_t startTime = 0;
     // One frame's length in the time base (for frames without a time of their own).
     int64_t frameLength = 1;
-    PacketPtr packet{av_packet_alloc()};
+    VivuAVPacketPtr packet{av_packet_alloc()};
     DecodedFrame current;
     DecodedFrame next;
     // The decoder has had the end of the stream (after the last packet) and gave its last frame.
@@ -291,7 +138,7 @@ struct VivuMovieFile::Private {
     int detailedSpace = -1;
     bool detailedFullRange = false;
     // The rows frames are converted into (kConversionRowAlignment), kept for the next frame.
-    AVMemoryPtr conversionRows;
+    VivuAVMemoryPtr conversionRows;
     size_t conversionRowsSize = 0;
 
     ~Private() { sws_freeContext(scaler); }
@@ -308,11 +155,11 @@ std::unique_ptr<VivuMovieFile> VivuMovieFile::open(const QString& path, QString*
     QString ignored;
     QString& why = errorText ? *errorText : ignored;
     auto d = std::make_unique<Private>();
-    d->container = openContainer(path, &why);
+    d->container = VivuFFmpegOpenContainer(path, kVivuMovieContainers, &why);
     if (!d->container)
         return nullptr;
-    d->videoIndex = firstStreamOfType(d->container.get(), AVMEDIA_TYPE_VIDEO);
-    d->audioIndex = firstStreamOfType(d->container.get(), AVMEDIA_TYPE_AUDIO);
+    d->videoIndex = VivuFFmpegFirstStreamOfType(d->container.get(), AVMEDIA_TYPE_VIDEO);
+    d->audioIndex = VivuFFmpegFirstStreamOfType(d->container.get(), AVMEDIA_TYPE_AUDIO);
     if (d->videoIndex < 0) {
         why = QStringLiteral("no video stream");
         return nullptr;
@@ -323,7 +170,7 @@ std::unique_ptr<VivuMovieFile> VivuMovieFile::open(const QString& path, QString*
                        video->codecpar->height);
         return nullptr;
     }
-    d->decoder = openDecoder(video, true, &why);
+    d->decoder = VivuFFmpegOpenDecoder(video, true, &why);
     if (!d->decoder || !d->packet || !d->current.frame || !d->next.frame)
         return nullptr;
     for (unsigned i = 0; i < d->container->nb_streams; ++i) {
@@ -356,6 +203,11 @@ QSize VivuMovieFile::frameSize() const
 {
     const AVCodecParameters* p = d->videoStream()->codecpar;
     return QSize(p->width, p->height);
+}
+
+quint32 VivuMovieFile::videoCodecType() const
+{
+    return VivuFFmpegFourCharCode(*d->videoStream()->codecpar);
 }
 
 bool VivuMovieFile::hasAudio() const
@@ -413,7 +265,7 @@ bool VivuMovieFile::Private::receiveFrame(DecodedFrame& slot, QString* errorText
             return false;
         }
         if (received != AVERROR(EAGAIN)) {
-            *errorText = averrorText(received);
+            *errorText = VivuFFmpegErrorText(received);
             endOfFrames = true;
             return false;
         }
@@ -497,7 +349,7 @@ std::shared_ptr<ZWCGBitmap> VivuMovieFile::Private::convert(const AVFrame* frame
         return nullptr;
     }
     bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
-    const AVPixelFormat source = plainPixelFormat(AVPixelFormat(frame->format), &fullRange);
+    const auto source = AVPixelFormat(VivuFFmpegPlainPixelFormat(frame->format, &fullRange));
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
     if (!descriptor) {
         *errorText = QStringLiteral("unknown pixel format");
@@ -569,12 +421,12 @@ bool VivuMovieFile::writeAudioToWAVFile(const QString& path, ZWError* error) con
     if (d->audioIndex < 0)
         return ZWError::set(error, kVivuErrorDomain, kNoAudioTrackError, QStringLiteral("No audio track in source file"));
     // A demuxer of its own: the frames' reader keeps its place.
-    return writeFirstAudioStreamAsWAV(m_path, kContainerWhitelist, path, error);
+    return writeFirstAudioStreamAsWAV(m_path, kVivuMovieContainers, path, error);
 }
 
 bool VivuMovieFile::writeSoundFileAsWAV(const QString& sourcePath, const QString& path, ZWError* error)
 {
-    return writeFirstAudioStreamAsWAV(sourcePath, kSoundContainerWhitelist, path, error);
+    return writeFirstAudioStreamAsWAV(sourcePath, kVivuSoundContainers, path, error);
 }
 
 namespace {
@@ -586,10 +438,10 @@ bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist
         return ZWError::set(error, kVivuErrorDomain, code, text);
     };
     QString why;
-    FormatContextPtr container = openContainer(sourcePath, &why, whitelist);
+    VivuAVInputPtr container = VivuFFmpegOpenContainer(sourcePath, whitelist, &why);
     if (!container)
         return fail(ErrorCode::kAudioReadError, ZWFormat(QStringLiteral("the file cannot be read: %@"), why));
-    const int audioIndex = firstStreamOfType(container.get(), AVMEDIA_TYPE_AUDIO);
+    const int audioIndex = VivuFFmpegFirstStreamOfType(container.get(), AVMEDIA_TYPE_AUDIO);
     if (audioIndex < 0)
         return ZWError::set(error, kVivuErrorDomain, ErrorCode::kNoAudioTrackError,
                             QStringLiteral("No audio track in source file"));
@@ -597,12 +449,12 @@ bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist
         if (int(i) != audioIndex)
             container->streams[i]->discard = AVDISCARD_ALL;
     }
-    CodecContextPtr decoder = openDecoder(container->streams[audioIndex], false, &why);
+    VivuAVCodecContextPtr decoder = VivuFFmpegOpenDecoder(container->streams[audioIndex], false, &why);
     if (!decoder)
         return fail(ErrorCode::kAudioReadError, ZWFormat(QStringLiteral("no audio decoder: %@"), why));
     const int inputChannels = decoder->ch_layout.nb_channels;
     const int sampleRate = decoder->sample_rate;
-    if (inputChannels < 1 || inputChannels > kMaximumInputChannels || sampleRate < 1 || sampleRate > kMaximumSampleRate)
+    if (inputChannels < 1 || inputChannels > kVivuMaximumInputChannels || sampleRate < 1 || sampleRate > kVivuMaximumSampleRate)
         return fail(ErrorCode::kAudioReadError, ZWFormat(QStringLiteral("unusable audio format (%i channels at %i Hz)"),
                                               inputChannels, sampleRate));
     const int channels = std::min(inputChannels, 2);
@@ -619,7 +471,7 @@ bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist
                                          decoder->sample_fmt, sampleRate, 0, nullptr);
     av_channel_layout_uninit(&inputLayout);
     av_channel_layout_uninit(&outputLayout);
-    SwrPtr resampler(rawResampler);
+    VivuSwrPtr resampler(rawResampler);
     if (made < 0 || !resampler || swr_init(resampler.get()) < 0)
         return fail(ErrorCode::kAudioReadError, QStringLiteral("no conversion to 16-bit samples"));
 
@@ -652,15 +504,19 @@ bool writeFirstAudioStreamAsWAV(const QString& sourcePath, const char* whitelist
         dataBytes += uint64_t(bytes);
     };
 
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
+    VivuAVPacketPtr packet(av_packet_alloc());
+    VivuAVFramePtr frame(av_frame_alloc());
     if (!packet || !frame)
         return fail(ErrorCode::kAudioReadError, QStringLiteral("out of memory"));
     bool drained = false;
     while (!tooLong && !writeFailed) {
         const int received = avcodec_receive_frame(decoder.get(), frame.get());
         if (received == 0) {
-            writeConverted(frame->extended_data, frame->nb_samples);
+            // The resampler reads the planes of the stream's format: a frame of another (damaged data
+            // switching its channels) is left out rather than read past its end.
+            if (frame->ch_layout.nb_channels == inputChannels && frame->format == decoder->sample_fmt &&
+                frame->sample_rate == sampleRate)
+                writeConverted(frame->extended_data, frame->nb_samples);
             av_frame_unref(frame.get());
             continue;
         }

@@ -37,6 +37,9 @@ public:
 
     QString path() const { return m_path; }
     QSize frameSize() const;
+    // The video stream's codec as a four-character code, the first character in the most significant
+    // byte: 'avc1' for H.264, else the stream's codec tag or a code derived from the codec.
+    quint32 videoCodecType() const;
     bool hasAudio() const;
     // The container's duration in seconds; 0 when it does not tell.
     double durationInSecs() const { return m_duration; }
