@@ -32,14 +32,10 @@ HostWindow::HostWindow(QWidget* content, const QSize& contentSize, const QSize& 
     : m_window(std::make_unique<QWidget>())
 {
     m_window->setFixedSize(windowSize.isValid() ? windowSize : contentSize);
-    if (background.isValid()) {
-        QPalette palette = m_window->palette();
-        palette.setColor(QPalette::Window, background);
-        m_window->setPalette(palette);
-        m_window->setAutoFillBackground(true);
-    } else {
-        m_window->setAttribute(Qt::WA_TranslucentBackground);
-    }
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, background);
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
     content->setParent(m_window.get());
     content->setGeometry(QRect(QPoint(0, 0), contentSize));
     content->show();
@@ -110,12 +106,6 @@ QImage grabShown(QWidget* widget)
     QWidget* window = widget->window();
     const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
     return window->grab(area).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-QImage grabAlone(QWidget* widget)
-{
-    settle();
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 namespace {

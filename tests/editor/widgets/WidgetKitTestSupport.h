@@ -25,7 +25,7 @@ double pixelRatio();
 // Handles every pending event (posted events, deferred deletions, paints).
 void settle();
 
-// A top-level window of `windowSize` filled with `background` (none: nothing drawn, transparent),
+// A top-level window of `windowSize` filled with `background`,
 // showing `content` at its top left corner at `contentSize`; shown, exposed and active. It owns the
 // content.
 class HostWindow {
@@ -53,8 +53,6 @@ void doubleClick(QWidget* widget, const QPointF& location);
 // What `widget` shows over its window's background: the window's grab of the widget's area,
 // premultiplied ARGB at the run's pixel ratio.
 QImage grabShown(QWidget* widget);
-// What `widget` draws alone (its own grab), premultiplied ARGB.
-QImage grabAlone(QWidget* widget);
 // The pixel (premultiplied ARGB word) of `grab` under the point `location` (points); 0 outside.
 uint32_t pixelAt(const QImage& grab, const QPointF& location);
 
