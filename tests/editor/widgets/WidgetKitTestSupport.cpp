@@ -1,5 +1,7 @@
 #include "WidgetKitTestSupport.h"
 
+#include "EditorTestSupport.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPalette>
@@ -14,18 +16,12 @@ namespace WidgetKitTest {
 
 double pixelRatio()
 {
-    bool ok = false;
-    const double ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    return ok && ratio > 0 ? ratio : 1.0;
+    return EditorExpectedPixelRatio();
 }
 
 void settle()
 {
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    EditorSettle();
 }
 
 HostWindow::HostWindow(QWidget* content, const QSize& contentSize, const QSize& windowSize, const QColor& background)
@@ -72,25 +68,25 @@ uint32_t premultiplied(double r, double g, double b, double a)
 
 void press(QWidget* widget, const QPointF& location)
 {
-    QTest::mousePress(windowOf(widget), Qt::LeftButton, {}, inWindow(widget, location));
+    EditorInput::press(widget, location);
     settle();
 }
 
 void release(QWidget* widget, const QPointF& location)
 {
-    QTest::mouseRelease(windowOf(widget), Qt::LeftButton, {}, inWindow(widget, location));
+    EditorInput::release(widget, location);
     settle();
 }
 
 void drag(QWidget* widget, const QPointF& location)
 {
-    QTest::mouseMove(windowOf(widget), inWindow(widget, location));
+    EditorInput::move(widget, location);
     settle();
 }
 
 void click(QWidget* widget, const QPointF& location)
 {
-    QTest::mouseClick(windowOf(widget), Qt::LeftButton, {}, inWindow(widget, location));
+    EditorInput::click(widget, location);
     settle();
 }
 
