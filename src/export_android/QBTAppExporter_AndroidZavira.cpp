@@ -182,7 +182,7 @@ QString QBTAppExporter_AndroidZavira::activityClassNameForFragment(const ZWObjec
     const auto* screen = dynamic_cast<const QBTFragment*>(projectObject);
     if (!screen || !fragmentClassNamesMap().contains(screen))
         return QString();
-    const auto* exportable = dynamic_cast<const QBTAppExportableInProject*>(screen);
+    const auto exportable = QBTExportWriterFor<QBTAppExportableInProject>(*screen, this);
     if (!exportable || !exportable->canExportToTarget(kQBTExportTargetAndroid, this))
         return QString();
     return activityClassNameForFragment(static_cast<const TBNNode*>(screen));
