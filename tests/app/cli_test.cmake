@@ -27,14 +27,25 @@ if(NOT last_err MATCHES "unknown option")
 endif()
 
 # Without a job the program starts the editor, which needs a display: with none it says so and
-# exits 69 instead of failing in the toolkit ("--batch-json" with nothing after it is such a start).
-foreach(args "" "--batch-json" "project.plinth")
+# exits 69 instead of failing in the toolkit.
+foreach(args "" "project.plinth")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=DISPLAY --unset=WAYLAND_DISPLAY
             ${PLINTHWORK} ${args}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 69 OR NOT err STREQUAL "plinthwork: no display; use --batch-json for exports\n")
     message(FATAL_ERROR "plinthwork ${args} without a display exited ${rc}: ${out}${err}")
+  endif()
+endforeach()
+# "--batch-json" with nothing after it is a missing argument, refused like an unknown option, with
+# or without a display.
+foreach(display "--unset=DISPLAY" "QT_QPA_PLATFORM=offscreen")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=WAYLAND_DISPLAY ${display}
+            ${PLINTHWORK} project.plinth --batch-json
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 64 OR NOT err MATCHES "'--batch-json' needs a job file")
+    message(FATAL_ERROR "--batch-json alone (${display}) exited ${rc}: '${out}${err}'")
   endif()
 endforeach()
 if(NOT help_out MATCHES "project\\.plinth")
