@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,9 +114,14 @@ protected:
     {
         QBTPackageWriter::setFaultHookForTesting({});
         // The windows outlive their documents for a moment on the main queue: let them go while the
-        // application still runs.
+        // application still runs, however long a loaded machine takes to get there.
         run.reset();
-        QTest::qWait(200);
+        const bool windowsGone = QTest::qWaitFor([] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::none_of(windows.begin(), windows.end(),
+                                [](QWidget* window) { return dynamic_cast<QBTDocumentWindow*>(window) != nullptr; });
+        }, 20000);
+        EXPECT_TRUE(windowsGone);
     }
 
     void launch(const QStringList& paths = {})
