@@ -28,9 +28,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -457,6 +459,8 @@ protected:
                 writes.append(path);
                 const QDialog* sheet = controllerOf(m_document) ? controllerOf(m_document)->progressSheet() : nullptr;
                 sheetShownDuringWrites.append(sheet && sheet->isVisible());
+                if (sheet && sheet->isVisible())
+                    sheetLabelsOnScreen.append(labelShownOnScreen(*sheet));
             });
         });
         m_widgets = std::make_shared<QBTWidgetPrompter>();
@@ -476,8 +480,27 @@ protected:
 
     std::shared_ptr<QBTWidgetPrompter> m_widgets;
     ZWDocumentPtr m_document;
+    // The text the window system has on screen in the sheet's label: dark pixels on the screen's
+    // copy of the sheet, which only holds what was painted before the write began.
+    static bool labelShownOnScreen(const QDialog& sheet)
+    {
+        const auto* label = sheet.findChild<QLabel*>(QStringLiteral("progressLabel"));
+        if (!label || !sheet.windowHandle())
+            return false;
+        const QImage shown = sheet.windowHandle()->screen()->grabWindow(sheet.winId()).toImage();
+        const double ratio = shown.width() / double(std::max(1, sheet.width()));
+        const QRect area = label->geometry();
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(shown.pixel(int(x * ratio), int(y * ratio))) < 96)
+                    ++dark;
+        return dark > 0;
+    }
+
     QStringList writes;
     QList<bool> sheetShownDuringWrites;
+    QList<bool> sheetLabelsOnScreen;
     QStringList revealed;
 };
 
@@ -494,6 +517,7 @@ TEST_F(EditorExport, ExportShowsProgressAndSuccessAndShowsTheFolder)
     EXPECT_EQ(answers.seen.at(1), QStringLiteral("Success!"));
     EXPECT_EQ(writes, QStringList({target() + QStringLiteral("/iOS"), target() + QStringLiteral("/Android")}));
     EXPECT_EQ(sheetShownDuringWrites, QList<bool>({true, true}));
+    EXPECT_EQ(sheetLabelsOnScreen, QList<bool>({true, true}));
     EXPECT_FALSE(controllerOf(m_document)->progressSheet()->isVisible());
     EXPECT_EQ(revealed, QStringList({target()}));
     EXPECT_TRUE(target().startsWith(folders.root()));
