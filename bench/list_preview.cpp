@@ -12,6 +12,7 @@
 
 #include "PlinthBenchReporter.h"
 #include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
 #include "QBTDataSheetNode.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTGridContainerClip.h"
@@ -55,6 +56,7 @@ struct ListScreen {
     explicit ListScreen(int rows)
     {
         const double ppp = QBTMobileScreenFormatPixelsPerPoint(kFormat);
+        graph->addNode(std::make_shared<QBTAppPatchRootNode>(QStringLiteral("_root")));
         host->makeDefaultClipContainers();
         graph->addNode(host);
         auto stencil = std::make_shared<QBTNestableFragment>(QStringLiteral("Row"));

@@ -1,6 +1,7 @@
 #include "NestingTestSupport.h"
 
 #include "PlinthArchiveTestSupport.h"
+#include "QBTAppPatchRootNode.h"
 #include "QBTLayoutRule.h"
 #include "QBTScreenTypes.h"
 #include "QBTSheetRow.h"
@@ -74,6 +75,8 @@ NestingProject::NestingProject(QBTMobileScreenFormat screenFormat)
     : format(screenFormat), ppp(QBTMobileScreenFormatPixelsPerPoint(screenFormat))
 {
     RegisterNestingTestTypes();
+    // Elements of render copies take the app's colours and styles from the element's root node.
+    graph->addNode(std::make_shared<QBTAppPatchRootNode>(QStringLiteral("_root")));
     host = std::make_shared<QBTMenuFragment>(QStringLiteral("Host"));
     host->makeDefaultClipContainers();
     host->setDefaultScreenFormat(format);
