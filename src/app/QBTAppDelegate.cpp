@@ -6,6 +6,7 @@
 #include "QBTBatchJobRunner.h"
 #include "QBTDesignTransferPort.h"
 #include "QBTDocumentController.h"
+#include "QBTExportSetupWindowController.h"
 #include "QBTExportUserIdentity.h"
 #include "QBTIDELookup.h"
 #include "QBTLaunchChecks.h"
@@ -286,6 +287,8 @@ void QBTAppDelegate::applicationDidFinishLaunching(ZWBaseApplication&)
     QBTDocumentController* controller = documentController();
     if (!controller || controller->inBatchMode())
         return;
+    // Interactive exports ask for their settings in the window; batch runs install none.
+    m_exportSetup.emplace(&QBTExportSetupWindowController::sharedController());
     m_environment.designTransferPort->openPort();
     warnAboutOutdatedAndroidZavira();
     if (!m_updateTimer) {

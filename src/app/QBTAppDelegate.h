@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTExportSetupRunning.h"
 #include "ZWApplicationDelegate.h"
 #include "ZWNotificationToken.h"
 
@@ -8,6 +9,7 @@
 #include <QUuid>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QBTApplication;
 class QBTBatchJobRunner;
@@ -125,6 +127,7 @@ private:
     bool m_shouldShowWelcomeWindowAtLaunch = false;
     QUuid m_installationUUID;
     bool m_installedUserIdSource = false; // the exporters ask this delegate for the user id
+    std::optional<QBTExportSetupRunning::Scope> m_exportSetup; // interactive runs: the export settings window
     ZWNotificationToken m_documentLoadedObservation;
     QTimer* m_updateTimer = nullptr;
 };

@@ -22,7 +22,14 @@
 #include <QFileInfo>
 #include <algorithm>
 
-ZW_DEFINE_CLASS(QBTDocument, ZWDocument)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTDocument, ZWDocument)
+
+void QBTDocument::defineProperties(ZWClassInfo& info)
+{
+    using T = QBTDocument;
+    // Archived with the package's own keys (QBTDocumentPackage.cpp); here for changes with undo.
+    info.addProperty("exportSettings", &T::exportSettings, &T::setExportSettings);
+}
 
 const QString kQBTDocumentWasLoadedNotification = QStringLiteral("QBTDocumentWasLoadedNotification");
 const QString kQBTDocumentWillCloseNotification = QStringLiteral("QBTDocumentWillCloseNotification");

@@ -80,6 +80,7 @@ class QBTDocument : public ZWDocument,
                     public QBTFragmentEditingDocument {
     ZW_OBJECT(QBTDocument, ZWDocument)
 public:
+    static void defineProperties(ZWClassInfo& info);
     static constexpr qint64 kSmallestTag = 8192;
     static constexpr qint64 kSmallTagBound = 0x100000;
     static constexpr qint64 kLargeTagBound = 0x7ffff000;

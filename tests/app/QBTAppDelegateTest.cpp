@@ -2,6 +2,7 @@
 
 #include "KMPlatform.h"
 #include "QBTDocumentController.h"
+#include "QBTExportSetupWindowController.h"
 #include "QBTLaunchChecks.h"
 #include "VivuRenderSettings.h"
 #include "ZWClassRegistry.h"
@@ -327,6 +328,8 @@ TEST(QBTAppDelegate, BatchModeSchedulesTheJobAndSkipsTheInteractiveSteps)
                            QStringLiteral("fake: create block menu"), QStringLiteral("fake: main menu"),
                            QStringLiteral("fake: run job")}));
     EXPECT_FALSE(launch.delegate->showsWelcomeWindow());
+    // No export settings window can appear in a batch run.
+    EXPECT_EQ(QBTExportSetupRunning::installed(), nullptr);
 
     // Restoring the last run's documents is refused in batch mode.
     bool called = false;
@@ -389,6 +392,10 @@ TEST(QBTAppDelegate, BatchOptionWithoutAJobStartsNormally)
     EXPECT_FALSE(log.contains(QStringLiteral("fake: run job")));
     EXPECT_TRUE(log.contains(QStringLiteral("fake: open design port")));
     EXPECT_TRUE(log.contains(QStringLiteral("fake: welcome window")));
+    // Interactive exports ask the export settings window, until the delegate goes.
+    EXPECT_EQ(QBTExportSetupRunning::installed(), &QBTExportSetupWindowController::sharedController());
+    launch.delegate.reset();
+    EXPECT_EQ(QBTExportSetupRunning::installed(), nullptr);
 }
 
 TEST(QBTAppDelegate, WelcomeWindowStaysAwayWhenTurnedOffOrWhenADocumentLoadedFirst)

@@ -7,6 +7,7 @@
 #include "QBTApplication.h"
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"
+#include "QBTExportSetupRunning.h"
 #include "ZWErrorText.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
@@ -151,6 +152,17 @@ QString QBTDocumentWindowController::exportTargetFolder(bool batchMode, ZWError*
 }
 
 // --- the export
+
+void QBTDocumentWindowController::exportProject()
+{
+    if (QBTExportSetupRunning* setup = QBTExportSetupRunning::installed()) {
+        if (setup->runModal(m_document, true, nullptr) == 0)
+            return;
+    } else {
+        ZWLog(QStringLiteral("** %s: no export settings window; exporting with the stored settings"), ZW_METHOD_NAME);
+    }
+    _exportWithBatchMode(false, {});
+}
 
 void QBTDocumentWindowController::batchOperationExportWithCompletionHandler(const ExportCompletion& completion)
 {

@@ -61,6 +61,10 @@ public:
     QString appDisplayName() const;
 
     // --- the export
+    // The Export command: the installed export settings window (QBTExportSetupRunning) with its box of
+    // targets, then, after Export, the interactive export. Cancel ends the command. With no window
+    // installed, nobody can be asked: the export runs with the stored settings.
+    void exportProject();
     // Runs the export of the document with the batch settings; calls `completion` once with no error
     // on success, or with the error.
     void batchOperationExportWithCompletionHandler(const ExportCompletion& completion);

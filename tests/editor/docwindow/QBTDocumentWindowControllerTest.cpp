@@ -7,6 +7,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTExportSetupRunning.h"
 #include "ZWBatchPrompter.h"
 #include "ZWErrorText.h"
 #include "ZWLog.h"
@@ -383,4 +384,71 @@ TEST_F(ExportCommand, AFolderThatCannotBeMadeGivesTheSystemsReason)
     EXPECT_TRUE(shown.error.description.contains(m_root.path() + QStringLiteral("/Documents")));
     EXPECT_TRUE(log.contains(QStringLiteral("** could not export: ")));
     EXPECT_TRUE(m_log.writes.isEmpty());
+}
+
+namespace {
+
+// Stands in for the export settings window: records what it was asked and answers as scripted; on
+// Export it stores its settings in the document, as the window does.
+struct ScriptedExportSetup : QBTExportSetupRunning {
+    int runModal(QBTDocument& document, bool showsTargets, QWidget*) override
+    {
+        asked.append({&document, showsTargets});
+        if (answer == 1)
+            document.setExportSettings(stored);
+        return answer;
+    }
+
+    int answer = 1;
+    QVariantMap stored;
+    QList<std::pair<QBTDocument*, bool>> asked;
+};
+
+} // namespace
+
+TEST_F(ExportCommand, ExportCommandAsksForTheSettingsBeforeItExports)
+{
+    struct Case {
+        bool installed;
+        int answer;
+        QList<Target> written;
+    };
+    const QList<Case> cases = {
+        {true, 1, {Target::IOS}}, // the settings the window stored choose iOS alone
+        {true, 0, {}},            // Cancel ends the command
+        {false, 0, {Target::IOS, Target::Android}}, // nobody to ask: the stored settings
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed ? c.answer : -1);
+        setTargets(true, true);
+        m_log.writes.clear();
+        auto prompter = std::make_shared<ZWBatchPrompter>();
+        ZWPrompter::Scope promptScope(prompter);
+        ScriptedExportSetup setup;
+        setup.answer = c.answer;
+        setup.stored = {{kQBTExportSettingExportForIOS, 1}, {kQBTExportSettingExportForAndroid, 0}};
+        QBTExportSetupRunning::Scope setupScope(c.installed ? &setup : nullptr);
+
+        m_controller->exportProject();
+        if (c.installed) {
+            ASSERT_EQ(setup.asked.size(), 1);
+            EXPECT_EQ(setup.asked[0].first, m_document.get());
+            EXPECT_TRUE(setup.asked[0].second) << "the export command shows the targets";
+        }
+        QList<Target> written;
+        for (const auto& write : std::as_const(m_log.writes))
+            written.append(write.first);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(lastAlert(*prompter) != nullptr, !c.written.isEmpty()) << "only an export ends with an alert";
+    }
+}
+
+TEST_F(ExportCommand, BatchExportsNeverAskForTheSettings)
+{
+    ZWPrompter::Scope promptScope(std::make_shared<ZWBatchPrompter>());
+    ScriptedExportSetup setup;
+    QBTExportSetupRunning::Scope setupScope(&setup);
+    EXPECT_EQ(run(true), std::nullopt);
+    EXPECT_EQ(m_log.writes.size(), 2);
+    EXPECT_TRUE(setup.asked.isEmpty());
 }
