@@ -5,7 +5,7 @@
 #include "QBTDataSlotNode.h"
 #include "QBTFragment.h"
 #include "QBTMenuFragment.h"
-#include "QBTNestableFragment.h"
+#include "QBTNestedLayoutHooks.h"
 #include "VivuPatch.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
@@ -192,7 +192,7 @@ void QBTGridContainerClip::appPatchWasModified(const ZWNotification& notificatio
 void QBTGridContainerClip::applyOverrideContentSizeToFragment(QBTFragment& fragment, const QSizeF& layoutSize,
                                                               QBTMobileScreenFormat format)
 {
-    auto* stencil = dynamic_cast<QBTNestableFragment*>(&fragment);
+    auto* stencil = dynamic_cast<QBTStencilContentSizing*>(&fragment);
     if (!stencil)
         return;
     const QSizeF own = stencil->contentSizeInPoints();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTIOSViewDescriptionNeighbours.h"
 #include "QBTNestingContainerClip.h"
 
 class QBTDataSlotNode;
@@ -22,7 +23,9 @@ enum QBTGridDisplayType : qint64 {
 // of the head and tail blocks. Only items that can meet the frame are laid out and rendered.
 //
 // Main thread only.
-class QBTGridContainerClip : public QBTNestingContainerClip, public QBTListFragmentHolding {
+class QBTGridContainerClip : public QBTNestingContainerClip,
+                             public QBTListFragmentHolding,
+                             public QBTIOSListGridExporting {
     ZW_OBJECT(QBTGridContainerClip, QBTNestingContainerClip)
 public:
     QBTGridContainerClip();
@@ -36,7 +39,7 @@ public:
 
     // --- archived properties
     // A QBTGridDisplayType.
-    qint64 gridDisplayType() const { return m_gridDisplayType; }
+    qint64 gridDisplayType() const override { return m_gridDisplayType; }
     void setGridDisplayType(qint64 type);
     // Space above the first item on iOS formats (points); the top inset at iOS export.
     double gridTopMargin() const { return m_gridTopMargin; }
@@ -53,9 +56,9 @@ public:
     // The head shows only while the sheet has no rows.
     bool showsHeadOnlyWhenListEmpty() const { return m_showsHeadOnlyWhenListEmpty; }
     void setShowsHeadOnlyWhenListEmpty(bool value);
-    bool rowOrderReversed() const { return m_rowOrderReversed; }
+    bool rowOrderReversed() const override { return m_rowOrderReversed; }
     void setRowOrderReversed(bool value) { m_rowOrderReversed = value; }
-    bool focusesOnUpdatedRow() const { return m_focusesOnUpdatedRow; }
+    bool focusesOnUpdatedRow() const override { return m_focusesOnUpdatedRow; }
     void setFocusesOnUpdatedRow(bool value) { m_focusesOnUpdatedRow = value; }
     bool scrollIndicatorsHidden() const { return m_scrollIndicatorsHidden; }
     void setScrollIndicatorsHidden(bool value) { m_scrollIndicatorsHidden = value; }

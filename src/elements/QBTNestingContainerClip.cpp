@@ -9,7 +9,6 @@
 #include "QBTDocument.h"
 #include "QBTFragment.h"
 #include "QBTMenuFragment.h"
-#include "QBTNestableFragment.h"
 #include "TBNMutablePatch.h"
 #include "VivuBitmapLayer.h"
 #include "VivuDocumentServices.h"
@@ -626,7 +625,7 @@ void QBTNestingContainerClip::applyLayoutFrame(const QRectF& frame)
 void QBTNestingContainerClip::applyOverrideContentSizeToFragment(QBTFragment& fragment, const QSizeF& layoutSize,
                                                                  QBTMobileScreenFormat format)
 {
-    if (auto* stencil = dynamic_cast<QBTNestableFragment*>(&fragment))
+    if (auto* stencil = dynamic_cast<QBTStencilContentSizing*>(&fragment))
         stencil->setOverrideContentSizeInPoints(layoutSize / QBTMobileScreenFormatPixelsPerPoint(format));
 }
 

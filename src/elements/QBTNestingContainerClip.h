@@ -2,6 +2,7 @@
 
 #include "QBTClipBaseElement.h"
 #include "QBTFragmentNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "ZWNotificationToken.h"
 
 #include <QSizeF>
@@ -35,7 +36,8 @@ class ZWKMPixelBuffer;
 class QBTNestingContainerClip : public QBTClipBaseElement,
                                 public QBTNestedFragmentHolding,
                                 public QBTNestedFragmentSwitching,
-                                public QBTDataSheetSourcing {
+                                public QBTDataSheetSourcing,
+                                public QBTNestedFragmentContentSizing {
     ZW_OBJECT(QBTNestingContainerClip, QBTClipBaseElement)
 public:
     static const QString kImageLayerName;                 // "image"
@@ -113,8 +115,8 @@ public:
     // Places the placeholder (its text only where it fits) or centres the picture on the frame.
     void applyLayoutFrame(const QRectF& frame) override;
     // At export: a stencil is laid out at the element's size in the format (in points).
-    virtual void applyOverrideContentSizeToFragment(QBTFragment& fragment, const QSizeF& layoutSize,
-                                                    QBTMobileScreenFormat format);
+    void applyOverrideContentSizeToFragment(QBTFragment& fragment, const QSizeF& layoutSize,
+                                            QBTMobileScreenFormat format) override;
 
     // --- render state
     QSizeF nestedContentSizeInPixels() const { return m_nestedContentSizePx; }
