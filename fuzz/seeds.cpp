@@ -196,6 +196,8 @@ void formatsAndPaths()
     write(QStringLiteral("side_files"), QStringLiteral("plain"), "clip1/image.png\nd clip1\nf clip1/image.png pixels\n");
     write(QStringLiteral("side_files"), QStringLiteral("links"), "a/b\nd real\nf real/b inside\nl a real\nl out ../outside/secret\n");
     write(QStringLiteral("side_files"), QStringLiteral("pipe"), "p\np p\ns big 2000000\n");
+    write(QStringLiteral("project_export"), QStringLiteral("damaged-picture"), "f *.kmpix KMPX\n");
+    write(QStringLiteral("project_export"), QStringLiteral("short-archive"), "s Patch.zwnsx 4096\n");
     for (const char* path : {"a/b/file", "in/file", "absin/b/file", "out/secret", "a/b/c/top/b/file", "long", "loop", "pipe", "a//b", "../x"})
         write(QStringLiteral("path_confinement"), QString::fromLatin1(path).replace(QLatin1Char('/'), QLatin1Char('_')), path);
 

@@ -5,11 +5,13 @@
 //
 // --address-space-mb caps the process's address space (setrlimit) before the first file, so that a
 // bomb fails instead of taking the machine's memory. --memory-budget-mb fails the run (exit 3) when
-// reading one file raises the peak resident memory by more than M MB. Prints "ok <file>" per file;
-// a crash, a hang (the caller's timeout) or a broken budget is a failure.
+// reading one file raises the peak resident memory by more than M MB. Prints "ok <file>" per file,
+// with what reading it raised the peak memory by and how long it took; a crash, a hang (the caller's
+// timeout) or a broken budget is a failure.
 
 #include <QByteArray>
 #include <QFile>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,9 +77,11 @@ int main(int argc, char** argv)
         const QByteArray data = file.readAll();
         resetPeak();
         const long long before = statusKilobytes("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         const long long grown = (statusKilobytes("VmHWM") - before) / 1024;
-        std::printf("ok %s (peak memory +%lld MB)\n", argv[i], grown);
+        std::printf("ok %s (peak memory +%lld MB, %.2f s)\n", argv[i], grown, took.count());
         std::fflush(stdout);
         if (budgetMB > 0 && before >= 0 && grown > budgetMB) {
             std::fprintf(stderr, "%s: reading raised the peak memory by %lld MB, more than %lld MB\n", argv[i], grown,

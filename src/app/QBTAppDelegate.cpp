@@ -63,6 +63,8 @@ QBTAppDelegate::QBTAppDelegate(QBTApplication& application, Environment environm
     Environment& env = m_environment;
     if (!env.osVersion)
         env.osVersion = [] { return ZWGetSystemOSVersion(); };
+    if (!env.osName)
+        env.osName = [] { return ZWGetSystemOSName(); };
     if (!env.launchReporter)
         env.launchReporter = std::make_shared<QBTLaunchReporter>();
     if (!env.pluginServices)
@@ -190,8 +192,10 @@ bool QBTAppDelegate::warnAboutUnsupportedOSVersion()
 {
     const QVersionNumber version = QVersionNumber::fromString(m_environment.osVersion());
     const int major = version.majorVersion(), minor = version.minorVersion(), patch = version.microVersion();
-    ZWLog(QStringLiteral("macOS version %ld.%ld.%ld"), major, minor, patch);
-    if (!QBTIsUnsupportedOSVersion(major, minor, patch))
+    // The system's own name: the versions the warning names are macOS versions.
+    const QString system = m_environment.osName();
+    ZWLog(QStringLiteral("%@ version %ld.%ld.%ld"), system, major, minor, patch);
+    if (system != QLatin1String("macOS") || !QBTIsUnsupportedOSVersion(major, minor, patch))
         return true;
     const int answer = ZWPrompter::current()->runAlert(
         ZWAlertStyle::Informational, QStringLiteral("Warning: you are using an unsupported macOS version."),
@@ -400,6 +404,9 @@ int QBTAppDelegate::runIOSSimWithArguments(const QStringList& arguments, QString
 
 void QBTAppDelegate::installIOSSimAndNodeIfNeeded()
 {
+    // The simulator and its launcher run on macOS only: elsewhere there is nothing to install.
+    if (m_environment.osName() != QLatin1String("macOS"))
+        return;
     const QString folder = iosSimFolderPath();
     if (QFileInfo(folder).isDir()) {
         QString output;

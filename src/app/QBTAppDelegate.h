@@ -54,6 +54,7 @@ public:
     struct Environment {
         QStringList arguments;                                 // the process arguments, program first
         std::function<QString()> osVersion;                    // default: ZWGetSystemOSVersion
+        std::function<QString()> osName;                       // default: ZWGetSystemOSName
         std::shared_ptr<QBTBatchJobRunner> batchJobs;          // none: batch jobs cannot run
         std::shared_ptr<QBTLaunchReporter> launchReporter;
         std::shared_ptr<QBTPluginServices> pluginServices;

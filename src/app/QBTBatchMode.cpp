@@ -90,6 +90,21 @@ QString QBTBatchMode::successBanner(const QString& path)
     return QStringLiteral("\n\n%1\n\nThe project was successfully exported to:\n\n%2\n\n%1").arg(rule, path);
 }
 
+QString QBTBatchMode::warningsReport(const QStringList& warnings)
+{
+    QStringList unique;
+    for (const QString& warning : warnings) {
+        if (!unique.contains(warning))
+            unique.append(warning);
+    }
+    if (unique.isEmpty())
+        return QString();
+    QString report = unique.size() == 1 ? QStringLiteral("1 warning:") : QStringLiteral("%1 warnings:").arg(unique.size());
+    for (const QString& warning : unique)
+        report += QStringLiteral("\n• ") + warning;
+    return report;
+}
+
 std::optional<QBTBatchJob> QBTBatchMode::readJob(QBTApplication& application, const QString& jobFileArgument)
 {
     const QString jobPath = absoluteAgainstCurrentDirectory(jobFileArgument);
@@ -133,7 +148,8 @@ std::optional<QBTBatchJob> QBTBatchMode::readJob(QBTApplication& application, co
 void QBTBatchMode::runJob(QBTApplication& application, QBTDocumentController& documentController)
 {
     ZWLog(QStringLiteral("now opening batch input"));
-    documentController.setDocumentFactory([](const QString&) { return std::make_shared<QBTDocument>(); });
+    documentController.setDocumentFactory(
+        [](const QString&) { return std::make_shared<QBTDocument>(QBTDocument::ForReading{}); });
     const QString operation = documentController.batchOp();
     const QString projectPath = documentController.batchInputDocumentPath();
     documentController.openDocumentWithContentsOfPath(
@@ -164,6 +180,10 @@ void QBTBatchMode::runJob(QBTApplication& application, QBTDocumentController& do
             }
             windowController->batchOperationExportWithCompletionHandler(
                 [&application, operation, windowController](const std::optional<ZWError>& failure) {
+                    const QString warnings = warningsReport(windowController->projectDocument().readWarnings()
+                                                            + windowController->exportWarnings());
+                    if (!warnings.isEmpty())
+                        ZWLogLine(warnings);
                     if (failure) {
                         ZWLog(QStringLiteral("** fatal: batch operation '%@' failed with: %@"), operation,
                               ZWErrorLogText(*failure));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct ZWError;
 
@@ -18,7 +19,8 @@ struct ZWError;
 // two strings (or its "targetPath" is not a string); 95 the project is not a folder; 104 the project
 // cannot be opened; 105 it has no window controller; 93 the operation is not "export"; otherwise the
 // export's error code truncated to 8 bits as the system does (1 when that leaves 0), or 0 after the
-// banner that names the folder written.
+// banner that names the folder written. Before the banner (or the export's fatal line) the job prints the
+// warnings of its run: what the project's read left out and what the exporters reported.
 //
 // A job that can run installs a prompter that never waits (ZWBatchPrompter), the document factory of
 // projects and the window controllers without windows that carry the export.
@@ -38,4 +40,7 @@ public:
     static int exitStatusForErrorCode(int code);
     // The success banner around `path`.
     static QString successBanner(const QString& path);
+    // What a job prints of its warnings before its last line: the count ("1 warning", "3 warnings"),
+    // then each warning once, in order, on a line of its own; empty when there were none.
+    static QString warningsReport(const QStringList& warnings);
 };

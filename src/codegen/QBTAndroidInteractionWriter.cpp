@@ -166,8 +166,10 @@ void QBTAndroidInteractionWriter::writeGoTo(const QBTInteractEventDescriptor& ev
 {
     const ZWObjectPtr target = action.goToTarget;
     auto* services = androidServices(m_exporter);
-    const QString activity = services ? services->activityClassNameForFragment(target.get()) : QString();
-    if (activity.isEmpty()) {
+    const auto* switchNode = dynamic_cast<const QBTSwitchNode*>(target.get());
+    // A switch has no activity of its own: the app picks the screen by the switch's data slot.
+    const QString activity = services && !switchNode ? services->activityClassNameForFragment(target.get()) : QString();
+    if (!services || (!switchNode && activity.isEmpty())) {
         const QString message =
             ZWFormat(QStringLiteral("** writing clip '%@': no class for interact target %@"), m_clip.name(), target.get());
         ZWLog(QStringLiteral("%@"), message);
@@ -175,12 +177,14 @@ void QBTAndroidInteractionWriter::writeGoTo(const QBTInteractEventDescriptor& ev
         action.goBack = true;
         return;
     }
-    if (const auto* switchNode = dynamic_cast<const QBTSwitchNode*>(target.get())) {
+    if (switchNode) {
         const QBTDataSlotNodePtr slot = switchNode->dataSlot();
         const QString slotVar = slot ? m_exporter._varNameForDataSlotNamed(slot->name()) : QString();
         if (slotVar.isEmpty()) {
-            ZWLog(QStringLiteral("** writing clip '%@': the switch %@ has no data slot to choose by"), m_clip.name(),
-                  target.get());
+            const QString message = ZWFormat(QStringLiteral("** writing clip '%@': the switch %@ has no data slot to choose by"),
+                                             m_clip.name(), target.get());
+            ZWLog(QStringLiteral("%@"), message);
+            m_exporter.warnings().append(message);
             action.code += ZWFormat(QStringLiteral("// CODEGEN ERROR: the switch '%@' has no data slot to choose the screen by\n"),
                                     QBTInteractTargetNameForComment(target));
             return;

@@ -144,6 +144,8 @@ QString QBTAndroidInteractionWriter::writeSendDataMethod(const QBTInteractEventD
     auto* services = dynamic_cast<QBTAndroidInteractionExporterServices*>(&m_exporter);
     const auto postSendCode = [&](const ZWObjectPtr& screen, bool leadingBreak) {
         const QString activity = services && screen ? services->activityClassNameForFragment(screen.get()) : QString();
+        if (screen && activity.isEmpty())
+            QBTWarnOfPostSendTargetWithoutClass(m_exporter, m_clip, screen);
         if (activity.isEmpty())
             return QString();
         return ZWFormat(QStringLiteral("%@Intent intent = new Intent(getActivity(), %@.class);\n"
@@ -198,7 +200,11 @@ QString QBTAndroidInteractionWriter::writeSendDataMethod(const QBTInteractEventD
     else
         text += ZWFormat(QStringLiteral("    final DataSheet dataSheet = AppData.%@;\n    dataSheet.saveRowWithValues(values);\n"), sheetVar);
     text += QStringLiteral("    \n    getActivity().runOnUiThread(new Runnable() {\n        @Override\n        public void run() {\n"
-                           "            dataSheet.notifyRowsModified();\n        }\n    });\n");
+                           "            dataSheet.notifyRowsModified();\n");
+    // Without a web service the stored row is the whole send, and it has succeeded.
+    if (!serviceNode && !success.isEmpty())
+        text += VivuIndentedString(success.mid(1), 12);
+    text += QStringLiteral("        }\n    });\n");
     if (!serviceCode.isEmpty()) {
         text += ZWFormat(QStringLiteral("\n    %@(values);\n"), serviceMethodName);
     } else if (serviceNode) {

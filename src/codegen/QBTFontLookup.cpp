@@ -1,5 +1,7 @@
 #include "QBTFontLookup.h"
 
+#include "ZWLog.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <QStringList>
@@ -52,4 +54,12 @@ QBTFontFace QBTFontFaceNamed(const QString& name)
     if (faces.isEmpty())
         faces = facesWhere(true, name);
     return faces.isEmpty() ? QBTFontFace{} : faces.first();
+}
+
+void QBTLogFontExportAttempt(const QString& fontName, const QString& filePath)
+{
+    if (filePath.isEmpty())
+        ZWLog(QStringLiteral("trying to export font '%@': no installed file holds it"), fontName);
+    else
+        ZWLog(QStringLiteral("trying to export font '%@' at path %@"), fontName, filePath);
 }

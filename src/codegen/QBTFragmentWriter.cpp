@@ -2,8 +2,9 @@
 
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
-#include "ZWLog.h"
+#include "QBTCodeGenHelpers.h"
 #include "ZWOrderedMap.h"
+#include "ZWStringFormat.h"
 
 #include <QSet>
 
@@ -30,12 +31,10 @@ std::shared_ptr<ZWOrderedMap> QBTFragmentWriter::_assignVarNamesToClips(const QL
         const auto* clip = dynamic_cast<const QBTClipBaseElement*>(object.get());
         if (!clip || named.contains(clip))
             continue;
-        const QString identifier = exporter.sanitizeNameForSourceCode(clip->name());
-        if (identifier.isEmpty()) {
-            ZWLog(QStringLiteral("** can't export clip '%@': name became too short for varname ('%@')"), clip->name(),
-                  identifier);
-            continue;
-        }
+        QString identifier = exporter.sanitizeNameForSourceCode(clip->name().isNull() ? QStringLiteral("") : clip->name());
+        // A blank name leaves nothing: the element is named as one whose name holds only symbols is ("n").
+        if (identifier.isEmpty())
+            identifier = QBTCleanStringForID(QStringLiteral(""), QStringLiteral(""));
         const QString varName = _plainVarNameForClip(identifier, clip, fragment, exporter);
         QString unique = varName;
         for (qint64 n = 2; names->containsKey(unique); ++n)

@@ -29,8 +29,7 @@ public:
     // The name is the exporter's prefixForClipVarName, the element's name made an identifier by
     // sanitizeNameForSourceCode with its first letter upper-cased, and suffixForClipVarName; a name already
     // taken gets the first free number from 2 on ("elemButton2"). An element whose name becomes no
-    // identifier gets no variable, after "** can't export clip '%@': name became too short for varname
-    // ('%@')".
+    // identifier (a blank name) is named as a name of symbols only is: "elemN", "elemN2" ….
     // The variable name an element gets before a number tells it apart: the exporter's prefix, the
     // identifier made of its name with its first letter upper-cased, and the exporter's suffix.
     static QString _plainVarNameForClip(const QString& identifier, const QBTClipBaseElement* clip, const TBNNode* fragment,

@@ -143,6 +143,8 @@ QString QBTIOSInteractionWriter::writeSendDataMethod(const QBTInteractEventDescr
     const auto postSendCode = [&](const ZWObjectPtr& screen, bool leadingBreak) {
         const auto* node = dynamic_cast<const TBNNode*>(screen.get());
         const QString className = node ? m_exporter.classNameForFragment(node) : QString();
+        if (screen && className.isEmpty())
+            QBTWarnOfPostSendTargetWithoutClass(m_exporter, m_clip, screen);
         if (className.isEmpty())
             return QString();
         return ZWFormat(QStringLiteral("%@%@ *vc = [[%@ alloc] init];\nvc.modalTransitionStyle = %@;\n"
@@ -185,7 +187,9 @@ QString QBTIOSInteractionWriter::writeSendDataMethod(const QBTInteractEventDescr
     QString serviceAnswer;
     const QString serviceMethodName =
         ZWFormat(QStringLiteral("sendDataToWebService_%@"), QBTAppExporter::sanitizeNameForSourceCode(sheet->name()));
-    if (auto* service = dynamic_cast<QBTIOSDataActionWriting*>(sheet->webServiceNode().get())) {
+    const ZWObjectPtr serviceNode = sheet->webServiceNode();
+    if (const auto service =
+            (serviceNode ? QBTExportWriterFor<QBTIOSDataActionWriting>(*serviceNode, &m_exporter) : nullptr)) {
         QBTIOSDataActionRequest request;
         request.options = options;
         request.methodName = ZWFormat(QStringLiteral("%@:(NSDictionary *)values"), serviceMethodName);
@@ -213,8 +217,12 @@ QString QBTIOSInteractionWriter::writeSendDataMethod(const QBTInteractEventDescr
                                "    } else {\n        [dataSheet saveRowWithValues:values];\n    }\n");
     else
         text += QStringLiteral("    [dataSheet saveRowWithValues:values];\n");
-    text += ZWFormat(QStringLiteral("    \n    dispatch_async(dispatch_get_main_queue(), ^{\n        [dataSheet notifyRowModifiedAtIndex:%@0];\n    });\n"),
+    text += ZWFormat(QStringLiteral("    \n    dispatch_async(dispatch_get_main_queue(), ^{\n        [dataSheet notifyRowModifiedAtIndex:%@0];\n"),
                      sheetMethods ? QStringLiteral("(self.dataSheet == dataSheet) ? self.dataSheetRowIndex : ") : QString());
+    // Without a web service the stored row is the whole send, and it has succeeded.
+    if (!sheet->webServiceNode() && !success.isEmpty())
+        text += VivuIndentedString(success.mid(1), 8);
+    text += QStringLiteral("    });\n");
     if (!serviceAnswer.isEmpty())
         text += ZWFormat(QStringLiteral("\n    [self %@:values];\n"), serviceMethodName);
     text += QStringLiteral("}\n\n");

@@ -56,6 +56,16 @@ QString QBTInteractTargetNameForComment(const ZWObjectPtr& target)
     return target ? target->classInfo().name() : QStringLiteral("(null)");
 }
 
+void QBTWarnOfPostSendTargetWithoutClass(QBTAppExporter& exporter, const QBTClipBaseElement& clip,
+                                         const ZWObjectPtr& target)
+{
+    const QString message = ZWFormat(QStringLiteral("** writing clip '%@': no class for the screen '%@' shown after "
+                                                    "sending; the app stays on its screen"),
+                                     clip.name(), QBTInteractTargetNameForComment(target));
+    ZWLog(QStringLiteral("%@"), message);
+    exporter.warnings().append(message);
+}
+
 QString QBTReplaceInteractActionMarkers(const QString& code, const QString& finished, const QString& canceled)
 {
     QString result = code;

@@ -83,6 +83,11 @@ QString QBTSendDataValueKey(const QBTClipBaseElement& clip);
 QList<std::shared_ptr<QBTDataSheetNode>> QBTDataSheetsReloadedByTargetSlot(const QBTInteractEventDescriptor& event,
                                                                            const QBTClipBaseElement& clip);
 
+// A send's screen to show after success or failure that has no class in this export: the app stays on
+// its screen instead, which the log and the run's warnings say.
+void QBTWarnOfPostSendTargetWithoutClass(QBTAppExporter& exporter, const QBTClipBaseElement& clip,
+                                         const ZWObjectPtr& target);
+
 // Whether the element is a list or grid (known by class name), whose values are its data sheet's rows.
 bool QBTClipIsListOrGrid(const QBTClipBaseElement& clip);
 

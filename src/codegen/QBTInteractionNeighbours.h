@@ -77,8 +77,9 @@ public:
     virtual ~QBTAndroidInteractionExporterServices() = default;
     // Records a utility class the project receives once from its template ("ActionSequencer").
     virtual void addAndroidUtilClassDependency(const QString& className) = 0;
-    // "<screen class without Fragment>Activity" for a written screen or switch node; a null text when
-    // the object has no generated class.
+    // "<screen class without Fragment>Activity" for a screen the run exports to Android, whether it is
+    // written before or after the code that asks; a null text for anything else (a switch included: its
+    // screen is chosen at run time).
     virtual QString activityClassNameForFragment(const ZWObject* projectObject) = 0;
     // Whether the innermost screen being written is a stencil, whose code lives in a view class.
     virtual bool topmostExportingProjectObjectIsAndroidView() const = 0;

@@ -4,6 +4,7 @@
 #include "QBTProjectNotifications.h"
 #include "TBNMutablePatch.h"
 #include "VivuKeyedArchiver.h"
+#include "VivuKeyedUnarchiver.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
@@ -453,7 +454,13 @@ void QBTDataSheetNode::restoreImagesFromRecords(ZWCoder& coder)
         const qint64 index = rowValue.toLongLong();
         if (index < 0 || index >= m_rows.size())
             continue;
-        const QByteArray data = coder.dataForProjectFileDescriptor(descriptorValue.toMap());
+        // Cell pictures are PNG files: anything else is refused before it is read.
+        auto* unarchiver = dynamic_cast<VivuKeyedUnarchiver*>(&coder);
+        const QByteArray data =
+            unarchiver ? unarchiver->dataForProjectFileDescriptor(descriptorValue.toMap(), [](const QByteArray& head) {
+                return head.startsWith("\x89PNG\r\n\x1a\n") ? VivuKeyedUnarchiver::kMaxProjectFileSize : 0;
+            })
+                       : coder.dataForProjectFileDescriptor(descriptorValue.toMap());
         if (data.isNull()) {
             ZWLog(QStringLiteral("** %s: no data for: %@"), ZW_METHOD_NAME, QVariant(record));
             continue;

@@ -1001,16 +1001,7 @@ void QBTButtonClip::buildTitleLayers(const std::shared_ptr<VivuTextNode>& previo
         if (node->text().isEmpty() || node->text() == QLatin1String(" ")) {
             node->setText(kNewButtonTitle);
             setCachedText(kNewButtonTitle);
-            if (sheet) {
-                sheet->saveLocalizationDataFromClip(*this);
-                const auto* sheetObject = dynamic_cast<const ZWObject*>(sheet);
-                const ZWObjectPtr modifiedNode =
-                    sheetObject ? std::const_pointer_cast<ZWObject>(sheetObject->weak_from_this().lock()) : nullptr;
-                ZWNotificationCenter::defaultCenter().post(
-                    kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(dynamic_cast<ZWObject*>(graph)),
-                    QVariantMap{{QStringLiteral("modifiedNode"), ZWVariant(modifiedNode)},
-                                {QStringLiteral("modifiedOutsideEditor"), true}});
-            }
+            saveTextsToLocalizationSheet();
         }
     }
 

@@ -399,6 +399,23 @@ QBTLocalizationSheetTraits* QBTClipBaseElement::projectLocalizationSheet() const
     return graph ? graph->localizationSheet() : nullptr;
 }
 
+void QBTClipBaseElement::saveTextsToLocalizationSheet()
+{
+    const QBTAppRootNodeTraits* root = appPatchRootNode();
+    QBTAppPatchTraits* graph = root ? root->ownerAppPatch() : nullptr;
+    QBTLocalizationSheetTraits* sheet = graph ? graph->localizationSheet() : nullptr;
+    if (!supportsLocalization() || !sheet)
+        return;
+    sheet->saveLocalizationDataFromClip(*this);
+    const auto* sheetObject = dynamic_cast<const ZWObject*>(sheet);
+    const ZWObjectPtr modifiedNode =
+        sheetObject ? std::const_pointer_cast<ZWObject>(sheetObject->weak_from_this().lock()) : nullptr;
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification,
+                                               ZWObjectRef(dynamic_cast<ZWObject*>(graph)),
+                                               QVariantMap{{kModifiedNodeKey, ZWVariant(modifiedNode)},
+                                                           {QStringLiteral("modifiedOutsideEditor"), true}});
+}
+
 void QBTClipBaseElement::acquireSceneTagsWithTagProvider(ZWTagProviding* provider)
 {
     VivuElement::acquireSceneTagsWithTagProvider(provider);

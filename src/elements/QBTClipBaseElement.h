@@ -281,6 +281,11 @@ public:
     }
     QString localizationKey() const { return m_localizationKey; }
     void setLocalizationKey(const QString& key) { m_localizationKey = key; }
+    // What follows every edit of the element's text: a localizable element's texts go into its row of
+    // the project's localization sheet (the language being edited), and the project graph posts that the
+    // sheet changed ({"modifiedNode": the sheet, "modifiedOutsideEditor": true}), which is what the
+    // exported app reads its texts from. Nothing happens without a sheet.
+    void saveTextsToLocalizationSheet();
 
     // --- layout rules
     const QList<QBTLayoutRulePtr>& layoutRules() const { return m_layoutRules; }

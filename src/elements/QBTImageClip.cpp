@@ -10,6 +10,7 @@
 #include "QBTShadowFilterNode.h"
 #include "VivuBitmapLayer.h"
 #include "VivuImageSourceNode.h"
+#include "VivuKeyedUnarchiver.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -183,13 +184,18 @@ void QBTImageClip::recoverMissingPictureFromPackage(ZWCoder& coder)
     const std::shared_ptr<VivuImageSourceNode> node = imageSourceNode();
     if (!node || node->kmPixelBuffer())
         return;
+    const QString folder = ZWFormat(QStringLiteral("clip%ld"), tag());
+    const QString file = ZWFormat(QStringLiteral("imageSource_%ld.kmpix"), qint64(node->tag()));
+    // A picture file the node's own read refused (said so in the log) is not tried again.
+    const auto* unarchiver = dynamic_cast<const VivuKeyedUnarchiver*>(&coder);
+    const QString jpeg = ZWFormat(QStringLiteral("%@/imageSource_%ld.jpg"), folder, qint64(node->tag()));
+    if (unarchiver && (unarchiver->wasProjectFileRefused(folder + QLatin1Char('/') + file) ||
+                       unarchiver->wasProjectFileRefused(jpeg)))
+        return;
     ZWLog(QStringLiteral("** clip '%@': decoded imagesrc is missing pixbuf, will try to reconstruct (%@)"), name(),
           node->name());
-    const QVariantMap descriptor{
-        {QStringLiteral("pathComps"),
-         QVariantList{ZWFormat(QStringLiteral("clip%ld"), tag()),
-                      ZWFormat(QStringLiteral("imageSource_%ld.kmpix"), qint64(node->tag()))}}};
-    const QByteArray data = coder.dataForProjectFileDescriptor(descriptor);
+    const QVariantMap descriptor{{QStringLiteral("pathComps"), QVariantList{folder, file}}};
+    const QByteArray data = VivuImageSourceNode::readPictureSideFile(coder, descriptor, false);
     ZWLog(QStringLiteral("   ... tried to load data for '%@': got %ld bytes (%p)"), name(), qint64(data.size()),
           static_cast<const void*>(data.isNull() ? nullptr : data.constData()));
     if (data.isEmpty())

@@ -177,15 +177,15 @@ QString QBTAppExporter_AndroidZavira::classNameForFragment(const TBNNode* fragme
 
 QString QBTAppExporter_AndroidZavira::activityClassNameForFragment(const ZWObject* projectObject)
 {
-    for (const auto& [screen, activityClass] : m_activityClassNames)
-        if (static_cast<const ZWObject*>(screen) == projectObject)
-            return activityClass;
-    QString className = classNameForWrittenFragment(projectObject);
-    if (className.isEmpty())
+    // Every screen is named before the first one is written, so a link answers for a screen written
+    // later as well as for one written before; only a screen this run leaves out has no activity.
+    const auto* screen = dynamic_cast<const QBTFragment*>(projectObject);
+    if (!screen || !fragmentClassNamesMap().contains(screen))
         return QString();
-    if (className.endsWith(QStringLiteral("Fragment")))
-        className.chop(8);
-    return className + QStringLiteral("Activity");
+    const auto exportable = QBTExportWriterFor<QBTAppExportableInProject>(*screen, this);
+    if (!exportable || !exportable->canExportToTarget(kQBTExportTargetAndroid, this))
+        return QString();
+    return activityClassNameForFragment(static_cast<const TBNNode*>(screen));
 }
 
 void QBTAppExporter_AndroidZavira::setActivityClassNameForFragment(const TBNNode* fragment, const QString& className)

@@ -185,8 +185,8 @@ public:
     QString prefixForClipVarName() override { return QStringLiteral("m"); }
     // Whether the innermost screen being written is a stencil (written as a view class).
     bool topmostExportingProjectObjectIsAndroidView() const override;
-    // The activity recorded for a written screen, else "<screen class without Fragment>Activity" of a
-    // screen or switch that has a generated class; a null text otherwise.
+    // The activity of a screen this run exports to Android, from the names every screen gets before the
+    // first one is written (so also for a screen written later); a null text for anything else.
     QString activityClassNameForFragment(const ZWObject* projectObject) override;
 
     // --- assets and fonts

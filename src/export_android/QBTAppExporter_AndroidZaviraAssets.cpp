@@ -192,7 +192,7 @@ void QBTAppExporter_AndroidZavira::writeFonts()
     const QDir fonts(QDir(sourcesPath()).filePath(QStringLiteral("assets/fonts")));
     for (const QString& fontName : registeredFonts()) {
         const FontDescription font = m_environment.fontLookup ? m_environment.fontLookup(fontName) : FontDescription();
-        ZWLog(QStringLiteral("trying to export font '%@' at path %@"), fontName, font.path);
+        QBTLogFontExportAttempt(fontName, font.path);
         QString newName;
         if (!canExportFont(fontName, &newName)) {
             warnings().append(

@@ -302,13 +302,14 @@ void QBTAppExporter_AndroidZavira::writeGradleFiles()
 
     // The SDK the variables name, else the default places under the home folder.
     QStringList candidates = {m_environment.androidSdkRoot, m_environment.androidHome};
+    candidates.removeAll(QString()); // variables that are not set name no place
     if (!m_environment.homeFolder.isEmpty()) {
         candidates.append(QDir(m_environment.homeFolder).filePath(QStringLiteral("Android/Sdk")));
         candidates.append(QDir(m_environment.homeFolder).filePath(QStringLiteral("Library/Android/sdk")));
     }
     const QString localProperties = projectFilePath(QStringLiteral("local.properties"));
     for (const QString& candidate : candidates) {
-        if (candidate.isEmpty() || !QFileInfo(candidate).isDir())
+        if (!QFileInfo(candidate).isDir())
             continue;
         ZWLog(QStringLiteral("Android SDK dir: %@"), candidate);
         // Property files read a backslash as an escape and ":" or "=" as a separator.

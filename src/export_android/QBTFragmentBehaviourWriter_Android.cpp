@@ -162,7 +162,9 @@ void QBTFragmentBehaviourWriter_Android::writeLocalizationListener(QBTAndroidFra
     const QBTDataSlotNodePtr language = sheet->runtimeLanguageDataSlot();
     const QString slotName = language ? language->name() : QString();
     if (slotName.isEmpty() || exporter._varNameForDataSlotNamed(slotName).isNull()) {
-        ZWLog(QStringLiteral("** can't find data slot '%@' referenced by 'Localization sheet' block"), slotName);
+        // A sheet without a language slot references none: its texts follow the device's language.
+        if (language)
+            ZWLog(QStringLiteral("** can't find data slot '%@' referenced by 'Localization sheet' block"), slotName);
         return;
     }
     parts.dataSlotUpdatedBody += ZWFormat(QStringLiteral("        if (name.equals(\"%@\")) {\n"

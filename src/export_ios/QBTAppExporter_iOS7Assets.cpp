@@ -243,7 +243,7 @@ void QBTAppExporter_iOS7::_writeFontFiles()
 {
     for (const QString& fontName : registeredFonts()) {
         const QBTFontFace face = m_fontLookup ? m_fontLookup(fontName) : QBTFontFace{};
-        ZWLog(QStringLiteral("trying to export font '%@' at path %@"), fontName, face.filePath);
+        QBTLogFontExportAttempt(fontName, face.filePath);
         QString newName;
         if (!canExportFont(fontName, &newName)) {
             warnings().append(

@@ -398,7 +398,8 @@ void QBTIOSDataBindingWriter::writeLocalization(QBTIOSDataBindingSections& out, 
                                                   "    [self _updateLocalizedValues];\n}\n"),
                                    slotVar);
         observed->append(slotName);
-    } else {
+    } else if (languageSlot) {
+        // A sheet without a language slot references none: its texts follow the device's language.
         ZWLog(QStringLiteral("** can't find data slot '%@' referenced by 'Localization sheet' block"), slotName);
     }
 

@@ -71,16 +71,21 @@ const QString kVivuUserDefaultsKey_Autopose = QStringLiteral("Vivu::Autopose");
 // ---------------------------------------------------------------------------------------------------
 // Creation and teardown
 
-QBTDocument::QBTDocument()
+QBTDocument::QBTDocument() : QBTDocument(ForReading{})
+{
+    m_appPatch = QBTAppPatch::makeNewProjectGraph(this);
+    const QList<TBNNodePtr> fragments = m_appPatch->fragments();
+    if (!fragments.isEmpty())
+        m_fragmentInEditing = dynamic_cast<QBTFragment*>(fragments.first().get());
+}
+
+QBTDocument::QBTDocument(ForReading)
 {
     setInitialState();
     m_assets.reserve(20);
     m_assignedTags.reserve(200);
     m_freshFromTemplate = true;
-    m_appPatch = QBTAppPatch::makeNewProjectGraph(this);
-    const QList<TBNNodePtr> fragments = m_appPatch->fragments();
-    if (!fragments.isEmpty())
-        m_fragmentInEditing = dynamic_cast<QBTFragment*>(fragments.first().get());
+    m_appPatch = std::make_shared<QBTAppPatch>();
     m_player = std::make_unique<VivuPlayer>();
     m_player->setDocument(this);
     m_notExportedYet = true;

@@ -89,6 +89,11 @@ public:
 
     // A new untitled project: tags, assets, the graph, the first screen in editing, the player.
     QBTDocument();
+    // A document that is about to read a package (the document controller's opening): the same, but its
+    // graph stays empty until the read gives it the package's, so no start screen is made only to be
+    // thrown away.
+    struct ForReading {};
+    explicit QBTDocument(ForReading);
     // Posts the will-close notification, detaches the player and the graph, frees the generator.
     ~QBTDocument() override;
 
@@ -148,6 +153,9 @@ public:
     static constexpr qint64 kMaxPatchFileSize = qint64(1) << 30;
     static constexpr qint64 kMaxPackageJSONFileSize = qint64(16) << 20;
     static constexpr qint64 kMaxLegacyAssetFileSize = qint64(256) << 20;
+    // The highest position a legacy asset file may fill (counted from 1): the empty assets of the gap
+    // before it are made, so the number read from a file name is bounded.
+    static constexpr qint64 kMaxLegacyAssetPosition = 4096;
 
     // Writes the package at `path`: a new package is written beside it and swapped in; on failure the
     // old package stays as it was.
@@ -160,6 +168,9 @@ public:
                                                                const QStringList& classNames) override;
     // Bytes the last successful save wrote into files (side files linked from the old package count nothing).
     qint64 lastSaveBytesWritten() const { return m_lastSaveBytesWritten; }
+    // What the last successful read left out for the user to know: one line per side file refused
+    // unread (too large, or not what its reader reads), whose content the project lacks.
+    const QStringList& readWarnings() const { return m_readWarnings; }
 
     // --- revert
     bool revertToContentsOfPath(const QString& path, const QString& type, ZWError* error) override;
@@ -226,6 +237,7 @@ private:
     QString m_recordedPackagePath;
     QHash<QString, PackageFileRecord> m_packageFileRecords;
     QStringList m_unusedPackageFiles;
+    QStringList m_readWarnings;
     qint64 m_lastSaveBytesWritten = 0;
 };
 

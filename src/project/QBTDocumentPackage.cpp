@@ -134,6 +134,7 @@ struct QBTDocument::PackageReadState {
     QStringList missingPluginIds;
     QList<ZWObjectPtr> invalidObjects;
     QHash<QString, VivuProjectFileRecord> sideFiles;
+    QStringList warnings;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -176,12 +177,16 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
     if (path.isEmpty())
         return ZWError::set(error, kZWFoundationErrorDomain, kZWDocumentWriteError,
                             QStringLiteral("The project could not be saved: it has no path."));
+    // Saved where a link leads: the link stays, the folder it names is replaced.
+    const QString package = QBTPackageWriter::resolvePackagePath(path, error);
+    if (package.isEmpty())
+        return false;
 
     // The element's exit hooks run before anything is archived; focus comes back when the archive is done.
     QBTClipBaseElement* focused = m_clipInFocus;
     setClipInFocus(nullptr);
 
-    VivuKeyedArchiver archiver(this, path);
+    VivuKeyedArchiver archiver(this, package);
     archiver.setOutputFormat(ZWPropertyListFormat::XML);
     archiver.setClassNameForClass(QStringLiteral("QBTDataSheetNode"), QBTLocalDataSheetNode::staticClassInfo());
     if (QBTAppPatchRootNode* root = m_appPatch ? m_appPatch->rootNode() : nullptr) {
@@ -231,10 +236,10 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
     const QByteArray confText = jsonText(m_gorvaneConf, QStringLiteral("** unable to generate json for gorvane conf, error '%@'"));
 
     // Everything goes into a new package beside the old one, which it replaces only when complete.
-    QBTPackageWriter writer(path);
+    QBTPackageWriter writer(package);
     ZWError writeError;
     if (!writer.begin(&writeError)) {
-        ZWLog(QStringLiteral("** can't write project, unable to create directory at path '%@': error %@"), path,
+        ZWLog(QStringLiteral("** can't write project, unable to create directory at path '%@': error %@"), package,
               ZWErrorLogText(writeError));
         return ZWError::set(error, writeError);
     }
@@ -295,7 +300,7 @@ bool QBTDocument::writeToPath(const QString& path, const QString& type, ZWSaveOp
     if (!writer.commit(&writeError))
         return ZWError::set(error, writeError);
 
-    m_recordedPackagePath = QFileInfo(path).absoluteFilePath();
+    m_recordedPackagePath = package;
     m_packageFileRecords = records;
     m_unusedPackageFiles = carried;
     m_lastSaveBytesWritten = writer.bytesWritten();
@@ -405,6 +410,9 @@ bool QBTDocument::unarchiveAndApplyPatchData(const QByteArray& data, const QStri
     state.missingPluginIds = unarchiver.knownMissingPluginIds();
     state.invalidObjects = unarchiver.projectObjectsInInvalidStateFromMissingPlugin();
     state.sideFiles = unarchiver.projectFilesRead();
+    // The reason names the file ("The file "clip4/imageSource_9.kmpix" could not be read: …").
+    for (const auto& refused : unarchiver.projectFilesRefused())
+        state.warnings.append(refused.second + QStringLiteral(" What it holds is missing from the project."));
 
     const bool loaded = state.appPatch != nullptr;
     if (loaded)
@@ -426,6 +434,7 @@ bool QBTDocument::applyDecodedArchive(PackageReadState& state)
     for (auto it = state.sideFiles.cbegin(); it != state.sideFiles.cend(); ++it)
         m_packageFileRecords.insert(it.key(), {it->size, it->sha1});
     m_unusedPackageFiles.clear();
+    m_readWarnings = state.warnings;
 
     m_freshFromTemplate = false;
     setInitialState();
@@ -516,7 +525,10 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
     Q_UNUSED(type)
     if (path.isEmpty())
         return ZWError::set(error, fileNotFoundError());
-    const QString package = QFileInfo(path).absoluteFilePath();
+    // A package opened through a link is the folder the link leads to: later saves replace that one.
+    const QString package = QBTPackageWriter::resolvePackagePath(path, error);
+    if (package.isEmpty())
+        return false;
     QDir folder(package);
     if (!QFileInfo(package).isDir())
         return ZWError::set(error, kZWFoundationErrorDomain, kZWDocumentReadError,
@@ -561,10 +573,9 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
         return ZWError::set(error, fileNotFoundError());
 
     // Legacy asset files of old projects, in listing order.
-    const qsizetype archivedCount = m_assets.size();
-    qsizetype legacyCount = 0;
-    for (const QString& name : entries)
-        legacyCount += name.startsWith(kLegacyAssetPrefix) ? 1 : 0;
+    // A file may stand after a gap (empty assets fill it), up to the highest legacy position, or
+    // replace an archived asset.
+    const qint64 positionLimit = std::max<qint64>(m_assets.size(), kMaxLegacyAssetPosition);
     for (const QString& name : entries) {
         if (!name.startsWith(kLegacyAssetPrefix))
             continue;
@@ -610,7 +621,7 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
         }
         const qint64 number = QBTLegacyAssetFileNumber(name);
         const qint64 position = number - 1;
-        if (number <= 0 || position >= archivedCount + legacyCount) {
+        if (number <= 0 || position >= positionLimit) {
             ZWLog(QStringLiteral("** legacy asset file '%@' has no usable position; dropped"), name);
             unused.append(name);
             continue;

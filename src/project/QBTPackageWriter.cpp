@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +69,28 @@ bool lexists(const QString& path)
 void QBTPackageWriter::setFaultHookForTesting(FaultHook hook)
 {
     faultHook() = std::move(hook);
+}
+
+QString QBTPackageWriter::resolvePackagePath(const QString& path, ZWError* error)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    struct stat st;
+    if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return absolute;
+    // The link's target is the package; the link itself stays as the user made it.
+    char* resolved = ::realpath(QFile::encodeName(absolute).constData(), nullptr);
+    if (!resolved) {
+        const int code = errno;
+        ZWLog(QStringLiteral("** the project package '%@' is a link that cannot be followed: %@"), absolute, errnoText(code));
+        ZWError::set(error, kQBTDocumentErrorDomain, PackageWriteError,
+                     QStringLiteral("The project “%1” is a link that leads nowhere usable (%2).")
+                         .arg(QFileInfo(absolute).fileName(), errnoText(code)),
+                     {{QStringLiteral("path"), absolute}});
+        return QString();
+    }
+    const QString target = QFile::decodeName(resolved);
+    std::free(resolved);
+    return target;
 }
 
 QBTPackageWriter::QBTPackageWriter(QString packagePath) : m_packagePath(std::move(packagePath))
@@ -207,6 +230,11 @@ bool QBTPackageWriter::swapIn(ZWError* error, QString* oldContentsPath)
     const QByteArray newPath = QFile::encodeName(m_newFolder);
     const QByteArray packagePath = QFile::encodeName(m_packagePath);
     oldContentsPath->clear();
+    struct stat st;
+    if (::lstat(packagePath.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        // A link swapped away would leave its target to the removal of the old package below.
+        return fail(error, PackageSwapError,
+                    QStringLiteral("'%1' is not a folder (a link or a file), so it is not replaced").arg(m_packagePath));
     if (!lexists(m_packagePath)) {
         // The first save: nothing to exchange with (and nothing to overwrite).
         if (!stepAllowed(QBTPackageFileStep::Rename, QString()) ||
@@ -274,7 +302,10 @@ bool QBTPackageWriter::commit(ZWError* error)
     if (!flushFolder(parent, QString(), nullptr))
         ZWLog(QStringLiteral("** could not flush the folder '%@' after saving"), parent);
     if (!oldContents.isEmpty()) {
-        if (!stepAllowed(QBTPackageFileStep::RemoveOld, QString()) || !QDir(oldContents).removeRecursively())
+        // Only the real folder the swap put there is removed (links inside it are removed as links).
+        struct stat st;
+        const bool folder = ::lstat(QFile::encodeName(oldContents).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (!folder || !stepAllowed(QBTPackageFileStep::RemoveOld, QString()) || !QDir(oldContents).removeRecursively())
             ZWLog(QStringLiteral("** could not remove the previous version of the package at '%@'"), oldContents);
     }
     return true;

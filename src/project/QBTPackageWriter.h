@@ -27,6 +27,11 @@ enum class QBTPackageFileStep {
 // Until commit() succeeds the package is untouched; a writer destroyed before that removes its new
 // folder. Relative paths are checked with ZWIsSafeRelativePath; the new folder is the writer's own,
 // so nothing inside it can lead elsewhere.
+//
+// Only real folders are swapped and removed, never anything through a link: a package opened through a
+// symbolic link is saved where the link leads (resolvePackagePath, called by the document when it reads
+// and writes), and a package path that is a link, a file or anything else but a folder when the swap
+// comes fails the save with the old package as it was.
 class QBTPackageWriter {
 public:
     enum ErrorCode { PackageWriteError = 8101, PackageSwapError = 8102 };
@@ -35,6 +40,11 @@ public:
     // package, or empty for steps on the package itself.
     using FaultHook = std::function<bool(QBTPackageFileStep step, const QString& relativePath)>;
     static void setFaultHookForTesting(FaultHook hook);
+
+    // The package `path` names: the folder itself, or, when `path` is a symbolic link, the folder it
+    // leads to (so that a save replaces that folder and leaves the link in place). An empty string, with
+    // `error` filled, when the link leads nowhere or cannot be followed.
+    static QString resolvePackagePath(const QString& path, ZWError* error);
 
     explicit QBTPackageWriter(QString packagePath);
     ~QBTPackageWriter();

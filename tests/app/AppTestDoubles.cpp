@@ -170,6 +170,8 @@ QBTAppDelegate::Environment RecordingEnvironment::environment() const
     env.arguments = arguments;
     const QString version = osVersion;
     env.osVersion = [version] { return version; };
+    const QString name = osName;
+    env.osName = [name] { return name; };
     env.batchJobs = batchJobs;
     env.launchReporter = reporter;
     env.pluginServices = plugins;

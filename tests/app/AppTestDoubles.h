@@ -108,6 +108,7 @@ struct RecordingEnvironment {
 
     QStringList arguments;
     QString osVersion = QStringLiteral("12.0.0");
+    QString osName = QStringLiteral("macOS");
     std::shared_ptr<RecordingLaunchReporter> reporter;
     std::shared_ptr<RecordingPluginServices> plugins;
     std::shared_ptr<RecordingShellWindows> windows;

@@ -173,13 +173,17 @@ TEST(QBTAppDelegate, StaticLibraryIdentifiers)
 
 TEST(QBTAppDelegate, UnsupportedOperatingSystemsWarnAndDecliningEndsTheLaunch)
 {
+    // The warning names macOS versions: another system of the same number is not warned about, and the
+    // log names the system the program runs on.
     const struct {
+        const char* system;
         const char* version;
         bool warns;
         int answer;
     } rows[] = {
-        {"10.12.0", true, 0}, {"10.10.5", true, 0}, {"10.12.2", true, 1},
-        {"10.12.3", false, 0}, {"10.10.4", false, 0}, {"12.0.0", false, 0},
+        {"macOS", "10.12.0", true, 0}, {"macOS", "10.10.5", true, 0}, {"macOS", "10.12.2", true, 1},
+        {"macOS", "10.12.3", false, 0}, {"macOS", "10.10.4", false, 0}, {"macOS", "12.0.0", false, 0},
+        {"Debian GNU/Linux", "10.12.0", false, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.version);
@@ -187,10 +191,16 @@ TEST(QBTAppDelegate, UnsupportedOperatingSystemsWarnAndDecliningEndsTheLaunch)
         folders.prompter()->answerButton(row.answer);
         RecordingEnvironment env;
         env.osVersion = QString::fromLatin1(row.version);
+        env.osName = QString::fromLatin1(row.system);
         ZWLogCapture log;
         RecordedLaunch launch;
         launch.start(env.environment());
-        EXPECT_TRUE(log.contains(QStringLiteral("macOS version ") + QString::fromLatin1(row.version)));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(row.system) + QStringLiteral(" version ") + QString::fromLatin1(row.version)));
+        // Only where the simulator runs does its missing launcher matter.
+        if (row.answer == 0) {
+            EXPECT_EQ(log.contains(QStringLiteral("ios-sim zip is missing from bundle")),
+                      QLatin1String(row.system) == QLatin1String("macOS"));
+        }
         const auto& records = folders.prompter()->records();
         ASSERT_EQ(records.size(), row.warns ? 1 : 0);
         if (!row.warns)

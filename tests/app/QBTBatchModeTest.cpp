@@ -11,6 +11,11 @@
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTMenuFragment.h"
+#include "QBTSampleProject.h"
+#include "QBTSwitchNode.h"
+#include "ZWSystemInfo.h"
 #include "ZWLog.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
@@ -286,6 +291,45 @@ QStringList pathsEndingWith(const QMap<QString, QByteArray>& files, const QStrin
 
 } // namespace
 
+// A run whose export wrote a link that cannot work still succeeds, but says so on standard error before its
+// banner: every warning once, after their count.
+TEST(QBTBatchMode, TheWarningsOfARunComeBeforeItsBanner)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
+    BrevaneInitialize(0, 0, nullptr);
+    const std::shared_ptr<QBTDocument> document =
+        QBTMakeEmptySampleDocument(QStringLiteral("Lost"), QStringLiteral("com.example.lost"));
+    QBTAppPatch& graph = *document->appPatch();
+    const auto home = QBTAddSampleScreen(graph, QStringLiteral("Home"), 0);
+    auto chooser = std::make_shared<QBTSwitchNode>(QStringLiteral("Chooser")); // no data slot to choose by
+    graph.addNode(chooser);
+    QBTAddSampleButton(*home, QStringLiteral("Go"), 200, QBTInteractEventActionGoToTarget, chooser);
+    QBTAddSampleButton(*home, QStringLiteral("Again"), 250, QBTInteractEventActionGoToTarget, chooser);
+    home->applyClipsToPatch();
+    graph.rootNode()->primeInput()->connectToOutput(home->primeOutput());
+    ZWError error;
+    ASSERT_TRUE(document->writeToPath(dir + QStringLiteral("/Lost.plinth"), QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error));
+    writeFile(dir + QStringLiteral("/job.json"), R"({"operation": "export", "sourceProject": "Lost.plinth", "targetPath": "out"})");
+
+    const ProgramRun run = runProgram(QStringLiteral("job.json"), dir, dir + QStringLiteral("/folders"));
+    EXPECT_EQ(run.status, 0) << run.errorOutput.toStdString();
+    const QString& out = run.errorOutput;
+    const qsizetype count = out.indexOf(QStringLiteral("\n4 warnings:\n"));
+    const qsizetype banner = out.indexOf(QStringLiteral("The project was successfully exported to:"));
+    ASSERT_GE(count, 0) << out.toStdString();
+    EXPECT_GT(banner, count);
+    for (const QString& warning : {QStringLiteral("• iOS: ** writing clip 'Go button': no class for interact target"),
+                                   QStringLiteral("• iOS: ** writing clip 'Again button': no class for interact target"),
+                                   QStringLiteral("• Android: ** writing clip 'Go button': the switch"),
+                                   QStringLiteral("• Android: ** writing clip 'Again button': the switch")}) {
+        EXPECT_EQ(out.count(warning), 1) << warning.toStdString() << "\n" << out.toStdString();
+        EXPECT_GT(out.indexOf(warning), count);
+        EXPECT_LT(out.indexOf(warning), banner);
+    }
+}
+
 // The program's main job: the sample project exported as both projects, judged by the outside tools.
 TEST(QBTBatchMode, TheSampleExportPassesTheOutsideTools)
 {
@@ -304,6 +348,20 @@ TEST(QBTBatchMode, TheSampleExportPassesTheOutsideTools)
         const QMap<QString, QByteArray> written = PlinthFilesBelow(dir + QStringLiteral("/out"));
         if (run == 0) {
             files = written;
+            // Nothing went wrong, and what the run says is true of this system: the system's own name, no
+            // simulator outside macOS, no empty paths.
+            for (const QString& line : program.errorOutput.split(QLatin1Char('\n'))) {
+                // (The banner's rules are asterisks alone.)
+                EXPECT_FALSE(line.startsWith(QLatin1String("**")) && line != QString(79, QLatin1Char('*'))) << line.toStdString();
+                EXPECT_FALSE(line.contains(QLatin1String(": ,")) || line.contains(QLatin1String(", ,")) ||
+                             line.endsWith(QLatin1String(" at path ")))
+                    << line.toStdString();
+            }
+            EXPECT_TRUE(program.errorOutput.contains(ZWGetSystemOSName() + QStringLiteral(" version ")));
+            if (ZWGetSystemOSName() != QLatin1String("macOS")) {
+                EXPECT_FALSE(program.errorOutput.contains(QStringLiteral("macOS")));
+                EXPECT_FALSE(program.errorOutput.contains(QStringLiteral("ios-sim")));
+            }
             continue;
         }
         EXPECT_EQ(written.keys(), files.keys());

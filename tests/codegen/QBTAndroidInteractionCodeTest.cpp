@@ -339,16 +339,19 @@ TEST(QBTAndroidInteractionCode, GoToIntentsFlagsExtrasAndTargets)
     EXPECT_FALSE(switched.contains(QStringLiteral("tabIndex"))); // only tab-bar screens take a tab
     expectFragment(stage, QStringLiteral("go-to-switch"), stage.fragment(switched));
 
-    // A switch whose slot has no variable opens nothing; an unknown stack operation sets no flag.
+    // A switch whose slot has no variable opens nothing, with a warning; an unknown stack operation sets no
+    // flag.
     const QString lostCode = stage.actionCode(button, sequence({goTo(lost, 7)}));
     EXPECT_TRUE(lostCode.startsWith(QStringLiteral("// CODEGEN ERROR: the switch 'Lost'")));
     EXPECT_FALSE(lostCode.contains(QStringLiteral("Intent")));
     EXPECT_FALSE(stage.actionCode(button, sequence({goTo(stage.detail, 7)})).contains(QStringLiteral("addFlags")));
+    ASSERT_EQ(stage.exporter.warnings().size(), 1);
+    EXPECT_TRUE(stage.exporter.warnings().value(0).contains(QStringLiteral("has no data slot to choose by")));
 
     // A screen without an activity goes back instead, with a warning.
     EXPECT_EQ(stage.actionCode(button, sequence({goTo(orphan, 0)})), QStringLiteral("getActivity().finish();\n"));
-    EXPECT_EQ(stage.exporter.warnings().size(), 1);
-    EXPECT_TRUE(stage.exporter.warnings().value(0).contains(QStringLiteral("no class for interact target")));
+    EXPECT_EQ(stage.exporter.warnings().size(), 2);
+    EXPECT_TRUE(stage.exporter.warnings().value(1).contains(QStringLiteral("no class for interact target")));
 }
 
 // --- URLs, show or hide, drawers

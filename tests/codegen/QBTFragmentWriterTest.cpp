@@ -18,6 +18,7 @@ public:
 
 std::shared_ptr<PlinthPlainRecordingElement> element(const QString& name)
 {
+    PlinthRegisterRecordingWriters();
     return VivuLayer::create<PlinthPlainRecordingElement>(name);
 }
 
@@ -63,18 +64,19 @@ TEST(QBTFragmentWriter, ElementsGetDistinctVariableNamesInTheirOrder)
               QStringList({QStringLiteral("mMyLabel=my label")}));
 }
 
-TEST(QBTFragmentWriter, GapsAreSkippedSilentlyAndNamelessElementsWithALogLine)
+// A blank name becomes a variable as a name of symbols only does, so the element is still exported.
+TEST(QBTFragmentWriter, GapsAreSkippedSilentlyAndBlankNamedElementsAreNamed)
 {
     QBTAppExporter exporter;
     const auto title = element(QStringLiteral("Title"));
     ZWLogCapture log;
     const auto names = QBTFragmentWriter::_assignVarNamesToClips(
         {nullptr, std::make_shared<TestDataSheetNode>(QStringLiteral("Rows")), element(QStringLiteral("  \t")), title,
-         nullptr, title},
+         nullptr, title, element(QStringLiteral("!!!")), element(QString())},
         nullptr, exporter);
-    EXPECT_EQ(namesAndElements(*names), QStringList({QStringLiteral("elemTitle=Title")}));
-    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("** can't export clip '  \t': name became too short for varname ('')")), 1);
+    EXPECT_EQ(namesAndElements(*names), QStringList({QStringLiteral("elemN=  \t"), QStringLiteral("elemTitle=Title"),
+                                                     QStringLiteral("elemN2=!!!"), QStringLiteral("elemN3=")}));
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 
     // The writer keeps its screen without owning it.
     QBTFragmentWriter writer;

@@ -446,6 +446,40 @@ TEST_F(PackageTest, LegacyAssetFilesFillTheirPositions)
     EXPECT_EQ(again.documentAssetList()[2]->assetValue(), QVariant(QStringLiteral("third")));
 }
 
+// One archived asset and the text file of position 3 alone: the gap at position 2 is filled, not the file
+// dropped. Far positions are dropped, whatever else the package holds.
+TEST_F(PackageTest, ALegacyAssetAfterAGapKeepsItsPosition)
+{
+    struct Case {
+        const char* file;
+        qsizetype assets; // the asset list's length after the read
+    };
+    const Case cases[] = {{"ScriptAsset_3.txt", 3}, {"ScriptAsset_4096.txt", 4096}, {"ScriptAsset_4097.txt", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QBTDocument doc;
+        fillProject(doc);
+        const QString package = path(QStringLiteral("Gap.plinth"));
+        QDir(package).removeRecursively();
+        ZWError error;
+        ASSERT_TRUE(doc.writeToPath(package, QString(), ZWSaveOperation::SaveAs, &error));
+        writeAll(package + QLatin1Char('/') + QLatin1String(c.file), "late");
+        QBTDocument read;
+        ZWLogCapture log;
+        ASSERT_TRUE(read.readFromPath(package, QString(), &error));
+        const QList<QBTDocumentAssetPtr>& assets = read.documentAssetList();
+        ASSERT_EQ(assets.size(), c.assets);
+        EXPECT_EQ(assets[0]->assetValue(), QVariant(QStringLiteral("some text")));
+        if (c.assets == 1) {
+            EXPECT_TRUE(log.contains(QStringLiteral("has no usable position; dropped")));
+            continue;
+        }
+        EXPECT_EQ(assets[1]->documentAssetType(), VivuDocumentAssetTypeEmpty);
+        EXPECT_EQ(assets.last()->documentAssetType(), VivuDocumentAssetTypeText);
+        EXPECT_EQ(assets.last()->assetValue(), QVariant(QStringLiteral("late")));
+    }
+}
+
 TEST(QBTDocumentPackageSupport, LegacyAssetNumbersUnknownTypesAndPluginNames)
 {
     const QList<std::pair<QString, qint64>> numbers = {
@@ -768,6 +802,75 @@ TEST_F(PackageTest, HostilePackagesReadNothingOutside)
         EXPECT_EQ(readError.code, -43);
         EXPECT_EQ(target.appPatch(), graph);
     }
+}
+
+// A package opened and saved through a symbolic link: the folder the link names is replaced, the link stays,
+// and everything outside the package keeps its bytes. A link that leads nowhere, and a link that takes the
+// package's place just before the swap, fail the save and leave everything as it was.
+TEST_F(PackageTest, ASaveThroughALinkReplacesTheFolderItNames)
+{
+    QBTDocument doc;
+    fillProject(doc);
+    const QString real = path(QStringLiteral("elsewhere/Real.plinth"));
+    const QString link = path(QStringLiteral("P.plinth"));
+    const QString outside = path(QStringLiteral("outside/picture.png"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("elsewhere"))));
+    ZWError error;
+    ASSERT_TRUE(doc.writeToPath(real, QString(), ZWSaveOperation::SaveAs, &error));
+    writeAll(path(QStringLiteral("elsewhere/notes.txt")), "the user's notes");
+    writeAll(outside, "outside bytes");
+    const QString side = real + QStringLiteral("/dataSheet_Products++row0++photo.png");
+    ASSERT_TRUE(QFile::remove(side));
+    ASSERT_TRUE(QFile::link(outside, side));
+    ASSERT_TRUE(QFile::link(real, link));
+
+    QBTDocument opened;
+    ASSERT_TRUE(opened.readFromPath(link, QString(), &error)) << error.description.toStdString();
+    // The picture that leads outside is not read, and the read says so.
+    EXPECT_TRUE(photoOf(opened).isNull());
+    ASSERT_EQ(opened.readWarnings().size(), 1);
+    EXPECT_TRUE(opened.readWarnings().first().contains(QStringLiteral("dataSheet_Products++row0++photo.png")));
+    opened.documentAssetList()[0]->setAssetValue(QStringLiteral("changed"));
+    ASSERT_TRUE(opened.writeToPath(link, QString(), ZWSaveOperation::Save, &error)) << error.description.toStdString();
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_TRUE(QFileInfo(real).isDir() && !QFileInfo(real).isSymLink());
+    EXPECT_EQ(readAll(path(QStringLiteral("elsewhere/notes.txt"))), QByteArray("the user's notes"));
+    EXPECT_EQ(readAll(outside), QByteArray("outside bytes"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("P.plinth"), QStringLiteral("elsewhere"), QStringLiteral("outside")}));
+    EXPECT_EQ(entries(path(QStringLiteral("elsewhere"))), (QStringList{QStringLiteral("Real.plinth"), QStringLiteral("notes.txt")}));
+    for (const QString& opening : {link, real}) {
+        QBTDocument again;
+        ASSERT_TRUE(again.readFromPath(opening, QString(), &error)) << opening.toStdString();
+        EXPECT_EQ(again.documentAssetList()[0]->assetValue(), QVariant(QStringLiteral("changed")));
+        EXPECT_EQ(again.appPatch()->fragments().size(), 2);
+        EXPECT_TRUE(again.readWarnings().isEmpty());
+    }
+
+    // A link that leads nowhere: no package is made where it points.
+    const QString dangling = path(QStringLiteral("Dangling.plinth"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone/None.plinth")), dangling));
+    ZWError danglingError;
+    EXPECT_FALSE(opened.writeToPath(dangling, QString(), ZWSaveOperation::SaveAs, &danglingError));
+    EXPECT_FALSE(danglingError.isNull());
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("gone"))));
+
+    // A link in the package's place when the swap comes is neither swapped nor followed.
+    const QMap<QString, QByteArray> before = packageFiles(real);
+    {
+        QBTPackageWriter writer(link);
+        ASSERT_TRUE(writer.begin(&error));
+        ASSERT_TRUE(writer.writeFile(QStringLiteral("Patch.zwnsx"), "new", &error));
+        ZWError swapError;
+        EXPECT_FALSE(writer.commit(&swapError));
+        EXPECT_EQ(swapError.code, QBTPackageWriter::PackageSwapError);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(differences(packageFiles(real), before), "");
+    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("Dangling.plinth"), QStringLiteral("P.plinth"),
+                                                QStringLiteral("elsewhere"), QStringLiteral("outside")}));
 }
 
 TEST_F(PackageTest, UnreadableConfigurationSurvivesASaveUnchanged)

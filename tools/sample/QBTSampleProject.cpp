@@ -64,15 +64,20 @@ std::shared_ptr<T> place(QBTMenuFragment& screen, const QString& name, double le
     return element;
 }
 
-// A button titled `title` whose tap runs one step of `action` (to `target` when it goes somewhere).
-void addButton(QBTMenuFragment& screen, const QString& title, double top, quint64 action, const ZWObjectPtr& target)
+} // namespace
+
+std::shared_ptr<QBTButtonClip> QBTAddSampleButton(QBTMenuFragment& screen, const QString& title, double top,
+                                                  quint64 action, const ZWObjectPtr& target)
 {
     auto button = place<QBTButtonClip>(screen, title + QStringLiteral(" button"), 20, top, QSizeF(140, 36));
     if (!button)
-        return;
+        return nullptr;
     button->setButtonStyle(QBTButtonStyleText);
+    // As the title's editor does: the text and the cached text, then the localization sheet.
     if (auto text = std::dynamic_pointer_cast<VivuTextLayer>(button->textLayer()))
         text->textNode()->setText(title);
+    button->setCachedText(title);
+    button->saveTextsToLocalizationSheet();
     auto step = std::make_shared<QBTInteractEventDescriptor>();
     step->setEventAction(action);
     if (target)
@@ -81,7 +86,10 @@ void addButton(QBTMenuFragment& screen, const QString& title, double top, quint6
     sequence->insertInteractEvent(step, 0);
     button->setEnabledInteractions(QBTTouchInteractionTap);
     button->setInteractEvents(sequence, QBTTouchInteractionTap);
+    return button;
 }
+
+namespace {
 
 // A band of two rounded colour blocks: the screen's header graphic.
 void addGraphic(QBTMenuFragment& screen, int index)
@@ -106,20 +114,25 @@ void addGraphic(QBTMenuFragment& screen, int index)
     graphic->clipWillExitFocus();
 }
 
-// A text under the header that says where the screen is.
-void addText(QBTMenuFragment& screen, const QString& text)
+} // namespace
+
+std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& screen, const QString& text)
 {
     auto label = place<QBTExpandingTextClip>(screen, QStringLiteral("caption"), 100, 110, QSizeF(200, 40));
-    if (label && label->textNode())
-        label->textNode()->setText(text);
+    if (!label || !label->textNode())
+        return nullptr;
+    // As the text's editor does: the text, a new layout, then the localization sheet.
+    label->textNode()->setText(text);
+    label->setContentNeedsUpdateInLayout(true);
+    label->saveTextsToLocalizationSheet();
+    return label;
 }
 
-// A 64 × 64 picture of a harbour light: a white disc on blue.
-void addPicture(QBTMenuFragment& screen)
+std::shared_ptr<QBTImageClip> QBTAddSamplePicture(QBTMenuFragment& screen)
 {
     auto image = place<QBTImageClip>(screen, QStringLiteral("harbour light"), 20, 100, QSizeF(64, 64));
     if (!image)
-        return;
+        return nullptr;
     const uint32_t side = 64;
     KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, side, side, kKMPixelFormat_RGBA8, nullptr);
     size_t rowBytes = 0;
@@ -128,15 +141,17 @@ void addPicture(QBTMenuFragment& screen)
         auto* row = reinterpret_cast<uint32_t*>(rows + y * rowBytes);
         for (uint32_t x = 0; x < side; ++x) {
             const double dx = x + 0.5 - side / 2.0, dy = y + 0.5 - side / 2.0;
-            row[x] = dx * dx + dy * dy < 20.0 * 20.0 ? 0xffffffffu : 0xff8a4a1au; // dark blue (R, G, B, A in memory)
+            // Format 1 holds cairo's premultiplied ARGB words: dark blue is 0xff1a4a8a (bytes 8a 4a 1a ff).
+            row[x] = dx * dx + dy * dy < 20.0 * 20.0 ? 0xffffffffu : 0xff1a4a8au;
         }
     }
     KMPixelBufferUnlockPixels(buffer);
     image->imageSourceNode()->setKMPixelBuffer(buffer);
     KMPixelBufferRelease(buffer);
+    return image;
 }
 
-std::shared_ptr<QBTMenuFragment> makeScreen(QBTAppPatch& graph, const QString& name, int index)
+std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QString& name, int index)
 {
     auto screen = std::make_shared<QBTMenuFragment>(name);
     screen->makeDefaultClipContainers();
@@ -146,6 +161,8 @@ std::shared_ptr<QBTMenuFragment> makeScreen(QBTAppPatch& graph, const QString& n
     return screen;
 }
 
+namespace {
+
 QString screenName(int index)
 {
     static const QStringList names = {QStringLiteral("Harbour"), QStringLiteral("Tides"), QStringLiteral("About")};
@@ -154,46 +171,52 @@ QString screenName(int index)
 
 } // namespace
 
-std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
+std::shared_ptr<QBTDocument> QBTMakeEmptySampleDocument(const QString& appName, const QString& packageId)
 {
-    screenCount = std::max(screenCount, 3);
     std::shared_ptr<QBTDocument> document = std::make_shared<SampleDocument>();
     QBTAppPatch& graph = *document->appPatch();
-    QBTAppPatchRootNode& root = *graph.rootNode();
-    root.setAppDisplayName(kAppName);
-
-    // The new project's own start screen makes way for the sample's screens.
+    graph.rootNode()->setAppDisplayName(appName);
+    // The new project's own start screen makes way for the project's screens.
     for (const TBNNodePtr& fragment : graph.fragments())
         graph.deleteNode(fragment);
-
-    QList<std::shared_ptr<QBTMenuFragment>> screens;
-    for (int i = 0; i < screenCount; ++i)
-        screens.append(makeScreen(graph, screenName(i), i));
-    for (int i = 0; i < screenCount; ++i) {
-        QBTMenuFragment& screen = *screens.at(i);
-        addGraphic(screen, i);
-        addPicture(screen);
-        addText(screen, i == 0 ? QStringLiteral("Welcome to the harbour.") : QStringLiteral("%1: tides, berths and lights.").arg(screenName(i)));
-        const int next = (i + 1) % screenCount;
-        addButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
-        if (i > 0)
-            addButton(screen, QStringLiteral("Back"), 250, QBTInteractEventActionGoBack, nullptr);
-        screen.applyClipsToPatch();
-    }
-    if (root.primeInput())
-        root.primeInput()->connectToOutput(screens.first()->primeOutput());
-
     document->setExportSettings({
         {kQBTExportSettingExportForIOS, true},
-        {kQBTExportSettingIOSBundleId, QStringLiteral("com.example.harbourguide")},
+        {kQBTExportSettingIOSBundleId, packageId},
         {kQBTExportSettingIOSBundleVersion, QStringLiteral("1.0")},
         {kQBTExportSettingExportForAndroid, true},
-        {kQBTExportSettingAndroidPackageName, QStringLiteral("com.example.harbourguide")},
+        {kQBTExportSettingAndroidPackageName, packageId},
         {kQBTExportSettingAndroidVersionCode, QStringLiteral("1")},
         {kQBTExportSettingAndroidVersionName, QStringLiteral("1.0")},
         {kQBTExportSettingAndroidCreateExpansionFile, false},
         {kQBTExportSettingAndroidAppLicenseKey, QString()},
     });
+    return document;
+}
+
+std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
+{
+    screenCount = std::max(screenCount, 3);
+    std::shared_ptr<QBTDocument> document = QBTMakeEmptySampleDocument(kAppName, QStringLiteral("com.example.harbourguide"));
+    QBTAppPatch& graph = *document->appPatch();
+    QBTAppPatchRootNode& root = *graph.rootNode();
+
+    QList<std::shared_ptr<QBTMenuFragment>> screens;
+    for (int i = 0; i < screenCount; ++i)
+        screens.append(QBTAddSampleScreen(graph, screenName(i), i));
+    for (int i = 0; i < screenCount; ++i) {
+        QBTMenuFragment& screen = *screens.at(i);
+        addGraphic(screen, i);
+        QBTAddSamplePicture(screen);
+        QBTAddSampleCaption(screen, i == 0 ? QStringLiteral("Welcome to the harbour.")
+                                           : QStringLiteral("%1: tides, berths and lights.").arg(screenName(i)));
+        const int next = (i + 1) % screenCount;
+        QBTAddSampleButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
+        if (i > 0)
+            QBTAddSampleButton(screen, QStringLiteral("Back"), 250, QBTInteractEventActionGoBack, nullptr);
+        screen.applyClipsToPatch();
+    }
+    if (root.primeInput())
+        root.primeInput()->connectToOutput(screens.first()->primeOutput());
     return document;
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "ZWObject.h"
+
 #include <QString>
 #include <memory>
 
+class QBTAppPatch;
+class QBTButtonClip;
 class QBTDocument;
+class QBTExpandingTextClip;
+class QBTImageClip;
+class QBTMenuFragment;
 struct ZWError;
 
 // The sample project that ships with the application ("Harbour Guide"): screens that go to one another
@@ -17,3 +24,20 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount = 3);
 
 // Writes the sample project as a package at `path` (replacing what is there).
 bool QBTWriteSampleProject(const QString& path, ZWError* error, int screenCount = 3);
+
+// The pieces the sample is made of, made with the model's own calls (the ones the editor's edits make),
+// for projects of other shapes in tests and benchmarks.
+
+// A new project named `appName`, its random numbers from a fixed seed, without screens, exporting to
+// iOS and Android under the identifier `packageId`.
+std::shared_ptr<QBTDocument> QBTMakeEmptySampleDocument(const QString& appName, const QString& packageId);
+// A single-page screen named `name`, placed in the project map as the `index`-th screen.
+std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QString& name, int index);
+// A text button 140 × 36 points at (20, `top`) titled `title` (named "<title> button"), whose tap runs one
+// step of `action`, to `target` when it goes somewhere. None when the button cannot be made.
+std::shared_ptr<QBTButtonClip> QBTAddSampleButton(QBTMenuFragment& screen, const QString& title, double top,
+                                                  quint64 action, const ZWObjectPtr& target);
+// The screen's caption ("caption", 200 × 40 points at (100, 110)) showing `text`.
+std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& screen, const QString& text);
+// The 64 × 64 picture "harbour light" at (20, 100): a white disc on dark blue (0x1a4a8a).
+std::shared_ptr<QBTImageClip> QBTAddSamplePicture(QBTMenuFragment& screen);

@@ -271,7 +271,7 @@ QString QBTGateFragmentExport::iosMethodText(const std::shared_ptr<QBTCustomInte
         if (v.isEmpty())
             continue;
         QString expression;
-        if (auto* hook = dynamic_cast<QBTIOSDataCollectionHook*>(element.get()))
+        if (const auto hook = QBTExportWriterFor<QBTIOSDataCollectionHook>(*element, exporter))
             expression = hook->dataCollectionExpressionForIOSControlWithExporter(exporter, QStringLiteral("self.") + v)
                              .value_or(QString());
         if (!expression.isEmpty())

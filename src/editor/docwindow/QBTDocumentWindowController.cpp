@@ -5,20 +5,35 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTApplication.h"
+#include "QBTClipBaseElement.h"
+#include "QBTDataSheetNode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"
+#include "QBTDocumentPaneLayout.h"
+#include "QBTDocumentPanes.h"
+#include "QBTDocumentWindow.h"
 #include "QBTExportSetupRunning.h"
+#include "QBTFragment.h"
+#include "QBTProjectNotifications.h"
+#include "QBTSequenceFragment.h"
+#include "QBTSheetEditorAccess.h"
+#include "QBTTrack.h"
+#include "VivuPlayer.h"
 #include "ZWErrorText.h"
 #include "ZWLog.h"
+#include "ZWMainQueue.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
 #include "ZWPrompter.h"
 #include "ZWStringFormat.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
+#include <QToolBar>
 
 namespace {
 
@@ -55,11 +70,326 @@ QString settingString(const QVariantMap& settings, const QString& key)
     return settings.value(key).toString();
 }
 
+// Windows set up in this process: the number of the next window's toolbar.
+int& windowsSetUp()
+{
+    static int count = 0;
+    return count;
+}
+
+QBTDocumentWindowController::ToolHooks& toolHooks()
+{
+    static QBTDocumentWindowController::ToolHooks hooks;
+    return hooks;
+}
+
+QBTDocumentWindowController::HelpPopUpFactory& helpPopUpFactory()
+{
+    static QBTDocumentWindowController::HelpPopUpFactory factory;
+    return factory;
+}
+
+// Not terminating (without an application object, as in tests, the application counts as running).
+bool applicationIsRunning()
+{
+    const QBTApplication* application = QBTApplication::shared();
+    return !application || !application->isTerminating();
+}
+
 } // namespace
 
 QBTDocumentWindowController::QBTDocumentWindowController(QBTDocument& document) : m_document(document) {}
 
-QBTDocumentWindowController::~QBTDocumentWindowController() = default;
+QBTDocumentWindowController::QBTDocumentWindowController(QBTDocument& document, WindowedTag) : m_document(document)
+{
+    // Once per process, before the first window: the icons of the outside applications.
+    static bool iconsRegistered = false;
+    if (!iconsRegistered && toolHooks().registerExternalApplicationIcons) {
+        iconsRegistered = true;
+        toolHooks().registerExternalApplicationIcons();
+    }
+    m_window = std::make_unique<QBTDocumentWindow>();
+    m_layout = std::make_unique<QBTDocumentPaneLayout>(*m_window, [this] {
+        const auto* attached = dynamic_cast<const QBTDocument*>(this->document());
+        return attached && attached->clipInFocus();
+    });
+    m_panes = std::make_unique<QBTDocumentPanes>();
+    awakeFromNib();
+}
+
+QBTDocumentWindowController::~QBTDocumentWindowController()
+{
+    // The panes in their order, then the layout's connections and the window.
+    m_documentObservations.clear();
+    m_windowObservations.clear();
+    m_panes.reset();
+    m_layout.reset();
+    m_window.reset();
+}
+
+std::shared_ptr<ZWWindowController> QBTDocumentWindowController::makeWindowController(ZWDocument& document)
+{
+    auto* project = dynamic_cast<QBTDocument*>(&document);
+    if (!project)
+        return nullptr;
+    return std::shared_ptr<QBTDocumentWindowController>(new QBTDocumentWindowController(*project, WindowedTag{}));
+}
+
+void QBTDocumentWindowController::setToolHooks(ToolHooks hooks)
+{
+    toolHooks() = std::move(hooks);
+}
+
+void QBTDocumentWindowController::setHelpPopUpFactory(HelpPopUpFactory factory)
+{
+    helpPopUpFactory() = std::move(factory);
+}
+
+QBTCanvasPane* QBTDocumentWindowController::canvasPane() const
+{
+    return m_panes ? m_panes->canvas() : nullptr;
+}
+
+QBTSequencePane* QBTDocumentWindowController::sequencePane() const
+{
+    return m_panes ? m_panes->sequence() : nullptr;
+}
+
+QBTProjectMapPane* QBTDocumentWindowController::projectMapPane() const
+{
+    return m_panes ? m_panes->projectMap() : nullptr;
+}
+
+QBTElementBoxPane* QBTDocumentWindowController::elementBoxPane() const
+{
+    return m_panes ? m_panes->elementBox() : nullptr;
+}
+
+QBTDevicePreviewPane* QBTDocumentWindowController::devicePreviewPane() const
+{
+    return m_panes ? m_panes->devicePreview() : nullptr;
+}
+
+QBTInspectorPane* QBTDocumentWindowController::inspectorPane() const
+{
+    return m_panes ? m_panes->inspector() : nullptr;
+}
+
+QBTDocumentPane* QBTDocumentWindowController::pane(QBTDocumentPaneSlot slot) const
+{
+    return m_panes ? m_panes->pane(slot) : nullptr;
+}
+
+QString QBTDocumentWindowController::controllerDescription() const
+{
+    return ZWFormat(QStringLiteral("<QBTDocumentWindowController: %p>"), static_cast<const void*>(this));
+}
+
+// --- the window
+
+void QBTDocumentWindowController::showWindow()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void QBTDocumentWindowController::awakeFromNib()
+{
+    if (!m_window)
+        return;
+    if (toolHooks().getXcodeSDKNamesIfNeeded)
+        toolHooks().getXcodeSDKNamesIfNeeded();
+
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    m_window->setPalette(palette);
+
+    // Its items come with the toolbar commands; the window's toolbars are numbered in the order the
+    // windows are set up.
+    m_toolbar = new QToolBar(m_window.get());
+    m_toolbar->setObjectName(ZWFormat(QStringLiteral("toolbar_%d"), windowsSetUp()++));
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_window->addToolBar(m_toolbar);
+
+    _createViewControllersIfNeeded();
+
+    // (Windows are placed by the window system: there is no cascading to turn off.)
+    if (QBTCanvasPane* canvas = canvasPane()) {
+        if (QAbstractButton* button = canvas->detachAsWindowButton())
+            QObject::connect(button, &QAbstractButton::clicked, m_window.get(),
+                             [this, button] { toggleCanvasWindowSeparatedAction(button); });
+    }
+    if (document())
+        _updateDocValuesInUIAfterLoad();
+    QObject::connect(m_window.get(), &QBTDocumentWindow::becameKey, m_window.get(), [this] { windowDidBecomeKey(); });
+    if (QBTCanvasPane* canvas = canvasPane())
+        canvas->renderNow();
+
+    ZWNotificationCenter& center = ZWNotificationCenter::defaultCenter();
+    m_windowObservations.push_back(center.observe(kQBTDataSheetEditorDidOpenSheetNotification, nullptr,
+                                                  [this](const ZWNotification&) { sheetEditorDidOpenSheet(); }));
+    m_windowObservations.push_back(center.observe(kQBTDataSheetEditorDidCloseNotification, nullptr,
+                                                  [this](const ZWNotification&) { sheetEditorDidClose(); }));
+}
+
+void QBTDocumentWindowController::_createViewControllersIfNeeded()
+{
+    if (!m_window || m_panes->isMade() || m_paneCreationFailed)
+        return;
+    ZWError error;
+    if (!m_panes->make(&error)) {
+        // Shown once: a window whose canvas failed stays without panes.
+        m_paneCreationFailed = true;
+        ZWLog(QStringLiteral("** %s: exception loading canvas view: %@"), ZW_METHOD_NAME, error.description);
+        const QString name = QBTApplication::displayName();
+        ZWPrompter::current()->runAlert(
+            ZWAlertStyle::Critical,
+            QStringLiteral("Canvas UI could not be created. This probably indicates a lack of hardware-accelerated "
+                           "graphics capability. Unfortunately the app is unable to proceed.\n"),
+            ZWFormat(QStringLiteral("Are you running macOS in a virtual machine (VM)? %@ needs GPU-accelerated graphics, "
+                                    "and therefore isn't compatible with a VM that doesn't provide a GPU.\n\nIf you're "
+                                    "using a VM, please run %@ on either real hardware or a GPU-enabled VM.\n"),
+                     name, name),
+            {QStringLiteral("Ok")});
+        return;
+    }
+
+    QBTProjectMapPane* map = m_panes->projectMap();
+    map->setVisibleInTabs(true);
+    if (QAbstractButton* button = map->collapseCanvasButton())
+        QObject::connect(button, &QAbstractButton::clicked, m_window.get(), [this, button] { showOrHideCanvasSplitterAction(button); });
+    if (QAbstractButton* button = map->collapseCanvasButtonLeft())
+        QObject::connect(button, &QAbstractButton::clicked, m_window.get(), [this, button] { showOrHideProjectMapAction(button); });
+
+    m_layout->placeView(QBTDocumentPaneSlot::Inspector, m_panes->inspector()->view());
+    m_layout->moveInspectorDividerToFraction(0.76);
+    for (QBTDocumentPaneSlot slot : {QBTDocumentPaneSlot::ProjectMap, QBTDocumentPaneSlot::Canvas, QBTDocumentPaneSlot::Sequence,
+                                     QBTDocumentPaneSlot::ElementBox, QBTDocumentPaneSlot::DevicePreview})
+        m_layout->placeView(slot, m_panes->pane(slot)->view());
+    m_layout->takeSavedPaletteAndPreviewColumnWidth();
+    // A new window shows the project map alone.
+    m_layout->setCanvasAndTimelineCollapsed(true);
+    // The layout follows the dividers of every split view (canvasV's included), and the panes keep
+    // their views alive wherever the arrangements put them.
+}
+
+// --- the document
+
+void QBTDocumentWindowController::setDocument(ZWDocument* document)
+{
+    if (!m_window) {
+        ZWWindowController::setDocument(document);
+        return;
+    }
+    auto* current = dynamic_cast<QBTDocument*>(this->document());
+    if (!document && current && current->player() && current->player()->isPlaying())
+        current->player()->stopPlayback();
+    const bool hadDocument = this->document() != nullptr;
+    ZWWindowController::setDocument(document);
+    ZWLog(QStringLiteral("==== %s, %@, doc is %@"), ZW_METHOD_NAME, controllerDescription(), document);
+    if (auto* project = dynamic_cast<QBTDocument*>(document))
+        attachDocument(*project);
+    else if (!document && hadDocument)
+        detachDocument();
+}
+
+void QBTDocumentWindowController::attachDocument(QBTDocument& document)
+{
+    _createViewControllersIfNeeded();
+    _updateDocValuesInUIAfterLoad();
+    if (!m_helpPopupCtrl && helpPopUpFactory())
+        m_helpPopupCtrl = helpPopUpFactory()(*this);
+    m_documentObservations.clear();
+    m_attachedGraph = document.appPatch();
+    if (QBTAppPatch* graph = document.appPatch())
+        m_documentObservations.push_back(ZWNotificationCenter::defaultCenter().observe(
+            kQBTDocumentAppPatchWasModifiedNotification, graph, [this](const ZWNotification&) { appPatchWasModified(); }));
+}
+
+void QBTDocumentWindowController::detachDocument()
+{
+    const bool running = applicationIsRunning();
+    ZWLog(QStringLiteral("======== clearing out document: %p, running: %i ======="), static_cast<const void*>(this),
+          running ? 1 : 0);
+    // Work its panes queued may still reach the controller for a moment.
+    if (std::shared_ptr<QBTDocumentWindowController> self = weak_from_this().lock())
+        ZWMainQueue::after(0.1, std::move(self), [](QBTDocumentWindowController&) {});
+    m_documentObservations.clear();
+    if (QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared()) {
+        const std::shared_ptr<QBTDataSheetNode> sheet = sheets->dataSheet();
+        if (sheet && m_attachedGraph && sheet->owner() == m_attachedGraph) {
+            sheets->setDataSheet(nullptr);
+            sheets->close();
+        }
+    }
+    m_attachedGraph = nullptr;
+    m_panes->takeBack();
+    m_helpPopupCtrl.reset();
+    // Shared inspectors let go of the old project's selection.
+    if (running)
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification, nullptr,
+                                                   {{QStringLiteral("sender"), QVariant::fromValue<void*>(this)}});
+}
+
+void QBTDocumentWindowController::_updateDocValuesInUIAfterLoad()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document)
+        return;
+    m_panes->handOver(*document, *this);
+    if (!document->isFreshFromTemplate()) {
+        const QBTAppPatch* graph = document->appPatch();
+        const QBTAppPatchRootNode* root = graph ? graph->rootNode() : nullptr;
+        // A switch is no screen: nothing is laid out for it.
+        const TBNNodePtr first = root ? root->firstLaunchFragment() : nullptr;
+        if (auto* screen = dynamic_cast<QBTFragment*>(first.get())) {
+            document->setFragmentInEditing(screen);
+            _applyCurrentStorypointToFragmentInEditing();
+        }
+    }
+    document->setFragmentInEditing(nullptr);
+    if (QBTProjectMapPane* map = projectMapPane()) {
+        if (QAbstractButton* button = map->collapseCanvasButton())
+            button->setHidden(!document->fragmentInEditing());
+        if (QAbstractButton* button = map->collapseCanvasButtonLeft())
+            button->setHidden(true);
+        map->setTemplateInlineHelpVisible(false);
+    }
+}
+
+void QBTDocumentWindowController::_applyCurrentStorypointToFragmentInEditing()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document)
+        return;
+    if (QBTFragment* fragment = document->fragmentInEditing()) {
+        if (auto* sequence = dynamic_cast<QBTSequenceFragment*>(fragment)) {
+            sequence->applyCurrentSequencePositionToSublayers(m_currentStorypointInFragment);
+            if (auto* markers = dynamic_cast<QBTTrack*>(sequence->pageMarkersTrack().get())) {
+                if (const QBTClipBaseElementPtr marker = markers->clipInEffectAtSequencePosition(0))
+                    marker->setNeedsLayout(true);
+            }
+        } else {
+            fragment->applyClipsToPatch();
+        }
+        fragment->performClipLayoutForFormat(fragment->screenFormatInEditing());
+    }
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentFocusElementDidChangeNotification, document);
+}
+
+// --- entry points of the toolbar, arrangement and routing commands
+
+void QBTDocumentWindowController::toggleCanvasWindowSeparatedAction(QObject*) {}
+void QBTDocumentWindowController::showOrHideCanvasSplitterAction(QObject*) {}
+void QBTDocumentWindowController::showOrHideProjectMapAction(QObject*) {}
+void QBTDocumentWindowController::windowDidBecomeKey() {}
+void QBTDocumentWindowController::sheetEditorDidOpenSheet() {}
+void QBTDocumentWindowController::sheetEditorDidClose() {}
+void QBTDocumentWindowController::appPatchWasModified() {}
 
 void QBTDocumentWindowController::setExporterFactory(ExporterFactory factory)
 {
@@ -221,6 +551,7 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
         finish(error);
     };
 
+    m_exportWarnings.clear();
     // 1. The target folder exists before the checks run.
     ZWError folderFailure;
     const QString target = exportTargetFolder(batchMode, &folderFailure);
@@ -266,6 +597,7 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
             if (warnings.isEmpty())
                 warnings += heading;
             warnings += ZWFormat(QStringLiteral("• %@\n"), warning);
+            m_exportWarnings.append((kind == ExportTarget::IOS ? QStringLiteral("iOS: ") : QStringLiteral("Android: ")) + warning);
         }
     };
 

@@ -1,19 +1,45 @@
 #pragma once
 
+#include "QBTDocumentPane.h"
 #include "ZWError.h"
+#include "ZWNotificationToken.h"
 #include "ZWWindowController.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QBTAppExporter;
+class QBTCanvasPane;
+class QBTDevicePreviewPane;
 class QBTDocument;
+class QBTDocumentPaneLayout;
+class QBTDocumentPanes;
+class QBTDocumentWindow;
+class QBTElementBoxPane;
+class QBTInspectorPane;
+class QBTProjectMapPane;
+class QBTSequencePane;
+class QObject;
+class TBNMutablePatch;
+class QToolBar;
 
-// The controller of a project window. Until the editor exists it has no window: it carries the
-// project's commands that need none, which are the export command and the entry point of batch jobs.
+// The controller of a project window. It comes in two forms:
+//   - windowed (makeWindowController, the editor's window-controller factory): a QBTDocumentWindow
+//     whose split views hold the six editor panes (QBTDocumentPanes, laid out by
+//     QBTDocumentPaneLayout), set up when the controller is made and handed the document when the
+//     document attaches it;
+//   - windowless (the constructor alone, batch runs): no window and no panes; it only records its
+//     document and carries the commands that need no window, the export command and batch jobs.
+//
+// Attaching a document (setDocument with a document) hands it to the panes and opens the window on
+// the project map alone; detaching (setDocument with none) takes it back from the panes, posts an empty
+// project-level selection with no object, and keeps the controller alive 0.1 s longer on the main
+// queue (when a shared_ptr owns it), so that work queued by its panes still finds it.
 //
 // Folder scheme, all under the user's Documents folder (ZWPlatformFolders::documentsPath()):
 //
@@ -27,7 +53,8 @@ class QBTDocument;
 //
 // Every question goes to the current ZWPrompter (a batch run installs a ZWBatchPrompter, which gives
 // every question its first, default answer); the folder is revealed through the prompter too.
-class QBTDocumentWindowController : public ZWWindowController {
+class QBTDocumentWindowController : public ZWWindowController,
+                                    public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     enum class ExportTarget { IOS, Android };
     // Makes the exporter of one target, configured from the document's export settings. The default
@@ -35,10 +62,70 @@ public:
     using ExporterFactory = std::function<std::unique_ptr<QBTAppExporter>(ExportTarget target, const QVariantMap& settings)>;
     using ExportCompletion = std::function<void(const std::optional<ZWError>& error)>;
 
+    // The windowless form.
     explicit QBTDocumentWindowController(QBTDocument& document);
     ~QBTDocumentWindowController() override;
 
+    // The editor's window-controller factory (ZWDocument::setWindowControllerFactory): a windowed
+    // controller for a project document, none for any other document.
+    static std::shared_ptr<ZWWindowController> makeWindowController(ZWDocument& document);
+
     QBTDocument& projectDocument() const { return m_document; }
+
+    // --- the window (all null in the windowless form)
+    QBTDocumentWindow* window() const { return m_window.get(); }
+    QToolBar* toolbar() const { return m_toolbar; }
+    QBTDocumentPaneLayout* paneLayout() const { return m_layout.get(); }
+    QBTCanvasPane* canvasPane() const;
+    QBTSequencePane* sequencePane() const;
+    QBTProjectMapPane* projectMapPane() const;
+    QBTElementBoxPane* elementBoxPane() const;
+    QBTDevicePreviewPane* devicePreviewPane() const;
+    QBTInspectorPane* inspectorPane() const;
+    QBTDocumentPane* pane(QBTDocumentPaneSlot slot) const;
+    // The current page of the screen in editing.
+    qint64 currentStorypointInFragment() const { return m_currentStorypointInFragment; }
+
+    // What the window asks, when it is set up, of the simulator and IDE commands, which come later:
+    // their icons once per process, and the simulator's SDK names (determined once). Unset: nothing.
+    struct ToolHooks {
+        std::function<void()> registerExternalApplicationIcons;
+        std::function<void()> getXcodeSDKNamesIfNeeded;
+    };
+    static void setToolHooks(ToolHooks hooks);
+    // Makes the help pop-up controller of a window when a document is attached (the help pop-up
+    // installs it; unset: none).
+    using HelpPopUpFactory = std::function<std::unique_ptr<QObject>(QBTDocumentWindowController& controller)>;
+    static void setHelpPopUpFactory(HelpPopUpFactory factory);
+    QObject* helpPopUpController() const { return m_helpPopupCtrl.get(); }
+
+    // Attaches (a document) or detaches (none) the project. The windowless form only records it.
+    void setDocument(ZWDocument* document) override;
+    void showWindow() override;
+
+    // --- set-up of the window and its panes
+    // Sets the window up once it exists: background, toolbar "toolbar_<n>" (n counts the windows of
+    // the process from 0), the panes, their connections, and the observations.
+    void awakeFromNib();
+    // Makes the panes and places them, once. When the canvas cannot be made, the critical alert is
+    // shown (once per window) and no pane is made.
+    void _createViewControllersIfNeeded();
+    // Hands the document to the panes, lays the first launch screen out (unless the document is fresh
+    // from a template, and unless that target is a switch), then leaves no screen in editing: the
+    // window opens on the project map alone.
+    void _updateDocValuesInUIAfterLoad();
+    // Lays the screen in editing out at the current page in its edited format and posts the focus
+    // notification (also with no screen in editing).
+    void _applyCurrentStorypointToFragmentInEditing();
+
+    // --- entry points the later parts of the window fill (they do nothing yet)
+    void toggleCanvasWindowSeparatedAction(QObject* sender);
+    void showOrHideCanvasSplitterAction(QObject* sender);
+    void showOrHideProjectMapAction(QObject* sender);
+    void windowDidBecomeKey();
+    void sheetEditorDidOpenSheet();
+    void sheetEditorDidClose();
+    void appPatchWasModified();
 
     // Installs the exporter factory for every controller (null: the real exporters again).
     static void setExporterFactory(ExporterFactory factory);
@@ -71,6 +158,9 @@ public:
     // The export run. In batch mode nothing is shown and `completion` is always called; after an
     // interactive success the closing alert is shown instead.
     void _exportWithBatchMode(bool batchMode, const ExportCompletion& completion);
+    // The warnings of the last export run, in the order the exporters gave them, each after its target
+    // ("iOS: …", then "Android: …"): what a batch run prints.
+    const QStringList& exportWarnings() const { return m_exportWarnings; }
     // The app's name has at least 2 characters (601), the default name is confirmed outside batch
     // mode, and the project has a first launch target (603).
     bool _checkForAppPropsBeforeExportWithBatchMode(bool batchMode, ZWError* error);
@@ -88,8 +178,28 @@ public:
     QString progressSheetLabel() const { return m_progressLabel; }
 
 private:
+    struct WindowedTag {};
+    QBTDocumentWindowController(QBTDocument& document, WindowedTag);
+    void attachDocument(QBTDocument& document);
+    void detachDocument();
+    QString controllerDescription() const;
+
     QBTDocument& m_document;
+    // The windowed form's window and what it holds; the panes go before the window.
+    std::unique_ptr<QBTDocumentWindow> m_window;
+    std::unique_ptr<QBTDocumentPaneLayout> m_layout;
+    std::unique_ptr<QBTDocumentPanes> m_panes;
+    QToolBar* m_toolbar = nullptr;
+    bool m_paneCreationFailed = false;
+    qint64 m_currentStorypointInFragment = 0;
+    std::unique_ptr<QObject> m_helpPopupCtrl;
+    // The graph of the attached document (compared, never read: it may be gone while detaching).
+    const TBNMutablePatch* m_attachedGraph = nullptr;
+    // Observations of the window's life (the sheet editor) and of the attached document's.
+    std::vector<ZWNotificationToken> m_windowObservations;
+    std::vector<ZWNotificationToken> m_documentObservations;
     bool m_showingProgressSheet = false;
     bool m_showingXcodeBuildProgressSheet = false;
     QString m_progressLabel;
+    QStringList m_exportWarnings;
 };

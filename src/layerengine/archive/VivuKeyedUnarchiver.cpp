@@ -5,6 +5,7 @@
 #include "ZWPathConfinement.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 
 VivuKeyedUnarchiver::VivuKeyedUnarchiver(const QByteArray& data, ZWObject* project, const QString& projectPath)
     : ZWKeyedUnarchiver(data), m_project(project), m_projectPath(projectPath)
@@ -23,6 +24,12 @@ void VivuKeyedUnarchiver::exitFileContext(const QString& component)
 }
 
 QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& descriptor)
+{
+    return dataForProjectFileDescriptor(descriptor, ZWConfinedFileLimit());
+}
+
+QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& descriptor,
+                                                             const ZWConfinedFileLimit& limitFromHead)
 {
     const QVariant inlineValue = descriptor.value(QStringLiteral("data"));
     const QByteArray inlineData =
@@ -43,11 +50,22 @@ QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& 
     const QString path = m_projectPath + QLatin1Char('/') + relative;
     bool isDir = false;
     if (safe) {
+        if (wasProjectFileRefused(relative))
+            return inlineData;
         ZWError error;
-        if (std::optional<QByteArray> data = ZWReadConfinedFile(m_projectPath, relative, kMaxProjectFileSize, &error)) {
+        if (std::optional<QByteArray> data =
+                ZWReadConfinedFile(m_projectPath, relative, kMaxProjectFileSize, &error, limitFromHead)) {
             m_projectFilesRead.insert(relative,
                                       {data->size(), QCryptographicHash::hash(*data, QCryptographicHash::Sha1)});
             return *data;
+        }
+        // A file that is there but may not be read (too large, not what its reader reads, or behind a link
+        // that leaves the package) is refused; a missing one is only missing.
+        if (error.code == kZWPathNotConfinedError || error.userInfo.value(QStringLiteral("tooLarge")).toBool() ||
+            error.userInfo.value(QStringLiteral("refused")).toBool()) {
+            ZWLog(QStringLiteral("** in-project file '%@' not read: %@"), path, error.description);
+            m_projectFilesRefused.append({relative, error.description});
+            return inlineData;
         }
         isDir = error.userInfo.value(QStringLiteral("isDirectory")).toBool();
         if (!error.userInfo.value(QStringLiteral("notFound")).toBool() && !isDir)
@@ -55,6 +73,12 @@ QByteArray VivuKeyedUnarchiver::dataForProjectFileDescriptor(const QVariantMap& 
     }
     ZWLog(QStringLiteral("*** unable to load data for in-project file at path '%@' (isDir %i)"), path, isDir ? 1 : 0);
     return inlineData;
+}
+
+bool VivuKeyedUnarchiver::wasProjectFileRefused(const QString& relativePath) const
+{
+    return std::any_of(m_projectFilesRefused.cbegin(), m_projectFilesRefused.cend(),
+                       [&relativePath](const std::pair<QString, QString>& refused) { return refused.first == relativePath; });
 }
 
 void VivuKeyedUnarchiver::pluginMissingForProjectObject(const ZWObjectPtr& object, const QString& packageId,

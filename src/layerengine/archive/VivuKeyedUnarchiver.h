@@ -3,6 +3,7 @@
 #include "VivuFileContextStack.h"
 
 #include "ZWKeyedUnarchiver.h"
+#include "ZWPathConfinement.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,7 +20,8 @@
 // ZWReadConfinedFile. A path component that is absolute, empty, "." or "..", or holds a "/", a path
 // that leads outside the package (or nowhere) through a symbolic link, and anything that is not a
 // regular file of at most kMaxProjectFileSize bytes (a pipe, a device, a huge or sparse file) are
-// treated like a missing file, with a log line saying why.
+// treated like a missing file, with a log line saying why. A file is never read before its size is
+// checked against what its reader takes.
 // A side file as the unarchiver read it from the package.
 struct VivuProjectFileRecord {
     qint64 size = 0;
@@ -43,6 +45,11 @@ public:
     // The file the descriptor names inside the package; its inline "data" when it has no path or the
     // file cannot be read there; a null array when it has neither.
     QByteArray dataForProjectFileDescriptor(const QVariantMap& descriptor) override;
+    // The same for a reader that tells from a file's first bytes how large it may be (see
+    // ZWReadConfinedFile): a file beyond that, or beyond kMaxProjectFileSize, is refused unread with one
+    // log line and listed in projectFilesRefused(); asking for a refused file again answers the inline
+    // data at once, without another line.
+    QByteArray dataForProjectFileDescriptor(const QVariantMap& descriptor, const ZWConfinedFileLimit& limitFromHead);
 
     // Called by objects that decode without their plug-in: a non-empty identifier (a service node
     // passes "node::<name>") is recorded; otherwise the object is.
@@ -54,6 +61,10 @@ public:
 
     // The side files read from the package, by path relative to it, with their size and SHA-1.
     const QHash<QString, VivuProjectFileRecord>& projectFilesRead() const { return m_projectFilesRead; }
+    // The side files refused for their size or their first bytes, by path relative to the package with
+    // the reason, in the order refused.
+    const QList<std::pair<QString, QString>>& projectFilesRefused() const { return m_projectFilesRefused; }
+    bool wasProjectFileRefused(const QString& relativePath) const;
 
 private:
     ZWObject* m_project;
@@ -64,4 +75,5 @@ private:
     QStringList m_knownMissingPluginIds;
     QSet<QString> m_knownMissingPluginIdSet;
     QHash<QString, VivuProjectFileRecord> m_projectFilesRead;
+    QList<std::pair<QString, QString>> m_projectFilesRefused;
 };

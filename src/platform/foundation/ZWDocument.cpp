@@ -88,6 +88,14 @@ void ZWDocument::removeWindowController(const ZWWindowControllerPtr& controller)
         controller->setDocument(nullptr);
 }
 
+void ZWDocument::showWindows()
+{
+    // A copy: showing a window may make its controller change the list.
+    const QList<ZWWindowControllerPtr> controllers = m_windowControllers;
+    for (const ZWWindowControllerPtr& controller : controllers)
+        controller->showWindow();
+}
+
 bool ZWDocument::hasAttachedSheet() const
 {
     for (const ZWWindowControllerPtr& controller : m_windowControllers) {

@@ -54,10 +54,10 @@ public:
     // The base reads nothing and refuses with an error; subclasses override.
     virtual bool readFromPath(const QString& path, const QString& type, ZWError* error);
 
-    // Makes the document's windows and puts them on screen. Nothing in the base (a document without
-    // windows, as in tests and batch runs before the editor exists).
+    // Makes the document's windows (nothing in the base: a document without windows, as in batch runs)
+    // and puts them on screen (each controller's showWindow).
     virtual void makeWindowControllers() {}
-    virtual void showWindows() {}
+    virtual void showWindows();
 
     // --- window controllers
     const QList<ZWWindowControllerPtr>& windowControllers() const { return m_windowControllers; }

@@ -285,7 +285,7 @@ QString ZWConfinePath(const QString& folder, const QString& relativePath, ZWErro
 }
 
 std::optional<QByteArray> ZWReadConfinedFile(const QString& folder, const QString& relativePath, qint64 maxSize,
-                                             ZWError* error)
+                                             ZWError* error, const ZWConfinedFileLimit& limitFromHead)
 {
     if (!checkName(folder, relativePath, error))
         return std::nullopt;
@@ -339,6 +339,27 @@ std::optional<QByteArray> ZWReadConfinedFile(const QString& folder, const QStrin
     // The file may have grown since it was looked at: what is allocated never goes beyond the limit.
     if (opened.st_size > maxSize)
         return tooLarge();
+    if (limitFromHead) {
+        QByteArray head(qsizetype(std::min<qint64>(opened.st_size, kZWConfinedFileHeadSize)), Qt::Uninitialized);
+        ssize_t n;
+        do
+            n = ::pread(file.get(), head.data(), size_t(head.size()), 0);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            unreadable(error, relativePath, folder, systemMessage(errno));
+            return std::nullopt;
+        }
+        head.resize(qsizetype(n));
+        const qint64 limit = limitFromHead(head);
+        if (limit <= 0) {
+            unreadable(error, relativePath, folder, QStringLiteral("its first bytes are not what its reader reads"),
+                       {{QStringLiteral("refused"), true}});
+            return std::nullopt;
+        }
+        maxSize = std::min(maxSize, limit);
+        if (opened.st_size > maxSize)
+            return tooLarge();
+    }
     QByteArray data(qsizetype(opened.st_size), Qt::Uninitialized);
     qint64 filled = 0;
     for (;;) {

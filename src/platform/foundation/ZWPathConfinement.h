@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Confining untrusted relative paths (names read from archives, zips, plug-ins, server answers or typed
@@ -37,8 +38,15 @@ QString ZWConfinePath(const QString& folder, const QString& relativePath, ZWErro
 // kZWPathNotConfinedError) or the file cannot be read (code kZWConfinedFileUnreadableError; the
 // user info's "isDirectory" is true when the path names a folder, "notFound" when nothing is there,
 // "tooLarge" when the file holds more than `maxSize` bytes; at most `maxSize` + 1 bytes are read).
+//
+// A reader that can tell from a file's first bytes how large it may be (a picture's header announces
+// its data) passes `limitFromHead`: it gets the first kZWConfinedFileHeadSize bytes (fewer when the file
+// is shorter) and answers the largest size it reads, or 0 to refuse the file; a file beyond that is
+// refused before the rest is read ("tooLarge", or "refused" when the answer was 0).
+using ZWConfinedFileLimit = std::function<qint64(const QByteArray& head)>;
+constexpr qint64 kZWConfinedFileHeadSize = 64;
 std::optional<QByteArray> ZWReadConfinedFile(const QString& folder, const QString& relativePath, qint64 maxSize,
-                                             ZWError* error = nullptr);
+                                             ZWError* error = nullptr, const ZWConfinedFileLimit& limitFromHead = {});
 
 // Error codes of kZWFoundationErrorDomain. The user info holds "path" (the relative path as given)
 // and "folder".

@@ -54,3 +54,14 @@ QString ZWGetSystemOSVersion()
     const QString pretty = QSysInfo::prettyProductName();
     return pretty.isEmpty() ? text : pretty;
 }
+
+QString ZWGetSystemOSName()
+{
+    if (QSysInfo::productType() == QLatin1String("macos"))
+        return QStringLiteral("macOS");
+    // "Debian GNU/Linux 12 (bookworm)" with the version "12" names "Debian GNU/Linux".
+    const QString pretty = QSysInfo::prettyProductName();
+    const QString version = QSysInfo::productVersion();
+    const qsizetype at = version.isEmpty() ? -1 : pretty.indexOf(QLatin1Char(' ') + version);
+    return at > 0 ? pretty.left(at) : pretty;
+}

@@ -15,3 +15,7 @@ QString ZWGetSystemModel();
 // The operating system's version as "major.minor.patch" ("12.0.0"; missing parts are 0) when the
 // system reports it as numbers, otherwise the system's own version text.
 QString ZWGetSystemOSVersion();
+
+// The operating system's name without its version: "macOS", "Debian GNU/Linux", "Ubuntu"; the system's
+// own product name when it cannot be told apart from the version.
+QString ZWGetSystemOSName();

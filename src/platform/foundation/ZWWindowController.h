@@ -13,6 +13,8 @@ public:
 
     ZWDocument* document() const { return m_document; }
     virtual void setDocument(ZWDocument* document) { m_document = document; }
+    // Puts the window on screen and makes it the active one; nothing for a controller without a window.
+    virtual void showWindow() {}
     // Whether the window shows a sheet attached to it.
     virtual bool hasAttachedSheet() const { return false; }
 

@@ -62,6 +62,11 @@ QImage KMPixelBufferCopyAsNSBitmapImageRep(KMPixelBufferRef buffer, KMMapRef opt
 // kKMErrorDamagedData or kKMErrorSizeOutOfRange. An empty array on failure.
 QByteArray KMPixelBufferSerializeDeflated(KMPixelBufferRef buffer, KMError* error = nullptr);
 KMPixelBufferRef KMPixelBufferCreateFromSerializedData(const void* bytes, size_t length, KMError* error);
+// The whole size of the serialised pixel buffer whose first bytes are `bytes` (at least the 28 of its
+// header), as its header announces it: 0 when they are no such header, or announce a picture the
+// platform does not take or more compressed data than its pixels can need. A reader checks a file's size
+// against it before reading the file.
+uint64_t KMPixelBufferSerializedSizeFromHeader(const void* bytes, size_t length);
 
 // --- reference counting
 KMPixelBufferRef KMPixelBufferRetain(KMPixelBufferRef buffer);

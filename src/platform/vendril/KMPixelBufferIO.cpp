@@ -123,6 +123,24 @@ QByteArray KMPixelBufferSerializeDeflated(KMPixelBufferRef buffer, KMError* erro
     return out;
 }
 
+uint64_t KMPixelBufferSerializedSizeFromHeader(const void* bytes, size_t length)
+{
+    if (!bytes || length < kHeaderSize || !hasSerializedMagic(bytes, length))
+        return 0;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    const KMPixelFormat format = getU32(p + 8);
+    const uint32_t width = getU32(p + 12);
+    const uint32_t height = getU32(p + 16);
+    const uint32_t packed = getU32(p + 20);
+    const uint32_t streamLength = getU32(p + 24);
+    if (getU16(p + 4) != kVersion || getU16(p + 6) != kHeaderSize || !KMPixelFormatIsKnown(format) || width == 0 ||
+        height == 0 || packed != KMMinimumRowBytes(width, format) || !KMCheckImageSize(width, height, format, "", nullptr))
+        return 0;
+    if (uint64_t(streamLength) > compressBound(uLong(uint64_t(packed) * height)))
+        return 0;
+    return kHeaderSize + uint64_t(streamLength);
+}
+
 KMPixelBufferRef KMPixelBufferCreateFromSerializedData(const void* bytes, size_t length, KMError* error)
 {
     if (!bytes || length < kHeaderSize) {

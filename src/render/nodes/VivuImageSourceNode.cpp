@@ -6,6 +6,7 @@
 #include "TBNOutput.h"
 #include "VivuDocumentServices.h"
 #include "VivuKeyedArchiver.h"
+#include "VivuKeyedUnarchiver.h"
 #include "VivuLayer.h"
 #include "VivuPatch.h"
 #include "ZWCoder.h"
@@ -13,6 +14,7 @@
 #include "ZWStringFormat.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImage>
 #include <QImageWriter>
 
@@ -210,6 +212,23 @@ void VivuImageSourceNode::encodeWithCoder(ZWCoder& coder) const
     coder.encodeValue(descriptor, kPixbufDescriptorKey);
 }
 
+qint64 VivuImageSourceNode::sideFileSizeLimit(const QByteArray& head, bool jpeg)
+{
+    if (jpeg)
+        return looksLikeJPEG(head) ? VivuKeyedUnarchiver::kMaxProjectFileSize : 0;
+    const uint64_t size = KMPixelBufferSerializedSizeFromHeader(head.constData(), size_t(head.size()));
+    return qint64(std::min<uint64_t>(size, uint64_t(VivuKeyedUnarchiver::kMaxProjectFileSize)));
+}
+
+QByteArray VivuImageSourceNode::readPictureSideFile(ZWCoder& coder, const QVariantMap& descriptor, bool jpeg)
+{
+    auto* unarchiver = dynamic_cast<VivuKeyedUnarchiver*>(&coder);
+    if (!unarchiver)
+        return coder.dataForProjectFileDescriptor(descriptor);
+    return unarchiver->dataForProjectFileDescriptor(
+        descriptor, [jpeg](const QByteArray& head) { return sideFileSizeLimit(head, jpeg); });
+}
+
 bool VivuImageSourceNode::initWithCoder(ZWCoder& coder)
 {
     if (!VivuBitmapBaseNode::initWithCoder(coder))
@@ -224,8 +243,8 @@ bool VivuImageSourceNode::initWithCoder(ZWCoder& coder)
         bytes = coder.decodeData(kPixbufDataKey);
     } else if (coder.containsValueForKey(kPixbufDescriptorKey) && coder.supportsFileContexts()) {
         const QVariantMap descriptor = coder.decodeValue(kPixbufDescriptorKey).toMap();
-        bytes = coder.dataForProjectFileDescriptor(descriptor);
         mimeType = descriptor.value(kFileMIMETypeKey).toString();
+        bytes = readPictureSideFile(coder, descriptor, mimeType == kJPEGMIMEType);
     }
     if (bytes.isEmpty())
         return !coder.hasFailed();

@@ -67,6 +67,13 @@ public:
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
+    // The largest size a picture's side file may have, from its first bytes: the size a ".kmpix" header
+    // announces (0 for anything else), or for a JPEG (`jpeg`, which must start as one) the largest side
+    // file. A reader passes it to the unarchiver, which checks the file before reading it.
+    static qint64 sideFileSizeLimit(const QByteArray& head, bool jpeg);
+    // The side file of the descriptor read with that limit; falls back to ZWCoder's answer for coders
+    // other than the project unarchiver.
+    static QByteArray readPictureSideFile(ZWCoder& coder, const QVariantMap& descriptor, bool jpeg);
 
     // How many JPEG encodings the process has run (diagnostics).
     static quint64 jpegEncodeCount() { return s_jpegEncodeCount.load(); }

@@ -295,7 +295,7 @@ TEST(VivuKeyedUnarchiver, DescriptorsReadOnlyInsideThePackage)
         QVariant pathComps; // invalid: no "pathComps"
         bool withInline;
         QByteArray expected; // null: none
-        int logIsDir;        // -1: no log line
+        int logIsDir;        // -1: no log line; 2: refused, with one line that says why
     } cases[] = {
         {"inline data only", {}, true, inlineData, -1},
         {"no path and no data", {}, false, QByteArray(), -1},
@@ -311,10 +311,10 @@ TEST(VivuKeyedUnarchiver, DescriptorsReadOnlyInsideThePackage)
         {"component holding a path", QStringList{"clip7/../../secret.txt"}, true, inlineData, 0},
         {"no components", QStringList{}, true, inlineData, 0},
         {"not a list", QStringLiteral("clip7"), true, inlineData, 0},
-        {"link leading outside", QStringList{"link.txt"}, true, inlineData, 0},
-        {"link chain too long for realpath", QStringList{"x"}, true, inlineData, 0},
+        {"link leading outside", QStringList{"link.txt"}, true, inlineData, 2},
+        {"link chain too long for realpath", QStringList{"x"}, true, inlineData, 2},
         {"pipe", QStringList{"pipe.jpg"}, true, inlineData, 0},
-        {"file over the size limit", QStringList{"huge.mov"}, true, inlineData, 0},
+        {"file over the size limit", QStringList{"huge.mov"}, true, inlineData, 2},
     };
     VivuKeyedUnarchiver unarchiver(QByteArray(), nullptr, package);
     for (const auto& c : cases) {
@@ -329,6 +329,10 @@ TEST(VivuKeyedUnarchiver, DescriptorsReadOnlyInsideThePackage)
         EXPECT_EQ(data.isNull(), c.expected.isNull()) << c.what;
         if (c.logIsDir < 0) {
             EXPECT_TRUE(log.lines().isEmpty()) << c.what;
+        } else if (c.logIsDir == 2) {
+            EXPECT_EQ(log.lines().size(), 1) << c.what;
+            EXPECT_TRUE(log.contains(QStringLiteral("** in-project file '%1/").arg(package))) << c.what;
+            EXPECT_TRUE(unarchiver.wasProjectFileRefused(c.pathComps.toStringList().join(QLatin1Char('/')))) << c.what;
         } else {
             EXPECT_TRUE(log.contains(QStringLiteral("*** unable to load data for in-project file at path '%1/")
                                          .arg(package)))

@@ -111,4 +111,20 @@ TEST(ZWDocument, WindowControllersPointBackWhileAttached)
     EXPECT_EQ(controller->document(), nullptr);
 }
 
+TEST(ZWDocument, ShowingTheWindowsShowsEachControllersWindow)
+{
+    struct CountingController : ZWWindowController {
+        int shown = 0;
+        void showWindow() override { ++shown; }
+    };
+    auto first = std::make_shared<CountingController>();
+    auto second = std::make_shared<CountingController>();
+    ZWDocument doc;
+    doc.addWindowController(first);
+    doc.addWindowController(second);
+    doc.showWindows();
+    EXPECT_EQ(first->shown, 1);
+    EXPECT_EQ(second->shown, 1);
+}
+
 } // namespace

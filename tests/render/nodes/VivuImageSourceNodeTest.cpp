@@ -423,6 +423,52 @@ TEST_F(ImageSourceNodeTest, WhatIsNotStoredAndWhatCannotBeRead)
     }
 }
 
+// A side file is checked against what its header announces before it is read: a sparse file of zeros, a
+// picture with bytes after its data, a "JPEG" that is none: each is refused unread with one log line.
+TEST_F(ImageSourceNodeTest, SideFilesAreCheckedAgainstTheirHeadersBeforeTheyAreRead)
+{
+    auto exactNode = nodeWithPicture(makePicture(40, 30, [](uint32_t x, uint32_t) { return (x * 6u) << 24; }), 7001);
+    auto photoNode = nodeWithPicture(opaqueGradient(300, 300), 7002);
+    TestProject project;
+    const auto replace = [](const QString& path, const QByteArray& head, qint64 size) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(head);
+        ASSERT_TRUE(file.resize(size)); // the rest is a hole: nothing on disk
+    };
+    const qint64 huge = qint64(512) << 20;
+    struct Case {
+        const char* what;
+        const char* file;
+        bool keepHead; // the file's own bytes first, then one byte more
+    };
+    const Case cases[] = {
+        {"sparse picture of zeros", "imageSource_7001.kmpix", false},
+        {"bytes after the picture's data", "imageSource_7001.kmpix", true},
+        {"sparse JPEG", "imageSource_7002.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SavedPackage saved = savePackage(project, package(QString::fromLatin1(c.what)), {exactNode, photoNode});
+        ASSERT_TRUE(saved.ok);
+        const QString file = QString::fromLatin1(c.file);
+        ASSERT_TRUE(saved.files.contains(file));
+        const QByteArray own = saved.files.value(file);
+        replace(saved.folder + QLatin1Char('/') + file, c.keepHead ? own : QByteArray(), c.keepHead ? own.size() + 1 : huge);
+
+        ZWLogCapture log;
+        VivuKeyedUnarchiver unarchiver(saved.archive, &project, saved.folder);
+        const QList<VivuImageSourceNodePtr> nodes = unarchiver.decodeObjectList<VivuImageSourceNode>(QStringLiteral("nodes"));
+        ASSERT_EQ(nodes.size(), 2);
+        const bool jpeg = file.endsWith(QLatin1String(".jpg"));
+        EXPECT_EQ(nodes[jpeg ? 1 : 0]->kmPixelBuffer(), nullptr);
+        EXPECT_NE(nodes[jpeg ? 0 : 1]->kmPixelBuffer(), nullptr);
+        ASSERT_EQ(unarchiver.projectFilesRefused().size(), 1);
+        EXPECT_EQ(unarchiver.projectFilesRefused().first().first, file);
+        EXPECT_EQ(log.count(QStringLiteral("** in-project file '")), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(ImageSourceNodeTest, ACopySharesThePictureButNotTheCaches)
 {
     auto node = nodeWithPicture(opaqueGradient(300, 200), 31);

@@ -98,6 +98,9 @@ public class HomeFragment extends Fragment {
             @Override
             public void run() {
                 dataSheet.notifyRowsModified();
+                Intent intent = new Intent(getActivity(), DetailActivity.class);
+                intent.addFlags(Intent.FLAG_ACTIVITY_CLEAR_TOP);
+                getActivity().startActivity(intent);
             }
         });
     }

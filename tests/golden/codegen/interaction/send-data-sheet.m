@@ -92,6 +92,9 @@
     
     dispatch_async(dispatch_get_main_queue(), ^{
         [dataSheet notifyRowModifiedAtIndex:0];
+        ZEBDetailViewController *vc = [[ZEBDetailViewController alloc] init];
+        vc.modalTransitionStyle = UIModalTransitionStyleCrossDissolve;
+        [self presentViewController:vc animated:YES completion:NULL];
     });
 }
 

@@ -42,6 +42,8 @@
 
 // Posts "DataSheetModified" with the sheet as object, after the rows changed.
 - (void)notifyRowsModified;
+// The same after the row at `rowIndex` was stored or changed (observers show the rows anew).
+- (void)notifyRowModifiedAtIndex:(NSInteger)rowIndex;
 // Drops what the sheet can load again (on a memory warning).
 - (void)releaseCachedData;
 // The app's cloud login finished: observers are told to show the rows anew.

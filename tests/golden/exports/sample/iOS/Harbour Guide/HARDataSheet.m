@@ -158,6 +158,11 @@
     [[NSNotificationCenter defaultCenter] postNotificationName:@"DataSheetModified" object:self];
 }
 
+- (void)notifyRowModifiedAtIndex:(NSInteger)rowIndex
+{
+    [self notifyRowsModified];
+}
+
 - (void)releaseCachedData
 {
 }

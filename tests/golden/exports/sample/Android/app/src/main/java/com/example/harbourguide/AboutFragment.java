@@ -68,7 +68,9 @@ public class AboutFragment extends Fragment {
         mHarbourButton.setTransformationMethod(null);
         mHarbourButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
-                getActivity().finish();
+                Intent intent = new Intent(getActivity(), HarbourActivity.class);
+                intent.addFlags(Intent.FLAG_ACTIVITY_CLEAR_TOP);
+                getActivity().startActivity(intent);
         
            }
         });

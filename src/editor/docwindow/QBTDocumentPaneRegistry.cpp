@@ -1,0 +1,38 @@
+#include "QBTDocumentPaneRegistry.h"
+
+#include <QMap>
+
+namespace {
+
+QMap<QBTDocumentPaneSlot, QBTDocumentPaneRegistry::Factory>& factories()
+{
+    static QMap<QBTDocumentPaneSlot, QBTDocumentPaneRegistry::Factory> registered;
+    return registered;
+}
+
+} // namespace
+
+void QBTDocumentPaneRegistry::registerPane(QBTDocumentPaneSlot slot, Factory factory)
+{
+    if (factory)
+        factories().insert(slot, std::move(factory));
+    else
+        factories().remove(slot);
+}
+
+QBTDocumentPaneRegistry::Factory QBTDocumentPaneRegistry::factoryForSlot(QBTDocumentPaneSlot slot)
+{
+    return factories().value(slot);
+}
+
+void QBTDocumentPaneRegistry::unregisterAllPanes()
+{
+    factories().clear();
+}
+
+void QBTEditorRegisterPanes()
+{
+    // Each editor folder's registration goes here as its panes land (the canvas, the sequence
+    // editor, the project map, the palette and previews, the inspector host). Until then every slot
+    // shows its stand-in.
+}

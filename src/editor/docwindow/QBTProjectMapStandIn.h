@@ -1,0 +1,61 @@
+#pragma once
+
+#include "QBTProjectMapPane.h"
+
+#include <QList>
+#include <memory>
+
+class QBTFragmentPreviewRendering;
+class QBTScreenPictureView;
+class QGridLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// The project map slot's stand-in: a scrolling grid of the project's screens, oldest first, each a tile
+// with the screen's picture in its default format and its name, followed by a list of the other blocks
+// with their kind. Pictures render lazily, when their tile first shows in the scrolled area, so opening
+// a large project costs only the tiles in view. It takes no command; it shows the project as it was
+// when the document was set.
+class QBTProjectMapStandIn : public QBTProjectMapPane {
+public:
+    // The largest picture of a tile, in points; a tile is a little wider for its name.
+    static constexpr int kPictureWidth = 120;
+    static constexpr int kPictureHeight = 180;
+
+    QBTProjectMapStandIn();
+    ~QBTProjectMapStandIn() override;
+
+    QScrollArea* scrollArea() const;
+    // The screens' tiles, in grid order, and their pictures.
+    QList<QWidget*> tiles() const { return m_tiles; }
+    QList<QBTScreenPictureView*> pictures() const { return m_pictures; }
+    // "<name> (<kind>)" for each block that is not a screen, in the project's order.
+    QStringList otherBlockLines() const;
+
+    void setDocument(QBTDocument* document) override;
+    void setDelegate(QBTDocumentWindowController*) override {}
+    QAbstractButton* collapseCanvasButton() const override { return nullptr; }
+    QAbstractButton* collapseCanvasButtonLeft() const override { return nullptr; }
+    QRectF visibleMapRect() const override { return QRectF(); }
+    void clearSelection() override {}
+    void addNodeToSelection(const std::shared_ptr<TBNNode>&) override {}
+    QBTProjectMapSection* focusSection() const override { return nullptr; }
+    void setTemplateInlineHelpVisible(bool) override {}
+    void setVisibleInTabs(bool) override {}
+
+private:
+    void clear();
+    // Puts the tiles in as many columns as the scrolled area's width takes.
+    void arrangeTiles();
+
+    class WidthWatcher;
+    std::shared_ptr<QBTFragmentPreviewRendering> m_renderer;
+    QGridLayout* m_grid = nullptr;
+    QVBoxLayout* m_otherBlocks = nullptr;
+    QList<QWidget*> m_tiles;
+    QList<QBTScreenPictureView*> m_pictures;
+    QList<QLabel*> m_blockLines;
+    int m_columns = 0;
+    std::unique_ptr<WidthWatcher> m_widthWatcher;
+};
