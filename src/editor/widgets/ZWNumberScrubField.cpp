@@ -197,6 +197,15 @@ void ZWNumberScrubField::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
 }
 
+void ZWNumberScrubField::hideEvent(QHideEvent* event)
+{
+    // A drag cut short by hiding leaves the event-tracking mode too.
+    m_pressed = false;
+    m_scrubbing = false;
+    m_tracking.reset();
+    QLineEdit::hideEvent(event);
+}
+
 void ZWNumberScrubField::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);

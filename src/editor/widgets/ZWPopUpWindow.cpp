@@ -32,15 +32,6 @@ ZWPopUpWindow::ZWPopUpWindow(const QRect& frame, QWidget* parent)
 
 ZWPopUpWindow::~ZWPopUpWindow() = default;
 
-void ZWPopUpWindow::setResizable(bool resizable)
-{
-    m_resizable = resizable;
-    if (!resizable)
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    else
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-}
-
 void ZWPopUpWindow::setIgnoresMouseEvents(bool ignores)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, ignores);

@@ -35,8 +35,9 @@ public:
     void setDraggable(bool draggable) { m_draggable = draggable; }
     // Deleted (later) when hidden by hidePopUp; kept otherwise.
     void setReleasedWhenClosed(bool released) { m_releasedWhenClosed = released; }
+    // A frameless pop-up has no edges to drag; the flag is what its owner asked for.
     bool isResizable() const { return m_resizable; }
-    void setResizable(bool resizable);
+    void setResizable(bool resizable) { m_resizable = resizable; }
     void setAcceptsMouseMovedEvents(bool accepts) { setMouseTracking(accepts); }
     bool acceptsMouseMovedEvents() const { return hasMouseTracking(); }
     void setIgnoresMouseEvents(bool ignores);

@@ -59,6 +59,13 @@ TEST(ZWNumberScrubFieldTest, DragChangesTheValueOneIncrementPerPoint)
 
     EditorInput::drag(f.first, QPointF(30, 8), QPointF(27, 8), 1); // a drag does not start editing
     EXPECT_NEAR(f.first->doubleValue(), 2.7, 1e-9);
+
+    // Hiding the field mid-drag ends the event-tracking mode.
+    EditorInput::press(f.first, QPointF(20, 8));
+    EditorInput::move(f.first, QPointF(22, 8));
+    EXPECT_EQ(ZWRunLoop::currentMode(), ZWRunLoopMode::EventTracking);
+    f.first->hide();
+    EXPECT_EQ(ZWRunLoop::currentMode(), ZWRunLoopMode::Default);
 }
 
 TEST(ZWNumberScrubFieldTest, TypedTextCommitsOrPutsTheOldValueBack)
