@@ -50,11 +50,13 @@ int main(int argc, char** argv)
             return 0;
         }
         if (arg == QLatin1String("--batch-json")) {
-            // The job file is the next argument; the option alone is a start without a job.
-            if (i + 1 < argc) {
-                batchJob = true;
-                ++i;
+            // The job file is the next argument.
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "plinthwork: the option '--batch-json' needs a job file\n%s", kUsage);
+                return 64;
             }
+            batchJob = true;
+            ++i;
             continue;
         }
         std::fprintf(stderr, "plinthwork: unknown option '%s'\n%s", argv[i], kUsage);

@@ -25,10 +25,10 @@ if(NOT last_err MATCHES "unknown option")
   message(FATAL_ERROR "an unknown option gave no message")
 endif()
 
-# "--batch-json" with nothing after it is a start without a job.
-run_case(TRUE --batch-json)
-if(NOT last_out MATCHES "Usage: plinthwork")
-  message(FATAL_ERROR "--batch-json alone printed '${last_out}'")
+# "--batch-json" with nothing after it is a missing argument, refused like an unknown option.
+execute_process(COMMAND ${PLINTHWORK} --batch-json RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 64 OR NOT err MATCHES "'--batch-json' needs a job file")
+  message(FATAL_ERROR "--batch-json alone exited ${rc}: '${out}${err}'")
 endif()
 
 # A batch job starts the application without a display: with no platform chosen and no display
