@@ -20,6 +20,8 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
+#include "QBTExportRegistration.h"
 #include "QBTFragment.h"
 #include "QBTFragmentWriter_Android.h"
 #include "QBTLayoutRule.h"
@@ -40,10 +42,16 @@ namespace {
 
 constexpr int kElementsPerScreen = 30;
 
-// A text element exported as the platform's TextView.
-class BenchTextElement : public QBTClipBaseElement, public QBTAndroidStandardWidgetHook {
+// A text element exported (by its writer) as the platform's TextView.
+class BenchTextElement : public QBTClipBaseElement {
     ZW_OBJECT(BenchTextElement, QBTClipBaseElement)
+};
+ZW_DEFINE_CLASS(BenchTextElement, QBTClipBaseElement)
+
+class BenchTextElementExport : public QBTClipBaseElementExport, public QBTAndroidStandardWidgetHook {
 public:
+    using Model = BenchTextElement;
+    explicit BenchTextElementExport(BenchTextElement& element) : QBTClipBaseElementExport(element) {}
     bool isExportableAsStandardAndroidWidget() const override { return true; }
     std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter*, const QString& varName,
                                                                          ZWError*) override
@@ -53,7 +61,6 @@ public:
                            {kQBTAppExportKey_ViewInitString, varName + QStringLiteral(".setText(\"Item\");\n")}};
     }
 };
-ZW_DEFINE_CLASS(BenchTextElement, QBTClipBaseElement)
 
 class BenchWriterScreen : public BenchLayoutFragment {
 public:
@@ -197,5 +204,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QBTScreensRegisterTypes();
+    QBTExportRegisterWriters();
+    QBTExportWriterRegistry::shared().registerWriter<BenchTextElementExport>();
     return PlinthBenchMain(argc, argv, printSummary);
 }

@@ -10,6 +10,7 @@
 #include "PlinthBenchReporter.h"
 #include "QBTAppExporter.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSheetNodeExport.h"
 #include "QBTPlatformExporterNames.h"
 
 #include <QDirIterator>
@@ -58,8 +59,9 @@ std::shared_ptr<QBTDataSheetNode> makeSheet(int rows)
 void generate(QBTDataSheetNode& sheet, BenchSheetExporter& exporter)
 {
     exporter.pngBytes.clear();
-    sheet.exportAsIOSClassNamed(QStringLiteral("BXCatalogue"), &exporter, nullptr);
-    sheet.exportAsAndroidClassNamed(QStringLiteral("Catalogue"), &exporter, nullptr);
+    QBTDataSheetNodeExport writer(sheet);
+    writer.exportAsIOSClassNamed(QStringLiteral("BXCatalogue"), &exporter, nullptr);
+    writer.exportAsAndroidClassNamed(QStringLiteral("Catalogue"), &exporter, nullptr);
 }
 
 void GenerateSheetClasses(benchmark::State& state)

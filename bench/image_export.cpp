@@ -14,7 +14,10 @@
 #include "PlinthBenchReporter.h"
 #include "QBTAppExporter.h"
 #include "QBTElementTypes.h"
+#include "QBTExportRegistration.h"
+#include "QBTExportWriter.h"
 #include "QBTImageClip.h"
+#include "QBTImageClipExport.h"
 #include "VivuImageSourceNode.h"
 #include "VivuTiledPatch.h"
 #include "ZWKMPixelBuffer.h"
@@ -79,9 +82,13 @@ void BM_blurred_export_4000x3000(benchmark::State& state)
     clip->setBlurSize(2);
     clip->applySuggestedLayoutSize(QSizeF(kWidth, kHeight), QBTMobileScreenFormat(11));
     clip->applyLayoutFrame(QRectF(0, 0, kWidth, kHeight));
+    QBTExportRegisterWriters();
     QBTAppExporter exporter;
+    const auto writer = QBTExportWriterFor<QBTImageClipExport>(*clip, &exporter);
+    if (!writer)
+        state.SkipWithError("no writer");
     for (auto _ : state) {
-        const std::shared_ptr<ZWKMPixelBuffer> exported = clip->createExportPixelBuffer();
+        const std::shared_ptr<ZWKMPixelBuffer> exported = writer ? writer->createExportPixelBuffer() : nullptr;
         if (!exported || exported->size() != QSizeF(kWidth, kHeight) || !writeAndRemove(exporter, exported->kmPixelBuffer()))
             state.SkipWithError("export failed");
     }

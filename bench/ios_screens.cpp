@@ -18,6 +18,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTClipBaseElement.h"
+#include "QBTExportRegistration.h"
 #include "QBTFragment.h"
 #include "QBTFragmentWriter_iOS7.h"
 #include "QBTLayoutRule.h"
@@ -84,7 +85,7 @@ public:
                                                       const QBTAssociatedDataByScreenFormat&, std::set<QString>*) override
     {
         const QString descs = QBTFragmentWriter_iOS7::writeClipLayoutDescsCodeWithFramesByScreenFormat(
-            frames, offsets, QBTFragmentWriter_iOS7::layoutPropertiesForClip(*clip, frames.keys()), true,
+            frames, offsets, QBTFragmentWriter_iOS7::layoutPropertiesForClip(*clip, frames.keys(), run.exporter), true,
             clip->priorityRuleForEdge(3) != nullptr, clip->priorityRuleForEdge(4) != nullptr,
             QBTFragmentWriter_iOS7::renderSizesOfFragment(*run.fragment, run.formats));
         return QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("UIView")},
@@ -203,6 +204,7 @@ BENCHMARK(baseline)->Arg(20)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QBTScreensRegisterTypes();
+    QBTExportRegisterWriters();
     return PlinthBenchMain(argc, argv, [](const PlinthBenchReporter& results) {
         const double writer20 = results.realTime("writeControllers/20");
         const double writer40 = results.realTime("writeControllers/40");

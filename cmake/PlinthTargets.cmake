@@ -71,6 +71,10 @@ function(plinth_layer target)
   plinth_apply_warnings(${target})
 endfunction()
 
+# The environment every test runs in: the offscreen platform and the test data folders.
+set(PLINTH_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;PLINTH_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;PLINTH_TEST_GOLDEN=${PROJECT_SOURCE_DIR}/tests/golden;PLINTH_TEST_STUBS=${PROJECT_SOURCE_DIR}/tests/stubs")
+
 # plinth_test(<name> SOURCES <file>... LINK <lib>...)
 # One GoogleTest executable; every test case is registered with CTest and runs headless, with the
 # project's own fontconfig file so text renders the same on every machine.
@@ -88,6 +92,6 @@ function(plinth_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLINTH_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;PLINTH_TEST_GOLDEN=${PROJECT_SOURCE_DIR}/tests/golden;PLINTH_TEST_STUBS=${PROJECT_SOURCE_DIR}/tests/stubs"
+      ENVIRONMENT "${PLINTH_TEST_ENVIRONMENT}"
       TIMEOUT 300)
 endfunction()

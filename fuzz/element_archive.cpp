@@ -12,7 +12,10 @@
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTElementTypes.h"
+#include "QBTExportRegistration.h"
+#include "QBTExportWriter.h"
 #include "QBTImageClip.h"
+#include "QBTImageClipExport.h"
 #include "QBTProjectNotifications.h"
 #include "QBTTrack.h"
 #include "VivuImageElement.h"
@@ -76,10 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             picture->applySuggestedLayoutSize(QSizeF(40, 30), QBTMobileScreenFormat(11));
             picture->applyLayoutFrame(QRectF(4, 5, 40, 30));
             picture->thumbnailImage();
-            picture->enterLayoutFramePassForExporter(nullptr);
-            QVariant matrices;
-            picture->layoutFrameForExporter(nullptr, &matrices);
-            picture->createExportPixelBuffer();
+            QBTExportRegisterWriters();
+            if (const auto writer = QBTExportWriterFor<QBTImageClipExport>(*picture, nullptr)) {
+                writer->enterLayoutFramePassForExporter(nullptr);
+                QVariant matrices;
+                writer->layoutFrameForExporter(nullptr, &matrices);
+                writer->createExportPixelBuffer();
+            }
         }
         if (const auto copy = std::dynamic_pointer_cast<VivuElement>(element->copyObject()))
             screen->addLayer(copy);

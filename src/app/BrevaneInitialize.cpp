@@ -2,6 +2,7 @@
 
 #include "KMPlatform.h"
 #include "QBTElementTypes.h"
+#include "QBTExportRegistration.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "VivuLayerEngineTypes.h"
@@ -18,7 +19,8 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     (void)reserved;
     // Layer order: foundation, the application framework (with the rendering wrappers and effect
     // trees), the layer engine, shapes and the render graph, then the elements, the project and the
-    // screens (which install the start-screen maker of new projects).
+    // screens (which install the start-screen maker of new projects), and the export writers of the model's
+    // classes.
     ZWFoundationRegisterTypes();
     ZWBrevaneRegisterTypes();
     VivuLayerEngineRegisterTypes();
@@ -27,6 +29,7 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     QBTElementsRegisterTypes();
     QBTProjectRegisterTypes();
     QBTScreensRegisterTypes();
+    QBTExportRegisterWriters();
     // Texts measure and draw with the application's fonts (and its mapping of platform font names).
     ZWFontConfiguration::useApplicationConfiguration();
 

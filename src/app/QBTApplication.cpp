@@ -16,6 +16,7 @@
 #include <QNetworkRequest>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
 
 const QString kVivuApplicationDidLoadWebHelpContent = QStringLiteral("VivuApplicationDidLoadWebHelpContent");
 
@@ -295,8 +296,59 @@ void QBTApplication::closeCurrentPopupAndPopFromStack()
         closable->hidePopUp();
 }
 
+qint64 QBTApplication::nextEventNumber()
+{
+    static std::atomic<qint64> lastNumber{0};
+    return ++lastNumber;
+}
+
+qint64 QBTApplication::eventNumberFor(const QInputEvent& event)
+{
+    QBTApplication* app = shared();
+    if (app && app->m_currentEvent && !app->m_currentEventNumberPassedOn && app->m_currentEventQtType == event.type()
+        && app->m_currentEventTimestamp == event.timestamp()) {
+        app->m_currentEventNumberPassedOn = true;
+        return app->m_currentEvent->eventNumber();
+    }
+    return nextEventNumber();
+}
+
+void QBTApplication::recordCurrentEvent(QObject* window, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::NativeGesture:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        // A double click is the second press again, not an input of its own.
+        return;
+    }
+    std::optional<ZWEvent> current = ZWEvent::fromQtEvent(*event, window);
+    if (!current)
+        return;
+    current->setEventNumber(nextEventNumber());
+    m_currentEvent = std::move(current);
+    m_currentEventQtType = event->type();
+    m_currentEventTimestamp = event->isInputEvent() ? static_cast<const QInputEvent*>(event)->timestamp() : 0;
+    m_currentEventNumberPassedOn = false;
+}
+
 bool QBTApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched->isWindowType())
+        recordCurrentEvent(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
         // Input reaches a window first and its widgets after; look at it once, at the window.

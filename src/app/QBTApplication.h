@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZWBaseApplication.h"
+#include "ZWEvent.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class QBTAppDelegate;
+class QInputEvent;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -26,6 +28,12 @@ extern const QString kVivuApplicationDidLoadWebHelpContent;
 // filter: Esc closes the top pop-up and goes no further; a left click in any other window closes the
 // top pop-up (when the latest registration asked for it) and still reaches its window. A pop-up that
 // closes or is destroyed leaves the stack by itself.
+//
+// The current event: the same filter records the last input event that reached one of the
+// application's windows (mouse, key, wheel, native gesture, touch, drag) as a ZWEvent, before the
+// pop-ups see it. Every input event takes its number from one counter (nextEventNumber); the canvas
+// view's event for the same input carries the same number (eventNumberFor), so a click that closed a
+// pop-up is recognised when it reaches the canvas.
 class QBTApplication : public ZWBaseApplication {
     Q_OBJECT
 public:
@@ -75,6 +83,15 @@ public:
     void closeCurrentPopupAndPopFromStack();
     QList<QObject*> closablePopUps() const;
 
+    // The last input event seen at a window: its kind, number, modifiers, location in the window and on
+    // the screen. None before the first.
+    std::optional<ZWEvent> currentEvent() const { return m_currentEvent; }
+    // The next event number of the process (numbers only grow).
+    static qint64 nextEventNumber();
+    // The number of `event` as a widget receives it: the current event's number when `event` is that
+    // event passed on from its window (same kind and time stamp; once), else the next number.
+    static qint64 eventNumberFor(const QInputEvent& event);
+
     bool isTerminating() const { return m_terminating; }
     void setTerminating(bool terminating) { m_terminating = terminating; }
 
@@ -82,6 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void recordCurrentEvent(QObject* window, QEvent* event);
     void popupWillClose(QObject* popUp);
     void pruneClosedPopUps();
     void webHelpReplyHasData(QNetworkReply* reply);
@@ -104,4 +122,8 @@ private:
     bool m_dismissPopupOnClick = false;
     bool m_terminating = false;
     std::optional<QVariantMap> m_gorvaneServerConf;
+    std::optional<ZWEvent> m_currentEvent;
+    int m_currentEventQtType = 0;
+    quint64 m_currentEventTimestamp = 0;
+    bool m_currentEventNumberPassedOn = false;
 };

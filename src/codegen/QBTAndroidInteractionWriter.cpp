@@ -3,6 +3,7 @@
 #include "QBTAndroidInteractionWriterPrivate.h"
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTClipContainer.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
@@ -51,7 +52,8 @@ bool QBTAndroidInteractionWriter::writeTouchInteractionListeners(QString* listen
     QString text;
     if (m_clip.enabledInteractions() & QBTTouchInteractionTap) {
         const QBTInteractEventSequencePtr sequence = m_clip.interactEventsForTouchInteraction(QBTTouchInteractionTap);
-        QString code = m_clip.writeAndroidActionMethodForInteractEvents(sequence, &m_exporter, varName, fragmentVarName);
+        QString code = QBTElementExportWriter(m_clip, &m_exporter)
+                           ->writeAndroidActionMethodForInteractEvents(sequence, &m_exporter, varName, fragmentVarName);
         if (code.isNull())
             code = ZWFormat(QStringLiteral("// CODEGEN ERROR: the tap actions of '%@' could not be written\n"),
                             QBTCommentSafeString(m_clip.name()));
@@ -290,8 +292,9 @@ bool QBTAndroidInteractionWriter::writePublishedAction(const QBTInteractEventDes
     }
     action.code += ZWFormat(QStringLiteral("// Perform action '%@' on element '%@'\n"), QBTCommentSafeString(target->name()),
                             QBTCommentSafeString(owner->name()));
-    const QString code = owner->writeAndroidActionMethodForPublishedCustomInteractEventAction(target, event.argumentObject(),
-                                                                                              &m_exporter, ownerVarName);
+    const QString code = QBTElementExportWriter(*owner, &m_exporter)
+                             ->writeAndroidActionMethodForPublishedCustomInteractEventAction(
+                                 target, event.argumentObject(), &m_exporter, ownerVarName);
     if (code.isNull())
         ZWLog(QStringLiteral("** writing clip '%@': could not get code for '%@' published from %@"), m_clip.name(),
               target->name(), ownerVarName);
@@ -305,7 +308,7 @@ void QBTAndroidInteractionWriter::writeScreenAction(const QBTInteractEventDescri
 {
     const auto target = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(event.targetInProject());
     const ZWObjectPtr owner = target ? target->owner() : nullptr;
-    auto* writer = dynamic_cast<QBTAndroidFragmentActionWriting*>(owner.get());
+    const auto writer = (owner ? QBTExportWriterFor<QBTAndroidFragmentActionWriting>(*owner, &m_exporter) : nullptr);
     const QString code =
         writer ? writer->writeAndroidActionMethodForFragmentSpecificInteractEvent(event, &m_exporter, &m_clip) : QString();
     if (code.isNull())

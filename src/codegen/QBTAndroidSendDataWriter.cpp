@@ -7,6 +7,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
 #include "QBTElementExportHooks.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTInteractionCodeNames.h"
 #include "QBTInteractionCodeSupport.h"
@@ -20,7 +21,7 @@ namespace {
 std::optional<QString> dataCollectionExpression(QBTClipBaseElement& clip, QBTAppExporter& exporter,
                                                 const QString& varName)
 {
-    auto* hook = dynamic_cast<QBTAndroidDataCollectionHook*>(&clip);
+    const auto hook = QBTExportWriterFor<QBTAndroidDataCollectionHook>(clip, &exporter);
     if (!hook)
         return std::nullopt;
     return hook->dataCollectionExpressionForAndroidWidgetWithExporter(&exporter, varName);
@@ -52,8 +53,8 @@ void QBTAndroidInteractionWriter::writeSendDataToProjectTarget(const QBTInteract
     const ZWObjectPtr target = event.targetInProject();
     if (!target)
         return;
-    if (!dynamic_cast<QBTProjectMapWebDataSender*>(target.get()) &&
-        !dynamic_cast<QBTAndroidDataActionWriting*>(target.get())) {
+    if (!(target ? QBTExportWriterFor<QBTProjectMapWebDataSender>(*target, &m_exporter) : nullptr) &&
+        !(target ? QBTExportWriterFor<QBTAndroidDataActionWriting>(*target, &m_exporter) : nullptr)) {
         ZWLog(QStringLiteral("** %s: invalid target for 'sendData': %@"), ZW_METHOD_NAME, target.get());
         return;
     }
@@ -76,7 +77,8 @@ void QBTAndroidInteractionWriter::writeSendDataToProjectTarget(const QBTInteract
         clearing = QStringLiteral("\n// clear dynamic data\n");
         const bool deferred = QBTSequenceLeavesScreen(sequence);
         for (const QBTClipBaseElementPtr& source : QBTSendDataSourceClips(event, QBTOwnFragmentOfClip(m_clip))) {
-            const auto* contentSource = dynamic_cast<const QBTContentUpdateSourceHook*>(source.get());
+            const auto contentSource =
+                (source ? QBTExportWriterFor<QBTContentUpdateSourceHook>(*source, &m_exporter) : nullptr);
             if (!QBTSendDataReadsSource(*source) || !contentSource || !contentSource->updatesContentFromDataSlot())
                 continue;
             const QString slotName = contentSource->contentUpdateSourceDataSlotName();
@@ -106,7 +108,8 @@ QString QBTAndroidInteractionWriter::collectDataLines(const QBTInteractEventDesc
             lines += ZWFormat(QStringLiteral("// CODEGEN ERROR: should collect data from '%@', but its ivar is not available\n"),
                               QBTCommentSafeString(source->name()));
         } else if (QBTClipIsListOrGrid(*source)) {
-            auto* adapterHook = dynamic_cast<QBTAndroidAdapterClassNameHook*>(source.get());
+            const auto adapterHook =
+                (source ? QBTExportWriterFor<QBTAndroidAdapterClassNameHook>(*source, &m_exporter) : nullptr);
             const std::optional<QString> adapter = adapterHook ? adapterHook->androidAdapterClassNameWithExporter(&m_exporter)
                                                                : std::nullopt;
             if (adapter && !adapter->isEmpty())
@@ -133,7 +136,7 @@ QString QBTAndroidInteractionWriter::writeSendDataMethod(const QBTInteractEventD
 {
     const ZWObjectPtr target = event.targetInProject();
     auto* sheet = dynamic_cast<QBTDataSheetNode*>(target.get());
-    auto* service = dynamic_cast<QBTAndroidDataActionWriting*>(target.get());
+    const auto service = (target ? QBTExportWriterFor<QBTAndroidDataActionWriting>(*target, &m_exporter) : nullptr);
     if (!sheet && !service)
         return QString();
     const QString collection = collectDataLines(event);
@@ -176,7 +179,8 @@ QString QBTAndroidInteractionWriter::writeSendDataMethod(const QBTInteractEventD
         ZWFormat(QStringLiteral("sendDataToWebService_%@"), QBTAppExporter::sanitizeNameForSourceCode(sheet->name()));
     QString serviceCode;
     const ZWObjectPtr serviceNode = sheet->webServiceNode();
-    if (auto* sheetService = dynamic_cast<QBTAndroidDataActionWriting*>(serviceNode.get())) {
+    if (const auto sheetService =
+            (serviceNode ? QBTExportWriterFor<QBTAndroidDataActionWriting>(*serviceNode, &m_exporter) : nullptr)) {
         if (!sheet->webServicePath().isEmpty())
             request.options.insert(QStringLiteral("servicePath"), sheet->webServicePath());
         // The service's method takes the values map; it gets the bare name the stored row calls.

@@ -5,6 +5,7 @@
 #include "QBTAppPatch.h"
 #include "QBTClipBaseElement.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTInteractionCodeNames.h"
 #include "QBTInteractionNeighbours.h"
@@ -175,7 +176,8 @@ QString QBTAndroidInteractionWriter::writeAnimationCode(const QBTInteractEventDe
         const ZWObjectPtr plugin = registry ? registry->animationPluginNamed(pluginName) : nullptr;
         const ZWObjectPtr instance =
             plugin ? ZWObjectFromVariant<ZWObject>(properties.value(kQBTAnimateActionPropertyKey_ScriptedAnimation)) : nullptr;
-        if (auto* scripted = dynamic_cast<QBTScriptedAnimationCode*>(instance.get())) {
+        if (const auto scripted =
+                (instance ? QBTExportWriterFor<QBTScriptedAnimationCode>(*instance, &m_exporter) : nullptr)) {
             if (!scripted->appPatch() && fragment)
                 scripted->setAppPatch(fragment->appPatchNode());
             if (const std::optional<QVariantMap> description = scripted->keyframeAnimationDescriptionWithReverse(reverse))

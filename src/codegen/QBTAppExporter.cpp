@@ -7,6 +7,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSlotValue.h"
 #include "QBTExportContext.h"
+#include "QBTExportWriter.h"
 #include "QBTInExportFlag.h"
 #include "TBNMutablePatch.h"
 #include "TBNNode.h"
@@ -120,7 +121,7 @@ QString joinPath(const QString& folder, const QString& name)
 
 } // namespace
 
-QBTAppExporter::QBTAppExporter() = default;
+QBTAppExporter::QBTAppExporter() : m_exportWriters(std::make_unique<QBTExportWriterCache>()) {}
 
 QBTAppExporter::~QBTAppExporter() = default;
 
@@ -185,7 +186,7 @@ void QBTAppExporter::_initExportStateForDataSlotsAndAppDataKeys(const TBNMutable
             }
             m_dataSlotsByVarName.insert(unique, node);
         }
-        if (const auto* publisher = dynamic_cast<const QBTAppDataKeysPublisher*>(node.get()))
+        if (const auto publisher = (node ? QBTExportWriterFor<QBTAppDataKeysPublisher>(*node, this) : nullptr))
             m_appDataKeysByVarName.insert(publisher->appDataKeysForExporter(*this));
     }
 }

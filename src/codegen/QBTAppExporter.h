@@ -20,6 +20,7 @@
 class QBTAppRootSettings;
 class QBTClipBaseElement;
 class QBTExportContext;
+class QBTExportWriterCache;
 class QImage;
 class QTemporaryDir;
 class TBNMutablePatch;
@@ -288,6 +289,9 @@ public:
     // An expression for a localizable text: "". `value` goes into the literal unchanged (callers escape it).
     virtual QString localizedStringExpressionForKey(const QString& key, const QString& value);
 
+    // --- the writers of the project's objects in this exporter's runs (QBTExportWriterFor)
+    QBTExportWriterCache& exportWriters() const { return *m_exportWriters; }
+
     // --- the run's error slot: the first failure of a writing service in this run
     bool hasRunError() const { return !m_runError.isNull(); }
     const ZWError& runError() const { return m_runError; }
@@ -374,6 +378,8 @@ protected:
 
 private:
     QString nextTemporaryImagePath(const QString& extension, ZWError* error);
+
+    std::unique_ptr<QBTExportWriterCache> m_exportWriters;
 
     // run state, in declared order
     QStringList m_writtenFiles;

@@ -1,25 +1,21 @@
 #pragma once
 
 #include "KMTypes.h"
+#include "QBTCleanStringForID.h"
 #include "ZWError.h"
 
 #include <QByteArray>
 #include <QString>
 
 // Small functions that every code writer uses to format generated text and to write the files an
-// export needs. Numbers for generated code are in VivuNumberFormatting.h.
+// export needs. Numbers for generated code are in VivuNumberFormatting.h; QBTCleanStringForID, which the
+// model uses too, is in src/elements.
 
 // The text with every line indented by `levels` spaces: each line, empty lines included, starts with
 // the indent, and a final line feed stays the last character with no indent after it. Text without
 // levels (0 or fewer) or empty text is answered unchanged. Spaces at the very end of the text as long
 // as the indent are taken for that final indent and dropped.
 QString VivuIndentedString(const QString& text, qint64 levels);
-
-// Identifier-safe text: "á à å ä ó ò ö é è ë" folded to plain vowels, every character other than
-// 0-9, A-Z, a-z, "_" and the characters of `extraCharacters` trimmed from both ends and replaced by
-// `extraCharacters` inside (so the empty string removes them and "_" makes underscores), and "n" put
-// in front of a result that is empty or starts with a digit. A null `extraCharacters` counts as "".
-QString QBTCleanStringForID(const QString& text, const QString& extraCharacters = QString());
 
 // A camel-case identifier in lower case with an underscore before each later capital (upper- and
 // title-case letters): MyButtonLabel → my_button_label, URLField → u_r_l_field; "" → "".

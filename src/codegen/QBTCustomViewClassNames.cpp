@@ -1,6 +1,7 @@
 #include "QBTCustomViewClassNames.h"
 
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "ZWStringFormat.h"
 
 namespace {
@@ -30,7 +31,8 @@ QString QBTCustomIOSViewClassName(const QBTClipBaseElement& element, const QStri
                                   const QString& varName)
 {
     const QString base = QBTIOSClassNameBase(viewControllerClassName);
-    const QString coalesced = element.coalescedExportIOSClassNameWithPrefix(base.left(3));
+    const QString coalesced =
+        QBTElementExportWriter(element, nullptr)->coalescedExportIOSClassNameWithPrefix(base.left(3));
     if (!coalesced.isEmpty())
         return coalesced;
     return QBTPlainIOSViewClassName(viewControllerClassName, varName);

@@ -11,10 +11,11 @@ class TBNNode;
 
 // Optional element export hooks: how the screen writers ask element kinds for what only some kinds
 // write. The hooks every element answers (with the base element's answer when a kind does not override
-// it) are virtual operations of QBTClipBaseElement; every other hook is a small interface of its own,
-// which an element kind implements beside its element class and a writer asks for with dynamic_cast:
+// it) are virtual operations of the base element's writer, QBTClipBaseElementExport; every other hook is a
+// small interface of its own, which the writer of an element kind implements (QBTExportWriter.h) and a
+// screen writer asks for through the element's writer:
 //
-//     if (auto* hook = dynamic_cast<QBTIOSColorUpdateHook*>(&element))
+//     if (const auto hook = QBTExportWriterFor<QBTIOSColorUpdateHook>(element, exporter))
 //         if (const std::optional<QString> code = hook->writeIOSColorUpdateCodeWithExporter(...)) ...
 //
 // So "does not answer" (no interface) stays apart from every answer: an empty text, nothing

@@ -2,6 +2,7 @@
 
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTClipContainer.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
@@ -95,9 +96,11 @@ bool QBTIOSInteractionWriter::writeTouchInteractionMethods(QString* methods, QSt
     QString methodsText = methods ? *methods : QString();
     QString initText = initializers ? *initializers : QString();
     if (m_clip.enabledInteractions() & QBTTouchInteractionTap) {
-        const QString methodName = m_clip.iosTapActionMethodName(&m_exporter);
+        const std::shared_ptr<QBTClipBaseElementExport> writer = QBTElementExportWriter(m_clip, &m_exporter);
+        const QString methodName = writer->iosTapActionMethodName(&m_exporter);
         const QBTInteractEventSequencePtr sequence = m_clip.interactEventsForTouchInteraction(QBTTouchInteractionTap);
-        const QString method = m_clip.writeIOSActionMethodForInteractEvents(sequence, methodName, &m_exporter, varName);
+        const QString method =
+            writer->writeIOSActionMethodForInteractEvents(sequence, methodName, &m_exporter, varName);
         if (!method.isEmpty()) {
             methodsText += method + kNewline;
             initText += ZWFormat(QStringLiteral("%@.tapTarget = self;\n%@.tapAction = @selector(%@);\n"), varName, varName,
@@ -367,9 +370,11 @@ void QBTIOSInteractionWriter::writePublishedAction(const QBTInteractEventDescrip
     action.code += ZWFormat(QStringLiteral("// Perform action '%@' on element '%@'\n"), QBTCommentSafeString(target->name()),
                             QBTCommentSafeString(owner->name()));
     const auto self = std::dynamic_pointer_cast<QBTClipBaseElement>(m_clip.weak_from_this().lock());
-    const QString code = owner->writeIOSActionMethodForPublishedCustomInteractEventAction(
-        target, event.argumentObject(), self, &m_exporter, ZWFormat(QStringLiteral("self.%@"), ownerVarName),
-        ZWFormat(QStringLiteral("self.%@"), varName));
+    const QString code =
+        QBTElementExportWriter(*owner, &m_exporter)
+            ->writeIOSActionMethodForPublishedCustomInteractEventAction(
+                target, event.argumentObject(), self, &m_exporter, ZWFormat(QStringLiteral("self.%@"), ownerVarName),
+                ZWFormat(QStringLiteral("self.%@"), varName));
     if (code.isNull())
         ZWLog(QStringLiteral("** writing clip '%@': could not get code for '%@' published from %@"), m_clip.name(),
               target->name(), ownerVarName);
@@ -386,7 +391,7 @@ void QBTIOSInteractionWriter::writeScreenAction(const QBTInteractEventDescriptor
 {
     const auto target = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(event.targetInProject());
     const ZWObjectPtr owner = target ? target->owner() : nullptr;
-    auto* writer = dynamic_cast<QBTIOSFragmentActionWriting*>(owner.get());
+    const auto writer = (owner ? QBTExportWriterFor<QBTIOSFragmentActionWriting>(*owner, &m_exporter) : nullptr);
     QString imports;
     const QString code =
         writer ? writer->writeIOSActionMethodForFragmentSpecificInteractEvent(event, &m_exporter, &m_clip, &imports)

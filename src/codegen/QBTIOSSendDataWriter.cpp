@@ -5,6 +5,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotValue.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTIOSElementExportHooks.h"
 #include "QBTIOSInteractionWriterPrivate.h"
@@ -21,7 +22,7 @@ namespace {
 std::optional<QString> dataCollectionExpression(QBTClipBaseElement& clip, QBTAppExporter& exporter,
                                                 const QString& varName)
 {
-    auto* hook = dynamic_cast<QBTIOSDataCollectionHook*>(&clip);
+    const auto hook = QBTExportWriterFor<QBTIOSDataCollectionHook>(clip, &exporter);
     if (!hook)
         return std::nullopt;
     return hook->dataCollectionExpressionForIOSControlWithExporter(&exporter, ZWFormat(QStringLiteral("self.%@"), varName));
@@ -53,7 +54,8 @@ void QBTIOSInteractionWriter::writeSendDataToProjectTarget(const QBTInteractEven
     const ZWObjectPtr target = event.targetInProject();
     if (!target)
         return;
-    if (!dynamic_cast<QBTProjectMapWebDataSender*>(target.get()) && !dynamic_cast<QBTIOSDataActionWriting*>(target.get())) {
+    if (!(target ? QBTExportWriterFor<QBTProjectMapWebDataSender>(*target, &m_exporter) : nullptr)
+        && !(target ? QBTExportWriterFor<QBTIOSDataActionWriting>(*target, &m_exporter) : nullptr)) {
         ZWLog(QStringLiteral("** %s: invalid target for 'sendData': %@"), ZW_METHOD_NAME, target.get());
         return;
     }
@@ -65,7 +67,8 @@ void QBTIOSInteractionWriter::writeSendDataToProjectTarget(const QBTInteractEven
         const bool leavesScreen = QBTSequenceLeavesScreen(sequence);
         clearing = QStringLiteral("\ndispatch_async(dispatch_get_main_queue(), ^{\n    // clear dynamic data\n");
         for (const QBTClipBaseElementPtr& source : QBTSendDataSourceClips(event, QBTOwnFragmentOfClip(m_clip))) {
-            const auto* contentSource = dynamic_cast<const QBTContentUpdateSourceHook*>(source.get());
+            const auto contentSource =
+                (source ? QBTExportWriterFor<QBTContentUpdateSourceHook>(*source, &m_exporter) : nullptr);
             if (!QBTSendDataReadsSource(*source) || !contentSource || !contentSource->updatesContentFromDataSlot())
                 continue;
             const QString slotName = contentSource->contentUpdateSourceDataSlotName();
@@ -164,7 +167,7 @@ QString QBTIOSInteractionWriter::writeSendDataMethod(const QBTInteractEventDescr
 
     auto* sheet = dynamic_cast<QBTDataSheetNode*>(target.get());
     if (!sheet) {
-        auto* service = dynamic_cast<QBTIOSDataActionWriting*>(target.get());
+        const auto service = (target ? QBTExportWriterFor<QBTIOSDataActionWriting>(*target, &m_exporter) : nullptr);
         if (!service)
             return QString();
         QBTIOSDataActionRequest request;
@@ -184,7 +187,9 @@ QString QBTIOSInteractionWriter::writeSendDataMethod(const QBTInteractEventDescr
     QString serviceAnswer;
     const QString serviceMethodName =
         ZWFormat(QStringLiteral("sendDataToWebService_%@"), QBTAppExporter::sanitizeNameForSourceCode(sheet->name()));
-    if (auto* service = dynamic_cast<QBTIOSDataActionWriting*>(sheet->webServiceNode().get())) {
+    const ZWObjectPtr serviceNode = sheet->webServiceNode();
+    if (const auto service =
+            (serviceNode ? QBTExportWriterFor<QBTIOSDataActionWriting>(*serviceNode, &m_exporter) : nullptr)) {
         QBTIOSDataActionRequest request;
         request.options = options;
         request.methodName = ZWFormat(QStringLiteral("%@:(NSDictionary *)values"), serviceMethodName);

@@ -10,6 +10,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractionNeighbours.h"
+#include "QBTProgressIndicating.h"
 #include "QBTScreenGuide.h"
 #include "ZWLog.h"
 #include "ZWVariantKinds.h"

@@ -10,9 +10,10 @@
 class QBTAppExporter;
 class QBTClipBaseElement;
 
-// What the interaction code writers ask of classes that are built elsewhere (the iOS exporter, the
-// progress indicator, screens' own actions, web-service nodes, animation plug-ins). Each is found with
-// dynamic_cast; an object without it answers as the comments say.
+// What the interaction code writers ask of classes that are built elsewhere: the iOS and Android exporters
+// (found with dynamic_cast on the exporter), and the writers of screens' own actions, of web-service nodes
+// and of animation plug-ins (found with QBTExportWriterFor on the object). An object that does not answer
+// answers as the comments say. The progress indicator element answers QBTProgressIndicating (src/elements).
 
 // The iOS exporter's services for interaction code. Without them no utility class is written (empty
 // class names) and no go-to opens anything (it becomes a go-back).
@@ -28,14 +29,6 @@ public:
     // controller class was written for the target.
     virtual QString writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
                                                       const QBTInteractEventDescriptor& event) = 0;
-};
-
-// The progress indicator element: whether it blocks the user's input while it runs. An element without
-// it does not block.
-class QBTProgressIndicating {
-public:
-    virtual ~QBTProgressIndicating() = default;
-    virtual bool blocksUserInput() const = 0;
 };
 
 // A screen that publishes actions of its own ("refreshDataSheet", "sendLogin" …): the iOS statements

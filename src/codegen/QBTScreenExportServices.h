@@ -13,7 +13,6 @@
 class QBTAppExporter;
 class QBTClipBaseElement;
 class QBTInteractEventDescriptor;
-class ZWKMPixelBuffer;
 using QBTClipBaseElementPtr = std::shared_ptr<QBTClipBaseElement>;
 
 // How screens write themselves in an export, and what they ask of the platform exporters and screen
@@ -29,7 +28,8 @@ enum : int {
     kQBTAppExportScreenWriterError = 4621,
 };
 
-// --- what the screen writers ask of the screen they write (QBTFragment answers; kinds override)
+// --- what the screen writers ask of the screen they write (the writers of screens answer: QBTFragmentExport
+// and the kinds' writers)
 
 class QBTFragmentWriterHooks {
 public:
@@ -48,15 +48,7 @@ public:
 // A screen that publishes actions of its own answers QBTAndroidFragmentActionWriting and
 // QBTIOSFragmentActionWriting (QBTInteractionNeighbours.h).
 
-// --- iOS
-
-// A tab-bar button, as the iOS tab bar controller writes its icon asset: a new picture of the button's
-// icon, or none when the button shows no icon.
-class QBTTabIconRendering {
-public:
-    virtual ~QBTTabIconRendering() = default;
-    virtual std::shared_ptr<ZWKMPixelBuffer> createTabIconPixelBuffer() const = 0;
-};
+// --- iOS (the iOS tab bar asks its buttons for their icons through QBTTabIconRendering)
 
 // Writes one view controller class (header and implementation) for elements of its screen.
 class QBTIOSViewControllerWriting {

@@ -362,32 +362,6 @@ QString QBTDataSheetNode::reasonForInabilityToSendDataInActionFrom(const ZWObjec
     return QStringLiteral("Runtime updates not enabled");
 }
 
-QString QBTDataSheetNode::writeIOSCodeForDataAction(const QString&, QBTAppExporter*)
-{
-    return QStringLiteral("// Data action not implemented on this platform\n");
-}
-
-QString QBTDataSheetNode::writeAndroidCodeForDataAction(const QString&, QBTAppExporter*)
-{
-    return QStringLiteral("// Data action not implemented on this platform\n");
-}
-
-bool QBTDataSheetNode::canExportToTarget(qint64 target, QBTAppExporter*) const
-{
-    return target == kQBTExportTargetIOS || target == kQBTExportTargetAndroid;
-}
-
-bool QBTDataSheetNode::validateSettingsWithExporter(QBTAppExporter*, QStringList* messages)
-{
-    const bool hasSettings =
-        !m_webServicePath.isEmpty() || !m_webServiceResultPickedKeyPath.isEmpty() || !m_webServiceQuery.isEmpty();
-    if (!hasSettings || webServiceNode())
-        return true;
-    if (messages)
-        *messages = {ZWFormat(QStringLiteral("No web service set for Data Sheet (%@)"), name())};
-    return false;
-}
-
 // --- references and copies
 
 void QBTDataSheetNode::clearReferencesToProjectNode(const TBNNode& node)
@@ -545,4 +519,18 @@ bool QBTDataSheetNode::initWithCoder(ZWCoder& coder)
     if (m_webServiceNode.get() == this)
         m_webServiceNode.reset();
     return true;
+}
+
+QStringList QBTDataSheetNode::exportColumnsOfRow(const QBTSheetRow& row) const
+{
+    QStringList columns;
+    for (const QString& name : m_userOrderedColumnNames) {
+        if (!columns.contains(name))
+            columns.append(name);
+    }
+    for (const QString& name : row.allKeys()) {
+        if (!columns.contains(name))
+            columns.append(name);
+    }
+    return columns;
 }

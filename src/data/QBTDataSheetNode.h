@@ -1,8 +1,6 @@
 #pragma once
 
-#include "QBTAppExportableInProject.h"
 #include "QBTDataSlotNode.h"
-#include "QBTProjectMapWebDataSender.h"
 #include "QBTProjectNode.h"
 #include "QBTSheetRow.h"
 #include "ZWNotificationToken.h"
@@ -29,9 +27,9 @@ class ZWNotification;
 // In a project package, picture cells live in side files "dataSheet_<sheet>++row<n>++<column>.png"
 // (names made safe, see sideFileNameForImage) and the archive holds a record per picture.
 //
-// At export the sheet becomes one generated class of the app (exportAsIOSClassNamed,
-// exportAsAndroidClassNamed) deriving from the data-sheet base class the platform exporter writes.
-class QBTDataSheetNode : public QBTProjectNode, public QBTAppExportableInProject, public QBTProjectMapWebDataSender {
+// At export the sheet becomes one generated class of the app, deriving from the data-sheet base class the
+// platform exporter writes; its writer is QBTDataSheetNodeExport (src/codegen/data).
+class QBTDataSheetNode : public QBTProjectNode {
     ZW_OBJECT(QBTDataSheetNode, QBTProjectNode)
 public:
     explicit QBTDataSheetNode(const QString& name = QString());
@@ -134,28 +132,11 @@ public:
     static void setLoadDelegateFactory(LoadDelegateFactory factory);
 
     // --- send-data target: only while run-time updates are on
-    bool canSendDataInActionFrom(const ZWObject* sender) const override;
-    QString reasonForInabilityToSendDataInActionFrom(const ZWObject* sender) const override;
-    QString writeIOSCodeForDataAction(const QString& methodName, QBTAppExporter* exporter) override;
-    QString writeAndroidCodeForDataAction(const QString& methodName, QBTAppExporter* exporter) override;
+    bool canSendDataInActionFrom(const ZWObject* sender) const;
+    QString reasonForInabilityToSendDataInActionFrom(const ZWObject* sender) const;
 
-    // --- export
-    // iOS and Android only.
-    bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const override;
-    // Web-service settings without a web service: "No web service set for Data Sheet (<name>)".
-    bool validateSettingsWithExporter(QBTAppExporter* exporter, QStringList* messages) override;
-    bool isExportableAsStandardIOS7Control() const override { return false; }
-    bool isExportableAsStandardAndroidWidget() const override { return false; }
-    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return {}; }
     // The localization sheet's class looks texts up by key and language.
     virtual bool exportsAsLocalizationSheet() const { return false; }
-    // Writes "<className>.h" and "<className>.m" (iOS; the exporter should implement QBTIOSExporterNames
-    // for the class prefix) or "java/<package path>/<className>.java" (Android; false with an error when
-    // the exporter has no QBTAndroidExporterNames). Image cells become image assets; one that cannot be
-    // written leaves its cell empty, is logged and warned of, fills `error`, and the class is written
-    // anyway (the answer stays true). See QBTDataSheetNodeExport.cpp for the generated text.
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
     // The columns of a row in the generated class, in this order: the designer's columns in their
     // order, then the row's other columns in the row's key order.
     QStringList exportColumnsOfRow(const QBTSheetRow& row) const;
@@ -167,10 +148,6 @@ public:
 
 private:
     static QBTDataSheetWebService* webServiceOf(const QBTProjectNodePtr& node);
-    struct ExportTarget;
-    QString writeRowsCode(ExportTarget& target, QBTAppExporter* exporter, ZWError* error);
-    QString writeImageAssetOfCell(ExportTarget& target, QBTAppExporter* exporter, const QImage& image, qint64 row,
-                                  const QString& columnName, ZWError* error);
     void inferNewColumnsFromRow(const QBTSheetRow& row);
     void encodeRows(ZWCoder& coder, const QString& key) const;
     void decodeRows(ZWCoder& coder, const QString& key);

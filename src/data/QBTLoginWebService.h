@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QBTInteractionNeighbours.h"
+#include <QtGlobal>
 
 // The data actions a web-service node writes code for (QBTDataActionRequest::dataAction).
 enum QBTDataActionType : qint64 {
@@ -11,9 +11,10 @@ enum QBTDataActionType : qint64 {
 };
 
 // What a login gate needs of the web-service block that checks its logins: whether the block's plug-in
-// can write login code, and the method it writes for each data action on iOS and Android (the
-// QBTIOSDataActionWriting and QBTAndroidDataActionWriting answers; an empty text when it writes none).
-class QBTLoginWebService : public QBTIOSDataActionWriting, public QBTAndroidDataActionWriting {
+// can write login code. The code itself (the method of each data action on iOS and Android) is the
+// block's writer's, which answers QBTIOSDataActionWriting and QBTAndroidDataActionWriting.
+class QBTLoginWebService {
 public:
+    virtual ~QBTLoginWebService() = default;
     virtual bool hasLoginCapability() const = 0;
 };

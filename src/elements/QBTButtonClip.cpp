@@ -1565,3 +1565,11 @@ void QBTButtonClip::shapeCropMask(const std::shared_ptr<VivuLayer>& mask, const 
     if (setCentre(*transform, centreOf(frame)) || anchorChanged)
         layer->ownedNodeWasModified(layer->transformNode());
 }
+
+bool QBTButtonClip::renderUsingSystemFont() const
+{
+    if (m_useCustomTextStyle)
+        return m_useSystemFont;
+    const std::shared_ptr<QBTTextStyleDescriptor> style = appTextStyleForClipTextStyle(qint64(m_clipTextStyle));
+    return style ? style->useSystemFont() : true;
+}

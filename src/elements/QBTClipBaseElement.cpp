@@ -1,16 +1,15 @@
 #include "QBTClipBaseElement.h"
 
-#include "QBTAppExporter.h"
+#include "KMSurfaceAccessScope.h"
 #include "QBTAppPatchTraits.h"
 #include "QBTAppRootNodeTraits.h"
+#include "QBTCleanStringForID.h"
 #include "QBTClipContainerTraits.h"
 #include "QBTClipElementCompNode.h"
-#include "QBTCodeGenHelpers.h"
 #include "QBTColorUtils.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSlotValue.h"
 #include "QBTElementRasterising.h"
-#include "QBTExportContext.h"
 #include "QBTFragmentTraits.h"
 #include "QBTLocalizationSheetTraits.h"
 #include "QBTProjectNotifications.h"
@@ -18,14 +17,12 @@
 #include "VivuNode.h"
 #include "VivuShapesNode.h"
 #include "VivuTiledPatch.h"
-#include "KMSurfaceAccessScope.h"
 #include "ZWClassRegistry.h"
 #include "ZWCoder.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWStringFormat.h"
 
-#include <QFile>
 #include <fontconfig/fontconfig.h>
 #include <utility>
 
@@ -641,11 +638,6 @@ void QBTClipBaseElement::applyLayoutFrame(const QRectF& frame)
     m_layoutFrame = frame;
 }
 
-QRectF QBTClipBaseElement::layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const
-{
-    return QRectF(m_layoutFrameOriginWithinContainerParents, m_layoutFrame.size());
-}
-
 quint64 QBTClipBaseElement::supportedInteractionsMask() const
 {
     return hasDefaultTouchInteractions() ? quint64(QBTTouchInteractionTap) : 0;
@@ -709,46 +701,12 @@ std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_renderSubpatchRegionForExp
     return buffer;
 }
 
-QString QBTClipBaseElement::exportingScreenName(const QBTAppExporter& exporter)
-{
-    const auto& stack = exporter.exportContextStack();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (const auto* screen = dynamic_cast<const QBTFragmentTraits*>((*it)->projectObject().get()))
-            return screen->fragmentName();
-    }
-    return QString();
-}
-
 std::shared_ptr<ZWKMPixelBuffer> QBTClipBaseElement::_createCroppedPixbufFrom(KMPixelBufferRef source,
                                                                              const QRectF& layoutFrame,
                                                                              const QPointF& regionOrigin,
                                                                              bool layoutIsHoriz)
 {
     return QBTCreateCroppedPixbuf(source, layoutFrame, regionOrigin, layoutIsHoriz);
-}
-
-// --- export records
-
-void QBTClipBaseElement::resetImageAssetsForExport()
-{
-    m_exportScratch.imageAssetsWritten.clear();
-    m_exportScratch.temporaryFiles.clear();
-}
-
-void QBTClipBaseElement::_flushImageAssetsToExporter(QBTAppExporter* exporter)
-{
-    const QVariantMap assets = std::exchange(m_exportScratch.imageAssetsWritten, {});
-    if (exporter) {
-        for (auto it = assets.constBegin(); it != assets.constEnd(); ++it) {
-            QBTImageAssetDescription description;
-            const QVariantMap variants = it.value().toMap();
-            for (auto variant = variants.constBegin(); variant != variants.constEnd(); ++variant)
-                description.insert(variant.key(), variant.value().toString());
-            exporter->writeImageAsset(description, it.key(), this);
-        }
-    }
-    for (const QString& path : std::exchange(m_exportScratch.temporaryFiles, {}))
-        QFile::remove(path);
 }
 
 // --- properties

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "KMTypes.h"
-#include "QBTIOSInteractionCodeWriting.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutInputs.h"
 #include "QBTLayoutRule.h"
@@ -23,7 +22,6 @@
 #include <QVariantMap>
 #include <optional>
 
-class QBTAppExporter;
 class QBTAppPatchTraits;
 class QBTAppRootNodeTraits;
 class QBTClipContainerTraits;
@@ -56,12 +54,13 @@ enum QBTClipTextStyle : qint64 {
 // a sub-patch for its content (VivuElement); on top of that it carries what the screen, the layout
 // engine and the exporters read: layout rules and flow flags with per-format overrides, touch and
 // triggered interaction sequences, data linkage, a localization key and output filters (blur,
-// background shape, shadow).
+// background shape, shadow). Its export code is its writer's (QBTClipBaseElementExport, in
+// src/codegen/elements).
 //
 // Ownership. The element owns its rules, its two sequence collections (and so their descriptors), the
-// three overrides, its owned-layer map, its web data-link list, a pending background node and its
-// export scratch state. Its container and its owner patch are back references (a weak pointer and a raw
-// pointer), so a container that holds its elements strongly forms no cycle with them.
+// three overrides, its owned-layer map, its web data-link list and a pending background node. Its
+// container and its owner patch are back references (a weak pointer and a raw pointer), so a container
+// that holds its elements strongly forms no cycle with them.
 //
 // Joining a patch (setOwner): the sub-patch is made the first time the element gets an owner (a tiled
 // patch inside the owner, 50 frames) and then moves with later owners; the element's comp node
@@ -74,7 +73,7 @@ enum QBTClipTextStyle : qint64 {
 // root node (QBTAppRootNodeTraits) and the localization sheet (QBTLocalizationSheetTraits).
 //
 // Main thread only.
-class QBTClipBaseElement : public VivuElement, public VivuClipElementTraits, public QBTIOSInteractionCodeWriting {
+class QBTClipBaseElement : public VivuElement, public VivuClipElementTraits {
     ZW_OBJECT(QBTClipBaseElement, VivuElement)
 public:
     using TouchSequenceMap = QMap<qint64, QBTInteractEventSequencePtr>;
@@ -192,108 +191,12 @@ public:
     virtual QImage iconForTrackDisplay() const { return QImage(); }
     virtual QImage thumbnailImage() const { return QImage(); }
 
-    // --- export (answers of the base; the exporters ask them)
-    virtual QString coalescedExportIOSClassNameWithPrefix(const QString& prefix) const { return QString(); }
-    virtual QString coalescedExportAndroidClassName() const { return QString(); }
-    virtual bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error)
-    {
-        return false;
-    }
-    virtual bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error)
-    {
-        return false;
-    }
-    virtual bool isExportableAsStandardIOS7Control() const { return false; }
-    virtual bool isExportableAsStandardAndroidWidget() const { return false; }
+    // --- touch interactions
     virtual bool hasDefaultTouchInteractions() const { return false; }
-    virtual bool implementsCustomTouchInteractions() const { return false; }
     // The labels the interaction inspector shows for the element-specific touch kind; none in the base.
     virtual QStringList elementSpecificInteractionUILabels() const { return {}; }
     // Tap when the element has default touch interactions, else nothing.
     virtual quint64 supportedInteractionsMask() const;
-    virtual bool fitHeightToContentInExportedApp() const { return false; }
-    virtual bool allowLayoutToModifyWidthOnAndroid() const { return true; }
-    virtual bool allowLayoutToModifyHeightOnAndroid() const { return true; }
-    virtual bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const { return true; }
-    virtual bool shouldExportWithExporter(QBTAppExporter* exporter) const { return true; }
-    // Every screen writer (iOS and Android) brackets its collection of the element's frames for every
-    // format with these, so a pass never sees what an earlier pass measured.
-    virtual void enterLayoutFramePassForExporter(QBTAppExporter* exporter) {}
-    virtual void exitLayoutFramePassForExporter(QBTAppExporter* exporter) {}
-    // The layout frame at its origin inside the enclosing boxes; `associatedData` is left alone.
-    virtual QRectF layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const;
-    virtual std::optional<QVariantList> propertyDescriptionsForLinkedClips() const { return std::nullopt; }
-
-    // --- generated code. The iOS touch, action, send-data and trigger code of every element is written by
-    // QBTIOSInteractionWriter (src/codegen); kinds override these hooks or call them for their controls.
-    // The tap-target declarations (for the header of the element's own view class) and the touch-handling
-    // methods (for its implementation) of a tappable view; both empty while the element's tap
-    // interaction is off.
-    virtual void writeDefaultIOSTouchActionHeader(QString* header, QString* impl);
-    // The tap method (methods) and the statements that wire the view `varName` (bare) to it
-    // (initializers); false, the texts untouched, without default touch interactions or with none enabled.
-    virtual bool writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers, QBTAppExporter* exporter,
-                                                 const QString& varName);
-    // The triggered animations: the initial values for viewWillAppear: (initializer), the animations for
-    // viewDidAppear: and the scroll handler's branches. Always true.
-    virtual bool writeIOSTriggersWithDidAppearPtr(QString* didAppear, QString* onScroll, QString* initializer,
-                                                  const QBTFragment* fragment, QBTAppExporter* exporter,
-                                                  const QString& varName);
-    // QBTIOSInteractionCodeWriting: the interaction code writers of src/codegen.
-    QString iosTapActionMethodName(QBTAppExporter* exporter) const override;
-    QString writeIOSActionMethodForInteractEvents(const QBTInteractEventSequencePtr& sequence, const QString& methodName,
-                                                  QBTAppExporter* exporter, const QString& varName) override;
-    std::set<QString> collectIOSClassNamesTargetedByInteractEvent(const QBTInteractEventDescriptorPtr& event,
-                                                                  QBTAppExporter* exporter) override;
-    virtual QString writeIOSViewControllerMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
-                                                                  const QString& varName)
-    {
-        return QString();
-    }
-    virtual QString writeIOSActionMethodForPublishedCustomInteractEventAction(
-        const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
-        const std::shared_ptr<QBTClipBaseElement>& callerClip, QBTAppExporter* exporter, const QString& varName,
-        const QString& callerVarName)
-    {
-        return QString();
-    }
-    virtual bool canProvideSelectionExpressionForActionMethods() const { return false; }
-    virtual QString selectionExpressionForIOSAction(const std::shared_ptr<QBTCustomInteractEventAction>& action,
-                                                    const std::shared_ptr<QBTClipBaseElement>& clip,
-                                                    const QString& varName, const QString& targetVarName)
-    {
-        return QString();
-    }
-    // The Android touch, action, send-data and trigger code of every element is written by
-    // QBTAndroidInteractionWriter (src/codegen). The click listener of the tap sequence for the view
-    // `varName`: false while no interaction is enabled, else true with a possibly empty text.
-    virtual bool writeAndroidTouchInteractionListenersPtr(QString* listeners, QBTAppExporter* exporter,
-                                                          const QString& varName, const QString& fragmentVarName);
-    // The statements that perform the sequence in the screen's fragment (or a stencil's view class); a
-    // null text when the sequence cannot be written. The send methods it needs are handed to the exporter.
-    virtual QString writeAndroidActionMethodForInteractEvents(const QBTInteractEventSequencePtr& sequence,
-                                                              QBTAppExporter* exporter, const QString& varName,
-                                                              const QString& fragmentVarName);
-    // The triggered animations: the scroll listener's branches and the statements run once the views
-    // exist. Always true.
-    virtual bool writeAndroidTriggersWithOnScrollPtr(QString* onScroll, QString* initializer, const QBTFragment* fragment,
-                                                     QBTAppExporter* exporter, const QString& varName);
-    virtual QString writeAndroidLifecycleMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
-                                                                 const QString& varName)
-    {
-        return QString();
-    }
-    virtual QString writeAndroidFragmentMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
-                                                                const QString& varName)
-    {
-        return QString();
-    }
-    virtual QString writeAndroidActionMethodForPublishedCustomInteractEventAction(
-        const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
-        QBTAppExporter* exporter, const QString& varName)
-    {
-        return QString();
-    }
 
     // --- pictures of the element for export (elements exported as images)
     // The region (in the sub-patch's pixels) of the sub-patch rendered over a transparent background, or
@@ -305,8 +208,6 @@ public:
     // (when given) is set and none answered.
     std::shared_ptr<ZWKMPixelBuffer> _renderSubpatchRegionForExport(const QRectF& region, const QString& caller,
                                                                     bool* accessRefused) const;
-    // The name of the innermost screen on the exporter's context stack; empty outside a screen.
-    static QString exportingScreenName(const QBTAppExporter& exporter);
     // The part of `source` that the layout frame covers; see QBTCreateCroppedPixbuf.
     static std::shared_ptr<ZWKMPixelBuffer> _createCroppedPixbufFrom(KMPixelBufferRef source, const QRectF& layoutFrame,
                                                                      const QPointF& regionOrigin, bool layoutIsHoriz);
@@ -478,25 +379,6 @@ public:
     void setCachedThumbnail(const QImage& image) { m_cachedThumbnail = image; }
     VivuNodePtr pendingBackgroundNode() const { return m_pendingBackgroundNode; }
 
-    // --- scratch state of one export, filled and read by element kinds and the image renderer
-    struct ExportScratch {
-        QVariantMap imageAssetsWritten;
-        QStringList temporaryFiles;
-        QString assetName;
-        QString drawCode;
-        QString viewSetupCode;
-        QString transformUpdateCode;
-        QString privatePropertyDeclarations;
-    };
-    ExportScratch& exportScratch() { return m_exportScratch; }
-    const ExportScratch& exportScratch() const { return m_exportScratch; }
-    // A target's preflight starts here: no image asset and no temporary file recorded.
-    void resetImageAssetsForExport();
-    // Hands every recorded image asset (variant → temporary file) to the exporter under its name, then
-    // forgets the records and deletes the temporary files (a failed deletion is ignored).
-    void _flushImageAssetsToExporter(QBTAppExporter* exporter);
-
-protected:
     // The container and its screen, when they implement the interfaces; none otherwise.
     QBTClipContainerTraits* containerTraits() const;
     QBTFragmentTraits* ownerFragment() const;
@@ -561,7 +443,6 @@ private:
     bool m_isNewlyCreated = false;
     VivuNodePtr m_pendingBackgroundNode;
     QImage m_cachedThumbnail;
-    ExportScratch m_exportScratch;
 
     ZWNotificationToken m_appPatchObservation;
     ZWNotificationToken m_localizationKeyObservation;

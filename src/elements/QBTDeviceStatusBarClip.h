@@ -14,7 +14,6 @@ public:
     // whole pixel (halves away from zero).
     static double androidStatusBarHeightInPixelsForFormat(QBTMobileScreenFormat format);
 
-    bool shouldExportWithExporter(QBTAppExporter*) const override { return false; }
 };
 
 using QBTDeviceStatusBarClipPtr = std::shared_ptr<QBTDeviceStatusBarClip>;

@@ -1,7 +1,5 @@
 #include "QBTEditableTextClipBase.h"
 
-#include "QBTAppExporter.h"
-#include "QBTCodeGenHelpers.h"
 #include "QBTColorUtils.h"
 #include "QBTDataSlotValue.h"
 #include "QBTInteractEventDescriptor.h"
@@ -15,7 +13,6 @@
 #include "VivuTextNode.h"
 #include "ZWFont.h"
 #include "ZWLog.h"
-#include "ZWStringFormat.h"
 #include "ZWStyledRect.h"
 
 #include <cmath>
@@ -412,140 +409,4 @@ void QBTEditableTextClipBase::applyLayoutFrame(const QRectF& frame)
         }
     }
     QBTClipBaseElement::applyLayoutFrame(frame);
-}
-
-// --- generated code
-
-QString QBTEditableTextClipBase::_writeIOSTextAttrsInitWithExporter(QBTAppExporter* exporter, const QString& varName,
-                                                                   double)
-{
-    const double scale = exporter ? exporter->fragmentPatchPixelsToDeviceUnitsScale() : 1.0;
-    const std::shared_ptr<VivuTextNode> node = textNode();
-    const ZWFontPtr font = node ? node->font() : ZWFont::systemFontOfSize(13);
-    const double size = font->pointSize() * scale * 1.015;
-
-    QString code;
-    if (renderUsingSystemFont()) {
-        code += ZWFormat(QStringLiteral("%@.font = [UIFont systemFontOfSize:%.1f];\n"), varName, size);
-    } else {
-        const QString custom = QBTIOSCustomFontExpression(*font, size, exporter);
-        code += ZWFormat(QStringLiteral("%@.font = (%@) ? %@ : [UIFont systemFontOfSize:%.1f];\n"), varName, custom, custom,
-                         size);
-    }
-    code += ZWFormat(QStringLiteral("%@.textAlignment = %@;\n"), varName, QBTIOSAlignmentName(node ? node->textAlignment() : 0));
-    const QString color = QBTIOSColorExpression(node ? node->storedTextColor() : ZWColor());
-    code += ZWFormat(QStringLiteral("%@.textColor = %@;\n"), varName, color);
-    code += ZWFormat(QStringLiteral("%@.tintColor = %@;\n"), varName, color);
-
-    const ZWShadowPtr shadow = node ? node->textShadow() : nullptr;
-    const ZWColor shadowColor = shadow ? shadow->shadowColor() : ZWColor();
-    if (textShadowType() != 0 && shadowColor.isValid() && shadowColor.rgba_sRGB()[3] > 0.001) {
-        code += ZWFormat(QStringLiteral("%@.layer.shadowOpacity = 1.0f;\n%@.layer.shadowColor = [%@ CGColor];\n"
-                                        "%@.layer.shadowRadius = %.1f;\n%@.layer.shadowOffset = CGSizeMake(%.1f, %.1f);\n"),
-                         varName, varName, QBTIOSColorExpression(shadowColor), varName, shadow->shadowBlurRadius() * scale,
-                         varName, shadow->shadowOffset().width() * scale, shadow->shadowOffset().height() * scale);
-    }
-    return code;
-}
-
-std::optional<QString> QBTEditableTextClipBase::writeIOSContentUpdateCodeWithExporter(QBTAppExporter*,
-                                                                                      const QString& clipVarName,
-                                                                                      const QString& sourceVarName)
-{
-    return ZWFormat(QStringLiteral("if ( !isInitialSetup || [%@ description].length > 0) {\n    %@.text = (%@) ? [%@ "
-                                   "description] : @\"\";\n}\n"),
-                    sourceVarName, clipVarName, sourceVarName, sourceVarName);
-}
-
-std::optional<QString> QBTEditableTextClipBase::writeIOSColorUpdateCodeWithExporter(QBTAppExporter*,
-                                                                                    const QString& clipVarName,
-                                                                                    const QString& sourceVarName)
-{
-    return ZWFormat(QStringLiteral("self.%@.textColor = %@;\n"), clipVarName, sourceVarName);
-}
-
-std::optional<QString> QBTEditableTextClipBase::writeIOSTakeValuesFromDataSheetCodeWithExporter(
-    QBTAppExporter*, const QString& clipVarName, const QString& valueVarName, const QString& typeVarName, const QString&)
-{
-    return ZWFormat(QStringLiteral("if ([%@ isEqual:@\"text\"]) {\n    %@.text = (%@) ? %@ : @\"\";\n}\n"), typeVarName,
-                    clipVarName, valueVarName, valueVarName);
-}
-
-bool QBTEditableTextClipBase::writeIOSSaveContentMethodPtr(QString*, QString*, QBTAppExporter*, const QString&)
-{
-    return false;
-}
-
-bool QBTEditableTextClipBase::writeIOSTouchInteractionMethodsPtr(QString* methods, QString*, QBTAppExporter* exporter,
-                                                                 const QString& varName)
-{
-    if (enabledInteractions() == 0)
-        return false;
-    QString written;
-    if (enabledInteractions() & QBTTouchInteractionTap) {
-        const QString methodName = iosTapActionMethodName(exporter);
-        QString body = writeIOSActionMethodForInteractEvents(interactEventsForTouchInteraction(QBTTouchInteractionTap),
-                                                             methodName, exporter, varName);
-        if (!body.isEmpty()) {
-            const qsizetype open = body.indexOf(QStringLiteral("{\n"));
-            if (open >= 0)
-                body.insert(open + 2, ZWFormat(QStringLiteral("    [self hideKeyboard:sender];\n    \n    if "
-                                                              "(self.%@.text.length == 0)\n        return;\n    \n"),
-                                               varName));
-            written += body + QStringLiteral("\n");
-        }
-    }
-    if (methods)
-        *methods = written;
-    return true;
-}
-
-std::optional<QString> QBTEditableTextClipBase::writeAndroidContentUpdateCodeWithExporter(QBTAppExporter*,
-                                                                                          const QString& clipVarName,
-                                                                                          const QString& sourceVarName)
-{
-    return ZWFormat(QStringLiteral("if ( !isInitialSetup || (%@ != null && %@.length() > 0)) {\n    "
-                                   "%@.setTextKeepState((%@ != null) ? %@ : \"\");\n}\n"),
-                    sourceVarName, sourceVarName, clipVarName, sourceVarName, sourceVarName);
-}
-
-std::optional<QString> QBTEditableTextClipBase::writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-    QBTAppExporter* exporter, const QString& clipVarName, const QString& valueVarName, const QString& typeVarName,
-    const QString& columnName)
-{
-    const std::optional<QString> code = QBTTextClipBase::writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-        exporter, clipVarName, valueVarName, typeVarName, columnName);
-    return ZWFormat(QStringLiteral("if ( !isUpdated) {\n%@}\n"), VivuIndentedString(code.value_or(QString()), 4));
-}
-
-bool QBTEditableTextClipBase::writeAndroidSaveContentCodePtr(QString* code, QBTAppExporter* exporter,
-                                                             const QString& varName)
-{
-    const QString slotName = contentUpdateSourceDataSlotName();
-    if (!exporter || exporter->_varNameForDataSlotNamed(slotName).isNull()) {
-        ZWLog(QStringLiteral("** can't find data slot '%@' referenced by clip '%@'"), slotName, name());
-        return false;
-    }
-    const QString access = exporter->_writeDataAccessForDataSlotNamed(slotName);
-    const QString store = exporter->_writeSetValueCodeForDataSlotNamed(slotName, QStringLiteral("s.toString()"));
-    // The typed text is compared with the slot's value from its own side: an empty slot may read null.
-    const QString listener = ZWFormat(
-        QStringLiteral("%@.addTextChangedListener(new android.text.TextWatcher() {\n"
-                       "    @Override\n"
-                       "    public void beforeTextChanged(CharSequence s, int start, int count, int after) {}\n"
-                       "    \n"
-                       "    @Override\n"
-                       "    public void onTextChanged(CharSequence s, int start, int before, int count) {\n"
-                       "        if ( !s.toString().equals(%@)) {\n"
-                       "            %@\n"
-                       "        }\n"
-                       "    }\n"
-                       "    \n"
-                       "    @Override\n"
-                       "    public void afterTextChanged(android.text.Editable s) {}\n"
-                       "});\n"),
-        varName, access, store);
-    if (code)
-        *code = listener;
-    return true;
 }

@@ -1,23 +1,18 @@
 #pragma once
 
-#include "QBTElementExportHooks.h"
 #include "QBTTextClipBase.h"
 
 class VivuShapeLayer;
 
 // The base of the elements the app's user types into (text field and text area): a placeholder, a
 // background box with a border or, in the UI-framework style, an underline, the autocorrection and
-// save-to-data-slot settings, its three layers and their layout per screen format, and the code that
-// sets up the input view, hides the keyboard on its tap action, fills it from a data slot or a data
-// sheet and saves what the user typed into the content data slot.
+// save-to-data-slot settings, and its three layers and their layout per screen format. Its writer,
+// QBTEditableTextClipBaseExport, writes the code that sets up the input view, hides the keyboard on its
+// tap action, fills it from a data slot or a data sheet and saves what the user typed.
 //
 // Layers, top first: "text", "placeholder", "shape". The layout writes a node only when its value
 // changed, so a pass over an unchanged element renders nothing again. Main thread only.
-class QBTEditableTextClipBase : public QBTTextClipBase,
-                                public QBTClipPlaceholderText,
-                                public QBTContentSavingHook,
-                                public QBTIOSSaveContentHook,
-                                public QBTAndroidSaveContentHook {
+class QBTEditableTextClipBase : public QBTTextClipBase, public QBTClipPlaceholderText {
     ZW_OBJECT(QBTEditableTextClipBase, QBTTextClipBase)
 public:
     static const QString kTextLayerName;        // "text"
@@ -72,7 +67,7 @@ public:
     QString placeholderText() const override { return m_placeholderText; }
     // None becomes ""; the placeholder layer shows the text.
     void setPlaceholderText(const QString& text) override;
-    bool savesContentToDataSlot() const override { return m_savesContentToDataSlot; }
+    bool savesContentToDataSlot() const { return m_savesContentToDataSlot; }
     void setSavesContentToDataSlot(bool value) { m_savesContentToDataSlot = value; }
     bool usesReactUIFrameworkStyle() const { return m_usesReactUIFrameworkStyle; }
     void setUsesReactUIFrameworkStyle(bool value) { m_usesReactUIFrameworkStyle = value; }
@@ -93,41 +88,6 @@ public:
     double _pxPerPt() const { return m_pxPerPt; }
     double _computedBaseFontSize() const { return m_computedBaseFontSize; }
 
-    // --- generated code
-    // The input view's set-up: font, alignment, colour and tint, and the shadow when it is visible.
-    QString _writeIOSTextAttrsInitWithExporter(QBTAppExporter* exporter, const QString& varName,
-                                               double computedLineHeight) override;
-    using QBTTextClipBase::_writeIOSTextAttrsInitWithExporter;
-    // The first set-up keeps what the field shows when the slot is empty.
-    std::optional<QString> writeIOSContentUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                                 const QString& sourceVarName) override;
-    std::optional<QString> writeIOSColorUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                               const QString& sourceVarName) override;
-    std::optional<QString> writeIOSTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                           const QString& clipVarName,
-                                                                           const QString& valueVarName,
-                                                                           const QString& typeVarName,
-                                                                           const QString& columnName) override;
-    // NO: the text field and the text area write their own save method.
-    bool writeIOSSaveContentMethodPtr(QString* methods, QString* initializer, QBTAppExporter* exporter,
-                                      const QString& varName) override;
-    // The tap method (iosTapActionMethodName) that hides the keyboard and returns while the field is
-    // empty, then runs the tap sequence; other touch kinds write nothing. NO without enabled interactions.
-    // The text field and the text area wire it to the view themselves.
-    bool writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers, QBTAppExporter* exporter,
-                                            const QString& varName) override;
-    std::optional<QString> writeAndroidContentUpdateCodeWithExporter(QBTAppExporter* exporter,
-                                                                     const QString& clipVarName,
-                                                                     const QString& sourceVarName) override;
-    // The text base's code, only while the fragment is not being updated.
-    std::optional<QString> writeAndroidTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                               const QString& clipVarName,
-                                                                               const QString& valueVarName,
-                                                                               const QString& typeVarName,
-                                                                               const QString& columnName) override;
-    // A text watcher that stores every typed change that differs from the slot's value into the content
-    // data slot; NO (logged) when the export has no variable for the slot.
-    bool writeAndroidSaveContentCodePtr(QString* code, QBTAppExporter* exporter, const QString& varName) override;
 
 private:
     // Sets the layer's transform centre point; answers whether it changed.

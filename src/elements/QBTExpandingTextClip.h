@@ -1,9 +1,6 @@
 #pragma once
 
-#include "QBTAndroidElementExportHooks.h"
-#include "QBTIOSElementExportHooks.h"
 #include "QBTTextClipBase.h"
-#include "QBTTizenElementExportHooks.h"
 
 #include <QList>
 #include <QRectF>
@@ -23,15 +20,11 @@ using QBTTextLineMeasurer = std::function<QList<QRectF>(const QString& text, con
 
 // "Expanding Text": a static text label whose box follows its text. Every layout for a screen format fits
 // the text (font size, spacing, kerning and box height for that format; see applySuggestedLayoutSize), and
-// the export hooks turn the latest fit into native labels (QBTExpandingTextClipExport.cpp).
+// its writer turns the latest fit into native labels (QBTExpandingTextClipExport).
 //
 // The element's sub-patch holds one text layer "text"; its text node holds the string and the type
 // settings the fit computes. Main thread only.
-class QBTExpandingTextClip : public QBTTextClipBase,
-                             public QBTIOSStandardControlHook,
-                             public QBTAndroidStandardWidgetHook,
-                             public QBTAndroidCanvasDrawHook,
-                             public QBTTizenEFLElementHook {
+class QBTExpandingTextClip : public QBTTextClipBase {
     ZW_OBJECT(QBTExpandingTextClip, QBTTextClipBase)
 public:
     static const QString kTextLayerName; // "text"
@@ -59,10 +52,6 @@ public:
     bool supportsLocalization() const override { return true; }
     // Whether the fit keeps the suggested height in every mode (fixed texts).
     virtual bool useFixedLayoutHeight() const { return false; }
-    bool fitHeightToContentInExportedApp() const override { return true; }
-    bool allowLayoutToModifyHeightOnAndroid() const override { return false; }
-    bool isExportableAsStandardIOS7Control() const override { return true; }
-    bool isExportableAsStandardAndroidWidget() const override { return true; }
 
     // --- layers
     // Adds the text layer (anchor (0, 0), centre (200, 300)).
@@ -105,43 +94,7 @@ public:
     double computedActualLineH() const { return m_computedActualLineH; }
     double computedNumLines() const { return m_computedNumLines; }
 
-    // --- export (QBTExpandingTextClipExport.cpp)
-    // The layout frame at its origin within the container parents, its height rounded up plus 6.
-    QRectF layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const override;
-    // A UILabel.
-    std::optional<QVariantMap> exportAsStandardIOS7ControlWithExporter(QBTAppExporter* exporter,
-                                                                       const QString& varName, ZWError* error) override;
-    using QBTTextClipBase::_writeIOSTextAttrsInitWithExporter;
-    // The text attributes with the line height of the latest fit.
-    QString _writeIOSTextAttrsInitWithExporter(QBTAppExporter* exporter, const QString& varName);
-    std::optional<QString> writeIOSContentUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                                 const QString& sourceVarName) override;
-    std::optional<QString> writeIOSColorUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                               const QString& sourceVarName) override;
-    QString _writeWatchKitElementAttributesWithExporter(QBTAppExporter* exporter) override;
-    // A TextView.
-    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter* exporter,
-                                                                         const QString& varName, ZWError* error) override;
-    std::optional<QString> writeAndroidCanvasDrawCodeForContentsWithClipVarName(const QString& clipVarName,
-                                                                                 const QString& dataSheetVarName,
-                                                                                 qint64 sheetRowIndex,
-                                                                                 QBTAppExporter* exporter) override;
-    // An EFL label.
-    std::optional<QVariantMap> exportForTizenEFLWithExporter(QBTAppExporter* exporter, const QString& varName,
-                                                             const QString& containerVarName, ZWError* error) override;
-
-protected:
-    // The init statements shared with the fixed text: attribute dictionary, attributed text and shadow.
-    QString _writeIOSTextInitWithExporter(QBTAppExporter* exporter, const QString& varName);
-    // Registers the text node's font with the exporter.
-    void registerFontWithExporter(QBTAppExporter* exporter) const;
-
 private:
-    // The font file the Android app loads for the text, or a null text (system font, or none found).
-    QString androidFontFileName(QBTAppExporter* exporter) const;
-    // Whether the text shadow is set and visible.
-    bool hasVisibleTextShadow() const;
-
     quint64 m_textFitMode = QBTTextFitModeGrow;
     bool m_truncatesOverflowingLines = false;
     bool m_allowsHTMLContent = false;

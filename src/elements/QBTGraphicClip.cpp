@@ -377,26 +377,6 @@ bool QBTGraphicClip::canTakeValuesFromDataSheet() const
     return m_painter && m_painter->canTakeValuesFromDataSheet();
 }
 
-std::optional<QString> QBTGraphicClip::writeIOSTakeValuesFromDataSheetCodeWithExporter(
-    QBTAppExporter* exporter, const QString& clipVarName, const QString& valueVarName, const QString& typeVarName,
-    const QString& columnName)
-{
-    if (!m_painter)
-        return std::nullopt;
-    return m_painter->writeIOSTakeValuesFromDataSheetCodeWithExporter(exporter, clipVarName, valueVarName, typeVarName,
-                                                                      columnName);
-}
-
-std::optional<QString> QBTGraphicClip::writeAndroidTakeValuesFromDataSheetCodeWithExporter(
-    QBTAppExporter* exporter, const QString& clipVarName, const QString& valueVarName, const QString& typeVarName,
-    const QString& columnName)
-{
-    if (!m_painter)
-        return std::nullopt;
-    return m_painter->writeAndroidTakeValuesFromDataSheetCodeWithExporter(exporter, clipVarName, valueVarName,
-                                                                          typeVarName, columnName);
-}
-
 // --- focus editing
 
 void QBTGraphicClip::clipWillEnterFocus()
@@ -755,34 +735,4 @@ double QBTGraphicClip::layerOpacityForExport(const VivuLayerPtr& layer)
 {
     const auto* comp = layer ? dynamic_cast<const VivuTorvixCompNode*>(layer->outputNode().get()) : nullptr;
     return comp ? double(comp->opacity()) : 1.0;
-}
-
-std::array<QString, 4> QBTGraphicClip::lineEndTextsForExport(const ZWStyledShape& shape, const QString& width,
-                                                             const QString& height, const QString& zero)
-{
-    KMCurveSegment segment = shape.segmentAtIndex(0);
-    applyLayoutSizeToFixedLineSegment(segment, 1, 1);
-    const KMPoint start = segment.pts[4];
-    const KMPoint end = segment.pts[0];
-    std::array<QString, 4> texts{start.x > 0 ? width : zero, start.y > 0 ? height : zero,
-                                 end.x > 0 ? width : zero, end.y > 0 ? height : zero};
-    const QString half = QStringLiteral("/2");
-    if (texts[0] == texts[2]) {
-        texts[0] += half;
-        texts[2] += half;
-    }
-    if (texts[1] == texts[3]) {
-        texts[1] += half;
-        texts[3] += half;
-    }
-    return texts;
-}
-
-QString QBTGraphicClip::writeWithRectangleCentredOnOrigin(ZWStyledRect& rect, const std::function<QString()>& write)
-{
-    const KMRect original = rect.kmRect();
-    rect.setKMRect(KMRect{-original.w * 0.5, -original.h * 0.5, original.w, original.h});
-    const QString code = write();
-    rect.setKMRect(original);
-    return code;
 }

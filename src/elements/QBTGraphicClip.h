@@ -1,12 +1,8 @@
 #pragma once
 
-#include "QBTAndroidElementExportHooks.h"
-#include "QBTClipBaseElement.h"
-#include "QBTElementExportHooks.h"
-#include "QBTIOSElementExportHooks.h"
-#include "QBTScriptedShapePainter.h"
-#include "QBTTizenElementExportHooks.h"
 #include "KMCurves.h"
+#include "QBTClipBaseElement.h"
+#include "QBTScriptedShapePainter.h"
 #include "QBTShadow.h"
 
 #include <QHash>
@@ -20,20 +16,12 @@ class VivuShapeLayer;
 class ZWGradientStyle;
 class ZWStyledRect;
 
-
 // A vector graphic: shape layers inside the element's sub-patch, scaled and centred into the layout frame
 // through a root null layer, cropped by a mask layer, optionally drawn by a shape painter instead.
 //
 // Sub-patch, top to bottom: the crop mask ("mask shape"), the content shape layers, the painter's bitmap
 // layer ("shape painter") and the root null ("element root"), the parent of every content layer.
-class QBTGraphicClip : public QBTClipBaseElement,
-                       public QBTContentUpdateSourceHook,
-                       public QBTIOSLinkedDataSlotsHook,
-                       public QBTIOSTakeValuesFromDataSheetHook,
-                       public QBTAndroidTakeValuesFromDataSheetHook,
-                       public QBTIOSPreflightHook,
-                       public QBTWatchKitElementHook,
-                       public QBTTizenEFLElementHook {
+class QBTGraphicClip : public QBTClipBaseElement {
     ZW_OBJECT(QBTGraphicClip, QBTClipBaseElement)
 public:
     static const QString kBaseShapeLayerRole;    // "baseShape"
@@ -100,21 +88,11 @@ public:
     static QSize thumbnailTargetSize(const QSize& size);
     void shapeStylesWereEdited();
 
-    bool updatesContentFromDataSlot() const override;
-    QString contentUpdateSourceDataSlotName() const override { return QString(); }
-    std::optional<QMap<QString, QString>> linkedDataSlotsByIOSPropertyName() const override;
+    bool updatesContentFromDataSlot() const;
+    QString contentUpdateSourceDataSlotName() const { return QString(); }
+    std::optional<QMap<QString, QString>> linkedDataSlotsByIOSPropertyName() const;
     std::optional<QMap<QString, QString>> linkedDataSlotsByAndroidMethodName() const;
     bool canTakeValuesFromDataSheet() const override;
-    std::optional<QString> writeIOSTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                           const QString& clipVarName,
-                                                                           const QString& valueVarName,
-                                                                           const QString& typeVarName,
-                                                                           const QString& columnName) override;
-    std::optional<QString> writeAndroidTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                               const QString& clipVarName,
-                                                                               const QString& valueVarName,
-                                                                               const QString& typeVarName,
-                                                                               const QString& columnName) override;
 
     // --- focus editing
     void clipWillEnterFocus() override;
@@ -139,40 +117,7 @@ public:
     void _collectGradientStylesUsingParentScale();
     bool hasGradientStylesMap() const { return m_gradientMapCollected; }
 
-    // --- export. Each reads the state the layout for the exported screen format left: the root null
-    // layer's transform, the stretchable shape layer and the layout frame, in canvas pixels.
-    // iOS (QBTGraphicClipIOSExport.cpp): a UIView class that draws the shapes with Quartz, or runs the
-    // painter's drawing code.
-    void preflightIOSExportWithLayoutFrames(const QBTLayoutFramesByScreenFormat& layoutFrames, const QString& className,
-                                            QBTAppExporter* exporter, std::set<QString>* imports) override;
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    // The body of drawRect: without the painter; the static functions it calls go to `staticFuncs`.
-    QString _writeIOSDrawRectCodeWithClassName(const QString& className, QBTAppExporter* exporter,
-                                               QString* staticFuncs);
-    // The painter's whole drawing method, or none (also without a painter); its imports go to `imports`.
-    std::optional<QString> _writeIOSDrawRectMethodFromShapePainterWithClassName(const QString& className,
-                                                                               QBTAppExporter* exporter,
-                                                                               QString* imports);
-    // The watch: a group coloured with the first shape's fill.
-    std::optional<QVariantMap> exportForWatchKitWithExporter(QBTAppExporter* exporter, const QString& appPath) override;
-
-    // Android (QBTGraphicClipAndroidExport.cpp): a View class that draws the shapes on its Canvas, or runs
-    // the painter's drawing code.
-    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    // The declarations and the onDraw method without the painter.
-    QString _writeAndroidOnDrawMethodWithClassName(const QString& className, bool applyScalingForFrame,
-                                                   QBTAppExporter* exporter);
-    // The declarations and the painter's method, or none (also without a painter).
-    std::optional<QString> _writeAndroidOnDrawMethodFromShapePainterWithClassName(const QString& className,
-                                                                                 QBTAppExporter* exporter,
-                                                                                 QString* imports);
-
-    // Tizen (QBTGraphicClipTizenExport.cpp): an EFL rectangle for a plain rectangle, else a rendered picture.
-    std::optional<QVariantMap> exportForTizenEFLWithExporter(QBTAppExporter* exporter, const QString& varName,
-                                                             const QString& containerVarName, ZWError* error) override;
-    // The layout frame with its width and height rounded up to whole pixels.
-    QRectF _renderRegionForExport() const;
-
+    // --- what its writer (QBTGraphicClipExport) reads of the layout
     // How the laid-out content sits in the frame: the root null layer's anchor, its centre's offset from
     // the frame's origin and its scale, the base shape layer's scale and the frame.
     struct ExportPlacement {
@@ -190,13 +135,6 @@ public:
     std::array<double, 4> firstShapeFillColorSRGB() const;
     // The opacity of a layer's output (1 when it has none).
     static double layerOpacityForExport(const VivuLayerPtr& layer);
-    // The ends of a line stretched over the view, as code texts {start x, start y, end x, end y}: the
-    // line's first segment fitted to a unit box, each coordinate `width` or `height` when above 0, else
-    // `zero`, and "/2" after both x (or both y) texts when they are equal.
-    static std::array<QString, 4> lineEndTextsForExport(const ZWStyledShape& shape, const QString& width,
-                                                        const QString& height, const QString& zero);
-    // Runs `write` while the rectangle is centred on its origin (its size kept), then puts it back.
-    static QString writeWithRectangleCentredOnOrigin(ZWStyledRect& rect, const std::function<QString()>& write);
 
 private:
     void forEachGradientShape(const std::function<void(ZWStyledShape&)>& visit) const;

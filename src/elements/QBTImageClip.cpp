@@ -1,7 +1,6 @@
 #include "QBTImageClip.h"
 
 #include "KMPixelBuffer.h"
-#include "QBTAppExporter.h"
 #include "QBTBackgroundShapeFilterNode.h"
 #include "QBTBlurFilterNode.h"
 #include "QBTDataSlotNode.h"
@@ -9,15 +8,14 @@
 #include "QBTScaledShadow.h"
 #include "QBTScriptedFilterNode.h"
 #include "QBTShadowFilterNode.h"
-#include "QBTSubpatchTiledRenderer.h"
 #include "VivuBitmapLayer.h"
 #include "VivuImageSourceNode.h"
 #include "VivuKeyedUnarchiver.h"
 #include "VivuLayerTransformNode.h"
-#include "VivuNumberFormatting.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
 #include "VivuTiledPatch.h"
+#include "VivuTorvixCompNode.h"
 #include "ZWAffineTransformConversions.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
@@ -36,25 +34,11 @@ const QString QBTImageClip::kImageFxFilterNodeName = QStringLiteral("_imagefx");
 namespace {
 
 const QString kLegacyBlurSizeInPointsKey = QStringLiteral("QBT::blurSizePt");
-const QString kMatricesStringKey = QStringLiteral("contentTransformMatricesString");
 
 // Blur filter types.
 constexpr quint64 kImageFilterBlur = 1;
 // Blur size units.
 constexpr quint64 kBlurUnitPercentOfWidth = 1;
-
-// A layer's transform (its parent's included), as the affine transform the generated views apply.
-QTransform affineTransformOf(VivuLayerTransformNode* node)
-{
-    return node ? NSAffineTransformFromKMTransform3D(node->transform3D()) : QTransform();
-}
-
-QString matrixText(const QTransform& t)
-{
-    return ZWFormat(QStringLiteral("[%@, %@, %@, %@, %@, %@]"), VivuStringFromKMFloat(t.m11()),
-                    VivuStringFromKMFloat(t.m12()), VivuStringFromKMFloat(t.m21()), VivuStringFromKMFloat(t.m22()),
-                    VivuStringFromKMFloat(t.dx()), VivuStringFromKMFloat(t.dy()));
-}
 
 VivuLayerTransformNode* transformOf(const VivuLayerPtr& layer)
 {
@@ -714,137 +698,20 @@ bool QBTImageClip::takeContentsFromDataLinkageValue(const QVariant& value, const
     return true;
 }
 
-// --- export preparation
-
-void QBTImageClip::enterLayoutFramePassForExporter(QBTAppExporter* exporter)
-{
-    m_maxScaleInExportedContentTransforms = std::numeric_limits<double>::lowest();
-}
-
-QRectF QBTImageClip::layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const
-{
-    const QRectF frame = QBTClipBaseElement::layoutFrameForExporter(exporter, nullptr);
-    QTransform rootAffine = affineTransformOf(rootTransform());
-    QTransform bitmapAffine = affineTransformOf(bitmapTransform());
-    m_maxScaleInExportedContentTransforms = std::max({m_maxScaleInExportedContentTransforms, rootAffine.m11(),
-                                                      rootAffine.m22(), bitmapAffine.m11(), bitmapAffine.m22()});
-
-    const double deviceScale = exporter ? exporter->fragmentPatchPixelsToDeviceUnitsScale() : 1.0;
-    const QTransform toDevice =
-        QTransform::fromTranslate(-frame.x(), -frame.y()) * QTransform::fromScale(deviceScale, deviceScale);
-    rootAffine *= toDevice;
-    bitmapAffine *= toDevice;
-    if (associatedData)
-        *associatedData = QVariantMap{
-            {kMatricesStringKey, matrixText(rootAffine) + QStringLiteral("; ") + matrixText(bitmapAffine)}};
-    return frame;
-}
-
-double QBTImageClip::exportDownscaleFactor() const
-{
-    const double scale = m_maxScaleInExportedContentTransforms;
-    return scale > 0 && scale < kExportDownscaleLimit ? scale : 1.0;
-}
-
 KMPixelBufferRef QBTImageClip::_createPixelBufferFromSubpatchWithRegion(const QRectF& region)
 {
     const std::shared_ptr<ZWKMPixelBuffer> picture = QBTClipBaseElement::_createPixelBufferFromSubpatchWithRegion(region);
     return picture ? KMPixelBufferRetain(picture->kmPixelBuffer()) : nullptr;
 }
 
-std::shared_ptr<ZWKMPixelBuffer> QBTImageClip::createExportPixelBuffer()
+double QBTImageClip::pictureOpacity() const
 {
-    return createExportPixelBufferWithinSide(0, nullptr);
+    const VivuLayerPtr layer = baseBitmapLayer();
+    const auto* comp = layer ? dynamic_cast<const VivuTorvixCompNode*>(layer->outputNode().get()) : nullptr;
+    return comp ? double(comp->opacity()) : 1.0;
 }
 
-std::shared_ptr<ZWKMPixelBuffer> QBTImageClip::createExportPixelBufferWithinSide(double maxSide, double* appliedFactor)
+bool QBTImageClip::hasPinchZoom() const
 {
-    std::shared_ptr<ZWKMPixelBuffer> picture;
-    if (m_imageFilterType == 0 && !subpatchHasCustomContent()) {
-        const std::shared_ptr<VivuImageSourceNode> node = imageSourceNode();
-        if (KMPixelBufferRef own = node ? node->kmPixelBuffer() : nullptr)
-            picture = ZWKMPixelBuffer::createWithKMPixelBuffer(own, true);
-    } else {
-        QBTSubpatchTiledRenderer renderer(this);
-        picture = renderer.renderSingleImage();
-    }
-    if (!picture || !picture->kmPixelBuffer())
-        return nullptr;
-
-    double factor = exportDownscaleFactor();
-    const double sourceWidth = KMPixelBufferGetWidth(picture->kmPixelBuffer());
-    const double sourceHeight = KMPixelBufferGetHeight(picture->kmPixelBuffer());
-    if (maxSide > 0 && (std::round(sourceWidth * factor) > maxSide || std::round(sourceHeight * factor) > maxSide))
-        factor = std::min(maxSide / sourceWidth, maxSide / sourceHeight);
-    if (factor != 1.0) {
-        const double width = std::max(1.0, std::round(sourceWidth * factor));
-        const double height = std::max(1.0, std::round(sourceHeight * factor));
-        if (KMPixelBufferRef scaled =
-                KMPixelBufferCreateScaled(picture->kmPixelBuffer(), uint32_t(width), uint32_t(height), nullptr))
-            picture = ZWKMPixelBuffer::createWithKMPixelBuffer(scaled, false);
-        else
-            factor = 1.0;
-    }
-    if (appliedFactor)
-        *appliedFactor = factor;
-    return picture;
-}
-
-QList<std::shared_ptr<ZWKMPixelBuffer>> QBTImageClip::createFlowTilePixelBuffers(bool layoutIsHorizontal)
-{
-    QBTSubpatchTiledRenderer renderer(this);
-    renderer.setLayoutIsHorizontal(layoutIsHorizontal);
-    return renderer.renderTilesInFlowDirection();
-}
-
-QString QBTImageClip::writeTemporaryPicture(KMPixelBufferRef buffer, QBTAppExporter* exporter)
-{
-    QString tempPath;
-    ZWError error;
-    if (!buffer || !exporter || !exporter->writePixelBuffer(buffer, false, &tempPath, &error))
-        return QString();
-    exportScratch().temporaryFiles.append(tempPath);
-    return tempPath;
-}
-
-bool QBTImageClip::writeAndRecordPicture(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter)
-{
-    const QString tempPath = writeTemporaryPicture(buffer, exporter);
-    if (tempPath.isNull())
-        return false;
-    const QString variant = ZWFormat(QStringLiteral("%@_universal"), QFileInfo(tempPath).suffix());
-    exportScratch().imageAssetsWritten.insert(assetName, QVariantMap{{variant, tempPath}});
-    return true;
-}
-
-bool QBTImageClip::writeExportPixelBuffer(KMPixelBufferRef buffer, const QString& assetName, QBTAppExporter* exporter)
-{
-    if (writeAndRecordPicture(buffer, assetName, exporter))
-        return true;
-    ZWLog(QStringLiteral("** %s, '%@': could not write pixbuf: %p"), ZW_METHOD_NAME, name(),
-          static_cast<const void*>(buffer));
-    return false;
-}
-
-QStringList QBTImageClip::writeFlowTiles(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles, const QString& assetName,
-                                         QBTAppExporter* exporter)
-{
-    return writeFlowTilesWith(tiles, assetName, [this, exporter](KMPixelBufferRef tile, const QString& tileName) {
-        return writeAndRecordPicture(tile, tileName, exporter);
-    });
-}
-
-QStringList QBTImageClip::writeFlowTilesWith(const QList<std::shared_ptr<ZWKMPixelBuffer>>& tiles,
-                                             const QString& assetName,
-                                             const std::function<bool(KMPixelBufferRef, const QString&)>& write)
-{
-    QStringList written;
-    for (qsizetype i = 0; i < tiles.size(); ++i) {
-        const QString tileName = ZWFormat(QStringLiteral("%@_flowtile%ld"), assetName, qint64(i));
-        if (tiles[i] && write(tiles[i]->kmPixelBuffer(), tileName))
-            written.append(tileName);
-        else
-            ZWLog(QStringLiteral("** %s, '%@': could not write tile pixbuf"), ZW_METHOD_NAME, name());
-    }
-    return written;
+    return (enabledInteractions() & QBTTouchInteractionPinch) != 0;
 }

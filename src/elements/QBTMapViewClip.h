@@ -1,8 +1,6 @@
 #pragma once
 
-#include "QBTAndroidElementExportHooks.h"
 #include "QBTClipBaseElement.h"
-#include "QBTIOSElementExportHooks.h"
 
 #include <QString>
 #include <cmath>
@@ -15,15 +13,8 @@ class VivuShapeLayer;
 // A live map in the generated app (MKMapView on iOS, a Google Maps MapView on Android), centred on a start
 // position and showing the user's location; a pin can be dropped on a street address given by the
 // published action "setPinAddress", a data slot or a data-sheet row. On the canvas it shows a placeholder
-// picture of a street map that fills the frame.
-class QBTMapViewClip : public QBTClipBaseElement,
-                       public QBTContentUpdateSourceHook,
-                       public QBTIOSStandardControlHook,
-                       public QBTIOSContentUpdateHook,
-                       public QBTIOSTakeValuesFromDataSheetHook,
-                       public QBTAndroidStandardWidgetHook,
-                       public QBTAndroidContentUpdateHook,
-                       public QBTAndroidTakeValuesFromDataSheetHook {
+// picture of a street map that fills the frame. Its writer is QBTMapViewClipExport.
+class QBTMapViewClip : public QBTClipBaseElement {
     ZW_OBJECT(QBTMapViewClip, QBTClipBaseElement)
 public:
     static const QString kSetPinAddressActionId; // "setPinAddress"
@@ -49,17 +40,15 @@ public:
     // The key of the Android maps service; none is built in.
     QString googleMapsApiKey() const { return m_apiKey; }
     void setGoogleMapsApiKey(const QString& key) { m_apiKey = key; }
-    bool updatesContentFromDataSlot() const override { return m_updatesFromSlot; }
+    bool updatesContentFromDataSlot() const { return m_updatesFromSlot; }
     void setUpdatesContentFromDataSlot(bool value) { m_updatesFromSlot = value; }
     std::shared_ptr<QBTDataSlotNode> contentUpdateSourceDataSlot() const { return m_sourceSlot; }
     void setContentUpdateSourceDataSlot(const std::shared_ptr<QBTDataSlotNode>& slot) { m_sourceSlot = slot; }
-    QString contentUpdateSourceDataSlotName() const override;
+    QString contentUpdateSourceDataSlotName() const;
     bool isContentUpdateSourceDataSlotEqualTo(const ZWObject* slot) const;
 
     bool allowsContentEditing() const override { return false; }
     bool canTakeValuesFromDataSheet() const override { return true; }
-    bool isExportableAsStandardIOS7Control() const override { return true; }
-    bool isExportableAsStandardAndroidWidget() const override { return true; }
 
     // --- layers: "null" (bottom, "rootNull"), "image" (the placeholder, child of "null") and
     // "image crop mask" (top, clips the picture to the frame)
@@ -72,46 +61,6 @@ public:
 
     // --- actions
     QList<std::shared_ptr<QBTCustomInteractEventAction>> publishedCustomInteractEventActions() const override;
-    QString writeIOSActionMethodForPublishedCustomInteractEventAction(
-        const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
-        const std::shared_ptr<QBTClipBaseElement>& callerClip, QBTAppExporter* exporter, const QString& varName,
-        const QString& callerVarName) override;
-    QString writeAndroidActionMethodForPublishedCustomInteractEventAction(
-        const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
-        QBTAppExporter* exporter, const QString& varName) override;
-
-    // --- iOS
-    std::optional<QVariantMap> exportAsStandardIOS7ControlWithExporter(QBTAppExporter* exporter, const QString& varName,
-                                                                       ZWError* error) override;
-    std::optional<QString> writeIOSContentUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                                 const QString& sourceVarName) override;
-    std::optional<QString> writeIOSTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                           const QString& clipVarName,
-                                                                           const QString& valueVarName,
-                                                                           const QString& typeVarName,
-                                                                           const QString& columnName) override;
-
-    // --- Android
-    // The MapView; the exporter (when it takes project requirements) records the maps library, four
-    // permissions, the API key ("API_KEY" without one) and OpenGL ES 2.0.
-    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter* exporter,
-                                                                         const QString& varName,
-                                                                         ZWError* error) override;
-    std::optional<QString> writeAndroidContentUpdateCodeWithExporter(QBTAppExporter* exporter,
-                                                                      const QString& clipVarName,
-                                                                      const QString& sourceVarName) override;
-    std::optional<QString> writeAndroidTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                               const QString& clipVarName,
-                                                                               const QString& valueVarName,
-                                                                               const QString& typeVarName,
-                                                                               const QString& columnName) override;
-    // The forward of onResume, onPause, onDestroy and onLowMemory to the map view; a null text otherwise.
-    QString writeAndroidFragmentMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
-                                                        const QString& varName) override;
-
-    // The pin code of each platform for an address expression and the map's variable.
-    static QString _writeIOSSetPinAddressCodeForAddress(const QString& address, const QString& varName);
-    static QString _writeAndroidSetPinAddressCodeForAddress(const QString& address, const QString& varName);
 
 private:
     double m_lat = 51.341676;

@@ -19,7 +19,6 @@ public:
 
     // Remembers the format of the pass.
     void applySuggestedLayoutSize(const QSizeF& size, QBTMobileScreenFormat format) override;
-    bool shouldExportWithExporter(QBTAppExporter*) const override { return false; }
 
 private:
     QBTMobileScreenFormat m_lastLayoutFormat = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "QBTAndroidElementExportHooks.h"
 #include "QBTClipBaseElement.h"
 #include "QBTShadow.h"
 
@@ -10,10 +9,9 @@
 class VivuShapeLayer;
 
 // A decorative surface: one shape layer whose rectangle fills the element's frame with a vertical grey
-// gradient, and an optional drop shadow around the element (a preset or the element's own shadow). At
-// export it is rendered once into a picture: iOS shows it through a small generated view class, Android
-// through an ImageView.
-class QBTPatternClip : public QBTClipBaseElement, public QBTAndroidStandardWidgetHook {
+// gradient, and an optional drop shadow around the element (a preset or the element's own shadow). Its
+// writer, QBTPatternClipExport, renders it once into a picture for the exported views.
+class QBTPatternClip : public QBTClipBaseElement {
     ZW_OBJECT(QBTPatternClip, QBTClipBaseElement)
 public:
     static const QString kBaseShapeLayerRole; // "baseShape"
@@ -36,7 +34,6 @@ public:
     virtual std::shared_ptr<VivuShapeLayer> shapeLayer() const;
 
     bool supportsShadowFilter() const override { return true; }
-    bool isExportableAsStandardAndroidWidget() const override { return true; }
 
     // A "shape" layer with a gradient rectangle of the owner's canvas size.
     void didCreateSubpatch() override;
@@ -47,26 +44,6 @@ public:
     // The rectangle becomes the frame and a gradient runs from its top to its bottom edge. Nothing is
     // stored while the shape layer holds no rectangle.
     void applyLayoutFrame(const QRectF& frame) override;
-
-    // --- export
-    // The region of the sub-patch the exported picture shows: the whole layout frame (rendered tile by
-    // tile when it is larger than a render tile).
-    QRectF _renderRegionForExport() const;
-    // Writes the picture asset (named after the class name less a final "View") and the class files.
-    // Refused render access: "VivuErrorDomain" 62000 and nothing written. True only when the picture was
-    // written.
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    // An ImageView showing the picture asset "<screen>_<element>" (xhdpi and a 0.75 hdpi copy); without a
-    // written picture the view gets no source and the run a warning. Nothing when render access is refused.
-    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter* exporter,
-                                                                         const QString& varName,
-                                                                         ZWError* error) override;
-
-    // The picture of the render region written as a PNG file of the exporter's run (its path), or a null
-    // text when none could be made or written (`error` filled when the file could not be written).
-    // `accessRefused` tells a refused render access apart.
-    QString _renderExportPicture(QBTAppExporter* exporter, std::shared_ptr<ZWKMPixelBuffer>* picture,
-                                 bool* accessRefused, ZWError* error);
 
 protected:
     // The rectangle of the shape layer's node searched from the end, or none.

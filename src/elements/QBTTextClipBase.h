@@ -1,9 +1,7 @@
 #pragma once
 
-#include "QBTAndroidElementExportHooks.h"
 #include "QBTClipBaseElement.h"
 #include "QBTClipTextAccess.h"
-#include "QBTIOSElementExportHooks.h"
 #include "QBTShadow.h"
 
 #include <QVariantMap>
@@ -11,17 +9,7 @@
 class QBTTextStyleDescriptor;
 class VivuTextLayer;
 class VivuTextNode;
-class ZWFont;
 
-// Pieces of the generated iOS text code that the text kinds share.
-// "NSTextAlignmentLeft", "…Right" (1), "…Center" (2) or "…Justified" (3) for a text node's alignment.
-QString QBTIOSAlignmentName(qint64 alignment);
-// "[UIColor colorWithRed:… green:… blue:… alpha:…]" of the sRGB components (all 0 for no colour).
-QString QBTIOSColorExpression(const ZWColor& color);
-// The bold, italic or plain system font of the size, by the font manager's traits of a font.
-QString QBTIOSSystemFontExpression(quint64 traits, double size);
-// "[UIFont fontWithName:@"<name>" size:<size>]", the name as the exporter ships the font.
-QString QBTIOSCustomFontExpression(const ZWFont& font, double size, QBTAppExporter* exporter);
 // The text a data-sheet value shows: an object's description, else the value's text; a null text for
 // no value.
 QString QBTTextOfDataLinkageValue(const QVariant& value);
@@ -29,8 +17,8 @@ QString QBTTextOfDataLinkageValue(const QVariant& value);
 // The base of every element that shows a text: the typography and colour settings they share (font size,
 // line spacing and kerning with per-format overrides, system or own font, app text style or own style,
 // app colour role, own colour or a data slot's colour, text shadow), the binding of the text to a data
-// slot, and the code that turns these settings into generated code (the iOS text attributes, the update
-// statements of both platforms and the watch label).
+// slot. The code that turns these settings into generated code (the iOS text attributes, the update
+// statements of both platforms and the watch label) is its writer's, QBTTextClipBaseExport.
 //
 // The base has no text layer: every kind makes its own (a VivuTextLayer) and answers it from textLayer.
 // Everything here that touches the text, its colour or its font goes through that layer's text node;
@@ -39,21 +27,7 @@ QString QBTTextOfDataLinkageValue(const QVariant& value);
 //
 // Kinds override _setDefaults (calling this class's first), which a new element and an archive without
 // a font size get. Main thread only.
-class QBTTextClipBase : public QBTClipBaseElement,
-                        public QBTClipTextLayerAccess,
-                        public QBTLayoutTextOverrideHook,
-                        public QBTContentUpdateSourceHook,
-                        public QBTIOSContentUpdateHook,
-                        public QBTIOSTakeValuesFromDataSheetHook,
-                        public QBTIOSColorUpdateHook,
-                        public QBTIOSTextUpdateHook,
-                        public QBTIOSDataCollectionHook,
-                        public QBTWatchKitElementHook,
-                        public QBTAndroidContentUpdateHook,
-                        public QBTAndroidTakeValuesFromDataSheetHook,
-                        public QBTAndroidColorUpdateHook,
-                        public QBTAndroidTextUpdateHook,
-                        public QBTAndroidDataCollectionHook {
+class QBTTextClipBase : public QBTClipBaseElement, public QBTClipTextLayerAccess {
     ZW_OBJECT(QBTTextClipBase, QBTClipBaseElement)
 public:
     static constexpr double kDefaultFontSizeInPoints = 8.0;
@@ -152,7 +126,7 @@ public:
     void setTextShadowType(quint64 type) { m_textShadowType = type; }
     QBTShadowPtr textShadow() const { return m_textShadow; }
     void setTextShadow(const QBTShadowPtr& shadow) { m_textShadow = shadow; }
-    bool updatesContentFromDataSlot() const override { return m_updatesContentFromDataSlot; }
+    bool updatesContentFromDataSlot() const { return m_updatesContentFromDataSlot; }
     void setUpdatesContentFromDataSlot(bool value) { m_updatesContentFromDataSlot = value; }
     ZWObjectPtr contentUpdateSourceDataSlot() const { return m_contentUpdateSourceDataSlot; }
     // Assigning a slot drops the legacy slot name.
@@ -160,9 +134,9 @@ public:
     // The name older archives gave the content slot by, until a slot is assigned.
     QString _contentUpdateSourceDataSlotName_deprecated() const { return m_legacyContentSlotName; }
     // The content slot's name, else the legacy name.
-    QString contentUpdateSourceDataSlotName() const override;
+    QString contentUpdateSourceDataSlotName() const;
     QString overrideTextForLayout() const { return m_overrideTextForLayout; }
-    void setOverrideTextForLayout(const QString& text) override { m_overrideTextForLayout = text; }
+    void setOverrideTextForLayout(const QString& text) { m_overrideTextForLayout = text; }
     bool contentNeedsUpdateInLayout() const { return m_contentNeedsUpdateInLayout; }
     void setContentNeedsUpdateInLayout(bool value) { m_contentNeedsUpdateInLayout = value; }
 
@@ -170,52 +144,6 @@ public:
     double fontSizeInPointsForScreenFormat(QBTMobileScreenFormat format) const;
     double lineSpacingInPointsForScreenFormat(QBTMobileScreenFormat format) const;
     double kerningInPointsForScreenFormat(QBTMobileScreenFormat format) const;
-
-    // --- generated code
-    // The iOS paragraph style "pstyle_<var>" and attribute dictionary "<var>TextAttrs": colour, font and
-    // kerning in that order, then the paragraph style; line-height lines only for a height above 0 (canvas
-    // pixels). Kinds may override it.
-    virtual QString _writeIOSTextAttrsInitWithExporter(QBTAppExporter* exporter, const QString& varName,
-                                                       double computedLineHeight);
-    // The same without line height.
-    QString _writeIOSTextAttrsInitWithExporter(QBTAppExporter* exporter, const QString& varName);
-    std::optional<QString> writeIOSContentUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                                 const QString& sourceVarName) override;
-    std::optional<QString> writeIOSTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                           const QString& clipVarName,
-                                                                           const QString& valueVarName,
-                                                                           const QString& typeVarName,
-                                                                           const QString& columnName) override;
-    // None: a plain text writes no colour update on iOS.
-    std::optional<QString> writeIOSColorUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                               const QString& sourceVarName) override;
-    // None while the content follows a data slot.
-    std::optional<QString> writeIOSTextUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                              const QString& sourceVarName) override;
-    std::optional<QString> dataCollectionExpressionForIOSControlWithExporter(QBTAppExporter* exporter,
-                                                                             const QString& varName) override;
-    std::optional<QString> writeAndroidContentUpdateCodeWithExporter(QBTAppExporter* exporter,
-                                                                     const QString& clipVarName,
-                                                                     const QString& sourceVarName) override;
-    std::optional<QString> writeAndroidTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
-                                                                               const QString& clipVarName,
-                                                                               const QString& valueVarName,
-                                                                               const QString& typeVarName,
-                                                                               const QString& columnName) override;
-    std::optional<QString> writeAndroidColorUpdateCodeWithExporter(QBTAppExporter* exporter,
-                                                                   const QString& clipVarName,
-                                                                   const QString& sourceVarName) override;
-    // None while the content follows a data slot.
-    std::optional<QString> writeAndroidTextUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
-                                                                  const QString& sourceVarName) override;
-    std::optional<QString> dataCollectionExpressionForAndroidWidgetWithExporter(QBTAppExporter* exporter,
-                                                                                const QString& varName) override;
-    // The label's storyboard attributes: left alignment and the text (XML-escaped).
-    virtual QString _writeWatchKitElementAttributesWithExporter(QBTAppExporter* exporter);
-    // The watch label: type, class, attributes, width from the layout frame (height 0: the text's own)
-    // and the font description of an own style (with a 42 mm size when it grows by more than half a
-    // point) or of the headline style.
-    std::optional<QVariantMap> exportForWatchKitWithExporter(QBTAppExporter* exporter, const QString& appPath) override;
 
 protected:
     // The text colour when the element has no own colour: the colour of the data slot when it takes one

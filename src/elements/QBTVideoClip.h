@@ -1,8 +1,6 @@
 #pragma once
 
-#include "QBTAndroidElementExportHooks.h"
 #include "QBTClipBaseElement.h"
-#include "QBTIOSElementExportHooks.h"
 
 #include <QString>
 #include <memory>
@@ -10,10 +8,9 @@
 class VivuMovieBaseNode;
 class VivuMovieLayer;
 
-// An element that plays a movie file: one movie layer that fills the element's frame on the canvas; at
-// export a self-contained player view class on iOS (loads the movie from the app's resources, plays
-// while it is in a window, may loop) and a VideoView with a media controller on Android.
-class QBTVideoClip : public QBTClipBaseElement, public QBTIOSCustomViewInitHook, public QBTAndroidStandardWidgetHook {
+// An element that plays a movie file: one movie layer that fills the element's frame on the canvas. Its
+// writer, QBTVideoClipExport, writes a player view of each platform.
+class QBTVideoClip : public QBTClipBaseElement {
     ZW_OBJECT(QBTVideoClip, QBTClipBaseElement)
 public:
     static const QString kBaseMovieLayerRole; // "baseMovie"
@@ -56,18 +53,6 @@ public:
     QRectF intrinsicContentRect() const override;
     // The movie fills the frame (cropped on its long side), whatever letterboxVideo says.
     void applyLayoutFrame(const QRectF& frame) override;
-    // The area the scaled movie covers, at the element's origin inside its enclosing boxes.
-    QRectF layoutFrameForExporter(QBTAppExporter* exporter, QVariant* associatedData) const override;
-
-    // --- export
-    std::optional<QString> writeCustomIOSViewInitWithExporter(QBTAppExporter* exporter, const QString& varName) override;
-    // Copies the movie and writes the player view class "<className>.h" and ".m". Always true.
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    bool isExportableAsStandardAndroidWidget() const override { return true; }
-    // Copies the movie into the raw resources and answers the VideoView with its media controller.
-    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter* exporter,
-                                                                         const QString& varName,
-                                                                         ZWError* error) override;
 
 private:
     QString m_originalPath;

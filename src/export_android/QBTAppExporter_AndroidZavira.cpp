@@ -5,9 +5,11 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTAssetFolderNode.h"
+#include "QBTAssetFolderNodeExport.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTExportUserIdentity.h"
 #include "QBTDataSheetNode.h"
+#include "QBTExportUserIdentity.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "ZWLog.h"
@@ -180,7 +182,7 @@ QString QBTAppExporter_AndroidZavira::activityClassNameForFragment(const ZWObjec
     const auto* screen = dynamic_cast<const QBTFragment*>(projectObject);
     if (!screen || !fragmentClassNamesMap().contains(screen))
         return QString();
-    const auto* exportable = dynamic_cast<const QBTAppExportableInProject*>(screen);
+    const auto exportable = QBTExportWriterFor<QBTAppExportableInProject>(*screen, this);
     if (!exportable || !exportable->canExportToTarget(kQBTExportTargetAndroid, this))
         return QString();
     return activityClassNameForFragment(static_cast<const TBNNode*>(screen));
@@ -261,7 +263,7 @@ bool QBTAppExporter_AndroidZavira::writeAppPatch(TBNMutablePatch& appPatch, cons
 
     // 6. settings checks and data sheets
     for (const TBNNodePtr& node : graph->allNodes()) {
-        if (auto* exportable = dynamic_cast<QBTAppExportableInProject*>(node.get())) {
+        if (const auto exportable = (node ? QBTExportWriterFor<QBTAppExportableInProject>(*node, this) : nullptr)) {
             QStringList messages;
             exportable->validateSettingsWithExporter(this, &messages);
             warnings().append(messages);
@@ -283,7 +285,7 @@ bool QBTAppExporter_AndroidZavira::writeAppPatch(TBNMutablePatch& appPatch, cons
     // 9. one load method per web service that loads sheets
     for (const QBTDataSheetNodePtr& sheet : graph->dataSheets()) {
         const QBTProjectNodePtr service = sheet->webServiceNode();
-        auto* loading = dynamic_cast<QBTAndroidDataSheetLoading*>(service.get());
+        const auto loading = (service ? QBTExportWriterFor<QBTAndroidDataSheetLoading>(*service, this) : nullptr);
         if (!loading || m_webServiceLoadMethods.contains(service.get()))
             continue;
         if (loading->canLoadAppDataWithExporter(*this)) {
@@ -301,7 +303,8 @@ bool QBTAppExporter_AndroidZavira::writeAppPatch(TBNMutablePatch& appPatch, cons
     writeUtilityClasses();
     // 14. nodes with classes of their own
     for (const TBNNodePtr& node : graph->allNodes()) {
-        if (auto* participant = dynamic_cast<QBTAndroidApplicationParticipant*>(node.get()))
+        if (const auto participant =
+                (node ? QBTExportWriterFor<QBTAndroidApplicationParticipant>(*node, this) : nullptr))
             participant->writeAndroidClassesWithExporter(*this);
     }
     // 15.
@@ -385,7 +388,8 @@ void QBTAppExporter_AndroidZavira::writeDataSheet(QBTDataSheetNode& sheet)
         className = ZWFormat(QStringLiteral("%@%ld"), base, n);
     ZWLog(QStringLiteral("%s: sheet %@ to class '%@'..."), ZW_METHOD_NAME, sheet.name(), className);
     ZWError error;
-    if (!sheet.exportAsAndroidClassNamed(className, this, &error)) {
+    const auto exportable = QBTExportWriterFor<QBTAppExportableInProject>(sheet, this);
+    if (!exportable || !exportable->exportAsAndroidClassNamed(className, this, &error)) {
         warnings().append(ZWFormat(QStringLiteral("The data sheet '%@' could not be exported: %@"), sheet.name(),
                                    error.description));
         return;
@@ -398,7 +402,8 @@ void QBTAppExporter_AndroidZavira::writeDataSheet(QBTDataSheetNode& sheet)
 void QBTAppExporter_AndroidZavira::writeAssetFolder(TBNNode& node)
 {
     auto& folderNode = static_cast<QBTAssetFolderNode&>(node);
-    const QString name = folderNode.resourceDirNameForExporter(*this);
+    const auto writer = QBTExportWriterFor<QBTAssetFolderNodeExport>(folderNode, this);
+    const QString name = writer ? writer->resourceDirNameForExporter(*this) : QString();
     ZWError error;
     const QString destination = ZWConfinePath(QDir(sourcesPath()).filePath(QStringLiteral("assets")), name, &error);
     if (destination.isEmpty()) {
@@ -446,7 +451,7 @@ void QBTAppExporter_AndroidZavira::writeScreens(QBTAppPatch& graph)
         // Switches come in the same order; they write no class of their own.
         if (dynamic_cast<const QBTSwitchNode*>(node.get()))
             continue;
-        auto* exportable = dynamic_cast<QBTAppExportableInProject*>(node.get());
+        const auto exportable = (node ? QBTExportWriterFor<QBTAppExportableInProject>(*node, this) : nullptr);
         if (!exportable) {
             ZWLog(QStringLiteral("** %s: screen %@ has no Android export"), ZW_METHOD_NAME, node->name());
             warnings().append(ZWFormat(QStringLiteral("The screen '%@' cannot be exported to Android yet; it is left "
@@ -497,7 +502,7 @@ void QBTAppExporter_AndroidZavira::writeUtilClass(const QString& className, cons
 void QBTAppExporter_AndroidZavira::writeEdgePanel(QBTAppPatch& graph)
 {
     for (const TBNNodePtr& node : graph.allNodes()) {
-        auto* edge = dynamic_cast<QBTAndroidEdgePanelApp*>(node.get());
+        const auto edge = (node ? QBTExportWriterFor<QBTAndroidEdgePanelApp>(*node, this) : nullptr);
         if (!edge)
             continue;
         m_edgeSatelliteApp = node.get();

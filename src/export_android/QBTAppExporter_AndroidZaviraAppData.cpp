@@ -9,6 +9,7 @@
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDataSlotValue.h"
+#include "QBTExportWriter.h"
 #include "QBTLocalizationSheetNode.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -127,7 +128,7 @@ void QBTAppExporter_AndroidZavira::writeAppDataClass(QBTAppPatch& graph)
                                        sheet->name()));
         }
         const QBTProjectNodePtr service = sheet->webServiceNode();
-        auto* loading = dynamic_cast<QBTAndroidDataSheetLoading*>(service.get());
+        const auto loading = (service ? QBTExportWriterFor<QBTAndroidDataSheetLoading>(*service, this) : nullptr);
         const QString method = m_webServiceLoadMethods.value(service.get());
         if (!loading || method.isEmpty())
             continue;
@@ -220,9 +221,10 @@ void QBTAppExporter_AndroidZavira::writeAppDataClass(QBTAppPatch& graph)
 
 void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
 {
-    QList<QBTAndroidApplicationParticipant*> services;
+    QList<std::shared_ptr<QBTAndroidApplicationParticipant>> services;
     for (const TBNNodePtr& node : graph.allNodes()) {
-        if (auto* participant = dynamic_cast<QBTAndroidApplicationParticipant*>(node.get()))
+        if (const auto participant =
+                (node ? QBTExportWriterFor<QBTAndroidApplicationParticipant>(*node, this) : nullptr))
             services.append(participant);
     }
     QString code = ZWFormat(QStringLiteral("package %@;\n\n"), m_packageId);
@@ -231,7 +233,7 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
                            "import java.io.File;\nimport java.io.FileOutputStream;\nimport java.util.Timer;\n"
                            "import java.util.TimerTask;\n\n");
     std::set<QString> interfaces;
-    for (QBTAndroidApplicationParticipant* service : services) {
+    for (const auto& service : services) {
         const QString imports = service->getAndroidApplicationImportsWithExporter(*this);
         if (!imports.isNull())
             code += imports + QStringLiteral("\n");
@@ -242,7 +244,7 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
     if (!interfaces.empty())
         code += QStringLiteral(" implements ") + QStringList(interfaces.begin(), interfaces.end()).join(QStringLiteral(", "));
     code += QStringLiteral(" {\n\n");
-    for (QBTAndroidApplicationParticipant* service : services) {
+    for (const auto& service : services) {
         const QString variables = service->writeAndroidCustomApplicationVariablesWithExporter(*this);
         if (!variables.isEmpty())
             code += VivuIndentedString(variables, 4) + QStringLiteral("\n");
@@ -333,7 +335,7 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
     for (const QBTDataSheetNodePtr& sheet : graph.dataSheets()) {
         const QString key = dataSheetAppDataKeysMap().value(sheet.get());
         const QBTProjectNodePtr service = sheet->webServiceNode();
-        auto* loading = dynamic_cast<QBTAndroidDataSheetLoading*>(service.get());
+        const auto loading = (service ? QBTExportWriterFor<QBTAndroidDataSheetLoading>(*service, this) : nullptr);
         const QString method = m_webServiceLoadMethods.value(service.get());
         if (!loading || method.isEmpty() || key.isEmpty() || classNameForWrittenFragment(sheet.get()).isNull())
             continue;
@@ -351,7 +353,7 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
                                         "        }, %@, %@);\n\n"),
                          method, argument, key, period, period);
     }
-    for (QBTAndroidApplicationParticipant* service : services) {
+    for (const auto& service : services) {
         const QString onCreate = service->writeAndroidCodeForApplicationMethod(QStringLiteral("onCreate"), *this);
         if (!onCreate.isEmpty())
             code += QStringLiteral("\n") + VivuIndentedString(onCreate, 8);
@@ -363,13 +365,13 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
                            "        if (level >= TRIM_MEMORY_RUNNING_LOW) {\n");
     for (const QString& key : sheetKeys)
         code += ZWFormat(QStringLiteral("            AppData.%@.releaseCachedData();\n"), key);
-    for (QBTAndroidApplicationParticipant* service : services) {
+    for (const auto& service : services) {
         const QString onTrim = service->writeAndroidCodeForApplicationMethod(QStringLiteral("onTrimMemory"), *this);
         if (!onTrim.isEmpty())
             code += QStringLiteral("\n") + VivuIndentedString(onTrim, 12);
     }
     code += QStringLiteral("        }\n    }\n");
-    for (QBTAndroidApplicationParticipant* service : services) {
+    for (const auto& service : services) {
         const QString methods = service->writeAndroidCustomApplicationMethodsWithExporter(*this);
         if (!methods.isEmpty())
             code += QStringLiteral("\n") + VivuIndentedString(methods, 4);

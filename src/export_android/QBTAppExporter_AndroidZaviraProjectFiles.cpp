@@ -6,6 +6,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTSwitchNode.h"
 #include "VivuLayer.h"
@@ -330,7 +331,7 @@ void QBTAppExporter_AndroidZavira::writeLibrariesUsedInProject(QBTAppPatch& grap
 {
     std::set<QString> dependencies;
     for (const TBNNodePtr& node : graph.allNodes()) {
-        if (const auto* dependent = dynamic_cast<const QBTAndroidLibraryDependent*>(node.get())) {
+        if (const auto dependent = (node ? QBTExportWriterFor<QBTAndroidLibraryDependent>(*node, this) : nullptr)) {
             for (const QString& dependency : dependent->androidLibraryDependencies())
                 dependencies.insert(dependency);
         }
@@ -358,7 +359,7 @@ void QBTAppExporter_AndroidZavira::writeLibrariesUsedInProject(QBTAppPatch& grap
         }
     }
     for (const TBNNodePtr& node : graph.allNodes()) {
-        if (dynamic_cast<const QBTAndroidLibraryDependent*>(node.get()))
+        if ((node ? QBTExportWriterFor<QBTAndroidLibraryDependent>(*node, this) : nullptr))
             writeLibrariesUsedByObject(*node);
     }
     for (const TBNNodePtr& node : graph.fragments()) {
@@ -366,7 +367,7 @@ void QBTAppExporter_AndroidZavira::writeLibrariesUsedInProject(QBTAppPatch& grap
         if (!screen || !screen->tiledPatch())
             continue;
         for (const VivuLayerPtr& layer : screen->tiledPatch()->layers()) {
-            if (dynamic_cast<const QBTAndroidLibraryDependent*>(layer.get()))
+            if ((layer ? QBTExportWriterFor<QBTAndroidLibraryDependent>(*layer, this) : nullptr))
                 writeLibrariesUsedByObject(*layer);
         }
     }
@@ -374,7 +375,7 @@ void QBTAppExporter_AndroidZavira::writeLibrariesUsedInProject(QBTAppPatch& grap
 
 void QBTAppExporter_AndroidZavira::writeLibrariesUsedByObject(const ZWObject& object)
 {
-    const auto* dependent = dynamic_cast<const QBTAndroidLibraryDependent*>(&object);
+    const auto dependent = QBTExportWriterFor<QBTAndroidLibraryDependent>(object, this);
     if (!dependent || dependent->androidPluginBundlePath().isEmpty())
         return;
     const QString folder = QDir(dependent->androidPluginBundlePath()).filePath(QStringLiteral("Contents/Libraries/Android"));

@@ -5,9 +5,11 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTColorUtils.h"
+#include "QBTColorConversionCode.h"
 #include "QBTDataSheetNode.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractEventDescriptor.h"
@@ -298,7 +300,7 @@ QString QBTFragmentBehaviourWriter_Android::writeActionBarMethods(QBTAndroidFrag
     if (!customBack) {
         back = QStringLiteral("getActivity().finish();\n");
     } else if (backButton && (backButton->enabledInteractions() & QBTTouchInteractionTap)) {
-        back = backButton->writeAndroidActionMethodForInteractEvents(
+        back = QBTElementExportWriter(*backButton, &exporter)->writeAndroidActionMethodForInteractEvents(
             backButton->interactEventsForTouchInteraction(QBTTouchInteractionTap), &exporter,
             varNameOfClip(parts, backButton.get()), QStringLiteral("frag"));
     }
@@ -319,7 +321,7 @@ void QBTFragmentBehaviourWriter_Android::writeActionBarColorUpdates(QBTAndroidFr
                                                                     QBTAppExporter& exporter)
 {
     for (const ActionBarColorSlot& slot : actionBarColorSlots(parts, exporter, true)) {
-        const QString update = QBTColorUtils::writeAndroidColorConversionCodeFromStringValue(
+        const QString update = QBTColorConversionCode::writeAndroidColorConversionCodeFromStringValue(
             exporter._writeDataAccessForDataSlotNamed(slot.name), slot.statement);
         parts.dataSlotUpdatedBody += ZWFormat(QStringLiteral("        if (name.equals(\"%@\")) {\n"
                                                              "            %@\n"
@@ -349,7 +351,7 @@ QString QBTFragmentBehaviourWriter_Android::writeUpdateLocalizedValuesMethod(QBT
                               ? std::dynamic_pointer_cast<QBTClipBaseElement>(
                                     parts.clipsByVarName->valueForKey(varName).value<ZWObjectPtr>())
                               : nullptr;
-        auto* hook = dynamic_cast<QBTAndroidTextUpdateHook*>(clip.get());
+        const auto hook = (clip ? QBTExportWriterFor<QBTAndroidTextUpdateHook>(*clip, &exporter) : nullptr);
         if (!hook)
             continue;
         const std::optional<QString> code = hook->writeAndroidTextUpdateCodeWithExporter(

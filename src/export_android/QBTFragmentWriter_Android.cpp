@@ -6,14 +6,17 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTClipContainer.h"
 #include "QBTClipContainerTraits.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomViewClassNames.h"
 #include "QBTDeviceStatusBarClip.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractionNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTSequenceFragment.h"
 #include "VivuTiledPatch.h"
@@ -256,7 +259,7 @@ bool QBTFragmentWriter_Android::exportClipsAsAndroidFragment(const QList<QBTClip
         if (desc->value(QStringLiteral("isInLayoutFlow")).toBool())
             ++parts.flowCount;
         if (clip->supportsLocalization() && !clip->localizationKey().isEmpty())
-            if (auto* hook = dynamic_cast<QBTAndroidTextUpdateHook*>(clip.get())) {
+            if (const auto hook = (clip ? QBTExportWriterFor<QBTAndroidTextUpdateHook>(*clip, exporter) : nullptr)) {
                 const std::optional<QString> text = hook->writeAndroidTextUpdateCodeWithExporter(exporter, varName,
                                                                                                  QStringLiteral(""));
                 if (text && !text->isEmpty())
@@ -461,7 +464,7 @@ bool QBTFragmentWriter_Android::writeClass(Run& run, QString* text, ZWError* err
                            "        \n");
 
     // 7. body and fields
-    if (auto* hooks = dynamic_cast<QBTFragmentWriterHooks*>(&screen)) {
+    if (const auto hooks = QBTExportWriterFor<QBTFragmentWriterHooks>(screen, &exporter)) {
         const QString onStart = hooks->writeAndroidOnStartCodeWithExporter(&exporter);
         if (!onStart.isEmpty())
             parts.lifecycleCode[QStringLiteral("onStart")] += QLatin1Char('\n') + onStart;
@@ -590,13 +593,15 @@ bool QBTFragmentWriter_Android::writeClass(Run& run, QString* text, ZWError* err
         if (varName.isEmpty())
             continue;
         for (const QString& method : QBTAndroidFragmentLifecycleMethodNames()) {
-            const QString text = clip->writeAndroidFragmentMethodCodeForMethodName(method, &exporter, varName);
+            const QString text = QBTElementExportWriter(*clip, &exporter)
+                                     ->writeAndroidFragmentMethodCodeForMethodName(method, &exporter, varName);
             if (!text.isNull())
                 parts.lifecycleCode[method] += QLatin1Char('\n') + text + QLatin1Char('\n');
         }
         for (const QString& method : {QStringLiteral("onResume"), QStringLiteral("onPause"), QStringLiteral("onDestroy"),
                                      QStringLiteral("onLowMemory")}) {
-            const QString text = clip->writeAndroidLifecycleMethodCodeForMethodName(method, &exporter, varName);
+            const QString text = QBTElementExportWriter(*clip, &exporter)
+                                     ->writeAndroidLifecycleMethodCodeForMethodName(method, &exporter, varName);
             if (!text.isNull())
                 parts.lifecycleCode[method] += QLatin1Char('\n') + text + QLatin1Char('\n');
         }
@@ -606,7 +611,8 @@ bool QBTFragmentWriter_Android::writeClass(Run& run, QString* text, ZWError* err
     if (!parts.isStencil)
         if (QBTAppPatch* graph = screen.appPatchNode())
             for (const TBNNodePtr& node : graph->allNodes())
-                if (auto* service = dynamic_cast<QBTAndroidResumePauseCodeWriting*>(node.get())) {
+                if (const auto service =
+                        (node ? QBTExportWriterFor<QBTAndroidResumePauseCodeWriting>(*node, &exporter) : nullptr)) {
                     const std::optional<QVariantMap> answer =
                         service->writeAndroidCodeForResumeAndPauseWithExporter(exporter, QStringLiteral("AppData"));
                     if (!answer)
@@ -699,7 +705,7 @@ bool QBTFragmentWriter_Android::writeClass(Run& run, QString* text, ZWError* err
     }
 
     // 18. the screen's own methods
-    if (auto* hooks = dynamic_cast<QBTFragmentWriterHooks*>(&screen)) {
+    if (const auto hooks = QBTExportWriterFor<QBTFragmentWriterHooks>(screen, &exporter)) {
         const QString methods = hooks->writeAndroidAdditionalMethodsCodeWithExporter(&exporter);
         if (!methods.isEmpty())
             code += indented(withLineBreak(methods), 4);

@@ -1,13 +1,15 @@
 #include "QBTFragmentWriter_Android.h"
 
-#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTLayoutRule.h"
+#include "QBTNestedLayoutHooks.h"
 #include "VivuNumberFormatting.h"
 #include "VivuTiledPatch.h"
 #include "ZWLog.h"
@@ -30,7 +32,7 @@ public:
         : m_fragment(fragment), m_clips(std::move(clips)), m_exporter(exporter)
     {
         for (QBTClipBaseElement* clip : m_clips)
-            clip->enterLayoutFramePassForExporter(&m_exporter);
+            QBTElementExportWriter(*clip, &m_exporter)->enterLayoutFramePassForExporter(&m_exporter);
     }
     ~FramePassScope()
     {
@@ -43,7 +45,7 @@ public:
         }
         for (QBTClipBaseElement* clip : m_clips) {
             try {
-                clip->exitLayoutFramePassForExporter(&m_exporter);
+                QBTElementExportWriter(*clip, &m_exporter)->exitLayoutFramePassForExporter(&m_exporter);
             } catch (...) {
                 ZWLog(QStringLiteral("** element '%@': the end of its layout passes failed"), clip->name());
             }
@@ -106,7 +108,8 @@ QBTAndroidLayoutFrames QBTFragmentWriter_Android::collectLayoutFramesForClips(
         layOutScreenForFormat(fragment, format);
         for (QBTClipBaseElement* clip : measured) {
             QVariant associatedData;
-            result.frames[format].insert(clip, clip->layoutFrameForExporter(&exporter, &associatedData));
+            result.frames[format].insert(
+                clip, QBTElementExportWriter(*clip, &exporter)->layoutFrameForExporter(&exporter, &associatedData));
             result.flowOffsets[format].insert(clip, clip->layoutFlowOffset());
             if (associatedData.isValid())
                 result.associatedDatas[format].insert(clip, associatedData);
@@ -147,24 +150,24 @@ QString QBTFragmentWriter_Android::writeClipLayoutDescsCodeForNestedFragment(
     if (const std::shared_ptr<VivuTiledPatch> patch = stencil.tiledPatch())
         for (const VivuLayerPtr& layer : patch->layers())
             if (auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(layer))
-                if (clip->shouldExportWithExporter(&exporter))
+                if (QBTElementExportWriter(*clip, &exporter)->shouldExportWithExporter(&exporter))
                     clips.append(clip);
 
     // 2. texts measured with the longest value the container's sheet brings
-    QList<QBTLayoutTextOverrideHook*> overridden;
+    QList<std::shared_ptr<QBTLayoutTextOverrideHook>> overridden;
     const auto* sourcing = dynamic_cast<const QBTDataSheetSourcing*>(&fragmentContainer);
     const std::shared_ptr<QBTDataSheetNode> sheet = sourcing ? sourcing->sourceDataSheet() : nullptr;
     if (sheet)
         for (const QBTClipBaseElementPtr& clip : clips)
-            if (auto* hook = dynamic_cast<QBTLayoutTextOverrideHook*>(clip.get())) {
+            if (const auto hook = (clip ? QBTExportWriterFor<QBTLayoutTextOverrideHook>(*clip, &exporter) : nullptr)) {
                 hook->setOverrideTextForLayout(sheet->longestTextValueForColumnNamed(clip->name()));
                 overridden.append(hook);
             }
     struct TextReset {
-        QList<QBTLayoutTextOverrideHook*>& hooks;
+        QList<std::shared_ptr<QBTLayoutTextOverrideHook>>& hooks;
         ~TextReset()
         {
-            for (QBTLayoutTextOverrideHook* hook : hooks)
+            for (const auto& hook : hooks)
                 try {
                     hook->setOverrideTextForLayout(QString());
                 } catch (...) {

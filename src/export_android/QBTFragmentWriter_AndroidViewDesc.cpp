@@ -1,13 +1,13 @@
 #include "QBTFragmentWriter_Android.h"
 
 #include "QBTAndroidElementExportHooks.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTClipContainer.h"
 #include "QBTClipContainerTraits.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTColorUtils.h"
+#include "QBTColorConversionCode.h"
 #include "QBTColorable.h"
 #include "QBTCustomViewClassNames.h"
 #include "QBTFragment.h"
@@ -18,12 +18,19 @@
 #include "QBTLayoutRule.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTSequenceFragment.h"
+#include "QBTTextFadingOut.h"
 #include "TBNNode.h"
 #include "VivuNumberFormatting.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
 namespace {
+
+// An export hook of the element's writer, or none when it does not answer it.
+template <class Hook> std::shared_ptr<Hook> hookOf(const std::shared_ptr<QBTClipBaseElementExport>& writer)
+{
+    return std::dynamic_pointer_cast<Hook>(writer);
+}
 
 constexpr quint64 kLeftEdge = 1;
 constexpr quint64 kRightEdge = 2;
@@ -80,6 +87,7 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
     const QMap<QBTMobileScreenFormat, QVariant>& associatedDatas, QBTAppExporter& exporter)
 {
     QBTAppExporter* ex = &exporter;
+    const std::shared_ptr<QBTClipBaseElementExport> writer = QBTElementExportWriter(clip, ex);
     const auto* names = dynamic_cast<const QBTAndroidExporterNames*>(&exporter);
     const QString packageId = names ? names->packageId() : QString();
     auto* screen = dynamic_cast<QBTFragment*>(fragment());
@@ -114,14 +122,14 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
     // 4. class name
     const QString customClassName = ZWFormat(QStringLiteral("%@%@"), classNameBase,
                                              QBTCustomAndroidViewClassName(clip, QString(), varName));
-    if (auto* hook = dynamic_cast<QBTAndroidPreflightHook*>(&clip))
+    if (const auto hook = hookOf<QBTAndroidPreflightHook>(writer))
         hook->preflightAndroidExportWithLayoutFrames(layoutFrames, customClassName, ex);
 
     // 5. standard widget or a class of its own
     bool isCustomClass = false;
     std::optional<QVariantMap> widget;
-    if (clip.isExportableAsStandardAndroidWidget())
-        if (auto* hook = dynamic_cast<QBTAndroidStandardWidgetHook*>(&clip))
+    if (writer->isExportableAsStandardAndroidWidget())
+        if (const auto hook = hookOf<QBTAndroidStandardWidgetHook>(writer))
             widget = hook->exportAsStandardAndroidWidgetWithExporter(ex, varName, nullptr);
     if (widget) {
         for (auto it = widget->cbegin(); it != widget->cend(); ++it)
@@ -130,16 +138,17 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
         isCustomClass = true;
         desc.insert(kQBTAppExportKey_ViewClassName, customClassName);
         desc.insert(QStringLiteral("isCustomClass"), true);
-        if (!clip.exportAsAndroidClassNamed(customClassName, ex, nullptr))
+        if (!writer->exportAsAndroidClassNamed(customClassName, ex, nullptr))
             return std::nullopt;
         exporter._registerWrittenClassNameForClip(customClassName, &clip);
-        if (auto* hook = dynamic_cast<QBTAndroidCustomViewInitHook*>(&clip))
+        if (const auto hook = hookOf<QBTAndroidCustomViewInitHook>(writer))
             if (const std::optional<QString> init = hook->writeCustomAndroidViewInitWithExporter(ex, varName))
                 desc.insert(kQBTAppExportKey_ViewInitString, *init);
-        if (auto* hook = dynamic_cast<QBTAndroidCustomViewLayoutXMLAttrsHook*>(&clip))
+        if (const auto hook = hookOf<QBTAndroidCustomViewLayoutXMLAttrsHook>(writer))
             if (const std::optional<QString> attrs = hook->writeCustomAndroidViewLayoutXMLAttrsWithExporter(ex))
                 desc.insert(kQBTAppExportKey_ViewLayoutXMLAttrs, *attrs);
-        if (const std::optional<QVariantList> links = clip.propertyDescriptionsForLinkedClips(); links && !links->isEmpty())
+        if (const std::optional<QVariantList> links = writer->propertyDescriptionsForLinkedClips();
+            links && !links->isEmpty())
             desc.insert(QStringLiteral("propertyDescsForLinkedClips"), *links);
     }
     const QString viewClass = desc.value(kQBTAppExportKey_ViewClassName).toString();
@@ -240,8 +249,8 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
                                      coord(-(bottom->pointOffsetForScreenFormat(format) * ppp)));
             }
         const bool width = !desc.value(QStringLiteral("omitWidthInRepositionElements")).toBool() &&
-                           clip.allowLayoutToModifyWidthOnAndroid();
-        const bool height = clip.allowLayoutToModifyHeightOnAndroid();
+                           writer->allowLayoutToModifyWidthOnAndroid();
+        const bool height = writer->allowLayoutToModifyHeightOnAndroid();
         code += ZWFormat(QStringLiteral("applyLayoutToView(%@, dm, %@, %@, %@);\n"), varName, list, boolText(width),
                          boolText(height));
         code += withLineBreak(desc.value(QStringLiteral("additionalLayoutUpdateCode")).toString());
@@ -283,7 +292,7 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
     // 9. touch interactions
     QString takeValues;
     QString listeners;
-    if (clip.writeAndroidTouchInteractionListenersPtr(&listeners, ex, varName, QStringLiteral("frag"))) {
+    if (writer->writeAndroidTouchInteractionListenersPtr(&listeners, ex, varName, QStringLiteral("frag"))) {
         initCode += listeners;
         for (const QString& column : QBTDataSheetColumnsReadByTouchActions(clip)) {
             desc.insert(QStringLiteral("takesActionFromDataSheet"), true);
@@ -304,7 +313,7 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
     const QBTClipContainerPtr backTrack = sequenceScreen ? sequenceScreen->navBarBackButtonTrack() : nullptr;
     const bool inBackTrack = backTrack && backTrack.get() == clip.clipContainer().get();
     if (!inBackTrack)
-        if (auto* hook = dynamic_cast<QBTAndroidTakeValuesFromDataSheetHook*>(&clip)) {
+        if (const auto hook = hookOf<QBTAndroidTakeValuesFromDataSheetHook>(writer)) {
             const QString path = clip.contentsDataLinkagePath().isEmpty() ? clip.name() : clip.contentsDataLinkagePath();
             const QString boilerplate = _writeDataLinkageBoilerplateWithPath(path);
             const QString column = path.split(QLatin1Char('.')).first();
@@ -321,7 +330,7 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
         const auto* sourcing = dynamic_cast<const QBTDataSheetSourcing*>(&clip);
         if (sourcing && sourcing->takeContentsFromDataSheet() && sourcing->sourceDataSheet() &&
             clip.contentsDataLinkageSavesImmediatelyOnEdit())
-            if (auto* hook = dynamic_cast<QBTAndroidSaveValuesToDataSheetHook*>(&clip)) {
+            if (const auto hook = hookOf<QBTAndroidSaveValuesToDataSheetHook>(writer)) {
                 const QString column =
                     clip.contentsDataLinkagePath().isEmpty() ? clip.name().toLower() : clip.contentsDataLinkagePath();
                 if (const std::optional<QString> code = hook->writeAndroidSaveValuesToDataSheetCodeWithExporter(
@@ -350,20 +359,20 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
             const QString slotName = slotNameOf(slot);
             if (exporter._varNameForDataSlotNamed(slotName).isEmpty()) {
                 logUnknownSlot(slotName, clip);
-            } else if (auto* hook = dynamic_cast<QBTAndroidColorUpdateHook*>(&clip)) {
+            } else if (const auto hook = hookOf<QBTAndroidColorUpdateHook>(writer)) {
                 if (const std::optional<QString> code =
                         hook->writeAndroidColorUpdateCodeWithExporter(ex, varName, QStringLiteral("color"))) {
                     slotCode += slotTest(slotName, ZWFormat(QStringLiteral("content update for '%@'"), commentName),
-                                         QBTColorUtils::writeAndroidColorConversionCodeFromStringValue(
+                                         QBTColorConversionCode::writeAndroidColorConversionCodeFromStringValue(
                                              exporter._writeDataAccessForDataSlotNamed(slotName), *code));
                     slotNames.append(slotName);
                 }
             }
         }
     }
-    const auto* contentSource = dynamic_cast<const QBTContentUpdateSourceHook*>(&clip);
+    const auto contentSource = hookOf<QBTContentUpdateSourceHook>(writer);
     if (contentSource && contentSource->updatesContentFromDataSlot()) {
-        if (auto* hook = dynamic_cast<QBTAndroidContentUpdateHook*>(&clip)) {
+        if (const auto hook = hookOf<QBTAndroidContentUpdateHook>(writer)) {
             const QString slotName = contentSource->contentUpdateSourceDataSlotName();
             if (exporter._varNameForDataSlotNamed(slotName).isEmpty()) {
                 logUnknownSlot(slotName, clip);
@@ -372,7 +381,7 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
                 slotCode += slotTest(slotName, ZWFormat(QStringLiteral("content update for '%@'"), commentName), *code);
                 slotNames.append(slotName);
             }
-        } else if (const auto* linked = dynamic_cast<const QBTAndroidLinkedDataSlotsHook*>(&clip)) {
+        } else if (const auto linked = hookOf<QBTAndroidLinkedDataSlotsHook>(writer)) {
             const std::optional<QMap<QString, QString>> methods = linked->linkedDataSlotsByAndroidMethodName();
             if (methods)
                 for (auto it = methods->cbegin(); it != methods->cend(); ++it) {
@@ -387,12 +396,12 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
                     slotNames.append(it.value());
                 }
         }
-    } else if (const auto* filter = dynamic_cast<const QBTContentFilterSourceHook*>(&clip)) {
+    } else if (const auto filter = hookOf<QBTContentFilterSourceHook>(writer)) {
         if (const std::shared_ptr<TBNNode> slot = filter->filterSourceDataSlot()) {
             const QString slotName = slot->name();
             if (exporter._varNameForDataSlotNamed(slotName).isEmpty()) {
                 logUnknownSlot(slotName, clip);
-            } else if (auto* hook = dynamic_cast<QBTAndroidContentFilteringHook*>(&clip)) {
+            } else if (const auto hook = hookOf<QBTAndroidContentFilteringHook>(writer)) {
                 if (const std::optional<QString> code = hook->writeAndroidContentFilteringCodeWithExporter(
                         ex, varName, exporter._writeDataAccessForDataSlotNamed(slotName))) {
                     slotCode += slotTest(slotName, ZWFormat(QStringLiteral("content filtering for element '%@'"), commentName),
@@ -402,7 +411,7 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
             }
         }
     }
-    if (auto* hook = dynamic_cast<QBTAndroidDataSlotUpdateHook*>(&clip)) {
+    if (const auto hook = hookOf<QBTAndroidDataSlotUpdateHook>(writer)) {
         QStringList used;
         const std::optional<QString> code = hook->writeAndroidDataSlotUpdateCodeWithExporter(ex, varName, &used);
         if (code && !code->isEmpty())
@@ -414,9 +423,9 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
     desc.insert(QStringLiteral("dataSlotNames"), slotNames);
 
     // 13. content saved to a data slot
-    const auto* saving = dynamic_cast<const QBTContentSavingHook*>(&clip);
+    const auto saving = hookOf<QBTContentSavingHook>(writer);
     if (saving && saving->savesContentToDataSlot())
-        if (auto* hook = dynamic_cast<QBTAndroidSaveContentHook*>(&clip)) {
+        if (const auto hook = hookOf<QBTAndroidSaveContentHook>(writer)) {
             QString code;
             if (hook->writeAndroidSaveContentCodePtr(&code, ex, varName))
                 initCode += code;
@@ -425,7 +434,7 @@ std::optional<QVariantMap> QBTFragmentWriter_Android::_makeAndroidViewDescForCli
     // 14. triggers
     QString onScroll;
     QString initializer;
-    if (clip.writeAndroidTriggersWithOnScrollPtr(&onScroll, &initializer, screen, ex, varName)) {
+    if (writer->writeAndroidTriggersWithOnScrollPtr(&onScroll, &initializer, screen, ex, varName)) {
         desc.insert(QStringLiteral("onScrollCode"), onScroll);
         if (!initializer.isNull())
             desc.insert(QStringLiteral("animInitCode"), initializer);

@@ -5,16 +5,17 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTClipBaseElement.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTColorUtils.h"
+#include "QBTColorConversionCode.h"
 #include "QBTColorable.h"
-#include "QBTFragmentWriter_Android.h"
 #include "QBTDataSlotValue.h"
+#include "QBTFragmentWriter_Android.h"
 #include "QBTInteractionCodeSupport.h"
 #include "QBTLayoutNeighbours.h"
 #include "QBTMenuFragment.h"
+#include "QBTScreenElements.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSequenceNavClip.h"
-#include "QBTScreenElements.h"
+#include "QBTTabIconRendering.h"
 #include "VivuLayer.h"
 #include "VivuTextNode.h"
 #include "ZWKMPixelBuffer.h"
@@ -91,7 +92,7 @@ void writeTabBarColor(QBTMenuFragment& screen, QBTAppExporter_AndroidZavira& exp
         return;
     }
     code.privateIvars += QStringLiteral("private AppData.IDataSlotChangeListener mDataSlotChangeListener;\n");
-    const QString update = QBTColorUtils::writeAndroidColorConversionCodeFromStringValue(
+    const QString update = QBTColorConversionCode::writeAndroidColorConversionCodeFromStringValue(
         access, QStringLiteral("actionBar.setStackedBackgroundDrawable(new ColorDrawable(color));\n"));
     code.actionBarInit += ZWFormat(QStringLiteral("mDataSlotChangeListener = new AppData.IDataSlotChangeListener() {\n"
                                                   "    @Override\n"

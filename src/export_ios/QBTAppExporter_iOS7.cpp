@@ -9,8 +9,8 @@
 #include "QBTAssetFolderNode.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
-#include "QBTDataSheetWebService.h"
 #include "QBTExportUserIdentity.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSExportHooks.h"
@@ -227,7 +227,7 @@ bool QBTAppExporter_iOS7::writeAppPatch(TBNMutablePatch& appPatch, const QString
 
         // 7: the web service that handles the cloud login
         for (const TBNNodePtr& node : appPatch.allNodes()) {
-            auto* login = dynamic_cast<QBTIOSCloudLoginProviding*>(node.get());
+            const auto login = (node ? QBTExportWriterFor<QBTIOSCloudLoginProviding>(*node, this) : nullptr);
             if (login && !login->writeIOSCodeForPresentLoginWithMethodName(QStringLiteral(""), this, QStringLiteral(""),
                                                                           nullptr).isEmpty()) {
                 m_cloudLoginService = node;
@@ -239,7 +239,8 @@ bool QBTAppExporter_iOS7::writeAppPatch(TBNMutablePatch& appPatch, const QString
         // 8: validation, data sheets, asset folders
         runGuarded(kQBTIOSExportDataError, [&] {
             for (const TBNNodePtr& node : appPatch.allNodes()) {
-                if (auto* exportable = dynamic_cast<QBTAppExportableInProject*>(node.get())) {
+                if (const auto exportable =
+                        (node ? QBTExportWriterFor<QBTAppExportableInProject>(*node, this) : nullptr)) {
                     QStringList messages;
                     exportable->validateSettingsWithExporter(this, &messages);
                     warnings().append(messages);
@@ -260,7 +261,8 @@ bool QBTAppExporter_iOS7::writeAppPatch(TBNMutablePatch& appPatch, const QString
         const auto* ordering = dynamic_cast<const QBTFragmentLinkDepthOrdering*>(&appPatch);
         const QList<TBNNodePtr> ordered = ordering ? ordering->fragmentsSortedByLinkDepth() : screensOf(appPatch);
         for (const TBNNodePtr& fragment : ordered) {
-            auto* exportable = dynamic_cast<QBTAppExportableInProject*>(fragment.get());
+            const auto exportable =
+                (fragment ? QBTExportWriterFor<QBTAppExportableInProject>(*fragment, this) : nullptr);
             if (!exportable || !exportable->canExportToTarget(kQBTExportTargetIOS, this))
                 continue;
             runGuarded(
@@ -287,9 +289,9 @@ bool QBTAppExporter_iOS7::writeAppPatch(TBNMutablePatch& appPatch, const QString
         for (const TBNNodePtr& node : appPatch.allNodes()) {
             _writeLibrariesUsedByObject(*node);
             _writeEmbeddedBinariesUsedByObject(*node);
-            if (auto* writing = dynamic_cast<QBTIOSClassesWriting*>(node.get()))
+            if (const auto writing = (node ? QBTExportWriterFor<QBTIOSClassesWriting>(*node, this) : nullptr))
                 writing->writeIOSClassesWithExporter(this);
-            if (dynamic_cast<QBTIOSWatchAppExporting*>(node.get()))
+            if ((node ? QBTExportWriterFor<QBTIOSWatchAppExporting>(*node, this) : nullptr))
                 m_watchAppNode = node;
         }
         for (const TBNNodePtr& fragment : screensOf(appPatch)) {
@@ -391,7 +393,7 @@ void QBTAppExporter_iOS7::_writeDataSheet(TBNNode& dataSheet, const TBNMutablePa
          ++n)
         className = ZWFormat(QStringLiteral("%@%ld"), base, n);
 
-    auto* exportable = dynamic_cast<QBTAppExportableInProject*>(&dataSheet);
+    const auto exportable = QBTExportWriterFor<QBTAppExportableInProject>(dataSheet, this);
     if (!exportable || !exportable->exportAsIOSClassNamed(className, this, nullptr)) {
         warnings().append(ZWFormat(QStringLiteral("The data sheet '%@' could not be exported; the app has no class %@."),
                                    dataSheet.name(), className));
@@ -439,7 +441,7 @@ void QBTAppExporter_iOS7::_writeFragment(const TBNNodePtr& fragment)
                                QString::number(m_groupsWrittenForFragments.size() + 1, 16).rightJustified(4, QLatin1Char('0'))),
                       fragment->name(), {}, {}, {}};
     m_currentGroupIndex = m_groupsWrittenForFragments.size();
-    auto* exportable = dynamic_cast<QBTAppExportableInProject*>(fragment.get());
+    const auto exportable = (fragment ? QBTExportWriterFor<QBTAppExportableInProject>(*fragment, this) : nullptr);
     const bool written = exportable && exportable->exportAsIOSClassNamed(className, this, nullptr);
     if (written) {
         _registerWrittenClassName(className, fragment.get());
@@ -503,7 +505,7 @@ void QBTAppExporter_iOS7::copyPluginLibrary(const QString& source, const QString
 
 void QBTAppExporter_iOS7::_writeLibrariesUsedByObject(const ZWObject& object)
 {
-    const auto* libraries = dynamic_cast<const QBTIOSPluginLibraries*>(&object);
+    const auto libraries = QBTExportWriterFor<QBTIOSPluginLibraries>(object, this);
     const std::optional<QStringList> names = libraries ? libraries->iOSLibraryDependencies() : std::nullopt;
     if (!names || libraries->iosPluginBundlePath().isEmpty())
         return;
@@ -528,7 +530,7 @@ void QBTAppExporter_iOS7::_writeLibrariesUsedByObject(const ZWObject& object)
 
 void QBTAppExporter_iOS7::_writeEmbeddedBinariesUsedByObject(const ZWObject& object)
 {
-    const auto* libraries = dynamic_cast<const QBTIOSPluginLibraries*>(&object);
+    const auto libraries = QBTExportWriterFor<QBTIOSPluginLibraries>(object, this);
     const std::optional<QStringList> names = libraries ? libraries->iOSEmbeddedBinaries() : std::nullopt;
     if (!names || libraries->iosPluginBundlePath().isEmpty())
         return;
@@ -556,7 +558,7 @@ void QBTAppExporter_iOS7::collectServiceContributions(const TBNMutablePatch& app
     m_capabilities = {};
     m_capabilityProps = {};
     for (const TBNNodePtr& node : appPatch.allNodes()) {
-        auto* service = dynamic_cast<QBTIOSServiceExportHooks*>(node.get());
+        const auto service = (node ? QBTExportWriterFor<QBTIOSServiceExportHooks>(*node, this) : nullptr);
         if (!service)
             continue;
         if (const std::optional<QVariantMap> entitlements = service->getIOSEntitlementsPropertiesWithExporter(this))

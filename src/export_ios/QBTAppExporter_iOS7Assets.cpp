@@ -3,7 +3,9 @@
 #include "QBTAppExporter_iOS7.h"
 
 #include "QBTAssetFolderNode.h"
+#include "QBTAssetFolderNodeExport.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTExportWriter.h"
 #include "TBNNode.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
@@ -283,7 +285,8 @@ void QBTAppExporter_iOS7::_writeAssetFolder(const TBNNode& assetFolderNode)
     const auto* node = dynamic_cast<const QBTAssetFolderNode*>(&assetFolderNode);
     if (!node)
         return;
-    const QString folderName = node->resourceDirNameForExporter(*this);
+    const auto writer = QBTExportWriterFor<QBTAssetFolderNodeExport>(*node, this);
+    const QString folderName = writer ? writer->resourceDirNameForExporter(*this) : QString();
     ZWError confineError;
     const QString destination = isPlainName(folderName) ? ZWConfinePath(sourcesPath(), folderName, &confineError) : QString();
     if (destination.isEmpty()) {

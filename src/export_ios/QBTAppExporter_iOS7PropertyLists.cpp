@@ -5,6 +5,7 @@
 
 #include "QBTAppPatchRootNode.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTExportWriter.h"
 #include "QBTIOSExportHooks.h"
 #include "TBNMutablePatch.h"
 #include "ZWLog.h"
@@ -109,7 +110,7 @@ QString QBTAppExporter_iOS7::infoPlistText(const TBNMutablePatch& appPatch)
          stringEntry(QStringLiteral("Content from the app can be saved to your Photos"))},
     };
     for (const TBNNodePtr& node : appPatch.allNodes()) {
-        if (auto* service = dynamic_cast<QBTIOSServiceExportHooks*>(node.get())) {
+        if (const auto service = (node ? QBTExportWriterFor<QBTIOSServiceExportHooks>(*node, this) : nullptr)) {
             if (const std::optional<QVariantMap> entries = service->getIOSInfoPlistPropertiesWithExporter(this))
                 additional.insert(*entries);
         }

@@ -2,11 +2,12 @@
 // localized texts, navigation code and the utility classes.
 
 #include "QBTAppExporter_iOS7.h"
+#include "QBTExportWriter.h"
 #include "QBTFragmentWriter_iOS7.h"
 
 #include "QBTAppPatchTraits.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTDataSheetWebService.h"
+#include "QBTDataSheetSaveCodeWriting.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractEventDescriptor.h"
@@ -348,7 +349,7 @@ void QBTAppExporter_iOS7::writeDataSheetBaseClass()
 {
     QString imports, privateProperties, initCode, finishCode, saveCode;
     const ZWObjectPtr login = m_cloudLoginService.lock();
-    if (auto* service = dynamic_cast<QBTDataSheetWebService*>(login.get()))
+    if (const auto service = login ? QBTExportWriterFor<QBTDataSheetSaveCodeWriting>(*login, this) : nullptr)
         saveCode = service->writeIOSCodeForDataSheetSaveOverrides(this, nullptr, &imports, &privateProperties, &initCode,
                                                                   &finishCode);
     _writeProjectUtilClassWithName(

@@ -7,12 +7,13 @@
 #include "QBTClipBaseElement.h"
 #include "QBTClipContainer.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractionCodeNames.h"
 #include "QBTInteractionCodeSupport.h"
 #include "QBTMenuFragment.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTScreenExportSupport.h"
 #include "QBTScreenGuide.h"
 #include "QBTSequenceFragment.h"
@@ -342,7 +343,11 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
                            rootClass, rootClass, sizeName, sizeName);
     if (rootClass != QLatin1String("UIView"))
         t.loadView += QStringLiteral("    rootView.viewController = self;\n");
-    if (const QString custom = screen->customInitForIOSViewWithVarName(QStringLiteral("rootView"), exporter); !custom.isEmpty())
+    const auto screenHooks = (screen ? QBTExportWriterFor<QBTFragmentWriterHooks>(*screen, exporter) : nullptr);
+    if (const QString custom = screenHooks
+            ? screenHooks->customInitForIOSViewWithVarName(QStringLiteral("rootView"), exporter)
+            : QString();
+        !custom.isEmpty())
         t.loadView += indented(custom, 4);
     t.loadView += ZWFormat(QStringLiteral("    rootView.tintColor = [UIView appearanceWhenContainedIn:[%@ class], nil].tintColor;\n\n"),
                            className);
@@ -744,7 +749,8 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
                            "        if ([view respondsToSelector:@selector(setDelegate:)] && [view "
                            "respondsToSelector:@selector(delegate)] && [view delegate] == (id)self)\n"
                            "            [view setDelegate:nil];\n    }\n}\n\n");
-    const QString screenDidAppear = screen->writeIOSViewDidAppearCodeWithExporter(exporter);
+    const QString screenDidAppear =
+        screenHooks ? screenHooks->writeIOSViewDidAppearCodeWithExporter(exporter) : QString();
     if (!t.didAppear.isEmpty() || !screenDidAppear.isEmpty())
         impl += QStringLiteral("- (void)viewDidAppear:(BOOL)animated\n{\n") + t.didAppear + indented(screenDidAppear, 4) +
                 QStringLiteral("}\n\n");

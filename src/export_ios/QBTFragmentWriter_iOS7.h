@@ -75,7 +75,8 @@ public:
     // flow, without and with contributing), "fitHeightToContent", and the keyline offsets of a top or bottom
     // rule constrained by a screen guide (elements outside the flow) for each format of `formats`.
     static QVariantMap layoutPropertiesForClip(const QBTClipBaseElement& clip,
-                                               const QList<QBTMobileScreenFormat>& formats);
+                                               const QList<QBTMobileScreenFormat>& formats,
+                                               QBTAppExporter* exporter);
     // The associated data of an element as an array literal ("@[\n", one "  @[@<format>, @{ … }],\n" per
     // format that has data, "]"), with `indent` spaces before every entry line; keys and texts escaped.
     static QString writeAssociatedDataArrayCode(const QBTAssociatedDataByScreenFormat& associatedDatas,

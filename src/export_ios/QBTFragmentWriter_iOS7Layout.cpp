@@ -4,10 +4,11 @@
 
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTFragment.h"
 #include "QBTLayoutRule.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTScreenFormatPropertyOverride.h"
 #include "VivuNumberFormatting.h"
 #include "ZWOrderedMap.h"
@@ -194,7 +195,7 @@ QBTIOSLayoutTables QBTFragmentWriter_iOS7::collectLayoutFramesForClips(
     try {
         for (const QBTClipBaseElementPtr& clip : clips) {
             if (clip)
-                clip->enterLayoutFramePassForExporter(&exporter);
+                QBTElementExportWriter(*clip, &exporter)->enterLayoutFramePassForExporter(&exporter);
         }
         for (const QBTMobileScreenFormat format : formats) {
             exporter.setFragmentPatchPixelsToDeviceUnitsScale(_fragmentPatchPixelsToDeviceScaleForScreenFormat(format));
@@ -208,7 +209,8 @@ QBTIOSLayoutTables QBTFragmentWriter_iOS7::collectLayoutFramesForClips(
                 if (!clip || !named.contains(clip.get()))
                     continue;
                 QVariant associated;
-                frames.insert(clip.get(), clip->layoutFrameForExporter(&exporter, &associated));
+                frames.insert(clip.get(),
+                              QBTElementExportWriter(*clip, &exporter)->layoutFrameForExporter(&exporter, &associated));
                 offsets.insert(clip.get(), clip->layoutFlowOffset());
                 if (associated.isValid() && !associated.isNull())
                     datas.insert(clip.get(), associated);
@@ -221,14 +223,14 @@ QBTIOSLayoutTables QBTFragmentWriter_iOS7::collectLayoutFramesForClips(
         restoreScreen();
         for (const QBTClipBaseElementPtr& clip : clips) {
             if (clip)
-                clip->exitLayoutFramePassForExporter(&exporter);
+                QBTElementExportWriter(*clip, &exporter)->exitLayoutFramePassForExporter(&exporter);
         }
         throw;
     }
     restoreScreen();
     for (const QBTClipBaseElementPtr& clip : clips) {
         if (clip)
-            clip->exitLayoutFramePassForExporter(&exporter);
+            QBTElementExportWriter(*clip, &exporter)->exitLayoutFramePassForExporter(&exporter);
     }
     return tables;
 }
@@ -283,7 +285,8 @@ QString QBTFragmentWriter_iOS7::writeClipLayoutDescsCodeWithFramesByScreenFormat
 }
 
 QVariantMap QBTFragmentWriter_iOS7::layoutPropertiesForClip(const QBTClipBaseElement& clip,
-                                                           const QList<QBTMobileScreenFormat>& formats)
+                                                            const QList<QBTMobileScreenFormat>& formats,
+                                                            QBTAppExporter* exporter)
 {
     QVariantMap properties;
     const bool inFlow = clip.followsLayoutFlow();
@@ -292,7 +295,7 @@ QVariantMap QBTFragmentWriter_iOS7::layoutPropertiesForClip(const QBTClipBaseEle
         if (!clip.contributesToLayoutFlow())
             properties.insert(QStringLiteral("floats"), true);
     }
-    if (clip.fitHeightToContentInExportedApp())
+    if (QBTElementExportWriter(clip, exporter)->fitHeightToContentInExportedApp())
         properties.insert(QStringLiteral("fitHeightToContent"), true);
     if (!inFlow) {
         const QBTLayoutRulePtr top = clip.priorityRuleForEdge(3);

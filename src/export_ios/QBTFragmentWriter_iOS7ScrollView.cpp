@@ -4,13 +4,14 @@
 
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
 #include "QBTElementExportHooks.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTLayoutRule.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "VivuTiledPatch.h"
 #include "ZWOrderedMap.h"
 #include "ZWStringFormat.h"
@@ -133,7 +134,7 @@ QString QBTFragmentWriter_iOS7::_writeClipLayoutDescsCodeForNestedFragment(
     if (const std::shared_ptr<VivuTiledPatch> patch = nestedFragment.tiledPatch()) {
         for (const auto& layer : patch->layers()) {
             auto clip = std::dynamic_pointer_cast<QBTClipBaseElement>(layer);
-            if (clip && clip->shouldExportWithExporter(&exporter)) {
+            if (clip && QBTElementExportWriter(*clip, &exporter)->shouldExportWithExporter(&exporter)) {
                 clips.append(clip);
                 objects.append(clip);
             }
@@ -141,11 +142,12 @@ QString QBTFragmentWriter_iOS7::_writeClipLayoutDescsCodeForNestedFragment(
     }
 
     // 2. Laid out with the longest texts of the container's sheet, cleared again on every path.
-    QList<QBTLayoutTextOverrideHook*> overridden;
+    QList<std::shared_ptr<QBTLayoutTextOverrideHook>> overridden;
     if (auto* sourcing = dynamic_cast<QBTDataSheetSourcing*>(&fragmentContainer)) {
         if (const std::shared_ptr<QBTDataSheetNode> sheet = sourcing->sourceDataSheet()) {
             for (const QBTClipBaseElementPtr& clip : clips) {
-                if (auto* hook = dynamic_cast<QBTLayoutTextOverrideHook*>(clip.get())) {
+                if (const auto hook =
+                        (clip ? QBTExportWriterFor<QBTLayoutTextOverrideHook>(*clip, &exporter) : nullptr)) {
                     overridden.append(hook);
                     hook->setOverrideTextForLayout(sheet->longestTextValueForColumnNamed(clip->name()));
                 }
@@ -153,7 +155,7 @@ QString QBTFragmentWriter_iOS7::_writeClipLayoutDescsCodeForNestedFragment(
         }
     }
     const auto clearTexts = [&] {
-        for (QBTLayoutTextOverrideHook* hook : overridden)
+        for (const std::shared_ptr<QBTLayoutTextOverrideHook>& hook : overridden)
             hook->setOverrideTextForLayout(QString());
     };
 
@@ -188,7 +190,7 @@ QString QBTFragmentWriter_iOS7::_writeClipLayoutDescsCodeForNestedFragment(
                 continue;
             const QBTLayoutFramesByScreenFormat frames = tables.framesOfClip(clip.get());
             const QBTAssociatedDataByScreenFormat datas = tables.associatedDatasOfClip(clip.get());
-            const QVariantMap properties = layoutPropertiesForClip(*clip, frames.keys());
+            const QVariantMap properties = layoutPropertiesForClip(*clip, frames.keys(), &exporter);
             QBTLayoutRulePtr top = clip->priorityRuleForEdge(3);
             const QBTLayoutRulePtr bottom = clip->priorityRuleForEdge(4);
             if (!top && !bottom) {

@@ -4,9 +4,10 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTAppPatchTraits.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTColorUtils.h"
+#include "QBTColorConversionCode.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTMenuFragment.h"
@@ -158,7 +159,8 @@ public:
           m_navClass(ZWFormat(QStringLiteral("%@RootNavController"), exporter.classPrefix()))
     {
         for (const TBNNodePtr& node : graph.allNodes()) {
-            if (auto* participant = dynamic_cast<QBTIOSAppDelegateParticipant*>(node.get()))
+            if (const auto participant =
+                    (node ? QBTExportWriterFor<QBTIOSAppDelegateParticipant>(*node, &exporter) : nullptr))
                 m_services.append(participant);
             if (auto* screen = dynamic_cast<QBTFragment*>(node.get())) {
                 const QString className = exporter.classNameForWrittenFragment(screen);
@@ -188,7 +190,7 @@ private:
     QBTAppPatchRootNode* m_root;
     const QString m_delegateClass;
     const QString m_navClass;
-    QList<QBTIOSAppDelegateParticipant*> m_services;
+    QList<std::shared_ptr<QBTIOSAppDelegateParticipant>> m_services;
     QList<std::pair<QBTFragment*, QString>> m_screens; // written screens in graph order, with their classes
 
     QString m_headerImports;
@@ -210,7 +212,7 @@ private:
 QString AppDelegateWriting::servicesCodeForMethod(const QString& method, const QString& format)
 {
     QString code;
-    for (QBTIOSAppDelegateParticipant* service : m_services) {
+    for (const std::shared_ptr<QBTIOSAppDelegateParticipant>& service : m_services) {
         const QString answer = service->writeIOSCodeForAppDelegateMethod(method, &m_exporter);
         if (!answer.isEmpty())
             code += ZWFormat(format, answer);
@@ -313,7 +315,8 @@ void AppDelegateWriting::collectDataSheets()
         m_setupCode += QStringLiteral("\n");
 
         const QBTProjectNodePtr serviceNode = sheet->webServiceNode();
-        auto* loading = dynamic_cast<QBTIOSDataSheetLoading*>(serviceNode.get());
+        const auto loading =
+            (serviceNode ? QBTExportWriterFor<QBTIOSDataSheetLoading>(*serviceNode, &m_exporter) : nullptr);
         if (!loading)
             continue;
         const QString serviceName = serviceNode->name();
@@ -360,7 +363,8 @@ void AppDelegateWriting::collectCloudLogin()
 {
     m_launchCode = QStringLiteral("[self _goToFirstLaunch];\n");
     const ZWObjectPtr serviceNode = m_exporter.cloudLoginAndDataWebService();
-    auto* login = dynamic_cast<QBTIOSCloudLoginProviding*>(serviceNode.get());
+    const auto login =
+        (serviceNode ? QBTExportWriterFor<QBTIOSCloudLoginProviding>(*serviceNode, &m_exporter) : nullptr);
     if (!login)
         return;
     const auto* node = dynamic_cast<const TBNNode*>(serviceNode.get());
@@ -392,7 +396,7 @@ void AppDelegateWriting::collectCloudLogin()
 
 void AppDelegateWriting::collectCustomMethods()
 {
-    for (QBTIOSAppDelegateParticipant* service : m_services) {
+    for (const std::shared_ptr<QBTIOSAppDelegateParticipant>& service : m_services) {
         const QStringList declarations = service->getIOSCustomAppDelegateMethodDeclarationsWithExporter(&m_exporter);
         if (declarations.isEmpty())
             continue;
@@ -471,7 +475,7 @@ QString AppDelegateWriting::colorOverride(const ZWObjectPtr& slot, const QString
         return QString();
     }
     return ZWFormat(QStringLiteral("    {\n%@    }\n"),
-                    indented(QBTColorUtils::writeIOSColorConversionCodeFromStringValue(read, assignment), 8));
+                    indented(QBTColorConversionCode::writeIOSColorConversionCodeFromStringValue(read, assignment), 8));
 }
 
 QString AppDelegateWriting::fontAttributeLine(const std::shared_ptr<QBTTextStyleDescriptor>& style)
@@ -562,7 +566,7 @@ QString AppDelegateWriting::headerText()
                          m_exporter.classPrefix(), m_delegateClass);
 
     QString protocols = QStringLiteral(", UINavigationControllerDelegate, UIViewControllerAnimatedTransitioning");
-    for (QBTIOSAppDelegateParticipant* service : m_services) {
+    for (const std::shared_ptr<QBTIOSAppDelegateParticipant>& service : m_services) {
         for (const QString& protocol : service->getIOSAppDelegateProtocolsWithExporter(&m_exporter))
             protocols += ZWFormat(QStringLiteral(", %@"), protocol);
     }
@@ -581,14 +585,14 @@ QString AppDelegateWriting::headerText()
     text += m_sheetProperties + m_headerDeclarations;
 
     QString imports = m_headerImports;
-    for (QBTIOSAppDelegateParticipant* service : m_services) {
+    for (const std::shared_ptr<QBTIOSAppDelegateParticipant>& service : m_services) {
         const QString serviceImports = service->getIOSAppDelegateImportsWithExporter(&m_exporter);
         if (!serviceImports.isNull())
             imports += serviceImports + QStringLiteral("\n");
     }
     std::set<QString> modules;
     for (const TBNNodePtr& node : m_graph.allNodes()) {
-        if (auto* importing = dynamic_cast<QBTIOSModuleImporting*>(node.get())) {
+        if (const auto importing = (node ? QBTExportWriterFor<QBTIOSModuleImporting>(*node, &m_exporter) : nullptr)) {
             for (const QString& module : importing->getIOSModuleImportsWithExporter(&m_exporter))
                 modules.insert(module);
         }
@@ -598,7 +602,7 @@ QString AppDelegateWriting::headerText()
     text = QBTAppExporter::fillCodeTemplate(text, {{QStringLiteral("{{IMPORTS}}"), imports},
                                                    {QStringLiteral("{{PRIVATEPROPS}}"), m_privateProperties}});
 
-    for (QBTIOSAppDelegateParticipant* service : m_services) {
+    for (const std::shared_ptr<QBTIOSAppDelegateParticipant>& service : m_services) {
         const QString interfaceCode = service->writeIOSCustomAppDelegateInterfaceCodeWithExporter(&m_exporter);
         if (!interfaceCode.isNull())
             text += ZWFormat(QStringLiteral("\n%@"), interfaceCode);
@@ -715,7 +719,7 @@ QString AppDelegateWriting::implementationText()
                      indented(m_setupCode, 4),
                      whiteStatusBar ? QStringLiteral("[UIColor blackColor]") : QStringLiteral("[UIColor whiteColor]"),
                      indented(m_launchCode, 4));
-    for (QBTIOSAppDelegateParticipant* service : m_services) {
+    for (const std::shared_ptr<QBTIOSAppDelegateParticipant>& service : m_services) {
         const QString code = service->writeIOSCodeForAppDelegateMethod(QStringLiteral("didFinishLaunchingWithOptions"), &m_exporter);
         if (!code.isEmpty())
             text += indented(ZWFormat(QStringLiteral("\n%@\n"), code), 4);
@@ -743,7 +747,7 @@ QString AppDelegateWriting::implementationText()
     // 10, 11, 12
     if (!m_loginMethod.isEmpty())
         text += m_loginMethod + QStringLiteral("\n");
-    for (QBTIOSAppDelegateParticipant* service : m_services) {
+    for (const std::shared_ptr<QBTIOSAppDelegateParticipant>& service : m_services) {
         const QString code = service->writeIOSCustomAppDelegateImplementationCodeWithExporter(&m_exporter);
         if (!code.isNull())
             text += code + QStringLiteral("\n");

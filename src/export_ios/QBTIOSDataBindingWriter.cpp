@@ -6,6 +6,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
 #include "QBTElementExportHooks.h"
+#include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSElementExportHooks.h"
@@ -194,7 +195,7 @@ void QBTIOSDataBindingWriter::setOverrideTextsForLayout(const QList<std::shared_
     if (!m_autoexpandingSheet)
         return;
     for (const auto& clip : clips) {
-        if (auto* hook = dynamic_cast<QBTLayoutTextOverrideHook*>(clip.get()))
+        if (const auto hook = (clip ? QBTExportWriterFor<QBTLayoutTextOverrideHook>(*clip, m_exporter) : nullptr))
             hook->setOverrideTextForLayout(m_autoexpandingSheet->longestTextValueForColumnNamed(clip->name()));
     }
 }
@@ -204,7 +205,7 @@ void QBTIOSDataBindingWriter::clearOverrideTextsForLayout(const QList<std::share
     if (!m_autoexpandingSheet)
         return;
     for (const auto& clip : clips) {
-        if (auto* hook = dynamic_cast<QBTLayoutTextOverrideHook*>(clip.get()))
+        if (const auto hook = (clip ? QBTExportWriterFor<QBTLayoutTextOverrideHook>(*clip, m_exporter) : nullptr))
             hook->setOverrideTextForLayout(QString());
     }
 }
@@ -218,7 +219,7 @@ void QBTIOSDataBindingWriter::addElement(QBTClipBaseElement& clip, const QString
     // A localized element: its text code for the localized string of its key, asked while the screen's
     // export context is open (the exporter reads the project's localization sheet through it).
     if (clip.supportsLocalization() && !clip.localizationKey().isEmpty()) {
-        if (auto* text = dynamic_cast<QBTIOSTextUpdateHook*>(&clip)) {
+        if (const auto text = QBTExportWriterFor<QBTIOSTextUpdateHook>(clip, m_exporter)) {
             const std::optional<QString> code = text->writeIOSTextUpdateCodeWithExporter(m_exporter, varName, QString(""));
             if (code && !code->isEmpty()) {
                 const std::optional<QString> update = text->writeIOSTextUpdateCodeWithExporter(
@@ -255,7 +256,7 @@ void QBTIOSDataBindingWriter::writeAutoexpandingElement(QBTClipBaseElement& clip
             esc(path), v, v, esc(path), v);
         return;
     }
-    if (auto* taking = dynamic_cast<QBTIOSTakeValuesFromDataSheetHook*>(&clip)) {
+    if (const auto taking = QBTExportWriterFor<QBTIOSTakeValuesFromDataSheetHook>(clip, m_exporter)) {
         const std::optional<QString> code = taking->writeIOSTakeValuesFromDataSheetCodeWithExporter(
             m_exporter, v, QStringLiteral("value"), QStringLiteral("type"), path);
         if (code && !code->isEmpty())

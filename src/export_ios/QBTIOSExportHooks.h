@@ -33,8 +33,8 @@ public:
     virtual void writeIOSClassesWithExporter(QBTAppExporter* exporter) = 0;
 };
 
-// A web-service node that may present the app's cloud login. Its data-sheet saving code comes through
-// QBTDataSheetWebService when it implements that too.
+// The writer of a web-service node that may present the app's cloud login. Its data-sheet saving code
+// comes through QBTDataSheetSaveCodeWriting when the writer implements that too.
 class QBTIOSCloudLoginProviding {
 public:
     virtual ~QBTIOSCloudLoginProviding() = default;

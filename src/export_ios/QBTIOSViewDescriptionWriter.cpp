@@ -2,21 +2,22 @@
 
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTClipContainerTraits.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTColorUtils.h"
+#include "QBTColorConversionCode.h"
 #include "QBTColorable.h"
 #include "QBTCustomViewClassNames.h"
 #include "QBTDataSheetNode.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentWriter_iOS7.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTGraphicClip.h"
 #include "QBTIOSElementExportHooks.h"
-#include "QBTInteractionCodeSupport.h"
 #include "QBTIOSViewDescriptionNeighbours.h"
 #include "QBTImageClip.h"
+#include "QBTInteractionCodeSupport.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTPatternClip.h"
 #include "QBTScaledShadow.h"
 #include "VivuNumberFormatting.h"
@@ -39,9 +40,17 @@ QString comment(const QString& text)
     return QBTCommentSafeString(text);
 }
 
-template <class Hook> Hook* hookOf(QBTClipBaseElement& clip)
+// An export hook of the element's writer, or none when it does not answer it.
+template <class Hook> std::shared_ptr<Hook> hookOf(const std::shared_ptr<QBTClipBaseElementExport>& writer)
 {
-    return dynamic_cast<Hook*>(&clip);
+    return std::dynamic_pointer_cast<Hook>(writer);
+}
+
+// What a later element kind tells of itself (QBTFragmentNeighbours.h, QBTIOSViewDescriptionNeighbours.h),
+// or none.
+template <class Fact> Fact* factOf(QBTClipBaseElement& clip)
+{
+    return dynamic_cast<Fact*>(&clip);
 }
 
 bool ruleHasNoFormatOverrides(const QBTLayoutRulePtr& rule)
@@ -238,21 +247,23 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
     desc.insert(QStringLiteral("isInLayoutFlow"), inFlow);
     desc.insert(QStringLiteral("contributesToLayoutFlow"), contributes);
 
+    const std::shared_ptr<QBTClipBaseElementExport> writer = QBTElementExportWriter(clip, &exporter);
+
     // 6. the view class of a generated class
     const QString prefix = request.classNameBase.left(3);
-    QString className = clip.coalescedExportIOSClassNameWithPrefix(prefix);
+    QString className = writer->coalescedExportIOSClassNameWithPrefix(prefix);
     if (!className.isEmpty())
         ZWLog(QStringLiteral("exporting clip '%@' with coalescing: classname '%@'"), clip.name(), className);
     else
         className = QBTPlainIOSViewClassName(request.classNameBase, v);
 
     // 7. preflight
-    if (auto* preflight = hookOf<QBTIOSPreflightHook>(clip))
+    if (const auto preflight = hookOf<QBTIOSPreflightHook>(writer))
         preflight->preflightIOSExportWithLayoutFrames(frames, className, &exporter, request.imports);
 
     // 8. the export path
-    auto* nesting = hookOf<QBTNestedFragmentHolding>(clip);
-    auto* listGrid = hookOf<QBTIOSListGridExporting>(clip);
+    auto* nesting = factOf<QBTNestedFragmentHolding>(clip);
+    auto* listGrid = factOf<QBTIOSListGridExporting>(clip);
     bool isCustomClass = false;
     QString nestedRepositionCode;
     if (nesting) {
@@ -260,7 +271,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
             desc.insert(QStringLiteral("hasPrivateDataSheet"), true);
         const std::shared_ptr<QBTFragment> nested = nesting->nestedFragment();
         const QString nestedClassName = nested ? exporter.classNameForFragment(nested.get()) : QString();
-        auto* sourcing = hookOf<QBTDataSheetSourcing>(clip);
+        auto* sourcing = factOf<QBTDataSheetSourcing>(clip);
         const std::shared_ptr<QBTDataSheetNode> sheet =
             sourcing && sourcing->takeContentsFromDataSheet() ? sourcing->sourceDataSheet() : nullptr;
         if (sheet) {
@@ -282,7 +293,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
             }
             desc.insert(QStringLiteral("dataSheetUpdatedCode"), updated);
             desc.insert(QStringLiteral("dataSheetVarName"), exporter.varNameForDataSheet(sheet.get()));
-            auto* saving = hookOf<QBTIOSSaveValuesToDataSheetHook>(clip);
+            const auto saving = hookOf<QBTIOSSaveValuesToDataSheetHook>(writer);
             if (clip.contentsDataLinkageSavesImmediatelyOnEdit() && saving) {
                 const QString column =
                     clip.contentsDataLinkagePath().isEmpty() ? clip.name().toLower() : clip.contentsDataLinkagePath();
@@ -300,7 +311,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
 
         QString viewClassName;
         QVariantMap dataSourceDesc;
-        if (auto* init = hookOf<QBTIOSNestedViewInitHook>(clip)) {
+        if (const auto init = hookOf<QBTIOSNestedViewInitHook>(writer)) {
             if (const std::optional<QString> code =
                     init->writeIOSInitWithVarName(v, nestedClassName, &exporter, &viewClassName, &dataSourceDesc))
                 desc.insert(kQBTAppExportKey_ViewInitString, *code);
@@ -318,7 +329,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
                 QVariantMap copy = dataSourceDesc;
                 copy.insert(QStringLiteral("nestedFragmentLayoutDescsCode"), nestedLayoutCode);
                 copy.insert(QStringLiteral("nestedFragmentContentSize"), contentSize);
-                if (auto* list = hookOf<QBTListFragmentHolding>(clip)) {
+                if (auto* list = factOf<QBTListFragmentHolding>(clip)) {
                     const std::pair<const char*, std::shared_ptr<QBTFragment>> ends[] = {{"head", list->headFragment()},
                                                                                           {"tail", list->tailFragment()}};
                     for (const auto& [which, screen] : ends) {
@@ -336,15 +347,15 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
                 desc.insert(QStringLiteral("nestedFragmentContentSize"), contentSize);
             }
         }
-        if (auto* reposition = hookOf<QBTIOSLayoutRepositionHook>(clip)) {
+        if (const auto reposition = hookOf<QBTIOSLayoutRepositionHook>(writer)) {
             if (const std::optional<QString> code =
                     reposition->writeIOSLayoutRepositionCodeWithVarName(v, nestedLayoutCode, frames, &exporter))
                 nestedRepositionCode = *code;
         }
     } else {
         std::optional<QVariantMap> control;
-        if (clip.isExportableAsStandardIOS7Control()) {
-            if (auto* standard = hookOf<QBTIOSStandardControlHook>(clip))
+        if (writer->isExportableAsStandardIOS7Control()) {
+            if (const auto standard = hookOf<QBTIOSStandardControlHook>(writer))
                 control = standard->exportAsStandardIOS7ControlWithExporter(&exporter, v, nullptr);
         }
         if (control) {
@@ -356,18 +367,19 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
             desc.insert(QStringLiteral("isCustomClass"), true);
             if (exporter.writtenClipClasses().count(className)) {
                 ZWLog(QStringLiteral("clip '%@': class was already written: %@"), clip.name(), className);
-            } else if (!clip.exportAsIOSClassNamed(className, &exporter, nullptr)) {
+            } else if (!writer->exportAsIOSClassNamed(className, &exporter, nullptr)) {
                 exporter.warnings().append(
                     ZWFormat(QStringLiteral("The element '%@' was left out of its screen: its view class %@ could not be written."),
                              clip.name(), className));
                 return std::nullopt;
             }
             exporter._registerWrittenClassNameForClip(className, &clip);
-            if (auto* init = hookOf<QBTIOSCustomViewInitHook>(clip)) {
+            if (const auto init = hookOf<QBTIOSCustomViewInitHook>(writer)) {
                 if (const std::optional<QString> code = init->writeCustomIOSViewInitWithExporter(&exporter, v); code && !code->isEmpty())
                     desc.insert(kQBTAppExportKey_ViewInitString, *code);
             }
-            if (const std::optional<QVariantList> linked = clip.propertyDescriptionsForLinkedClips(); linked && !linked->isEmpty())
+            if (const std::optional<QVariantList> linked = writer->propertyDescriptionsForLinkedClips();
+                linked && !linked->isEmpty())
                 desc.insert(QStringLiteral("propertyDescsForLinkedClips"), *linked);
         }
     }
@@ -382,7 +394,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
             layoutCode = ZWFormat(QStringLiteral("self.%@.frame = self.view.bounds;\n"), v);
         } else {
             const QList<QBTMobileScreenFormat> formats = formatsOf(frames);
-            const QVariantMap properties = QBTFragmentWriter_iOS7::layoutPropertiesForClip(clip, formats);
+            const QVariantMap properties = QBTFragmentWriter_iOS7::layoutPropertiesForClip(clip, formats, &exporter);
             const QBTRenderSizesByScreenFormat renderSizes =
                 request.fragment ? QBTFragmentWriter_iOS7::renderSizesOfFragment(*request.fragment, formats)
                                  : QBTRenderSizesByScreenFormat();
@@ -419,7 +431,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
 
     QString touchMethods;
     QString touchInit;
-    if (clip.writeIOSTouchInteractionMethodsPtr(&touchMethods, &touchInit, &exporter, v)) {
+    if (writer->writeIOSTouchInteractionMethodsPtr(&touchMethods, &touchInit, &exporter, v)) {
         texts.methods += touchMethods;
         texts.extraInit += touchInit;
         texts.availableAsProperty = true;
@@ -431,12 +443,12 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
                                              esc(column.toLower()));
             texts.takeValues += ZWFormat(QStringLiteral("    id value = [val objectForKey:@\"value\"];\n    self.%@_dataSheetValue = [value description];\n}\n"), v);
         }
-    } else if (isCustomClass && !isNonVisual && !clip.implementsCustomTouchInteractions()) {
+    } else if (isCustomClass && !isNonVisual && !writer->implementsCustomTouchInteractions()) {
         texts.extraInit += ZWFormat(QStringLiteral("%@.userInteractionEnabled = NO;\n"), v);
     }
 
     if (!nesting || listGrid) {
-        if (auto* taking = hookOf<QBTIOSTakeValuesFromDataSheetHook>(clip)) {
+        if (const auto taking = hookOf<QBTIOSTakeValuesFromDataSheetHook>(writer)) {
             const QString path = clip.contentsDataLinkagePath().isEmpty() ? clip.name() : clip.contentsDataLinkagePath();
             const QString column = path.split(QLatin1Char('.')).first();
             const std::optional<QString> code = taking->writeIOSTakeValuesFromDataSheetCodeWithExporter(
@@ -470,7 +482,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
     const QString unresolvedLine = QStringLiteral("** can't find data slot '%@' referenced by clip '%@'");
 
     if (auto* colorable = dynamic_cast<QBTColorable*>(&clip)) {
-        if (auto* colorHook = hookOf<QBTIOSColorUpdateHook>(clip)) {
+        if (const auto colorHook = hookOf<QBTIOSColorUpdateHook>(writer)) {
             ZWObjectPtr slot;
             if (colorable->useDataSlotColor())
                 slot = colorable->colorSourceDataSlot();
@@ -485,18 +497,18 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
                            code && !code->isEmpty()) {
                     texts.dataSlotUpdate += slotBranch(
                         slotVar, QStringLiteral("color update"), clip.name(),
-                        QBTColorUtils::writeIOSColorConversionCodeFromStringValue(access, *code));
+                        QBTColorConversionCode::writeIOSColorConversionCodeFromStringValue(access, *code));
                     used(slotNode->name());
                 }
             }
         }
     }
 
-    auto* contentSource = hookOf<QBTContentUpdateSourceHook>(clip);
+    const auto contentSource = hookOf<QBTContentUpdateSourceHook>(writer);
     const bool updatesContent = contentSource && contentSource->updatesContentFromDataSlot();
     std::shared_ptr<TBNNode> filterSlot;
     if (updatesContent) {
-        if (auto* contentHook = hookOf<QBTIOSContentUpdateHook>(clip)) {
+        if (const auto contentHook = hookOf<QBTIOSContentUpdateHook>(writer)) {
             const QString slotName = contentSource->contentUpdateSourceDataSlotName();
             QString slotVar, access;
             if (!resolve(slotName, &slotVar, &access)) {
@@ -506,7 +518,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
                 texts.dataSlotUpdate += slotBranch(slotVar, QStringLiteral("content update"), clip.name(), *code);
                 used(slotName);
             }
-        } else if (auto* linkedHook = hookOf<QBTIOSLinkedDataSlotsHook>(clip)) {
+        } else if (const auto linkedHook = hookOf<QBTIOSLinkedDataSlotsHook>(writer)) {
             const std::optional<QMap<QString, QString>> linked = linkedHook->linkedDataSlotsByIOSPropertyName();
             for (auto it = linked ? linked->begin() : QMap<QString, QString>::const_iterator();
                  linked && it != linked->end(); ++it) {
@@ -522,8 +534,9 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
                 used(it.value());
             }
         }
-    } else if (auto* filterSource = hookOf<QBTContentFilterSourceHook>(clip); filterSource && (filterSlot = filterSource->filterSourceDataSlot())) {
-        if (auto* filterHook = hookOf<QBTIOSContentFilteringHook>(clip)) {
+    } else if (const auto filterSource = hookOf<QBTContentFilterSourceHook>(writer);
+               filterSource && (filterSlot = filterSource->filterSourceDataSlot())) {
+        if (const auto filterHook = hookOf<QBTIOSContentFilteringHook>(writer)) {
             QString slotVar, access;
             if (!resolve(filterSlot->name(), &slotVar, &access)) {
                 ZWLog(unresolvedLine, filterSlot->name(), clip.name());
@@ -533,7 +546,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
                 used(filterSlot->name());
             }
         }
-    } else if (auto* dynamicLoad = hookOf<QBTIOSDynamicLoadHook>(clip)) {
+    } else if (const auto dynamicLoad = hookOf<QBTIOSDynamicLoadHook>(writer)) {
         QString loadMethods, loadInit;
         if (dynamicLoad->writeIOSDynamicLoadMethodPtr(&loadMethods, &loadInit, &exporter, v)) {
             texts.methods += loadMethods;
@@ -542,7 +555,8 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
         }
     }
 
-    if (auto* picker = hookOf<QBTIOSPickerDateBounds>(clip); picker && (picker->pickerType() == 0 || picker->pickerType() == 1)) {
+    if (auto* picker = factOf<QBTIOSPickerDateBounds>(clip);
+        picker && (picker->pickerType() == 0 || picker->pickerType() == 1)) {
         const std::pair<std::shared_ptr<TBNNode>, const char*> bounds[] = {{picker->minDateDataSlot(), "min"},
                                                                             {picker->maxDateDataSlot(), "max"}};
         for (const auto& [slot, which] : bounds) {
@@ -562,7 +576,7 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
         }
     }
 
-    if (auto* slotUpdate = hookOf<QBTIOSDataSlotUpdateHook>(clip)) {
+    if (const auto slotUpdate = hookOf<QBTIOSDataSlotUpdateHook>(writer)) {
         QStringList names;
         if (const std::optional<QString> code = slotUpdate->writeIOSDataSlotUpdateCodeWithExporter(&exporter, v, &names);
             code && !code->isEmpty()) {
@@ -573,8 +587,8 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
         }
     }
 
-    if (auto* saving = hookOf<QBTContentSavingHook>(clip); saving && saving->savesContentToDataSlot()) {
-        if (auto* saveHook = hookOf<QBTIOSSaveContentHook>(clip)) {
+    if (const auto saving = hookOf<QBTContentSavingHook>(writer); saving && saving->savesContentToDataSlot()) {
+        if (const auto saveHook = hookOf<QBTIOSSaveContentHook>(writer)) {
             QString saveMethods, saveInit;
             if (saveHook->writeIOSSaveContentMethodPtr(&saveMethods, &saveInit, &exporter, v)) {
                 texts.methods += saveMethods;
@@ -583,21 +597,25 @@ std::optional<QVariantMap> QBTIOSViewDescriptionWriter::makeIOSViewDescForClip(c
         }
     }
 
-    if (auto* modules = hookOf<QBTIOSModuleImportsHook>(clip)) {
+    if (const auto modules = hookOf<QBTIOSModuleImportsHook>(writer)) {
         if (const std::optional<QStringList> names = modules->getIOSModuleImportsWithExporter(&exporter))
             desc.insert(QStringLiteral("moduleImports"), *names);
     }
 
     QString triggerDidAppear, triggerOnScroll, triggerInit;
-    if (clip.writeIOSTriggersWithDidAppearPtr(&triggerDidAppear, &triggerOnScroll, &triggerInit, request.fragment, &exporter, v)) {
+    if (writer->writeIOSTriggersWithDidAppearPtr(&triggerDidAppear, &triggerOnScroll, &triggerInit, request.fragment,
+                                                 &exporter, v)) {
         texts.willAppear += triggerInit;
         texts.didAppear += triggerDidAppear;
         texts.onScroll += triggerOnScroll;
         texts.availableAsProperty = true;
     }
-    texts.willAppear += clip.writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewWillAppear"), &exporter, v);
-    texts.didAppear += clip.writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewDidAppear"), &exporter, v);
-    texts.didDisappear += clip.writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewDidDisappear"), &exporter, v);
+    texts.willAppear +=
+        writer->writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewWillAppear"), &exporter, v);
+    texts.didAppear +=
+        writer->writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewDidAppear"), &exporter, v);
+    texts.didDisappear +=
+        writer->writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewDidDisappear"), &exporter, v);
 
     // 11. the working texts into the description
     if (!texts.extraInit.isEmpty())

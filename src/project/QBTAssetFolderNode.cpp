@@ -1,11 +1,5 @@
 #include "QBTAssetFolderNode.h"
 
-#include "QBTAppExporter.h"
-#include "ZWStringFormat.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTAssetFolderNode, QBTProjectNode)
 
 void QBTAssetFolderNode::defineProperties(ZWClassInfo& info)
@@ -14,14 +8,6 @@ void QBTAssetFolderNode::defineProperties(ZWClassInfo& info)
     info.addProperty("folderPath", &T::folderPath, &T::setFolderPath)
         .archived("QBT::folderPath", ZWArchiveOption::WhenSet)
         .inspectable();
-}
-
-QString QBTAssetFolderNode::resourceDirNameForExporter(QBTAppExporter& exporter) const
-{
-    if (m_folderPath.isEmpty())
-        return exporter.sanitizeAssetName(name());
-    return exporter.sanitizeAssetName(
-        ZWFormat(QStringLiteral("%@ - %@"), name(), QFileInfo(QDir::cleanPath(m_folderPath)).fileName()));
 }
 
 void QBTAssetFolderNode::encodeWithCoder(ZWCoder& coder) const

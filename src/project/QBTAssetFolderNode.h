@@ -2,9 +2,8 @@
 
 #include "QBTProjectNode.h"
 
-class QBTAppExporter;
-
-// A block that brings a folder of the designer's disk into the exported apps' resources.
+// A block that brings a folder of the designer's disk into the exported apps' resources (its writer:
+// QBTAssetFolderNodeExport).
 class QBTAssetFolderNode : public QBTProjectNode {
     ZW_OBJECT(QBTAssetFolderNode, QBTProjectNode)
 public:
@@ -16,10 +15,6 @@ public:
     // Absolute path of the folder; none for a new node.
     QString folderPath() const { return m_folderPath; }
     void setFolderPath(const QString& path) { m_folderPath = path; }
-
-    // The folder's name in exported apps: the node's name, or "<name> - <last component of the path>"
-    // when a folder is set, through the exporter's sanitizeAssetName.
-    QString resourceDirNameForExporter(QBTAppExporter& exporter) const;
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

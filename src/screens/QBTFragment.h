@@ -1,18 +1,15 @@
 #pragma once
 
-#include "QBTAppExportableInProject.h"
 #include "QBTAppPatchNodeHooks.h"
 #include "QBTAppPatchScreen.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTFragmentGridDescriptor.h"
 #include "QBTFragmentTraits.h"
 #include "QBTInExportFlag.h"
-#include "QBTInteractionNeighbours.h"
 #include "QBTLayoutAreaProvider.h"
 #include "QBTMapLinkSource.h"
 #include "QBTPatchRenderLock.h"
 #include "QBTProjectNode.h"
-#include "QBTScreenExportServices.h"
 #include "QBTScreenGuide.h"
 #include "VivuPatchRenderLocking.h"
 #include "VivuTiledPatch.h"
@@ -39,7 +36,7 @@ using QBTFragmentPtr = std::shared_ptr<QBTFragment>;
 // container list itself (single containers or tracks) and answer clipContainers; the base keeps the
 // groups that order those containers, and provides creation, copying, archiving, joining and leaving
 // the project graph, render sizes per screen format, the links to other screens, the element orderings
-// and the screen-level actions.
+// and the screen-level actions. The export code is its writer's, QBTFragmentExport (src/codegen/screens).
 //
 // Ownership: the owner (the project graph) is the node base's raw back pointer. Guides and containers
 // point back to the screen without keeping it alive.
@@ -53,10 +50,6 @@ class QBTFragment : public QBTProjectNode,
                     public QBTAppPatchDetaching,
                     public VivuPatchRenderLocking,
                     public QBTLayoutAreaProvider,
-                    public QBTAppExportableInProject,
-                    public QBTFragmentWriterHooks,
-                    public QBTIOSFragmentActionWriting,
-                    public QBTAndroidFragmentActionWriting,
                     public QBTMapLinkSource {
     ZW_OBJECT(QBTFragment, QBTProjectNode)
 public:
@@ -315,39 +308,6 @@ public:
     void addExportWarning(const QString& warning) { m_pendingExportWarnings.append(warning); }
     QStringList takeExportWarnings() override { return std::exchange(m_pendingExportWarnings, {}); }
 
-    // --- export hooks (QBTFragmentExport.cpp). Targets 1 (iOS), 2 (Android) and 0x2000 (web) are
-    // exportable. The base cannot write itself: both class hooks log an invalid abstract invocation and
-    // answer NO; the kinds override them. The writer hooks answer nothing.
-    bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const override;
-    bool validateSettingsWithExporter(QBTAppExporter* exporter, QStringList* messages) override;
-    bool isExportableAsStandardIOS7Control() const override { return false; }
-    bool isExportableAsStandardAndroidWidget() const override { return false; }
-    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return QString(); }
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    QString customInitForIOSViewWithVarName(const QString& varName, QBTAppExporter* exporter) override;
-    QString writeIOSViewDidAppearCodeWithExporter(QBTAppExporter* exporter) override;
-    QString writeAndroidOnStartCodeWithExporter(QBTAppExporter* exporter) override;
-    QString writeAndroidAdditionalMethodsCodeWithExporter(QBTAppExporter* exporter) override;
-    // The code of the screen's own actions (publishedCustomInteractEventActions) that the step targets:
-    // never null; empty for an unknown action or a target that is no action of a screen. The iOS hook
-    // replaces `imports` (when given) with the imports the code needs, or leaves it alone.
-    QString writeIOSActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
-                                                                 QBTAppExporter* exporter, QBTClipBaseElement* fromClip,
-                                                                 QString* imports) override;
-    QString writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
-                                                                     QBTAppExporter* exporter,
-                                                                     QBTClipBaseElement* fromClip) override;
-    // The elements an ordinary screen writes: the element of each container of displayOrderedClipContainers
-    // that is not hidden by the user and that answers shouldExportWithExporter.
-    QList<QBTClipBaseElementPtr> clipsToExportWithExporter(QBTAppExporter* exporter) const;
-    // Whether "Clear input fields" empties the element: shown, or hidden in a container that exports its
-    // hidden elements.
-    static bool clipIsClearedInExport(const QBTClipBaseElement& element);
-    // The clearing statements of the data-source elements that are cleared, each for its variable in the
-    // class being written; `clearing` answers nothing for an element that cannot be cleared.
-    QString dataClearingCode(QBTAppExporter* exporter,
-                             const std::function<std::optional<QString>(QBTClipBaseElement&, const QString&)>& clearing) const;
 
     // --- copy and archive
     ZWObjectPtr copyObject() const override;

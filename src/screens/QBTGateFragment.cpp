@@ -205,21 +205,6 @@ QList<std::shared_ptr<QBTCustomInteractEventAction>> QBTGateFragment::publishedC
     return actions;
 }
 
-bool QBTGateFragment::validateSettingsWithExporter(QBTAppExporter* exporter, QStringList* messages)
-{
-    QStringList found;
-    QStringList base;
-    if (!QBTMenuFragment::validateSettingsWithExporter(exporter, &base))
-        found += base;
-    if (m_gateType == QBTGateTypeWebService && !webServiceInProject())
-        found.append(ZWFormat(QStringLiteral("No web service set for Login Gate (%@)"), name()));
-    if (found.isEmpty())
-        return true;
-    if (messages)
-        *messages = found;
-    return false;
-}
-
 // --- copy and archive
 
 ZWObjectPtr QBTGateFragment::copyObject() const
@@ -280,4 +265,9 @@ void QBTGateFragment::moveUngroupedClipContainersIntoScrollFlow()
     for (qsizetype i = 0; i < ungrouped.size(); ++i)
         flow->insertClipContainer(ungrouped[i], i);
     contentsDidChangeForClipContainerGroups();
+}
+
+QBTLoginWebService* QBTGateFragment::storedLoginService() const
+{
+    return m_gateType == QBTGateTypeWebService ? loginServiceOf(storedWebServiceInProject()) : nullptr;
 }

@@ -13,8 +13,8 @@ enum QBTGateType : quint64 {
 
 // The login gate: a single-page screen in front of the protected part of the designed app. The user
 // enters a password, or a login that a web-service node checks, and goes on to the success or the
-// failure target. The gate publishes "unlock" and "relock" and writes their code
-// (QBTGateFragmentExport.cpp); everything else of its export is the single-page screen's.
+// failure target. The gate publishes "unlock" and "relock"; its writer (QBTGateFragmentExport) writes their
+// code.
 //
 // Ownership: the gate owns its strings; the password element (owned by one of the gate's containers),
 // the web-service node and the targets (owned by the project graph) are weak references.
@@ -57,6 +57,8 @@ public:
     void setTargetInProject_onFailure(const ZWObjectPtr& target) { m_targetOnFailure = target; }
     // The login interface of a node, or none.
     static QBTLoginWebService* loginServiceOf(const ZWObjectPtr& node);
+    // The login service of a web-service gate (its stored node's), or none; its writer writes the code.
+    QBTLoginWebService* storedLoginService() const;
 
     // --- single-page screen
     // The single-page screen's containers, then the "password" field, first in "Scroll Flow".
@@ -70,19 +72,6 @@ public:
     QList<std::shared_ptr<QBTCustomInteractEventAction>> publishedCustomInteractEventActions() const override;
     // The description of "unlock" for a gate type; unknown types are described as a password gate.
     static QString unlockDescriptionForGateType(quint64 type);
-    // A web-service gate without a node: "No web service set for Login Gate (<name>)".
-    bool validateSettingsWithExporter(QBTAppExporter* exporter, QStringList* messages) override;
-
-    // --- export hooks (QBTGateFragmentExport.cpp)
-    QString writeIOSViewDidAppearCodeWithExporter(QBTAppExporter* exporter) override;
-    QString writeAndroidOnStartCodeWithExporter(QBTAppExporter* exporter) override;
-    QString writeAndroidAdditionalMethodsCodeWithExporter(QBTAppExporter* exporter) override;
-    QString writeIOSActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
-                                                                 QBTAppExporter* exporter, QBTClipBaseElement* fromClip,
-                                                                 QString* imports) override;
-    QString writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
-                                                                     QBTAppExporter* exporter,
-                                                                     QBTClipBaseElement* fromClip) override;
 
     // --- copy and archive
     ZWObjectPtr copyObject() const override;
@@ -90,16 +79,6 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 private:
-    enum class Platform { IOS, Android };
-    // The node that writes this gate's login code: the stored node of a web-service gate, or none.
-    QBTLoginWebService* storedLoginService() const;
-    QString actionCode(const QBTInteractEventDescriptor& event, QBTAppExporter* exporter, QBTClipBaseElement* fromClip,
-                       Platform platform);
-    QString iosMethodText(const std::shared_ptr<QBTCustomInteractEventAction>& action, const QString& methodName,
-                          const QBTInteractEventDescriptor& event, QBTAppExporter* exporter,
-                          QBTClipBaseElement* fromClip, QString* imports, QString* privateDecls);
-    QString androidMethodText(const std::shared_ptr<QBTCustomInteractEventAction>& action, const QString& methodName,
-                              const QBTInteractEventDescriptor& event, QBTAppExporter* exporter, QString* imports);
     // The gate's first login text field container's element, or none.
     QBTClipBaseElementPtr firstGateTextFieldClip() const;
     // Gates stored before the password field went into "Scroll Flow": ungrouped containers after the

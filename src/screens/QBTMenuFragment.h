@@ -131,19 +131,6 @@ public:
     // The fill colour of the bar; none when nothing gives one.
     ZWColor resolvedTabBarColor(const QBTClipBaseElementPtr& background) const;
 
-    // --- export (QBTMenuFragmentExport.cpp)
-    // Lays the screen out in its default format; a tab bar writes itself as a tab bar controller, every
-    // other format hands its elements to the exporter's view controller writer.
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    // Drawers: statements that set the view's width to the drawer's width; nothing for other formats.
-    QString customInitForIOSViewWithVarName(const QString& varName, QBTAppExporter* exporter) override;
-    // The UITabBarController subclass (header and implementation), one tab per button with a go-to link
-    // on tap, icons as image assets "<base>TabIcon<i>".
-    bool _exportIOSNativeTabController(const QString& className, QBTAppExporter* exporter, ZWError* error);
-    // The hosting activity (with drawers when the screen or its tabs' screens open any), then the fragment:
-    // tabbed for a tab bar (one record per tab), plain otherwise.
-    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-
     // --- project graph, copy and archive
     void didJoinAppPatch() override;
     ZWObjectPtr copyObject() const override;
@@ -159,10 +146,6 @@ protected:
     }
 
 private:
-    // Writes the button's icon (when it has one) into the run's temporary folder and registers it as the
-    // image asset; an icon that cannot be written fails the export.
-    bool writeTabIconAsset(const QBTClipBaseElement& button, const QString& assetName, QBTAppExporter* exporter,
-                           ZWError* error);
     // A new protected status bar container with its element and rules.
     static QBTSingleClipContainerPtr makeStatusBarClipContainer();
     // A "background shape" container (a unique name) with a graphic element pinned to the four screen

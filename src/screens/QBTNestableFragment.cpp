@@ -2,7 +2,6 @@
 
 #include "QBTAppPatchTraits.h"
 #include "QBTScreenElements.h"
-#include "QBTScreenExportSupport.h"
 #include "ZWTagProviding.h"
 
 #include <cmath>
@@ -53,15 +52,6 @@ void QBTNestableFragment::applyScreenFormat(QBTMobileScreenFormat format)
             entries.first()->setHidden(true);
     }
     QBTFragment::applyScreenFormat(format);
-}
-
-bool QBTNestableFragment::exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error)
-{
-    performClipLayoutForFormat(defaultScreenFormat());
-    QBTAndroidScreenExportServices* services = QBTAndroidServicesOfExporter(exporter, *this, error);
-    if (!services)
-        return false;
-    return QBTWriteAndroidFragment(*this, *services, clipsToExportWithExporter(exporter), className, exporter, error);
 }
 
 void QBTNestableFragment::encodeWithCoder(ZWCoder& coder) const

@@ -2,7 +2,6 @@
 
 #include "QBTMenuFragment.h"
 #include "QBTNestedLayoutHooks.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
 
 // The stencil: a single-page screen that the nesting elements (nested blocks, lists, grids) show inside
 // other screens. It has no device size: it is as large as its content size in points (or the size a
@@ -12,9 +11,7 @@
 // Main thread only.
 class QBTNestableFragment : public QBTMenuFragment,
                             public QBTNestableFragmentTraits,
-                            public QBTStencilContentSizing,
-                            public QBTOverrideContentSizing,
-                            public QBTFragmentContentSizing {
+                            public QBTStencilContentSizing {
     ZW_OBJECT(QBTNestableFragment, QBTMenuFragment)
 public:
     static constexpr double kDefaultStencilSideInPoints = 50;
@@ -46,9 +43,6 @@ public:
     std::optional<QSizeF> renderSizeForFormat(QBTMobileScreenFormat format) const override;
     // Hides the status bar, then resizes and lays out when the size changed.
     void applyScreenFormat(QBTMobileScreenFormat format) override;
-    // Lays out in the default format and hands the kept elements in display order to the exporter's
-    // fragment writer, which writes a stencil as a view class.
-    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

@@ -797,3 +797,23 @@ bool QBTSequenceFragment::initWithCoder(ZWCoder& coder)
     _recalcTrackDuration();
     return true;
 }
+
+// --- pages in export
+
+bool QBTSequenceFragment::exportsAsMultiPageScreen() const
+{
+    if (durationInClipPoints() > 1)
+        return true;
+    return m_sourceDataSheet && m_makesAutoexpandingSequenceFromDataSheet && m_sourceDataSheet->runtimeUpdatesEnabled();
+}
+
+bool QBTSequenceFragment::makesPagesFromDataSheet() const
+{
+    return m_sourceDataSheet && m_makesAutoexpandingSequenceFromDataSheet;
+}
+
+quint64 QBTSequenceFragment::pageMarkerNavType() const
+{
+    const auto marker = std::dynamic_pointer_cast<QBTSequenceNavClip>(QBTElementOfClipContainer(pageMarkersTrack()));
+    return marker ? marker->navType() : quint64(QBTSequenceNavClip::NavTypeDots);
+}

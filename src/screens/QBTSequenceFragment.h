@@ -183,28 +183,13 @@ public:
     QSet<ZWObject*> referencedDataSourceProjectNodes() const override;
     QSet<ZWObject*> referencingDataSourceProjectNodes() const;
     // The base join, the page count, page 0 into the patch and every element's output filters placed.
-    // --- export (QBTSequenceFragmentExport.cpp)
+    // --- pages in export
     // More than one page, or pages made from a sheet whose rows change at run time.
     bool exportsAsMultiPageScreen() const override;
     // The pages come from the rows of the source data sheet (one page class for all).
     bool makesPagesFromDataSheet() const;
-    // Page class names: "<base>Page<i>ViewController" / "<base>Page<i>Fragment", or without the index for
-    // pages made from a sheet; the base is the name up to its first "ViewController" / "Fragment".
-    static QString iosPageClassName(const QString& className, std::optional<qint64> page);
-    static QString androidPageClassName(const QString& className, std::optional<qint64> page);
     // The navType of the page markers (dots when there are none).
     quint64 pageMarkerNavType() const;
-    // One ordinary screen, or the pages and a UIPageViewController subclass with its page indicator.
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    // The hosting activity, then one fragment, or the pages and a paging fragment.
-    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
-    // One page: the screen moves to the page, lays itself out in the format in editing and hands the
-    // page's exported elements to a new writer. Writing pages leaves the screen on the last one written.
-    bool _exportStorypointAsIOSViewController(qint64 page, const QString& className, bool isMultipage,
-                                              QBTAppExporter* exporter, ZWError* error);
-    bool _exportStorypointAsAndroidFragment(qint64 page, const QString& className,
-                                            QBTAndroidScreenExportServices& services, QBTAppExporter* exporter,
-                                            ZWError* error);
 
     void didJoinAppPatch() override;
 
@@ -222,7 +207,6 @@ protected:
     virtual bool makesDefaultStatusBarTrack() const { return true; }
 
 private:
-    QList<QBTClipBaseElementPtr> clipsOfPageForExport(qint64 page, QBTAppExporter* exporter);
     ZWObjectPtr selfObject() const { return std::const_pointer_cast<ZWObject>(weak_from_this().lock()); }
     qint64 statusBarIndexAfter() const;
     // The status bar, the back button, the action buttons in reverse and the navigation bar: what the

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "QBTTizenScreenExportServices.h"
 #include "QBTWidgetFragment.h"
 
 // The screen of the Tizen wearable satellite app: a dark multi-page screen for a round or small square
 // watch face, whose page markers hang from the top and whose text elements offer a tap action. It is the
-// only widget kind an ordinary export target (0x1002) writes: one C source file per screen, built from a
-// template ("tizen_mainscreen_functions" for the app's main screen, "tizen_subscreen_functions" for the
-// others) and the code of every page written by the exporter's page writer.
+// only widget kind an ordinary export target (0x1002) writes (its writer: QBTTizenWearableWidgetFragmentExport).
 class QBTTizenWearableWidgetFragment : public QBTWidgetFragment {
     ZW_OBJECT(QBTTizenWearableWidgetFragment, QBTWidgetFragment)
 public:
@@ -30,18 +27,9 @@ public:
     bool usesDarkBackground() const override { return true; }
     QVariant customTextColorUsedAsDefault() const override;
     bool canAttachTapActionsToAnyElement() const override { return true; }
-    bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const override;
 
     // The widget's default tracks, then the page markers moved to the top of the face.
     void makeDefaultClipContainers() override;
-
-    // Writes "<prefix>_screen_<name>.c": the template with the prefix, the name, the screen variable
-    // ("screen" + the name with its first letter upper-cased) and the pages' code. False with `error`
-    // filled when the exporter lacks the Tizen services, the template cannot be read or a page fails.
-    bool exportAsTizenEFLSourceFileNamed(const QString& screenName, QBTAppExporter* exporter, ZWError* error);
-    // One page: shown, laid out for the round format, its exported elements handed to a new page writer.
-    bool _exportStorypoint(qint64 page, const QString& pageName, QBTTizenEFLMultipageDescriptor& descriptor,
-                           QBTTizenScreenExportServices& services, QBTAppExporter* exporter, ZWError* error);
 
 private:
     void _setupSequenceNavForRoundScreen();

@@ -24,11 +24,6 @@ QVariant QBTWidgetFragment::whiteTextColor()
     return QVariant::fromValue(ZWColor::colorWithWhite(1.0, 1.0, ZWColor::Space::DeviceWhite));
 }
 
-bool QBTWidgetFragment::canExportToTarget(qint64, QBTAppExporter*) const
-{
-    return false;
-}
-
 QBTMobileScreenFormat QBTWidgetFragment::screenFormatInEditing() const
 {
     const QList<QBTMobileScreenFormat> formats = widgetScreenFormats();

@@ -43,7 +43,6 @@ public:
     virtual bool isResizable() const { return true; }
 
     bool canBeFilledOutByDataSheet() const override { return false; }
-    bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const override;
 
     // --- formats
     QBTMobileScreenFormat defaultScreenFormat() const override { return widgetScreenFormats().value(0); }

@@ -1,4 +1,7 @@
 #include "AppTestDoubles.h"
+#include "EditorTestSupport.h"
+#include "RecordingVendrilViewDelegate.h"
+#include "ZWOpenGLVendrilView.h"
 
 #include "QBTClosablePopUp.h"
 #include "ZWNotificationCenter.h"
@@ -7,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -288,4 +292,65 @@ TEST(QBTApplication, ThePopUpStackKeepsOneEntryPerPopUpAndRefusesOthers)
     EXPECT_EQ(a.hideCount, 1);
     EXPECT_TRUE(app.closablePopUps().isEmpty());
     app.closeCurrentPopupAndPopFromStack(); // empty: nothing
+}
+
+TEST(QBTApplication, TheCurrentEventIsTheLastInputAtAWindow)
+{
+    QBTApplication app;
+    EXPECT_FALSE(app.currentEvent().has_value());
+    RecordingVendrilViewDelegate delegate;
+    auto* view = new ZWOpenGLVendrilView;
+    view->setDelegate(&delegate);
+    EditorTestWindow canvas(view, QSize(200, 100));
+    auto* field = new InputTarget;
+    field->setFocusPolicy(Qt::StrongFocus);
+    EditorTestWindow other(field, QSize(100, 50));
+
+    // A pop-up that notes the event that closed it, as the inline text editor does.
+    class NotingPopUp : public QWidget, public QBTClosablePopUp {
+    public:
+        qint64 closedBy = 0;
+        void hidePopUp() override
+        {
+            closedBy = QBTApplication::shared()->currentEvent()->eventNumber();
+            hide();
+        }
+    } popUp;
+    show(popUp);
+    app.beginClosablePopUp(&popUp, true);
+
+    canvas.activate();
+    EditorInput::press(view, QPointF(30, 40), Qt::LeftButton, Qt::AltModifier);
+    ASSERT_TRUE(app.currentEvent().has_value());
+    const ZWEvent click = *app.currentEvent();
+    EXPECT_EQ(click.type(), ZWEventType::LeftMouseDown);
+    EXPECT_EQ(click.modifierFlags(), kZWEventModifierFlagOption);
+    EXPECT_EQ(click.globalLocation(), view->mapToGlobal(QPointF(30, 40)));
+    EXPECT_EQ(click.locationInWidget(*view), QPointF(30, 40));
+    // The click closed the pop-up, and reached the canvas with the same number.
+    EXPECT_EQ(popUp.closedBy, click.eventNumber());
+    ASSERT_EQ(delegate.callsTo(QStringLiteral("handleMouseDown")).size(), 1);
+    EXPECT_EQ(delegate.callsTo(QStringLiteral("handleMouseDown"))[0].event.eventNumber(), click.eventNumber());
+    EditorInput::release(view, QPointF(30, 40));
+    EXPECT_EQ(app.currentEvent()->type(), ZWEventType::LeftMouseUp);
+    EXPECT_GT(app.currentEvent()->eventNumber(), click.eventNumber());
+
+    other.activate();
+    EditorInput::keyPress(field, Qt::Key_K, Qt::ShiftModifier);
+    const ZWEvent key = *app.currentEvent();
+    EXPECT_EQ(key.type(), ZWEventType::KeyDown);
+    EXPECT_EQ(key.keyCode(), 0x100u + Qt::Key_K);
+    EXPECT_EQ(key.modifierFlags(), kZWEventModifierFlagShift);
+    EXPECT_GT(key.eventNumber(), click.eventNumber());
+    EditorInput::keyRelease(field, Qt::Key_K, Qt::ShiftModifier);
+
+    // During a drag the current event carries the drag's modifiers.
+    QMimeData data;
+    data.setText(QStringLiteral("dragged"));
+    QDragMoveEvent dragMove(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::AltModifier);
+    QCoreApplication::sendEvent(canvas.windowHandle(), &dragMove);
+    EXPECT_EQ(app.currentEvent()->type(), ZWEventType::LeftMouseDragged);
+    EXPECT_EQ(app.currentEvent()->modifierFlags(), kZWEventModifierFlagOption);
+    EXPECT_EQ(app.currentEvent()->globalLocation(), canvas.window()->mapToGlobal(QPointF(20, 20)));
+    view->setDelegate(nullptr);
 }

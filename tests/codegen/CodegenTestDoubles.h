@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlinthExportWriters.h"
 #include "QBTAppDataKeysPublisher.h"
 #include "QBTAppFragmentsProvider.h"
 #include "QBTAppRootSettings.h"
@@ -10,6 +11,7 @@
 #include "TBNNode.h"
 
 #include <array>
+#include <utility>
 
 // Stand-ins for the project nodes the exporter reads, until the project graph's classes exist.
 
@@ -32,8 +34,10 @@ class TestFragment : public TBNNode, public QBTInExportFlag {
 public:
     explicit TestFragment(const QString& name = {}) : TBNNode(name) {}
     void setInExport(bool value) override { inExport = value; }
+    QStringList takeExportWarnings() override { return std::exchange(pendingWarnings, {}); }
 
     bool inExport = false;
+    QStringList pendingWarnings; // what the screen met in export, for the exporter to take
 };
 
 // A screen of a kind derived from the plain screen (the screen a nested block shows).
@@ -85,9 +89,14 @@ public:
     qint64 type;
 };
 
-class TestAppDataPublisherNode : public TBNNode, public QBTAppDataKeysPublisher {
+class TestAppDataPublisherNode : public TBNNode, public QBTExportWriter, public QBTAppDataKeysPublisher {
+    ZW_OBJECT(TestAppDataPublisherNode, TBNNode)
 public:
-    TestAppDataPublisherNode(const QString& name, const QVariantMap& keys) : TBNNode(name), keys(keys) {}
+    // The exporter asks the node's writer: the node is its own.
+    TestAppDataPublisherNode(const QString& name, const QVariantMap& keys) : TBNNode(name), keys(keys)
+    {
+        PlinthRegisterSelfWriter<TestAppDataPublisherNode>();
+    }
     QVariantMap appDataKeysForExporter(QBTAppExporter& exporter) const override
     {
         askedBy = &exporter;

@@ -1,5 +1,7 @@
 #include "InteractionTestDoubles.h"
 
+#include "PlinthExportWriters.h"
+#include "QBTExportRegistration.h"
 #include "ZWStringFormat.h"
 
 ZW_DEFINE_CLASS(ActionTestClip, QBTClipBaseElement)
@@ -7,6 +9,17 @@ ZW_DEFINE_CLASS(ActionTestScreen, QBTFragment)
 ZW_DEFINE_CLASS(StencilTestScreen, ActionTestScreen)
 ZW_DEFINE_CLASS(WebServiceTestNode, QBTProjectNode)
 ZW_DEFINE_CLASS(ScriptedAnimationTestDouble, ZWObject)
+
+void RegisterInteractionTestWriters()
+{
+    QBTExportRegisterWriters();
+    auto& registry = QBTExportWriterRegistry::shared();
+    registry.registerWriter<ActionTestClipExport>();
+    registry.registerWriter<GridTestClipExport>();
+    registry.registerWriter<ActionTestScreenExport>();
+    PlinthRegisterSelfWriter<WebServiceTestNode>();
+    PlinthRegisterSelfWriter<ScriptedAnimationTestDouble>();
+}
 
 // Screens know the progress indicator, and sends the list element, by their class names.
 const ZWClassInfo& ProgressTestClip::staticClassInfo()
@@ -43,16 +56,15 @@ QString InteractionTestExporter::_writeDataAccessForDataSlotNamed(const QString&
     return ZWFormat(QStringLiteral("((ZEBAppDelegate *)UIApplication.sharedApplication.delegate).%@"), var);
 }
 
-QString ActionTestScreen::writeIOSActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
-                                                                               QBTAppExporter*, QBTClipBaseElement*,
-                                                                               QString* imports)
+QString ActionTestScreenExport::writeIOSActionMethodForFragmentSpecificInteractEvent(
+    const QBTInteractEventDescriptor& event, QBTAppExporter*, QBTClipBaseElement*, QString* imports)
 {
     const auto action = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(event.targetInProject());
-    if (!action || !actionCode.contains(action->identifier()))
+    if (!action || !m_screen.actionCode.contains(action->identifier()))
         return QString();
     if (imports)
         *imports += QStringLiteral("#import \"ZEBDataSheet.h\"\n");
-    return actionCode.value(action->identifier());
+    return m_screen.actionCode.value(action->identifier());
 }
 
 QBTSingleClipContainerPtr ActionTestScreen::place(const QBTClipBaseElementPtr& element)
@@ -79,13 +91,13 @@ QString WebServiceTestNode::writeIOSCodeForDataAction(const QBTIOSDataActionRequ
                     request.postSendFailedCode);
 }
 
-QString ActionTestScreen::writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
-                                                                                   QBTAppExporter*, QBTClipBaseElement*)
+QString ActionTestScreenExport::writeAndroidActionMethodForFragmentSpecificInteractEvent(
+    const QBTInteractEventDescriptor& event, QBTAppExporter*, QBTClipBaseElement*)
 {
     const auto action = std::dynamic_pointer_cast<QBTCustomInteractEventAction>(event.targetInProject());
-    if (!action || !actionCode.contains(action->identifier()))
+    if (!action || !m_screen.actionCode.contains(action->identifier()))
         return QString();
-    return actionCode.value(action->identifier());
+    return m_screen.actionCode.value(action->identifier());
 }
 
 QString WebServiceTestNode::writeAndroidCodeForDataAction(const QBTDataActionRequest& request, QBTAppExporter*,

@@ -4,17 +4,20 @@
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTElementExportHooks.h"
 #include "QBTFragment.h"
+#include "QBTFragmentExport.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSElementExportHooks.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTMenuFragment.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTPluginRegistry.h"
+#include "QBTProgressIndicating.h"
 #include "QBTProjectMapWebDataSender.h"
 #include "QBTSingleClipContainer.h"
 
@@ -23,10 +26,15 @@
 
 // Stand-ins for what interaction code reads of the iOS export run and of classes built elsewhere.
 
+// Registers the writers of the doubles below, after every writer of the model.
+void RegisterInteractionTestWriters();
+
 // The iOS exporter as interaction code sees it: class prefix "ZEB", the two utility classes, screens'
 // classes from a table, go-to transitions into "viewCtrl", and data slots read through the app delegate.
+// Making one registers the writers of the doubles below (RegisterInteractionTestWriters).
 class InteractionTestExporter : public QBTAppExporter, public QBTIOSExporterNames, public QBTIOSInteractionExporterServices {
 public:
+    InteractionTestExporter() { RegisterInteractionTestWriters(); }
     QHash<const TBNNode*, QString> screenClasses;
 
     QString classPrefix() const override { return QStringLiteral("ZEB"); }
@@ -44,9 +52,10 @@ public:
 
 // The Android exporter as interaction code sees it: activities from a table, the utility classes asked
 // for, whether the screen is written into a view class, data slots as static fields of AppData (set as
-// the Android exporter sets them).
+// the Android exporter sets them). Making one registers the writers of the doubles below.
 class AndroidInteractionTestExporter : public QBTAppExporter, public QBTAndroidInteractionExporterServices {
 public:
+    AndroidInteractionTestExporter() { RegisterInteractionTestWriters(); }
     QHash<const ZWObject*, QString> activities;
     QStringList utilClasses;
     bool writesIntoView = false;
@@ -67,11 +76,9 @@ public:
 };
 
 // An element with the answers interaction code asks for: default touch handling, a value expression
-// ("%1" is the property expression), a content slot, published actions and their code.
-class ActionTestClip : public QBTClipBaseElement,
-                       public QBTIOSDataCollectionHook,
-                       public QBTAndroidDataCollectionHook,
-                       public QBTContentUpdateSourceHook {
+// ("%1" is the property expression), a content slot, published actions and their code (the last three
+// answered by its writer, ActionTestClipExport).
+class ActionTestClip : public QBTClipBaseElement {
     ZW_OBJECT(ActionTestClip, QBTClipBaseElement)
 public:
     bool defaultTouch = true;
@@ -83,36 +90,55 @@ public:
 
     bool hasDefaultTouchInteractions() const override { return defaultTouch; }
     bool isDataCollectionSource() const override { return dataSource; }
+    QList<QBTCustomInteractEventActionPtr> publishedCustomInteractEventActions() const override { return published; }
+
+    const QBTClipBaseElement* lastCaller = nullptr;
+    QString lastCallerVarName;
+};
+
+class ActionTestClipExport : public QBTClipBaseElementExport,
+                             public QBTIOSDataCollectionHook,
+                             public QBTAndroidDataCollectionHook,
+                             public QBTContentUpdateSourceHook {
+public:
+    using Model = ActionTestClip;
+    explicit ActionTestClipExport(ActionTestClip& clip) : QBTClipBaseElementExport(clip), m_clip(clip) {}
+
     std::optional<QString> dataCollectionExpressionForIOSControlWithExporter(QBTAppExporter*, const QString& varName) override
     {
-        return collectExpression.isNull() ? std::nullopt : std::optional<QString>(collectExpression.arg(varName));
+        return collected(varName);
     }
     std::optional<QString> dataCollectionExpressionForAndroidWidgetWithExporter(QBTAppExporter*, const QString& varName) override
     {
-        return collectExpression.isNull() ? std::nullopt : std::optional<QString>(collectExpression.arg(varName));
+        return collected(varName);
     }
-    bool updatesContentFromDataSlot() const override { return !contentSlot.isEmpty(); }
-    QString contentUpdateSourceDataSlotName() const override { return contentSlot; }
+    bool updatesContentFromDataSlot() const override { return !m_clip.contentSlot.isEmpty(); }
+    QString contentUpdateSourceDataSlotName() const override { return m_clip.contentSlot; }
     QString writeAndroidActionMethodForPublishedCustomInteractEventAction(const QBTCustomInteractEventActionPtr&,
                                                                           const QVariant& argument, QBTAppExporter*,
                                                                           const QString& varName) override
     {
-        return publishedCode.isNull() ? QString() : publishedCode.arg(varName, argument.toString());
+        return m_clip.publishedCode.isNull() ? QString() : m_clip.publishedCode.arg(varName, argument.toString());
     }
-    QList<QBTCustomInteractEventActionPtr> publishedCustomInteractEventActions() const override { return published; }
     QString writeIOSActionMethodForPublishedCustomInteractEventAction(const QBTCustomInteractEventActionPtr& action,
                                                                       const QVariant& argument,
                                                                       const QBTClipBaseElementPtr& caller, QBTAppExporter*,
                                                                       const QString& varName,
                                                                       const QString& callerVarName) override
     {
-        lastCaller = caller.get();
-        lastCallerVarName = callerVarName;
-        return publishedCode.isNull() ? QString() : publishedCode.arg(varName, argument.toString());
+        m_clip.lastCaller = caller.get();
+        m_clip.lastCallerVarName = callerVarName;
+        return m_clip.publishedCode.isNull() ? QString() : m_clip.publishedCode.arg(varName, argument.toString());
     }
 
-    const QBTClipBaseElement* lastCaller = nullptr;
-    QString lastCallerVarName;
+private:
+    std::optional<QString> collected(const QString& varName) const
+    {
+        return m_clip.collectExpression.isNull() ? std::nullopt
+                                                 : std::optional<QString>(m_clip.collectExpression.arg(varName));
+    }
+
+    ActionTestClip& m_clip;
 };
 
 // The progress indicator, known to screens by its class name.
@@ -123,18 +149,23 @@ public:
     bool blocksUserInput() const override { return blocks; }
 };
 
-// A list or grid element, known to the send by its class name.
-class GridTestClip : public ActionTestClip, public QBTAndroidAdapterClassNameHook {
+// A list or grid element, known to the send by its class name; its writer names the adapter class.
+class GridTestClip : public ActionTestClip {
     ZW_OBJECT(GridTestClip, ActionTestClip)
+};
+
+class GridTestClipExport : public ActionTestClipExport, public QBTAndroidAdapterClassNameHook {
 public:
+    using Model = GridTestClip;
+    using ActionTestClipExport::ActionTestClipExport;
     std::optional<QString> androidAdapterClassNameWithExporter(QBTAppExporter*) override
     {
         return QStringLiteral("HomeListAdapter");
     }
 };
 
-// A screen of single containers, each holding the element it was given; it writes its own actions from a
-// table (identifier → code).
+// A screen of single containers, each holding the element it was given; its writer writes its own actions
+// from a table (identifier → code).
 class ActionTestScreen : public QBTFragment {
     ZW_OBJECT(ActionTestScreen, QBTFragment)
 public:
@@ -146,13 +177,22 @@ public:
 
     QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
     bool generatesDataSheetMethods() const override { return sheetMethods; }
+
+    // Puts the element into a new container of this screen.
+    QBTSingleClipContainerPtr place(const QBTClipBaseElementPtr& element);
+};
+
+class ActionTestScreenExport : public QBTFragmentExport {
+public:
+    using Model = ActionTestScreen;
+    explicit ActionTestScreenExport(ActionTestScreen& screen) : QBTFragmentExport(screen), m_screen(screen) {}
     QString writeIOSActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event, QBTAppExporter*,
                                                                  QBTClipBaseElement*, QString* imports) override;
     QString writeAndroidActionMethodForFragmentSpecificInteractEvent(const QBTInteractEventDescriptor& event,
                                                                      QBTAppExporter*, QBTClipBaseElement*) override;
 
-    // Puts the element into a new container of this screen.
-    QBTSingleClipContainerPtr place(const QBTClipBaseElementPtr& element);
+private:
+    ActionTestScreen& m_screen;
 };
 
 class StencilTestScreen : public ActionTestScreen, public QBTNestableFragmentTraits {
@@ -162,8 +202,10 @@ public:
     bool canBeNestedInsideFragment(const QBTFragment*) const override { return true; }
 };
 
-// A web-service node: it writes a send method that declares the values and shows what it was given.
+// A web-service node, its own writer: it writes a send method that declares the values and shows what it
+// was given.
 class WebServiceTestNode : public QBTProjectNode,
+                           public QBTExportWriter,
                            public QBTIOSDataActionWriting,
                            public QBTAndroidDataActionWriting,
                            public QBTProjectMapWebDataSender {
@@ -185,8 +227,9 @@ public:
     QString writeAndroidCodeForDataAction(const QString&, QBTAppExporter*) override { return {}; }
 };
 
-// An animation plug-in's instance: keyframes when it has a description, else code of its own.
-class ScriptedAnimationTestDouble : public ZWObject, public QBTScriptedAnimationCode {
+// An animation plug-in's instance, its own writer: keyframes when it has a description, else code of its
+// own.
+class ScriptedAnimationTestDouble : public ZWObject, public QBTExportWriter, public QBTScriptedAnimationCode {
     ZW_OBJECT(ScriptedAnimationTestDouble, ZWObject)
 public:
     ZWObject* graph = nullptr;

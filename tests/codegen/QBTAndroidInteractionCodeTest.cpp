@@ -86,7 +86,8 @@ struct Stage {
     QString varName(const QBTClipBaseElementPtr& element) const { return exporter.varNameForWrittenClip(element.get()); }
     QString actionCode(const QBTClipBaseElementPtr& element, const QBTInteractEventSequencePtr& events)
     {
-        return element->writeAndroidActionMethodForInteractEvents(events, &exporter, varName(element), QStringLiteral("frag"));
+        return QBTElementExportWriter(*element, &exporter)
+            ->writeAndroidActionMethodForInteractEvents(events, &exporter, varName(element), QStringLiteral("frag"));
     }
 
     QString handedOver(std::shared_ptr<ZWOrderedMap> (QBTAppExporter::*table)(const ZWObject*) const) const
@@ -265,8 +266,9 @@ TEST(QBTAndroidInteractionCode, ScreenAndPublishedActions)
     button->setEnabledInteractions(QBTTouchInteractionTap);
     button->setInteractEvents(sequence({step(QBTInteractEventActionElementAction, strayAction)}), QBTTouchInteractionTap);
     QString listener;
-    EXPECT_TRUE(button->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mNext"),
-                                                                 QStringLiteral("frag")));
+    EXPECT_TRUE(QBTElementExportWriter(*button, &stage.exporter)
+                    ->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mNext"),
+                                                               QStringLiteral("frag")));
     EXPECT_TRUE(listener.contains(QStringLiteral("public void onClick(final View view) {\n        // CODEGEN ERROR:")));
 }
 
@@ -280,16 +282,19 @@ TEST(QBTAndroidInteractionCode, TheClickListenerCarriesTheTapSequenceOnly)
     button->setInteractEvents(sequence({openURL(QStringLiteral("https://example.org"))}), QBTTouchInteractionTap);
     QString listener = QStringLiteral("untouched");
     button->setEnabledInteractions(0);
-    EXPECT_FALSE(button->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mButton"),
-                                                                  QStringLiteral("frag")));
+    EXPECT_FALSE(QBTElementExportWriter(*button, &stage.exporter)
+                     ->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mButton"),
+                                                                QStringLiteral("frag")));
     EXPECT_EQ(listener, QStringLiteral("untouched"));
     button->setEnabledInteractions(QBTTouchInteractionLongPress);
-    EXPECT_TRUE(button->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mButton"),
-                                                                 QStringLiteral("frag")));
+    EXPECT_TRUE(QBTElementExportWriter(*button, &stage.exporter)
+                    ->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mButton"),
+                                                               QStringLiteral("frag")));
     EXPECT_EQ(listener, QString());
     button->setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionLongPress);
-    EXPECT_TRUE(button->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mButton"),
-                                                                 QStringLiteral("frag")));
+    EXPECT_TRUE(QBTElementExportWriter(*button, &stage.exporter)
+                    ->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mButton"),
+                                                               QStringLiteral("frag")));
     EXPECT_EQ(listener.count(QStringLiteral("setOnClickListener")), 1);
     expectFragment(stage, QStringLiteral("click-listener"), stage.fragment(QString(), listener));
 }
@@ -607,7 +612,8 @@ TEST(QBTAndroidInteractionCode, TriggeredFadesSlidesAndKeyframes)
     ZWLogCapture log;
     QString onScroll;
     QString initializer;
-    EXPECT_TRUE(hero->writeAndroidTriggersWithOnScrollPtr(&onScroll, &initializer, stage.home.get(), &stage.exporter,
+    EXPECT_TRUE(QBTElementExportWriter(*hero, &stage.exporter)
+                    ->writeAndroidTriggersWithOnScrollPtr(&onScroll, &initializer, stage.home.get(), &stage.exporter,
                                                           QStringLiteral("mHero")));
     QBTPluginRegistry::setShared(nullptr);
     EXPECT_TRUE(initializer.contains(QStringLiteral("mHero.setAlpha(1.0f);\n        mHero.animate().alpha(0.0f).setDuration(250).setStartDelay(350);")));
@@ -633,8 +639,9 @@ TEST(QBTAndroidInteractionCode, TriggeredFadesSlidesAndKeyframes)
 
     // An element without triggers: two empty texts, and no field.
     onScroll = initializer = QStringLiteral("stale");
-    EXPECT_TRUE(plain->writeAndroidTriggersWithOnScrollPtr(&onScroll, &initializer, stage.home.get(), &stage.exporter,
-                                                           QStringLiteral("mPlain")));
+    EXPECT_TRUE(QBTElementExportWriter(*plain, &stage.exporter)
+                    ->writeAndroidTriggersWithOnScrollPtr(&onScroll, &initializer, stage.home.get(), &stage.exporter,
+                                                          QStringLiteral("mPlain")));
     EXPECT_EQ(onScroll, QString());
     EXPECT_EQ(initializer, QString());
     EXPECT_EQ(stage.handedOver(&QBTAppExporter::_methodsWrittenInExportForProjectObject), fields);

@@ -1,5 +1,6 @@
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
+#include "QBTColorConversionCode.h"
 #include "QBTColorUtils.h"
 
 #include <QTemporaryDir>
@@ -11,13 +12,14 @@ namespace {
 
 QString iosCode()
 {
-    return QBTColorUtils::writeIOSColorConversionCodeFromStringValue(QStringLiteral("self.tintSource"),
-                                                                     QStringLiteral("view.backgroundColor = color;\n"));
+    return QBTColorConversionCode::writeIOSColorConversionCodeFromStringValue(
+        QStringLiteral("self.tintSource"), QStringLiteral("view.backgroundColor = color;\n"));
 }
 
 QString androidCode(const QString& assign = QStringLiteral("view.setBackgroundColor(color);\n"))
 {
-    return QBTColorUtils::writeAndroidColorConversionCodeFromStringValue(QStringLiteral("source.getValue()"), assign);
+    return QBTColorConversionCode::writeAndroidColorConversionCodeFromStringValue(QStringLiteral("source.getValue()"),
+                                                                                  assign);
 }
 
 // The colour colorFromString gives, as the 32-bit ARGB word Android uses.

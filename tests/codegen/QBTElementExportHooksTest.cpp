@@ -1,6 +1,7 @@
 #include "CodegenTestDoubles.h"
 #include "PlinthRecordingElement.h"
 #include "QBTAppExporter.h"
+#include "QBTExportWriter.h"
 
 #include <functional>
 
@@ -11,9 +12,10 @@ namespace {
 // What asking one optional hook gave: "does not answer", "nil", "NO", or the answer in brackets.
 using Asking = std::function<QString(QBTClipBaseElement&, QBTAppExporter&)>;
 
-template <class Hook> Hook* hookOf(QBTClipBaseElement& element)
+// The element's writer as the hook, or none when it does not answer it.
+template <class Hook> std::shared_ptr<Hook> hookOf(QBTClipBaseElement& element)
 {
-    return dynamic_cast<Hook*>(&element);
+    return QBTExportWriterFor<Hook>(element, nullptr);
 }
 
 QString said(const std::optional<QString>& answer)
@@ -50,13 +52,13 @@ template <class Call> QString saidAfter(Call call)
 #define ASKING(Hook, call)                                                                                        \
     [](QBTClipBaseElement& element, QBTAppExporter& exporter) -> QString {                                        \
         (void)exporter;                                                                                           \
-        Hook* hook = hookOf<Hook>(element);                                                                       \
+        const auto hook = hookOf<Hook>(element);                                                                  \
         return hook ? said(hook->call) : QStringLiteral("does not answer");                                       \
     }
 #define ASKING_VOID(Hook, call)                                                                                   \
     [](QBTClipBaseElement& element, QBTAppExporter& exporter) -> QString {                                        \
         (void)exporter;                                                                                           \
-        Hook* hook = hookOf<Hook>(element);                                                                       \
+        const auto hook = hookOf<Hook>(element);                                                                  \
         return hook ? saidAfter([&] { hook->call; }) : QStringLiteral("does not answer");                         \
     }
 
@@ -189,6 +191,7 @@ const QList<HookFamily>& families()
 
 TEST(QBTElementExportHooks, NotAnsweringIsToldApartFromEmptyNilAndNo)
 {
+    PlinthRegisterRecordingWriters();
     QBTAppExporter exporter;
     const auto without = VivuLayer::create<PlinthPlainRecordingElement>(QStringLiteral("Plain"));
     const auto silent = VivuLayer::create<PlinthRecordingElement>(QStringLiteral("Silent"));
@@ -208,6 +211,7 @@ TEST(QBTElementExportHooks, NotAnsweringIsToldApartFromEmptyNilAndNo)
 
 TEST(QBTElementExportHooks, TheRecordingElementAnswersFromItsScriptAndRecordsInOrder)
 {
+    PlinthRegisterRecordingWriters();
     QBTAppExporter exporter;
     const auto journal = std::make_shared<PlinthHookJournal>();
     const auto title = VivuLayer::create<PlinthRecordingElement>(QStringLiteral("Title"));
@@ -240,13 +244,15 @@ TEST(QBTElementExportHooks, TheRecordingElementAnswersFromItsScriptAndRecordsInO
     EXPECT_EQ(used, QStringList({QStringLiteral("theme"), QStringLiteral("user")}));
 
     // Hooks of the base element: the script where there is one, else the base element's answer.
-    EXPECT_FALSE(title->shouldExportWithExporter(&exporter));
-    EXPECT_TRUE(plain->shouldExportWithExporter(&exporter));
+    EXPECT_FALSE(QBTElementExportWriter(*title, &exporter)->shouldExportWithExporter(&exporter));
+    EXPECT_TRUE(QBTElementExportWriter(*plain, &exporter)->shouldExportWithExporter(&exporter));
     QVariant associated;
-    EXPECT_EQ(title->layoutFrameForExporter(&exporter, &associated), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(QBTElementExportWriter(*title, &exporter)->layoutFrameForExporter(&exporter, &associated),
+              QRectF(1, 2, 3, 4));
     EXPECT_EQ(associated, QVariant(QStringLiteral("row heights")));
-    EXPECT_TRUE(plain->allowLayoutToModifyWidthOnAndroid());
-    EXPECT_EQ(plain->writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewDidAppear"), &exporter,
+    EXPECT_TRUE(QBTElementExportWriter(*plain, nullptr)->allowLayoutToModifyWidthOnAndroid());
+    EXPECT_EQ(QBTElementExportWriter(*plain, &exporter)
+                  ->writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewDidAppear"), &exporter,
                                                                   QStringLiteral("elemPlain")),
               QString());
 

@@ -71,6 +71,24 @@ TEST(QBTExportContexts, AMismatchedExitIsLoggedAndKeepsBothContexts)
     EXPECT_TRUE(exporter.exportContextStack().isEmpty());
 }
 
+// What a screen met while in export joins the run's warnings when the exporter leaves it, once.
+TEST(QBTExportContexts, LeavingAScreenTakesWhatItMetIntoTheWarnings)
+{
+    QBTAppExporter exporter;
+    const auto screen = std::make_shared<TestFragment>(QStringLiteral("A"));
+    exporter.enterContentsExportForProjectObject(screen);
+    screen->pendingWarnings = {QStringLiteral("column \"Data\" is not JSON")};
+    EXPECT_TRUE(exporter.warningsDuringWrite().isEmpty());
+    exporter.exitContentsExportForProjectObject(screen);
+    EXPECT_EQ(exporter.warningsDuringWrite(), QStringList{QStringLiteral("column \"Data\" is not JSON")});
+    EXPECT_TRUE(screen->pendingWarnings.isEmpty());
+    EXPECT_FALSE(screen->inExport);
+
+    exporter.enterContentsExportForProjectObject(screen);
+    exporter.exitContentsExportForProjectObject(screen);
+    EXPECT_EQ(exporter.warningsDuringWrite().size(), 1);
+}
+
 TEST(QBTExportContexts, TheInnermostScreenAndElementNamesComeFromTheInnermostContext)
 {
     QBTAppExporter exporter;

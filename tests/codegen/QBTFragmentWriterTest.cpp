@@ -18,6 +18,7 @@ public:
 
 std::shared_ptr<PlinthPlainRecordingElement> element(const QString& name)
 {
+    PlinthRegisterRecordingWriters();
     return VivuLayer::create<PlinthPlainRecordingElement>(name);
 }
 

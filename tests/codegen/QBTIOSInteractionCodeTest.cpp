@@ -80,8 +80,11 @@ struct Stage {
     QString actionMethod(const QBTClipBaseElementPtr& element, const QBTInteractEventSequencePtr& events,
                          const QString& methodName = QString())
     {
-        const QString name = methodName.isEmpty() ? element->iosTapActionMethodName(&exporter) : methodName;
-        return element->writeIOSActionMethodForInteractEvents(events, name, &exporter, varName(element));
+        const QString name = methodName.isEmpty()
+            ? QBTElementExportWriter(*element, &exporter)->iosTapActionMethodName(&exporter)
+            : methodName;
+        return QBTElementExportWriter(*element, &exporter)
+            ->writeIOSActionMethodForInteractEvents(events, name, &exporter, varName(element));
     }
 
     // What elements handed over for the screen being written: methods, imports, declarations.
@@ -249,13 +252,15 @@ TEST(QBTIOSInteractionCode, AGoToWithoutAWrittenClassGoesBackWithAWarning)
     EXPECT_TRUE(stage.exporter.warningsDuringWrite()[0].contains(QStringLiteral("'Next'")));
     expectController(QStringLiteral("go-to"), stage.controller(method));
 
-    EXPECT_EQ(button->collectIOSClassNamesTargetedByInteractEvent(step(QBTInteractEventActionGoToTarget, stage.detail),
-                                                                  &stage.exporter),
+    EXPECT_EQ(QBTElementExportWriter(*button, &stage.exporter)
+                  ->collectIOSClassNamesTargetedByInteractEvent(step(QBTInteractEventActionGoToTarget, stage.detail),
+                                                                &stage.exporter),
               std::set<QString>{QStringLiteral("ZEBDetailViewController")});
     auto send = step(QBTInteractEventActionSendData);
     send->setPostActionTargetInProject_onSuccess(stage.detail);
     send->setPostActionTargetInProject_onFailure(orphan);
-    EXPECT_EQ(button->collectIOSClassNamesTargetedByInteractEvent(send, &stage.exporter),
+    EXPECT_EQ(QBTElementExportWriter(*button, &stage.exporter)
+                  ->collectIOSClassNamesTargetedByInteractEvent(send, &stage.exporter),
               std::set<QString>{QStringLiteral("ZEBDetailViewController")});
 }
 
@@ -281,9 +286,12 @@ TEST(QBTIOSInteractionCode, TapWiringNamesEveryTapMethodOnceAndWaitsForTheTouchE
         QString methods;
         QString initializers;
         for (const auto& element : {first, second})
-            EXPECT_TRUE(element->writeIOSTouchInteractionMethodsPtr(&methods, &initializers, &stage.exporter,
-                                                                    stage.varName(element)));
-        EXPECT_FALSE(quiet->writeIOSTouchInteractionMethodsPtr(&methods, &initializers, &stage.exporter, stage.varName(quiet)));
+            EXPECT_TRUE(QBTElementExportWriter(*element, &stage.exporter)
+                            ->writeIOSTouchInteractionMethodsPtr(&methods, &initializers, &stage.exporter,
+                                                                 stage.varName(element)));
+        EXPECT_FALSE(
+            QBTElementExportWriter(*quiet, &stage.exporter)
+                ->writeIOSTouchInteractionMethodsPtr(&methods, &initializers, &stage.exporter, stage.varName(quiet)));
         EXPECT_TRUE(methods.contains(QStringLiteral("- (void)buttonTapAction:(id)sender")));
         EXPECT_TRUE(methods.contains(QStringLiteral("- (void)button2TapAction:(id)sender")));
         EXPECT_TRUE(initializers.contains(QStringLiteral("elemButton2.tapAction = @selector(button2TapAction:);")));
@@ -304,11 +312,11 @@ TEST(QBTIOSInteractionCode, TouchHandlersOfACustomViewClassFollowTheTapSwitch)
     auto element = VivuLayer::create<ActionTestClip>(QStringLiteral("Card"));
     QString header = QStringLiteral("old");
     QString impl = QStringLiteral("old");
-    element->writeDefaultIOSTouchActionHeader(&header, &impl);
+    QBTElementExportWriter(*element, nullptr)->writeDefaultIOSTouchActionHeader(&header, &impl);
     EXPECT_TRUE(header.isEmpty() && impl.isEmpty());
 
     element->setEnabledInteractions(QBTTouchInteractionTap | QBTTouchInteractionLongPress);
-    element->writeDefaultIOSTouchActionHeader(&header, &impl);
+    QBTElementExportWriter(*element, nullptr)->writeDefaultIOSTouchActionHeader(&header, &impl);
     const QString source = QStringLiteral("#import <UIKit/UIKit.h>\n\n@interface ZEBCardView : UIView\n") + header +
                            QStringLiteral("@end\n\n@implementation ZEBCardView\n\n") + impl + QStringLiteral("@end\n");
     expectController(QStringLiteral("touch-handlers"), source);
@@ -542,9 +550,11 @@ TEST(QBTIOSInteractionCode, DataSlotSendsByValueSource)
         write->setDataSlotSourceFromElement(c.source);
         write->setDataSlotValue(c.value);
         write->setDataCollectionSources({stage.hidden, stage.field});
-        EXPECT_EQ(stage.actionMethod(stage.button, sequence({write})),
-                  ZWFormat(QStringLiteral("- (void)%@(id)sender\n{\n%@\n}\n"), stage.button->iosTapActionMethodName(&stage.exporter),
-                           VivuIndentedString(c.expected, 4)));
+        EXPECT_EQ(
+            stage.actionMethod(stage.button, sequence({write})),
+            ZWFormat(QStringLiteral("- (void)%@(id)sender\n{\n%@\n}\n"),
+                     QBTElementExportWriter(*stage.button, &stage.exporter)->iosTapActionMethodName(&stage.exporter),
+                     VivuIndentedString(c.expected, 4)));
     }
 }
 
@@ -630,8 +640,9 @@ struct Triggers {
 Triggers writeTriggers(Stage& stage, const QBTClipBaseElementPtr& element)
 {
     Triggers t;
-    EXPECT_TRUE(element->writeIOSTriggersWithDidAppearPtr(&t.didAppear, &t.onScroll, &t.initializer, stage.home.get(),
-                                                          &stage.exporter, stage.varName(element)));
+    EXPECT_TRUE(QBTElementExportWriter(*element, &stage.exporter)
+                    ->writeIOSTriggersWithDidAppearPtr(&t.didAppear, &t.onScroll, &t.initializer, stage.home.get(),
+                                                       &stage.exporter, stage.varName(element)));
     return t;
 }
 

@@ -387,37 +387,7 @@ TEST_F(DataSheet, LongestTextOfAColumn)
     }
 }
 
-// --- web service, project graph and export answers
-
-TEST_F(DataSheet, ASheetWithServiceSettingsFindsTheFirstServiceThatReadsSheets)
-{
-    TBNMutablePatch graph;
-    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Orders"));
-    graph.addNode(sheet);
-    QStringList messages;
-    EXPECT_TRUE(sheet->validateSettingsWithExporter(nullptr, &messages)); // no settings: nothing to find
-    EXPECT_TRUE(messages.isEmpty());
-
-    sheet->setWebServiceQuery(QStringLiteral("status=open"));
-    EXPECT_FALSE(sheet->validateSettingsWithExporter(nullptr, &messages));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("No web service set for Data Sheet (Orders)")});
-
-    auto cannotRead = std::make_shared<TestWebService>(false);
-    auto reader = std::make_shared<TestWebService>(true);
-    auto second = std::make_shared<TestWebService>(true);
-    graph.addNode(cannotRead);
-    graph.addNode(reader);
-    graph.addNode(second);
-    messages.clear();
-    EXPECT_TRUE(sheet->validateSettingsWithExporter(nullptr, &messages));
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(sheet->storedWebServiceNode(), reader);
-
-    // Without settings, the getter answers what is stored and looks for nothing.
-    auto plain = std::make_shared<QBTDataSheetNode>(QStringLiteral("plain"));
-    graph.addNode(plain);
-    EXPECT_EQ(plain->webServiceNode(), nullptr);
-}
+// --- web service, project graph and send-data answers
 
 TEST_F(DataSheet, TheSheetForgetsAServiceThatLeftItsGraph)
 {
@@ -462,17 +432,12 @@ TEST_F(DataSheet, AnOpenedProjectLoadsTheSheetFromItsServiceOnce)
     EXPECT_EQ(loaded->storedWebServiceNode(), service);
 }
 
-TEST_F(DataSheet, SendDataAndExportAnswers)
+TEST_F(DataSheet, SendDataAnswers)
 {
     QBTDataSheetNode sheet(QStringLiteral("sheet"));
     EXPECT_TRUE(sheet.canSendDataInActionFrom(nullptr));
     sheet.setRuntimeUpdatesEnabled(false);
     EXPECT_FALSE(sheet.canSendDataInActionFrom(nullptr));
     EXPECT_EQ(sheet.reasonForInabilityToSendDataInActionFrom(nullptr), QStringLiteral("Runtime updates not enabled"));
-    EXPECT_EQ(sheet.writeIOSCodeForDataAction(QStringLiteral("send"), nullptr),
-              QStringLiteral("// Data action not implemented on this platform\n"));
-    for (const qint64 target : {0, 1, 2, 3})
-        EXPECT_EQ(sheet.canExportToTarget(target, nullptr), target == 1 || target == 2) << target;
-    EXPECT_FALSE(sheet.isExportableAsStandardIOS7Control());
     EXPECT_FALSE(sheet.exportsAsLocalizationSheet());
 }

@@ -859,9 +859,7 @@ TEST_F(ClipBaseElement, LayoutFramesAndHitTesting)
     EXPECT_EQ(clip->sizeAfterLayout(), QSizeF(100, 50));
     clip->applyLayoutFrame(QRectF(10, 20, 100, 50));
     clip->setLayoutFrameOriginWithinContainerParents(QPointF(3, 4));
-    QVariant associated = 5;
-    EXPECT_EQ(clip->layoutFrameForExporter(nullptr, &associated), QRectF(3, 4, 100, 50));
-    EXPECT_EQ(associated, QVariant(5));
+    EXPECT_EQ(clip->layoutFrameOriginWithinContainerParents(), QPointF(3, 4));
 
     const struct {
         QRectF rect;
@@ -1030,12 +1028,6 @@ TEST_F(ClipBaseElement, BaseAnswersOfTheHooks)
     EXPECT_TRUE(clip->isTimeVariant());
     EXPECT_EQ(clip->inspectorUITypeForDataLinkValueKey(QStringLiteral("title")), QStringLiteral("textinput"));
     EXPECT_EQ(clip->inspectorUITypeForDataLinkValueKey(QString()), QStringLiteral("textinput"));
-    EXPECT_FALSE(clip->propertyDescriptionsForLinkedClips().has_value());
-    QString code;
-    EXPECT_FALSE(clip->writeIOSTouchInteractionMethodsPtr(&code, &code, nullptr, QStringLiteral("elemPhoto")));
-    EXPECT_FALSE(clip->writeAndroidTouchInteractionListenersPtr(&code, nullptr, QStringLiteral("mPhoto"),
-                                                                QStringLiteral("fragment")));
-    EXPECT_TRUE(code.isEmpty());
 }
 
 // --- ownership

@@ -280,8 +280,6 @@ TEST_F(ExpandingTextClip, HasOneTextLayerThatFollowsTheFrame)
     EXPECT_EQ(clip->dataCollectionTypeId(), QStringLiteral("text"));
     const auto fixed = stage.place<QBTFixedTextClip>(QStringLiteral("Terms"), QRectF(0, 0, 100, 50));
     EXPECT_EQ(fixed->displayableTypeString(), QStringLiteral("Fixed Text"));
-    EXPECT_FALSE(fixed->fitHeightToContentInExportedApp());
-    EXPECT_TRUE(fixed->allowLayoutToModifyHeightOnAndroid());
 }
 
 // --- archives and copies

@@ -1,10 +1,10 @@
 #include "ClipElementTestDoubles.h"
+#include "ImageClipTestSupport.h"
 #include "KMPixelBuffer.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthProjectArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
-#include "QBTAppExporter.h"
 #include "QBTBlurFilterNode.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSlotNode.h"
@@ -17,71 +17,18 @@
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
 #include "VivuTiledPatch.h"
-#include "ZWKMPixelBuffer.h"
 #include "ZWAffineTransformConversions.h"
 #include "ZWClassRegistry.h"
+#include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWStyledRect.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
-
-const uint32_t kRed = 0xffff0000u;
-const uint32_t kGreen = 0xff00ff00u;
-const uint32_t kBlue = 0xff0000ffu;
-
-// A picture whose columns take the colour `colourAt(x)`.
-KMPixelBufferRef columnPicture(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t)>& colourAt)
-{
-    KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, width, height, kKMPixelFormat_RGBA8, nullptr);
-    size_t rowBytes = 0;
-    auto* rows = static_cast<uint8_t*>(KMPixelBufferLockPixels(buffer, &rowBytes, nullptr));
-    for (uint32_t y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(rows + y * rowBytes);
-        for (uint32_t x = 0; x < width; ++x)
-            row[x] = colourAt(x);
-    }
-    KMPixelBufferUnlockPixels(buffer);
-    return buffer;
-}
-
-KMPixelBufferRef plainPicture(uint32_t width, uint32_t height, uint32_t colour = kGreen)
-{
-    return columnPicture(width, height, [colour](uint32_t) { return colour; });
-}
-
-QSizeF sizeOf(KMPixelBufferRef buffer)
-{
-    return buffer ? QSizeF(KMPixelBufferGetWidth(buffer), KMPixelBufferGetHeight(buffer)) : QSizeF();
-}
-
-VivuLayerTransformNode* transformOf(const VivuLayerPtr& layer)
-{
-    return layer ? dynamic_cast<VivuLayerTransformNode*>(layer->transformNode().get()) : nullptr;
-}
-
-// An image element on a screen of its own, showing `picture` (the element keeps its own reference).
-struct ImageOnScreen {
-    std::shared_ptr<VivuTiledPatch> screen = std::make_shared<VivuTiledPatch>();
-    QBTImageClipPtr clip;
-
-    explicit ImageOnScreen(KMPixelBufferRef picture = nullptr, const QSizeF& canvas = QSizeF(200, 200))
-    {
-        screen->setCanvasSize(canvas);
-        clip = VivuLayer::create<QBTImageClip>(QStringLiteral("photo"));
-        screen->addLayer(clip);
-        if (picture) {
-            clip->imageSourceNode()->setKMPixelBuffer(picture);
-            KMPixelBufferRelease(picture);
-        }
-    }
-    double rootScale() const { return transformOf(clip->rootNullLayer())->scaleX(); }
-};
 
 // An effect standing in for a plug-in's, with switchable answers.
 class TestImageEffect : public QBTScriptedImageEffect {
@@ -116,20 +63,6 @@ public:
     int marks = 0;
 };
 ZW_DEFINE_CLASS(CountingBlurNode, QBTBlurFilterNode)
-
-// Keeps the image assets handed to it instead of writing them into a project.
-class RecordingExporter : public QBTAppExporter {
-public:
-    void writeImageAsset(const QBTImageAssetDescription& description, const QString& name,
-                         const ZWObject* projectObject) override
-    {
-        assets.insert(name, description);
-        for (const QString& path : description)
-            existedAtHandOver.append(QFileInfo::exists(path));
-    }
-    QMap<QString, QBTImageAssetDescription> assets;
-    QList<bool> existedAtHandOver;
-};
 
 class ImageClipTest : public ::testing::Test {
 protected:
@@ -271,9 +204,6 @@ TEST_F(ImageClipTest, APictureWithoutPixelsLaysOutWithFiniteTransforms)
         image.clip->applyLayoutFrame(frame);
         EXPECT_EQ(image.rootScale(), 1.0);
         EXPECT_EQ(image.clip->layoutFrame(), frame);
-        QVariant data;
-        image.clip->layoutFrameForExporter(nullptr, &data);
-        EXPECT_FALSE(data.toMap().value(QStringLiteral("contentTransformMatricesString")).toString().contains(u'n'));
         const QTransform root = NSAffineTransformFromKMTransform3D(transformOf(image.clip->rootNullLayer())->transform3D());
         for (const double v : {root.m11(), root.m22(), root.dx(), root.dy()})
             EXPECT_TRUE(std::isfinite(v));
@@ -620,146 +550,6 @@ TEST_F(ImageClipTest, APictureLostFromItsNodeIsReadFromTheSideFile)
     }
     KMPixelBufferRelease(picture);
 }
-
-// --- export preparation
-
-TEST_F(ImageClipTest, TheMatricesStringHoldsBothTransformsInDeviceUnits)
-{
-    ImageOnScreen image(plainPicture(400, 200));
-    image.clip->applyLayoutFrame(QRectF(10, 20, 100, 100));
-    image.clip->setLayoutFrameOriginWithinContainerParents(QPointF(30, 40));
-    RecordingExporter exporter;
-    exporter.setFragmentPatchPixelsToDeviceUnitsScale(2);
-    QVariant data;
-    EXPECT_EQ(image.clip->layoutFrameForExporter(&exporter, &data), QRectF(30, 40, 100, 100));
-    // Root: scale 0.5 about the picture's centre (200, 100) onto the frame's centre (60, 70); the picture
-    // hangs from it unmoved. Then minus the origin (30, 40), times 2.
-    EXPECT_EQ(data.toMap().value(QStringLiteral("contentTransformMatricesString")).toString(),
-              QStringLiteral("[1.0, 0.0, 0.0, 1.0, -140.0, -40.0]; [1.0, 0.0, 0.0, 1.0, -140.0, -40.0]"));
-}
-
-TEST_F(ImageClipTest, TheExportedPictureIsStoredSmallerOnlyBelowEightyFivePercent)
-{
-    const struct {
-        const char* what;
-        QList<QRectF> frames; // one per screen format
-        double bitmapScale;
-        double factor;
-        QSizeF exported;
-    } rows[] = {
-        {"half in every format", {QRectF(0, 0, 200, 100), QRectF(0, 0, 100, 50)}, 1, 0.5, QSizeF(200, 100)},
-        {"nine tenths", {QRectF(0, 0, 360, 180)}, 1, 1, QSizeF(400, 200)},
-        {"root 0.4, picture 1.0", {QRectF(0, 0, 160, 80)}, 2.5, 1, QSizeF(400, 200)},
-        {"no pass yet", {}, 1, 1, QSizeF(400, 200)},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        ImageOnScreen image(plainPicture(400, 200));
-        EXPECT_EQ(image.clip->exportDownscaleFactor(), 1.0);
-        if (!row.frames.isEmpty())
-            image.clip->enterLayoutFramePassForExporter(nullptr);
-        for (const QRectF& frame : row.frames) {
-            image.clip->applyLayoutFrame(frame);
-            transformOf(image.clip->baseBitmapLayer())->setScaleX(row.bitmapScale);
-            transformOf(image.clip->baseBitmapLayer())->setScaleY(row.bitmapScale);
-            image.clip->layoutFrameForExporter(nullptr, nullptr);
-        }
-        EXPECT_DOUBLE_EQ(image.clip->exportDownscaleFactor(), row.factor);
-        const std::shared_ptr<ZWKMPixelBuffer> exported = image.clip->createExportPixelBuffer();
-        ASSERT_TRUE(exported);
-        EXPECT_EQ(sizeOf(exported->kmPixelBuffer()), row.exported);
-    }
-}
-
-TEST_F(ImageClipTest, EachLayoutPassUsesItsOwnScale)
-{
-    ImageOnScreen image(plainPicture(400, 200));
-    image.clip->enterLayoutFramePassForExporter(nullptr); // an iOS pass shows the picture at half size
-    image.clip->applyLayoutFrame(QRectF(0, 0, 200, 100));
-    image.clip->layoutFrameForExporter(nullptr, nullptr);
-    EXPECT_EQ(image.clip->exportDownscaleFactor(), 0.5);
-    image.clip->enterLayoutFramePassForExporter(nullptr); // an Android pass at full size
-    image.clip->applyLayoutFrame(QRectF(0, 0, 400, 200));
-    image.clip->layoutFrameForExporter(nullptr, nullptr);
-    EXPECT_EQ(image.clip->exportDownscaleFactor(), 1.0);
-}
-
-TEST_F(ImageClipTest, BlurredOrCustomContentExportsTheRenderedSubpatch)
-{
-    for (const bool blurred : {true, false}) {
-        SCOPED_TRACE(blurred);
-        // A green square with a transparent border: a blur spreads green into the border.
-        ImageOnScreen image(columnPicture(60, 60, [](uint32_t x) { return x >= 20 && x < 40 ? kGreen : 0u; }));
-        image.clip->applyLayoutFrame(QRectF(0, 0, 30, 30)); // the mask would cut the picture to this
-        if (blurred) {
-            image.clip->setImageFilterType(1);
-            image.clip->setBlurSize(10);
-            image.clip->applySuggestedLayoutSize(QSizeF(60, 60), QBTMobileScreenFormat(11));
-        } else {
-            auto sticker = VivuLayer::create<VivuBitmapLayer>(QStringLiteral("sticker"));
-            KMPixelBufferRef red = plainPicture(10, 10, kRed);
-            sticker->imageSourceNode()->setKMPixelBuffer(red);
-            KMPixelBufferRelease(red);
-            image.clip->subpatch()->insertLayer(sticker, 1);
-            sticker->setParentLayer(image.clip->rootNullLayer());
-            transformOf(sticker)->setCenterPoint(QPointF(5, 5));
-        }
-        const std::shared_ptr<ZWKMPixelBuffer> exported = image.clip->createExportPixelBuffer();
-        ASSERT_TRUE(exported);
-        EXPECT_EQ(exported->size(), QSizeF(60, 60));
-        EXPECT_NE(exported->kmPixelBuffer(), image.clip->imageSourceNode()->kmPixelBuffer());
-        // Nothing is masked: the right half of the picture is there.
-        EXPECT_TRUE(nearARGB(pixelAt(*exported, 30, 30), kGreen, 40)) << describeARGB(pixelAt(*exported, 30, 30)).toStdString();
-        if (blurred)
-            EXPECT_NE(pixelAt(*exported, 18, 30), 0u);
-        else
-            EXPECT_EQ(pixelAt(*exported, 5, 5), kRed);
-        EXPECT_EQ(image.clip->subpatch()->layers().first()->name(), QStringLiteral("image crop mask"));
-    }
-}
-
-TEST_F(ImageClipTest, FlowTilesAreWrittenInOrderAndTheFlushLeavesNoFile)
-{
-    ImageOnScreen image(plainPicture(600, 5000));
-    image.clip->applyLayoutFrame(QRectF(0, 0, 600, 5000));
-    const QList<std::shared_ptr<ZWKMPixelBuffer>> tiles = image.clip->createFlowTilePixelBuffers(false);
-    ASSERT_EQ(tiles.size(), 3);
-    EXPECT_EQ(tiles[0]->size(), QSizeF(600, 2048));
-    EXPECT_EQ(tiles[1]->size(), QSizeF(600, 2048));
-    EXPECT_EQ(tiles[2]->size(), QSizeF(600, 904));
-
-    RecordingExporter exporter;
-    image.clip->resetImageAssetsForExport();
-    EXPECT_EQ(image.clip->writeFlowTiles(tiles, QStringLiteral("photo"), &exporter),
-              (QStringList{QStringLiteral("photo_flowtile0"), QStringLiteral("photo_flowtile1"),
-                           QStringLiteral("photo_flowtile2")}));
-    EXPECT_TRUE(image.clip->writeExportPixelBuffer(tiles[2]->kmPixelBuffer(), QStringLiteral("photo"), &exporter));
-    const QStringList files = image.clip->exportScratch().temporaryFiles;
-    ASSERT_EQ(files.size(), 4);
-
-    image.clip->_flushImageAssetsToExporter(&exporter);
-    ASSERT_EQ(exporter.assets.size(), 4);
-    const QBTImageAssetDescription photo = exporter.assets.value(QStringLiteral("photo"));
-    ASSERT_EQ(photo.keys(), QStringList{QStringLiteral("png_universal")});
-    EXPECT_EQ(photo.value(QStringLiteral("png_universal")), files[3]);
-    EXPECT_EQ(exporter.existedAtHandOver, QList<bool>(4, true));
-    for (const QString& file : files)
-        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
-
-    exporter.assets.clear();
-    image.clip->_flushImageAssetsToExporter(&exporter);
-    EXPECT_TRUE(exporter.assets.isEmpty());
-
-    // A picture that cannot be written is logged and left out.
-    ZWLogCapture log;
-    EXPECT_FALSE(image.clip->writeExportPixelBuffer(nullptr, QStringLiteral("photo"), &exporter));
-    EXPECT_EQ(log.count(QStringLiteral("'photo': could not write pixbuf")), 1);
-    EXPECT_TRUE(image.clip->exportScratch().imageAssetsWritten.isEmpty());
-}
-
-} // namespace
-
-namespace {
 
 TEST_F(ImageClipTest, AHostileArchiveKeepsSoundValuesAndLaysOut)
 {

@@ -1,7 +1,9 @@
 #include "AndroidExportTestSupport.h"
 
+#include "PlinthExportWriters.h"
 #include "PlinthTestZip.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTExportRegistration.h"
 #include "QBTScreenTypes.h"
 
 #include <QDir>
@@ -9,6 +11,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
+
+ZW_DEFINE_CLASS(AndroidTestScreen, QBTMenuFragment)
+ZW_DEFINE_CLASS(AndroidTestWebService, QBTProjectNode)
+ZW_DEFINE_CLASS(AndroidTestLibraryNode, QBTProjectNode)
+ZW_DEFINE_CLASS(AndroidTestServiceNode, QBTProjectNode)
+ZW_DEFINE_CLASS(AndroidTestEdgePanel, QBTProjectNode)
+
+void RegisterAndroidExportTestWriters()
+{
+    QBTExportRegisterWriters();
+    QBTExportWriterRegistry::shared().registerWriter<AndroidTestScreenExport>();
+    PlinthRegisterSelfWriter<AndroidTestWebService>();
+    PlinthRegisterSelfWriter<AndroidTestLibraryNode>();
+    PlinthRegisterSelfWriter<AndroidTestServiceNode>();
+    PlinthRegisterSelfWriter<AndroidTestEdgePanel>();
+}
 
 QByteArray PlinthAndroidTestReadFile(const QString& path)
 {
@@ -24,24 +42,25 @@ void PlinthAndroidTestWriteFile(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
-bool AndroidTestScreen::exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error)
+bool AndroidTestScreenExport::exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter,
+                                                        ZWError* error)
 {
-    ++exportCount;
+    ++m_screen.exportCount;
     auto* android = dynamic_cast<QBTAppExporter_AndroidZavira*>(exporter);
-    if (fails || !android)
+    if (m_screen.fails || !android)
         return ZWError::set(error, kQBTAppExportErrorDomain, 1, QStringLiteral("the screen refuses"));
     QString activity = className;
     activity.replace(QStringLiteral("Fragment"), QStringLiteral("Activity"));
     const QString package = android->packageId();
-    android->writeSourceCode(QStringLiteral("package %1;\n\npublic class %2 extends android.app.Fragment {\n}\n")
-                                 .arg(package, className),
-                             android->javaSourcesExportPath() + QLatin1Char('/') + className + QStringLiteral(".java"), this);
-    android->writeSourceCode(QStringLiteral("package %1;\n\npublic class %2 extends android.app.Activity {\n}\n")
-                                 .arg(package, activity),
-                             android->javaSourcesExportPath() + QLatin1Char('/') + activity + QStringLiteral(".java"), this);
-    android->setActivityClassNameForFragment(this, activity);
-    if (onExport)
-        onExport(*android);
+    android->writeSourceCode(
+        QStringLiteral("package %1;\n\npublic class %2 extends android.app.Fragment {\n}\n").arg(package, className),
+        android->javaSourcesExportPath() + QLatin1Char('/') + className + QStringLiteral(".java"), &m_screen);
+    android->writeSourceCode(
+        QStringLiteral("package %1;\n\npublic class %2 extends android.app.Activity {\n}\n").arg(package, activity),
+        android->javaSourcesExportPath() + QLatin1Char('/') + activity + QStringLiteral(".java"), &m_screen);
+    android->setActivityClassNameForFragment(&m_screen, activity);
+    if (m_screen.onExport)
+        m_screen.onExport(*android);
     return true;
 }
 
@@ -72,6 +91,7 @@ std::optional<QByteArray> AndroidTestCollectionReader::dataForFontNamed(const QS
 AndroidExportFixture::AndroidExportFixture()
 {
     QBTScreensRegisterTypes();
+    RegisterAndroidExportTestWriters();
     projectPath = scratch.filePath(QStringLiteral("MyProject"));
     resourcePath = scratch.filePath(QStringLiteral("resources"));
     QDir().mkpath(resourcePath + QStringLiteral("/android"));

@@ -4,7 +4,9 @@
 #include "QBTAppExportableInProject.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTAppPatch.h"
+#include "QBTExportWriter.h"
 #include "QBTMenuFragment.h"
+#include "QBTMenuFragmentExport.h"
 #include "QBTProjectNode.h"
 
 #include <QByteArray>
@@ -18,27 +20,12 @@ QByteArray PlinthAndroidTestReadFile(const QString& path);
 // Writes the file, making its folder.
 void PlinthAndroidTestWriteFile(const QString& path, const QByteArray& bytes);
 
-// A screen that exports itself as the screen export will: a fragment class, an activity class recorded
-// with the exporter, and whatever `onExport` registers.
+// A screen that (by its writer) exports itself as the screen export will: a fragment class, an activity
+// class recorded with the exporter, and whatever `onExport` registers.
 class AndroidTestScreen : public QBTMenuFragment {
+    ZW_OBJECT(AndroidTestScreen, QBTMenuFragment)
 public:
     explicit AndroidTestScreen(const QString& name) : QBTMenuFragment(name) {}
-
-    bool canExportToTarget(qint64 target, QBTAppExporter*) const override
-    {
-        return target == kQBTExportTargetAndroid && exportable;
-    }
-    bool validateSettingsWithExporter(QBTAppExporter*, QStringList* messages) override
-    {
-        if (messages && !validationMessage.isEmpty())
-            messages->append(validationMessage);
-        return validationMessage.isEmpty();
-    }
-    bool isExportableAsStandardIOS7Control() const override { return false; }
-    bool isExportableAsStandardAndroidWidget() const override { return false; }
-    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return {}; }
-    bool exportAsIOSClassNamed(const QString&, QBTAppExporter*, ZWError*) override { return false; }
-    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
 
     bool exportable = true;
     bool fails = false;
@@ -47,8 +34,36 @@ public:
     int exportCount = 0;
 };
 
+class AndroidTestScreenExport : public QBTMenuFragmentExport {
+public:
+    using Model = AndroidTestScreen;
+    explicit AndroidTestScreenExport(AndroidTestScreen& screen) : QBTMenuFragmentExport(screen), m_screen(screen) {}
+
+    bool canExportToTarget(qint64 target, QBTAppExporter*) const override
+    {
+        return target == kQBTExportTargetAndroid && m_screen.exportable;
+    }
+    bool validateSettingsWithExporter(QBTAppExporter*, QStringList* messages) override
+    {
+        if (messages && !m_screen.validationMessage.isEmpty())
+            messages->append(m_screen.validationMessage);
+        return m_screen.validationMessage.isEmpty();
+    }
+    bool isExportableAsStandardIOS7Control() const override { return false; }
+    bool isExportableAsStandardAndroidWidget() const override { return false; }
+    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return {}; }
+    bool exportAsIOSClassNamed(const QString&, QBTAppExporter*, ZWError*) override { return false; }
+    bool exportAsAndroidClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
+
+private:
+    AndroidTestScreen& m_screen;
+};
+
+// The project nodes below are their own writers (PlinthRegisterSelfWriter).
+
 // A web-service block that loads data sheets in the app.
-class AndroidTestWebService : public QBTProjectNode, public QBTAndroidDataSheetLoading {
+class AndroidTestWebService : public QBTProjectNode, public QBTExportWriter, public QBTAndroidDataSheetLoading {
+    ZW_OBJECT(AndroidTestWebService, QBTProjectNode)
 public:
     explicit AndroidTestWebService(const QString& name) : QBTProjectNode(name) {}
     bool canLoadAppDataWithExporter(QBTAppExporter&) override { return true; }
@@ -69,7 +84,8 @@ public:
 };
 
 // A plug-in node that needs libraries from its bundle.
-class AndroidTestLibraryNode : public QBTProjectNode, public QBTAndroidLibraryDependent {
+class AndroidTestLibraryNode : public QBTProjectNode, public QBTExportWriter, public QBTAndroidLibraryDependent {
+    ZW_OBJECT(AndroidTestLibraryNode, QBTProjectNode)
 public:
     explicit AndroidTestLibraryNode(const QString& name) : QBTProjectNode(name) {}
     QStringList androidLibraryDependencies() const override { return libraries; }
@@ -80,7 +96,8 @@ public:
 };
 
 // A service plug-in node that takes part in the application class and writes a class of its own.
-class AndroidTestServiceNode : public QBTProjectNode, public QBTAndroidApplicationParticipant {
+class AndroidTestServiceNode : public QBTProjectNode, public QBTExportWriter, public QBTAndroidApplicationParticipant {
+    ZW_OBJECT(AndroidTestServiceNode, QBTProjectNode)
 public:
     explicit AndroidTestServiceNode(const QString& name) : QBTProjectNode(name) {}
     void writeAndroidClassesWithExporter(QBTAppExporter& exporter) override;
@@ -108,12 +125,16 @@ public:
 };
 
 // The edge-panel satellite app: writes its provider class.
-class AndroidTestEdgePanel : public QBTProjectNode, public QBTAndroidEdgePanelApp {
+class AndroidTestEdgePanel : public QBTProjectNode, public QBTExportWriter, public QBTAndroidEdgePanelApp {
+    ZW_OBJECT(AndroidTestEdgePanel, QBTProjectNode)
 public:
     explicit AndroidTestEdgePanel(const QString& name) : QBTProjectNode(name) {}
     bool exportAsAndroidEdgePanelNamed(const QString& className, QBTAppExporter& exporter) override;
     QString exportedAs;
 };
+
+// Registers the writers of the doubles above, after every writer of the model.
+void RegisterAndroidExportTestWriters();
 
 // Takes the member font out of a collection: the bytes of the collection file and the font's name.
 class AndroidTestCollectionReader : public QBTFontCollectionReader {

@@ -2,6 +2,7 @@
 
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
+#include "QBTExportRegistration.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTScreenExportSupport.h"
@@ -16,10 +17,11 @@ ZW_DEFINE_CLASS(AndroidTestClip, QBTClipBaseElement)
 ZW_DEFINE_CLASS(AndroidTestTabButton, AndroidTestClip)
 ZW_DEFINE_CLASS(AndroidTestTextClip, AndroidTestClip)
 
-std::optional<QString> AndroidTestTextClip::writeAndroidDataSlotUpdateCodeWithExporter(QBTAppExporter* exporter,
-                                                                                       const QString& clipVarName,
-                                                                                       QStringList* usedDataSlotNames)
+std::optional<QString> AndroidTestTextClipExport::writeAndroidDataSlotUpdateCodeWithExporter(QBTAppExporter* exporter,
+                                                                                             const QString& clipVarName,
+                                                                                             QStringList* usedDataSlotNames)
 {
+    const QString& slotName = m_clip.slotName;
     if (slotName.isEmpty())
         return std::nullopt;
     usedDataSlotNames->append(slotName);
@@ -34,6 +36,8 @@ void AndroidScreenTestRegisterTypes()
     registry.registerClass<AndroidTestClip>();
     registry.registerClass<AndroidTestTabButton>();
     registry.registerClass<AndroidTestTextClip>();
+    QBTExportRegisterWriters();
+    QBTExportWriterRegistry::shared().registerWriter<AndroidTestTextClipExport>();
 }
 
 template <class T>

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AndroidExportTestSupport.h"
-#include "QBTClipBaseElement.h"
-#include "QBTAndroidElementExportHooks.h"
 #include "PlinthTabButtonParts.h"
+#include "QBTAndroidElementExportHooks.h"
+#include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTColorable.h"
 #include "QBTLayoutNeighbours.h"
 #include "QBTScreenExportServices.h"
+#include "QBTTabIconRendering.h"
 #include "VivuTextLayer.h"
 #include "ZWKMPixelBuffer.h"
 
@@ -50,16 +52,22 @@ public:
     }
 };
 
-// A text view: localizable, and bound to a data slot when `slotName` is set.
-class AndroidTestTextClip : public AndroidTestClip,
-                            public QBTAndroidStandardWidgetHook,
-                            public QBTAndroidTextUpdateHook,
-                            public QBTAndroidDataSlotUpdateHook {
+// A text view (its writer's): localizable, and bound to a data slot when `slotName` is set.
+class AndroidTestTextClip : public AndroidTestClip {
     ZW_OBJECT(AndroidTestTextClip, AndroidTestClip)
 public:
     QString slotName;
 
     bool supportsLocalization() const override { return true; }
+};
+
+class AndroidTestTextClipExport : public QBTClipBaseElementExport,
+                                  public QBTAndroidStandardWidgetHook,
+                                  public QBTAndroidTextUpdateHook,
+                                  public QBTAndroidDataSlotUpdateHook {
+public:
+    using Model = AndroidTestTextClip;
+    explicit AndroidTestTextClipExport(AndroidTestTextClip& clip) : QBTClipBaseElementExport(clip), m_clip(clip) {}
     bool isExportableAsStandardAndroidWidget() const override { return true; }
     std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter*, const QString&, ZWError*) override
     {
@@ -72,8 +80,12 @@ public:
     }
     std::optional<QString> writeAndroidDataSlotUpdateCodeWithExporter(QBTAppExporter* exporter, const QString& clipVarName,
                                                                       QStringList* usedDataSlotNames) override;
+
+private:
+    AndroidTestTextClip& m_clip;
 };
 
+// Registers the classes above and their writers (with every writer of the model).
 void AndroidScreenTestRegisterTypes();
 
 // A new element of the class in a container of its own, appended to the screen.

@@ -3,13 +3,40 @@
 #include "QBTAppExporter.h"
 #include "VivuTiledPatch.h"
 
+#include <stdexcept>
+
 ZW_DEFINE_CLASS(WriterTestScreen, QBTFragment)
 ZW_DEFINE_CLASS(WriterTestStencil, WriterTestScreen)
+
+void RegisterFragmentWriterTestWriters()
+{
+    PlinthRegisterRecordingWriters();
+    QBTExportWriterRegistry::shared().registerWriter<WriterTestScreenExport>();
+}
+
+namespace {
+
+class ThrowingWriter : public PlinthRecordingElementWriter {
+public:
+    using PlinthRecordingElementWriter::PlinthRecordingElementWriter;
+    QRectF layoutFrameForExporter(QBTAppExporter*, QVariant*) const override
+    {
+        throw std::runtime_error("frame hook failed");
+    }
+};
+
+} // namespace
+
+std::shared_ptr<QBTExportWriter> ThrowingTestClip::makeRecordingWriter()
+{
+    return std::make_shared<ThrowingWriter>(*this);
+}
 
 // The writer knows nested blocks, lists and fixed texts by their class names.
 const ZWClassInfo& NestedBlockTestClip::staticClassInfo()
 {
-    static const ZWClassInfo info(QStringLiteral("QBTNestingContainerClip"), &QBTClipBaseElement::staticClassInfo(),
+    static const ZWClassInfo info(QStringLiteral("QBTNestingContainerClip"),
+                                  &PlinthRecordingElementBase::staticClassInfo(),
                                   ZWObject::factoryFor<NestedBlockTestClip>());
     return info;
 }
@@ -23,7 +50,7 @@ const ZWClassInfo& ListTestClip::staticClassInfo()
 
 const ZWClassInfo& FixedTextTestClip::staticClassInfo()
 {
-    static const ZWClassInfo info(QStringLiteral("QBTFixedTextClip"), &QBTClipBaseElement::staticClassInfo(),
+    static const ZWClassInfo info(QStringLiteral("QBTFixedTextClip"), &PlinthRecordingElementBase::staticClassInfo(),
                                   ZWObject::factoryFor<FixedTextTestClip>());
     return info;
 }

@@ -3,14 +3,16 @@
 #include "PlinthRecordingElement.h"
 #include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTFragment.h"
+#include "QBTFragmentExport.h"
 #include "QBTFragmentNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTTextFadingOut.h"
 
 #include <QSizeF>
-#include <stdexcept>
 
 // A screen laid out by the real engine, holding the elements a test places into its groups ("Foreground",
-// "Scroll Flow", "Background").
+// "Scroll Flow", "Background"); its writer hands over the start code and the additional methods given.
 class WriterTestScreen : public QBTFragment {
     ZW_OBJECT(WriterTestScreen, QBTFragment)
 public:
@@ -18,8 +20,6 @@ public:
 
     QList<QBTClipContainerPtr> clipContainers() const override { return containers; }
     QBTClipContainerPtr deviceStatusBarClipContainer() const override { return statusBar; }
-    QString writeAndroidOnStartCodeWithExporter(QBTAppExporter*) override { return onStartCode; }
-    QString writeAndroidAdditionalMethodsCodeWithExporter(QBTAppExporter*) override { return additionalMethods; }
 
     // A single container holding the element, appended to the list and to the group.
     QBTSingleClipContainerPtr place(const QBTClipBaseElementPtr& element, const QString& group = QStringLiteral("Foreground"));
@@ -29,6 +29,24 @@ public:
     QString onStartCode;
     QString additionalMethods;
 };
+
+class WriterTestScreenExport : public QBTFragmentExport {
+public:
+    using Model = WriterTestScreen;
+    explicit WriterTestScreenExport(WriterTestScreen& screen) : QBTFragmentExport(screen), m_screen(screen) {}
+    QString writeAndroidOnStartCodeWithExporter(QBTAppExporter*) override { return m_screen.onStartCode; }
+    QString writeAndroidAdditionalMethodsCodeWithExporter(QBTAppExporter*) override
+    {
+        return m_screen.additionalMethods;
+    }
+
+private:
+    WriterTestScreen& m_screen;
+};
+
+// Registers the writers of the recording elements and of the screen above (with every writer of the
+// model).
+void RegisterFragmentWriterTestWriters();
 
 // A stencil: a screen that nested blocks and lists show, of a size in points.
 class WriterTestStencil : public WriterTestScreen, public QBTNestableFragmentTraits, public QBTStencilContentSizing {
@@ -48,7 +66,7 @@ class NestedBlockTestClip : public PlinthRecordingElementWith<QBTAndroidStandard
                             public QBTNestedFragmentHolding,
                             public QBTDataSheetSourcing,
                             public QBTNestedFragmentContentSizing {
-    ZW_OBJECT(NestedBlockTestClip, QBTClipBaseElement)
+    ZW_OBJECT(NestedBlockTestClip, PlinthRecordingElementBase)
 public:
     NestedBlockTestClip();
     std::shared_ptr<QBTFragment> nestedFragment() const override { return stencil; }
@@ -73,18 +91,15 @@ class ListTestClip : public NestedBlockTestClip {
 
 // A fixed text exported as a TextView, which may fade out at its bottom.
 class FixedTextTestClip : public PlinthRecordingElementWith<QBTAndroidStandardWidgetHook>, public QBTTextFadingOut {
-    ZW_OBJECT(FixedTextTestClip, QBTClipBaseElement)
+    ZW_OBJECT(FixedTextTestClip, PlinthRecordingElementBase)
 public:
     FixedTextTestClip();
     bool fadeOutBottom() const override { return fades; }
     bool fades = false;
 };
 
-// An element whose frame hook throws once asked.
+// An element whose frame hook (its writer's) throws once asked.
 class ThrowingTestClip : public PlinthPlainRecordingElement {
 public:
-    QRectF layoutFrameForExporter(QBTAppExporter*, QVariant*) const override
-    {
-        throw std::runtime_error("frame hook failed");
-    }
+    std::shared_ptr<QBTExportWriter> makeRecordingWriter() override;
 };

@@ -158,6 +158,8 @@ TEST(AndroidExportRun, TwoExportsIntoOneFolderAreByteIdenticalAlsoUnderACommaDec
     ASSERT_TRUE(fixture.run());
     const QMap<QString, QByteArray> first = fixture.projectFiles();
     ASSERT_TRUE(fixture.text("app/src/main/java/com/example/MyApp/MyAppApplication.java").contains("(long)(2.5*1000)"));
+    // The same bytes as every run before.
+    EXPECT_EQ(PlinthCompareGoldenFiles(QStringLiteral("exports/android-run"), first).toStdString(), "");
 
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -72,6 +72,7 @@ protected:
     void SetUp() override
     {
         QBTScreensRegisterTypes();
+        RegisterFragmentWriterTestWriters();
         graph = QBTAppPatch::makeNewProjectGraph(nullptr);
         graph->rootNode()->setAppDisplayName(QStringLiteral("Shop"));
         for (const TBNNodePtr& screen : graph->fragments())

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "PlinthExportWriters.h"
 #include "PlinthTestSupport.h"
-
 #include "QBTAppExportableInProject.h"
 #include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
-#include "QBTIOSExportHooks.h"
+#include "QBTExportRegistration.h"
 #include "QBTExportUserIdentity.h"
+#include "QBTIOSExportHooks.h"
 #include "QBTMenuFragment.h"
+#include "QBTMenuFragmentExport.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "VivuDocumentServices.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -48,39 +51,13 @@ public:
     int iconRenders = 0;
 };
 
-// A screen that writes "<class>.h" and "<class>.m" when asked for its iOS class; it may answer NO or throw.
+// A screen whose writer writes "<class>.h" and "<class>.m" when asked for its iOS class; it may answer NO
+// or throw.
 class ExportTestScreen : public QBTMenuFragment {
     ZW_OBJECT(ExportTestScreen, QBTMenuFragment)
 public:
     explicit ExportTestScreen(const QString& name = QString()) : QBTMenuFragment(name) {}
     bool hasNavBar() const override { return navBar; }
-    bool canExportToTarget(qint64 target, QBTAppExporter*) const override { return target == kQBTExportTargetIOS && exported; }
-    bool validateSettingsWithExporter(QBTAppExporter*, QStringList* messages) override
-    {
-        if (!validationMessage.isEmpty() && messages)
-            messages->append(validationMessage);
-        return validationMessage.isEmpty();
-    }
-    bool isExportableAsStandardIOS7Control() const override { return false; }
-    bool isExportableAsStandardAndroidWidget() const override { return false; }
-    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return {}; }
-    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError*) override
-    {
-        askedClassNames.append(className);
-        if (throwOnExport)
-            throw std::runtime_error("layout failed");
-        if (!answer)
-            return false;
-        // A class the app delegate can import and create: a tab bar controller for tab-bar screens.
-        const QString base = menuFormat() == QBTMenuFormatTabBar ? QStringLiteral("UITabBarController")
-                                                                 : QStringLiteral("UIViewController");
-        exporter->writeSourceCode(QStringLiteral("#import <UIKit/UIKit.h>\n\n@interface %1 : %2\n@end\n").arg(className, base),
-                                  className + QStringLiteral(".h"), this);
-        exporter->writeSourceCode(QStringLiteral("#import \"%1.h\"\n\n@implementation %1\n@end\n").arg(className),
-                                  className + QStringLiteral(".m"), this);
-        return true;
-    }
-    bool exportAsAndroidClassNamed(const QString&, QBTAppExporter*, ZWError*) override { return false; }
 
     bool navBar = false;
     bool exported = true;
@@ -88,10 +65,54 @@ public:
     bool throwOnExport = false;
     QString validationMessage;
     QStringList askedClassNames;
+    std::function<void(QBTAppExporter&)> beforeExport; // run first when the iOS class is asked for
 };
 
-// A service plug-in node with canned answers; its libraries live in a bundle folder of the test.
+class ExportTestScreenExport : public QBTMenuFragmentExport {
+public:
+    using Model = ExportTestScreen;
+    explicit ExportTestScreenExport(ExportTestScreen& screen) : QBTMenuFragmentExport(screen), m_screen(screen) {}
+    bool canExportToTarget(qint64 target, QBTAppExporter*) const override
+    {
+        return target == kQBTExportTargetIOS && m_screen.exported;
+    }
+    bool validateSettingsWithExporter(QBTAppExporter*, QStringList* messages) override
+    {
+        if (!m_screen.validationMessage.isEmpty() && messages)
+            messages->append(m_screen.validationMessage);
+        return m_screen.validationMessage.isEmpty();
+    }
+    bool isExportableAsStandardIOS7Control() const override { return false; }
+    bool isExportableAsStandardAndroidWidget() const override { return false; }
+    QString coalescedExportIOSClassNameWithPrefix(const QString&) const override { return {}; }
+    bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError*) override
+    {
+        m_screen.askedClassNames.append(className);
+        if (m_screen.beforeExport)
+            m_screen.beforeExport(*exporter);
+        if (m_screen.throwOnExport)
+            throw std::runtime_error("layout failed");
+        if (!m_screen.answer)
+            return false;
+        // A class the app delegate can import and create: a tab bar controller for tab-bar screens.
+        const QString base = m_screen.menuFormat() == QBTMenuFormatTabBar ? QStringLiteral("UITabBarController")
+                                                                          : QStringLiteral("UIViewController");
+        exporter->writeSourceCode(QStringLiteral("#import <UIKit/UIKit.h>\n\n@interface %1 : %2\n@end\n").arg(className, base),
+                                  className + QStringLiteral(".h"), &m_screen);
+        exporter->writeSourceCode(QStringLiteral("#import \"%1.h\"\n\n@implementation %1\n@end\n").arg(className),
+                                  className + QStringLiteral(".m"), &m_screen);
+        return true;
+    }
+    bool exportAsAndroidClassNamed(const QString&, QBTAppExporter*, ZWError*) override { return false; }
+
+private:
+    ExportTestScreen& m_screen;
+};
+
+// A service plug-in node with canned answers, its own writer; its libraries live in a bundle folder of the
+// test.
 class ExportTestService : public QBTProjectNode,
+                          public QBTExportWriter,
                           public QBTIOSServiceExportHooks,
                           public QBTIOSPluginLibraries,
                           public QBTIOSClassesWriting {
@@ -116,6 +137,14 @@ public:
     std::optional<QStringList> libraries;
     std::optional<QStringList> embedded;
 };
+
+// Registers the writers of the doubles above, after every writer of the model.
+inline void RegisterIOSExportTestWriters()
+{
+    QBTExportRegisterWriters();
+    QBTExportWriterRegistry::shared().registerWriter<ExportTestScreenExport>();
+    PlinthRegisterSelfWriter<ExportTestService>();
+}
 
 // A property-list entry as service plug-ins hand them over.
 inline QVariantMap plistEntry(const QString& type, const QString& value)
@@ -164,6 +193,7 @@ protected:
     {
         QBTProjectRegisterTypes();
         QBTScreensRegisterTypes();
+        RegisterIOSExportTestWriters();
         qputenv("SOURCE_DATE_EPOCH", "1600000000");
         QBTSetGlobalUserIdSource([] { return QStringLiteral("iUSER"); });
     }

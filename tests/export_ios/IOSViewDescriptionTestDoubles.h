@@ -2,13 +2,15 @@
 
 #include "IOSExportTestSupport.h"
 #include "PlinthRecordingElement.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTColorable.h"
 #include "QBTDataSheetNode.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSViewDescriptionNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "QBTIOSViewDescriptionWriter.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTPatternClip.h"
+#include "QBTPatternClipExport.h"
 #include "QBTShadow.h"
 
 // Doubles for the element kinds, screens and layout code that element view descriptions and the data-bound
@@ -71,9 +73,15 @@ public:
     std::shared_ptr<QBTShadow> shadow = std::make_shared<QBTShadow>();
 };
 
-// A pattern whose view class is always written.
+// A pattern whose view class is always written (by its writer).
 class WrittenPatternClip : public QBTPatternClip {
+    ZW_OBJECT(WrittenPatternClip, QBTPatternClip)
+};
+
+class WrittenPatternClipExport : public QBTPatternClipExport {
 public:
+    using Model = WrittenPatternClip;
+    explicit WrittenPatternClipExport(WrittenPatternClip& clip) : QBTPatternClipExport(clip) {}
     bool exportAsIOSClassNamed(const QString&, QBTAppExporter*, ZWError*) override { return true; }
 };
 
@@ -113,3 +121,7 @@ public:
     bool focuses = false;
     bool reversed = false;
 };
+
+// Registers the writers of the doubles above (and of the recording elements and the export test
+// doubles), after every writer of the model.
+void RegisterViewDescriptionTestWriters();

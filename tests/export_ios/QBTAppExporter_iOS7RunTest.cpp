@@ -1,8 +1,11 @@
 #include "IOSExportTestSupport.h"
 #include "PlinthOracles.h"
+#include "PlinthExportWriters.h"
 #include "PlinthTestSupport.h"
 #include "QBTAssetFolderNode.h"
+#include "QBTAssetFolderNodeExport.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSheetSaveCodeWriting.h"
 #include "QBTDataSheetWebService.h"
 #include "QBTExportContext.h"
 #include "QBTExportUserIdentity.h"
@@ -27,6 +30,7 @@ protected:
     {
         QBTProjectRegisterTypes();
         QBTScreensRegisterTypes();
+        RegisterIOSExportTestWriters();
         qputenv("SOURCE_DATE_EPOCH", "1600000000"); // 2020
         QBTSetGlobalUserIdSource([] { return QStringLiteral("iUSER"); });
     }
@@ -277,16 +281,11 @@ TEST_F(IOSExportRun, InfoPlistAndEntitlementsParseAndCarryFontsServicesAndCopyri
     QBTAppExporter_iOS7 exporter;
     exporter.registerFontNamed(QStringLiteral("ignored before the run"), nullptr);
     // Fonts are registered by the writers during the run; a screen stands in for them.
-    struct FontScreen : ExportTestScreen {
-        using ExportTestScreen::ExportTestScreen;
-        bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* e, ZWError* err) override
-        {
-            e->registerFontNamed(QStringLiteral("DejaVuSans"), this);
-            e->registerFontNamed(QStringLiteral("Times-Bold"), this);
-            return ExportTestScreen::exportAsIOSClassNamed(className, e, err);
-        }
+    auto fonts = project.add(std::make_shared<ExportTestScreen>(QStringLiteral("Fonts")));
+    fonts->beforeExport = [screen = fonts.get()](QBTAppExporter& e) {
+        e.registerFontNamed(QStringLiteral("DejaVuSans"), screen);
+        e.registerFontNamed(QStringLiteral("Times-Bold"), screen);
     };
-    project.add(std::make_shared<FontScreen>(QStringLiteral("Fonts")));
     PlinthTestUseProjectFonts();
     ASSERT_TRUE(exportInto(project, folder.path(), exporter));
 
@@ -339,15 +338,9 @@ TEST_F(IOSExportRun, OrientationsFollowTheRootNode)
 TEST_F(IOSExportRun, StringsTableEscapesQuotesBackslashesAndBreaks)
 {
     ExportTestProject project;
-    struct StringScreen : ExportTestScreen {
-        using ExportTestScreen::ExportTestScreen;
-        bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* e, ZWError* err) override
-        {
-            e->addStringResource(QStringLiteral("say \"hi\"\\\n\tbye"), QStringLiteral("greet\"ing"));
-            return ExportTestScreen::exportAsIOSClassNamed(className, e, err);
-        }
+    project.add(std::make_shared<ExportTestScreen>(QStringLiteral("Strings")))->beforeExport = [](QBTAppExporter& e) {
+        e.addStringResource(QStringLiteral("say \"hi\"\\\n\tbye"), QStringLiteral("greet\"ing"));
     };
-    project.add(std::make_shared<StringScreen>(QStringLiteral("Strings")));
     QBTAppExporter_iOS7 exporter;
     ASSERT_TRUE(exportInto(project, folder.path(), exporter));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("Zebra Shop/en.lproj/Zebra Shop.strings"))),
@@ -478,20 +471,26 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
     project.addScreen(QStringLiteral("Start"));
     project.addScreen(QStringLiteral("X"));
     project.add(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));
+    // The Xcode project's object identifiers derive from the folder's path: a fixed folder, so the run's
+    // files can be compared with what every run before wrote.
+    const QString fixed = QStringLiteral("/tmp/plinthwork-golden-exports/ios-run");
+    QDir(fixed).removeRecursively();
     QBTAppExporter_iOS7 first;
-    ASSERT_TRUE(exportInto(project, folder.path(), first));
-    const QMap<QString, QByteArray> before = PlinthFilesBelow(folder.path());
+    ASSERT_TRUE(exportInto(project, fixed, first));
+    const QMap<QString, QByteArray> before = PlinthFilesBelow(fixed);
+    EXPECT_EQ(PlinthCompareGoldenFiles(QStringLiteral("exports/ios-run"), before).toStdString(), "");
 
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     QLocale::setDefault(QLocale(QLocale::German));
     QBTAppExporter_iOS7 second;
-    const bool answer = exportInto(project, folder.path(), second);
+    const bool answer = exportInto(project, fixed, second);
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_TRUE(answer);
-    const QMap<QString, QByteArray> after = PlinthFilesBelow(folder.path());
+    const QMap<QString, QByteArray> after = PlinthFilesBelow(fixed);
+    QDir(fixed).removeRecursively();
     EXPECT_EQ(before.keys(), after.keys());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(it.value(), after.value(it.key())) << it.key().toStdString();
@@ -501,7 +500,14 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
 
 namespace {
 
-class LoginService : public QBTProjectNode, public QBTIOSCloudLoginProviding, public QBTDataSheetWebService {
+// A web service that is its own writer: the cloud login (when it offers one) and the data sheets' saving
+// code.
+class LoginService : public QBTProjectNode,
+                     public QBTDataSheetWebService,
+                     public QBTExportWriter,
+                     public QBTIOSCloudLoginProviding,
+                     public QBTDataSheetSaveCodeWriting {
+    ZW_OBJECT(LoginService, QBTProjectNode)
 public:
     explicit LoginService(const QString& name, bool offersLogin) : QBTProjectNode(name), offersLogin(offersLogin) {}
     QString writeIOSCodeForPresentLoginWithMethodName(const QString&, QBTAppExporter*, const QString&, QString*) override
@@ -528,7 +534,8 @@ public:
     bool offersLogin;
 };
 
-class WatchNode : public QBTProjectNode, public QBTIOSWatchAppExporting {
+class WatchNode : public QBTProjectNode, public QBTExportWriter, public QBTIOSWatchAppExporting {
+    ZW_OBJECT(WatchNode, QBTProjectNode)
 public:
     WatchNode() : QBTProjectNode(QStringLiteral("Watch")) {}
     bool exportWatchAppWithExporter(QBTAppExporter_iOS7& exporter, ZWError*) override
@@ -542,10 +549,15 @@ public:
     int exports = 0;
 };
 
+ZW_DEFINE_CLASS(LoginService, QBTProjectNode)
+ZW_DEFINE_CLASS(WatchNode, QBTProjectNode)
+
 } // namespace
 
 TEST_F(IOSExportRun, CloudLoginWatchAppAssetFoldersAndTheFirstScreen)
 {
+    PlinthRegisterSelfWriter<LoginService>();
+    PlinthRegisterSelfWriter<WatchNode>();
     ExportTestProject project;
     auto start = project.addScreen(QStringLiteral("Start"));
     project.root->primeInput()->connectToOutput(start->primeOutput());
@@ -567,7 +579,7 @@ TEST_F(IOSExportRun, CloudLoginWatchAppAssetFoldersAndTheFirstScreen)
     EXPECT_EQ(exporter.rootViewControllerClassName(), QStringLiteral("ZEBStartViewController"));
 
     const QString sources = sourcesOf(folder, QStringLiteral("Zebra Shop"));
-    const QString folderName = assets->resourceDirNameForExporter(exporter);
+    const QString folderName = QBTAssetFolderNodeExport(*assets).resourceDirNameForExporter(exporter);
     EXPECT_TRUE(QFileInfo::exists(sources + QLatin1Char('/') + folderName + QStringLiteral("/clip.mp3")));
     EXPECT_EQ(exporter.writtenResourceFolders(), QStringList{folderName});
 

@@ -60,8 +60,14 @@ TEST(IOSAppDelegateDeclarations, ParsesNameResultParametersAndSelector)
 
 namespace {
 
+// The project nodes below are their own writers.
+
 // A web service that loads sheets every 0.2 seconds and presents the cloud login.
-class AppDelegateWebService : public QBTProjectNode, public QBTIOSDataSheetLoading, public QBTIOSCloudLoginProviding {
+class AppDelegateWebService : public QBTProjectNode,
+                              public QBTExportWriter,
+                              public QBTIOSDataSheetLoading,
+                              public QBTIOSCloudLoginProviding {
+    ZW_OBJECT(AppDelegateWebService, QBTProjectNode)
 public:
     explicit AppDelegateWebService(const QString& name) : QBTProjectNode(name) {}
     QString writeIOSCodeForDataSheetLoadWithMethodDecl(const QString& methodDecl, QBTAppExporter*, const QString& target,
@@ -87,9 +93,11 @@ public:
 
 // A service plug-in with canned contributions to the app delegate; it writes the header they import.
 class AppDelegateService : public QBTProjectNode,
+                           public QBTExportWriter,
                            public QBTIOSAppDelegateParticipant,
                            public QBTIOSModuleImporting,
                            public QBTIOSClassesWriting {
+    ZW_OBJECT(AppDelegateService, QBTProjectNode)
 public:
     explicit AppDelegateService(const QString& name) : QBTProjectNode(name) {}
     QStringList getIOSAppDelegateProtocolsWithExporter(QBTAppExporter*) override { return protocols; }
@@ -114,6 +122,9 @@ public:
     QMap<QString, QString> code;
 };
 
+ZW_DEFINE_CLASS(AppDelegateWebService, QBTProjectNode)
+ZW_DEFINE_CLASS(AppDelegateService, QBTProjectNode)
+
 // What an export wrote for the app delegate.
 struct AppDelegateExport {
     bool written = false;
@@ -125,6 +136,13 @@ struct AppDelegateExport {
 
 class IOSAppDelegate : public IOSExportTest {
 protected:
+    void SetUp() override
+    {
+        IOSExportTest::SetUp();
+        PlinthRegisterSelfWriter<AppDelegateWebService>();
+        PlinthRegisterSelfWriter<AppDelegateService>();
+    }
+
     AppDelegateExport exportProject(ExportTestProject& project, const std::function<void(QBTAppExporter_iOS7&)>& setUp = {})
     {
         QBTAppExporter_iOS7 exporter;

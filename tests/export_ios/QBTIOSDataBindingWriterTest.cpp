@@ -18,6 +18,7 @@ protected:
     {
         QBTProjectRegisterTypes();
         QBTScreensRegisterTypes();
+        RegisterViewDescriptionTestWriters();
         home = project.addScreen(QStringLiteral("Home"));
         city = project.add(std::make_shared<QBTDataSlotNode>(QStringLiteral("city")));
         products = project.add(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));

@@ -16,20 +16,19 @@
 
 namespace {
 
-// A label written as a standard control whose text and colour the controller sets: the text for the
-// localized string of its key, the colour from a data slot.
-class TestLabelElement : public PlinthRecordingElementWith<QBTIOSStandardControlHook, QBTIOSTextUpdateHook,
-                                                           QBTIOSColorUpdateHook, QBTIOSTakeValuesFromDataSheetHook,
-                                                           QBTIOSModuleImportsHook>,
-                         public QBTColorable {
+// A label written (by its writer) as a standard control whose text and colour the controller sets: the
+// text for the localized string of its key, the colour from a data slot.
+class TestLabelWriter : public PlinthRecordingWriterWith<QBTIOSStandardControlHook, QBTIOSTextUpdateHook,
+                                                         QBTIOSColorUpdateHook, QBTIOSTakeValuesFromDataSheetHook,
+                                                         QBTIOSModuleImportsHook> {
 public:
+    using PlinthRecordingWriterWith::PlinthRecordingWriterWith;
     bool isExportableAsStandardIOS7Control() const override { return true; }
     std::optional<QVariantMap> exportAsStandardIOS7ControlWithExporter(QBTAppExporter*, const QString& varName,
                                                                        ZWError*) override
     {
         return QVariantMap{{"className", "UILabel"}, {"initString", varName + QStringLiteral(".text = @\"\";\n")}};
     }
-    bool supportsLocalization() const override { return localized; }
     std::optional<QString> writeIOSTextUpdateCodeWithExporter(QBTAppExporter*, const QString& clipVarName,
                                                               const QString& sourceVarName) override
     {
@@ -47,6 +46,12 @@ public:
         return ZWFormat(QStringLiteral("if ([%@ isEqual:@\"text\"])\n    %@.text = [%@ description];\n"), typeVarName, clipVarName,
                         valueVarName);
     }
+};
+
+class TestLabelElement : public PlinthPlainRecordingElement, public QBTColorable {
+public:
+    std::shared_ptr<QBTExportWriter> makeRecordingWriter() override { return std::make_shared<TestLabelWriter>(*this); }
+    bool supportsLocalization() const override { return localized; }
     qint64 clipColorType() const override { return 2; }
     bool useCustomColor() const override { return false; }
     ZWColor customColor() const override { return ZWColor(); }
@@ -88,6 +93,7 @@ protected:
     {
         QBTProjectRegisterTypes();
         QBTScreensRegisterTypes();
+        RegisterViewDescriptionTestWriters();
         city = project.add(std::make_shared<QBTDataSlotNode>(QStringLiteral("city")));
         language = project.add(std::make_shared<QBTDataSlotNode>(QStringLiteral("language")));
         products = project.add(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));

@@ -11,6 +11,15 @@
 
 #include <gtest/gtest.h>
 
+ZW_DEFINE_CLASS(WrittenPatternClip, QBTPatternClip)
+
+void RegisterViewDescriptionTestWriters()
+{
+    PlinthRegisterRecordingWriters();
+    RegisterIOSExportTestWriters();
+    QBTExportWriterRegistry::shared().registerWriter<WrittenPatternClipExport>();
+}
+
 namespace {
 
 // A project exported once (prefix ZEB, the slot "city", the sheet "Products", a stencil "Card"), then
@@ -21,6 +30,7 @@ protected:
     {
         QBTProjectRegisterTypes();
         QBTScreensRegisterTypes();
+        RegisterViewDescriptionTestWriters();
         home = project.addScreen(QStringLiteral("Home"));
         stencil = project.add(std::make_shared<TestStencilScreen>(QStringLiteral("Card")));
         city = project.add(std::make_shared<QBTDataSlotNode>(QStringLiteral("city")));

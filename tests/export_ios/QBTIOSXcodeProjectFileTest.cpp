@@ -171,15 +171,10 @@ TEST_F(XcodeProjectFile, ListsEveryWrittenFileInItsGroupAndPhase)
     service->embedded = QStringList{"Shipped.framework"};
     service->entitlements = QVariantMap{{"aps-environment", plistEntry("string", "development")}};
     service->capabilities = QVariantMap{{"com.apple.Push", QVariantMap{{"enabled", 1}}}};
-    struct FontScreen : ExportTestScreen {
-        using ExportTestScreen::ExportTestScreen;
-        bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* e, ZWError* err) override
-        {
-            e->registerFontNamed(QStringLiteral("DejaVuSans"), this);
-            return ExportTestScreen::exportAsIOSClassNamed(className, e, err);
-        }
+    auto fonts = project.addScreen(QStringLiteral("Fonts"));
+    fonts->beforeExport = [screen = fonts.get()](QBTAppExporter& e) {
+        e.registerFontNamed(QStringLiteral("DejaVuSans"), screen);
     };
-    project.add(std::make_shared<FontScreen>(QStringLiteral("Fonts")));
     PlinthTestUseProjectFonts();
     QBTAppExporter_iOS7 exporter;
     const ParsedProject p = exportAndParse(project, folder.path(), &exporter);

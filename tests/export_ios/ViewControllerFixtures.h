@@ -2,11 +2,13 @@
 
 #include "IOSExportTestSupport.h"
 #include "IOSViewControllerTestDoubles.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
 #include "QBTClipContainer.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentWriter_iOS7.h"
-#include "QBTAndroidFragmentWriterNeighbours.h"
+#include "QBTNestedLayoutHooks.h"
 #include "VivuTiledPatch.h"
 
 #include <QTemporaryDir>
@@ -61,29 +63,42 @@ public:
     QList<QSizeF> overrideSizes;
 };
 
-// An element whose frame in a format comes from a table (the frame of the screen's applied format, else
-// `frame`), with associated data per format; it may throw while its frame is taken.
+// An element whose frame in a format (its writer's answer) comes from a table (the frame of the screen's
+// applied format, else `frame`), with associated data per format; it may throw while its frame is taken.
 class TableLayoutElement : public QBTClipBaseElement {
+    ZW_OBJECT(TableLayoutElement, QBTClipBaseElement)
 public:
-    QRectF layoutFrameForExporter(QBTAppExporter*, QVariant* associatedData) const override
-    {
-        const QBTMobileScreenFormat format = screen ? screen->applied : 0;
-        if (throwInFormat && format == throwInFormat)
-            throw std::runtime_error("frame cannot be taken");
-        if (associatedData && data.contains(format))
-            *associatedData = data.value(format);
-        return frames.value(format, frame);
-    }
-    void enterLayoutFramePassForExporter(QBTAppExporter*) override { ++entered; }
-    void exitLayoutFramePassForExporter(QBTAppExporter*) override { ++exited; }
-
     const TableLayoutScreen* screen = nullptr;
     QRectF frame{20, 40, 200, 100};
     QMap<QBTMobileScreenFormat, QRectF> frames;
     QMap<QBTMobileScreenFormat, QVariant> data;
     QBTMobileScreenFormat throwInFormat = 0;
-    mutable int entered = 0;
-    mutable int exited = 0;
+    int entered = 0;
+    int exited = 0;
+};
+inline ZW_DEFINE_CLASS(TableLayoutElement, QBTClipBaseElement)
+
+class TableLayoutElementExport : public QBTClipBaseElementExport {
+public:
+    using Model = TableLayoutElement;
+    explicit TableLayoutElementExport(TableLayoutElement& element)
+        : QBTClipBaseElementExport(element), m_element(element)
+    {
+    }
+    QRectF layoutFrameForExporter(QBTAppExporter*, QVariant* associatedData) const override
+    {
+        const QBTMobileScreenFormat format = m_element.screen ? m_element.screen->applied : 0;
+        if (m_element.throwInFormat && format == m_element.throwInFormat)
+            throw std::runtime_error("frame cannot be taken");
+        if (associatedData && m_element.data.contains(format))
+            *associatedData = m_element.data.value(format);
+        return m_element.frames.value(format, m_element.frame);
+    }
+    void enterLayoutFramePassForExporter(QBTAppExporter*) override { ++m_element.entered; }
+    void exitLayoutFramePassForExporter(QBTAppExporter*) override { ++m_element.exited; }
+
+private:
+    TableLayoutElement& m_element;
 };
 
 // A nested block: shows a stencil and gives it the size of its own frame.
@@ -126,6 +141,8 @@ struct ViewControllerRun {
 
     ViewControllerRun()
     {
+        RegisterIOSExportTestWriters();
+        QBTExportWriterRegistry::shared().registerWriter<TableLayoutElementExport>();
         project.root->setAppShortCopyright(QStringLiteral("Zebra Works"));
         exporter._initExportStateWithAppPatch(*project.graph, folder.path(), {}, true);
         exporter.setSourcesPath(folder.path());

@@ -1,7 +1,6 @@
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthProjectArchiveTestSupport.h"
 #include "ProjectTestDoubles.h"
-#include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTAssetFolderNode.h"
 #include "QBTDataSlotDescriptor.h"
@@ -22,17 +21,6 @@ protected:
     void SetUp() override { RegisterProjectTestTypes(); }
 };
 
-// An exporter whose asset names are made safe the way resource names of stricter platforms are.
-class LowerCaseAssetExporter : public QBTAppExporter {
-public:
-    QString sanitizeAssetName(const QString& name) override
-    {
-        QString out;
-        for (const QChar c : name.toLower())
-            out += c.isLetterOrNumber() ? c : QChar(u'_');
-        return out;
-    }
-};
 
 QImage smallPicture()
 {
@@ -239,29 +227,6 @@ TEST_F(ProjectNodes, DecodedSwitchesKeepTheirInvariants)
 }
 
 // --- minor nodes
-
-TEST_F(ProjectNodes, AssetFolderResourceNames)
-{
-    struct Case {
-        QString name;
-        QString folderPath;
-        QString plain;
-        QString sanitized;
-    };
-    const QList<Case> cases{
-        {"Web Pages", "", "Web Pages", "web_pages"},
-        {"Web Pages", "/Users/me/Site", "Web Pages - Site", "web_pages___site"},
-        {"Web", "/Users/me/Site Files/", "Web - Site Files", "web___site_files"},
-    };
-    QBTAppExporter plainExporter;
-    LowerCaseAssetExporter strictExporter;
-    for (const Case& c : cases) {
-        QBTAssetFolderNode folder(c.name);
-        folder.setFolderPath(c.folderPath.isEmpty() ? QString() : c.folderPath);
-        EXPECT_EQ(folder.resourceDirNameForExporter(plainExporter), c.plain);
-        EXPECT_EQ(folder.resourceDirNameForExporter(strictExporter), c.sanitized);
-    }
-}
 
 TEST_F(ProjectNodes, AssetFolderArchivesItsPathOnlyWhenSetAndCopiesIt)
 {

@@ -5,12 +5,18 @@
 #include "PixelTestSupport.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTFragmentPreviewRenderer.h"
+#include "QBTImageClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
+#include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
 #include "QBTScreenElements.h"
+#include "QBTSingleClipContainer.h"
 #include "TransformTestSupport.h"
+#include "VivuImageSourceNode.h"
 #include "VivuRenderRequest.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
 #include "ZWClassRegistry.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
@@ -353,6 +359,62 @@ protected:
         element->setEnabledInteractions(element->enabledInteractions() | touch);
     }
 };
+
+// A real screen with a coloured background and one image element of 64 × 64 points at (20, 100) whose
+// picture is dark blue above orange: the render shows the background around the element and the
+// picture's own pixels inside its frame. The element's bottom layer (its root) draws nothing, and the
+// background must still come through it.
+TEST_F(PreviewRendererMenus, AnImageElementShowsItsPictureOverTheScreensBackground)
+{
+    constexpr uint32_t kTeal = 0xff20a0a0u;
+    constexpr uint32_t kDarkBlue = 0xff1a4a8au;
+    constexpr uint32_t kOrange = 0xffe08020u;
+    auto screen = addScreen(QStringLiteral("Pier"));
+    // The screen's background shape, in a colour of its own.
+    const QBTClipBaseElementPtr background = QBTElementOfClipContainer(screen->clipContainers().last());
+    ASSERT_TRUE(background && background->subpatch());
+    for (const VivuLayerPtr& layer : background->subpatch()->layers()) {
+        const auto* shapes = dynamic_cast<const VivuShapeLayer*>(layer.get());
+        if (shapes && !layer->isClipLayer() && !shapes->shapesNode()->shapes().isEmpty()) {
+            shapes->shapesNode()->shapes().first()->setFillColor(ZWColor::colorWithRGBA_sRGB(0x20 / 255.0, 0xa0 / 255.0, 0xa0 / 255.0, 1));
+            shapes->shapesNode()->shapesWereUpdated();
+        }
+    }
+
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("picture"), &QBTImageClip::staticClassInfo());
+    screen->addClipContainer(container);
+    auto image = std::dynamic_pointer_cast<QBTImageClip>(container->clip());
+    ASSERT_TRUE(image);
+    image->setContentSizeInPoints(QSizeF(64, 64));
+    for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, 20.0}, std::pair{QBTLayoutEdgeTop, 100.0}}) {
+        auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
+        rule->setConstrainer(QBTLayoutConstrainerScreen);
+        rule->setPointOffsetFromConstrainer(offset);
+        image->addLayoutRule(rule);
+    }
+    KMPixelBufferRef picture = KMPixelBufferCreate(nullptr, 64, 64, kKMPixelFormat_RGBA8, nullptr);
+    size_t rowBytes = 0;
+    auto* rows = static_cast<uint8_t*>(KMPixelBufferLockPixels(picture, &rowBytes, nullptr));
+    for (size_t y = 0; y < 64; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(rows + y * rowBytes), 64, y < 32 ? kDarkBlue : kOrange);
+    KMPixelBufferUnlockPixels(picture);
+    image->imageSourceNode()->setKMPixelBuffer(picture);
+    KMPixelBufferRelease(picture);
+
+    // A point of the screen given in points, in the render's pixels.
+    const double pixelsPerPoint = QBTMobileScreenFormatPixelsPerPoint(kIPhone);
+    const auto at = [pixelsPerPoint](double x, double y) { return QPoint(int(x * pixelsPerPoint), int(y * pixelsPerPoint)); };
+
+    QBTFragmentPreviewRenderer renderer;
+    const Buffer buffer(renderer.renderKMPixelBufferForFragment(screen.get(), kIPhone));
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer.size(), QSize(750, 1334));
+    expectPixels(buffer, {{"background", kBackgroundPoint, kTeal},
+                          {"left of the picture", at(10, 132), kTeal},
+                          {"below the picture", at(52, 180), kTeal},
+                          {"picture's top half", at(52, 116), kDarkBlue},
+                          {"picture's bottom half", at(52, 148), kOrange}});
+}
 
 TEST_F(PreviewRendererMenus, IPhoneAndIPadRendersCarryTheStripOfALinkingTabBar)
 {

@@ -242,29 +242,6 @@ TEST_F(GateFragment, DecodingFindsThePasswordFieldAndMovesOldUngroupedContainers
     EXPECT_EQ(current->passwordProvidingClip(), QBTElementOfClipContainer(current->clipContainers()[2]));
 }
 
-TEST_F(GateFragment, ValidationAsksForAServiceOnlyOnWebServiceGates)
-{
-    struct Case {
-        quint64 type;
-        bool withService;
-        bool valid;
-    };
-    const QList<Case> cases = {{0, false, true}, {2, false, true}, {1, true, true}, {1, false, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        TBNMutablePatch graph;
-        auto gate = makeGate();
-        gate->setGateType(c.type);
-        graph.addNode(gate);
-        if (c.withService)
-            graph.addNode(std::make_shared<FakeLoginService>(true));
-        QStringList messages{QStringLiteral("untouched")};
-        EXPECT_EQ(gate->validateSettingsWithExporter(nullptr, &messages), c.valid);
-        EXPECT_EQ(messages, c.valid ? QStringList{QStringLiteral("untouched")}
-                                    : QStringList{QStringLiteral("No web service set for Login Gate (Members)")});
-    }
-}
-
 TEST_F(GateFragment, PublishesUnlockAndRelockAfterTheScreenActions)
 {
     auto gate = makeGate();

@@ -22,18 +22,6 @@
 
 #include <gtest/gtest.h>
 
-// Stands in for the vector-graphic element, which single-page screens make by class name.
-class GraphicTestClip : public LayoutTestClip {
-    ZW_OBJECT(GraphicTestClip, LayoutTestClip)
-};
-
-const ZWClassInfo& GraphicTestClip::staticClassInfo()
-{
-    static const ZWClassInfo info(QStringLiteral("QBTGraphicClip"), &LayoutTestClip::staticClassInfo(),
-                                  ZWObject::factoryFor<GraphicTestClip>());
-    return info;
-}
-
 // A button as the tab bar lays it out; it notes what it was given while it was laid out.
 class TabButtonTestClip : public LayoutTestClip, public QBTTabBarButtonLayout {
     ZW_OBJECT(TabButtonTestClip, LayoutTestClip)

@@ -1,12 +1,11 @@
 #include "FragmentTestDoubles.h"
+#include "LayoutTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTNestableFragment.h"
 #include "QBTScreenElements.h"
 #include "QBTScreenTypes.h"
-#include "ScreenExportTestDoubles.h"
 
-#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ protected:
     void SetUp() override
     {
         QBTScreensRegisterTypes();
-        RegisterScreenExportTestTypes();
+        RegisterLayoutTestTypes();
         PlinthRegisterArchiveTestTypes();
     }
 
@@ -139,24 +138,6 @@ TEST_F(NestableFragment, ApplyingAFormatHidesTheStatusBarAndSizesTheCanvas)
     double top = -1, bottom = -1, left = -1, right = -1;
     stencil->getLayoutTop(&top, &bottom, &left, &right, 18);
     EXPECT_EQ(QRectF(QPointF(left, top), QPointF(right, bottom)), QRectF(QPointF(0, 0), stencil->renderSizeForFormat(18).value()));
-}
-
-// The stencil hands its shown, exportable elements in display order to the fragment writer and writes no
-// activity of its own.
-TEST_F(NestableFragment, AndroidExportHandsTheKeptElementsToTheFragmentWriter)
-{
-    auto stencil = makeStencil();
-    for (const QString& name : {QStringLiteral("title"), QStringLiteral("hidden"), QStringLiteral("photo")}) {
-        auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &LayoutTestClip::staticClassInfo());
-        stencil->addClipContainer(container);
-        container->setHiddenByUser(name == QStringLiteral("hidden"));
-    }
-    QTemporaryDir folder;
-    ScreenExportTestExporter exporter(folder.path(), true);
-    exporter.setSourcesPath(folder.path());
-    ASSERT_TRUE(stencil->exportAsAndroidClassNamed(QStringLiteral("CardView"), &exporter, nullptr));
-    ASSERT_EQ(exporter.calls.size(), 1);
-    EXPECT_EQ(exporter.calls.first().toStdString(), "fragment CardView of Card: [title,photo]");
 }
 
 } // namespace

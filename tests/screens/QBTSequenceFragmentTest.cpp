@@ -1,7 +1,6 @@
 #include "LayoutTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
-#include "QBTAppExporter.h"
 #include "QBTButtonClip.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
@@ -806,14 +805,13 @@ TEST_F(SequenceFragment, AnErrorWhileApplyingAPageReachesThePrompterOrTheExport)
     EXPECT_EQ(prompter->records().first().error.code, 501);
     EXPECT_TRUE(layerNames(*screen->tiledPatch()).contains(QStringLiteral("Data")));
 
-    QBTAppExporter exporter;
-    exporter.enterContentsExportForProjectObject(screen);
+    // In export the error is kept for the exporter, which takes it when it leaves the screen.
+    screen->setInExport(true);
     screen->applyCurrentSequencePositionToSublayers(0);
     screen->applyCurrentSequencePositionToSublayers(1);
     EXPECT_EQ(prompter->records().size(), 1);
-    EXPECT_TRUE(exporter.warningsDuringWrite().isEmpty());
-    exporter.exitContentsExportForProjectObject(screen);
-    const QStringList warnings = exporter.warningsDuringWrite();
+    screen->setInExport(false);
+    const QStringList warnings = screen->takeExportWarnings();
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("\"Data\"")));
     EXPECT_TRUE(screen->takeExportWarnings().isEmpty());

@@ -87,18 +87,17 @@ TEST_F(WidgetFragment, KindsAnswerTheirFormatsLimitsAndLooks)
         qint64 availability;
         QStringList tracks, groups;
         qint64 firstUnprotected;
-        QList<qint64> exportableTargets;
     } kinds[] = {
         {makeWidget<QBTWidgetFragment>(), "", {9}, true, false, false, false, 1,
-         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1, {}},
+         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1},
         {makeWidget<QBTAndroidWearWidgetFragment>(), "", {9}, true, false, false, false, 1,
-         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1, {}},
+         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1},
         {makeWidget<QBTSamsungEdgeWidgetFragment>(), "Edge", {21}, false, true, false, true, 1,
-         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1, {}},
+         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1},
         {makeWidget<QBTAppleWatchWidgetFragment>(), "Apple Watch", {0x1000}, false, true, true, true, 2,
-         {"status bar", "nav bar", "page markers"}, {"Scroll Flow", "Background"}, 3, {}},
+         {"status bar", "nav bar", "page markers"}, {"Scroll Flow", "Background"}, 3},
         {makeWidget<QBTTizenWearableWidgetFragment>(), "Tizen Wearable", {0x2000, 0x2001}, false, true, false, true, 1,
-         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1, {0x1002}},
+         {"nav bar", "page markers"}, {"Foreground", "Scroll Flow", "Background"}, 1},
     };
     for (const Kind& k : kinds) {
         const QBTWidgetFragment& s = *k.screen;
@@ -123,8 +122,6 @@ TEST_F(WidgetFragment, KindsAnswerTheirFormatsLimitsAndLooks)
         EXPECT_EQ(groupNames(s), k.groups);
         EXPECT_EQ(s.firstNonProtectedClipContainerIndex(), k.firstUnprotected);
         EXPECT_EQ(s.deviceStatusBarClipContainer() != nullptr, k.statusBar);
-        for (const qint64 target : {1, 2, 0x2000, 0x1000, 0x1001, 0x1002, 0x1003})
-            EXPECT_EQ(s.canExportToTarget(target, nullptr), k.exportableTargets.contains(target)) << target;
     }
 }
 

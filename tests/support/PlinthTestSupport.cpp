@@ -78,6 +78,52 @@ QString PlinthCompareGolden(const QString& relative, const QByteArray& actual)
     return QStringLiteral("%1 differs from the output at line %2").arg(path).arg(line);
 }
 
+namespace {
+
+// A tree's own ".gitignore" would hide the golden tree's other files from the repository: it is kept as
+// ".gitignore.golden".
+QString goldenTreeName(const QString& path)
+{
+    return path == QLatin1String(".gitignore") || path.endsWith(QLatin1String("/.gitignore"))
+        ? path + QStringLiteral(".golden")
+        : path;
+}
+
+} // namespace
+
+QString PlinthCompareGoldenFiles(const QString& relative, const QMap<QString, QByteArray>& files)
+{
+    const QString root = PlinthGoldenPath(relative);
+    QMap<QString, QByteArray> actual;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        actual.insert(goldenTreeName(it.key()), it.value());
+    if (qEnvironmentVariable("PLINTH_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QDir(root).removeRecursively();
+        for (auto it = actual.constBegin(); it != actual.constEnd(); ++it) {
+            const QString path = root + QLatin1Char('/') + it.key();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+                return QStringLiteral("cannot write golden file %1").arg(path);
+        }
+        return {};
+    }
+    const QMap<QString, QByteArray> expected = PlinthFilesBelow(root);
+    if (expected.isEmpty())
+        return QStringLiteral("golden folder %1 is missing (run with PLINTH_UPDATE_GOLDEN=1)").arg(root);
+    QStringList differences;
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        if (!actual.contains(it.key()))
+            differences.append(QStringLiteral("%1 is not written").arg(it.key()));
+        else if (actual.value(it.key()) != it.value())
+            differences.append(PlinthCompareGolden(relative + QLatin1Char('/') + it.key(), actual.value(it.key())));
+    }
+    for (const QString& path : actual.keys())
+        if (!expected.contains(path))
+            differences.append(QStringLiteral("%1 is written but not golden").arg(path));
+    return differences.join(QLatin1Char('\n'));
+}
+
 void PlinthTestUseProjectFonts()
 {
     const QString conf = QStringLiteral(PLINTH_RESOURCE_DIR) + QStringLiteral("/fonts/fonts.conf");

@@ -22,6 +22,12 @@ QMap<QString, QByteArray> PlinthFilesBelow(const QString& folder);
 
 QString PlinthCompareGolden(const QString& relative, const QByteArray& actual);
 
+// Compares a tree of files (relative path → bytes, as PlinthFilesBelow gives them) with the golden folder
+// `relative`: the same paths, the same bytes (a ".gitignore" of the tree is kept as ".gitignore.golden").
+// With PLINTH_UPDATE_GOLDEN=1 the folder is written afresh instead. Returns an empty string when they
+// match, else one line per difference.
+QString PlinthCompareGoldenFiles(const QString& relative, const QMap<QString, QByteArray>& files);
+
 // Checks with `node --check` that `body` parses as the body of a JavaScript function of the given
 // parameters. Returns an empty string when it does, else the tool's complaint.
 QString PlinthCheckJavaScriptFunctionBody(const QString& body, const QString& parameters = QStringLiteral("ctx"));

@@ -1,14 +1,15 @@
 #include "QBTDocumentWindow.h"
 
+#include "QBTDocumentSplitView.h"
+
 #include <QEvent>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
 
 QSplitter* makeSplitter(const QString& name, Qt::Orientation orientation, QWidget* parent = nullptr)
 {
-    auto* splitter = new QSplitter(orientation, parent);
+    auto* splitter = new QBTDocumentSplitView(orientation, parent);
     splitter->setObjectName(name);
     splitter->setChildrenCollapsible(false);
     return splitter;

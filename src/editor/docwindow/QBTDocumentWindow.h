@@ -4,8 +4,8 @@
 
 class QSplitter;
 
-// The window of one project (the layout "QBTDocument"): five split views, each with two subviews,
-// that hold the panes of the editors.
+// The window of one project (the layout "QBTDocument"): five split views (QBTDocumentSplitView, near
+// black under their panes), each with two subviews, that hold the panes of the editors.
 //
 //   "projectAndInspectorTop"   side by side: [ "projectAndCanvasTop" | inspector ]
 //   "projectAndCanvasTop"      side by side: [ project map | canvas area ]

@@ -246,13 +246,14 @@ QRectF VivuTorvixCompNode::regionOfDefinitionUsingCache(VivuTileStampCache* cach
 
     const TBNInputPtr backgroundInput = inputAtIndex(1);
     const TBNOutputPtr backgroundOutput = backgroundInput ? backgroundInput->connectedOutput() : nullptr;
-    TBNNode* backgroundNode = backgroundOutput ? backgroundOutput->owner() : nullptr;
-    if (backgroundNode && !m_ignoreBackgroundInROD) {
+    if (backgroundOutput && !m_ignoreBackgroundInROD) {
         QRectF below;
-        if (auto* background = dynamic_cast<VivuNode*>(backgroundNode)) {
+        if (auto* background = dynamic_cast<VivuNode*>(backgroundOutput->owner())) {
             below = regionOf(*background);
         } else {
-            // A background that tells no region covers the canvas, stretched along the layout.
+            // A background that tells no region covers the canvas, stretched along the layout. So does the
+            // patch's own background input, which belongs to no node: without it, a bottom layer that
+            // misses the tile would answer the null marker and the layers above would lose the background.
             below = canvas;
             const double extent = patch ? patch->maximumLayoutExtent() : 0;
             if (patch && patch->layoutIsHorizontal())

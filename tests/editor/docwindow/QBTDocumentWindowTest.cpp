@@ -9,6 +9,7 @@
 #include "QBTDataSheetNode.h"
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentPaneRegistry.h"
+#include "QBTDocumentSplitView.h"
 #include "QBTDocumentWindow.h"
 #include "QBTFragment.h"
 #include "QBTProjectNotifications.h"
@@ -113,6 +114,18 @@ TEST_F(DocWindowTest, PanesAreMadeInOrderDockedInTheirSlotsAndHandedTheDocument)
                                 "Inspector setDocument none", "Inspector setDelegate none",
                                 "Element Palette setDocument none", "Sequence Editor setFragment none",
                                 "Sequence Editor setDocument none", "Sequence Editor setDelegate none"}));
+}
+
+TEST_F(DocWindowTest, SplitViewsAreTheDocumentSplitViews)
+{
+    // Each of the five draws its near-black fill under its panes.
+    auto document = std::make_shared<QBTDocument>();
+    std::shared_ptr<QBTDocumentWindowController> controller = openWindow(*document);
+    ASSERT_TRUE(controller);
+    for (const char* name : {"projectAndInspectorTop", "projectAndCanvasTop", "canvasV", "canvasAndSeq",
+                             "elementBoxAndDevPreview"}) {
+        EXPECT_TRUE(qobject_cast<QBTDocumentSplitView*>(splitterNamed(*controller, QString::fromLatin1(name)))) << name;
+    }
 }
 
 TEST_F(DocWindowTest, ACanvasThatCannotBeMadeShowsTheCriticalAlertOnceAndNoPaneIsMade)

@@ -9,14 +9,18 @@
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentWindow.h"
 #include "QBTFragment.h"
+#include "QBTImageClip.h"
 #include "QBTMenuFragment.h"
 #include "QBTScreenPictureView.h"
+#include "VivuImageSourceNode.h"
 #include "VivuPatch.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
 #include "ZWStyledShape.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QtEndian>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -50,6 +54,36 @@ std::optional<QColor> headerColour(const QBTFragment& screen)
     return std::nullopt;
 }
 
+// The colour of the screen's harbour light picture a sixth of the way into it, read from its file in the
+// package by hand: the header, then the zlib stream of the packed rows (premultiplied ARGB words).
+std::optional<QRgb> harbourLightColourAtSixth(const QBTFragment& screen)
+{
+    for (const QBTClipContainerPtr& container : screen.clipContainers()) {
+        const auto* light = dynamic_cast<const QBTImageClip*>(container->clips().value(0).get());
+        if (container->name() != QLatin1String("harbour light") || !light || !light->imageSourceNode())
+            continue;
+        QFile file(QStringLiteral("%1/clip%2/imageSource_%3.kmpix")
+                       .arg(kSamplePackage)
+                       .arg(light->tag())
+                       .arg(light->imageSourceNode()->tag()));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray data = file.readAll();
+        if (data.size() < 28 || !data.startsWith("KMPX"))
+            return std::nullopt;
+        const auto word = [&data](int at) { return qFromLittleEndian<quint32>(data.constData() + at); };
+        const quint32 width = word(12), height = word(16), rowBytes = word(20);
+        QByteArray sized(4, '\0');
+        qToBigEndian<quint32>(rowBytes * height, sized.data());
+        const QByteArray rows = qUncompress(sized + data.mid(28));
+        const quint32 x = width / 6, y = height / 6;
+        if (rows.size() != qsizetype(rowBytes * height) || x * 4 + 4 > rowBytes)
+            return std::nullopt;
+        return qFromLittleEndian<quint32>(rows.constData() + y * rowBytes + x * 4);
+    }
+    return std::nullopt;
+}
+
 // The pixel of `picture` (a grab of a view showing the whole screen) at a point of the screen given in
 // the screen's points.
 QPoint pointInPicture(const QImage& picture, const QBTFragment& screen, const QPointF& points)
@@ -70,14 +104,6 @@ TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
     auto document = std::make_shared<QBTDocument>();
     ZWError error;
     ASSERT_TRUE(document->readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
-    // The harbour light is hidden, as a user can hide an element: a screen that shows a sized image
-    // element renders blank through the render graph for now, whatever shows it.
-    for (const TBNNodePtr& node : document->appPatch()->fragments()) {
-        for (const QBTClipContainerPtr& container : dynamic_cast<QBTFragment&>(*node).clipContainers()) {
-            if (container->name() == QLatin1String("harbour light"))
-                container->setHiddenByUser(true);
-        }
-    }
     std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*document);
     ASSERT_TRUE(controller);
     EXPECT_FALSE(controller->window()->canvasArea()->isVisible());
@@ -105,9 +131,17 @@ TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
         const QImage picture = map->pictures().at(i)->grab().toImage();
         const std::optional<QColor> header = headerColour(screen);
         ASSERT_TRUE(header);
+        // The harbour light (64 × 64 points at (20, 100) points) shows its picture file's own colour a
+        // sixth of the way into it, on the blue around the disc.
+        const std::optional<QRgb> light = harbourLightColourAtSixth(screen);
+        ASSERT_TRUE(light);
+        const double pixelsPerPoint = QBTMobileScreenFormatPixelsPerPoint(screen.defaultScreenFormat()) /
+                                      QBTMobileScreenFormatRealPixelsPerWebPixel(screen.defaultScreenFormat());
+        const QPointF inLight = QPointF(20 + 64 / 6.0, 100 + 64 / 6.0) * pixelsPerPoint;
         expectPixelSamples([&picture](const QPoint& point) { return uint32_t(picture.pixel(point)); },
                            {{"background", pointInPicture(picture, screen, {340, 500}), 0xffffffffu},
-                            {"header", pointInPicture(picture, screen, {80, 50}), uint32_t(header->rgb())}});
+                            {"header", pointInPicture(picture, screen, {80, 50}), uint32_t(header->rgb())},
+                            {"harbour light", pointInPicture(picture, screen, inLight), *light}});
     }
 }
 

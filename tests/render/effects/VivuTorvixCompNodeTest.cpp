@@ -122,7 +122,7 @@ TEST_F(VivuTorvixCompNodeTest, RegionOfDefinitionJoinsTheLayerAndEverythingBelow
     struct Row {
         const char* name;
         QRectF foreground;
-        enum { None, Regionless, Regioned } below;
+        enum { None, Regionless, Regioned, PatchBackground } below;
         bool ignoreBackground;
         bool horizontal;
         bool masked;
@@ -135,6 +135,9 @@ TEST_F(VivuTorvixCompNodeTest, RegionOfDefinitionJoinsTheLayerAndEverythingBelow
         {"background ignored", {10, 10, 100, 100}, Row::Regionless, true, false, false, {10, 10, 100, 100}},
         {"horizontal layout", {10, 10, 100, 100}, Row::Regionless, false, true, false, {0, 0, 1000, 480}},
         {"background with a region", {10, 10, 100, 100}, Row::Regioned, false, false, false, {10, 10, 290, 290}},
+        // The bottom layer's background is the patch's own input, which no node owns.
+        {"the patch's background", {10, 10, 100, 100}, Row::PatchBackground, false, false, false, {0, 0, 320, 1000}},
+        {"the patch's background under an empty layer", {10, 10, 0, 0}, Row::PatchBackground, false, false, false, {0, 0, 320, 1000}},
         {"through a mask", {10, 10, 100, 100}, Row::None, false, false, true, {10, 10, 10, 10}},
     };
     for (const Row& row : rows) {
@@ -144,9 +147,11 @@ TEST_F(VivuTorvixCompNodeTest, RegionOfDefinitionJoinsTheLayerAndEverythingBelow
         mask->rod = QRectF(0, 0, 20, 20);
         comp->setIgnoreBackgroundInROD(row.ignoreBackground);
         patch->setLayoutIsHorizontal(row.horizontal);
-        comp->inputAtIndex(1)->connectToOutput(row.below == Row::Regionless ? regionless->primeOutput()
-                                               : row.below == Row::Regioned ? background->primeOutput()
-                                                                            : nullptr);
+        comp->inputAtIndex(1)->connectToOutput(
+            row.below == Row::Regionless        ? regionless->primeOutput()
+            : row.below == Row::Regioned        ? background->primeOutput()
+            : row.below == Row::PatchBackground ? patch->outputForInputBinding(kVivuPatchPublishedInput_BackgroundImage)
+                                                : nullptr);
         comp->inputAtIndex(2)->connectToOutput(row.masked ? mask->primeOutput() : nullptr);
         EXPECT_EQ(comp->regionOfDefinition(), row.expected);
     }

@@ -1,0 +1,90 @@
+#include "QBTExportRegistration.h"
+
+#include "QBTAssetFolderNode.h"
+#include "QBTAssetFolderNodeExport.h"
+#include "QBTButtonClip.h"
+#include "QBTButtonClipExport.h"
+#include "QBTClipBaseElement.h"
+#include "QBTClipBaseElementExport.h"
+#include "QBTDataSheetNode.h"
+#include "QBTDataSheetNodeExport.h"
+#include "QBTDeviceStatusBarClip.h"
+#include "QBTDeviceStatusBarClipExport.h"
+#include "QBTEditableTextClipBase.h"
+#include "QBTEditableTextClipBaseExport.h"
+#include "QBTExpandingTextClip.h"
+#include "QBTExpandingTextClipExport.h"
+#include "QBTExportWriter.h"
+#include "QBTFixedTextClip.h"
+#include "QBTFixedTextClipExport.h"
+#include "QBTFragment.h"
+#include "QBTFragmentExport.h"
+#include "QBTGateFragment.h"
+#include "QBTGateFragmentExport.h"
+#include "QBTGraphicClip.h"
+#include "QBTGraphicClipExport.h"
+#include "QBTImageClip.h"
+#include "QBTImageClipExport.h"
+#include "QBTMapViewClip.h"
+#include "QBTMapViewClipExport.h"
+#include "QBTMenuFragment.h"
+#include "QBTMenuFragmentExport.h"
+#include "QBTNavBarClip.h"
+#include "QBTNavBarClipExport.h"
+#include "QBTNestableFragment.h"
+#include "QBTNestableFragmentExport.h"
+#include "QBTPatternClip.h"
+#include "QBTPatternClipExport.h"
+#include "QBTSatelliteAppNode.h"
+#include "QBTSatelliteAppNodeExport.h"
+#include "QBTScreenTypes.h"
+#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterExport.h"
+#include "QBTSequenceFragment.h"
+#include "QBTSequenceFragmentExport.h"
+#include "QBTTextClipBase.h"
+#include "QBTTextClipBaseExport.h"
+#include "QBTTizenWearableWidgetFragment.h"
+#include "QBTTizenWearableWidgetFragmentExport.h"
+#include "QBTVideoClip.h"
+#include "QBTVideoClipExport.h"
+#include "QBTWidgetFragment.h"
+#include "QBTWidgetFragmentExport.h"
+
+void QBTExportRegisterWriters()
+{
+    QBTScreensRegisterTypes();
+    QBTExportWriterRegistry& registry = QBTExportWriterRegistry::shared();
+
+    // Elements. A kind without a writer of its own is written by its nearest superclass's writer.
+    registry.registerWriter<QBTClipBaseElementExport>();
+    registry.registerWriter<QBTTextClipBaseExport>();
+    registry.registerWriter<QBTEditableTextClipBaseExport>();
+    registry.registerWriter<QBTExpandingTextClipExport>();
+    registry.registerWriter<QBTFixedTextClipExport>();
+    registry.registerWriter<QBTButtonClipExport>();
+    registry.registerWriter<QBTGraphicClipExport>();
+    registry.registerWriter<QBTScriptedShapePainterExport>();
+    registry.registerWriter<QBTImageClipExport>();
+    registry.registerWriter<QBTMapViewClipExport>();
+    registry.registerWriter<QBTPatternClipExport>();
+    registry.registerWriter<QBTVideoClipExport>();
+    registry.registerWriter<QBTNavBarClipExport>();
+    registry.registerWriter<QBTDeviceStatusBarClipExport>();
+
+    // Screens.
+    registry.registerWriter<QBTFragmentExport>();
+    registry.registerWriter<QBTMenuFragmentExport>();
+    registry.registerWriter<QBTGateFragmentExport>();
+    registry.registerWriter<QBTNestableFragmentExport>();
+    registry.registerWriter<QBTSequenceFragmentExport>();
+    registry.registerWriter<QBTWidgetFragmentExport>();
+    registry.registerWriter<QBTTizenWearableWidgetFragmentExport>();
+
+    // Data sheets and project nodes.
+    registry.registerWriter<QBTDataSheetNodeExport>();
+    registry.registerWriter<QBTAssetFolderNodeExport>();
+    registry.registerWriter<QBTSamsungEdgeSatelliteAppNodeExport>();
+    registry.registerWriter<QBTAppleWatchSatelliteAppNodeExport>();
+    registry.registerWriter<QBTAndroidWearSatelliteAppNodeExport>();
+}

@@ -1,0 +1,8 @@
+#include "QBTDeviceStatusBarClipExport.h"
+
+#include "QBTDeviceStatusBarClip.h"
+
+QBTDeviceStatusBarClipExport::QBTDeviceStatusBarClipExport(QBTDeviceStatusBarClip& clip)
+    : QBTClipBaseElementExport(clip)
+{
+}

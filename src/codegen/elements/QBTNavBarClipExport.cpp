@@ -1,0 +1,5 @@
+#include "QBTNavBarClipExport.h"
+
+#include "QBTNavBarClip.h"
+
+QBTNavBarClipExport::QBTNavBarClipExport(QBTNavBarClip& clip) : QBTClipBaseElementExport(clip) {}

@@ -1,0 +1,3 @@
+#include "ZWGViewControllerActionDelegate.h"
+
+ZWGViewControllerActionDelegate::~ZWGViewControllerActionDelegate() = default;

@@ -1,0 +1,5 @@
+#include "ZWUIKeys.h"
+
+const QString kZWUIKey_Icon = QStringLiteral("icon");
+const QString kZWUIKey_Identifier = QStringLiteral("identifier");
+const QString kZWUIKey_Label = QStringLiteral("label");

@@ -1,0 +1,59 @@
+#include "ElementExportTestDoubles.h"
+
+#include "QBTCodeGenHelpers.h"
+#include "QBTExportRegistration.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+ZW_DEFINE_CLASS(RecordingElementExporter, QBTAppExporter)
+
+RecordingElementExporter::RecordingElementExporter()
+{
+    QBTExportRegisterWriters();
+    setSourcesPath(m_sources.path());
+}
+
+void RecordingElementExporter::writeImageAsset(const QBTImageAssetDescription& description, const QString& name,
+                                               const ZWObject*)
+{
+    imageAssets.append({name, description});
+}
+
+void RecordingElementExporter::writeVideoAssetAtPath(const QString& path, const QString& name,
+                                                     const ZWObject* projectObject)
+{
+    QBTAppExporter::writeVideoAssetAtPath(path, name, projectObject);
+    videoAssets.append(name + QStringLiteral(": ") + QFileInfo(path).fileName());
+}
+
+QString RecordingElementExporter::sanitizeAssetName(const QString& name)
+{
+    return QBTCleanStringForID(name, QStringLiteral("_")).toLower();
+}
+
+void RecordingElementExporter::addAndroidGradleCompileProjectDependency(const QString& projectPath)
+{
+    requirements.append(QStringLiteral("dependency ") + projectPath);
+}
+
+void RecordingElementExporter::addAndroidManifestPermission(const QString& permission)
+{
+    requirements.append(QStringLiteral("permission ") + permission);
+}
+
+void RecordingElementExporter::addAndroidManifestMetadata(const QString& name, const QString& value)
+{
+    requirements.append(QStringLiteral("metadata %1=%2").arg(name, value));
+}
+
+void RecordingElementExporter::setOpenGLES20Required(bool required)
+{
+    requirements.append(QStringLiteral("opengles20 ") + (required ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+QString RecordingElementExporter::sourceFile(const QString& name) const
+{
+    QFile file(sourcesPath() + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}

@@ -1,0 +1,4 @@
+package com.example.MyApp;
+
+public class StartActivity extends android.app.Activity {
+}

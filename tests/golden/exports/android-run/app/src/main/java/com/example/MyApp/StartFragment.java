@@ -1,0 +1,4 @@
+package com.example.MyApp;
+
+public class StartFragment extends android.app.Fragment {
+}

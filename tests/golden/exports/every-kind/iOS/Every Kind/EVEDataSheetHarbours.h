@@ -1,0 +1,5 @@
+#import "EVEDataSheet.h"
+
+@interface EVEDataSheetHarbours : EVEDataSheet
+
+@end

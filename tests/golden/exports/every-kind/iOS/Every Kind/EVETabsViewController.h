@@ -1,0 +1,7 @@
+#import <UIKit/UIKit.h>
+#import "EVEPagesViewController.h"
+#import "EVEKindsViewController.h"
+
+@interface EVETabsViewController : UITabBarController
+
+@end

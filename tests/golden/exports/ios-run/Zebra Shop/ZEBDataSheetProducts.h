@@ -1,0 +1,5 @@
+#import "ZEBDataSheet.h"
+
+@interface ZEBDataSheetProducts : ZEBDataSheet
+
+@end

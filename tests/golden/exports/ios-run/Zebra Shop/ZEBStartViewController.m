@@ -1,0 +1,4 @@
+#import "ZEBStartViewController.h"
+
+@implementation ZEBStartViewController
+@end

@@ -1,0 +1,4 @@
+#import <UIKit/UIKit.h>
+
+@interface ZEBTavrinFragment2ViewController : UIViewController
+@end

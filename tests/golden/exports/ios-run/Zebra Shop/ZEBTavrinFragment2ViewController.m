@@ -1,0 +1,4 @@
+#import "ZEBTavrinFragment2ViewController.h"
+
+@implementation ZEBTavrinFragment2ViewController
+@end

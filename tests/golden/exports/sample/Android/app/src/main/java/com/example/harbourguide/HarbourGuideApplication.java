@@ -1,0 +1,31 @@
+package com.example.harbourguide;
+
+import android.app.Application;
+import android.content.SharedPreferences;
+import android.graphics.Bitmap;
+import android.graphics.BitmapFactory;
+
+import java.io.File;
+import java.io.FileOutputStream;
+import java.util.Timer;
+import java.util.TimerTask;
+
+public class HarbourGuideApplication extends Application {
+
+    @Override
+    public void onCreate() {
+        super.onCreate();
+        AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
+
+    }
+    
+    @Override
+    public void onTrimMemory(int level) {
+        super.onTrimMemory(level);
+        
+        if (level >= TRIM_MEMORY_RUNNING_LOW) {
+            AppData.localizationSheetDataSheet.releaseCachedData();
+        }
+    }
+
+}

@@ -1,0 +1,13 @@
+#import <UIKit/UIKit.h>
+
+@interface HARAboutHarbourLightView : UIView
+
+@property (nonatomic) NSString *imageName;
+@property (nonatomic) UIImage *overrideImage;
+
+@property (nonatomic) NSString *contentTransformMatricesString;
+@property (nonatomic) CGFloat contentOriginalScale;
+
+- (void)scrollVisibleRectDidChangeTo:(CGRect)newRect from:(CGRect)oldRect;
+
+@end

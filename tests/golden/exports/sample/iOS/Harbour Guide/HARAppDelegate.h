@@ -1,0 +1,18 @@
+/*
+*/
+
+#import <UIKit/UIKit.h>
+#import "HARDataSheetLocalizationSheet.h"
+
+#define HARLocalizedString(key, value) ([[(HARAppDelegate *)[UIApplication sharedApplication].delegate dataSheetLocalizationSheet] localizedStringForKey:key] ?: value)
+
+@interface HARAppDelegate : UIResponder <UIApplicationDelegate, UINavigationControllerDelegate, UIViewControllerAnimatedTransitioning>
+
+@property (strong, nonatomic) UIWindow *window;
+
+- (Class)viewControllerClassByScreenName:(NSString *)name;
+
+@property (readonly, nonatomic) NSDictionary *dataSlotValues;
+@property (strong, nonatomic) HARDataSheetLocalizationSheet *dataSheetLocalizationSheet;
+
+@end

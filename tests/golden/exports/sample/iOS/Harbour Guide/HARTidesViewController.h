@@ -1,0 +1,20 @@
+/*
+*/
+
+#import <UIKit/UIKit.h>
+
+#import "HARAboutViewController.h"
+#import "HARTidesBackgroundShapeView.h"
+#import "HARTidesHeaderGraphicView.h"
+#import "HARTidesHarbourLightView.h"
+
+@interface HARTidesViewController : UIViewController
+
+@property (nonatomic) NSDictionary *overrideElementLayoutDescriptors;
+@property (nonatomic) CGFloat maxDisplayHeight;
+@property (nonatomic) CGFloat layoutYOffset;
+
+
+@property (nonatomic, weak) UIViewController *containerViewController;
+
+@end

@@ -1,0 +1,3 @@
+#include "DataSheetTestDoubles.h"
+
+ZW_DEFINE_CLASS(TestWebService, QBTProjectNode)
