@@ -388,7 +388,7 @@ protected:
 };
 
 // The export command's factory makes the Tizen exporter, which takes no settings.
-TEST(ExportEndToEnd, TheFactoryMakesTheTizenExporter)
+TEST(ExportCommandFactory, MakesTheTizenExporter)
 {
     const std::unique_ptr<QBTAppExporter> exporter =
         QBTDocumentWindowController::makeDefaultExporter(QBTDocumentWindowController::ExportTarget::Tizen, {});
