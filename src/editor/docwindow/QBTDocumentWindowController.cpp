@@ -1,6 +1,7 @@
 #include "QBTDocumentWindowController.h"
 
 #include "QBTAppExporter_AndroidZavira.h"
+#include "QBTAppExporter_Tizen.h"
 #include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
@@ -475,6 +476,8 @@ std::unique_ptr<QBTAppExporter> QBTDocumentWindowController::makeDefaultExporter
         exporter->setBundleVersion(settingString(settings, kQBTExportSettingIOSBundleVersion));
         return exporter;
     }
+    if (target == ExportTarget::Tizen)
+        return std::make_unique<QBTAppExporter_Tizen>();
     auto exporter = std::make_unique<QBTAppExporter_AndroidZavira>();
     exporter->setPackageId(settingString(settings, kQBTExportSettingAndroidPackageName));
     exporter->setVersionCode(settingString(settings, kQBTExportSettingAndroidVersionCode));

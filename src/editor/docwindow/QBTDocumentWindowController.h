@@ -61,9 +61,10 @@ class QToolBar;
 class QBTDocumentWindowController : public ZWWindowController,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
-    enum class ExportTarget { IOS, Android };
-    // Makes the exporter of one target, configured from the document's export settings. The default
-    // makes the real exporters; tests install exporters of their own.
+    // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
+    enum class ExportTarget { IOS, Android, Tizen };
+    // Makes the exporter of one target, configured from the document's export settings (the Tizen exporter
+    // takes none). The default makes the real exporters; tests install exporters of their own.
     using ExporterFactory = std::function<std::unique_ptr<QBTAppExporter>(ExportTarget target, const QVariantMap& settings)>;
     using ExportCompletion = std::function<void(const std::optional<ZWError>& error)>;
 
