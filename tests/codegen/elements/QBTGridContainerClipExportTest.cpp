@@ -113,7 +113,7 @@ protected:
                            "- (void)loadData_feed:(NSString *)path intoDataSheet:(ZZDataSheet *)sheet;\n@end\n"
                            "@interface ZZData : NSObject\n+ (ZZDataSheet *)sheetNamed:(NSString *)name;\n@end\n") +
             cells +
-            QStringLiteral("static NSArray *findLayoutDescForFormat(NSInteger format, NSArray *descs) { return descs; }\n\n"
+            QStringLiteral("static __attribute__((unused)) NSArray *findLayoutDescForFormat(NSInteger format, NSArray *descs) { return descs; }\n\n"
                            "@interface HomeViewController : UIViewController\n@property (nonatomic) %1 *elemList;\n"
                            "@property (nonatomic) ZZDataSheet *elemListDataSheet;\n"
                            "@property (nonatomic) NSMutableDictionary *elemListRowHeights;\n"
