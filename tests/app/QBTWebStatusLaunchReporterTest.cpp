@@ -47,6 +47,12 @@ struct RecordingLinkScope {
     std::shared_ptr<RecordingLink::Counts> counts = std::make_shared<RecordingLink::Counts>();
 };
 
+// The edition's reporter, keeping the recording link the test installed.
+class ReporterKeepingLink : public QBTWebStatusLaunchReporter {
+public:
+    void createWebStatusLink() override {}
+};
+
 class StoreServices : public QBTPluginServices {
 public:
     QString storeAccountId() const override { return QStringLiteral("acct-7"); }
@@ -297,7 +303,7 @@ TEST(QBTWebStatusLaunchReporter, LaunchSendsCrashReportsAndAsksForUpdatesOnTheTi
         env.timings.singleCrashLogDelay = 0.2;
         env.timings.updateCheckInterval = 0.05;
         QBTAppDelegate::Environment environment = env.environment();
-        environment.launchReporter = std::make_shared<QBTWebStatusLaunchReporter>();
+        environment.launchReporter = std::make_shared<ReporterKeepingLink>();
         RecordedLaunch launch;
         launch.start(environment);
         // Two or more go at once; exactly one after the delay.
@@ -311,6 +317,7 @@ TEST(QBTWebStatusLaunchReporter, LaunchSendsCrashReportsAndAsksForUpdatesOnTheTi
 TEST(QBTWebStatusLaunchReporter, PendingUpdateFromTheMakersSiteSilencesTheIDEAlert)
 {
     ScratchFolders folders;
+    RecordingLinkScope link; // the launch replaces it with the edition's link; the scope clears it
     LocalHttpServer server;
     server.enqueue({200, R"({"latestVersion": "999.0", "updateZipURL": "https://site.test/u.zip"})"});
     RecordingEnvironment env;
