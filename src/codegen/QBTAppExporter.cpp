@@ -230,6 +230,21 @@ void QBTAppExporter::writeSourceCode(const QString& text, const QString& fileNam
     m_writtenFiles.append(fileName);
 }
 
+bool QBTAppExporter::writeProjectFileText(const QString& path, const QString& text)
+{
+    if (text.isNull())
+        return false;
+    QString reason = QStringLiteral("the folder cannot be made");
+    if (QDir().mkpath(QFileInfo(path).absolutePath()) && writeFileAtomically(path, text.toUtf8(), &reason)) {
+        ZWLog(QStringLiteral("...writing to path: %@"), path);
+        return true;
+    }
+    ZWLog(QStringLiteral("** writing to path failed: %@, error: %@"), path, reason);
+    recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
+                           ZWFormat(QStringLiteral("The file '%@' could not be written: %@"), path, reason)));
+    return false;
+}
+
 void QBTAppExporter::writeImageAsset(const QBTImageAssetDescription&, const QString&, const ZWObject*)
 {
     ZWLog(QStringLiteral("** %s: no default implementation provided, needs platform specific"), ZW_METHOD_NAME);

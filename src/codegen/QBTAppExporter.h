@@ -105,6 +105,11 @@ public:
     // log line. No text, an empty name and names that would leave sourcesPath (absolute, "..") are refused
     // with "** %s: invalid filename or no file for object: %@".
     virtual void writeSourceCode(const QString& text, const QString& fileName, const ZWObject* projectObject);
+    // Writes `text` in UTF-8 to the absolute `path` of the platform project (folders made as needed,
+    // atomically) and logs it. A null text (a template that could not be read, whose error is recorded
+    // already) writes nothing. A failure is logged and kept in the error slot as "The file '…' could not
+    // be written: …". Answers whether the file was written.
+    bool writeProjectFileText(const QString& path, const QString& text);
     // Platform exporters only: the base logs that it has no implementation and writes nothing.
     virtual void writeImageAsset(const QBTImageAssetDescription& description, const QString& name,
                                  const ZWObject* projectObject);

@@ -149,15 +149,7 @@ QString QBTAppExporter_AndroidZavira::projectFilePath(const QString& relative) c
 
 void QBTAppExporter_AndroidZavira::writeProjectTextFile(const QString& relative, const QString& text)
 {
-    const QString target = projectFilePath(relative);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 || !file.flush()) {
-        failRun(kQBTAppExportSourceFileError,
-                ZWFormat(QStringLiteral("The file '%@' could not be written: %@"), target, file.errorString()));
-        return;
-    }
-    ZWLog(QStringLiteral("...writing to path: %@"), target);
+    writeProjectFileText(projectFilePath(relative), text);
 }
 
 QString QBTAppExporter_AndroidZavira::classNameBase(const QString& name, const void* object) const

@@ -95,17 +95,8 @@ QString QBTAppExporter_Tizen::templateText(const QString& name)
 
 void QBTAppExporter_Tizen::writeProjectTextFile(const QString& relative, const QString& text)
 {
-    if (text.isNull())
-        return;
-    const QString target = joinPath(path(), relative);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 || !file.flush()) {
-        failRun(kQBTAppExportSourceFileError,
-                ZWFormat(QStringLiteral("The file '%@' could not be written: %@"), target, file.errorString()));
-        return;
-    }
-    writtenFiles().append(relative);
+    if (writeProjectFileText(joinPath(path(), relative), text))
+        writtenFiles().append(relative);
 }
 
 // --- names

@@ -136,21 +136,6 @@ bool QBTAppExporter_iOS7::makeFolder(const QString& path)
     return false;
 }
 
-void QBTAppExporter_iOS7::writeTextFile(const QString& path, const QString& text)
-{
-    if (text.isNull())
-        return; // a template that could not be read: its error is in the slot already
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
-        file.write(bytes) == bytes.size() && file.commit()) {
-        ZWLog(QStringLiteral("...writing to path: %@"), path);
-        return;
-    }
-    ZWLog(QStringLiteral("** writing to path failed: %@, error: %@"), path, file.errorString());
-    recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
-                           ZWFormat(QStringLiteral("The file '%@' could not be written: %@"), path, file.errorString())));
-}
 
 void QBTAppExporter_iOS7::writeSourceCode(const QString& text, const QString& fileName, const ZWObject* projectObject)
 {

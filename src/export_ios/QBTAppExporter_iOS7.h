@@ -155,10 +155,6 @@ public:
     // Copies an asset folder node's folder into the sources folder.
     void _writeAssetFolder(const TBNNode& assetFolderNode);
 
-    // Writes UTF-8 text to `path` (folders made as needed); a failure goes into the run's error slot. A
-    // null text (a template that could not be read) writes nothing.
-    void writeTextFile(const QString& path, const QString& text);
-
     // --- archives: the base's checked extraction, then an Xcode group per folder of the unpacked files
     // ("5A4D55E51C6DE1BE00A0%04lx"); the first folder of each path is a top-level group, deeper folders
     // hang below their parent (and are listed in childrenGroupIds). Groups are found again by folder, so a

@@ -169,7 +169,7 @@ void QBTAppExporter_iOS7::writeImageAsset(const QBTImageAssetDescription& descri
     contents["info"]["author"] = "xcode";
     if (jpegs > 0)
         contents["info"]["template-rendering-intent"] = "original";
-    writeTextFile(QDir(folder).filePath(QStringLiteral("Contents.json")),
+    writeProjectFileText(QDir(folder).filePath(QStringLiteral("Contents.json")),
                   QString::fromStdString(contents.dump(2)) + QLatin1Char('\n'));
     if (!writtenImageAssets().contains(name))
         writtenImageAssets().append(name);

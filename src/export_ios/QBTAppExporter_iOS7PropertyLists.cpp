@@ -60,7 +60,7 @@ void QBTAppExporter_iOS7::writeEntitlements()
     const QString path = QDir(sourcesPath()).filePath(ZWFormat(QStringLiteral("%@.entitlements"), appName()));
     if (text.isNull())
         return;
-    writeTextFile(path, text);
+    writeProjectFileText(path, text);
     writtenFiles().append(path);
 }
 
@@ -122,9 +122,9 @@ QString QBTAppExporter_iOS7::infoPlistText(const TBNMutablePatch& appPatch)
 void QBTAppExporter_iOS7::writePropertyListsAndResources(const TBNMutablePatch& appPatch)
 {
     const QDir sources(sourcesPath());
-    writeTextFile(sources.filePath(ZWFormat(QStringLiteral("%@-Prefix.pch"), appName())),
+    writeProjectFileText(sources.filePath(ZWFormat(QStringLiteral("%@-Prefix.pch"), appName())),
                   readCodeTemplate(QStringLiteral("ios_project_pch")));
-    writeTextFile(sources.filePath(ZWFormat(QStringLiteral("%@-Info.plist"), appName())), infoPlistText(appPatch));
+    writeProjectFileText(sources.filePath(ZWFormat(QStringLiteral("%@-Info.plist"), appName())), infoPlistText(appPatch));
 
     const QBTAppPatchRootNode* root = appRootNode();
     QString language = root ? root->appDefaultLanguage() : QString();
@@ -132,11 +132,11 @@ void QBTAppExporter_iOS7::writePropertyListsAndResources(const TBNMutablePatch& 
         language = QStringLiteral("en");
     const QString languageFolder = sources.filePath(ZWFormat(QStringLiteral("%@.lproj"), language));
     makeFolder(languageFolder);
-    writeTextFile(QDir(languageFolder).filePath(QStringLiteral("InfoPlist.strings")),
+    writeProjectFileText(QDir(languageFolder).filePath(QStringLiteral("InfoPlist.strings")),
                   QStringLiteral("/* Localized versions of Info.plist keys */"));
-    writeTextFile(m_imageAssetsPath + QStringLiteral("/AppIcon.appiconset/Contents.json"),
+    writeProjectFileText(m_imageAssetsPath + QStringLiteral("/AppIcon.appiconset/Contents.json"),
                   readCodeTemplate(QStringLiteral("ios_assets_appicon_contents_json")));
-    writeTextFile(sources.filePath(QStringLiteral("LaunchScreen.storyboard")),
+    writeProjectFileText(sources.filePath(QStringLiteral("LaunchScreen.storyboard")),
                   readCodeTemplate(QStringLiteral("ios_launchscreen_storyboard")));
 
     QString strings = QStringLiteral("");
@@ -150,5 +150,5 @@ void QBTAppExporter_iOS7::writePropertyListsAndResources(const TBNMutablePatch& 
             .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
         strings += ZWFormat(QStringLiteral("\"%@\" = \"%@\";\n"), key, value);
     }
-    writeTextFile(QDir(languageFolder).filePath(ZWFormat(QStringLiteral("%@.strings"), appName())), strings);
+    writeProjectFileText(QDir(languageFolder).filePath(ZWFormat(QStringLiteral("%@.strings"), appName())), strings);
 }

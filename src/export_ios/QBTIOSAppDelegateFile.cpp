@@ -800,7 +800,7 @@ void AppDelegateWriting::write()
     const QString header = headerText();
     m_exporter.writeSourceCode(header, m_delegateClass + QStringLiteral(".h"), nullptr);
     m_exporter.writeSourceCode(implementation, m_delegateClass + QStringLiteral(".m"), nullptr);
-    m_exporter.writeTextFile(QDir(m_exporter.sourcesPath()).filePath(QStringLiteral("main.m")),
+    m_exporter.writeProjectFileText(QDir(m_exporter.sourcesPath()).filePath(QStringLiteral("main.m")),
                              ZWFormat(QStringLiteral("#import <UIKit/UIKit.h>\n#import \"%@.h\"\n\n"
                                                      "int main(int argc, char * argv[])\n{\n    @autoreleasepool {\n"
                                                      "        return UIApplicationMain(argc, argv, nil, NSStringFromClass([%@ class]));\n"

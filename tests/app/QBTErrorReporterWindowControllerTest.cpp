@@ -37,6 +37,22 @@ struct ReporterFixture {
     PlinthHttpTestServer server;
 };
 
+// How many pixels of `part`, as the window shows it (the window's own grab), are much darker than the
+// part's own background: the ink of the text drawn there.
+int inkShownIn(QWidget* window, QWidget* part)
+{
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect area(part->mapTo(window, QPoint(0, 0)) * ratio, part->size() * ratio);
+    const int background = qGray(part->palette().color(part->backgroundRole()).rgb());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (shown.rect().contains(x, y) && background - qGray(shown.pixel(x, y)) > 96)
+                ++ink;
+    return ink;
+}
+
 QJsonObject bodyOf(const PlinthHttpRequest& request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -55,7 +71,12 @@ TEST(QBTErrorReporterWindowController, SendPostsTheEditedReportAndRemembersTheSe
     EXPECT_TRUE(reporter->modalSession());
     EXPECT_EQ(reporter->userNameField()->text(), QStringLiteral("Ana"));
     EXPECT_EQ(reporter->userEmailField()->text(), QStringLiteral("ana@old.test"));
-    EXPECT_FALSE(reporter->grab().toImage().isNull());
+    // The window shows the report and the sender; an emptied field shows nothing.
+    EXPECT_GT(inkShownIn(reporter.get(), reporter->textView()->viewport()), 20);
+    EXPECT_GT(inkShownIn(reporter.get(), reporter->userNameField()), 20);
+    reporter->userNameField()->clear();
+    EXPECT_EQ(inkShownIn(reporter.get(), reporter->userNameField()), 0);
+    QTest::keyClicks(reporter->userNameField(), QStringLiteral("Ana"));
 
     QTest::mouseClick(reporter->textView()->viewport(), Qt::LeftButton);
     QTest::keyClick(reporter->textView(), Qt::Key_End, Qt::ControlModifier);

@@ -36,6 +36,13 @@ QBTInteractEventSequencePtr InteractionTestSequence(const QList<QBTInteractEvent
     return std::make_shared<QBTInteractEventSequence>(steps);
 }
 
+QBTInteractEventDescriptorPtr InteractionTestOpenURL(const QString& url)
+{
+    auto event = InteractionTestStep(QBTInteractEventActionOpenURL);
+    event->setExternalTargetId(url);
+    return event;
+}
+
 QBTInteractEventDescriptorPtr InteractionTestAnimation(const QString& id, const QVariantMap& properties, qint64 guideTag)
 {
     auto event = InteractionTestStep(QBTInteractEventActionTriggerAnimation);

@@ -33,6 +33,8 @@ void RegisterInteractionTestWriters();
 // A step of the kind, with its target when given.
 QBTInteractEventDescriptorPtr InteractionTestStep(quint64 kind, const ZWObjectPtr& target = nullptr);
 QBTInteractEventSequencePtr InteractionTestSequence(const QList<QBTInteractEventDescriptorPtr>& steps);
+// A step opening the web address.
+QBTInteractEventDescriptorPtr InteractionTestOpenURL(const QString& url);
 // An animation step triggered on entering the screen, or, with a guide tag, by that scroll-trigger guide.
 QBTInteractEventDescriptorPtr InteractionTestAnimation(const QString& id, const QVariantMap& properties = {},
                                                        qint64 guideTag = -1);

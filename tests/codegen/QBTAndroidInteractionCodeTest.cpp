@@ -16,27 +16,6 @@
 
 namespace {
 
-QBTInteractEventDescriptorPtr step(quint64 kind, const ZWObjectPtr& target = nullptr)
-{
-    auto event = std::make_shared<QBTInteractEventDescriptor>();
-    event->setEventAction(kind);
-    if (target)
-        event->setTargetInProject(target);
-    return event;
-}
-
-QBTInteractEventSequencePtr sequence(const QList<QBTInteractEventDescriptorPtr>& steps)
-{
-    return std::make_shared<QBTInteractEventSequence>(steps);
-}
-
-QBTInteractEventDescriptorPtr openURL(const QString& url)
-{
-    auto event = step(QBTInteractEventActionOpenURL);
-    event->setExternalTargetId(url);
-    return event;
-}
-
 // A project graph with the screen "Home" (being written) and the screen "Detail" (opened by
 // DetailActivity); elements are placed on Home and get Android variable names ("mLabel").
 struct Stage {
@@ -205,12 +184,12 @@ TEST(QBTAndroidInteractionCode, SequencingByCountAndAsynchronousSteps)
         stage.enter();
         QList<QBTInteractEventDescriptorPtr> steps;
         if (c.steps == 0)
-            steps = {step(QBTInteractEventActionSendData, orders)};
+            steps = {InteractionTestStep(QBTInteractEventActionSendData, orders)};
         else
-            steps = {openURL(QStringLiteral("https://example.org/?q=\"a\"\n"))};
+            steps = {InteractionTestOpenURL(QStringLiteral("https://example.org/?q=\"a\"\n"))};
         if (c.steps == 2)
-            steps.append(step(QBTInteractEventActionGoBack));
-        const QString code = stage.actionCode(button, sequence(steps));
+            steps.append(InteractionTestStep(QBTInteractEventActionGoBack));
+        const QString code = stage.actionCode(button, InteractionTestSequence(steps));
         EXPECT_FALSE(code.contains(QStringLiteral("{{ACTION_")));
         const bool sequenced = c.steps != 1;
         EXPECT_EQ(code.contains(QStringLiteral("new ActionSequencer()")), sequenced);
@@ -247,9 +226,9 @@ TEST(QBTAndroidInteractionCode, ScreenAndPublishedActions)
     refresh->setAsync(true);
     stage.enter();
 
-    auto perform = step(QBTInteractEventActionElementAction, stored);
+    auto perform = InteractionTestStep(QBTInteractEventActionElementAction, stored);
     perform->setArgumentObject(QStringLiteral("page 2"));
-    const QString code = stage.actionCode(button, sequence({perform, step(QBTInteractEventActionScreenLevelAction, refresh)}));
+    const QString code = stage.actionCode(button, InteractionTestSequence({perform, InteractionTestStep(QBTInteractEventActionScreenLevelAction, refresh)}));
     EXPECT_TRUE(code.contains(QStringLiteral("// Perform action 'Next * / page' on element 'Pager'")));
     EXPECT_TRUE(code.contains(QStringLiteral("mPager.setVisibility(View.VISIBLE); // page 2")));
     EXPECT_EQ(code.count(QStringLiteral("return false;")), 2); // the owner's current definition is asynchronous
@@ -260,11 +239,11 @@ TEST(QBTAndroidInteractionCode, ScreenAndPublishedActions)
     auto stray = VivuLayer::create<ActionTestClip>(QStringLiteral("Elsewhere"));
     auto strayAction = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("x"), stray);
     ZWLogCapture log;
-    EXPECT_TRUE(stage.actionCode(button, sequence({openURL(QStringLiteral("a")), step(QBTInteractEventActionElementAction, strayAction)}))
+    EXPECT_TRUE(stage.actionCode(button, InteractionTestSequence({InteractionTestOpenURL(QStringLiteral("a")), InteractionTestStep(QBTInteractEventActionElementAction, strayAction)}))
                     .isNull());
     EXPECT_EQ(log.count(QStringLiteral("no class for interact target")), 1);
     button->setEnabledInteractions(QBTTouchInteractionTap);
-    button->setInteractEvents(sequence({step(QBTInteractEventActionElementAction, strayAction)}), QBTTouchInteractionTap);
+    button->setInteractEvents(InteractionTestSequence({InteractionTestStep(QBTInteractEventActionElementAction, strayAction)}), QBTTouchInteractionTap);
     QString listener;
     EXPECT_TRUE(QBTElementExportWriter(*button, &stage.exporter)
                     ->writeAndroidTouchInteractionListenersPtr(&listener, &stage.exporter, QStringLiteral("mNext"),
@@ -279,7 +258,7 @@ TEST(QBTAndroidInteractionCode, TheClickListenerCarriesTheTapSequenceOnly)
     Stage stage;
     auto button = stage.add(QStringLiteral("Button"));
     stage.enter();
-    button->setInteractEvents(sequence({openURL(QStringLiteral("https://example.org"))}), QBTTouchInteractionTap);
+    button->setInteractEvents(InteractionTestSequence({InteractionTestOpenURL(QStringLiteral("https://example.org"))}), QBTTouchInteractionTap);
     QString listener = QStringLiteral("untouched");
     button->setEnabledInteractions(0);
     EXPECT_FALSE(QBTElementExportWriter(*button, &stage.exporter)
@@ -321,19 +300,19 @@ TEST(QBTAndroidInteractionCode, GoToIntentsFlagsExtrasAndTargets)
     stage.enter();
 
     const auto goTo = [](const ZWObjectPtr& target, quint64 operation) {
-        auto event = step(QBTInteractEventActionGoToTarget, target);
+        auto event = InteractionTestStep(QBTInteractEventActionGoToTarget, target);
         event->setScreenStackOperation(operation);
         event->setSubtargetInfo({{kQBTInteractEventSubtarget_TabIndex, 3}});
         return event;
     };
-    const QString tab = stage.actionCode(button, sequence({goTo(tabs, QBTScreenStackOperationPush)}));
+    const QString tab = stage.actionCode(button, InteractionTestSequence({goTo(tabs, QBTScreenStackOperationPush)}));
     EXPECT_TRUE(tab.contains(QStringLiteral("intent.addFlags(Intent.FLAG_ACTIVITY_REORDER_TO_FRONT);\n")));
     EXPECT_TRUE(tab.contains(QStringLiteral("intent.putExtra(\"tabIndex\", 2);getActivity().startActivity(intent);\n")));
     EXPECT_TRUE(tab.contains(QStringLiteral("intent.putExtra(\"dataSheetRowIndex\", mDataSheetRowIndex);")));
     expectFragment(stage, QStringLiteral("go-to-tab"), stage.fragment(tab));
 
     ZWLogCapture log;
-    const QString switched = stage.actionCode(button, sequence({goTo(chooser, QBTScreenStackOperationReplace)}));
+    const QString switched = stage.actionCode(button, InteractionTestSequence({goTo(chooser, QBTScreenStackOperationReplace)}));
     EXPECT_TRUE(switched.contains(QStringLiteral("Class cls = AppData.activityClassByScreenName(AppData.dataSlot_nextscreen);")));
     EXPECT_TRUE(switched.contains(QStringLiteral("intent.addFlags(Intent.FLAG_ACTIVITY_CLEAR_TOP);\n")));
     EXPECT_FALSE(switched.contains(QStringLiteral("tabIndex"))); // only tab-bar screens take a tab
@@ -341,15 +320,15 @@ TEST(QBTAndroidInteractionCode, GoToIntentsFlagsExtrasAndTargets)
 
     // A switch whose slot has no variable opens nothing, with a warning; an unknown stack operation sets no
     // flag.
-    const QString lostCode = stage.actionCode(button, sequence({goTo(lost, 7)}));
+    const QString lostCode = stage.actionCode(button, InteractionTestSequence({goTo(lost, 7)}));
     EXPECT_TRUE(lostCode.startsWith(QStringLiteral("// CODEGEN ERROR: the switch 'Lost'")));
     EXPECT_FALSE(lostCode.contains(QStringLiteral("Intent")));
-    EXPECT_FALSE(stage.actionCode(button, sequence({goTo(stage.detail, 7)})).contains(QStringLiteral("addFlags")));
+    EXPECT_FALSE(stage.actionCode(button, InteractionTestSequence({goTo(stage.detail, 7)})).contains(QStringLiteral("addFlags")));
     ASSERT_EQ(stage.exporter.warnings().size(), 1);
     EXPECT_TRUE(stage.exporter.warnings().value(0).contains(QStringLiteral("has no data slot to choose by")));
 
     // A screen without an activity goes back instead, with a warning.
-    EXPECT_EQ(stage.actionCode(button, sequence({goTo(orphan, 0)})), QStringLiteral("getActivity().finish();\n"));
+    EXPECT_EQ(stage.actionCode(button, InteractionTestSequence({goTo(orphan, 0)})), QStringLiteral("getActivity().finish();\n"));
     EXPECT_EQ(stage.exporter.warnings().size(), 2);
     EXPECT_TRUE(stage.exporter.warnings().value(1).contains(QStringLiteral("no class for interact target")));
 }
@@ -370,17 +349,17 @@ TEST(QBTAndroidInteractionCode, URLsShowHideAndDrawers)
     auto label = stage.add(QStringLiteral("Label"));
     stage.enter();
 
-    auto toggle = step(QBTInteractEventActionShowHide, label->clipContainer());
+    auto toggle = InteractionTestStep(QBTInteractEventActionShowHide, label->clipContainer());
     toggle->setChangeLayoutMode(QBTChangeLayoutModeToggle);
-    auto hide = step(QBTInteractEventActionShowHide, label->clipContainer());
+    auto hide = InteractionTestStep(QBTInteractEventActionShowHide, label->clipContainer());
     hide->setChangeLayoutMode(QBTChangeLayoutModeHide);
-    auto fromSheet = step(QBTInteractEventActionOpenURL);
+    auto fromSheet = InteractionTestStep(QBTInteractEventActionOpenURL);
     fromSheet->setDataSourceColumnName(QStringLiteral("link"));
     ZWLogCapture log;
     const QString code = stage.actionCode(
-        button, sequence({toggle, hide, step(QBTInteractEventActionShowHide, drawer), openURL(QStringLiteral("https://example.org/é\"")),
-                          fromSheet, step(QBTInteractEventActionShowHide, unwritten),
-                          step(QBTInteractEventActionShowHide, stage.detail)}));
+        button, InteractionTestSequence({toggle, hide, InteractionTestStep(QBTInteractEventActionShowHide, drawer), InteractionTestOpenURL(QStringLiteral("https://example.org/é\"")),
+                          fromSheet, InteractionTestStep(QBTInteractEventActionShowHide, unwritten),
+                          InteractionTestStep(QBTInteractEventActionShowHide, stage.detail)}));
     EXPECT_TRUE(code.contains(QStringLiteral("// Reveal or hide element 'Label'\n"
                                              "                mLabel.setVisibility(mLabel.getVisibility() == View.VISIBLE ? View.INVISIBLE : View.VISIBLE);\n")));
     EXPECT_TRUE(code.contains(QStringLiteral("mLabel.setVisibility(View.INVISIBLE);")));
@@ -393,7 +372,7 @@ TEST(QBTAndroidInteractionCode, URLsShowHideAndDrawers)
 
     // In a stencil's view class the activity opens the address.
     stage.exporter.writesIntoView = true;
-    EXPECT_TRUE(stage.actionCode(button, sequence({openURL(QStringLiteral("x"))}))
+    EXPECT_TRUE(stage.actionCode(button, InteractionTestSequence({InteractionTestOpenURL(QStringLiteral("x"))}))
                     .contains(QStringLiteral("getActivity().startActivity(browserIntent);")));
 }
 
@@ -433,10 +412,10 @@ TEST(QBTAndroidInteractionCode, ASendToADataSheetStoresTheRowAndClearsTheShownSl
     stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
     stage.detail->setName(QStringLiteral("Thanks"));
     stage.enter();
-    auto send = step(QBTInteractEventActionSendData, stage.orders);
+    auto send = InteractionTestStep(QBTInteractEventActionSendData, stage.orders);
     send->setClearDynamicDataOnCollection(true);
     send->setPostActionTargetInProject_onSuccess(stage.detail);
-    const QString code = stage.actionCode(stage.button, sequence({send, step(QBTInteractEventActionGoToTarget, stage.detail)}));
+    const QString code = stage.actionCode(stage.button, InteractionTestSequence({send, InteractionTestStep(QBTInteractEventActionGoToTarget, stage.detail)}));
     const QString methods = stage.handedOver(&QBTAppExporter::_methodsWrittenInExportForProjectObject);
     EXPECT_TRUE(code.contains(QStringLiteral("mDeferredDataSlotUpdates.add(\"query\");\n"
                                              "                AppData.dataSlot_query = null;")));
@@ -465,9 +444,9 @@ TEST(QBTAndroidInteractionCode, ASendFromADataSheetScreenThroughTheSheetsWebServ
     stage.exporter.dataSheetAppDataKeysMap().insert(products.get(), QStringLiteral("products"));
     stage.home->sheetMethods = true;
     stage.enter();
-    auto send = step(QBTInteractEventActionSendData, products);
+    auto send = InteractionTestStep(QBTInteractEventActionSendData, products);
     send->setDataCollectionSources({stage.field});
-    const QString code = stage.actionCode(stage.button, sequence({send}));
+    const QString code = stage.actionCode(stage.button, InteractionTestSequence({send}));
     const QString methods = stage.handedOver(&QBTAppExporter::_methodsWrittenInExportForProjectObject);
     // The own sheet's row is updated, another sheet gets a new row; then the service sends the values.
     EXPECT_TRUE(methods.contains(QStringLiteral("if (dataSheet == mDataSheet) {\n        mDataSheet.updateRow(mDataSheetRowIndex, values);")));
@@ -481,7 +460,7 @@ TEST(QBTAndroidInteractionCode, ASendFromADataSheetScreenThroughTheSheetsWebServ
 
     // A service that writes nothing is not called.
     catalogue->writesAndroidCode = false;
-    stage.actionCode(stage.button, sequence({send}));
+    stage.actionCode(stage.button, InteractionTestSequence({send}));
     const QString without = stage.handedOver(&QBTAppExporter::_methodsWrittenInExportForProjectObject);
     EXPECT_TRUE(without.contains(QStringLiteral("// CODEGEN ERROR: the web service 'Catalogue' wrote no code")));
     EXPECT_FALSE(without.contains(QStringLiteral("sendDataToWebService_products(values);")));
@@ -497,16 +476,16 @@ TEST(QBTAndroidInteractionCode, ASendToAWebServiceHandsItTheCollectedValues)
     // A second element named like the button: each gets its own send method.
     auto twin = stage.add(QStringLiteral("Send"));
     stage.enter();
-    auto send = step(QBTInteractEventActionSendData, service);
+    auto send = InteractionTestStep(QBTInteractEventActionSendData, service);
     send->setSendDataTarget(QBTSendDataTargetWebService);
     send->setDataCollectionSources({stage.field, stage.hidden});
     send->setPostActionTargetInProject_onFailure(stage.detail);
-    const QString code = stage.actionCode(stage.button, sequence({send}));
+    const QString code = stage.actionCode(stage.button, InteractionTestSequence({send}));
     EXPECT_EQ(code, QStringLiteral("sendData_send_to_shopAPI(view);\n\n\n\n"));
     EXPECT_TRUE(service->lastRequest.collectDataCode.contains(QStringLiteral("mSecret.getVisibility()")));
     EXPECT_EQ(service->lastRequest.disableUICode, QStringLiteral("    mSpinner.setVisibility(View.VISIBLE);\n"));
     EXPECT_TRUE(service->lastRequest.postSendFailedCode.startsWith(QStringLiteral("    Intent intent = new Intent(getActivity(), DetailActivity.class);")));
-    const QString twinCode = stage.actionCode(twin, sequence({send}));
+    const QString twinCode = stage.actionCode(twin, InteractionTestSequence({send}));
     EXPECT_TRUE(twinCode.startsWith(QStringLiteral("sendData_send2_to_shopAPI(view);")));
     expectFragment(stage, QStringLiteral("send-web-service"), stage.fragment(code + twinCode));
 }
@@ -518,7 +497,7 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
     stage.home->sheetMethods = true;
     stage.enter();
     const auto toSlot = [](const ZWObjectPtr& slot, quint64 source, const QString& value) {
-        auto write = step(QBTInteractEventActionSendData);
+        auto write = InteractionTestStep(QBTInteractEventActionSendData);
         write->setSendDataTarget(QBTSendDataTargetDataSlot);
         write->setTargetDataSlot(slot);
         write->setDataSlotSourceFromElement(source);
@@ -534,7 +513,7 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
     ZWLogCapture log;
     const QString code = stage.actionCode(
         stage.button,
-        sequence({toSlot(city, QBTDataSlotValueSourceElementName, QString()), fromField, fromNothing,
+        InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceElementName, QString()), fromField, fromNothing,
                   toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
                   toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Rome\n")), clearing,
                   toSlot(unknown, QBTDataSlotValueSourceFixedText, QStringLiteral("x"))}));
@@ -549,26 +528,11 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
 
     // Without data-sheet methods the screen has no row to read.
     stage.home->sheetMethods = false;
-    EXPECT_EQ(stage.actionCode(stage.button, sequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("c"))})),
+    EXPECT_EQ(stage.actionCode(stage.button, InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("c"))})),
               QStringLiteral("// CODEGEN WARNING: can't get data slot value from runtime linkage (no datasheet methods)\n"));
 }
 
 // --- triggers
-
-namespace {
-
-QBTInteractEventDescriptorPtr animation(const QString& id, const QVariantMap& properties = {}, qint64 guideTag = -1)
-{
-    auto event = step(QBTInteractEventActionTriggerAnimation);
-    event->setAnimationId(id);
-    event->setAnimationProperties(properties);
-    auto trigger = QBTTrigger::triggerWithType(guideTag < 0 ? QBTTriggerTypeEnterScreen : QBTTriggerTypeScrollTrigger);
-    trigger->setTriggererSceneTag(guideTag < 0 ? 0 : guideTag);
-    event->setAssociatedTrigger(trigger);
-    return event;
-}
-
-} // namespace
 
 TEST(QBTAndroidInteractionCode, TriggeredFadesSlidesAndKeyframes)
 {
@@ -596,17 +560,17 @@ TEST(QBTAndroidInteractionCode, TriggeredFadesSlidesAndKeyframes)
     QBTPluginRegistry::setShared(&registry);
     const QString key = kQBTAnimateActionPropertyKey_ScriptedAnimation;
 
-    hero->addTriggeredInteractEvents(sequence(
-        {animation(kQBTAnimateAction_FadeOut, {{kQBTAnimateActionPropertyKey_StartDelay, 0.1}}),
-         animation(kQBTAnimateAction_SlideIn, {{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Left},
+    hero->addTriggeredInteractEvents(InteractionTestSequence(
+        {InteractionTestAnimation(kQBTAnimateAction_FadeOut, {{kQBTAnimateActionPropertyKey_StartDelay, 0.1}}),
+         InteractionTestAnimation(kQBTAnimateAction_SlideIn, {{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Left},
                                                {kQBTAnimateActionPropertyKey_Duration, kQBTAnimateActionPropertyValueId_Slow}}),
-         animation(QStringLiteral("custom_Wobble"), {{key, ZWVariant(keyframes)}}),
-         animation(QStringLiteral("custom_Missing")), animation(kQBTAnimateAction_Default)}));
-    hero->addTriggeredInteractEvents(sequence(
-        {animation(kQBTAnimateAction_SlideOut, {{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Bottom},
+         InteractionTestAnimation(QStringLiteral("custom_Wobble"), {{key, ZWVariant(keyframes)}}),
+         InteractionTestAnimation(QStringLiteral("custom_Missing")), InteractionTestAnimation(kQBTAnimateAction_Default)}));
+    hero->addTriggeredInteractEvents(InteractionTestSequence(
+        {InteractionTestAnimation(kQBTAnimateAction_SlideOut, {{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Bottom},
                                                 {kQBTAnimateActionPropertyKey_Duration, 0.4}},
                    7),
-         animation(kQBTAnimateAction_FadeIn, {}, 99)}));
+         InteractionTestAnimation(kQBTAnimateAction_FadeIn, {}, 99)}));
     stage.enter();
 
     ZWLogCapture log;
@@ -665,7 +629,7 @@ TEST(QBTAndroidInteractionCode, AnimationTimesInWholeMilliseconds)
             properties.insert(kQBTAnimateActionPropertyKey_Duration, c.duration);
         properties.insert(kQBTAnimateActionPropertyKey_StartDelay, 0.0005);
         QString values;
-        const QString code = writer.writeAnimationCode(*animation(kQBTAnimateAction_FadeIn, properties), &values, false, 0.25,
+        const QString code = writer.writeAnimationCode(*InteractionTestAnimation(kQBTAnimateAction_FadeIn, properties), &values, false, 0.25,
                                                        stage.home.get(), QStringLiteral("mHero"));
         EXPECT_TRUE(code.contains(QString::fromLatin1(c.expected))) << code.toStdString();
         EXPECT_TRUE(code.contains(QStringLiteral(".setStartDelay(250);"))) << code.toStdString();
@@ -681,10 +645,10 @@ TEST(QBTAndroidInteractionCode, TwoExportsWriteTheSameBytes)
         SendStage stage;
         stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
         stage.enter();
-        auto send = step(QBTInteractEventActionSendData, stage.orders);
+        auto send = InteractionTestStep(QBTInteractEventActionSendData, stage.orders);
         send->setClearDynamicDataOnCollection(true);
         send->setActionInstanceId(QUuid(QStringLiteral("{6f1c0a52-4b61-4d7e-9a1d-0c2f9b7e3a11}")));
-        const QString code = stage.actionCode(stage.button, sequence({send, openURL(QStringLiteral("https://example.org"))}));
+        const QString code = stage.actionCode(stage.button, InteractionTestSequence({send, InteractionTestOpenURL(QStringLiteral("https://example.org"))}));
         return stage.fragment(code).toUtf8();
     };
     EXPECT_EQ(exportOnce(), exportOnce());

@@ -17,27 +17,6 @@
 
 namespace {
 
-QBTInteractEventDescriptorPtr step(quint64 kind, const ZWObjectPtr& target = nullptr)
-{
-    auto event = std::make_shared<QBTInteractEventDescriptor>();
-    event->setEventAction(kind);
-    if (target)
-        event->setTargetInProject(target);
-    return event;
-}
-
-QBTInteractEventSequencePtr sequence(const QList<QBTInteractEventDescriptorPtr>& steps)
-{
-    return std::make_shared<QBTInteractEventSequence>(steps);
-}
-
-QBTInteractEventDescriptorPtr openURL(const QString& url)
-{
-    auto event = step(QBTInteractEventActionOpenURL);
-    event->setExternalTargetId(url);
-    return event;
-}
-
 // A project graph with the screen "Home" (being written), the screen "Detail" (written as
 // ZEBDetailViewController) and whatever a test adds; elements are placed on Home.
 struct Stage {
@@ -150,14 +129,14 @@ TEST(QBTIOSInteractionCode, OneSynchronousActionIsWrittenInPlace)
     Stage stage;
     auto button = stage.add(QStringLiteral("Open \"site\""));
     stage.enter();
-    const QString method = stage.actionMethod(button, sequence({openURL(QStringLiteral("https://example.org/?q=\"a\"\n"))}));
+    const QString method = stage.actionMethod(button, InteractionTestSequence({InteractionTestOpenURL(QStringLiteral("https://example.org/?q=\"a\"\n"))}));
     EXPECT_FALSE(method.contains(QStringLiteral("actionSequencer")));
     EXPECT_TRUE(method.contains(QStringLiteral("URLWithString:@\"https://example.org/?q=\\\"a\\\"\\n\"")));
     EXPECT_FALSE(stage.handedOver(&QBTAppExporter::_importsWrittenInExportForProjectObject).contains(QStringLiteral("Sequencer")));
     expectController(QStringLiteral("open-url"), stage.controller(method));
 
     // No URL at all opens the empty one.
-    EXPECT_TRUE(stage.actionMethod(button, sequence({step(QBTInteractEventActionOpenURL)}))
+    EXPECT_TRUE(stage.actionMethod(button, InteractionTestSequence({InteractionTestStep(QBTInteractEventActionOpenURL)}))
                     .contains(QStringLiteral("URLWithString:@\"\"")));
 }
 
@@ -166,9 +145,9 @@ TEST(QBTIOSInteractionCode, TwoActionsRunThroughTheSequencerAndKindsWithoutCodeS
     Stage stage;
     auto button = stage.add(QStringLiteral("Button"));
     stage.enter();
-    auto back = step(QBTInteractEventActionGoBack);
+    auto back = InteractionTestStep(QBTInteractEventActionGoBack);
     back->setAnimationId(QStringLiteral(""));
-    const QString method = stage.actionMethod(button, sequence({openURL(QStringLiteral("https://example.org")), back}));
+    const QString method = stage.actionMethod(button, InteractionTestSequence({InteractionTestOpenURL(QStringLiteral("https://example.org")), back}));
     EXPECT_TRUE(method.contains(QStringLiteral("popViewControllerAnimated:NO")));
     EXPECT_EQ(method.count(QStringLiteral("return YES;")), 2);
     EXPECT_TRUE(stage.handedOver(&QBTAppExporter::_importsWrittenInExportForProjectObject)
@@ -177,7 +156,7 @@ TEST(QBTIOSInteractionCode, TwoActionsRunThroughTheSequencerAndKindsWithoutCodeS
 
     // Kinds 4 and 2048 write nothing, yet each keeps its block.
     const QString reserved = stage.actionMethod(
-        button, sequence({step(QBTInteractEventActionTriggerAnimation), step(QBTInteractEventActionCode)}));
+        button, InteractionTestSequence({InteractionTestStep(QBTInteractEventActionTriggerAnimation), InteractionTestStep(QBTInteractEventActionCode)}));
     EXPECT_TRUE(reserved.contains(QStringLiteral("[actionSequencer run:@[")));
     EXPECT_EQ(reserved.count(QStringLiteral("^BOOL {\n            return YES;\n        },")), 2);
 }
@@ -204,7 +183,7 @@ TEST(QBTIOSInteractionCode, AsynchronousScreenActionsAndTheProgressIndicator)
         auto action = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("refreshDataSheet"), stage.home);
         action->setAsync(true);
         action->setInteractive(true);
-        const QString method = stage.actionMethod(button, sequence({step(QBTInteractEventActionScreenLevelAction, action)}));
+        const QString method = stage.actionMethod(button, InteractionTestSequence({InteractionTestStep(QBTInteractEventActionScreenLevelAction, action)}));
         EXPECT_FALSE(method.contains(QStringLiteral("{{ACTION_")));
         EXPECT_EQ(method.contains(QStringLiteral("actionSequencer")), c.indicator);
         if (c.indicator) {
@@ -227,9 +206,9 @@ TEST(QBTIOSInteractionCode, GoingBackFromADrawerAsksItsDelegate)
     drawer->setMenuFormat(QBTMenuFormatDrawer);
     auto item = stage.add(QStringLiteral("Close"));
     stage.enter(drawer);
-    auto back = step(QBTInteractEventActionGoBack);
+    auto back = InteractionTestStep(QBTInteractEventActionGoBack);
     back->setAnimationId(QStringLiteral("fade"));
-    const QString method = stage.actionMethod(item, sequence({back}));
+    const QString method = stage.actionMethod(item, InteractionTestSequence({back}));
     EXPECT_TRUE(method.contains(QStringLiteral("[self.delegate drawer:self shouldDismissViewControllerAnimated:YES];")));
     expectController(QStringLiteral("drawer-go-back"), stage.controller(method));
 }
@@ -242,9 +221,9 @@ TEST(QBTIOSInteractionCode, AGoToWithoutAWrittenClassGoesBackWithAWarning)
     auto button = stage.add(QStringLiteral("Next"));
     stage.enter();
     ZWLogCapture log;
-    auto toOrphan = step(QBTInteractEventActionGoToTarget, orphan);
+    auto toOrphan = InteractionTestStep(QBTInteractEventActionGoToTarget, orphan);
     toOrphan->setAnimationId(QStringLiteral("slide"));
-    const QString method = stage.actionMethod(button, sequence({step(QBTInteractEventActionGoToTarget, stage.detail), toOrphan}));
+    const QString method = stage.actionMethod(button, InteractionTestSequence({InteractionTestStep(QBTInteractEventActionGoToTarget, stage.detail), toOrphan}));
     EXPECT_TRUE(method.contains(QStringLiteral("ZEBDetailViewController *viewCtrl")));
     EXPECT_TRUE(method.contains(QStringLiteral("popViewControllerAnimated:YES")));
     EXPECT_EQ(log.count(QStringLiteral("no class for interact target")), 1);
@@ -253,10 +232,10 @@ TEST(QBTIOSInteractionCode, AGoToWithoutAWrittenClassGoesBackWithAWarning)
     expectController(QStringLiteral("go-to"), stage.controller(method));
 
     EXPECT_EQ(QBTElementExportWriter(*button, &stage.exporter)
-                  ->collectIOSClassNamesTargetedByInteractEvent(step(QBTInteractEventActionGoToTarget, stage.detail),
+                  ->collectIOSClassNamesTargetedByInteractEvent(InteractionTestStep(QBTInteractEventActionGoToTarget, stage.detail),
                                                                 &stage.exporter),
               std::set<QString>{QStringLiteral("ZEBDetailViewController")});
-    auto send = step(QBTInteractEventActionSendData);
+    auto send = InteractionTestStep(QBTInteractEventActionSendData);
     send->setPostActionTargetInProject_onSuccess(stage.detail);
     send->setPostActionTargetInProject_onFailure(orphan);
     EXPECT_EQ(QBTElementExportWriter(*button, &stage.exporter)
@@ -277,7 +256,7 @@ TEST(QBTIOSInteractionCode, TapWiringNamesEveryTapMethodOnceAndWaitsForTheTouchE
         auto quiet = stage.add(QStringLiteral("Label"));
         for (const auto& element : {first, second}) {
             element->setEnabledInteractions(QBTTouchInteractionTap);
-            element->setInteractEvents(sequence({openURL(QStringLiteral("https://example.org"))}), QBTTouchInteractionTap);
+            element->setInteractEvents(InteractionTestSequence({InteractionTestOpenURL(QStringLiteral("https://example.org"))}), QBTTouchInteractionTap);
         }
         quiet->defaultTouch = false;
         quiet->setEnabledInteractions(QBTTouchInteractionTap);
@@ -328,7 +307,7 @@ TEST(QBTIOSInteractionCode, ALongPressMethodTakesTheGestureRecognizer)
     auto button = stage.add(QStringLiteral("Button"));
     stage.enter();
     const QString method =
-        stage.actionMethod(button, sequence({openURL(QStringLiteral("https://example.org")), step(QBTInteractEventActionGoBack)}),
+        stage.actionMethod(button, InteractionTestSequence({InteractionTestOpenURL(QStringLiteral("https://example.org")), InteractionTestStep(QBTInteractEventActionGoBack)}),
                            QStringLiteral("buttonLongPressAction:"));
     EXPECT_TRUE(method.startsWith(QStringLiteral("- (void)buttonLongPressAction:(UILongPressGestureRecognizer *)gestureRecognizer\n")));
     EXPECT_TRUE(stage.exporter._importsWrittenInExportForProjectObject(stage.written.get())
@@ -341,9 +320,9 @@ TEST(QBTIOSInteractionCode, AURLFromADataSheetColumnIsReadFromTheElementsValue)
     Stage stage;
     auto button = stage.add(QStringLiteral("Visit"));
     stage.enter();
-    auto open = step(QBTInteractEventActionOpenURL);
+    auto open = InteractionTestStep(QBTInteractEventActionOpenURL);
     open->setDataSourceColumnName(QStringLiteral("website"));
-    const QString method = stage.actionMethod(button, sequence({open}));
+    const QString method = stage.actionMethod(button, InteractionTestSequence({open}));
     EXPECT_TRUE(method.contains(QStringLiteral("[self.elemVisit_dataSheetValue stringByTrimmingCharactersInSet:")));
     EXPECT_TRUE(method.contains(QStringLiteral("NSLog(@\"** %s: no URL provided")));
     expectController(QStringLiteral("open-url-column"), stage.controller(method));
@@ -362,13 +341,13 @@ TEST(QBTIOSInteractionCode, ShowHideSetsTheElementsHiddenFlag)
     QList<QBTInteractEventDescriptorPtr> steps;
     const QList<QBTClipBaseElementPtr> panels{a, b, c};
     for (qsizetype mode = 0; mode < 3; ++mode) {
-        auto change = step(QBTInteractEventActionShowHide, panels[mode]->clipContainer());
+        auto change = InteractionTestStep(QBTInteractEventActionShowHide, panels[mode]->clipContainer());
         change->setChangeLayoutMode(quint64(mode));
         steps.append(change);
     }
-    steps.append(step(QBTInteractEventActionShowHide, stage.detail));
+    steps.append(InteractionTestStep(QBTInteractEventActionShowHide, stage.detail));
     ZWLogCapture log;
-    const QString method = stage.actionMethod(button, sequence(steps));
+    const QString method = stage.actionMethod(button, InteractionTestSequence(steps));
     EXPECT_TRUE(method.contains(QStringLiteral("self.elemPanelA.hidden = YES;")));
     EXPECT_TRUE(method.contains(QStringLiteral("self.elemPanelB.hidden = NO;")));
     EXPECT_TRUE(method.contains(QStringLiteral("self.elemPanelC.hidden = !self.elemPanelC.hidden;")));
@@ -394,7 +373,7 @@ TEST(QBTIOSInteractionCode, ADrawerTargetIsToggledThroughTheDrawerTemplate)
         auto button = stage.add(QStringLiteral("Menu"));
         stage.enter();
         const QString method = stage.actionMethod(
-            button, sequence({step(QBTInteractEventActionShowHide, drawer)}));
+            button, InteractionTestSequence({InteractionTestStep(QBTInteractEventActionShowHide, drawer)}));
         EXPECT_TRUE(method.contains(QStringLiteral("[self toggleVisible_ZEBMenuViewController];")));
         const QString methods = stage.handedOver(&QBTAppExporter::_methodsWrittenInExportForProjectObject);
         const QString width = ZWFormat(QStringLiteral("%.1f"), std::round(270 * QBTMobileScreenFormatPixelsPerPoint(6) * 0.5));
@@ -406,7 +385,7 @@ TEST(QBTIOSInteractionCode, ADrawerTargetIsToggledThroughTheDrawerTemplate)
             expectController(QStringLiteral("drawer-toggle"), stage.controller(method));
 
         ZWLogCapture log;
-        EXPECT_TRUE(stage.actionMethod(button, sequence({step(QBTInteractEventActionShowHide, unwritten)}))
+        EXPECT_TRUE(stage.actionMethod(button, InteractionTestSequence({InteractionTestStep(QBTInteractEventActionShowHide, unwritten)}))
                         .contains(QStringLiteral("// ERROR: no class exported for action's target: Other")));
         EXPECT_EQ(log.count(QStringLiteral("invalid target for 'changeLayout', no class")), 1);
     }
@@ -430,10 +409,10 @@ TEST(QBTIOSInteractionCode, APublishedActionAsksItsOwnerAndTakesItsCurrentDefini
     auto strayAction = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("x"), stray);
     stage.enter();
 
-    auto perform = step(QBTInteractEventActionElementAction, stored);
+    auto perform = InteractionTestStep(QBTInteractEventActionElementAction, stored);
     perform->setArgumentObject(QStringLiteral("page 2"));
     ZWLogCapture log;
-    const QString method = stage.actionMethod(button, sequence({perform, step(QBTInteractEventActionElementAction, strayAction)}));
+    const QString method = stage.actionMethod(button, InteractionTestSequence({perform, InteractionTestStep(QBTInteractEventActionElementAction, strayAction)}));
     EXPECT_TRUE(method.contains(QStringLiteral("// Perform action 'Next page' on element 'Pager'")));
     EXPECT_TRUE(method.contains(QStringLiteral("[self.elemPager setHidden:YES];  // page 2")));
     EXPECT_TRUE(method.contains(QStringLiteral("return NO;"))); // the owner's current definition is asynchronous
@@ -480,10 +459,10 @@ TEST(QBTIOSInteractionCode, ASendToADataSheetRunsInTheBackgroundAndClearsTheShow
     stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
     stage.detail->setName(QStringLiteral("Thanks"));
     stage.enter();
-    auto send = step(QBTInteractEventActionSendData, stage.orders);
+    auto send = InteractionTestStep(QBTInteractEventActionSendData, stage.orders);
     send->setClearDynamicDataOnCollection(true);
     send->setPostActionTargetInProject_onSuccess(stage.detail);
-    const QString method = stage.actionMethod(stage.button, sequence({send, step(QBTInteractEventActionGoToTarget, stage.detail)}));
+    const QString method = stage.actionMethod(stage.button, InteractionTestSequence({send, InteractionTestStep(QBTInteractEventActionGoToTarget, stage.detail)}));
     const QString methods = stage.handedOver(&QBTAppExporter::_methodsWrittenInExportForProjectObject);
     EXPECT_TRUE(method.contains(QStringLiteral("dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0)")));
     EXPECT_TRUE(method.contains(QStringLiteral("[self.deferredDataSlotUpdates addObject:@\"dataSlot_query\"];")));
@@ -505,12 +484,12 @@ TEST(QBTIOSInteractionCode, ASendToAWebServiceIsSynchronousAndClearsNothing)
     stage.graph->addNode(service);
     std::dynamic_pointer_cast<QBTClipContainer>(stage.hidden->clipContainer())->setExportsAsInvisible(true);
     stage.enter();
-    auto send = step(QBTInteractEventActionSendData, service);
+    auto send = InteractionTestStep(QBTInteractEventActionSendData, service);
     send->setSendDataTarget(QBTSendDataTargetWebService);
     send->setClearDynamicDataOnCollection(true);
     send->setDataCollectionSources({stage.field, stage.hidden});
     send->setPostActionTargetInProject_onFailure(stage.detail);
-    const QString method = stage.actionMethod(stage.button, sequence({send}));
+    const QString method = stage.actionMethod(stage.button, InteractionTestSequence({send}));
     EXPECT_TRUE(method.contains(QStringLiteral("[self sendData_send_to_shopAPI];")));
     EXPECT_FALSE(method.contains(QStringLiteral("clear dynamic data")));
     EXPECT_FALSE(method.contains(QStringLiteral("actionSequencer")));
@@ -544,14 +523,14 @@ TEST(QBTIOSInteractionCode, DataSlotSendsByValueSource)
         stage.button->setName(QStringLiteral("Send \"now\""));
         stage.query->setSlotType(c.slotType);
         stage.enter();
-        auto write = step(QBTInteractEventActionSendData);
+        auto write = InteractionTestStep(QBTInteractEventActionSendData);
         write->setSendDataTarget(QBTSendDataTargetDataSlot);
         write->setTargetDataSlot(stage.query);
         write->setDataSlotSourceFromElement(c.source);
         write->setDataSlotValue(c.value);
         write->setDataCollectionSources({stage.hidden, stage.field});
         EXPECT_EQ(
-            stage.actionMethod(stage.button, sequence({write})),
+            stage.actionMethod(stage.button, InteractionTestSequence({write})),
             ZWFormat(QStringLiteral("- (void)%@(id)sender\n{\n%@\n}\n"),
                      QBTElementExportWriter(*stage.button, &stage.exporter)->iosTapActionMethodName(&stage.exporter),
                      VivuIndentedString(c.expected, 4)));
@@ -581,7 +560,7 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     stage.enter();
 
     const auto toSlot = [](const ZWObjectPtr& slot, quint64 source, const QString& value) {
-        auto write = step(QBTInteractEventActionSendData);
+        auto write = InteractionTestStep(QBTInteractEventActionSendData);
         write->setSendDataTarget(QBTSendDataTargetDataSlot);
         write->setTargetDataSlot(slot);
         write->setDataSlotSourceFromElement(source);
@@ -591,7 +570,7 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     auto clearing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("x"));
     clearing->setDataClearingTargets({stage.query, city});
     const QString method = stage.actionMethod(
-        stage.button, sequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
+        stage.button, InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
                                 toSlot(stray, QBTDataSlotValueSourceFixedText, QStringLiteral("x")), clearing}));
     EXPECT_TRUE(method.contains(QStringLiteral("id val = rowDesc[@\"City \\\"name\\\"\"];")));
     EXPECT_TRUE(method.contains(QStringLiteral("[appDelegate loadData_catalogue:appDelegate.dataSlot_city intoDataSheet:appDelegate.products];")));
@@ -607,29 +586,18 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     emptyClearing->setDataClearingTargets({gone});
     gone.reset();
     EXPECT_TRUE(emptyClearing->hasDataClearingTargets());
-    EXPECT_EQ(stage.actionMethod(stage.button, sequence({emptyClearing})),
+    EXPECT_EQ(stage.actionMethod(stage.button, InteractionTestSequence({emptyClearing})),
               QStringLiteral("- (void)sendTapAction:(id)sender\n{\n\n}\n"));
 
     // Without data-sheet methods the screen has no row to read.
     stage.home->sheetMethods = false;
-    EXPECT_TRUE(stage.actionMethod(stage.button, sequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("c"))}))
+    EXPECT_TRUE(stage.actionMethod(stage.button, InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("c"))}))
                     .contains(QStringLiteral("// CODEGEN WARNING: can't get data slot value from runtime linkage")));
 }
 
 // --- triggers
 
 namespace {
-
-QBTInteractEventDescriptorPtr animation(const QString& id, const QVariantMap& properties = {}, qint64 guideTag = -1)
-{
-    auto event = step(QBTInteractEventActionTriggerAnimation);
-    event->setAnimationId(id);
-    event->setAnimationProperties(properties);
-    auto trigger = QBTTrigger::triggerWithType(guideTag < 0 ? QBTTriggerTypeEnterScreen : QBTTriggerTypeScrollTrigger);
-    trigger->setTriggererSceneTag(guideTag < 0 ? 0 : guideTag);
-    event->setAssociatedTrigger(trigger);
-    return event;
-}
 
 struct Triggers {
     QString didAppear;
@@ -691,18 +659,18 @@ TEST(QBTIOSInteractionCode, TriggeredFadesSlidesAndPlugInAnimations)
     QBTPluginRegistry::setShared(&registry);
     const QString key = kQBTAnimateActionPropertyKey_ScriptedAnimation;
 
-    hero->addTriggeredInteractEvents(sequence(
-        {animation(kQBTAnimateAction_FadeOut, {{kQBTAnimateActionPropertyKey_StartDelay, 0.5}}),
-         animation(kQBTAnimateAction_SlideIn, {{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Left},
+    hero->addTriggeredInteractEvents(InteractionTestSequence(
+        {InteractionTestAnimation(kQBTAnimateAction_FadeOut, {{kQBTAnimateActionPropertyKey_StartDelay, 0.5}}),
+         InteractionTestAnimation(kQBTAnimateAction_SlideIn, {{kQBTAnimateActionPropertyKey_Direction, kQBTAnimateActionPropertyValueId_Left},
                                                {kQBTAnimateActionPropertyKey_Duration, kQBTAnimateActionPropertyValueId_Slow}}),
-         animation(QStringLiteral("custom_Wobble"), {{key, ZWVariant(keyframes)}}),
-         animation(QStringLiteral("custom_Pulse"), {{key, ZWVariant(coded)}}),
-         animation(QStringLiteral("custom_Missing")), animation(kQBTAnimateAction_Default)}));
-    hero->addTriggeredInteractEvents(sequence(
-        {animation(kQBTAnimateAction_FadeIn, {{kQBTAnimateActionPropertyKey_StartDelay, 0.5},
+         InteractionTestAnimation(QStringLiteral("custom_Wobble"), {{key, ZWVariant(keyframes)}}),
+         InteractionTestAnimation(QStringLiteral("custom_Pulse"), {{key, ZWVariant(coded)}}),
+         InteractionTestAnimation(QStringLiteral("custom_Missing")), InteractionTestAnimation(kQBTAnimateAction_Default)}));
+    hero->addTriggeredInteractEvents(InteractionTestSequence(
+        {InteractionTestAnimation(kQBTAnimateAction_FadeIn, {{kQBTAnimateActionPropertyKey_StartDelay, 0.5},
                                               {kQBTAnimateActionPropertyKey_Duration, kQBTAnimateActionPropertyValueId_Fast}},
                    7),
-         animation(kQBTAnimateAction_FadeIn, {}, 99)}));
+         InteractionTestAnimation(kQBTAnimateAction_FadeIn, {}, 99)}));
     stage.enter();
 
     ZWLogCapture log;
@@ -747,8 +715,8 @@ TEST(QBTIOSInteractionCode, UnnamedGuidesGetStableUniqueNames)
             guide->setTag(stage.home->scrollTriggerGuides().size() + 1);
             stage.home->addScreenGuide(guide);
         }
-        hero->addTriggeredInteractEvents(sequence({animation(kQBTAnimateAction_FadeIn, {}, 1), animation(kQBTAnimateAction_FadeIn, {}, 2),
-                                                   animation(kQBTAnimateAction_FadeOut, {}, 3), animation(kQBTAnimateAction_FadeIn, {}, 4)}));
+        hero->addTriggeredInteractEvents(InteractionTestSequence({InteractionTestAnimation(kQBTAnimateAction_FadeIn, {}, 1), InteractionTestAnimation(kQBTAnimateAction_FadeIn, {}, 2),
+                                                   InteractionTestAnimation(kQBTAnimateAction_FadeOut, {}, 3), InteractionTestAnimation(kQBTAnimateAction_FadeIn, {}, 4)}));
         stage.enter();
         EXPECT_EQ(QBTScrollTriggerGuideCodeNames(*stage.home),
                   QStringList({"untitledScrollTrigger0", "top", "top2", "untitledScrollTrigger3"}));
