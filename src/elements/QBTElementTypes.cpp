@@ -19,6 +19,7 @@
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTNavBarClip.h"
 #include "QBTSequenceNavClip.h"
+#include "QBTTabBarClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTTrack.h"
@@ -72,6 +73,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTNavBarClip>();
     registry.registerClass<QBTSequenceNavClip>();
     registry.registerClass<QBTRoundScreenSequenceNavClip>();
+    registry.registerClass<QBTTabBarClip>();
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();
