@@ -13,6 +13,7 @@
 #include "VivuTextNode.h"
 #include "VivuTiledPatch.h"
 #include "ZWLog.h"
+#include "ZWStyledRect.h"
 
 const QString kQBTChromeBarBackgroundLayerName = QStringLiteral("background");
 const QString kQBTChromeBarTitleLayerName = QStringLiteral("header label");
@@ -121,6 +122,21 @@ bool QBTFitChromeBarIconShapes(const std::shared_ptr<QBTSubimageLayer>& icon, co
         icon->subimageNode()->setNeedsRender();
     }
     return changed;
+}
+
+void QBTUpdateChromeBarBackground(VivuShapeLayer& background, const QRectF& bar, const ZWColor& colour)
+{
+    const std::shared_ptr<VivuShapesNode> shapes = background.shapesNode();
+    if (shapes->contentBounds().value_or(QRectF()) == bar && !shapes->shapes().isEmpty() &&
+        shapes->shapes().first()->fillColor() == colour)
+        return;
+    auto rect = std::make_shared<ZWStyledRect>();
+    rect->setKMRect(KMRectMake(bar.x(), bar.y(), bar.width(), bar.height()));
+    rect->setFillStyle(ZWStyledShape::FillColor);
+    rect->setFillColor(colour);
+    shapes->setShapes({rect});
+    shapes->shapesWereUpdated();
+    background.ownedNodeWasModified(shapes);
 }
 
 void QBTPlaceChromeBarLayerTopLeft(VivuLayer& layer, const QPointF& point)

@@ -45,6 +45,10 @@ std::shared_ptr<VivuShapeLayer> QBTChromeBarIconShapeLayer(const std::shared_ptr
 // whether anything was written.
 bool QBTFitChromeBarIconShapes(const std::shared_ptr<QBTSubimageLayer>& icon, const ZWColor& colour, bool onlyWhenChanged);
 
+// Gives the background one solid rectangle `bar` in `colour`, unless its shapes already cover `bar` and
+// its first shape has that colour; tells the layer when it did.
+void QBTUpdateChromeBarBackground(VivuShapeLayer& background, const QRectF& bar, const ZWColor& colour);
+
 // Puts the layer's top-left corner at `point` (anchor (0, 0)) and tells the layer.
 void QBTPlaceChromeBarLayerTopLeft(VivuLayer& layer, const QPointF& point);
 // The text's rectangle as last measured; empty without one.

@@ -8,13 +8,11 @@
 #include "QBTTextStyleDescriptor.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuShapeLayer.h"
-#include "VivuShapesNode.h"
 #include "VivuTextLayer.h"
 #include "VivuTextNode.h"
 #include "VivuTiledPatch.h"
 #include "ZWFont.h"
 #include "ZWLog.h"
-#include "ZWStyledRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,21 +110,8 @@ void QBTNavBarClip::_updateNavBarContentNodes()
     const QRectF bar(0, 0, width, m_barHeightPx);
 
     // Background, replaced only when its rectangle or colour changed.
-    const ZWColor primary = appColorForClipColorType(QBTClipColorTypePrimary);
-    if (const std::shared_ptr<VivuShapeLayer> background = backgroundShapeLayer()) {
-        const std::shared_ptr<VivuShapesNode> shapes = background->shapesNode();
-        const bool same = shapes->contentBounds().value_or(QRectF()) == bar && !shapes->shapes().isEmpty() &&
-                          shapes->shapes().first()->fillColor() == primary;
-        if (!same) {
-            auto rect = std::make_shared<ZWStyledRect>();
-            rect->setKMRect(KMRectMake(0, 0, width, m_barHeightPx));
-            rect->setFillStyle(ZWStyledShape::FillColor);
-            rect->setFillColor(primary);
-            shapes->setShapes({rect});
-            shapes->shapesWereUpdated();
-            background->ownedNodeWasModified(shapes);
-        }
-    }
+    if (const std::shared_ptr<VivuShapeLayer> background = backgroundShapeLayer())
+        QBTUpdateChromeBarBackground(*background, bar, appColorForClipColorType(QBTClipColorTypePrimary));
 
     // Back navigation.
     const QBTFragmentTraits* screenTraits = ownerFragment();

@@ -11,7 +11,6 @@
 #include "VivuTextNode.h"
 #include "ZWFont.h"
 #include "ZWLog.h"
-#include "ZWStyledRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,21 +93,8 @@ void QBTTabBarClip::rebuildContent()
     const QRectF bar(0, 0, width, m_barHeightPx);
 
     // Background: redrawn when its rectangle or the primary colour changed.
-    const ZWColor primary = appColorForClipColorType(QBTClipColorTypePrimary);
-    if (const std::shared_ptr<VivuShapeLayer> background = backgroundShapeLayer()) {
-        const std::shared_ptr<VivuShapesNode> shapes = background->shapesNode();
-        const bool same = shapes->contentBounds().value_or(QRectF()) == bar && !shapes->shapes().isEmpty() &&
-                          shapes->shapes().first()->fillColor() == primary;
-        if (!same) {
-            auto rect = std::make_shared<ZWStyledRect>();
-            rect->setKMRect(KMRectMake(0, 0, width, m_barHeightPx));
-            rect->setFillStyle(ZWStyledShape::FillColor);
-            rect->setFillColor(primary);
-            shapes->setShapes({rect});
-            shapes->shapesWereUpdated();
-            background->ownedNodeWasModified(shapes);
-        }
-    }
+    if (const std::shared_ptr<VivuShapeLayer> background = backgroundShapeLayer())
+        QBTUpdateChromeBarBackground(*background, bar, appColorForClipColorType(QBTClipColorTypePrimary));
 
     const QBTFragmentTraits* screenTraits = ownerFragment();
     const auto* screen = dynamic_cast<const QBTChromeScreenTraits*>(screenTraits);
