@@ -1,6 +1,7 @@
 #include "QBTSequenceNavClip.h"
 
 #include "QBTClipContainer.h"
+#include "QBTElementValueSupport.h"
 #include "QBTFragmentTraits.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuPatch.h"
@@ -70,6 +71,7 @@ void QBTSequenceNavClip::defineProperties(ZWClassInfo& info)
     // Markers saved while the height was not archived keep the initial height rather than none.
     info.addProperty("heightInPoints", &T::heightInPoints, &T::setHeightInPoints)
         .archived("QBT::pointsH")
+        .decodedInto(&T::m_heightInPoints) // checked in initWithCoder
         .whenMissing(kDefaultHeightInPoints)
         .inspectable();
     info.addProperty("currentStorypoint", &T::currentStorypoint, &T::setCurrentStorypoint).notCopied();
@@ -92,6 +94,8 @@ bool QBTSequenceNavClip::initWithCoder(ZWCoder& coder)
 {
     if (!SuperClass::initWithCoder(coder) || !decodeProperties(coder, staticClassInfo()))
         return false;
+    QBTKeepFiniteDecodedValue(&m_heightInPoints, kDefaultHeightInPoints, true, QStringLiteral("QBTSequenceNavClip"),
+                              QStringLiteral("QBT::pointsH"));
     // Older archives hold one layer: it makes way for the two of today.
     if (const std::shared_ptr<VivuPatch> patch = subpatch(); patch && patch->layerCount() == 1) {
         patch->removeLayer(patch->layers().first());

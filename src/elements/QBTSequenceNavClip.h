@@ -2,6 +2,8 @@
 
 #include "QBTClipBaseElement.h"
 
+#include <cmath>
+
 class VivuShapeLayer;
 class VivuTextLayer;
 
@@ -43,7 +45,12 @@ public:
     quint64 navVisualStyle() const { return m_navVisualStyle; }
     void setNavVisualStyle(quint64 style) { m_navVisualStyle = style; }
     double heightInPoints() const { return m_heightInPoints; }
-    void setHeightInPoints(double points) { m_heightInPoints = points; }
+    // Heights that are not finite or below 0 are ignored (decoding keeps the initial height, logged).
+    void setHeightInPoints(double points)
+    {
+        if (std::isfinite(points) && points >= 0)
+            m_heightInPoints = points;
+    }
     // The page in editing (zero-based); neither archived nor copied.
     qint64 currentStorypoint() const { return m_currentStorypoint; }
     void setCurrentStorypoint(qint64 page) { m_currentStorypoint = page; }

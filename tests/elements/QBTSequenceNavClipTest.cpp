@@ -8,6 +8,7 @@
 #include "VivuShapesNode.h"
 #include "VivuTextLayer.h"
 #include "VivuTextNode.h"
+#include "ZWLog.h"
 #include "ZWStyledOval.h"
 
 #include <cmath>
@@ -202,6 +203,15 @@ TEST(PageMarkers, Archives)
     ASSERT_TRUE(current);
     EXPECT_EQ(current->navType(), 3u);
     EXPECT_EQ(current->heightInPoints(), 20.0);
+    // A height that is no length keeps the initial one, logged.
+    for (double bad : {std::nan(""), -3.0, HUGE_VAL}) {
+        ZWLogCapture log;
+        auto damaged = PlinthReadArchiveWrittenAs<QBTSequenceNavClip>(
+            QStringLiteral("QBTSequenceNavClip"), [&](ZWCoder& coder) { coder.encodeDouble(bad, QStringLiteral("QBT::pointsH")); });
+        ASSERT_TRUE(damaged);
+        EXPECT_EQ(damaged->heightInPoints(), 14.0);
+        EXPECT_TRUE(log.contains(QStringLiteral("QBT::pointsH"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
 
     ChromeStage stage(QSizeF(640, 1136));
     for (bool round : {false, true}) {
