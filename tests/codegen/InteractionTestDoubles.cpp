@@ -15,7 +15,7 @@ void RegisterInteractionTestWriters()
     QBTExportRegisterWriters();
     auto& registry = QBTExportWriterRegistry::shared();
     registry.registerWriter<ActionTestClipExport>();
-    registry.registerWriter<GridTestClipExport>();
+    registry.registerWriter<ListTestWriter>();
     registry.registerWriter<ActionTestScreenExport>();
     PlinthRegisterSelfWriter<WebServiceTestNode>();
     PlinthRegisterSelfWriter<ScriptedAnimationTestDouble>();
@@ -29,12 +29,6 @@ const ZWClassInfo& ProgressTestClip::staticClassInfo()
     return info;
 }
 
-const ZWClassInfo& GridTestClip::staticClassInfo()
-{
-    static const ZWClassInfo info(QStringLiteral("QBTGridContainerClip"), &ActionTestClip::staticClassInfo(),
-                                  ZWObject::factoryFor<GridTestClip>());
-    return info;
-}
 
 QString InteractionTestExporter::writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
                                                                    const QBTInteractEventDescriptor& event)

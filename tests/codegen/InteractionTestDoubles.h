@@ -12,6 +12,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentExport.h"
 #include "QBTFragmentNeighbours.h"
+#include "QBTGridContainerClip.h"
 #include "QBTIOSElementExportHooks.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTMenuFragment.h"
@@ -149,15 +150,25 @@ public:
     bool blocksUserInput() const override { return blocks; }
 };
 
-// A list or grid element, known to the send by its class name; its writer names the adapter class.
-class GridTestClip : public ActionTestClip {
-    ZW_OBJECT(GridTestClip, ActionTestClip)
-};
-
-class GridTestClipExport : public ActionTestClipExport, public QBTAndroidAdapterClassNameHook {
+// The list element's answers in these tests (its own export code is written elsewhere): its rows are
+// collected by the expressions below and its Android adapter class is "HomeListAdapter".
+class ListTestWriter : public QBTClipBaseElementExport,
+                       public QBTIOSDataCollectionHook,
+                       public QBTAndroidDataCollectionHook,
+                       public QBTAndroidAdapterClassNameHook {
 public:
-    using Model = GridTestClip;
-    using ActionTestClipExport::ActionTestClipExport;
+    using Model = QBTGridContainerClip;
+    using QBTClipBaseElementExport::QBTClipBaseElementExport;
+    static inline const QString kIOSCollection = QStringLiteral("%1.text");
+    static inline const QString kAndroidCollection = QStringLiteral("String.valueOf(%1.getVisibility())");
+    std::optional<QString> dataCollectionExpressionForIOSControlWithExporter(QBTAppExporter*, const QString& varName) override
+    {
+        return kIOSCollection.arg(varName);
+    }
+    std::optional<QString> dataCollectionExpressionForAndroidWidgetWithExporter(QBTAppExporter*, const QString& varName) override
+    {
+        return kAndroidCollection.arg(varName);
+    }
     std::optional<QString> androidAdapterClassNameWithExporter(QBTAppExporter*) override
     {
         return QStringLiteral("HomeListAdapter");
