@@ -5,6 +5,12 @@
 //
 //   bench_package --benchmark_repetitions=5
 //
+// Projects of 1,000 and 5,000 screens of one button each, every screen's link port connected to the
+// next screen (the open rebuilds the links from what the screens hold): save and
+// reopen against libplist parsing, writing and reading the same archive bytes (target: at most 5x),
+// and the growth from 1,000 to 5,000 screens (target: at most 6x). The longest the archiver's and
+// unarchiver's work lists of deferred objects grew is printed.
+//
 // A second save after one change of a project holding 300 pictures of about 1 MB (data-sheet
 // pictures, written as side files) hard-links the unchanged pictures from the old package; the bytes
 // that save writes are printed as a share of the first save's (target: at most 5 %).
@@ -33,6 +39,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <unistd.h>
@@ -142,32 +150,101 @@ void PackageDecode(benchmark::State& state)
     }
 }
 
+// libplist alone: parse the archive, write it back as XML into a flushed file, read and parse that.
+bool libplistParseWriteRead(const QByteArray& data)
+{
+    const QByteArray file = QFile::encodeName(workFolder().path() + QStringLiteral("/baseline.plist"));
+    plist_t tree = nullptr;
+    plist_from_xml(data.constData(), uint32_t(data.size()), &tree);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(tree, &xml, &length);
+    plist_free(tree);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, xml, length) == ssize_t(length) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    plist_to_xml_free(xml);
+    QFile in(QFile::decodeName(file));
+    if (!written || !in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray back = in.readAll();
+    plist_t again = nullptr;
+    plist_from_xml(back.constData(), uint32_t(back.size()), &again);
+    if (!again)
+        return false;
+    plist_free(again);
+    return true;
+}
+
 void LibplistParseWriteRead(benchmark::State& state)
 {
     const QByteArray data = encodeArchive(project());
-    const QByteArray file = QFile::encodeName(workFolder().path() + QStringLiteral("/baseline.plist"));
-    for (auto _ : state) {
-        plist_t tree = nullptr;
-        plist_from_xml(data.constData(), uint32_t(data.size()), &tree);
-        char* xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(tree, &xml, &length);
-        plist_free(tree);
-        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const bool written = fd >= 0 && ::write(fd, xml, length) == ssize_t(length) && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        plist_to_xml_free(xml);
-        QFile in(QFile::decodeName(file));
-        if (!written || !in.open(QIODevice::ReadOnly))
-            state.SkipWithError("the baseline file could not be written");
-        const QByteArray back = in.readAll();
-        plist_t again = nullptr;
-        plist_from_xml(back.constData(), uint32_t(back.size()), &again);
-        if (!again)
-            state.SkipWithError("the baseline did not parse");
-        plist_free(again);
+    for (auto _ : state)
+        if (!libplistParseWriteRead(data))
+            state.SkipWithError("the baseline failed");
+}
+
+// Linked screens, by count.
+std::map<int, std::unique_ptr<QBTDocument>> g_linked;
+std::map<int, std::pair<qsizetype, qsizetype>> g_peakDeferred; // encoder, decoder
+
+QBTDocument& linkedProject(int screens)
+{
+    std::unique_ptr<QBTDocument>& d = g_linked[screens];
+    if (!d) {
+        QBTScreensRegisterTypes();
+        QBTAppPatch::setStartScreenMaker(nullptr);
+        d = std::make_unique<QBTDocument>();
+        std::shared_ptr<QBTMenuFragment> previous;
+        for (int s = 0; s < screens; ++s) {
+            auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Screen %1").arg(s));
+            screen->makeDefaultClipContainers();
+            screen->addClipContainer(QBTClipContainer::create<QBTSingleClipContainer>(
+                QStringLiteral("button"), &QBTButtonClip::staticClassInfo()));
+            d->appPatch()->addNode(screen);
+            if (previous)
+                previous->primeInput()->connectToOutput(screen->primeOutput());
+            previous = screen;
+        }
     }
+    return *d;
+}
+
+QString linkedPath(int screens)
+{
+    return workFolder().path() + QStringLiteral("/Linked%1.plinth").arg(screens);
+}
+
+void LinkedSaveAndOpen(benchmark::State& state)
+{
+    const int screens = int(state.range(0));
+    QBTDocument& doc = linkedProject(screens);
+    for (auto _ : state) {
+        if (!doc.writeToPath(linkedPath(screens), QString(), ZWSaveOperation::Save, nullptr))
+            state.SkipWithError("the save failed");
+        QBTDocument read;
+        if (!read.readFromPath(linkedPath(screens), QString(), nullptr) || read.appPatch()->fragments().size() != screens)
+            state.SkipWithError("the package did not read back");
+    }
+    VivuKeyedArchiver archiver(&doc, linkedPath(screens));
+    archiver.encodeObject(doc.appPatchPtr(), QStringLiteral("QBTDocument::appPatch"));
+    archiver.finishEncoding();
+    VivuKeyedUnarchiver unarchiver(archiver.encodedData(), &doc, linkedPath(screens));
+    unarchiver.decodeObjectOfKind(QStringLiteral("QBTDocument::appPatch"), QBTAppPatch::staticClassInfo());
+    g_peakDeferred[screens] = {archiver.peakDeferredObjects(), unarchiver.peakDeferredObjects()};
+}
+
+void LinkedLibplistParseWriteRead(benchmark::State& state)
+{
+    const int screens = int(state.range(0));
+    linkedProject(screens).writeToPath(linkedPath(screens), QString(), ZWSaveOperation::Save, nullptr);
+    QFile archive(linkedPath(screens) + QStringLiteral("/Patch.zwnsx"));
+    archive.open(QIODevice::ReadOnly);
+    const QByteArray data = archive.readAll();
+    for (auto _ : state)
+        if (!libplistParseWriteRead(data))
+            state.SkipWithError("the baseline failed");
 }
 
 // A project of pictures saved twice, with one change between the saves.
@@ -213,6 +290,11 @@ BENCHMARK(PackageWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(PackageRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(PackageDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistParseWriteRead)->Unit(benchmark::kMillisecond);
+// Interleaved so both sizes meet the same load.
+BENCHMARK(LinkedSaveAndOpen)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinkedLibplistParseWriteRead)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinkedSaveAndOpen)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinkedLibplistParseWriteRead)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PictureResave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void printSummary(const PlinthBenchReporter& reporter)
@@ -221,6 +303,19 @@ void printSummary(const PlinthBenchReporter& reporter)
     const double baseline = reporter.realTime("LibplistParseWriteRead");
     if (reporter.contains("PackageSaveAndOpen") && baseline > 0)
         std::printf("package save + open / libplist parse + write + read: %.2fx (target: at most 5x)\n", package / baseline);
+    for (const int screens : {1000, 5000}) {
+        const std::string arg = "/" + std::to_string(screens) + "/iterations:1";
+        const double linked = reporter.realTime("LinkedSaveAndOpen" + arg);
+        const double plain = reporter.realTime("LinkedLibplistParseWriteRead" + arg);
+        if (plain > 0)
+            std::printf("%d linked screens: save + open / libplist parse + write + read: %.2fx (target: at most 5x); "
+                        "deferred objects at most %lld written, %lld read\n",
+                        screens, linked / plain, qint64(g_peakDeferred[screens].first), qint64(g_peakDeferred[screens].second));
+    }
+    const double small = reporter.realTime("LinkedSaveAndOpen/1000/iterations:1");
+    if (small > 0)
+        std::printf("linked screens 1,000 -> 5,000: save + open x%.2f (target: at most 6x)\n",
+                    reporter.realTime("LinkedSaveAndOpen/5000/iterations:1") / small);
     if (g_firstSaveBytes > 0)
         std::printf("second save after one change wrote %.0f of %.0f bytes: %.2f %% (target: at most 5 %%)\n",
                     g_secondSaveBytes, g_firstSaveBytes, 100.0 * g_secondSaveBytes / g_firstSaveBytes);
@@ -232,6 +327,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     PlinthBenchOptions options;
-    options.tearDown = [] { g_project.reset(); };
+    options.tearDown = [] {
+        g_project.reset();
+        g_linked.clear();
+    };
     return PlinthBenchMain(argc, argv, printSummary, options);
 }

@@ -40,6 +40,14 @@ FuzzState& state()
     return *s;
 }
 
+void removeAt(int at, const char* name);
+
+// The fuzzer ends with exit(): the scratch folder goes then.
+void removeScratchFolder()
+{
+    removeAt(AT_FDCWD, QFile::encodeName(state().root.path()).constData());
+}
+
 } // namespace
 
 void PlinthFuzzInitialize()
@@ -56,6 +64,7 @@ void PlinthFuzzInitialize()
     ZWLogSetStandardErrorEnabled(qEnvironmentVariableIsSet("PLINTH_FUZZ_VERBOSE_LOG"));
 
     FuzzState& s = state();
+    std::atexit(removeScratchFolder);
     ZWPlatformFolders::setBaseFolderOverride(s.root.path() + QStringLiteral("/folders"));
     s.outside = s.root.path() + QStringLiteral("/outside");
     QDir().mkpath(s.outside);

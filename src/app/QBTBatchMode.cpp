@@ -42,7 +42,31 @@ bool readJobFile(const QString& path, QByteArray* text, ZWError* error)
     return true;
 }
 
+// `path` with the links of the part of it that exists followed; the rest as written.
+QString resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(path);
+    QStringList rest;
+    while (true) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+        const QFileInfo info(existing);
+        if (info.fileName().isEmpty() || info.path() == existing)
+            return QDir::cleanPath(path);
+        rest.prepend(info.fileName());
+        existing = info.path();
+    }
+}
+
 } // namespace
+
+bool QBTBatchMode::isInsideFolder(const QString& path, const QString& folder)
+{
+    const QString resolvedFolder = resolvedPath(folder);
+    const QString resolved = resolvedPath(path);
+    return resolved == resolvedFolder || resolved.startsWith(resolvedFolder + QLatin1Char('/'));
+}
 
 std::optional<QBTBatchJob> QBTBatchMode::parseJob(const QByteArray& text, const QString& jobPath, int* status,
                                                   QString* fatalLine)
@@ -131,6 +155,16 @@ std::optional<QBTBatchJob> QBTBatchMode::readJob(QBTApplication& application, co
         ZWLog(QStringLiteral("** fatal: input batch file path doesn't exist or is not a directory: %@"),
               job->inputDocumentPath);
         application.endProcess(95);
+        return std::nullopt;
+    }
+
+    if (job->targetPath && isInsideFolder(absoluteAgainstCurrentDirectory(*job->targetPath),
+                                          absoluteAgainstCurrentDirectory(job->inputDocumentPath))) {
+        // The next save of the project replaces its package, and what was exported into it with it.
+        ZWLog(QStringLiteral("** fatal: the batch target path %@ lies inside the project package %@; the project's "
+                             "next save would delete the export, so nothing is exported"),
+              *job->targetPath, job->inputDocumentPath);
+        application.endProcess(kTargetInsideProjectStatus);
         return std::nullopt;
     }
 

@@ -16,7 +16,9 @@ struct ZWError;
 // "targetPath" (the folder the export writes "iOS" and "Android" into).
 //
 // Exit statuses: 90 the job file cannot be read; 91 it is not JSON; 92 it is not an object with the
-// two strings (or its "targetPath" is not a string); 95 the project is not a folder; 104 the project
+// two strings (or its "targetPath" is not a string); 95 the project is not a folder; 96 the
+// "targetPath" is the project package or lies inside it (links followed), where the next save would
+// delete the export, so nothing is written; 104 the project
 // cannot be opened; 105 it has no window controller; 93 the operation is not "export"; otherwise the
 // export's error code truncated to 8 bits as the system does (1 when that leaves 0), or 0 after the
 // banner that names the folder written. Before the banner (or the export's fatal line) the job prints the
@@ -28,6 +30,7 @@ class QBTBatchMode : public QBTBatchJobRunner {
 public:
     // Job files larger than this are refused as unreadable.
     static constexpr qint64 kMaximumJobFileSize = 1 << 20;
+    static constexpr int kTargetInsideProjectStatus = 96;
 
     std::optional<QBTBatchJob> readJob(QBTApplication& application, const QString& jobFileArgument) override;
     void runJob(QBTApplication& application, QBTDocumentController& documentController) override;
@@ -36,6 +39,8 @@ public:
     // status (91 or 92) and the fatal line. Touches no file.
     static std::optional<QBTBatchJob> parseJob(const QByteArray& text, const QString& jobPath, int* status,
                                                QString* fatalLine);
+    // Whether `path` is `folder` or lies inside it, once the links of the parts that exist are followed.
+    static bool isInsideFolder(const QString& path, const QString& folder);
     // The process status for an export error's code.
     static int exitStatusForErrorCode(int code);
     // The success banner around `path`.

@@ -1,6 +1,7 @@
 #include "QBTAppDelegate.h"
 #include "QBTApplication.h"
 #include "QBTBatchMode.h"
+#include "QBTWidgetPrompter.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -9,23 +10,35 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: plinthwork [options]\n"
+    "Usage: plinthwork [options] [project.plinth ...]\n"
+    "\n"
+    "Opens the projects named (a new untitled project when none is) in the editor.\n"
     "\n"
     "Options:\n"
     "  --help                 Show this help and exit.\n"
     "  --version              Show the version and exit.\n"
     "  --batch-json <job>     Run the batch job described by the JSON file <job>.\n";
 
-int runApplication(int argc, char** argv)
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int runApplication(int argc, char** argv, bool batchJob)
 {
     // A batch job never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (batchJob && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApplication(argc, argv);
     QBTApplication application;
     QBTAppDelegate::Environment environment;
     environment.arguments = QCoreApplication::arguments();
     environment.batchJobs = std::make_shared<QBTBatchMode>();
+    if (!batchJob) {
+        environment.editor = true;
+        environment.prompter = std::make_shared<QBTWidgetPrompter>();
+    }
     QBTAppDelegate delegate(application, std::move(environment));
     application.setDelegate(&delegate);
     return application.run();
@@ -50,19 +63,24 @@ int main(int argc, char** argv)
             return 0;
         }
         if (arg == QLatin1String("--batch-json")) {
-            // The job file is the next argument; the option alone is a start without a job.
-            if (i + 1 < argc) {
-                batchJob = true;
-                ++i;
+            // The job file is the next argument.
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "plinthwork: the option '--batch-json' needs a job file\n%s", kUsage);
+                return 64;
             }
+            batchJob = true;
+            ++i;
             continue;
         }
-        std::fprintf(stderr, "plinthwork: unknown option '%s'\n%s", argv[i], kUsage);
-        return 64;
+        // Anything else that is not an option names a project to open.
+        if (arg.startsWith(QLatin1Char('-'))) {
+            std::fprintf(stderr, "plinthwork: unknown option '%s'\n%s", argv[i], kUsage);
+            return 64;
+        }
     }
-    if (batchJob)
-        return runApplication(argc, argv);
-    // Without a job there is nothing to run until the editor exists.
-    std::fputs(kUsage, stdout);
-    return 0;
+    if (!batchJob && !hasDisplay()) {
+        std::fputs("plinthwork: no display; use --batch-json for exports\n", stderr);
+        return 69;
+    }
+    return runApplication(argc, argv, batchJob);
 }

@@ -163,7 +163,8 @@ public:
     // Reads the package at `path`; on failure the document keeps what it had.
     bool readFromPath(const QString& path, const QString& type, ZWError* error) override;
     // Decodes the archive and, when a project graph came out, applies it; posts the loaded notification.
-    bool unarchiveAndApplyPatchData(const QByteArray& data, const QString& projectPath);
+    // `reason`, when given, says why nothing was applied.
+    bool unarchiveAndApplyPatchData(const QByteArray& data, const QString& projectPath, QString* reason = nullptr);
     const ZWClassInfo* unarchiverCannotDecodeObjectOfClassName(ZWKeyedUnarchiver& unarchiver, const QString& className,
                                                                const QStringList& classNames) override;
     // Bytes the last successful save wrote into files (side files linked from the old package count nothing).

@@ -76,9 +76,10 @@ const QList<std::pair<QString, QString>>& renamedClasses()
     return names;
 }
 
-ZWError fileNotFoundError()
+// The error of every failed open; `reason` (its description) says what went wrong.
+ZWError fileNotFoundError(const QString& reason = QString())
 {
-    return ZWError(kOSStatusErrorDomain, kFileNotFoundStatus, QString());
+    return ZWError(kOSStatusErrorDomain, kFileNotFoundStatus, reason);
 }
 
 // Reads a file of the package: inside it (no link out), regular, at most `maxSize` bytes.
@@ -328,10 +329,13 @@ const ZWClassInfo* QBTDocument::unarchiverCannotDecodeObjectOfClassName(ZWKeyedU
     return nullptr;
 }
 
-bool QBTDocument::unarchiveAndApplyPatchData(const QByteArray& data, const QString& projectPath)
+bool QBTDocument::unarchiveAndApplyPatchData(const QByteArray& data, const QString& projectPath, QString* reason)
 {
-    if (data.isEmpty())
+    if (data.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("the project's archive is empty");
         return false;
+    }
     PackageReadState state;
     state.packagePath = projectPath;
 
@@ -403,8 +407,12 @@ bool QBTDocument::unarchiveAndApplyPatchData(const QByteArray& data, const QStri
         }
         runOkAlert(ZWAlertStyle::Critical, message, informative);
         m_lastUnarchiveUnknownClass.clear();
+        if (reason)
+            *reason = QStringLiteral("the project's archive cannot be read: %1").arg(failure.description);
     } else if (!state.appPatch) {
         ZWLog(QStringLiteral("** the archive of project '%@' holds no project graph"), projectPath);
+        if (reason)
+            *reason = QStringLiteral("the project's archive holds no project graph");
     }
     unarchiver.finishDecoding();
     state.missingPluginIds = unarchiver.knownMissingPluginIds();
@@ -529,6 +537,7 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
     const QString package = QBTPackageWriter::resolvePackagePath(path, error);
     if (package.isEmpty())
         return false;
+    QBTPackageWriter::removeLeftoverSaves(package);
     QDir folder(package);
     if (!QFileInfo(package).isDir())
         return ZWError::set(error, kZWFoundationErrorDomain, kZWDocumentReadError,
@@ -565,12 +574,15 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
     const std::optional<QByteArray> patchData = readPackageFile(package, kPatchFileName, kMaxPatchFileSize, &readError);
     if (!patchData) {
         ZWLog(QStringLiteral("** unable to load patch data for project at path '%@'"), package);
-        if (!readError.userInfo.value(QStringLiteral("notFound")).toBool())
+        const bool notFound = readError.userInfo.value(QStringLiteral("notFound")).toBool();
+        if (!notFound)
             ZWLog(QStringLiteral("** %@"), readError.description);
-        return ZWError::set(error, fileNotFoundError());
+        return ZWError::set(error, fileNotFoundError(notFound ? QStringLiteral("the package holds no %1").arg(kPatchFileName)
+                                                              : readError.description));
     }
-    if (!unarchiveAndApplyPatchData(*patchData, package))
-        return ZWError::set(error, fileNotFoundError());
+    QString reason;
+    if (!unarchiveAndApplyPatchData(*patchData, package, &reason))
+        return ZWError::set(error, fileNotFoundError(reason));
 
     // Legacy asset files of old projects, in listing order.
     // A file may stand after a gap (empty assets fill it), up to the highest legacy position, or

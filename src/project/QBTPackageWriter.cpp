@@ -6,13 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +68,103 @@ bool lexists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+bool isRealFolder(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The marker file inside a folder being written, and what it says: "<pid> <host>".
+const QString kSaveMarker = QStringLiteral(".plinth-unfinished-save");
+
+QByteArray markerText()
+{
+    return QByteArray::number(qint64(::getpid())) + ' ' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+QString leftoverPrefix(const QFileInfo& package)
+{
+    return QStringLiteral(".") + package.fileName() + QStringLiteral(".saving-");
+}
+
+// The folders this process's writers are filling.
+QMutex activeFoldersLock;
+QSet<QString>& activeFolders()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+
+void setActive(const QString& folder, bool active)
+{
+    const QMutexLocker lock(&activeFoldersLock);
+    if (active)
+        activeFolders().insert(folder);
+    else
+        activeFolders().remove(folder);
+}
+
+// Whether `folder` is a real folder that a save left behind: its marker (a regular file) names a
+// process of this machine that no longer runs, or this process when no writer of it owns the folder.
+bool isLeftoverSave(const QString& folder)
+{
+    if (!isRealFolder(folder))
+        return false;
+    const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + kSaveMarker).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    char buffer[512];
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    const QList<QByteArray> fields = QByteArray(buffer, n).trimmed().split(' ');
+    bool isNumber = false;
+    const qint64 pid = fields.value(0).toLongLong(&isNumber);
+    if (fields.size() != 2 || !isNumber || pid <= 0 || fields[1] != QSysInfo::machineHostName().toUtf8())
+        return false;
+    if (pid == qint64(::getpid())) {
+        const QMutexLocker lock(&activeFoldersLock);
+        return !activeFolders().contains(folder);
+    }
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes a folder written by a save; its marker goes last, so a removal cut short is still
+// recognised as a leftover.
+bool removeSaveFolder(const QString& folder)
+{
+    QDir dir(folder);
+    bool ok = true;
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName() == kSaveMarker)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            ok = QDir(entry.filePath()).removeRecursively() && ok;
+        else
+            ok = ::unlink(QFile::encodeName(entry.filePath()).constData()) == 0 && ok;
+    }
+    if (!ok)
+        return false;
+    const QString marker = folder + QLatin1Char('/') + kSaveMarker;
+    if (lexists(marker) && ::unlink(QFile::encodeName(marker).constData()) != 0)
+        return false;
+    return ::rmdir(QFile::encodeName(folder).constData()) == 0;
+}
+
+// The mode a new package gets: the user's default for folders.
+mode_t defaultFolderMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0777 & ~mask;
+}
+
 } // namespace
 
 void QBTPackageWriter::setFaultHookForTesting(FaultHook hook)
@@ -93,6 +194,30 @@ QString QBTPackageWriter::resolvePackagePath(const QString& path, ZWError* error
     return target;
 }
 
+int QBTPackageWriter::removeLeftoverSaves(const QString& packagePath)
+{
+    const QFileInfo package(packagePath);
+    if (package.fileName().isEmpty())
+        return 0;
+    const QString prefix = leftoverPrefix(package);
+    const QDir parent = package.dir();
+    const QStringList names = parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString& name : names) {
+        const QString folder = parent.absoluteFilePath(name);
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix) || !isLeftoverSave(folder))
+            continue;
+        if (removeSaveFolder(folder))
+            ++removed;
+        else
+            ZWLog(QStringLiteral("** could not remove '%@', left by an unfinished save"), folder);
+    }
+    if (removed > 0)
+        ZWLog(QStringLiteral("** removed %ld folders left beside '%@' by unfinished saves"), removed,
+              package.absoluteFilePath());
+    return removed;
+}
+
 QBTPackageWriter::QBTPackageWriter(QString packagePath) : m_packagePath(std::move(packagePath))
 {
     while (m_packagePath.size() > 1 && m_packagePath.endsWith(QLatin1Char('/')))
@@ -109,8 +234,9 @@ void QBTPackageWriter::discard()
 {
     if (m_newFolder.isEmpty())
         return;
-    if (!QDir(m_newFolder).removeRecursively())
+    if (!removeSaveFolder(m_newFolder))
         ZWLog(QStringLiteral("** could not remove the unfinished package '%@'"), m_newFolder);
+    setActive(m_newFolder, false);
     m_newFolder.clear();
 }
 
@@ -128,12 +254,23 @@ bool QBTPackageWriter::begin(ZWError* error)
         return fail(error, PackageWriteError, QStringLiteral("the package has no name"));
     if (!QDir().mkpath(parent))
         return fail(error, PackageWriteError, QStringLiteral("unable to create directory at path '%1'").arg(parent));
+    removeLeftoverSaves(m_packagePath);
     // Hidden, beside the package, so the swap is a rename within one folder (and one file system).
-    QByteArray templ = QFile::encodeName(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving-XXXXXX"));
+    QByteArray templ = QFile::encodeName(parent + QLatin1Char('/') + leftoverPrefix(info) + QStringLiteral("XXXXXX"));
     if (!stepAllowed(QBTPackageFileStep::MakeFolder, QString()) || !::mkdtemp(templ.data()))
         return fail(error, PackageWriteError,
                     QStringLiteral("unable to create a new package folder beside '%1': %2").arg(m_packagePath, errnoText(errno)));
     m_newFolder = QFile::decodeName(templ);
+    setActive(m_newFolder, true);
+    const int fd = ::open(QFile::encodeName(m_newFolder + QLatin1Char('/') + kSaveMarker).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const bool marked = fd >= 0 && writeAll(fd, markerText());
+    const int code = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!marked)
+        return fail(error, PackageWriteError,
+                    QStringLiteral("unable to create a new package folder beside '%1': %2").arg(m_packagePath, errnoText(code)));
     return true;
 }
 
@@ -294,10 +431,22 @@ bool QBTPackageWriter::commit(ZWError* error)
     }
     if (!flushFolder(m_newFolder, QString(), error))
         return false;
+    struct stat old;
+    const bool replacing = ::lstat(QFile::encodeName(m_packagePath).constData(), &old) == 0 && S_ISDIR(old.st_mode);
+    const mode_t mode = replacing ? mode_t(old.st_mode & 07777) : defaultFolderMode();
+    if (::chmod(QFile::encodeName(m_newFolder).constData(), mode) != 0)
+        return fail(error, PackageWriteError, QStringLiteral("unable to set the new package's permissions: %1").arg(errnoText(errno)));
+    const QString writtenFolder = m_newFolder;
     QString oldContents;
     if (!swapIn(error, &oldContents))
         return false;
+    setActive(writtenFolder, false);
     m_committed = true;
+    // The marker leaves the package: into the old contents that are removed next, or away.
+    const QByteArray marker = QFile::encodeName(m_packagePath + QLatin1Char('/') + kSaveMarker);
+    if (oldContents.isEmpty() ||
+        ::rename(marker.constData(), QFile::encodeName(oldContents + QLatin1Char('/') + kSaveMarker).constData()) != 0)
+        ::unlink(marker.constData());
     const QString parent = QFileInfo(m_packagePath).absolutePath();
     if (!flushFolder(parent, QString(), nullptr))
         ZWLog(QStringLiteral("** could not flush the folder '%@' after saving"), parent);
@@ -305,7 +454,7 @@ bool QBTPackageWriter::commit(ZWError* error)
         // Only the real folder the swap put there is removed (links inside it are removed as links).
         struct stat st;
         const bool folder = ::lstat(QFile::encodeName(oldContents).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        if (!folder || !stepAllowed(QBTPackageFileStep::RemoveOld, QString()) || !QDir(oldContents).removeRecursively())
+        if (!folder || !stepAllowed(QBTPackageFileStep::RemoveOld, QString()) || !removeSaveFolder(oldContents))
             ZWLog(QStringLiteral("** could not remove the previous version of the package at '%@'"), oldContents);
     }
     return true;

@@ -28,6 +28,14 @@ enum class QBTPackageFileStep {
 // folder. Relative paths are checked with ZWIsSafeRelativePath; the new folder is the writer's own,
 // so nothing inside it can lead elsewhere.
 //
+// The new folder holds a marker file naming the process that writes it (moved out of the package when it
+// is swapped in). A save killed midway leaves that folder behind; the next save or open of the package
+// removes the folders of its own name whose marker names a process that no longer runs (or this one,
+// when none of its writers owns the folder), with one log line. Folders without the marker and links
+// are left alone.
+//
+// The package keeps the permissions of the one it replaces; a new package gets the user's default.
+//
 // Only real folders are swapped and removed, never anything through a link: a package opened through a
 // symbolic link is saved where the link leads (resolvePackagePath, called by the document when it reads
 // and writes), and a package path that is a link, a file or anything else but a folder when the swap
@@ -45,6 +53,10 @@ public:
     // leads to (so that a save replaces that folder and leaves the link in place). An empty string, with
     // `error` filled, when the link leads nowhere or cannot be followed.
     static QString resolvePackagePath(const QString& path, ZWError* error);
+
+    // Removes the folders that unfinished saves of the package at `packagePath` left beside it (see
+    // above); answers how many.
+    static int removeLeftoverSaves(const QString& packagePath);
 
     explicit QBTPackageWriter(QString packagePath);
     ~QBTPackageWriter();

@@ -17,6 +17,7 @@
 #include "QBTSwitchNode.h"
 #include "ZWSystemInfo.h"
 #include "ZWLog.h"
+#include "ZWPropertyList.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "ZWPlatformFolders.h"
@@ -142,6 +143,18 @@ TEST(QBTBatchMode, TheProgramEndsEachFailedJobWithItsStatus)
     writeFile(dir + QStringLiteral("/plain.txt"), "just a file");
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/Damaged.plinth")));
     writeFile(dir + QStringLiteral("/Damaged.plinth/Patch.zwnsx"), "\x01\x02 not a project");
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/Empty.plinth")));
+    writeFile(dir + QStringLiteral("/Empty.plinth/HelpViews.json"), "[]");
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/Newer.plinth")));
+    writeFile(dir + QStringLiteral("/Newer.plinth/Patch.zwnsx"),
+              ZWPropertyList::dataFromPropertyList(
+                  QVariantMap{{"$archiver", "NSKeyedArchiver"},
+                              {"$version", 100000},
+                              {"$top", QVariantMap{{"QBTDocument::appPatch", QVariantMap{{"CF$UID", 1}}}}},
+                              {"$objects", QVariantList{"$null", QVariantMap{{"$class", QVariantMap{{"CF$UID", 2}}}},
+                                                        QVariantMap{{"$classname", "QBTFromTheFuture"},
+                                                                    {"$classes", QStringList{"QBTFromTheFuture", "NSObject"}}}}}},
+                  ZWPropertyListFormat::XML));
 
     struct Case {
         const char* name;
@@ -158,8 +171,14 @@ TEST(QBTBatchMode, TheProgramEndsEachFailedJobWithItsStatus)
         {"no project", R"({"operation": "export"})", 92, QStringLiteral("** fatal: batch-json input is invalid format at ")},
         {"project is a file", R"({"operation": "export", "sourceProject": "plain.txt"})", 95,
          QStringLiteral("** fatal: input batch file path doesn't exist or is not a directory: plain.txt")},
+        // A failed open's line says why.
         {"damaged project", R"({"operation": "export", "sourceProject": "Damaged.plinth"})", 104,
-         QStringLiteral("** fatal: couldn't open batch input document at path Damaged.plinth")},
+         QStringLiteral("** fatal: couldn't open batch input document at path Damaged.plinth, error: Error "
+                        "Domain=NSOSStatusErrorDomain Code=-43 \"the project's archive cannot be read: the data is not a keyed archive")},
+        {"project without an archive", R"({"operation": "export", "sourceProject": "Empty.plinth"})", 104,
+         QStringLiteral("Code=-43 \"the package holds no Patch.zwnsx\"")},
+        {"project of a newer version", R"({"operation": "export", "sourceProject": "Newer.plinth"})", 104,
+         QStringLiteral("Code=-43 \"the project's archive cannot be read: cannot decode an object of the unknown class 'QBTFromTheFuture'")},
         {"other operation", "{\"operation\": \"open\", \"sourceProject\": " + projectJson + "}", 93,
          QStringLiteral("** fatal: unsupported batch operation 'open'")},
         {"target under a file",
@@ -228,6 +247,45 @@ protected:
     QBTBatchMode batch;
     std::optional<ZWError> failure;
 };
+
+TEST_F(BatchExport, ATargetInsideTheProjectIsRefusedBeforeAnythingIsWritten)
+{
+    const QString project = writeProject(folders.root());
+    const QString link = folders.root() + QStringLiteral("/Link.plinth");
+    ASSERT_TRUE(QFile::link(project, link));
+    const auto contents = [&] {
+        QStringList names;
+        for (QDirIterator it(project, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            names.append(it.next());
+        names.sort();
+        return names;
+    };
+    const QStringList before = contents();
+    const QByteArray projectJson = jsonString(project);
+    const QList<std::pair<QString, bool>> targets = {
+        {project, true},
+        {project + QStringLiteral("/"), true},
+        {project + QStringLiteral("/Exports/new"), true},
+        {folders.root() + QStringLiteral("/elsewhere/../Tides.plinth/x"), true},
+        {link, true},
+        {link + QStringLiteral("/out"), true},
+        {project + QStringLiteral(" export"), false}, // beside it, a name that merely begins alike
+        {folders.root() + QStringLiteral("/out"), false},
+    };
+    for (const auto& [target, refused] : targets) {
+        SCOPED_TRACE(target.toStdString());
+        ZWLogCapture log;
+        launch.statuses.clear();
+        writeFile(folders.root() + QStringLiteral("/job.json"), "{\"operation\": \"export\", \"sourceProject\": " + projectJson
+                                                               + ", \"targetPath\": " + jsonString(target) + "}");
+        const std::optional<QBTBatchJob> job = batch.readJob(launch.application, folders.root() + QStringLiteral("/job.json"));
+        EXPECT_EQ(bool(job), !refused);
+        EXPECT_EQ(launch.statuses, refused ? QList<int>{QBTBatchMode::kTargetInsideProjectStatus} : QList<int>{});
+        EXPECT_EQ(log.contains(QStringLiteral("lies inside the project package")), refused);
+        EXPECT_EQ(contents(), before);
+    }
+}
 
 TEST_F(BatchExport, SuccessPrintsTheBannerWithTheFolderWritten)
 {

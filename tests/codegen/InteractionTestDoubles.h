@@ -30,6 +30,13 @@
 // Registers the writers of the doubles below, after every writer of the model.
 void RegisterInteractionTestWriters();
 
+// A step of the kind, with its target when given.
+QBTInteractEventDescriptorPtr InteractionTestStep(quint64 kind, const ZWObjectPtr& target = nullptr);
+QBTInteractEventSequencePtr InteractionTestSequence(const QList<QBTInteractEventDescriptorPtr>& steps);
+// An animation step triggered on entering the screen, or, with a guide tag, by that scroll-trigger guide.
+QBTInteractEventDescriptorPtr InteractionTestAnimation(const QString& id, const QVariantMap& properties = {},
+                                                       qint64 guideTag = -1);
+
 // The iOS exporter as interaction code sees it: class prefix "ZEB", the two utility classes, screens'
 // classes from a table, go-to transitions into "viewCtrl", and data slots read through the app delegate.
 // Making one registers the writers of the doubles below (RegisterInteractionTestWriters).

@@ -30,9 +30,12 @@
 #include "QBTSatelliteAppNode.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Stand-ins for classes of later work, registered under their real names.
@@ -735,6 +738,83 @@ TEST_F(PackageTest, AFaultAtAnyWriteStepLeavesTheOldPackage)
     QBTPackageWriter::setFaultHookForTesting([](QBTPackageFileStep step, const QString&) { return step != QBTPackageFileStep::RemoveOld; });
     EXPECT_TRUE(doc.writeToPath(package, QString(), ZWSaveOperation::Save, &error));
     EXPECT_TRUE(log.contains(QStringLiteral("** could not remove the previous version of the package")));
+}
+
+TEST_F(PackageTest, KilledSavesLeaveNothingAfterTheNextSaveOrOpen)
+{
+    QBTDocument doc;
+    fillProject(doc);
+    const QString package = path(QStringLiteral("Safe.plinth"));
+    ZWError error;
+    ASSERT_TRUE(doc.writeToPath(package, QString(), ZWSaveOperation::SaveAs, &error));
+    ASSERT_EQ(::chmod(QFile::encodeName(package).constData(), 0750), 0);
+    const QMap<QString, QByteArray> before = packageFiles(package);
+
+    // Folders of the leftover name that are not ours: no marker, a marker of a running process, a link.
+    const QString prefix = path(QStringLiteral(".Safe.plinth.saving-"));
+    const QString outside = path(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("nomark")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("living")));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QByteArray deadMarker = "999999999 " + QSysInfo::machineHostName().toUtf8() + "\n";
+    writeAll(prefix + QStringLiteral("living/.plinth-unfinished-save"), "1 " + QSysInfo::machineHostName().toUtf8());
+    writeAll(outside + QStringLiteral("/.plinth-unfinished-save"), deadMarker);
+    ASSERT_TRUE(QFile::link(outside, prefix + QStringLiteral("link01")));
+    const QStringList strangers = entries(dir.path());
+
+    // Every step of a save, in order; a kill at each one leaves the folder being written as it is then.
+    QList<std::pair<QBTPackageFileStep, QString>> steps;
+    QBTPackageWriter::setFaultHookForTesting([&](QBTPackageFileStep step, const QString& relative) {
+        steps.append({step, relative});
+        return true;
+    });
+    ASSERT_TRUE(doc.writeToPath(package, QString(), ZWSaveOperation::Save, &error));
+    ASSERT_GT(steps.size(), 5);
+    for (qsizetype kill = 1; kill < steps.size(); ++kill) {
+        SCOPED_TRACE(QStringLiteral("killed at step %1 ('%2')").arg(int(steps[kill].first)).arg(steps[kill].second).toStdString());
+        qsizetype at = 0;
+        QBTPackageWriter::setFaultHookForTesting([&](QBTPackageFileStep, const QString&) {
+            if (at++ != kill)
+                return true;
+            // What a killed process leaves: the folder under its own name, marked by a process now gone.
+            for (const QString& name : entries(dir.path())) {
+                const QString folder = path(name);
+                if (strangers.contains(name) || !name.startsWith(QStringLiteral(".Safe.plinth.")))
+                    continue;
+                const QString left = prefix + QStringLiteral("k%1").arg(kill, 5, 10, QLatin1Char('0'));
+                EXPECT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, left}), 0);
+                if (QFileInfo::exists(left + QStringLiteral("/.plinth-unfinished-save")) && kill % 2)
+                    writeAll(left + QStringLiteral("/.plinth-unfinished-save"), deadMarker);
+            }
+            return false;
+        });
+        doc.writeToPath(package, QString(), ZWSaveOperation::Save, &error);
+        QBTPackageWriter::setFaultHookForTesting(nullptr);
+        ZWLogCapture log;
+        if (kill % 3) {
+            ASSERT_TRUE(doc.writeToPath(package, QString(), ZWSaveOperation::Save, &error));
+        } else {
+            QBTDocument read;
+            ASSERT_TRUE(read.readFromPath(package, QString(), &error));
+        }
+        EXPECT_EQ(entries(dir.path()), strangers);
+        EXPECT_EQ(differences(packageFiles(package), before), "");
+        EXPECT_LE(log.lines().filter(QStringLiteral("unfinished saves")).size(), 1);
+    }
+    EXPECT_EQ(entries(outside), QStringList{QStringLiteral(".plinth-unfinished-save")});
+    EXPECT_EQ(entries(prefix + QStringLiteral("living")), QStringList{QStringLiteral(".plinth-unfinished-save")});
+
+    // The package keeps its permissions; a new one gets the user's default.
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(package).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0750));
+    const mode_t mask = ::umask(022);
+    const QString fresh = path(QStringLiteral("Fresh.plinth"));
+    ASSERT_TRUE(doc.writeToPath(fresh, QString(), ZWSaveOperation::SaveAs, &error));
+    ::umask(mask);
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0755));
+    EXPECT_FALSE(QFileInfo::exists(fresh + QStringLiteral("/.plinth-unfinished-save")));
 }
 
 // --- hostile packages

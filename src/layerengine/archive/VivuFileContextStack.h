@@ -12,6 +12,7 @@ public:
     // under `caller` and leaves the stack as it is.
     void exit(const QString& component, const QString& caller);
     const QStringList& components() const { return m_components; }
+    void setComponents(const QStringList& components) { m_components = components; }
 
 private:
     QStringList m_components;

@@ -55,6 +55,11 @@ public:
     // Whether a path component can name a file or folder inside a package.
     static bool isSafePathComponent(const QString& component);
 
+protected:
+    // An object deferred by the keyed coder is written inside the file contexts open where it was met.
+    QStringList deferralScope() const override { return m_contextStack.components(); }
+    void restoreDeferralScope(const QStringList& scope) override { m_contextStack.setComponents(scope); }
+
 private:
     ZWObject* m_project;
     QString m_projectPath;

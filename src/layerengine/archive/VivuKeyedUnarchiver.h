@@ -66,6 +66,11 @@ public:
     const QList<std::pair<QString, QString>>& projectFilesRefused() const { return m_projectFilesRefused; }
     bool wasProjectFileRefused(const QString& relativePath) const;
 
+protected:
+    // An object deferred by the keyed coder is read inside the file contexts open where it was met.
+    QStringList deferralScope() const override { return m_contextStack.components(); }
+    void restoreDeferralScope(const QStringList& scope) override { m_contextStack.setComponents(scope); }
+
 private:
     ZWObject* m_project;
     QString m_projectPath;

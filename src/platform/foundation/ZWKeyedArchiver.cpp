@@ -109,6 +109,32 @@ bool ZWKeyedArchiver::enterNesting()
     return true;
 }
 
+void ZWKeyedArchiver::leaveNesting()
+{
+    if (--m_depth == 0)
+        writeDeferredObjects();
+}
+
+// Writes the objects deferred below the current top-level value, each from depth 0; objects they
+// defer in turn join the end of the list.
+void ZWKeyedArchiver::writeDeferredObjects()
+{
+    if (m_nextDeferred > 0)
+        return; // already draining
+    while (m_nextDeferred < m_deferred.size() && !hasFailed()) {
+        Deferred item = std::move(m_deferred[m_nextDeferred]);
+        ++m_nextDeferred;
+        const QStringList outerScope = deferralScope();
+        restoreDeferralScope(item.scope);
+        m_depth = 1;
+        encodeObjectBody(*item.object, m_objects[item.uid]);
+        m_depth = 0;
+        restoreDeferralScope(outerScope);
+    }
+    m_deferred.clear();
+    m_nextDeferred = 0;
+}
+
 bool ZWKeyedArchiver::finishEncoding()
 {
     if (m_finished)
@@ -167,7 +193,8 @@ quint64 ZWKeyedArchiver::uidForObject(const ZWObjectPtr& object)
     const auto found = m_objectUids.constFind(object.get());
     if (found != m_objectUids.constEnd())
         return *found;
-    if (!enterNesting())
+    const bool deferred = m_depth >= kDeferredDepth;
+    if (!deferred && !enterNesting())
         return 0;
 
     const quint64 uid = reserveUid();
@@ -184,11 +211,21 @@ quint64 ZWKeyedArchiver::uidForObject(const ZWObjectPtr& object)
     plist_t dict = plist_new_dict();
     m_objects[uid] = dict;
     plist_dict_set_item(dict, "$class", plist_new_uid(uidForClassOf(*object)));
-    m_containers.push_back(dict);
-    object->encodeWithCoder(*this);
-    m_containers.pop_back();
-    --m_depth;
+    if (deferred) {
+        m_deferred.push_back({object, uid, deferralScope()});
+        m_peakDeferred = std::max(m_peakDeferred, qsizetype(m_deferred.size() - m_nextDeferred));
+        return uid;
+    }
+    encodeObjectBody(*object, dict);
+    leaveNesting();
     return uid;
+}
+
+void ZWKeyedArchiver::encodeObjectBody(const ZWObject& object, plist_t dict)
+{
+    m_containers.push_back(dict);
+    object.encodeWithCoder(*this);
+    m_containers.pop_back();
 }
 
 quint64 ZWKeyedArchiver::uidForClassOf(const ZWObject& object)
@@ -289,7 +326,7 @@ quint64 ZWKeyedArchiver::uidForList(const QVariantList& list)
         if (hasFailed())
             return 0;
     }
-    --m_depth;
+    leaveNesting();
     plist_t dict = beginValueObject("NSArray");
     plist_t objects = plist_new_array();
     for (quint64 uid : uids)
@@ -311,7 +348,7 @@ quint64 ZWKeyedArchiver::uidForDictionary(const std::vector<std::pair<QVariant, 
         if (hasFailed())
             return 0;
     }
-    --m_depth;
+    leaveNesting();
     plist_t dict = beginValueObject("NSDictionary");
     plist_t keyArray = plist_new_array();
     plist_t valueArray = plist_new_array();

@@ -34,15 +34,19 @@ private:
 //
 // An object written under several keys is stored once (by identity). Conditional objects are
 // written only when the same object is also written unconditionally; otherwise their references
-// read back as none. Objects, lists and dictionaries nest at most kMaxNestingDepth deep: the
-// unarchiver refuses archives nested much deeper (its own limit leaves room for decoders that read
-// keys in another order), so the archiver fails rather than write one it might not read back.
+// read back as none. An object met more than kDeferredDepth levels down gets its entry at once and
+// is written from a work list after the current top-level value, so chains of references of any
+// length are written without growing the machine stack (shallower graphs are written depth first,
+// as they always were). Lists and dictionaries nest at most kMaxNestingDepth deep: the unarchiver
+// refuses archives nested much deeper, so the archiver fails rather than write one it might not read
+// back.
 //
 // Use: encode the root keys, call finishEncoding(), take encodedData(). A failure (a value the
 // archive cannot hold, nesting too deep) keeps the first error and finishEncoding() answers false.
 class ZWKeyedArchiver : public ZWCoder {
 public:
     static constexpr int kMaxNestingDepth = 2000;
+    static constexpr int kDeferredDepth = 200;
     static constexpr qint64 kArchiveVersion = 100000;
 
     ZWKeyedArchiver();
@@ -102,7 +106,22 @@ public:
     QRectF decodeRect(const QString& key) override;
     QVariant decodeValue(const QString& key) override;
 
+    // The longest the work list of deferred objects grew in this archive.
+    qsizetype peakDeferredObjects() const { return m_peakDeferred; }
+
+protected:
+    // The coder's own state that encodeWithCoder calls depend on (a project archiver's open file
+    // contexts): saved with a deferred object and restored while it is written.
+    virtual QStringList deferralScope() const { return {}; }
+    virtual void restoreDeferralScope(const QStringList&) {}
+
 private:
+    struct Deferred {
+        ZWObjectPtr object;
+        quint64 uid = 0;
+        QStringList scope;
+    };
+
     bool canWrite() const { return !m_finished && !hasFailed(); }
     void setItem(const QString& key, plist_t node);
     quint64 reserveUid();
@@ -117,6 +136,9 @@ private:
     quint64 uidForList(const QVariantList& list);
     quint64 uidForDictionary(const std::vector<std::pair<QVariant, QVariant>>& entries);
     bool enterNesting();
+    void leaveNesting();
+    void encodeObjectBody(const ZWObject& object, plist_t dict);
+    void writeDeferredObjects();
     void refuse(const QString& text);
 
     ZWPropertyListFormat m_format = ZWPropertyListFormat::XML;
@@ -127,6 +149,9 @@ private:
     std::vector<plist_t> m_objects;     // index = UID; owned until finishEncoding hands them over
     std::vector<plist_t> m_containers;  // the dictionaries being written, innermost last
     int m_depth = 0;
+    std::vector<Deferred> m_deferred; // used as a queue from m_nextDeferred
+    size_t m_nextDeferred = 0;
+    qsizetype m_peakDeferred = 0;
 
     QHash<const ZWObject*, quint64> m_objectUids;
     std::vector<ZWObjectPtr> m_keepAlive; // written objects stay alive so no address is reused

@@ -8,6 +8,7 @@
 #include "ZWStringFormat.h"
 
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -269,17 +270,24 @@ ZWObjectPtr ZWKeyedUnarchiver::objectForUid(quint64 uid, const QString& key, con
         ZWCoderLogWrongKind(key, expected, cls->name);
         return nullptr;
     }
-    if (!enterNesting())
+    const bool deferred = m_depth >= kDeferredDepth;
+    if (!deferred && !enterNesting())
         return nullptr;
     ZWError createError;
     ZWObjectPtr object = ZWClassRegistry::shared().createInstance(cls->info->name(), kind, &createError);
     if (!object) {
-        --m_depth;
+        if (!deferred)
+            --m_depth;
         corrupt(QStringLiteral("object %1 cannot be decoded: %2").arg(uid).arg(createError.description));
         return nullptr;
     }
     e.state = State::Reading;
     e.object = object;
+    if (deferred) {
+        m_deferred.push_back({uid, key, cls->name, deferralScope()});
+        m_peakDeferred = std::max(m_peakDeferred, qsizetype(m_deferred.size() - m_nextDeferred));
+        return object;
+    }
     m_containers.push_back(node);
     const bool ok = object->initWithCoder(*this);
     m_containers.pop_back();
@@ -296,7 +304,43 @@ ZWObjectPtr ZWKeyedUnarchiver::objectForUid(quint64 uid, const QString& key, con
         return nullptr;
     }
     e.state = State::Done;
-    return object;
+    if (m_depth == 0)
+        readDeferredObjects();
+    return hasFailed() ? nullptr : object;
+}
+
+// Reads the objects deferred below the current top-level value, each from depth 0; objects they
+// defer in turn join the end of the list.
+void ZWKeyedUnarchiver::readDeferredObjects()
+{
+    if (m_readingDeferred)
+        return;
+    m_readingDeferred = true;
+    for (m_nextDeferred = 0; m_nextDeferred < m_deferred.size() && !hasFailed();) {
+        const Deferred item = m_deferred[m_nextDeferred++];
+        const ZWObjectPtr object = m_entries[item.uid].object;
+        const QStringList outerScope = deferralScope();
+        restoreDeferralScope(item.scope);
+        m_containers.push_back(m_objects[item.uid]);
+        m_depth = 1;
+        const bool ok = object->initWithCoder(*this);
+        m_depth = 0;
+        m_containers.pop_back();
+        restoreDeferralScope(outerScope);
+        Entry& e = m_entries[item.uid];
+        if (hasFailed() || !ok) {
+            if (!hasFailed())
+                ZWLog(QStringLiteral("** warning: the archived %@ for key '%@' could not be read; dropped"),
+                      item.className, item.key);
+            e.state = State::Dropped;
+            e.object.reset();
+            continue;
+        }
+        e.state = State::Done;
+    }
+    m_deferred.clear();
+    m_nextDeferred = 0;
+    m_readingDeferred = false;
 }
 
 QVariant ZWKeyedUnarchiver::valueForUid(quint64 uid, const QString& key)
@@ -355,7 +399,9 @@ QVariant ZWKeyedUnarchiver::valueForUid(quint64 uid, const QString& key)
     }
     e.value = v;
     e.state = State::Done;
-    return v;
+    if (m_depth == 0)
+        readDeferredObjects();
+    return hasFailed() ? QVariant() : v;
 }
 
 QVariant ZWKeyedUnarchiver::listFrom(plist_t array, const QString& key)

@@ -30,10 +30,16 @@ public:
 // - a "$class" that is missing or names no class entry: "missing class information for object …";
 // - a class name nobody knows (and the delegate does not replace): "cannot decode an object of the
 //   unknown class …", with the name under "className" in the error's user info;
-// - references out of range, values that contain themselves, mismatched counts, nesting deeper
-//   than kMaxNestingDepth (every object and value counts as a level, value objects included, since
-//   their fields refer to other entries too), or deeper than the decoding thread's stack holds
+// - references out of range, values that contain themselves, mismatched counts, values nested
+//   deeper than kMaxNestingDepth (every object and value counts as a level, value objects included,
+//   since their fields refer to other entries too), or deeper than the decoding thread's stack holds
 //   (ZWStackSpaceRemaining).
+// An object met more than kDeferredDepth levels down is created at once, handed to its referrer and
+// read from a work list once the current top-level value is read, so chains of references of any
+// length read without growing the machine stack; the list holds each entry at most once, so it is
+// bounded by the archive's size. The top-level decode call answers only when every object under it
+// is read. A deferred object whose initWithCoder answers false stays with the referrers that already
+// hold it; later references read as none.
 // A value of another kind than the caller expects (decodeObjectOfKind, decodeObjectList) is dropped
 // with a log line and answers none; the object is not even created. An object whose initWithCoder
 // answers false reads as none.
@@ -46,6 +52,7 @@ public:
     // Deeper than the archiver writes (ZWKeyedArchiver::kMaxNestingDepth), for decoders that meet a
     // shared object on a longer path than their encoder did.
     static constexpr int kMaxNestingDepth = 4000;
+    static constexpr int kDeferredDepth = 200;
 
     explicit ZWKeyedUnarchiver(const QByteArray& data);
     ~ZWKeyedUnarchiver() override;
@@ -64,6 +71,9 @@ public:
     const ZWClassInfo* classForClassName(const QString& name) const;
 
     ZWPropertyListFormat format() const { return m_format; }
+
+    // The longest the work list of deferred objects grew in this archive.
+    qsizetype peakDeferredObjects() const { return m_peakDeferred; }
 
     void finishDecoding() { m_finished = true; }
     bool isFinished() const { return m_finished; }
@@ -102,6 +112,12 @@ public:
     void encodeRect(const QRectF& value, const QString& key) override;
     void encodeValue(const QVariant& value, const QString& key) override;
 
+protected:
+    // The coder's own state that initWithCoder calls depend on (a project unarchiver's open file
+    // contexts): saved with a deferred object and restored while it is read.
+    virtual QStringList deferralScope() const { return {}; }
+    virtual void restoreDeferralScope(const QStringList&) {}
+
 private:
     // What a class entry stands for: a model class, or one of the value classes read here.
     enum class Kind : quint8 {
@@ -117,6 +133,12 @@ private:
         State state = State::Unread;
         ZWObjectPtr object;
         QVariant value;
+    };
+    struct Deferred {
+        quint64 uid = 0;
+        QString key;
+        QString className;
+        QStringList scope;
     };
 
     void corrupt(const QString& text);
@@ -134,6 +156,7 @@ private:
     QVariant dictionaryFrom(plist_t dict, const QString& key);
     QVariant scalarValue(plist_t node) const;
     bool enterNesting();
+    void readDeferredObjects();
 
     plist_t m_root = nullptr;
     plist_t m_top = nullptr;
@@ -145,5 +168,9 @@ private:
     ZWKeyedUnarchiverDelegate* m_delegate = nullptr;
     ZWPropertyListFormat m_format = ZWPropertyListFormat::XML;
     int m_depth = 0;
+    std::vector<Deferred> m_deferred; // used as a queue from m_nextDeferred
+    size_t m_nextDeferred = 0;
+    bool m_readingDeferred = false;
+    qsizetype m_peakDeferred = 0;
     bool m_finished = false;
 };

@@ -467,18 +467,6 @@ TEST(ZWKeyedUnarchiver, HostileArchivesFailCleanly)
 {
     const QVariantMap nodeClass = classEntry(QStringLiteral("ArcNode"));
     const QVariantMap arrayClass = classEntry(QStringLiteral("NSArray"));
-    QVariantList chain{"$null"};
-    for (int i = 1; i <= ZWKeyedUnarchiver::kMaxNestingDepth + 1; ++i)
-        chain.append(QVariantMap{{"$class", uid(0)}, {"Arc::peer", uid(i + 1)}});
-    chain.append(nodeClass);
-    const qint64 chainClass = chain.size() - 1;
-    for (int i = 1; i < chainClass; ++i) {
-        QVariantMap m = chain[i].toMap();
-        m["$class"] = uid(chainClass);
-        if (i == chainClass - 1)
-            m.remove("Arc::peer");
-        chain[i] = m;
-    }
     // Strings whose text is the next string, and so on: value objects nest through their fields.
     QVariantList strings{"$null", QVariantMap{{"$class", uid(2)}, {"Arc::name", uid(3)}}, nodeClass};
     const int chainLength = ZWKeyedUnarchiver::kMaxNestingDepth + 100;
@@ -533,7 +521,6 @@ TEST(ZWKeyedUnarchiver, HostileArchivesFailCleanly)
          "16 bytes"},
         {"abstract class", handMadeArchive({"$null", QVariantMap{{"$class", uid(2)}}, classEntry("ArcAbstract")}, {{"root", uid(1)}}),
          "cannot be created"},
-        {"objects nested deeper than any archive we write", handMadeArchive(chain, {{"root", uid(1)}}), "levels deep"},
         {"strings nested through their text", handMadeArchive(strings, {{"root", uid(1)}}), "levels deep"},
     };
     for (const auto& c : cases) {
@@ -581,34 +568,24 @@ TEST(ZWKeyedUnarchiver, DeepArchivesFailCleanlyOnASmallStack)
 
 TEST(ZWKeyedArchiver, RefusesWhatItCouldNotReadBack)
 {
-    // Nesting at the limit is written and read; one more level fails the save instead.
+    // Lists nested up to the limit (the root object is the first level) are written and read; one
+    // more level fails the save instead.
     for (const int depth : {ZWKeyedArchiver::kMaxNestingDepth, ZWKeyedArchiver::kMaxNestingDepth + 1}) {
-        auto root = node(QStringLiteral("0"));
-        auto last = root;
-        for (int i = 1; i < depth; ++i) {
-            auto next = node(QString::number(i));
-            last->peer = next;
-            last = next;
-        }
+        QVariantList nested{QStringLiteral("bottom")};
+        for (int i = 2; i < depth; ++i)
+            nested = QVariantList{QVariant(nested)};
+        auto root = node(QStringLiteral("root"));
+        root->extra = nested;
         ZWError error;
         const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(root, &error);
         if (depth == ZWKeyedArchiver::kMaxNestingDepth) {
             ASSERT_FALSE(data.isEmpty()) << error.description.toStdString();
             auto back = decode(data);
             ASSERT_TRUE(back);
-            int length = 1;
-            for (auto n = back; n->peer; n = std::static_pointer_cast<ArcNode>(n->peer))
-                ++length;
-            EXPECT_EQ(length, depth);
+            EXPECT_EQ(back->extra, root->extra);
         } else {
             EXPECT_TRUE(data.isEmpty());
             EXPECT_TRUE(error.description.contains(QStringLiteral("levels deep")));
-        }
-        // Unlink iteratively so the test does not recurse through thousands of destructors.
-        for (auto n = root; n;) {
-            auto next = std::static_pointer_cast<ArcNode>(n->peer);
-            n->peer.reset();
-            n = next;
         }
     }
 
@@ -617,4 +594,73 @@ TEST(ZWKeyedArchiver, RefusesWhatItCouldNotReadBack)
     ZWError error;
     EXPECT_TRUE(ZWKeyedArchiver::archivedDataWithRootObject(root, &error).isEmpty());
     EXPECT_TRUE(error.description.contains(QStringLiteral("QLineF")));
+}
+
+TEST(ZWKeyedArchiver, ChainsOfAnyLengthRoundTripOnASmallStack)
+{
+    // Each node refers to the next, alternately directly and through a list, and conditionally back
+    // to the one before it; the chain is far longer than any stack could follow.
+    const int length = 10000;
+    std::vector<std::shared_ptr<ArcNode>> nodes;
+    for (int i = 0; i < length; ++i) {
+        nodes.push_back(node(QStringLiteral("n%1").arg(i)));
+        if (i == 0)
+            continue;
+        nodes[i]->owner = nodes[i - 1];
+        if (i % 2)
+            nodes[i - 1]->peer = nodes[i];
+        else
+            nodes[i - 1]->children = {ZWVariant(nodes[i])};
+    }
+    auto next = [](const ArcNode& n) {
+        return std::dynamic_pointer_cast<ArcNode>(n.peer ? n.peer
+                                                         : n.children.value(0).value<ZWObjectPtr>());
+    };
+
+    QByteArray data, again;
+    std::shared_ptr<ArcNode> back;
+    QString failure;
+    qsizetype encoderPeak = 0, decoderPeak = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        for (QByteArray* out : {&data, &again}) {
+            ZWKeyedArchiver archiver;
+            archiver.encodeObject(nodes[0], QStringLiteral("root"));
+            if (!archiver.finishEncoding()) {
+                failure = archiver.error().description;
+                return;
+            }
+            *out = archiver.encodedData();
+            encoderPeak = archiver.peakDeferredObjects();
+        }
+        ZWKeyedUnarchiver unarchiver(data);
+        back = std::dynamic_pointer_cast<ArcNode>(unarchiver.decodeObject(QStringLiteral("root")));
+        if (unarchiver.hasFailed())
+            failure = unarchiver.error().description;
+        decoderPeak = unarchiver.peakDeferredObjects();
+    }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(again, data); // same graph, same bytes
+    EXPECT_GT(encoderPeak, 0);
+    EXPECT_GT(decoderPeak, 0);
+
+    ASSERT_TRUE(back);
+    std::vector<std::shared_ptr<ArcNode>> read{back};
+    while (auto n = next(*read.back()))
+        read.push_back(n);
+    ASSERT_EQ(int(read.size()), length);
+    for (int i = 0; i < length; ++i) {
+        EXPECT_EQ(read[i]->name, nodes[i]->name) << i;
+        EXPECT_EQ(read[i]->owner, i ? read[i - 1] : nullptr) << i;
+        EXPECT_EQ(bool(read[i]->peer), bool(nodes[i]->peer)) << i;
+    }
+    // Unlink iteratively so the test does not recurse through thousands of destructors.
+    for (auto* chain : {&nodes, &read})
+        for (auto& n : *chain) {
+            n->peer.reset();
+            n->owner.reset();
+            n->children.clear();
+        }
 }
