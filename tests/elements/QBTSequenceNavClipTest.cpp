@@ -1,6 +1,7 @@
 #include "ChromeTestStage.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
+#include "QBTElementTypes.h"
 #include "QBTSequenceNavClip.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuPatch.h"
@@ -190,6 +191,7 @@ TEST(PageMarkers, RoundFaceDotsFollowTheArc)
 // single-layer element coming back with both layers, and round trips of both classes.
 TEST(PageMarkers, Archives)
 {
+    QBTElementsRegisterTypes();
     auto legacy = PlinthReadArchiveWrittenAs<QBTSequenceNavClip>(
         QStringLiteral("QBTSequenceNavClip"), [](ZWCoder& coder) { coder.encodeInt64(2, QStringLiteral("QBT::navType")); });
     ASSERT_TRUE(legacy);
