@@ -23,6 +23,32 @@ extern const QString kQBTChromeBarBackgroundLayerName; // "background"
 extern const QString kQBTChromeBarTitleLayerName;      // "header label"
 extern const QString kQBTChromeBarBackLabelLayerName;  // "back label"
 extern const QString kQBTChromeBarBackIconLayerName;   // "back button icon"
+
+// The four layers of a bar, found by name in its content (none when missing or of another kind). The
+// bar classes derive from it with their element base; the layer classes must be complete where the
+// accessors are called.
+template <class ElementBase>
+class QBTChromeBarLayerAccess : public ElementBase {
+public:
+    using ElementBase::ElementBase;
+
+    std::shared_ptr<VivuShapeLayer> backgroundShapeLayer() const
+    {
+        return std::dynamic_pointer_cast<VivuShapeLayer>(this->sublayerNamed(kQBTChromeBarBackgroundLayerName));
+    }
+    std::shared_ptr<VivuTextLayer> headerTextLayer() const
+    {
+        return std::dynamic_pointer_cast<VivuTextLayer>(this->sublayerNamed(kQBTChromeBarTitleLayerName));
+    }
+    std::shared_ptr<VivuTextLayer> backButtonTextLayer() const
+    {
+        return std::dynamic_pointer_cast<VivuTextLayer>(this->sublayerNamed(kQBTChromeBarBackLabelLayerName));
+    }
+    std::shared_ptr<QBTSubimageLayer> backButtonIconLayer() const
+    {
+        return std::dynamic_pointer_cast<QBTSubimageLayer>(this->sublayerNamed(kQBTChromeBarBackIconLayerName));
+    }
+};
 // The back arrow's icon template.
 extern const QString kQBTChromeBarBackIconTemplateName; // "Left arrow"
 

@@ -36,26 +36,6 @@ bool QBTNavBarClip::initWithCoder(ZWCoder& coder)
     return true;
 }
 
-std::shared_ptr<VivuShapeLayer> QBTNavBarClip::backgroundShapeLayer() const
-{
-    return std::dynamic_pointer_cast<VivuShapeLayer>(sublayerNamed(kQBTChromeBarBackgroundLayerName));
-}
-
-std::shared_ptr<VivuTextLayer> QBTNavBarClip::headerTextLayer() const
-{
-    return std::dynamic_pointer_cast<VivuTextLayer>(sublayerNamed(kQBTChromeBarTitleLayerName));
-}
-
-std::shared_ptr<VivuTextLayer> QBTNavBarClip::backButtonTextLayer() const
-{
-    return std::dynamic_pointer_cast<VivuTextLayer>(sublayerNamed(kQBTChromeBarBackLabelLayerName));
-}
-
-std::shared_ptr<QBTSubimageLayer> QBTNavBarClip::backButtonIconLayer() const
-{
-    return std::dynamic_pointer_cast<QBTSubimageLayer>(sublayerNamed(kQBTChromeBarBackIconLayerName));
-}
-
 double QBTNavBarClip::heightInPixelsForFormat(QBTMobileScreenFormat format) const
 {
     const double p = QBTMobileScreenFormatPixelsPerPoint(format);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTChromeBarSupport.h"
 #include "QBTDeviceChromeClip.h"
 #include "QBTLayoutNeighbours.h"
 
@@ -18,7 +19,7 @@ class VivuTextLayer;
 // arrow"). The content is rebuilt for every size the layout suggests, drawn from the screen's top-left
 // corner; the background is replaced only when its rectangle or colour changed. The arrow's shapes are
 // not taken from archives: a decoded bar loads them again when it first shows the arrow.
-class QBTNavBarClip : public QBTDeviceChromeClip, public QBTNavBarHeightProviding {
+class QBTNavBarClip : public QBTChromeBarLayerAccess<QBTDeviceChromeClip>, public QBTNavBarHeightProviding {
     ZW_OBJECT(QBTNavBarClip, QBTDeviceChromeClip)
 public:
     QString displayableTypeString() const override { return QStringLiteral("Nav Bar"); }
@@ -34,10 +35,6 @@ public:
     void applySuggestedLayoutSize(const QSizeF& size, QBTMobileScreenFormat format) override;
     void applyLayoutFrame(const QRectF& frame) override;
 
-    std::shared_ptr<VivuShapeLayer> backgroundShapeLayer() const;
-    std::shared_ptr<VivuTextLayer> headerTextLayer() const;
-    std::shared_ptr<VivuTextLayer> backButtonTextLayer() const;
-    std::shared_ptr<QBTSubimageLayer> backButtonIconLayer() const;
 
     void _loadBackButtonIcon();
     bool _backButtonIconLoaded() const;

@@ -24,26 +24,6 @@ void QBTTabBarClip::didCreateSubpatch()
     _applyIconTemplate(QBTChromeBarBackIconTemplate());
 }
 
-std::shared_ptr<VivuShapeLayer> QBTTabBarClip::backgroundShapeLayer() const
-{
-    return std::dynamic_pointer_cast<VivuShapeLayer>(sublayerNamed(kQBTChromeBarBackgroundLayerName));
-}
-
-std::shared_ptr<VivuTextLayer> QBTTabBarClip::headerTextLayer() const
-{
-    return std::dynamic_pointer_cast<VivuTextLayer>(sublayerNamed(kQBTChromeBarTitleLayerName));
-}
-
-std::shared_ptr<VivuTextLayer> QBTTabBarClip::backButtonTextLayer() const
-{
-    return std::dynamic_pointer_cast<VivuTextLayer>(sublayerNamed(kQBTChromeBarBackLabelLayerName));
-}
-
-std::shared_ptr<QBTSubimageLayer> QBTTabBarClip::backButtonIconLayer() const
-{
-    return std::dynamic_pointer_cast<QBTSubimageLayer>(sublayerNamed(kQBTChromeBarBackIconLayerName));
-}
-
 void QBTTabBarClip::_applyIconTemplate(const ZWObjectPtr& iconTemplate)
 {
     QBTApplyChromeBarIconTemplate(backButtonIconLayer(), iconTemplate, ZW_METHOD_NAME);

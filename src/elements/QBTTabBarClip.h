@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTChromeBarSupport.h"
 #include "QBTDeviceChromeClip.h"
 
 class QBTSubimageLayer;
@@ -13,7 +14,7 @@ class VivuTextLayer;
 //
 // Layers as the navigation bar's; the arrow's template is applied when the layers are made, and arrow
 // shapes held in an archive stay with the decoded bar.
-class QBTTabBarClip : public QBTDeviceChromeClip {
+class QBTTabBarClip : public QBTChromeBarLayerAccess<QBTDeviceChromeClip> {
     ZW_OBJECT(QBTTabBarClip, QBTDeviceChromeClip)
 public:
     // The height on iOS and watch formats, whatever their resolution.
@@ -31,10 +32,6 @@ public:
     // The background follows the frame; labels and arrow stay placed from the screen's corner.
     void applyLayoutFrame(const QRectF& frame) override;
 
-    std::shared_ptr<VivuShapeLayer> backgroundShapeLayer() const;
-    std::shared_ptr<VivuTextLayer> headerTextLayer() const;
-    std::shared_ptr<VivuTextLayer> backButtonTextLayer() const;
-    std::shared_ptr<QBTSubimageLayer> backButtonIconLayer() const;
     void _applyIconTemplate(const ZWObjectPtr& iconTemplate);
 
 private:
