@@ -12,7 +12,9 @@
 #include "QBTDocumentController.h"
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentPanes.h"
+#include "QBTDevicePreviewPane.h"
 #include "QBTDocumentWindow.h"
+#include "QBTElementBoxPane.h"
 #include "QBTExportSetupRunning.h"
 #include "QBTMainMenu.h"
 #include "QBTFragment.h"
@@ -20,14 +22,18 @@
 #include "QBTSequenceFragment.h"
 #include "QBTSheetEditorAccess.h"
 #include "QBTTrack.h"
+#include "QBTWidgetFragment.h"
 #include "VivuPlayer.h"
+#include "VivuTiledPatch.h"
 #include "ZWErrorText.h"
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
+#include "ZWNotification.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
 #include "ZWPrompter.h"
+#include "ZWRunLoop.h"
 #include "ZWStringFormat.h"
 
 #include <QAbstractButton>
@@ -215,13 +221,29 @@ void QBTDocumentWindowController::updateWindowTitle()
     m_window->setWindowModified(attached && attached->isDocumentEdited());
 }
 
-bool QBTDocumentWindowController::performAction(const QString& selector, QObject*)
+bool QBTDocumentWindowController::performAction(const QString& selector, QObject* sender)
 {
     if (selector == QLatin1String("exportProject:")) {
         exportProject();
         return true;
     }
-    return false;
+    // Select All is taken and does nothing: no pane selects everything.
+    if (selector == QLatin1String("selectAll:"))
+        return true;
+    // The editing commands go to the panes in this order; the first that takes one ends it.
+    QList<QBTDocumentPane*> panes;
+    if (selector == QLatin1String("duplicateSelected:"))
+        panes = {projectMapPane(), canvasPane(), sequencePane()};
+    else if (selector == QLatin1String("delete:") || selector == QLatin1String("copy:") ||
+             selector == QLatin1String("cut:") || selector == QLatin1String("paste:"))
+        panes = {canvasPane(), sequencePane()};
+    else
+        return false;
+    for (QBTDocumentPane* pane : panes) {
+        if (pane && pane->handleAction(selector, sender, m_window.get()))
+            return true;
+    }
+    return true;
 }
 
 bool QBTDocumentWindowController::windowShouldClose()
@@ -299,9 +321,9 @@ void QBTDocumentWindowController::awakeFromNib()
 
     ZWNotificationCenter& center = ZWNotificationCenter::defaultCenter();
     m_windowObservations.push_back(center.observe(kQBTDataSheetEditorDidOpenSheetNotification, nullptr,
-                                                  [this](const ZWNotification&) { sheetEditorDidOpenSheet(); }));
+                                                  [this](const ZWNotification& note) { sheetEditorDidOpenSheet(note); }));
     m_windowObservations.push_back(center.observe(kQBTDataSheetEditorDidCloseNotification, nullptr,
-                                                  [this](const ZWNotification&) { sheetEditorDidClose(); }));
+                                                  [this](const ZWNotification& note) { sheetEditorDidClose(note); }));
 }
 
 void QBTDocumentWindowController::_createViewControllersIfNeeded()
@@ -398,6 +420,7 @@ void QBTDocumentWindowController::detachDocument()
         }
     }
     m_attachedGraph = nullptr;
+    m_lastOpenDataSheet.reset();
     m_panes->takeBack();
     m_helpPopupCtrl.reset();
     // Shared inspectors let go of the old project's selection.
@@ -452,15 +475,201 @@ void QBTDocumentWindowController::_applyCurrentStorypointToFragmentInEditing()
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentFocusElementDidChangeNotification, document);
 }
 
+// --- the screen in editing
+
+bool QBTDocumentWindowController::fragmentInEditingShouldChange(QBTFragment*)
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document || !document->clipInFocus())
+        return true;
+    ZWPrompter::current()->runAlert(ZWAlertStyle::Informational,
+                                    QStringLiteral("You are currently editing an element. Please go back to the main "
+                                                   "level, then try again."),
+                                    QStringLiteral("Click on the Back button to return."), {QStringLiteral("Ok")});
+    return false;
+}
+
+void QBTDocumentWindowController::fragmentInEditingWillChange()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* old = document ? document->fragmentInEditing() : nullptr;
+    if (const std::shared_ptr<VivuTiledPatch> patch = old ? old->tiledPatch() : nullptr)
+        patch->invalidateCaches();
+}
+
+void QBTDocumentWindowController::fragmentInEditingDidChange()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document)
+        return;
+    QBTFragment* fragment = document->fragmentInEditing();
+    if (fragment) {
+        const QBTAppPatch* graph = document->appPatch();
+        const qint64 appType = graph ? graph->appType() : 0;
+        const bool fixedApp = appType != 0 && appType != 1280;
+        const bool noOrientation = !fragment->supportsPortraitLayouts() && !fragment->supportsLandscapeLayouts();
+        if (noOrientation || fixedApp)
+            fragment->setScreenFormatInEditing(fragment->defaultScreenFormat());
+        // A widget screen is edited in its first widget format.
+        if (const auto* widget = dynamic_cast<const QBTWidgetFragment*>(fragment)) {
+            if (!widget->widgetScreenFormats().isEmpty())
+                fragment->setScreenFormatInEditing(widget->widgetScreenFormats().constFirst());
+        }
+        if (const std::shared_ptr<VivuTiledPatch> patch = fragment->tiledPatch())
+            patch->invalidateCaches();
+    }
+    if (QBTSequencePane* sequence = sequencePane())
+        sequence->setFragment(fragment);
+    m_currentStorypointInFragment = 0;
+    if (QBTElementBoxPane* palette = elementBoxPane()) {
+        // Widget screens limit the palette; every other screen takes every element.
+        qint64 availability = QBTElementAvailabilityAll;
+        QString placeholder;
+        QVariantList classes;
+        if (const auto* widget = dynamic_cast<const QBTWidgetFragment*>(fragment)) {
+            availability = widget->elementAvailability();
+            classes = widget->supportedElementClasses();
+            if (availability == QBTElementAvailabilityTextAndGraphicsOnly)
+                placeholder = QStringLiteral("This type of block can't contain elements other than text and graphics.");
+            else if (availability == QBTElementAvailabilitySupportedClassesOnly)
+                placeholder = ZWFormat(QStringLiteral("%@ only supports a limited number of elements."), widget->kindDisplayName());
+        }
+        palette->setElementAvailability(availability);
+        palette->setElementsUnavailablePlaceholderString(placeholder);
+        palette->setSupportedElementClasses(classes);
+        palette->setDocument(document);
+    }
+    if (fragment && m_layout) {
+        if (m_layout->canvasAndTimelineCollapsed()) {
+            document->setFreshFromTemplate(false);
+            if (QBTProjectMapPane* map = projectMapPane())
+                map->setTemplateInlineHelpVisible(false);
+            // The map may already have the width it would get: the canvas area shows all the same.
+            m_layout->setCanvasAndTimelineCollapsed(false);
+        }
+        if (QBTCanvasPane* canvas = canvasPane())
+            canvas->enqueueRender();
+    }
+    _applyCurrentStorypointToFragmentInEditing();
+}
+
+void QBTDocumentWindowController::projectMapClicked()
+{
+    if (!m_layout || m_layout->canvasAndTimelineCollapsed())
+        return;
+    m_layout->setCanvasAndTimelineCollapsed(true);
+}
+
+bool QBTDocumentWindowController::canvasViewControllerShouldRender() const
+{
+    return m_layout && !m_layout->canvasAndTimelineCollapsed();
+}
+
+void QBTDocumentWindowController::actionDidStartInCanvasViewController()
+{
+    m_inCanvasAction = true;
+    m_pendingRender = false;
+    QBTDevicePreviewPane* previews = devicePreviewPane();
+    if (!previews)
+        return;
+    previews->dequeueRender();
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* fragment = document ? document->fragmentInEditing() : nullptr;
+    if (fragment && previews->lastRenderedScreenFormat() != fragment->screenFormatInEditing())
+        fragmentInEditingWasRenderedForPreviews(previews->lastRenderedScreenFormat());
+}
+
+void QBTDocumentWindowController::actionDidEndInCanvasViewController()
+{
+    m_inCanvasAction = false;
+    if (m_pendingRender) {
+        m_pendingRender = false;
+        canvasViewControllerDidRender();
+    }
+}
+
+void QBTDocumentWindowController::canvasViewControllerDidRender()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTDevicePreviewPane* previews = devicePreviewPane();
+    if (!document || !previews || !canvasViewControllerShouldRender() || document->clipInFocus() ||
+        (document->player() && document->player()->isPlaying()))
+        return;
+    if (m_inCanvasAction) {
+        m_pendingRender = true;
+        return;
+    }
+    if (ZWRunLoop::currentMode() != ZWRunLoopMode::Default) {
+        // Tracking the mouse: the previews wait until the drag is over.
+        ZWMainQueue::after(0.5, m_window.get(), [this] { canvasViewControllerDidRender(); });
+        return;
+    }
+    QBTCanvasPane* canvas = canvasPane();
+    if (previews->isSingleImageWidgetPreview()) {
+        previews->setWidgetPreviewImage(canvas ? canvas->renderedWidgetPreviewImage() : QImage());
+        return;
+    }
+    previews->setCustomBackgroundTexture(canvas ? canvas->backgroundTextureOverride() : nullptr);
+    previews->setCustomBackgroundTextureOffset(canvas ? canvas->backgroundTextureOverrideOffset() : QPointF());
+    previews->enqueueRender();
+}
+
+void QBTDocumentWindowController::fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format)
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* fragment = document ? document->fragmentInEditing() : nullptr;
+    if (fragment && format != fragment->screenFormatInEditing())
+        fragment->applyScreenFormat(fragment->screenFormatInEditing());
+}
+
 // --- entry points of the toolbar, arrangement and routing commands
 
 void QBTDocumentWindowController::toggleCanvasWindowSeparatedAction(QObject*) {}
 void QBTDocumentWindowController::showOrHideCanvasSplitterAction(QObject*) {}
 void QBTDocumentWindowController::showOrHideProjectMapAction(QObject*) {}
-void QBTDocumentWindowController::windowDidBecomeKey() {}
-void QBTDocumentWindowController::sheetEditorDidOpenSheet() {}
-void QBTDocumentWindowController::sheetEditorDidClose() {}
-void QBTDocumentWindowController::appPatchWasModified() {}
+
+// --- the shared sheet editor
+
+void QBTDocumentWindowController::forgetLastOpenDataSheetIfGone()
+{
+    if (!m_lastOpenDataSheet)
+        return;
+    // A deleted node may keep its owner: only the project's own list of nodes tells.
+    const bool inProject = m_attachedGraph && m_lastOpenDataSheet->owner() == m_attachedGraph &&
+                           m_attachedGraph->allNodes().contains(TBNNodePtr(m_lastOpenDataSheet));
+    if (!inProject)
+        m_lastOpenDataSheet.reset();
+}
+
+void QBTDocumentWindowController::windowDidBecomeKey()
+{
+    forgetLastOpenDataSheetIfGone();
+    QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared();
+    if (m_lastOpenDataSheet && sheets && sheets->isVisible())
+        sheets->setDataSheet(m_lastOpenDataSheet);
+}
+
+void QBTDocumentWindowController::sheetEditorDidOpenSheet(const ZWNotification& notification)
+{
+    QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared();
+    if (!sheets || notification.object() != ZWObjectRef(sheets))
+        return;
+    auto sheet = ZWObjectFromVariant<QBTDataSheetNode>(notification.userInfo().value(QStringLiteral("dataSheet")));
+    if (sheet && m_attachedGraph && sheet->owner() == m_attachedGraph)
+        m_lastOpenDataSheet = std::move(sheet);
+}
+
+void QBTDocumentWindowController::sheetEditorDidClose(const ZWNotification& notification)
+{
+    QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared();
+    if (sheets && notification.object() == ZWObjectRef(sheets))
+        m_lastOpenDataSheet.reset();
+}
+
+void QBTDocumentWindowController::appPatchWasModified()
+{
+    forgetLastOpenDataSheetIfGone();
+}
 
 void QBTDocumentWindowController::setExporterFactory(ExporterFactory factory)
 {

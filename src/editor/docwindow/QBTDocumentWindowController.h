@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTDocumentPane.h"
+#include "QBTMobileScreenFormat.h"
 #include "ZWError.h"
 #include "ZWNotificationToken.h"
 #include "ZWWindowController.h"
@@ -16,11 +17,13 @@
 class QBTAppExporter;
 class QBTCanvasPane;
 class QBTDevicePreviewPane;
+class QBTDataSheetNode;
 class QBTDocument;
 class QBTDocumentPaneLayout;
 class QBTDocumentPanes;
 class QBTDocumentWindow;
 class QBTElementBoxPane;
+class QBTFragment;
 class QBTInspectorPane;
 class QBTProjectMapPane;
 class QBTSequencePane;
@@ -28,6 +31,7 @@ class QDialog;
 class QObject;
 class TBNMutablePatch;
 class QToolBar;
+class ZWNotification;
 
 // The controller of a project window. It comes in two forms:
 //   - windowed (makeWindowController, the editor's window-controller factory): a QBTDocumentWindow
@@ -113,7 +117,10 @@ public:
     void updateWindowTitle();
 
     // A command of the main menu for the key window ("exportProject:", "copy:", …); answers whether
-    // it was taken. The export is; the editing commands come with the panes that take them.
+    // it was taken. The window takes the export and the editing commands: "selectAll:" does nothing;
+    // "duplicateSelected:" is offered to the project map, the canvas and the sequence editor, and
+    // "delete:", "copy:", "cut:" and "paste:" to the canvas and the sequence editor, in that order,
+    // until a pane takes it.
     bool performAction(const QString& selector, QObject* sender);
 
     // --- set-up of the window and its panes
@@ -131,14 +138,39 @@ public:
     // notification (also with no screen in editing).
     void _applyCurrentStorypointToFragmentInEditing();
 
+    // --- the screen in editing. A pane that changes it asks first (an element in focus refuses, with an
+    // alert), then announces the change, sets the document's screen and reports it done.
+    bool fragmentInEditingShouldChange(QBTFragment* proposed);
+    void fragmentInEditingWillChange();
+    // Feeds the screen in editing to the panes, chooses its edited format and shows the canvas area
+    // when only the project map showed; then lays the screen out at its first page.
+    void fragmentInEditingDidChange();
+    // The project map's background was clicked: back to the project map alone.
+    void projectMapClicked();
+    // The canvas draws only while the canvas area shows.
+    bool canvasViewControllerShouldRender() const;
+    // A mouse action on the canvas: the canvas renders as often as it likes, the device previews once,
+    // when the action ends. A render reported while a drag tracks the mouse (a run-loop mode other
+    // than the default) is reported again 0.5 s later.
+    void actionDidStartInCanvasViewController();
+    void actionDidEndInCanvasViewController();
+    void canvasViewControllerDidRender();
+    // The device previews rendered the screen in editing in `format`, which leaves its layout in that
+    // format: the screen takes its edited format again.
+    void fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format);
+
     // --- entry points the later parts of the window fill (they do nothing yet)
     void toggleCanvasWindowSeparatedAction(QObject* sender);
     void showOrHideCanvasSplitterAction(QObject* sender);
     void showOrHideProjectMapAction(QObject* sender);
+    // The shared sheet editor: the sheet of this project it last opened follows the window (becoming
+    // key moves the editor back to it while its window shows). Only the shared editor's own
+    // notifications count; a sheet that left the project is forgotten.
     void windowDidBecomeKey();
-    void sheetEditorDidOpenSheet();
-    void sheetEditorDidClose();
+    void sheetEditorDidOpenSheet(const ZWNotification& notification);
+    void sheetEditorDidClose(const ZWNotification& notification);
     void appPatchWasModified();
+    const std::shared_ptr<QBTDataSheetNode>& lastOpenDataSheet() const { return m_lastOpenDataSheet; }
 
     // Installs the exporter factory for every controller (null: the real exporters again).
     static void setExporterFactory(ExporterFactory factory);
@@ -199,6 +231,8 @@ private:
     void attachDocument(QBTDocument& document);
     void detachDocument();
     bool windowShouldClose();
+    // Forgets the last open sheet when it is no longer in the attached project.
+    void forgetLastOpenDataSheetIfGone();
     void windowDidClose();
     QString controllerDescription() const;
 
@@ -221,4 +255,7 @@ private:
     QString m_progressLabel;
     QDialog* m_progressSheet = nullptr; // owned by the window
     QStringList m_exportWarnings;
+    std::shared_ptr<QBTDataSheetNode> m_lastOpenDataSheet;
+    bool m_inCanvasAction = false;
+    bool m_pendingRender = false;
 };

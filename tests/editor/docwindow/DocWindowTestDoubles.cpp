@@ -48,12 +48,8 @@ void registerRecordingPanes(PaneLog& log)
     QBTDocumentPaneRegistry::registerPane(Slot::Canvas, [&log](ZWError*) { return std::make_unique<RecordingCanvasPane>(log); });
     QBTDocumentPaneRegistry::registerPane(Slot::Sequence, [&log](ZWError*) { return std::make_unique<RecordingSequencePane>(log); });
     QBTDocumentPaneRegistry::registerPane(Slot::ProjectMap, [&log](ZWError*) { return std::make_unique<RecordingProjectMapPane>(log); });
-    QBTDocumentPaneRegistry::registerPane(Slot::ElementBox, [&log](ZWError*) {
-        return std::make_unique<Recording<QBTEmptyElementBoxPane>>(Slot::ElementBox, log);
-    });
-    QBTDocumentPaneRegistry::registerPane(Slot::DevicePreview, [&log](ZWError*) {
-        return std::make_unique<Recording<QBTEmptyDevicePreviewPane>>(Slot::DevicePreview, log);
-    });
+    QBTDocumentPaneRegistry::registerPane(Slot::ElementBox, [&log](ZWError*) { return std::make_unique<RecordingElementBoxPane>(log); });
+    QBTDocumentPaneRegistry::registerPane(Slot::DevicePreview, [&log](ZWError*) { return std::make_unique<RecordingDevicePreviewPane>(log); });
     QBTDocumentPaneRegistry::registerPane(Slot::Inspector, [&log](ZWError*) {
         return std::make_unique<Recording<QBTEmptyInspectorPane>>(Slot::Inspector, log);
     });
