@@ -614,6 +614,55 @@ void QBTDocumentWindowController::canvasViewControllerDidRender()
     previews->enqueueRender();
 }
 
+void QBTDocumentWindowController::fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous)
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* fragment = document ? document->fragmentInEditing() : nullptr;
+    if (!fragment)
+        return;
+    ZWNotificationCenter::defaultCenter().post(kQBTFragmentScreenFormatInEditingDidChangeNotification, fragment,
+                                               {{QStringLiteral("newValue"), QVariant::fromValue<quint64>(fragment->screenFormatInEditing())},
+                                                {QStringLiteral("oldValue"), QVariant::fromValue<quint64>(previous)}});
+    _applyCurrentStorypointToFragmentInEditing();
+    if (QBTDevicePreviewPane* previews = devicePreviewPane())
+        previews->updateViewForScreenFormatInEditing();
+    if (QBTCanvasPane* canvas = canvasPane())
+        canvas->enqueueRender();
+}
+
+bool QBTDocumentWindowController::sequenceViewControllerShouldChangeCurrentStorypoint(qint64) const
+{
+    return true;
+}
+
+void QBTDocumentWindowController::sequenceViewControllerDidChangeCurrentStorypoint(qint64 index)
+{
+    m_currentStorypointInFragment = index;
+    _applyCurrentStorypointToFragmentInEditing();
+}
+
+void QBTDocumentWindowController::setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes)
+{
+    QBTProjectMapPane* map = projectMapPane();
+    if (!map)
+        return;
+    map->clearSelection();
+    for (const std::shared_ptr<TBNNode>& node : nodes)
+        map->addNodeToSelection(node);
+}
+
+void QBTDocumentWindowController::projectLevelVisualPropertiesWereUpdated()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document)
+        return;
+    QVariantList selected;
+    if (QBTFragment* fragment = document->fragmentInEditing())
+        selected.append(ZWVariant(fragment->sharedAs<QBTFragment>()));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification, document,
+                                               {{QStringLiteral("selectedProjectNodes"), selected}});
+}
+
 void QBTDocumentWindowController::fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format)
 {
     auto* document = dynamic_cast<QBTDocument*>(this->document());

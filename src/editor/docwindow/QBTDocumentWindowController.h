@@ -30,6 +30,7 @@ class QBTSequencePane;
 class QDialog;
 class QObject;
 class TBNMutablePatch;
+class TBNNode;
 class QToolBar;
 class ZWNotification;
 
@@ -155,6 +156,20 @@ public:
     void actionDidStartInCanvasViewController();
     void actionDidEndInCanvasViewController();
     void canvasViewControllerDidRender();
+    // The device previews: the user picked another format to edit (the screen's edited format was
+    // `previous`). Posts the format notification with both, lays the screen out and renders it again.
+    void fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous);
+
+    // --- the sequence editor: the page shown follows it
+    bool sequenceViewControllerShouldChangeCurrentStorypoint(qint64 index) const;
+    void sequenceViewControllerDidChangeCurrentStorypoint(qint64 index);
+
+    // --- the inspectors
+    // Selects the nodes on the project map, in order.
+    void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes);
+    // Posts the project-level selection (the screen in editing, or nothing) so the inspectors read it again.
+    void projectLevelVisualPropertiesWereUpdated();
+
     // The device previews rendered the screen in editing in `format`, which leaves its layout in that
     // format: the screen takes its edited format again.
     void fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format);

@@ -7,6 +7,7 @@
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentWindow.h"
 #include "QBTScreenPictureView.h"
+#include "TBNNode.h"
 #include "ZWRunLoop.h"
 #include "ZWUserDefaults.h"
 
@@ -155,4 +156,9 @@ void DocWindowTest::waitForPictures()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(QBTScreenPictureView::hasPendingRenders());
     QCoreApplication::processEvents();
+}
+
+void RecordingProjectMapPane::addNodeToSelection(const std::shared_ptr<TBNNode>& node)
+{
+    m_log.append(m_name + QStringLiteral(" select ") + (node ? node->name() : QStringLiteral("none")));
 }

@@ -117,6 +117,8 @@ public:
     QAbstractButton* collapseCanvasButtonLeft() const override { return m_collapseLeft; }
     void setTemplateInlineHelpVisible(bool visible) override;
     void setVisibleInTabs(bool visible) override;
+    void clearSelection() override { m_log.append(m_name + QStringLiteral(" clearSelection")); }
+    void addNodeToSelection(const std::shared_ptr<TBNNode>& node) override;
 
 private:
     QPushButton* m_collapseCanvas = nullptr;

@@ -18,6 +18,7 @@
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
 #include "ZWBatchPrompter.h"
+#include "ZWNotificationCenter.h"
 #include "ZWRunLoopModeScope.h"
 #include "ZWStyledShape.h"
 
@@ -517,4 +518,66 @@ TEST_F(DocWindowTest, APreviewInAnotherFormatGivesTheScreenItsEditedFormatBack)
     controller->fragmentInEditingWasRenderedForPreviews(18);
     EXPECT_EQ(screen->applied, QList<QBTMobileScreenFormat>({16}));
     document->setFragmentInEditing(nullptr);
+}
+
+// The inspectors select nodes on the map in their order, and have the project-level selection posted
+// again: the screen in editing, or nothing.
+TEST_F(DocWindowTest, TheInspectorsSelectNodesOnTheMapInOrder)
+{
+    PaneLog log;
+    registerRecordingPanes(log);
+    auto document = std::make_shared<QBTDocument>();
+    auto first = std::make_shared<QBTMenuFragment>(QStringLiteral("First"));
+    auto second = std::make_shared<QBTMenuFragment>(QStringLiteral("Second"));
+    document->appPatch()->addNode(first);
+    document->appPatch()->addNode(second);
+    std::shared_ptr<QBTDocumentWindowController> controller = openWindow(*document);
+    ASSERT_TRUE(controller);
+    log.clear();
+    controller->setSelectedNodes({second, first});
+    EXPECT_EQ(log, QStringList({"Project Map clearSelection", "Project Map select Second", "Project Map select First"}));
+
+    QList<QVariantList> posted;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentProjectLevelSelectionDidChangeNotification, document.get(),
+        [&posted](const ZWNotification& note) { posted.append(note.userInfo().value(QStringLiteral("selectedProjectNodes")).toList()); });
+    controller->projectLevelVisualPropertiesWereUpdated();
+    document->setFragmentInEditing(second.get());
+    controller->projectLevelVisualPropertiesWereUpdated();
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_TRUE(posted.at(0).isEmpty());
+    ASSERT_EQ(posted.at(1).size(), 1);
+    EXPECT_EQ(ZWObjectFromVariant<QBTFragment>(posted.at(1).at(0)), second);
+    document->setFragmentInEditing(nullptr);
+}
+
+// Picking another format to edit posts the new and the old format; the sequence editor's page is the
+// one laid out.
+TEST_F(DocWindowTest, AnotherEditedFormatIsAnnouncedWithBothFormats)
+{
+    auto document = std::make_shared<QBTDocument>();
+    auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Menu"));
+    screen->setSupportsPortraitLayouts(true);
+    document->appPatch()->addNode(screen);
+    std::shared_ptr<QBTDocumentWindowController> controller = openWindow(*document);
+    ASSERT_TRUE(controller);
+    auto* map = dynamic_cast<QBTProjectMapStandIn*>(controller->projectMapPane());
+    ASSERT_TRUE(map);
+    map->openScreen(screen);
+    QList<QVariantMap> posted;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTFragmentScreenFormatInEditingDidChangeNotification, screen.get(),
+        [&posted](const ZWNotification& note) { posted.append(note.userInfo()); });
+    screen->setScreenFormatInEditing(16);
+    controller->fragmentScreenFormatInEditingDidChangeFrom(18);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.at(0).value(QStringLiteral("newValue")).toULongLong(), 16u);
+    EXPECT_EQ(posted.at(0).value(QStringLiteral("oldValue")).toULongLong(), 18u);
+
+    EXPECT_TRUE(controller->sequenceViewControllerShouldChangeCurrentStorypoint(2));
+    controller->sequenceViewControllerDidChangeCurrentStorypoint(2);
+    EXPECT_EQ(controller->currentStorypointInFragment(), 2);
+    // A new screen starts at its first page.
+    map->openScreen(screen);
+    EXPECT_EQ(controller->currentStorypointInFragment(), 0);
 }
