@@ -89,15 +89,20 @@ std::optional<QRgb> harbourLightColourAtSixth(const QBTFragment& screen)
     return std::nullopt;
 }
 
-// The pixel of `picture` (a grab of a view showing the whole screen) at a point of the screen given in
-// the screen's points.
-QPoint pointInPicture(const QImage& picture, const QBTFragment& screen, const QPointF& points)
+// The pixel of a grab at a point of the screen given in the screen's points, where `shown` is the part
+// of the grab that shows the whole screen in `format`.
+QPoint pointInScreenShown(const QRect& shown, const QBTFragment& screen, QBTMobileScreenFormat format, const QPointF& points)
 {
-    const QBTMobileScreenFormat format = screen.defaultScreenFormat();
     const QSizeF pixels = screen.renderSizeForFormat(format).value_or(QSizeF(1, 1));
     const double pixelsPerPoint = QBTMobileScreenFormatRealPixelsPerWebPixel(format);
-    return QPoint(int(points.x() * pixelsPerPoint / pixels.width() * picture.width()),
-                  int(points.y() * pixelsPerPoint / pixels.height() * picture.height()));
+    return shown.topLeft() + QPoint(int(points.x() * pixelsPerPoint / pixels.width() * shown.width()),
+                                    int(points.y() * pixelsPerPoint / pixels.height() * shown.height()));
+}
+
+// The same, for a grab of a view showing the whole screen in its default format.
+QPoint pointInPicture(const QImage& picture, const QBTFragment& screen, const QPointF& points)
+{
+    return pointInScreenShown(picture.rect(), screen, screen.defaultScreenFormat(), points);
 }
 
 } // namespace
@@ -287,11 +292,7 @@ TEST_F(DocWindowTest, ADoubleClickInTheMapOpensTheScreenOnTheCanvas)
     const std::optional<QColor> header = headerColour(*tides);
     ASSERT_TRUE(header);
     const auto at = [&](const QPointF& points) {
-        const QBTMobileScreenFormat format = tides->screenFormatInEditing();
-        const QSizeF pixels = tides->renderSizeForFormat(format).value_or(QSizeF(1, 1));
-        const double pixelsPerPoint = QBTMobileScreenFormatRealPixelsPerWebPixel(format);
-        return origin + QPoint(int(points.x() * pixelsPerPoint / pixels.width() * fitted.width()),
-                               int(points.y() * pixelsPerPoint / pixels.height() * fitted.height()));
+        return pointInScreenShown(QRect(origin, fitted), *tides, tides->screenFormatInEditing(), points);
     };
     expectPixelSamples([&shown](const QPoint& point) { return uint32_t(shown.pixel(point)); },
                        {{"background", at({340, 500}), 0xffffffffu}, {"header", at({80, 50}), uint32_t(header->rgb())}});
