@@ -178,7 +178,8 @@ public:
     void toggleCanvasWindowSeparatedAction(QObject* sender);
     void showOrHideCanvasSplitterAction(QObject* sender);
     void showOrHideProjectMapAction(QObject* sender);
-    // The shared sheet editor: the sheet of this project it last opened follows the window (becoming
+
+    // --- the shared sheet editor: the sheet of this project it last opened follows the window (becoming
     // key moves the editor back to it while its window shows). Only the shared editor's own
     // notifications count; a sheet that left the project is forgotten.
     void windowDidBecomeKey();
