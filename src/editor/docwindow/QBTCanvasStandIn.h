@@ -18,6 +18,8 @@ public:
     void setDelegate(QBTDocumentWindowController*) override {}
     void enqueueRender() override;
     void renderNow() override;
+    // Shown again: the screen may have changed while it was hidden.
+    void revealAnimationDidFinish() override { enqueueRender(); }
     QAbstractButton* detachAsWindowButton() const override { return nullptr; }
     void setScreenGuidesVisible(bool) override {}
     void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>&) override {}

@@ -6,6 +6,8 @@
 #include "ZWNotificationToken.h"
 #include "ZWWindowController.h"
 
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -25,6 +27,8 @@ class QBTDocumentWindow;
 class QBTElementBoxPane;
 class QBTFragment;
 class QBTInspectorPane;
+class QBTPickingSessionDelegate;
+class QBTProjectMapSection;
 class QBTProjectMapPane;
 class QBTSequencePane;
 class QDialog;
@@ -174,6 +178,50 @@ public:
     // format: the screen takes its edited format again.
     void fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format);
 
+    // --- the inspector host's questions: no effect-graph or keyframe editor is offered; an element
+    // picking session runs on the canvas.
+    bool inspectionUIUpdatesAreDisabled() const { return false; }
+    QObject* torvixWindowController() const { return nullptr; }
+    QObject* showKeyframeEditorForParameterNamed(const QString&, QObject*) { return nullptr; }
+    QObject* curveWindowControllerForLayer(QObject*, const QString&) { return nullptr; }
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate* delegate);
+    void endPickingSession();
+    void openDataPluginSetup() {}
+    QBTProjectMapSection* focusedProjectMapSection() const;
+    // The screen's layout or its tracks changed: laid out again at the current page, and the sequence
+    // editor rebuilt.
+    void fragmentLevelLayoutPropertiesWereUpdated();
+    void trackContentsInSequenceDidChange();
+    // The sequence editor selected a container at these pages: the first becomes the current page.
+    bool sequenceViewControllerClipContainerWasSelected(const QList<qint64>& storyPointIndexes);
+    // The sequence editor passes arrow-key nudges to the canvas.
+    void sequenceViewControllerMayNudgeCanvasSelectionBy(const QPointF& offset);
+
+    // --- pane arrangements; all immediate. The project map alone, or with canvas, sequence editor,
+    // palette and previews:
+    void _animateSplittersToShowProjectMapOnly();
+    void _animateSplittersToShowCanvasAndTimeline();
+    // The palette-and-preview column, and the device previews within it.
+    void _showElementBoxAndDevicePreview(bool show);
+    void _hideDevicePreview(bool hide);
+    // The canvas in a window of its own ("Editing Canvas"), and back.
+    void _separateCanvasIntoOwnWindow();
+    void _rejoinSeparatedWindow();
+    QWidget* separatedCanvasWindow() const;
+    // An element was entered or left: the palette-and-preview column hides or shows.
+    void documentFocusElementDidChange();
+    // True while the panes are being rearranged.
+    bool inCanvasAnim() const;
+
+    // --- set-ups of a new project, asked for by the welcome window
+    // One "Scratch pad" screen, the app's first screen, in an app named "Untitled Pack".
+    void configureAsReactComponentPack();
+    // A custom-size project whose first screen is `size` (pixels) in one fixed format.
+    void configureAsReactProjectWithFixedScreenSize(const QSizeF& size);
+    // Offers the default elements of a screen opened for the first time (built with the name prompts;
+    // nothing yet).
+    void _promptForDefaultElements(QBTFragment* fragment);
+
     // --- entry points the later parts of the window fill (they do nothing yet)
     void toggleCanvasWindowSeparatedAction(QObject* sender);
     void showOrHideCanvasSplitterAction(QObject* sender);
@@ -274,4 +322,9 @@ private:
     std::shared_ptr<QBTDataSheetNode> m_lastOpenDataSheet;
     bool m_inCanvasAction = false;
     bool m_pendingRender = false;
+    // The focus notification, observed while canvas and timeline show.
+    ZWNotificationToken m_focusObservation;
+    // Schedules the list checks of a newly opened screen.
+    void checkListElementsOfFragment(QBTFragment& fragment);
+    void scheduleDevicePreviewReminderIfDue();
 };
