@@ -99,6 +99,9 @@ void DocWindowTest::SetUp()
     BrevaneInitialize(0, 0, nullptr);
     m_renderers = QBTDocumentServices::previewRendererFactory();
     ZWDocument::setWindowControllerFactory(&QBTDocumentWindowController::makeWindowController);
+    // Device previews are on unless the user switched them off (the application registers this).
+    if (const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults())
+        defaults->registerDefaults({{QStringLiteral("QBTEnableDevicePreviews"), true}});
 }
 
 void DocWindowTest::TearDown()
@@ -118,7 +121,12 @@ void DocWindowTest::TearDown()
     QBTDocumentWindowController::setHelpPopUpFactory(nullptr);
     QBTDocumentWindowController::setToolHooks({});
     if (const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults())
-        defaults->removeObjectForKey(kQBTDocumentWindowElementBoxAndDevicePreviewTotalWidthKey);
+    {
+        for (const QString& key : {kQBTDocumentWindowElementBoxAndDevicePreviewTotalWidthKey, QStringLiteral("QBTEnableDevicePreviews"),
+                                   QStringLiteral("QBT::didExplainHideDevicePreviews::reminderSuppressed"),
+                                   QStringLiteral("QBT::didExplainHideDevicePreviews::t")})
+            defaults->removeObjectForKey(key);
+    }
 }
 
 std::shared_ptr<QBTDocumentWindowController> DocWindowTest::openWindow(QBTDocument& document)
