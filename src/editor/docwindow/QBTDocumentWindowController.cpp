@@ -702,7 +702,7 @@ void QBTDocumentWindowController::canvasViewControllerDidRender()
 {
     auto* document = dynamic_cast<QBTDocument*>(this->document());
     QBTDevicePreviewPane* previews = devicePreviewPane();
-    if (!document || !previews || !canvasViewControllerShouldRender() || document->clipInFocus() ||
+    if (!document || !previews || inCanvasAnim() || !canvasViewControllerShouldRender() || document->clipInFocus() ||
         (document->player() && document->player()->isPlaying()))
         return;
     if (m_inCanvasAction) {
@@ -736,7 +736,8 @@ void QBTDocumentWindowController::fragmentScreenFormatInEditingDidChangeFrom(QBT
     _applyCurrentStorypointToFragmentInEditing();
     if (QBTDevicePreviewPane* previews = devicePreviewPane())
         previews->updateViewForScreenFormatInEditing();
-    if (QBTCanvasPane* canvas = canvasPane())
+    QBTCanvasPane* canvas = canvasPane();
+    if (canvas && !inCanvasAnim())
         canvas->enqueueRender();
 }
 

@@ -64,6 +64,10 @@ public:
     {
         m_log.append(m_name + QStringLiteral(" setFragment ") + (fragment ? QStringLiteral("screen") : QStringLiteral("none")));
     }
+    void setCurrentStorypoint(qint64 index) override
+    {
+        m_log.append(m_name + QStringLiteral(" setCurrentStorypoint ") + QString::number(index));
+    }
 };
 
 // The palette, logging what limits its elements: "Element Palette availability 2", "Element Palette placeholder …",
@@ -104,6 +108,12 @@ public:
     explicit RecordingCanvasPane(PaneLog& log);
     QAbstractButton* detachAsWindowButton() const override { return m_detach; }
     void renderNow() override;
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override { m_log.append(m_name + QStringLiteral(" startPickingSession")); }
+    void endPickingSession() override { m_log.append(m_name + QStringLiteral(" endPickingSession")); }
+    void nudgeSelectionIfMouseInViewByAmount(const QPointF& offset) override
+    {
+        m_log.append(m_name + QStringLiteral(" nudge %1,%2").arg(offset.x()).arg(offset.y()));
+    }
 
 private:
     QPushButton* m_detach = nullptr;

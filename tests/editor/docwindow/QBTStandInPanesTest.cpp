@@ -549,6 +549,23 @@ TEST_F(DocWindowTest, TheInspectorsSelectNodesOnTheMapInOrder)
     EXPECT_TRUE(posted.at(0).isEmpty());
     ASSERT_EQ(posted.at(1).size(), 1);
     EXPECT_EQ(ZWObjectFromVariant<QBTFragment>(posted.at(1).at(0)), second);
+
+    // The host offers no effect-graph or keyframe editor; picking runs on the canvas, nudges of the
+    // sequence editor reach it, and a container selected at another page makes that page current.
+    EXPECT_FALSE(controller->torvixWindowController());
+    EXPECT_FALSE(controller->showKeyframeEditorForParameterNamed(QStringLiteral("opacity"), nullptr));
+    EXPECT_FALSE(controller->curveWindowControllerForLayer(nullptr, QStringLiteral("opacity")));
+    EXPECT_FALSE(controller->inspectionUIUpdatesAreDisabled());
+    log.clear();
+    controller->startPickingSessionWithDelegate(nullptr);
+    controller->endPickingSession();
+    controller->sequenceViewControllerMayNudgeCanvasSelectionBy(QPointF(1, -1));
+    EXPECT_TRUE(controller->sequenceViewControllerClipContainerWasSelected({0, 2}));
+    EXPECT_TRUE(controller->sequenceViewControllerClipContainerWasSelected({2}));
+    EXPECT_EQ(controller->currentStorypointInFragment(), 2);
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^(Canvas|Sequence Editor) "))),
+              QStringList({"Canvas startPickingSession", "Canvas endPickingSession", "Canvas nudge 1,-1",
+                           "Sequence Editor setCurrentStorypoint 2"}));
     document->setFragmentInEditing(nullptr);
 }
 
