@@ -13,7 +13,9 @@
 #include "QBTImageClip.h"
 #include "QBTMenuFragment.h"
 #include "QBTScreenPictureView.h"
+#include "VivuDocumentServices.h"
 #include "VivuImageSourceNode.h"
+#include "VivuTiledPatch.h"
 #include "VivuPatch.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -234,6 +236,16 @@ TEST_F(DocWindowTest, TheCanvasStandInShowsTheScreenInEditing)
     canvas->enqueueRender();
     waitForPictures();
     EXPECT_EQ(rendered.size(), 2);
+
+    // A change reported by the screen's patch renders it again; one of another patch does not.
+    auto other = std::make_shared<QBTMenuFragment>(QStringLiteral("Other"));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, other->tiledPatch().get());
+    waitForPictures();
+    EXPECT_EQ(rendered.size(), 2);
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, screen->tiledPatch().get());
+    waitForPictures();
+    EXPECT_EQ(rendered.size(), 3);
+    document->setFragmentInEditing(nullptr);
 }
 
 namespace {
