@@ -42,6 +42,7 @@
 #include "ZWPrompter.h"
 #include "ZWPropertyList.h"
 #include "ZWRunLoop.h"
+#include "ZWXSurfacePool.h"
 #include "ZWStringFormat.h"
 #include "ZWUserDefaults.h"
 
@@ -514,8 +515,12 @@ void QBTDocumentWindowController::fragmentInEditingWillChange()
 {
     auto* document = dynamic_cast<QBTDocument*>(this->document());
     QBTFragment* old = document ? document->fragmentInEditing() : nullptr;
-    if (const std::shared_ptr<VivuTiledPatch> patch = old ? old->tiledPatch() : nullptr)
+    // The screen left behind keeps no render caches and no surfaces.
+    if (const std::shared_ptr<VivuTiledPatch> patch = old ? old->tiledPatch() : nullptr) {
         patch->invalidateCaches();
+        if (const std::shared_ptr<ZWXSurfacePool> pool = patch->surfacePool())
+            pool->purgePool();
+    }
     if (m_layout && !m_layout->canvasAndTimelineCollapsed() && !m_layout->devicePreviewHidden())
         m_layout->takeDevicePreviewRatioFromWidths();
 }

@@ -16,6 +16,7 @@
 #include "VivuDocumentServices.h"
 #include "VivuImageSourceNode.h"
 #include "VivuTiledPatch.h"
+#include "ZWXSurfacePool.h"
 #include "VivuPatch.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -313,6 +314,16 @@ TEST_F(DocWindowTest, ADoubleClickInTheMapOpensTheScreenOnTheCanvas)
     QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(content->width() - 4, content->height() - 4));
     EXPECT_FALSE(controller->window()->canvasArea()->isVisible());
     EXPECT_FALSE(controller->canvasViewControllerShouldRender());
+
+    // Opening another screen lets go of the surfaces Tides drew with, and shows the canvas again.
+    const std::shared_ptr<ZWXSurfacePool> pool = tides->tiledPatch()->surfacePool();
+    ASSERT_TRUE(pool);
+    pool->returnSurfaceToPool(pool->surfaceWithSize(QSizeF(8, 8)));
+    ASSERT_GT(pool->surfaceCount(), 0u);
+    QTest::mouseDClick(tileNamed(*map, QStringLiteral("Harbour")), Qt::LeftButton);
+    EXPECT_EQ(document->fragmentInEditing(), screenNamed(*document, QStringLiteral("Harbour")));
+    EXPECT_EQ(pool->surfaceCount(), 0u);
+    EXPECT_TRUE(controller->window()->canvasArea()->isVisible());
 }
 
 // While an element is open for editing, another screen is not opened: the user is told to go back first.
