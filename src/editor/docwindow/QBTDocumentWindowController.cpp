@@ -852,6 +852,16 @@ void pointCollapseCanvasButton(QAbstractButton* button, bool screenInEditing, QS
 
 } // namespace
 
+bool QBTDocumentWindowController::hasProjectAndCanvasPanes(const QString& method) const
+{
+    const QSplitter* top = m_window->projectAndCanvasTopSplitter();
+    if (top->count() >= 2)
+        return true;
+    ZWLog(QStringLiteral("** %s: invalid splitter subviews, should rebuild view: splitter is %@, subviews %@"), method,
+          top->objectName(), QString::number(top->count()));
+    return false;
+}
+
 bool QBTDocumentWindowController::inCanvasAnim() const
 {
     return m_layout && m_layout->inCanvasAnim();
@@ -861,20 +871,15 @@ void QBTDocumentWindowController::_animateSplittersToShowProjectMapOnly()
 {
     if (!m_layout)
         return;
-    QSplitter* top = m_window->projectAndCanvasTopSplitter();
-    if (top->count() < 2) {
-        ZWLog(QStringLiteral("** %s: invalid splitter subviews, should rebuild view: splitter is %@, subviews %@"),
-              ZW_METHOD_NAME, top->objectName(), QString::number(top->count()));
+    if (!hasProjectAndCanvasPanes(ZW_METHOD_NAME))
         return;
-    }
     m_layout->setInCanvasAnim(true);
     if (QBTCanvasPane* canvas = canvasPane())
         canvas->viewWillHide();
     if (QBTSequencePane* sequence = sequencePane())
         sequence->viewWillHide();
-    if (!m_layout->elementBoxAndDevicePreviewShown() || m_window->elementBoxAndDevPreviewSplitter()->isHidden()) {
-        // A hidden column keeps the width it had.
-    } else {
+    // A hidden column keeps the width it had.
+    if (m_layout->elementBoxAndDevicePreviewShown() && !m_window->elementBoxAndDevPreviewSplitter()->isHidden()) {
         m_layout->setElementBoxAndDevicePreviewW(m_layout->paletteColumnWidth());
         if (!m_layout->devicePreviewHidden())
             m_layout->takeDevicePreviewRatioFromWidths();
@@ -902,9 +907,7 @@ void QBTDocumentWindowController::_animateSplittersToShowCanvasAndTimeline()
     if (!m_layout)
         return;
     QSplitter* top = m_window->projectAndCanvasTopSplitter();
-    if (top->count() < 2) {
-        ZWLog(QStringLiteral("** %s: invalid splitter subviews, should rebuild view: splitter is %@, subviews %@"),
-              ZW_METHOD_NAME, top->objectName(), QString::number(top->count()));
+    if (!hasProjectAndCanvasPanes(ZW_METHOD_NAME)) {
         ZWPrompter::current()->runAlert(
             ZWAlertStyle::Informational, QStringLiteral("Error loading views."),
             ZWFormat(QStringLiteral("Sorry, this is an internal programming error that should never occur. Please restart "

@@ -326,5 +326,7 @@ private:
     ZWNotificationToken m_focusObservation;
     // Schedules the list checks of a newly opened screen.
     void checkListElementsOfFragment(QBTFragment& fragment);
+    // Whether "projectAndCanvasTop" holds its two panes; logged for `method` when not.
+    bool hasProjectAndCanvasPanes(const QString& method) const;
     void scheduleDevicePreviewReminderIfDue();
 };

@@ -38,6 +38,17 @@ namespace {
 
 const QString kSamplePackage = QStringLiteral(PLINTH_RESOURCE_DIR "/sample/HarbourGuide.plinth");
 
+// The sample package, read (none, with the reason printed, when it cannot be).
+std::shared_ptr<QBTDocument> readSample()
+{
+    auto document = std::make_shared<QBTDocument>();
+    ZWError error;
+    if (document->readFromPath(kSamplePackage, QStringLiteral("plinth"), &error))
+        return document;
+    ADD_FAILURE() << error.description.toStdString();
+    return nullptr;
+}
+
 QBTProjectMapStandIn* mapStandIn(const QBTDocumentWindowController& controller)
 {
     return dynamic_cast<QBTProjectMapStandIn*>(controller.projectMapPane());
@@ -114,9 +125,8 @@ QPoint pointInPicture(const QImage& picture, const QBTFragment& screen, const QP
 // (white behind the content, the header in its own colour), and the other blocks by kind.
 TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
 {
-    auto document = std::make_shared<QBTDocument>();
-    ZWError error;
-    ASSERT_TRUE(document->readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    const std::shared_ptr<QBTDocument> document = readSample();
+    ASSERT_TRUE(document);
     std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*document);
     ASSERT_TRUE(controller);
     EXPECT_FALSE(controller->window()->canvasArea()->isVisible());
@@ -275,9 +285,8 @@ QBTFragment* screenNamed(QBTDocument& document, const QString& name)
 // background goes back to the map alone.
 TEST_F(DocWindowTest, ADoubleClickInTheMapOpensTheScreenOnTheCanvas)
 {
-    auto document = std::make_shared<QBTDocument>();
-    ZWError error;
-    ASSERT_TRUE(document->readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    const std::shared_ptr<QBTDocument> document = readSample();
+    ASSERT_TRUE(document);
     std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*document);
     ASSERT_TRUE(controller);
     QBTProjectMapStandIn* map = mapStandIn(*controller);
@@ -331,9 +340,8 @@ TEST_F(DocWindowTest, AnElementInFocusKeepsTheScreenInEditing)
 {
     auto prompter = std::make_shared<ZWBatchPrompter>();
     ZWPrompter::Scope scope(prompter);
-    auto document = std::make_shared<QBTDocument>();
-    ZWError error;
-    ASSERT_TRUE(document->readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    const std::shared_ptr<QBTDocument> document = readSample();
+    ASSERT_TRUE(document);
     std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*document);
     ASSERT_TRUE(controller);
     QBTProjectMapStandIn* map = mapStandIn(*controller);
