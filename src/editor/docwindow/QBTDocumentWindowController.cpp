@@ -1009,7 +1009,8 @@ QWidget* QBTDocumentWindowController::separatedCanvasWindow() const
 
 void QBTDocumentWindowController::_separateCanvasIntoOwnWindow()
 {
-    if (!m_layout || !m_layout->separateCanvasIntoOwnWindow())
+    // Without panes there is no canvas to detach.
+    if (!m_layout || !canvasPane() || !m_layout->separateCanvasIntoOwnWindow())
         return;
     if (QBTCanvasPane* canvas = canvasPane(); canvas && canvas->detachAsWindowButton())
         canvas->detachAsWindowButton()->setText(QStringLiteral("Attach"));
