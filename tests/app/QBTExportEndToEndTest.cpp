@@ -10,6 +10,7 @@
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCodeGenHelpers.h"
 #include "QBTButtonClip.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
@@ -28,12 +29,14 @@
 #include "QBTTextClipBase.h"
 #include "VivuTextNode.h"
 #include "ZWError.h"
+#include "ZWLog.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -546,6 +549,56 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
         const QString name = joinedWords(screen->name());
         expectWrittenPicturesShow(app, QStringLiteral("(/%1%2HarbourLight\\.png|/%3_harbour_light\\.png)$").arg(prefix, name, name.toLower()),
                                   4, points, shown);
+    }
+}
+
+// The sample with every number of its archive replaced by one that is not finite: the project opens
+// with each such value replaced (and named in the log), and both apps still compile.
+TEST_F(ExportEndToEnd, NumbersThatAreNotFiniteNeverReachTheGeneratedCode)
+{
+    const QString package = path(QStringLiteral("Hostile.plinth"));
+    ASSERT_TRUE(QBTCopyItemRecursively(kSamplePackage, package));
+    QFile archive(package + QLatin1Char('/') + QBTDocument::kPatchFileName);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(archive.readAll());
+    archive.close();
+    static const QRegularExpression real(QStringLiteral("(<key>([^<]*)</key>\\s*<real>)[^<]*(</real>)"));
+    const QStringList hostile = {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf")};
+    QSet<QString> keys;
+    QString edited;
+    qsizetype last = 0, replaced = 0;
+    for (QRegularExpressionMatchIterator it = real.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        edited += QStringView(text).mid(last, m.capturedStart() - last);
+        edited += m.captured(1) + hostile.at(replaced++ % hostile.size()) + m.captured(3);
+        keys.insert(m.captured(2));
+        last = m.capturedEnd();
+    }
+    edited += QStringView(text).mid(last);
+    ASSERT_GT(replaced, 100);
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    archive.write(edited.toUtf8());
+    archive.close();
+
+    ZWLogCapture log;
+    QBTDocument document;
+    ZWError error;
+    ASSERT_TRUE(document.readFromPath(package, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    for (const QString& key : std::as_const(keys))
+        EXPECT_TRUE(log.contains(QStringLiteral("'%1'").arg(key))) << key.toStdString();
+
+    const ExportedApp app = exportApp(document, path(QStringLiteral("out")));
+    EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
+    for (const QString& file : app.files.keys()) {
+        if (!file.startsWith(app.iosSources + QLatin1Char('/')) || !file.endsWith(QLatin1String(".m")))
+            continue;
+        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file),
+                                             {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
+            << file.toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "VivuNumberFormatting.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWJSON.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -329,7 +330,7 @@ bool ZWStyledRect::initWithCoder(ZWCoder& coder)
         return false;
     const QRectF r = coder.decodeRect(kRectKey);
     m_rect = KMRect{r.x(), r.y(), r.width(), r.height()};
-    m_rounding = finiteOrZero(coder.decodeDouble(kRadiusKey));
+    m_rounding = ZWDecodeFiniteDouble(coder, kRadiusKey, 0.0);
     _createSegmentsForRect();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "VivuFillPattern.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWJSON.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -591,7 +592,7 @@ bool ZWStyledShape::initWithCoder(ZWCoder& coder)
     m_strokeColor = coder.decodeColor(kStrokeColorKey);
     m_strokeStyle = quint64(quint32(coder.decodeInt32(kStrokeStyleKey)));
     m_strokeCapStyle = quint64(quint32(coder.decodeInt32(kCapStyleKey)));
-    m_strokeWidth = sanitizedWidth(coder.decodeDouble(kStrokeWidthKey));
+    m_strokeWidth = sanitizedWidth(ZWDecodeFiniteDouble(coder, kStrokeWidthKey, 0.0));
     ensureVertexInfos();
     if (coder.containsValueForKey(kVertexInfoKey))
         applyVertexInfoPlist(coder.decodeValue(kVertexInfoKey));
