@@ -70,13 +70,15 @@ else
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The tests' Xcode project parser: the npm package "xcode" at the version pinned by the committed
-# lockfile, installed into tests/support/xcode-parser/node_modules (ignored by git). Tests never
-# download anything; they fail with a hint to run this script when it is missing.
-parser="tests/support/xcode-parser"
+# The tests' npm oracles at the versions pinned by their committed lockfiles, each installed into its own
+# node_modules (ignored by git): the Xcode project parser (package "xcode") and the web-code parsers
+# (acorn, acorn-jsx, css-tree). Tests never download anything; they fail with a hint to run this script
+# when one is missing.
 cd "$(dirname "$0")/.."
-stamp="$parser/node_modules/.installed-lockfile"
-if ! cmp -s "$parser/package-lock.json" "$stamp" 2>/dev/null; then
-  npm ci --prefix "$parser" --no-audit --no-fund --loglevel=error
-  cp "$parser/package-lock.json" "$stamp"
-fi
+for parser in tests/support/xcode-parser tests/support/web-oracle; do
+  stamp="$parser/node_modules/.installed-lockfile"
+  if ! cmp -s "$parser/package-lock.json" "$stamp" 2>/dev/null; then
+    npm ci --prefix "$parser" --no-audit --no-fund --loglevel=error
+    cp "$parser/package-lock.json" "$stamp"
+  fi
+done

@@ -5,7 +5,11 @@
 #include "QBTApplication.h"
 #include "QBTBatchJobRunner.h"
 #include "QBTDesignTransferPort.h"
+#include "QBTDocument.h"
 #include "QBTDocumentController.h"
+#include "QBTDocumentPaneRegistry.h"
+#include "QBTDocumentWindowController.h"
+#include "QBTMainMenu.h"
 #include "QBTExportSetupWindowController.h"
 #include "QBTExportUserIdentity.h"
 #include "QBTIDELookup.h"
@@ -106,6 +110,11 @@ QBTAppDelegate::QBTAppDelegate(QBTApplication& application, Environment environm
 
 QBTAppDelegate::~QBTAppDelegate()
 {
+    m_mainMenu.reset();
+    if (m_installedWindowFactory)
+        ZWDocument::setWindowControllerFactory({});
+    if (m_previousPrompter)
+        ZWPrompter::setCurrent(*m_previousPrompter);
     if (m_installedUserIdSource)
         QBTSetGlobalUserIdSource({});
     if (m_application.delegate() == this)
@@ -293,6 +302,8 @@ void QBTAppDelegate::applicationDidFinishLaunching(ZWBaseApplication&)
         return;
     // Interactive exports ask for their settings in the window; batch runs install none.
     m_exportSetup.emplace(&QBTExportSetupWindowController::sharedController());
+    if (m_environment.editor)
+        startEditor();
     m_environment.designTransferPort->openPort();
     warnAboutOutdatedAndroidZavira();
     if (!m_updateTimer) {
@@ -330,7 +341,51 @@ bool QBTAppDelegate::applicationShouldOpenUntitledFile(ZWBaseApplication&)
         showWelcomeWindowIfNeeded();
         m_shouldShowWelcomeWindowAtLaunch = false;
     }
+    QBTDocumentController* controller = documentController();
+    if (m_mainMenu && controller && controller->documents().isEmpty()
+        && !m_environment.shellWindows->isWelcomeWindowVisible()) {
+        ZWError error;
+        if (!controller->openUntitledDocumentAndDisplay(true, &error))
+            ZWPrompter::current()->presentError(error);
+    }
     return false;
+}
+
+QStringList QBTAppDelegate::projectPathsInArguments(const QStringList& arguments)
+{
+    QStringList paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == kBatchOption) {
+            ++i;
+            continue;
+        }
+        if (!argument.startsWith(QLatin1Char('-')))
+            paths.append(argument);
+    }
+    return paths;
+}
+
+void QBTAppDelegate::startEditor()
+{
+    QBTDocumentController* controller = documentController();
+    controller->setDocumentFactory([](const QString& type) -> ZWDocumentPtr {
+        if (type != QBTDocumentController::projectDocumentType())
+            return nullptr;
+        return std::make_shared<QBTDocument>(QBTDocument::ForReading{});
+    });
+    controller->setUntitledDocumentFactory([] { return std::make_shared<QBTDocument>(); });
+    ZWDocument::setWindowControllerFactory(&QBTDocumentWindowController::makeWindowController);
+    m_installedWindowFactory = true;
+    if (m_environment.prompter)
+        m_previousPrompter = ZWPrompter::setCurrent(m_environment.prompter);
+    static std::once_flag panes;
+    std::call_once(panes, [] { QBTEditorRegisterPanes(); });
+    m_mainMenu = std::make_unique<QBTMainMenu>(*controller);
+    QBTMainMenu::install(m_mainMenu.get());
+    // The projects named on the command line; one that does not open shows why, and the others still do.
+    for (const QString& path : projectPathsInArguments(m_environment.arguments))
+        m_mainMenu->openProjectAtPath(QFileInfo(path).absoluteFilePath());
 }
 
 bool QBTAppDelegate::showsWelcomeWindow() const

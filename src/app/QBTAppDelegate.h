@@ -17,10 +17,12 @@ class QBTDesignTransferPort;
 class QBTDocumentController;
 class QBTIDELookup;
 class QBTLaunchReporter;
+class QBTMainMenu;
 class QBTPluginServices;
 class QBTShellWindows;
 class QProcess;
 class QTimer;
+class ZWPrompter;
 class ZWUserDefaults;
 
 // The application delegate: the launch of the application in its fixed order with its checks and
@@ -61,6 +63,11 @@ public:
         std::shared_ptr<QBTShellWindows> shellWindows;
         std::shared_ptr<QBTDesignTransferPort> designTransferPort;
         std::shared_ptr<QBTIDELookup> ideLookup;
+        // The editor of an interactive run: projects open in windows (the project document, the
+        // project window and the editors' panes), with the main menu and `prompter` (none: the current
+        // prompter stays). Off: a launch of the shell alone.
+        bool editor = false;
+        std::shared_ptr<ZWPrompter> prompter;
         Timings timings;
     };
 
@@ -85,9 +92,16 @@ public:
     // --- ZWApplicationDelegate
     void applicationWillFinishLaunching(ZWBaseApplication& application) override;
     void applicationDidFinishLaunching(ZWBaseApplication& application) override;
-    // Always false; the first time it is asked at launch it shows the welcome window if needed.
+    // Always false; the first time it is asked at launch it shows the welcome window if needed. With
+    // the editor, a launch that ends with no window open (no project opened, no welcome window) opens
+    // a new untitled project: without a window there is no menu to start from.
     bool applicationShouldOpenUntitledFile(ZWBaseApplication& application) override;
     void applicationWillTerminate(ZWBaseApplication& application) override;
+
+    // The arguments that name projects to open: every argument after the program that is not an
+    // option (nor the job file of "--batch-json").
+    static QStringList projectPathsInArguments(const QStringList& arguments);
+    QBTMainMenu* mainMenu() const { return m_mainMenu.get(); }
 
     // --- welcome window at launch
     bool shouldShowWelcomeWindowAtLaunch() const { return m_shouldShowWelcomeWindowAtLaunch; }
@@ -122,6 +136,7 @@ private:
     void runDeveloperToolsStep();
     void documentWasLoaded();
     std::shared_ptr<ZWUserDefaults> defaults() const;
+    void startEditor();
 
     QBTApplication& m_application;
     Environment m_environment;
@@ -131,4 +146,7 @@ private:
     std::optional<QBTExportSetupRunning::Scope> m_exportSetup; // interactive runs: the export settings window
     ZWNotificationToken m_documentLoadedObservation;
     QTimer* m_updateTimer = nullptr;
+    std::unique_ptr<QBTMainMenu> m_mainMenu;
+    std::optional<std::shared_ptr<ZWPrompter>> m_previousPrompter; // set while the editor's prompter is current
+    bool m_installedWindowFactory = false;
 };

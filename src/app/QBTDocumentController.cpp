@@ -1,6 +1,11 @@
 #include "QBTDocumentController.h"
 
+#include "ZWStringFormat.h"
 #include "ZWLog.h"
+#include "ZWPrompter.h"
+
+#include <QApplication>
+#include <QWidget>
 
 QBTDocumentController::QBTDocumentController() = default;
 
@@ -58,4 +63,83 @@ void QBTDocumentController::reopenDocumentForPath(const QString& path, const QSt
         return;
     }
     ZWDocumentController::reopenDocumentForPath(path, contentsPath, display, completion);
+}
+
+QString QBTDocumentController::projectDocumentType()
+{
+    return QStringLiteral("plinth");
+}
+
+ZWDocumentPtr QBTDocumentController::openUntitledDocumentAndDisplay(bool display, ZWError* error)
+{
+    ZWDocumentPtr document = m_untitledFactory ? m_untitledFactory() : nullptr;
+    if (!document) {
+        ZWError::set(error, kZWFoundationErrorDomain, kZWDocumentNoDocumentClassError,
+                     QStringLiteral("A new project could not be made: this application makes no new documents."));
+        return nullptr;
+    }
+    document->setFileType(projectDocumentType());
+    addDocument(document);
+    if (display) {
+        document->makeWindowControllers();
+        document->showWindows();
+    }
+    return document;
+}
+
+ZWDocumentPtr QBTDocumentController::currentDocument() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return nullptr;
+    for (const ZWDocumentPtr& document : documents()) {
+        for (const ZWWindowControllerPtr& controller : document->windowControllers()) {
+            if (controller->windowObject() == active)
+                return document;
+        }
+    }
+    return nullptr;
+}
+
+bool QBTDocumentController::reviewChangesBeforeClosing(ZWDocument& document)
+{
+    if (!document.isDocumentEdited())
+        return true;
+    const std::shared_ptr<ZWPrompter> prompter = ZWPrompter::current();
+    QObject* window = document.windowForSheet();
+    const int answer = prompter->runAlert(
+        ZWAlertStyle::Warning,
+        ZWFormat(QStringLiteral("Do you want to save the changes made to the project \"%@\"?"), document.displayName()),
+        QString(), {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don't Save")}, window);
+    if (answer == 2)
+        return true;
+    if (answer != 0)
+        return false;
+    ZWError error;
+    if (document.save(&error))
+        return true;
+    if (!error.isNull())
+        prompter->presentError(error, window);
+    return false;
+}
+
+bool QBTDocumentController::reviewAllChangesBeforeQuitting()
+{
+    for (const ZWDocumentPtr& document : documents()) {
+        if (!reviewChangesBeforeClosing(*document))
+            return false;
+    }
+    return true;
+}
+
+void QBTDocumentController::closeDocument(const ZWDocumentPtr& document)
+{
+    if (!document)
+        return;
+    const QList<ZWWindowControllerPtr> controllers = document->windowControllers();
+    for (const ZWWindowControllerPtr& controller : controllers) {
+        windowWillClose(document.get());
+        document->removeWindowController(controller);
+    }
+    document->close();
 }

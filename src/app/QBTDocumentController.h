@@ -3,6 +3,7 @@
 #include "ZWDocumentController.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,28 @@ public:
 
     ZWDocumentPtr lastActiveDocument() const { return m_lastActiveDocument.lock(); }
 
+    // The project document type, the one New makes.
+    static QString projectDocumentType();
+    // What makes a new, empty project (New, and the launch without a project); reading uses the
+    // document factory.
+    void setUntitledDocumentFactory(std::function<ZWDocumentPtr()> factory) { m_untitledFactory = std::move(factory); }
+    // Makes a new untitled project, adds it to the open documents and, when `display`, makes and shows
+    // its window; none, with `error` filled, without an untitled-document factory.
+    ZWDocumentPtr openUntitledDocumentAndDisplay(bool display, ZWError* error);
+    // The document of the active project window; none when the active window is not one.
+    ZWDocumentPtr currentDocument() const;
+
+    // Closing. An edited document asks "Do you want to save the changes made to the project …?" over
+    // its window: "Save" saves it (a failed or cancelled save is presented and keeps it open), "Cancel"
+    // keeps it open, "Don't Save" lets it close unsaved. Answers whether the document may close.
+    bool reviewChangesBeforeClosing(ZWDocument& document);
+    // Asks for each edited document in turn, oldest first; the first that may not close stops the
+    // review and answers false.
+    bool reviewAllChangesBeforeQuitting();
+    // Ends `document` without asking: its windows close (each reported to windowWillClose) and the
+    // document leaves the open documents.
+    void closeDocument(const ZWDocumentPtr& document);
+
     // A window became the main window / is about to close; `windowDocument` is the document it shows.
     void windowDidBecomeMain(ZWDocument* windowDocument);
     void windowWillClose(ZWDocument* windowDocument);
@@ -48,6 +71,7 @@ private:
     bool isLastActive(const ZWDocument* document) const;
 
     std::weak_ptr<ZWDocument> m_lastActiveDocument;
+    std::function<ZWDocumentPtr()> m_untitledFactory;
     bool m_inBatchMode = false;
     QString m_batchOp;
     QString m_batchInputDocumentPath;

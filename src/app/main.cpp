@@ -1,6 +1,8 @@
 #include "QBTAppDelegate.h"
 #include "QBTApplication.h"
 #include "QBTBatchMode.h"
+#include "QBTWebStatusLaunchReporter.h"
+#include "QBTWidgetPrompter.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -9,23 +11,36 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: plinthwork [options]\n"
+    "Usage: plinthwork [options] [project.plinth ...]\n"
+    "\n"
+    "Opens the projects named (a new untitled project when none is) in the editor.\n"
     "\n"
     "Options:\n"
     "  --help                 Show this help and exit.\n"
     "  --version              Show the version and exit.\n"
     "  --batch-json <job>     Run the batch job described by the JSON file <job>.\n";
 
-int runApplication(int argc, char** argv)
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int runApplication(int argc, char** argv, bool batchJob)
 {
     // A batch job never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (batchJob && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApplication(argc, argv);
     QBTApplication application;
     QBTAppDelegate::Environment environment;
     environment.arguments = QCoreApplication::arguments();
     environment.batchJobs = std::make_shared<QBTBatchMode>();
+    environment.launchReporter = std::make_shared<QBTWebStatusLaunchReporter>();
+    if (!batchJob) {
+        environment.editor = true;
+        environment.prompter = std::make_shared<QBTWidgetPrompter>();
+    }
     QBTAppDelegate delegate(application, std::move(environment));
     application.setDelegate(&delegate);
     return application.run();
@@ -59,12 +74,15 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
-        std::fprintf(stderr, "plinthwork: unknown option '%s'\n%s", argv[i], kUsage);
-        return 64;
+        // Anything else that is not an option names a project to open.
+        if (arg.startsWith(QLatin1Char('-'))) {
+            std::fprintf(stderr, "plinthwork: unknown option '%s'\n%s", argv[i], kUsage);
+            return 64;
+        }
     }
-    if (batchJob)
-        return runApplication(argc, argv);
-    // Without a job there is nothing to run until the editor exists.
-    std::fputs(kUsage, stdout);
-    return 0;
+    if (!batchJob && !hasDisplay()) {
+        std::fputs("plinthwork: no display; use --batch-json for exports\n", stderr);
+        return 69;
+    }
+    return runApplication(argc, argv, batchJob);
 }

@@ -123,6 +123,48 @@ QString QBTJavaStringLiteralText(const QString& text)
     return stringLiteralText(text, LiteralLanguage::Java);
 }
 
+QString QBTJavaScriptStringLiteralText(const QString& text)
+{
+    QString out = QStringLiteral("");
+    out.reserve(text.size() + 8);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const char16_t next = i + 1 < size ? text.at(i + 1).unicode() : 0;
+        switch (c) {
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\'':
+            out += QLatin1String("\\'");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'<':
+            out += next == u'/' ? QLatin1String("<\\") : QLatin1String("<");
+            break;
+        default:
+            if (c < 0x20 || c == 0x7f || c == 0x2028 || c == 0x2029 ||
+                (QChar::isHighSurrogate(c) && !QChar::isLowSurrogate(next)) ||
+                (QChar::isLowSurrogate(c) && !(i > 0 && QChar::isHighSurrogate(text.at(i - 1).unicode()))))
+                out += QString::asprintf("\\u%04x", unsigned(c));
+            else
+                out += QChar(c);
+        }
+    }
+    return out;
+}
+
 bool QBTWritePixbufAsPNG(KMPixelBufferRef buffer, const QString& path, ZWError* error)
 {
     qint32 code = 0;

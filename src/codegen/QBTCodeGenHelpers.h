@@ -37,6 +37,11 @@ QString QBTCommentSafeString(const QString& text);
 // becomes U+FFFD. So a literal reads back the text on any source encoding and never ends early.
 QString QBTObjCStringLiteralText(const QString& text);
 QString QBTJavaStringLiteralText(const QString& text);
+// The text for a JavaScript string literal in single or double quotes, which reads back exactly the text
+// given: backslashes, both quotes, line feeds ("\n"), carriage returns ("\r"), tabs, U+2028 and U+2029
+// (which end a line in older engines) and the other control characters escaped, an unpaired surrogate as
+// its "\u" escape, and "</" as "<\/" so the text never closes a script element. Null: "".
+QString QBTJavaScriptStringLiteralText(const QString& text);
 
 // Writes the buffer as a PNG file (atomically). On failure logs "*** %s: could not write file (%i, %s)"
 // and fills `error` (domain "KMPixelBufferErrorDomain", the rendering framework's code and text).

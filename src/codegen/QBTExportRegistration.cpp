@@ -22,6 +22,8 @@
 #include "QBTGateFragment.h"
 #include "QBTGateFragmentExport.h"
 #include "QBTGraphicClip.h"
+#include "QBTGridContainerClip.h"
+#include "QBTGridContainerClipExport.h"
 #include "QBTGraphicClipExport.h"
 #include "QBTImageClip.h"
 #include "QBTImageClipExport.h"
@@ -33,6 +35,8 @@
 #include "QBTNavBarClipExport.h"
 #include "QBTNestableFragment.h"
 #include "QBTNestableFragmentExport.h"
+#include "QBTNestingContainerClip.h"
+#include "QBTNestingContainerClipExport.h"
 #include "QBTPatternClip.h"
 #include "QBTPatternClipExport.h"
 #include "QBTSatelliteAppNode.h"
@@ -67,6 +71,8 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTScriptedShapePainterExport>();
     registry.registerWriter<QBTImageClipExport>();
     registry.registerWriter<QBTMapViewClipExport>();
+    registry.registerWriter<QBTNestingContainerClipExport>();
+    registry.registerWriter<QBTGridContainerClipExport>();
     registry.registerWriter<QBTPatternClipExport>();
     registry.registerWriter<QBTVideoClipExport>();
     registry.registerWriter<QBTNavBarClipExport>();

@@ -12,6 +12,8 @@
 #include "QBTMapViewClip.h"
 #include "QBTMenuItemClipContainer.h"
 #include "QBTGraphicClip.h"
+#include "QBTGridContainerClip.h"
+#include "QBTNestingContainerClip.h"
 #include "QBTPatternClip.h"
 #include "QBTScriptedShapePainter.h"
 #include "QBTEditableTextClipBase.h"
@@ -78,6 +80,8 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTScriptedShapePainter>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
+    registry.registerClass<QBTNestingContainerClip>();
+    registry.registerClass<QBTGridContainerClip>();
     registry.registerClass<QBTMapViewClip>();
     registry.registerClass<QBTClipContainerGroup>();
     registry.registerClass<QBTClipContainer>();

@@ -66,6 +66,10 @@ extern const QString kQBTAnimateActionPropertyKey_StartDelay;
 extern const QString kQBTAnimateActionPropertyKey_IsPhysicsBased;
 extern const QString kQBTAnimateActionPropertyKey_Direction;
 extern const QString kQBTAnimateActionPropertyKey_ScriptedAnimation;
+// Of custom animations on the web: the body of a keyframes rule, and the value of an animation property in
+// which "$KEYFRAMES" stands for the keyframes rule's name.
+extern const QString kQBTAnimateActionPropertyKey_CSSKeyframeDecl;
+extern const QString kQBTAnimateActionPropertyKey_CSSAnimationDecl;
 extern const QString kQBTAnimateActionPropertyValueId_Fast;
 extern const QString kQBTAnimateActionPropertyValueId_Slow;
 extern const QString kQBTAnimateActionPropertyValueId_Left;

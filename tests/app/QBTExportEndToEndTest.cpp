@@ -8,6 +8,7 @@
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
+#include "QBTAppExporter_Tizen.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTCodeGenHelpers.h"
@@ -388,6 +389,14 @@ protected:
 
     QTemporaryDir m_scratch;
 };
+
+// The export command's factory makes the Tizen exporter, which takes no settings.
+TEST(ExportCommandFactory, MakesTheTizenExporter)
+{
+    const std::unique_ptr<QBTAppExporter> exporter =
+        QBTDocumentWindowController::makeDefaultExporter(QBTDocumentWindowController::ExportTarget::Tizen, {});
+    EXPECT_NE(dynamic_cast<QBTAppExporter_Tizen*>(exporter.get()), nullptr);
+}
 
 } // namespace
 

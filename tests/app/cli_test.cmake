@@ -16,6 +16,7 @@ run_case(TRUE --help)
 if(NOT last_out MATCHES "Usage: plinthwork")
   message(FATAL_ERROR "--help printed no usage")
 endif()
+set(help_out "${last_out}")
 run_case(TRUE --version)
 if(NOT last_out MATCHES "^Plinthwork [0-9]+\\.[0-9]+\\.[0-9]+")
   message(FATAL_ERROR "--version printed '${last_out}'")
@@ -25,10 +26,37 @@ if(NOT last_err MATCHES "unknown option")
   message(FATAL_ERROR "an unknown option gave no message")
 endif()
 
-# "--batch-json" with nothing after it is a missing argument, refused like an unknown option.
-execute_process(COMMAND ${PLINTHWORK} --batch-json RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 64 OR NOT err MATCHES "'--batch-json' needs a job file")
-  message(FATAL_ERROR "--batch-json alone exited ${rc}: '${out}${err}'")
+# Without a job the program starts the editor, which needs a display: with none it says so and
+# exits 69 instead of failing in the toolkit.
+foreach(args "" "project.plinth")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=DISPLAY --unset=WAYLAND_DISPLAY
+            ${PLINTHWORK} ${args}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 69 OR NOT err STREQUAL "plinthwork: no display; use --batch-json for exports\n")
+    message(FATAL_ERROR "plinthwork ${args} without a display exited ${rc}: ${out}${err}")
+  endif()
+endforeach()
+# "--batch-json" with nothing after it is a missing argument, refused like an unknown option, with
+# or without a display.
+foreach(display "--unset=DISPLAY" "QT_QPA_PLATFORM=offscreen")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=WAYLAND_DISPLAY ${display}
+            ${PLINTHWORK} project.plinth --batch-json
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 64 OR NOT err MATCHES "'--batch-json' needs a job file")
+    message(FATAL_ERROR "--batch-json alone (${display}) exited ${rc}: '${out}${err}'")
+  endif()
+endforeach()
+if(NOT help_out MATCHES "project\\.plinth")
+  message(FATAL_ERROR "--help does not name the projects to open: ${help_out}")
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=DISPLAY --unset=WAYLAND_DISPLAY
+          ${PLINTHWORK} project.plinth --no-such-option
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 64)
+  message(FATAL_ERROR "an unknown option without a display exited ${rc}")
 endif()
 
 # A batch job starts the application without a display: with no platform chosen and no display

@@ -2,6 +2,7 @@
 
 #include "PlinthExportWriters.h"
 #include "QBTExportRegistration.h"
+#include "QBTTrigger.h"
 #include "ZWStringFormat.h"
 
 ZW_DEFINE_CLASS(ActionTestClip, QBTClipBaseElement)
@@ -15,10 +16,35 @@ void RegisterInteractionTestWriters()
     QBTExportRegisterWriters();
     auto& registry = QBTExportWriterRegistry::shared();
     registry.registerWriter<ActionTestClipExport>();
-    registry.registerWriter<GridTestClipExport>();
+    registry.registerWriter<ListTestWriter>();
     registry.registerWriter<ActionTestScreenExport>();
     PlinthRegisterSelfWriter<WebServiceTestNode>();
     PlinthRegisterSelfWriter<ScriptedAnimationTestDouble>();
+}
+
+QBTInteractEventDescriptorPtr InteractionTestStep(quint64 kind, const ZWObjectPtr& target)
+{
+    auto event = std::make_shared<QBTInteractEventDescriptor>();
+    event->setEventAction(kind);
+    if (target)
+        event->setTargetInProject(target);
+    return event;
+}
+
+QBTInteractEventSequencePtr InteractionTestSequence(const QList<QBTInteractEventDescriptorPtr>& steps)
+{
+    return std::make_shared<QBTInteractEventSequence>(steps);
+}
+
+QBTInteractEventDescriptorPtr InteractionTestAnimation(const QString& id, const QVariantMap& properties, qint64 guideTag)
+{
+    auto event = InteractionTestStep(QBTInteractEventActionTriggerAnimation);
+    event->setAnimationId(id);
+    event->setAnimationProperties(properties);
+    auto trigger = QBTTrigger::triggerWithType(guideTag < 0 ? QBTTriggerTypeEnterScreen : QBTTriggerTypeScrollTrigger);
+    trigger->setTriggererSceneTag(guideTag < 0 ? 0 : guideTag);
+    event->setAssociatedTrigger(trigger);
+    return event;
 }
 
 // Screens know the progress indicator, and sends the list element, by their class names.
@@ -29,12 +55,6 @@ const ZWClassInfo& ProgressTestClip::staticClassInfo()
     return info;
 }
 
-const ZWClassInfo& GridTestClip::staticClassInfo()
-{
-    static const ZWClassInfo info(QStringLiteral("QBTGridContainerClip"), &ActionTestClip::staticClassInfo(),
-                                  ZWObject::factoryFor<GridTestClip>());
-    return info;
-}
 
 QString InteractionTestExporter::writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
                                                                    const QBTInteractEventDescriptor& event)

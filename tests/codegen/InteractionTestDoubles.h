@@ -12,6 +12,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentExport.h"
 #include "QBTFragmentNeighbours.h"
+#include "QBTGridContainerClip.h"
 #include "QBTIOSElementExportHooks.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTMenuFragment.h"
@@ -28,6 +29,13 @@
 
 // Registers the writers of the doubles below, after every writer of the model.
 void RegisterInteractionTestWriters();
+
+// A step of the kind, with its target when given.
+QBTInteractEventDescriptorPtr InteractionTestStep(quint64 kind, const ZWObjectPtr& target = nullptr);
+QBTInteractEventSequencePtr InteractionTestSequence(const QList<QBTInteractEventDescriptorPtr>& steps);
+// An animation step triggered on entering the screen, or, with a guide tag, by that scroll-trigger guide.
+QBTInteractEventDescriptorPtr InteractionTestAnimation(const QString& id, const QVariantMap& properties = {},
+                                                       qint64 guideTag = -1);
 
 // The iOS exporter as interaction code sees it: class prefix "ZEB", the two utility classes, screens'
 // classes from a table, go-to transitions into "viewCtrl", and data slots read through the app delegate.
@@ -149,15 +157,25 @@ public:
     bool blocksUserInput() const override { return blocks; }
 };
 
-// A list or grid element, known to the send by its class name; its writer names the adapter class.
-class GridTestClip : public ActionTestClip {
-    ZW_OBJECT(GridTestClip, ActionTestClip)
-};
-
-class GridTestClipExport : public ActionTestClipExport, public QBTAndroidAdapterClassNameHook {
+// The list element's answers in these tests (its own export code is written elsewhere): its rows are
+// collected by the expressions below and its Android adapter class is "HomeListAdapter".
+class ListTestWriter : public QBTClipBaseElementExport,
+                       public QBTIOSDataCollectionHook,
+                       public QBTAndroidDataCollectionHook,
+                       public QBTAndroidAdapterClassNameHook {
 public:
-    using Model = GridTestClip;
-    using ActionTestClipExport::ActionTestClipExport;
+    using Model = QBTGridContainerClip;
+    using QBTClipBaseElementExport::QBTClipBaseElementExport;
+    static inline const QString kIOSCollection = QStringLiteral("%1.text");
+    static inline const QString kAndroidCollection = QStringLiteral("String.valueOf(%1.getVisibility())");
+    std::optional<QString> dataCollectionExpressionForIOSControlWithExporter(QBTAppExporter*, const QString& varName) override
+    {
+        return kIOSCollection.arg(varName);
+    }
+    std::optional<QString> dataCollectionExpressionForAndroidWidgetWithExporter(QBTAppExporter*, const QString& varName) override
+    {
+        return kAndroidCollection.arg(varName);
+    }
     std::optional<QString> androidAdapterClassNameWithExporter(QBTAppExporter*) override
     {
         return QStringLiteral("HomeListAdapter");

@@ -99,3 +99,40 @@ TEST(PlinthOracles, XcodeProjectFilesAreParsed)
     EXPECT_FALSE(PlinthPbxprojParses(
         writeFile(folder.filePath(QStringLiteral("bad.pbxproj")), QByteArray(project).replace("rootObject = A1;", "rootObject = ;"))));
 }
+
+TEST(PlinthOracles, JavaScriptIsParsedInItsHarness)
+{
+    struct Case {
+        QString text;
+        PlinthJavaScriptHarness harness;
+        bool parses;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("onClick_a = (ev) => {\n  let x = 'it\\'s';\n}\n"), PlinthJavaScriptHarness::ClassMethods, true},
+        {QStringLiteral("onClick_a = (ev) => {\n  let x = 'open;\n}\n"), PlinthJavaScriptHarness::ClassMethods, false},
+        {QStringLiteral("let x = 1;"), PlinthJavaScriptHarness::ClassMethods, false},
+        {QStringLiteral("onClick={this.onClick_a} "), PlinthJavaScriptHarness::JSXAttributes, true},
+        {QStringLiteral("onClick={this.onClick_a "), PlinthJavaScriptHarness::JSXAttributes, false},
+        {QStringLiteral("this.state.a + \"b\""), PlinthJavaScriptHarness::Expression, true},
+        {QStringLiteral("this.state.a +"), PlinthJavaScriptHarness::Expression, false},
+        {QStringLiteral("let a = 1;\nlet a = 2;\n"), PlinthJavaScriptHarness::Statements, false},
+        {QStringLiteral("let a = 1;\na = 2;\n"), PlinthJavaScriptHarness::Statements, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bool(PlinthJavaScriptParses(c.text, c.harness)), c.parses) << c.text.toStdString();
+
+    QStringList strings;
+    ASSERT_TRUE(PlinthJavaScriptParses(QStringLiteral("f('a\\nb', \"c\\u2028\", 3);"), PlinthJavaScriptHarness::Statements,
+                                       &strings));
+    EXPECT_EQ(strings, QStringList({QStringLiteral("a\nb"), QStringLiteral("c") + QChar(0x2028)}));
+}
+
+TEST(PlinthOracles, StyleSheetsAreParsedAndMatched)
+{
+    EXPECT_TRUE(PlinthCSSParses(QStringLiteral("@keyframes a_B {\n  from { opacity: 0.0; }\n  to   { opacity: 1.0; }\n}\n"
+                                               "#b { animation: 0.25s a_B; }\n")));
+    for (const QString& broken : {QStringLiteral("#b { animation: 0.25s a_B;\n"), QStringLiteral("#b { opacity: ; }"),
+                                  QStringLiteral("#b { opacity 1; }"), QStringLiteral("@keyframes a b { }"),
+                                  QStringLiteral("#b { opacity: 1; } }")})
+        EXPECT_FALSE(PlinthCSSParses(broken)) << broken.toStdString();
+}

@@ -109,7 +109,7 @@ struct Stage {
         if (const auto context = exporter._contextForExportingProjectObject(written.get())) {
             for (const QString& name : context->clipsByVarName()->allKeys()) {
                 const auto element = ZWObjectFromVariant<ZWObject>(context->clipsByVarName()->valueForKey(name));
-                const bool list = std::dynamic_pointer_cast<GridTestClip>(element) != nullptr;
+                const bool list = std::dynamic_pointer_cast<QBTGridContainerClip>(element) != nullptr;
                 fields += ZWFormat(QStringLiteral("    private %@ %@;\n    private String %@_dataSheetValue;\n"),
                                    list ? QStringLiteral("TestListView") : QStringLiteral("View"), name, name);
             }
@@ -409,13 +409,13 @@ struct SendStage : Stage {
     std::shared_ptr<ActionTestClip> button = add(QStringLiteral("Send"));
     std::shared_ptr<ActionTestClip> field = add(QStringLiteral("Name Field"));
     std::shared_ptr<ActionTestClip> hidden = add(QStringLiteral("Secret"));
-    std::shared_ptr<GridTestClip> list = add<GridTestClip>(QStringLiteral("Items"));
+    std::shared_ptr<QBTGridContainerClip> list = add<QBTGridContainerClip>(QStringLiteral("Items"));
 
     SendStage()
     {
         graph->addNode(orders);
         exporter.dataSheetAppDataKeysMap().insert(orders.get(), QStringLiteral("orders"));
-        for (const auto& source : QList<std::shared_ptr<ActionTestClip>>{field, hidden, list}) {
+        for (const auto& source : QList<std::shared_ptr<ActionTestClip>>{field, hidden}) {
             source->dataSource = true;
             source->collectExpression = QStringLiteral("String.valueOf(%1.getVisibility())");
         }

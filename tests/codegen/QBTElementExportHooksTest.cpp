@@ -34,6 +34,15 @@ QString said(const std::optional<QMap<QString, QString>>& answer)
 {
     return answer ? QStringLiteral("[%1]").arg(answer->keys().join(QLatin1Char(','))) : QStringLiteral("nil");
 }
+QString said(const std::optional<QList<qint64>>& answer)
+{
+    if (!answer)
+        return QStringLiteral("nil");
+    QStringList texts;
+    for (const qint64 value : *answer)
+        texts.append(QString::number(value));
+    return QStringLiteral("[%1]").arg(texts.join(QLatin1Char(',')));
+}
 QString said(bool answer)
 {
     return answer ? QStringLiteral("YES") : QStringLiteral("NO");
@@ -183,6 +192,14 @@ const QList<HookFamily>& families()
         {"writeAndroidCanvasDrawCodeForContentsWithClipVarName",
          ASKING(QBTAndroidCanvasDrawHook, writeAndroidCanvasDrawCodeForContentsWithClipVarName(v, QString(), 0, &exporter)),
          empty, "[]"},
+        {"exportAsReactWebJSXWithExporter",
+         ASKING(QBTWebDescriptionHook, exportAsReactWebJSXWithExporter(&exporter, v, nullptr)), QVariantMap(), "[]"},
+        {"dataCollectionExpressionForReactWebWithExporter",
+         ASKING(QBTWebDataCollectionHook, dataCollectionExpressionForReactWebWithExporter(&exporter)), empty, "[]"},
+        {"dataClearingReactWebJSStateSetterWithExporter",
+         ASKING(QBTWebDataClearingHook, dataClearingReactWebJSStateSetterWithExporter(&exporter)), empty, "[]"},
+        {"importedReactWebUIFrameworkElementTypes",
+         ASKING(QBTWebUIFrameworkHook, importedReactWebUIFrameworkElementTypes()), QStringList(), "[]"},
     };
     return table;
 }

@@ -111,7 +111,7 @@ struct Stage {
                                        progress ? QStringLiteral("UIActivityIndicatorView") : QStringLiteral("TestElementView"),
                                        name);
                 properties += ZWFormat(QStringLiteral("@property (nonatomic, copy) NSString *%@_dataSheetValue;\n"), name);
-                if (std::dynamic_pointer_cast<GridTestClip>(element))
+                if (std::dynamic_pointer_cast<QBTGridContainerClip>(element))
                     properties += ZWFormat(QStringLiteral("@property (nonatomic, strong) ZEBDataSheet *%@DataSheet;\n"), name);
             }
         }
@@ -455,14 +455,14 @@ struct SendStage : Stage {
     std::shared_ptr<ActionTestClip> button = add(QStringLiteral("Send"));
     std::shared_ptr<ActionTestClip> field = add(QStringLiteral("Name Field"));
     std::shared_ptr<ActionTestClip> hidden = add(QStringLiteral("Secret"));
-    std::shared_ptr<GridTestClip> list = add<GridTestClip>(QStringLiteral("Items"));
+    std::shared_ptr<QBTGridContainerClip> list = add<QBTGridContainerClip>(QStringLiteral("Items"));
 
     SendStage()
     {
         graph->addNode(query);
         graph->addNode(orders);
         exporter.dataSheetAppDataKeysMap().insert(orders.get(), QStringLiteral("orders"));
-        for (const auto& source : QList<std::shared_ptr<ActionTestClip>>{field, hidden, list}) {
+        for (const auto& source : QList<std::shared_ptr<ActionTestClip>>{field, hidden}) {
             source->dataSource = true;
             source->collectExpression = QStringLiteral("%1.text");
         }

@@ -12,6 +12,7 @@ void RegisterFragmentWriterTestWriters()
 {
     PlinthRegisterRecordingWriters();
     QBTExportWriterRegistry::shared().registerWriter<WriterTestScreenExport>();
+    QBTExportWriterRegistry::shared().registerWriter<NestedBlockTestWriter>();
 }
 
 namespace {
@@ -32,22 +33,7 @@ std::shared_ptr<QBTExportWriter> ThrowingTestClip::makeRecordingWriter()
     return std::make_shared<ThrowingWriter>(*this);
 }
 
-// The writer knows nested blocks, lists and fixed texts by their class names.
-const ZWClassInfo& NestedBlockTestClip::staticClassInfo()
-{
-    static const ZWClassInfo info(QStringLiteral("QBTNestingContainerClip"),
-                                  &PlinthRecordingElementBase::staticClassInfo(),
-                                  ZWObject::factoryFor<NestedBlockTestClip>());
-    return info;
-}
-
-const ZWClassInfo& ListTestClip::staticClassInfo()
-{
-    static const ZWClassInfo info(QStringLiteral("QBTGridContainerClip"), &NestedBlockTestClip::staticClassInfo(),
-                                  ZWObject::factoryFor<ListTestClip>());
-    return info;
-}
-
+// The writer knows fixed texts by their class name.
 const ZWClassInfo& FixedTextTestClip::staticClassInfo()
 {
     static const ZWClassInfo info(QStringLiteral("QBTFixedTextClip"), &PlinthRecordingElementBase::staticClassInfo(),
@@ -55,11 +41,10 @@ const ZWClassInfo& FixedTextTestClip::staticClassInfo()
     return info;
 }
 
-NestedBlockTestClip::NestedBlockTestClip()
+std::optional<QVariantMap> NestedBlockTestWriter::exportAsStandardAndroidWidgetWithExporter(QBTAppExporter*, const QString&,
+                                                                                         ZWError*)
 {
-    setAnswer(QStringLiteral("isExportableAsStandardAndroidWidget"), true);
-    setAnswer(QStringLiteral("exportAsStandardAndroidWidgetWithExporter"),
-              QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("FrameLayout")}});
+    return QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("FrameLayout")}};
 }
 
 FixedTextTestClip::FixedTextTestClip()

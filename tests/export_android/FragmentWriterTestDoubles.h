@@ -5,6 +5,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentExport.h"
 #include "QBTFragmentNeighbours.h"
+#include "QBTGridContainerClip.h"
 #include "QBTNestedLayoutHooks.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTTextFadingOut.h"
@@ -61,32 +62,14 @@ public:
     QSizeF overrideSize;
 };
 
-// A nested block (known by its class name) showing a stencil, exported as a standard FrameLayout.
-class NestedBlockTestClip : public PlinthRecordingElementWith<QBTAndroidStandardWidgetHook, QBTAndroidSaveValuesToDataSheetHook>,
-                            public QBTNestedFragmentHolding,
-                            public QBTDataSheetSourcing,
-                            public QBTNestedFragmentContentSizing {
-    ZW_OBJECT(NestedBlockTestClip, PlinthRecordingElementBase)
+// The nested block's and the list's Android answers in these tests: a standard FrameLayout (their own
+// export code is written elsewhere).
+class NestedBlockTestWriter : public QBTClipBaseElementExport, public QBTAndroidStandardWidgetHook {
 public:
-    NestedBlockTestClip();
-    std::shared_ptr<QBTFragment> nestedFragment() const override { return stencil; }
-    void setNestedFragment(const std::shared_ptr<QBTFragment>& fragment) override { stencil = fragment; }
-    std::shared_ptr<QBTDataSheetNode> sourceDataSheet() const override { return sheet; }
-    bool takeContentsFromDataSheet() const override { return takesContents; }
-    void applyOverrideContentSizeToFragment(QBTFragment&, const QSizeF& layoutSize, QBTMobileScreenFormat) override
-    {
-        appliedSizes.append(layoutSize);
-    }
-
-    std::shared_ptr<QBTFragment> stencil;
-    std::shared_ptr<QBTDataSheetNode> sheet;
-    bool takesContents = false;
-    QList<QSizeF> appliedSizes;
-};
-
-// A list or grid: a subclass of the nested block by class name.
-class ListTestClip : public NestedBlockTestClip {
-    ZW_OBJECT(ListTestClip, NestedBlockTestClip)
+    using Model = QBTNestingContainerClip;
+    using QBTClipBaseElementExport::QBTClipBaseElementExport;
+    bool isExportableAsStandardAndroidWidget() const override { return true; }
+    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter*, const QString&, ZWError*) override;
 };
 
 // A fixed text exported as a TextView, which may fade out at its bottom.

@@ -181,8 +181,8 @@ protected:
         label->setContentSizeInPoints(QSizeF(120, 16));
         label->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 4));
         shop.card->place(label);
-        auto inner = VivuLayer::create<NestedBlockTestClip>(QStringLiteral("Badge Block"));
-        inner->stencil = shop.badge;
+        auto inner = VivuLayer::create<QBTNestingContainerClip>(QStringLiteral("Badge Block"));
+        inner->setNestedFragment(shop.badge);
         inner->setContentSizeInPoints(QSizeF(24, 24));
         inner->addLayoutRule(rule(QBTLayoutEdgeBottom, QBTLayoutConstrainerScreen, 4));
         shop.card->place(inner);
@@ -210,8 +210,8 @@ protected:
             item->setContributesToLayoutFlow(true);
             items.append(item);
         }
-        auto block = VivuLayer::create<NestedBlockTestClip>(QStringLiteral("Card Block"));
-        block->stencil = shop.card;
+        auto block = VivuLayer::create<QBTNestingContainerClip>(QStringLiteral("Card Block"));
+        block->setNestedFragment(shop.card);
         block->setContentSizeInPoints(QSizeF(144, 90));
         block->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 300));
         auto buy = VivuLayer::create<PlinthRecordingElement>(QStringLiteral("Buy Button"));
@@ -599,8 +599,8 @@ TEST_F(FragmentWriterAndroidShop, NestedBlocksInsideStencilsNestTheirDescriptorB
     EXPECT_EQ(shop.card->tiledPatch()->canvasSize(), shop.card->renderSizeForFormat(kPortrait720).value());
 
     // A list (a subclass of the nested block) gets no nested descriptors.
-    auto list = VivuLayer::create<ListTestClip>(QStringLiteral("Rows"));
-    list->stencil = shop.card;
+    auto list = VivuLayer::create<QBTGridContainerClip>(QStringLiteral("Rows"));
+    list->setNestedFragment(shop.card);
     shop.screen->place(list);
     ASSERT_TRUE(write(*shop.screen, {list}, QStringLiteral("ShopCartFragment")));
     EXPECT_FALSE(java(QStringLiteral("ShopCartFragment")).contains(QLatin1String("update layout for nested block")));

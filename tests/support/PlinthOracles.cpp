@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,6 +23,15 @@ QString xcodeParserFolder()
 {
     return QStringLiteral(PLINTH_TEST_SOURCE_DIR "/support/xcode-parser");
 }
+
+QString webOracleFolder()
+{
+    return QStringLiteral(PLINTH_TEST_SOURCE_DIR "/support/web-oracle");
+}
+
+// Runs the web oracle's script on `text` with the arguments before the file; the JSON it prints.
+::testing::AssertionResult runWebOracle(const QStringList& arguments, const QString& text, const QString& what,
+                                        QJsonObject* answer);
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -284,4 +294,68 @@ QString PlinthAndroidFrameworkResPath()
     if (parsed)
         *parsed = document.object();
     return ::testing::AssertionSuccess();
+}
+
+// --- web code
+
+namespace {
+
+::testing::AssertionResult runWebOracle(const QStringList& arguments, const QString& text, const QString& what,
+                                        QJsonObject* answer)
+{
+    for (const char* package : {"acorn", "acorn-jsx", "css-tree"}) {
+        if (!QFileInfo::exists(webOracleFolder() + QStringLiteral("/node_modules/%1/package.json").arg(QLatin1String(package))))
+            return failure(QStringLiteral("the npm package %1 is missing: %2").arg(QLatin1String(package), QLatin1String(kInstallHint)),
+                           {});
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("fragment.txt"));
+    if (!writeFile(file, text.toUtf8()))
+        return failure(QStringLiteral("cannot write %1").arg(file), {});
+    const PlinthToolRun node =
+        PlinthRunTool(QStringLiteral("node"), QStringList{webOracleFolder() + QStringLiteral("/parse-web.js")} + arguments + QStringList{file});
+    if (!node.succeeded())
+        return failure(what, node.describe());
+    QJsonParseError jsonError;
+    const QJsonDocument document = QJsonDocument::fromJson(node.output, &jsonError);
+    if (!document.isObject())
+        return failure(QStringLiteral("the web oracle's answer is not JSON"), jsonError.errorString());
+    if (answer)
+        *answer = document.object();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult PlinthJavaScriptParses(const QString& text, PlinthJavaScriptHarness harness, QStringList* strings)
+{
+    QString name;
+    switch (harness) {
+    case PlinthJavaScriptHarness::ClassMethods:
+        name = QStringLiteral("method");
+        break;
+    case PlinthJavaScriptHarness::JSXAttributes:
+        name = QStringLiteral("attribute");
+        break;
+    case PlinthJavaScriptHarness::Expression:
+        name = QStringLiteral("expression");
+        break;
+    case PlinthJavaScriptHarness::Statements:
+        name = QStringLiteral("statements");
+        break;
+    }
+    QJsonObject answer;
+    ::testing::AssertionResult result =
+        runWebOracle({QStringLiteral("js"), name}, text, QStringLiteral("acorn rejects the JavaScript"), &answer);
+    if (result && strings) {
+        strings->clear();
+        for (const QJsonValue& value : answer.value(QStringLiteral("strings")).toArray())
+            strings->append(value.toString());
+    }
+    return result;
+}
+
+::testing::AssertionResult PlinthCSSParses(const QString& text)
+{
+    return runWebOracle({QStringLiteral("css")}, text, QStringLiteral("css-tree rejects the style sheet"), nullptr);
 }

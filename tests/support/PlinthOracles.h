@@ -81,3 +81,20 @@ QString PlinthAndroidFrameworkResPath();
 // {"headComment": …, "project": {"archiveVersion", "objectVersion", "objects" {id → object, "<id>_comment"
 // → comment}, "rootObject"}}.
 ::testing::AssertionResult PlinthPbxprojParses(const QString& pbxprojPath, QJsonObject* parsed = nullptr);
+
+// --- web code
+
+// Where a fragment of generated JavaScript stands, so that the smallest harness around it makes a complete
+// program: a class member ("onClick_x = (ev) => { … }") inside `class Screen { … }`; JSX attributes
+// ("onClick={this.onClick_x} ") inside `<div …/>;`; an expression inside `(…);`; statements inside
+// `function f() { … }`.
+enum class PlinthJavaScriptHarness { ClassMethods, JSXAttributes, Expression, Statements };
+
+// The fragment in its harness parsed by acorn (ECMAScript 2022, module) with acorn-jsx
+// (tests/support/web-oracle, installed by scripts/install-deps.sh). On success `strings` (when given)
+// receives the value of every string literal of the fragment, in source order, as the parser reads it.
+::testing::AssertionResult PlinthJavaScriptParses(const QString& text, PlinthJavaScriptHarness harness,
+                                                  QStringList* strings = nullptr);
+// A style sheet parsed by css-tree with no error reported, every block closed once, and every declaration
+// and at-rule prelude matched by css-tree's lexer.
+::testing::AssertionResult PlinthCSSParses(const QString& text);

@@ -98,6 +98,12 @@ QString QBTDataSheetNodeExport::writeAndroidCodeForDataAction(const QString&, QB
     return QStringLiteral("// Data action not implemented on this platform\n");
 }
 
+QString QBTDataSheetNodeExport::writeReactWebCodeForDataAction(qint64, const QVariantMap&, const QString&, const QString&,
+                                                               QBTAppExporter*, QString*)
+{
+    return QStringLiteral("// Data action not implemented on this platform\n");
+}
+
 bool QBTDataSheetNodeExport::canExportToTarget(qint64 target, QBTAppExporter*) const
 {
     return target == kQBTExportTargetIOS || target == kQBTExportTargetAndroid;

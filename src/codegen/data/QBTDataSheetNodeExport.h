@@ -3,6 +3,7 @@
 #include "QBTAppExportableInProject.h"
 #include "QBTExportWriter.h"
 #include "QBTProjectMapWebDataSender.h"
+#include "QBTWebExportServices.h"
 
 class QBTDataSheetNode;
 class QBTDataSheetSaveCodeWriting;
@@ -18,7 +19,8 @@ class QImage;
 // into a string literal is escaped for its language (QBTObjCStringLiteralText, QBTJavaStringLiteralText).
 class QBTDataSheetNodeExport : public QBTExportWriter,
                                public QBTAppExportableInProject,
-                               public QBTProjectMapWebDataSender {
+                               public QBTProjectMapWebDataSender,
+                               public QBTReactWebDataActionWriting {
 public:
     using Model = QBTDataSheetNode;
     explicit QBTDataSheetNodeExport(QBTDataSheetNode& sheet);
@@ -29,6 +31,9 @@ public:
 
     QString writeIOSCodeForDataAction(const QString& methodName, QBTAppExporter* exporter) override;
     QString writeAndroidCodeForDataAction(const QString& methodName, QBTAppExporter* exporter) override;
+    // A sheet writes no web data action of its own: a comment line.
+    QString writeReactWebCodeForDataAction(qint64 dataAction, const QVariantMap& options, const QString& methodName,
+                                           const QString& instanceId, QBTAppExporter* exporter, QString* imports) override;
 
     // iOS and Android only.
     bool canExportToTarget(qint64 target, QBTAppExporter* exporter) const override;

@@ -21,7 +21,8 @@ class QBTFragment;
 // The export code every element has: the hooks with a base answer, which the writers of element kinds
 // override (the optional hooks are interfaces of QBTElementExportHooks.h and the platform hook headers that
 // kinds' writers implement), and the iOS and Android interaction code, which it hands to the interaction
-// writers of src/codegen (QBTClipBaseElementIOSExport.cpp, QBTClipBaseElementAndroidExport.cpp). Writers of
+// writers of src/codegen (QBTClipBaseElementIOSExport.cpp, QBTClipBaseElementAndroidExport.cpp,
+// QBTClipBaseElementWebExport.cpp). Writers of
 // element kinds derive from the writer of the kind's superclass, as the kinds do.
 class QBTClipBaseElementExport : public QBTExportWriter, public QBTIOSInteractionCodeWriting {
 public:
@@ -128,6 +129,39 @@ public:
     {
         return QString();
     }
+
+    // The web code of every element is written by QBTReactWebInteractionWriter (src/codegen) and needs the
+    // exporter's web operations (QBTWebExportServices); without them the hooks write nothing (false, null
+    // texts). The tap sequence's method into `methods` and its JSX attribute into
+    // `jsxListenerInitializers`: false, the texts untouched, while no interaction or only the
+    // element-specific one is enabled.
+    virtual bool writeReactWebInteractionMethodsPtr(QString* methods, QString* jsxListenerInitializers,
+                                                    QBTAppExporter* exporter, const QString& varName);
+    // The arrow-function method `methodName` that performs the sequence.
+    virtual QString writeReactWebActionMethodForInteractEvents(const QBTInteractEventSequencePtr& sequence,
+                                                               const QString& methodName, QBTAppExporter* exporter,
+                                                               const QString& varName);
+    // The send method of a send to a web-service node or a data sheet; a null text for any other target.
+    QString _writeReactWebActionMethodForSendData(const QBTInteractEventDescriptor& event, const QString& methodName,
+                                                  QBTAppExporter* exporter);
+    // The JavaScript of an action this element publishes, called by `callerClip`; `varName` reaches this
+    // element. The base publishes none: a null text.
+    virtual QString writeReactWebActionMethodForPublishedCustomInteractEventAction(
+        const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
+        const std::shared_ptr<QBTClipBaseElement>& callerClip, QBTAppExporter* exporter, const QString& varName)
+    {
+        return QString();
+    }
+    // The CSS of the animations run when the element enters the screen, for the element's `cssSelector`;
+    // `onScroll` is always empty. Always true.
+    virtual bool writeReactWebTriggersWithOnScrollPtr(QString* onScroll, QString* elementCSS, const QBTFragment* fragment,
+                                                      QBTAppExporter* exporter, const QString& varName,
+                                                      const QString& cssSelector);
+    // The CSS of one animation (keyframes and the rule that plays it), possibly empty.
+    QString _writeReactWebAnimationCSSForEventDesc(const QBTInteractEventDescriptor& event, bool reverseDirection,
+                                                   double startDelay, const QBTFragment* fragment,
+                                                   QBTAppExporter* exporter, const QString& varName,
+                                                   const QString& cssSelector);
 
     // The name of the innermost screen on the exporter's context stack; empty outside a screen.
     static QString exportingScreenName(const QBTAppExporter& exporter);

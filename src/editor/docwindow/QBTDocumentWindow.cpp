@@ -2,6 +2,7 @@
 
 #include "QBTDocumentSplitView.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -75,4 +76,14 @@ bool QBTDocumentWindow::event(QEvent* event)
         break;
     }
     return handled;
+}
+
+void QBTDocumentWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_shouldClose && !m_shouldClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    emit closed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 class QSplitter;
 
@@ -15,7 +16,8 @@ class QSplitter;
 //   "elementBoxAndDevPreview"  side by side: [ element palette | device previews ]
 //
 // The subviews that panes take are empty placeholders until then. No subview collapses by dragging.
-// The window tells its controller when it is resized and when it becomes the active window.
+// The window tells its controller when it is resized, when it becomes the active window and when it
+// closed; before closing it asks whether it may (the unsaved-changes question).
 class QBTDocumentWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,6 +33,9 @@ public:
     QSplitter* canvasVSplitter() const { return m_canvasV; }
     QSplitter* canvasAndSeqSplitter() const { return m_canvasAndSeq; }
     QSplitter* elementBoxAndDevPreviewSplitter() const { return m_elementBoxAndDevPreview; }
+    // Asked before the window closes; false keeps it open. Unset: it closes.
+    void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }
+
     // Subview 1 of "projectAndCanvasTop", which "canvasV" fills.
     QWidget* canvasArea() const { return m_canvasArea; }
 
@@ -38,9 +43,11 @@ signals:
     void resized();
     void shown();
     void becameKey();
+    void closed();
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QSplitter* m_projectAndInspectorTop = nullptr;
@@ -49,4 +56,5 @@ private:
     QSplitter* m_canvasAndSeq = nullptr;
     QSplitter* m_elementBoxAndDevPreview = nullptr;
     QWidget* m_canvasArea = nullptr;
+    std::function<bool()> m_shouldClose;
 };

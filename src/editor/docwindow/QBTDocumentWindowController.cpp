@@ -1,6 +1,7 @@
 #include "QBTDocumentWindowController.h"
 
 #include "QBTAppExporter_AndroidZavira.h"
+#include "QBTAppExporter_Tizen.h"
 #include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
@@ -13,6 +14,7 @@
 #include "QBTDocumentPanes.h"
 #include "QBTDocumentWindow.h"
 #include "QBTExportSetupRunning.h"
+#include "QBTMainMenu.h"
 #include "QBTFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
@@ -29,13 +31,25 @@
 #include "ZWStringFormat.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPalette>
+#include <QProgressBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
+
+// The application's document controller; none where no application runs (tests of the window alone).
+QBTDocumentController* applicationDocumentController()
+{
+    return dynamic_cast<QBTDocumentController*>(ZWDocumentController::sharedDocumentController());
+}
 
 QBTDocumentWindowController::ExporterFactory& exporterFactory()
 {
@@ -187,6 +201,52 @@ QString QBTDocumentWindowController::controllerDescription() const
 
 // --- the window
 
+QObject* QBTDocumentWindowController::windowObject() const
+{
+    return m_window.get();
+}
+
+void QBTDocumentWindowController::updateWindowTitle()
+{
+    if (!m_window)
+        return;
+    const ZWDocument* attached = document();
+    m_window->setWindowTitle((attached ? attached->displayName() : QString()) + QStringLiteral("[*]"));
+    m_window->setWindowModified(attached && attached->isDocumentEdited());
+}
+
+bool QBTDocumentWindowController::performAction(const QString& selector, QObject*)
+{
+    if (selector == QLatin1String("exportProject:")) {
+        exportProject();
+        return true;
+    }
+    return false;
+}
+
+bool QBTDocumentWindowController::windowShouldClose()
+{
+    QBTDocumentController* documents = applicationDocumentController();
+    ZWDocument* attached = document();
+    return !documents || !attached || documents->reviewChangesBeforeClosing(*attached);
+}
+
+void QBTDocumentWindowController::windowDidClose()
+{
+    QBTDocumentController* documents = applicationDocumentController();
+    ZWDocument* attached = document();
+    if (!documents || !attached)
+        return;
+    documents->windowWillClose(attached);
+    // Every document the controller opens is owned by a shared pointer.
+    const std::weak_ptr<ZWDocument> closing = std::dynamic_pointer_cast<ZWDocument>(attached->weak_from_this().lock());
+    QTimer::singleShot(0, QCoreApplication::instance(), [closing] {
+        QBTDocumentController* controller = applicationDocumentController();
+        if (const ZWDocumentPtr document = closing.lock(); document && controller)
+            controller->closeDocument(document);
+    });
+}
+
 void QBTDocumentWindowController::showWindow()
 {
     if (!m_window)
@@ -214,6 +274,10 @@ void QBTDocumentWindowController::awakeFromNib()
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_window->addToolBar(m_toolbar);
+    if (QBTMainMenu* menu = QBTMainMenu::installed())
+        menu->addMenuBarTo(*m_window);
+    m_window->setShouldClose([this] { return windowShouldClose(); });
+    QObject::connect(m_window.get(), &QBTDocumentWindow::closed, m_window.get(), [this] { windowDidClose(); });
 
     _createViewControllersIfNeeded();
 
@@ -225,7 +289,11 @@ void QBTDocumentWindowController::awakeFromNib()
     }
     if (document())
         _updateDocValuesInUIAfterLoad();
-    QObject::connect(m_window.get(), &QBTDocumentWindow::becameKey, m_window.get(), [this] { windowDidBecomeKey(); });
+    QObject::connect(m_window.get(), &QBTDocumentWindow::becameKey, m_window.get(), [this] {
+        if (QBTDocumentController* documents = applicationDocumentController())
+            documents->windowDidBecomeMain(document());
+        windowDidBecomeKey();
+    });
     if (QBTCanvasPane* canvas = canvasPane())
         canvas->renderNow();
 
@@ -304,6 +372,9 @@ void QBTDocumentWindowController::attachDocument(QBTDocument& document)
     if (!m_helpPopupCtrl && helpPopUpFactory())
         m_helpPopupCtrl = helpPopUpFactory()(*this);
     m_documentObservations.clear();
+    updateWindowTitle();
+    m_documentObservations.push_back(ZWNotificationCenter::defaultCenter().observe(
+        kZWDocumentEditedStateDidChangeNotification, &document, [this](const ZWNotification&) { updateWindowTitle(); }));
     m_attachedGraph = document.appPatch();
     if (QBTAppPatch* graph = document.appPatch())
         m_documentObservations.push_back(ZWNotificationCenter::defaultCenter().observe(
@@ -405,6 +476,8 @@ std::unique_ptr<QBTAppExporter> QBTDocumentWindowController::makeDefaultExporter
         exporter->setBundleVersion(settingString(settings, kQBTExportSettingIOSBundleVersion));
         return exporter;
     }
+    if (target == ExportTarget::Tizen)
+        return std::make_unique<QBTAppExporter_Tizen>();
     auto exporter = std::make_unique<QBTAppExporter_AndroidZavira>();
     exporter->setPackageId(settingString(settings, kQBTExportSettingAndroidPackageName));
     exporter->setVersionCode(settingString(settings, kQBTExportSettingAndroidVersionCode));
@@ -486,7 +559,7 @@ QString QBTDocumentWindowController::exportTargetFolder(bool batchMode, ZWError*
 void QBTDocumentWindowController::exportProject()
 {
     if (QBTExportSetupRunning* setup = QBTExportSetupRunning::installed()) {
-        if (setup->runModal(m_document, true, nullptr) == 0)
+        if (setup->runModal(m_document, true, m_window.get()) == 0)
             return;
     } else {
         ZWLog(QStringLiteral("** %s: no export settings window; exporting with the stored settings"), ZW_METHOD_NAME);
@@ -653,7 +726,7 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
         ZWAlertStyle::Informational, QStringLiteral("Success!"),
         ZWFormat(QStringLiteral("This project was exported to:\n\n\"%@ / %@\"\n\nin your Documents folder.%@"),
                  tavrinDocumentsFolderName(), QFileInfo(target).fileName(), warnings),
-        {QStringLiteral("Ok"), QStringLiteral("Show in Finder")});
+        {QStringLiteral("Ok"), QStringLiteral("Show in Folder")});
     if (answer == 1)
         prompter->revealInFileViewer(target);
 }
@@ -707,10 +780,31 @@ void QBTDocumentWindowController::_showProgressSheetWithLabel(const QString& lab
 {
     m_progressLabel = label;
     m_showingProgressSheet = true;
+    if (!m_window)
+        return;
+    if (!m_progressSheet) {
+        m_progressSheet = new QDialog(m_window.get());
+        m_progressSheet->setObjectName(QStringLiteral("progressSheet"));
+        m_progressSheet->setWindowModality(Qt::WindowModal);
+        auto* layout = new QVBoxLayout(m_progressSheet);
+        auto* text = new QLabel(m_progressSheet);
+        text->setObjectName(QStringLiteral("progressLabel"));
+        auto* bar = new QProgressBar(m_progressSheet);
+        bar->setObjectName(QStringLiteral("progressIndicator"));
+        bar->setRange(0, 0); // busy
+        bar->setTextVisible(false);
+        layout->addWidget(text);
+        layout->addWidget(bar);
+    }
+    m_progressSheet->findChild<QLabel*>(QStringLiteral("progressLabel"))->setText(label);
+    m_progressSheet->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QBTDocumentWindowController::_endProgressSheet()
 {
     m_showingProgressSheet = false;
     m_showingXcodeBuildProgressSheet = false;
+    if (m_progressSheet)
+        m_progressSheet->hide();
 }

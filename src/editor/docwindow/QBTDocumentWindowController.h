@@ -24,6 +24,7 @@ class QBTElementBoxPane;
 class QBTInspectorPane;
 class QBTProjectMapPane;
 class QBTSequencePane;
+class QDialog;
 class QObject;
 class TBNMutablePatch;
 class QToolBar;
@@ -53,12 +54,17 @@ class QToolBar;
 //
 // Every question goes to the current ZWPrompter (a batch run installs a ZWBatchPrompter, which gives
 // every question its first, default answer); the folder is revealed through the prompter too.
+//
+// The window reports becoming the main window and closing to the application's document controller
+// (QBTDocumentController); closing it asks that controller whether the document may close, and after
+// it closed the document closes too (its windows go once the close event has returned).
 class QBTDocumentWindowController : public ZWWindowController,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
-    enum class ExportTarget { IOS, Android };
-    // Makes the exporter of one target, configured from the document's export settings. The default
-    // makes the real exporters; tests install exporters of their own.
+    // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
+    enum class ExportTarget { IOS, Android, Tizen };
+    // Makes the exporter of one target, configured from the document's export settings (the Tizen exporter
+    // takes none). The default makes the real exporters; tests install exporters of their own.
     using ExporterFactory = std::function<std::unique_ptr<QBTAppExporter>(ExportTarget target, const QVariantMap& settings)>;
     using ExportCompletion = std::function<void(const std::optional<ZWError>& error)>;
 
@@ -74,6 +80,7 @@ public:
 
     // --- the window (all null in the windowless form)
     QBTDocumentWindow* window() const { return m_window.get(); }
+    QObject* windowObject() const override;
     QToolBar* toolbar() const { return m_toolbar; }
     QBTDocumentPaneLayout* paneLayout() const { return m_layout.get(); }
     QBTCanvasPane* canvasPane() const;
@@ -102,6 +109,12 @@ public:
     // Attaches (a document) or detaches (none) the project. The windowless form only records it.
     void setDocument(ZWDocument* document) override;
     void showWindow() override;
+    // The window's title: the document's display name, marked while the document is edited.
+    void updateWindowTitle();
+
+    // A command of the main menu for the key window ("exportProject:", "copy:", …); answers whether
+    // it was taken. The export is; the editing commands come with the panes that take them.
+    bool performAction(const QString& selector, QObject* sender);
 
     // --- set-up of the window and its panes
     // Sets the window up once it exists: background, toolbar "toolbar_<n>" (n counts the windows of
@@ -149,7 +162,7 @@ public:
 
     // --- the export
     // The Export command: the installed export settings window (QBTExportSetupRunning) with its box of
-    // targets, then, after Export, the interactive export. Cancel ends the command. With no window
+    // targets over the window, then, after Export, the interactive export. Cancel ends the command. With no window
     // installed, nobody can be asked: the export runs with the stored settings.
     void exportProject();
     // Runs the export of the document with the batch settings; calls `completion` once with no error
@@ -171,17 +184,22 @@ public:
     // Empties the project-level selection (posts the selection notification with empty lists).
     void _clearSelection();
 
-    // --- progress sheet (the window comes with the editor: the state is kept for it)
+    // --- progress sheet: a window-modal dialog over the window with the label and a busy bar (the
+    // windowless form keeps only the state). The export blocks the main thread, so showing it paints
+    // it at once (one pass of the event loop that takes no user input).
     void _showProgressSheetWithLabel(const QString& label);
     void _endProgressSheet();
     bool isShowingProgressSheet() const { return m_showingProgressSheet; }
     QString progressSheetLabel() const { return m_progressLabel; }
+    QDialog* progressSheet() const { return m_progressSheet; }
 
 private:
     struct WindowedTag {};
     QBTDocumentWindowController(QBTDocument& document, WindowedTag);
     void attachDocument(QBTDocument& document);
     void detachDocument();
+    bool windowShouldClose();
+    void windowDidClose();
     QString controllerDescription() const;
 
     QBTDocument& m_document;
@@ -201,5 +219,6 @@ private:
     bool m_showingProgressSheet = false;
     bool m_showingXcodeBuildProgressSheet = false;
     QString m_progressLabel;
+    QDialog* m_progressSheet = nullptr; // owned by the window
     QStringList m_exportWarnings;
 };

@@ -8,10 +8,15 @@
 
 namespace {
 
-// The well the shared panel's colours go to.
-QPointer<ZWColorWell>& panelTarget()
+// The object the shared panel's colours go to, and what it does with them.
+struct PanelTarget {
+    QPointer<QObject> object;
+    std::function<void(const QColor&)> action;
+};
+
+PanelTarget& panelTarget()
 {
-    static QPointer<ZWColorWell> target;
+    static PanelTarget target;
     return target;
 }
 
@@ -37,8 +42,10 @@ QColorDialog* ZWColorWell::sharedColorPanel()
         panel->setModal(false);
         panel->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons);
         QObject::connect(panel, &QColorDialog::currentColorChanged, panel, [](const QColor& color) {
-            if (ZWColorWell* target = panelTarget())
-                target->takeColorFromPanel(color);
+            // The action may change the target: call a copy.
+            const PanelTarget target = panelTarget();
+            if (target.object && target.action)
+                target.action(color);
         });
     }
     return panel;
@@ -62,19 +69,29 @@ void ZWColorWell::setColor(const QColor& color)
         sharedColorPanel()->setCurrentColor(color);
 }
 
+void ZWColorWell::setColorPanelTarget(QObject* target, std::function<void(const QColor&)> action)
+{
+    QObject* previous = panelTarget().object;
+    panelTarget() = PanelTarget{target, target ? std::move(action) : nullptr};
+    if (auto* well = qobject_cast<ZWColorWell*>(previous); well && previous != target)
+        well->update();
+}
+
+QObject* ZWColorWell::colorPanelTarget()
+{
+    return panelTarget().object;
+}
+
 bool ZWColorWell::isActive() const
 {
-    return panelTarget() == this;
+    return panelTarget().object == this;
 }
 
 void ZWColorWell::activate()
 {
     if (isActive())
         return;
-    ZWColorWell* previous = panelTarget();
-    panelTarget() = this;
-    if (previous)
-        previous->update();
+    setColorPanelTarget(this, [this](const QColor& color) { takeColorFromPanel(color); });
     sharedColorPanel()->setCurrentColor(m_color);
     update();
 }
@@ -83,7 +100,7 @@ void ZWColorWell::deactivate()
 {
     if (!isActive())
         return;
-    panelTarget() = nullptr;
+    setColorPanelTarget(nullptr, nullptr);
     update();
 }
 

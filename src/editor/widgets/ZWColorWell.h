@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <functional>
 
 class QColorDialog;
 
@@ -31,6 +32,10 @@ public:
     static QColorDialog* sharedColorPanel();
     // Brings the shared panel to the front, made visible.
     static void orderFrontColorPanel();
+    // Makes `target` (any object; null for none) the shared panel's target: colours picked in the panel
+    // then go to `action` while the target lives. A well that was the target stops being active.
+    static void setColorPanelTarget(QObject* target, std::function<void(const QColor&)> action);
+    static QObject* colorPanelTarget();
 
     QSize sizeHint() const override;
 

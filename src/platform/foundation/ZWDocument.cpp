@@ -38,6 +38,8 @@ ZWDocument::ZWDocument() : m_undoManager(std::make_unique<ZWUndoManager>())
                                                 }));
 }
 
+const QString kZWDocumentEditedStateDidChangeNotification = QStringLiteral("ZWDocumentEditedStateDidChangeNotification");
+
 ZWDocument::~ZWDocument()
 {
     m_undoObservations.clear();
@@ -105,6 +107,15 @@ bool ZWDocument::hasAttachedSheet() const
     return false;
 }
 
+QObject* ZWDocument::windowForSheet() const
+{
+    for (const ZWWindowControllerPtr& controller : m_windowControllers) {
+        if (QObject* window = controller->windowObject())
+            return window;
+    }
+    return nullptr;
+}
+
 void ZWDocument::setWindowControllerFactory(WindowControllerFactory factory)
 {
     factoryStorage() = std::move(factory);
@@ -117,6 +128,7 @@ const ZWDocument::WindowControllerFactory& ZWDocument::windowControllerFactory()
 
 void ZWDocument::updateChangeCount(ZWDocumentChangeType change)
 {
+    const bool wasEdited = isDocumentEdited();
     switch (change) {
     case ZWDocumentChangeType::Done:
     case ZWDocumentChangeType::Redone:
@@ -132,6 +144,8 @@ void ZWDocument::updateChangeCount(ZWDocumentChangeType change)
         m_unautosavedChanges = false;
         break;
     }
+    if (wasEdited != isDocumentEdited())
+        ZWNotificationCenter::defaultCenter().post(kZWDocumentEditedStateDidChangeNotification, this);
 }
 
 bool ZWDocument::writeToPath(const QString& path, const QString& type, ZWSaveOperation, ZWError* error)
@@ -167,14 +181,19 @@ bool ZWDocument::saveAs(ZWError* error)
 {
     ZWSavePanelOptions options;
     options.nameFieldStringValue = displayName();
-    if (!m_fileType.isEmpty())
+    if (!m_fileType.isEmpty()) {
         options.allowedFileTypes = {m_fileType};
-    const std::optional<QString> path = ZWPrompter::current()->runSavePanel(options);
+        options.nameFieldStringValue += QLatin1Char('.') + m_fileType;
+    }
+    options.window = windowForSheet();
+    std::optional<QString> path = ZWPrompter::current()->runSavePanel(options);
     if (!path)
         return false;
     QString type = m_fileType;
     if (type.isEmpty())
         type = QFileInfo(*path).suffix().toLower();
+    else if (QFileInfo(*path).suffix().compare(type, Qt::CaseInsensitive) != 0)
+        *path += QLatin1Char('.') + type;
     return saveToPath(*path, type, ZWSaveOperation::SaveAs, error);
 }
 

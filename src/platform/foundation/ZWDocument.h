@@ -15,6 +15,9 @@ class ZWUndoManager;
 
 // What a counted change was (updateChangeCount).
 enum class ZWDocumentChangeType { Done, Undone, Redone, Cleared };
+// Posted with the document as object whenever isDocumentEdited changes (no user info).
+extern const QString kZWDocumentEditedStateDidChangeNotification;
+
 // Why a document is written.
 enum class ZWSaveOperation { Save, SaveAs, Autosave };
 
@@ -67,6 +70,8 @@ public:
     void removeWindowController(const ZWWindowControllerPtr& controller);
     // Whether a window of the document's controllers shows an attached sheet.
     bool hasAttachedSheet() const;
+    // The window of the first controller that has one (where questions about the document attach).
+    QObject* windowForSheet() const;
     // What makes a document's window controller: the editor installs one; none in batch runs.
     using WindowControllerFactory = std::function<ZWWindowControllerPtr(ZWDocument&)>;
     static void setWindowControllerFactory(WindowControllerFactory factory);
@@ -87,7 +92,8 @@ public:
     bool saveToPath(const QString& path, const QString& type, ZWSaveOperation operation, ZWError* error);
     // Saves to the document's file; a document without one asks for a path as saveAs does.
     bool save(ZWError* error);
-    // Asks the prompter's save panel for a path; a cancelled panel answers false without an error.
+    // Asks the prompter's save panel for a path, suggesting "<display name>.<file type>"; a chosen name
+    // without the document's extension gets it. A cancelled panel answers false without an error.
     bool saveAs(ZWError* error);
     // Writes into the document's own file when it has one and changes were counted since.
     bool autosaveInPlace(ZWError* error);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class QObject;
 class ZWDocument;
 
 // The controller of one document window. The document keeps its controllers in a list; a controller
@@ -15,6 +16,8 @@ public:
     virtual void setDocument(ZWDocument* document) { m_document = document; }
     // Puts the window on screen and makes it the active one; nothing for a controller without a window.
     virtual void showWindow() {}
+    // The window (questions about the document attach to it); none for a controller without a window.
+    virtual QObject* windowObject() const { return nullptr; }
     // Whether the window shows a sheet attached to it.
     virtual bool hasAttachedSheet() const { return false; }
 

@@ -1,10 +1,12 @@
 #include "ElementExportTestDoubles.h"
 
 #include "QBTCodeGenHelpers.h"
+#include "PlinthTestSupport.h"
 #include "QBTExportRegistration.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 ZW_DEFINE_CLASS(RecordingElementExporter, QBTAppExporter)
 
@@ -56,4 +58,14 @@ QString RecordingElementExporter::sourceFile(const QString& name) const
 {
     QFile file(sourcesPath() + QLatin1Char('/') + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+::testing::AssertionResult PlinthViewControllerCodeCompiles(const QString& source)
+{
+    const QString stubs = PlinthStubPath();
+    QTemporaryDir moduleCache;
+    return PlinthObjectiveCCompiles(
+        source, {QStringLiteral("-include"), stubs + QStringLiteral("/data-binding/PlinthDataBindingUIKit.h"),
+                 QStringLiteral("-fmodules"), QStringLiteral("-fmodules-cache-path=") + moduleCache.path(),
+                 QStringLiteral("-fmodule-map-file=") + stubs + QStringLiteral("/modules/module.modulemap")});
 }

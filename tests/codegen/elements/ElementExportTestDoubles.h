@@ -1,9 +1,12 @@
 #pragma once
 
 #include "PlinthExportWriters.h"
+#include "PlinthOracles.h"
 #include "QBTAndroidProjectRequirements.h"
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElementExport.h"
+#include "QBTInteractionNeighbours.h"
+#include "QBTPlatformExporterNames.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,3 +46,31 @@ public:
 private:
     QTemporaryDir m_sources;
 };
+
+// The exporter of the nested block's and the list's tests: the iOS class prefix "ZZ" and its tappable
+// view, screen class names from `classNames`, sheet variables from `sheetVarNames` and the data access
+// "[ZZData sheetNamed:@"<name>"]".
+class NestingTestExporter : public RecordingElementExporter,
+                            public QBTIOSExporterNames,
+                            public QBTIOSInteractionExporterServices {
+public:
+    QMap<const TBNNode*, QString> classNames;
+    QMap<const TBNNode*, QString> sheetVarNames;
+    QString classPrefix() const override { return QStringLiteral("ZZ"); }
+    QString writeTappableViewUtilityClass() override { return QStringLiteral("ZZTappableView"); }
+    QString writeActionSequencerUtilityClass() override { return QStringLiteral("ZZActionSequencer"); }
+    QString writeIOSTransitionCodeForFragment(const ZWObjectPtr&, const QString&, const QBTInteractEventDescriptor&) override
+    {
+        return QString();
+    }
+    QString classNameForFragment(const TBNNode* fragment) override { return classNames.value(fragment); }
+    QString varNameForDataSheet(const TBNNode* sheet) override { return sheetVarNames.value(sheet); }
+    QString _writeDataAccessForDataSheetNamed(const QString& name) override
+    {
+        return QStringLiteral("[ZZData sheetNamed:@\"%1\"]").arg(name);
+    }
+};
+
+// Objective-C of a view controller judged by clang with the stand-ins of what generated controllers use
+// (data binding, lists, screens) force-included.
+::testing::AssertionResult PlinthViewControllerCodeCompiles(const QString& source);

@@ -194,9 +194,10 @@ TEST_F(TizenWearableWidgetFragment, WritesEveryPageIntoTheScreenFile)
     EXPECT_TRUE(file.contains(pages)) << file.toStdString();
     EXPECT_FALSE(file.contains(QStringLiteral("page 2")));
     // Not the main screen: the sub-screen functions, with the screen variable in both placeholders.
-    EXPECT_TRUE(file.contains(QStringLiteral("Evas_Object *plinthwear_screenHome_create_pages(appdata_s *ad)")));
-    EXPECT_TRUE(file.contains(QStringLiteral("Eina_Bool screenHome_visible")));
-    EXPECT_TRUE(file.contains(QStringLiteral("#include \"plinthwear_app.h\"")));
+    EXPECT_TRUE(file.contains(QStringLiteral("Evas_Object *\nplinthwear_screenHome_create_pages(appdata_s *ad, Evas_Object *parent)")));
+    EXPECT_TRUE(file.contains(QStringLiteral("void\nenter_screen_home_cb(void *data, Evas_Object *obj, void *event_info)")));
+    EXPECT_TRUE(file.contains(QStringLiteral("ad->screenHomeVisible = EINA_TRUE;")));
+    EXPECT_TRUE(file.contains(QStringLiteral("#include \"plinthwear.h\"")));
     EXPECT_FALSE(file.contains(QStringLiteral("{{")));
 
     // The same project gives the same bytes.
@@ -215,9 +216,10 @@ TEST_F(TizenWearableWidgetFragment, TheMainScreenUsesTheMainTemplate)
         QString fileName;
         QString function;
     } cases[] = {
-        {"home", true, "plinthwear_screen_home.c", "void plinthwear_screenHome_rebuild_pages(appdata_s *ad)"},
-        {"home", false, "plinthwear_screen_home.c", "Evas_Object *plinthwear_screenHome_create_pages(appdata_s *ad)"},
-        {"detailView", false, "plinthwear_screen_detailView.c", "Evas_Object *plinthwear_screenDetailView_create_pages(appdata_s *ad)"},
+        {"home", true, "plinthwear_screen_home.c", "void\nplinthwear_screenHome_rebuild_pages(appdata_s *ad)"},
+        {"home", false, "plinthwear_screen_home.c", "Evas_Object *\nplinthwear_screenHome_create_pages(appdata_s *ad, Evas_Object *parent)"},
+        {"detailView", false, "plinthwear_screen_detailView.c",
+         "Evas_Object *\nplinthwear_screenDetailView_create_pages(appdata_s *ad, Evas_Object *parent)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName.toStdString() + (c.main ? " main" : " sub"));
@@ -232,6 +234,7 @@ TEST_F(TizenWearableWidgetFragment, TheMainScreenUsesTheMainTemplate)
             c.name, &exporter, nullptr));
         const QString file = exporter.files.value(c.fileName);
         EXPECT_TRUE(file.contains(c.function)) << file.toStdString();
+        EXPECT_TRUE(file.contains(QStringLiteral("void\nenter_screen_%1_cb(void *data").arg(c.name))) << file.toStdString();
         EXPECT_TRUE(file.contains(QStringLiteral("The wearable app's %1 \"%2\"").arg(c.main ? "main screen" : "screen", c.name)));
         EXPECT_TRUE(compilesAsTizenC(file));
     }

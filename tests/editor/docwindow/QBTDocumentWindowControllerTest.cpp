@@ -270,13 +270,13 @@ TEST_F(ExportCommand, WarningsAndShowInFileViewer)
         ios.warnings = c.iosWarnings;
         android.warnings = c.androidWarnings;
         auto prompter = std::make_shared<ZWBatchPrompter>();
-        prompter->answerButton(1); // "Show in Finder"
+        prompter->answerButton(1); // "Show in Folder"
         ZWPrompter::Scope scope(prompter);
         run(false);
         const ZWBatchPrompter::Record* alert = lastAlert(*prompter);
         ASSERT_TRUE(alert);
         EXPECT_TRUE(alert->alert.informativeText.endsWith(c.expected)) << alert->alert.informativeText.toStdString();
-        EXPECT_EQ(alert->alert.buttons, QStringList({QStringLiteral("Ok"), QStringLiteral("Show in Finder")}));
+        EXPECT_EQ(alert->alert.buttons, QStringList({QStringLiteral("Ok"), QStringLiteral("Show in Folder")}));
         ASSERT_FALSE(prompter->records().isEmpty());
         EXPECT_EQ(prompter->records().last().kind, ZWBatchPrompter::Record::Kind::Reveal);
         EXPECT_EQ(prompter->records().last().path, exportedFolder());

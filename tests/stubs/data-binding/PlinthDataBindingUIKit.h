@@ -107,4 +107,65 @@ enum { UITableViewRowActionStyleDefault = 0, UITableViewRowActionStyleDestructiv
                            handler:(void (^)(UITableViewRowAction *action, NSIndexPath *indexPath))handler;
 @end
 
+/* Lists and grids: the views' creation and configuration, filtering, reloading and scrolling. */
+typedef NSUInteger NSStringCompareOptions;
+enum { NSCaseInsensitiveSearch = 1 };
+
+@interface NSString (PlinthDataBindingLists)
+- (NSRange)rangeOfString:(NSString *)string options:(NSStringCompareOptions)options;
+- (NSComparisonResult)caseInsensitiveCompare:(NSString *)string;
+@end
+
+@interface NSNumber (PlinthDataBindingLists)
++ (NSNumber *)numberWithUnsignedInteger:(NSUInteger)value;
+@property (readonly) float floatValue;
+@end
+
+@interface NSIndexSet : NSObject
++ (instancetype)indexSetWithIndex:(NSUInteger)index;
+@end
+
+@interface UIScrollView (PlinthDataBindingLists)
+@property UIEdgeInsets contentInset;
+@property BOOL showsHorizontalScrollIndicator;
+@property BOOL showsVerticalScrollIndicator;
+@end
+
+typedef NSInteger UICollectionViewScrollDirection;
+enum { UICollectionViewScrollDirectionVertical = 0, UICollectionViewScrollDirectionHorizontal = 1 };
+enum { UICollectionViewScrollPositionBottom = 1 << 5 };
+
+@interface UICollectionViewFlowLayout : UICollectionViewLayout
+@property CGSize itemSize;
+@property CGFloat minimumInteritemSpacing;
+@property CGFloat minimumLineSpacing;
+@property UICollectionViewScrollDirection scrollDirection;
+@end
+
+@interface UICollectionView (PlinthDataBindingLists)
+- (instancetype)initWithFrame:(CGRect)frame collectionViewLayout:(UICollectionViewLayout *)layout;
+@property (weak) id dataSource;
+@property (weak) id delegate;
+- (void)registerClass:(Class)cellClass forCellWithReuseIdentifier:(NSString *)identifier;
+- (void)reloadSections:(NSIndexSet *)sections;
+@end
+
+typedef NSInteger UITableViewCellSeparatorStyle;
+enum { UITableViewCellSeparatorStyleNone = 0 };
+typedef NSInteger UITableViewRowAnimation;
+enum { UITableViewRowAnimationAutomatic = 100 };
+typedef NSInteger UITableViewScrollPosition;
+enum { UITableViewScrollPositionBottom = 3 };
+
+@interface UITableView (PlinthDataBindingLists)
+@property (weak) id dataSource;
+@property (weak) id delegate;
+@property BOOL allowsSelection;
+@property UITableViewCellSeparatorStyle separatorStyle;
+- (void)registerClass:(Class)cellClass forCellReuseIdentifier:(NSString *)identifier;
+- (void)reloadSections:(NSIndexSet *)sections withRowAnimation:(UITableViewRowAnimation)animation;
+- (void)scrollToRowAtIndexPath:(NSIndexPath *)indexPath atScrollPosition:(UITableViewScrollPosition)position
+                      animated:(BOOL)animated;
+@end
+
 #endif

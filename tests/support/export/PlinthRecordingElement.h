@@ -5,6 +5,7 @@
 #include "QBTClipBaseElement.h"
 #include "QBTClipBaseElementExport.h"
 #include "QBTIOSElementExportHooks.h"
+#include "QBTWebElementExportHooks.h"
 #include "TBNNode.h"
 
 // A fake element for the tests of screen writers and action writers: its writer answers every export hook
@@ -479,6 +480,50 @@ public:
     }
 };
 
+// --- web
+
+// Script: the description as a dictionary.
+PLINTH_RECORDING_HOOK(QBTWebDescriptionHook) {
+public:
+    std::optional<QVariantMap> exportAsReactWebJSXWithExporter(QBTAppExporter* exporter, const QString& varName,
+                                                               ZWError*) override
+    {
+        return mapAnswer(record(QStringLiteral("exportAsReactWebJSXWithExporter"), exporter, {varName}));
+    }
+};
+
+PLINTH_RECORDING_HOOK(QBTWebDataCollectionHook) {
+public:
+    std::optional<QString> dataCollectionExpressionForReactWebWithExporter(QBTAppExporter* exporter) override
+    {
+        return textAnswer(record(QStringLiteral("dataCollectionExpressionForReactWebWithExporter"), exporter, {}));
+    }
+};
+
+PLINTH_RECORDING_HOOK(QBTWebDataClearingHook) {
+public:
+    std::optional<QString> dataClearingReactWebJSStateSetterWithExporter(QBTAppExporter* exporter) override
+    {
+        return textAnswer(record(QStringLiteral("dataClearingReactWebJSStateSetterWithExporter"), exporter, {}));
+    }
+};
+
+// Script: a list of numbers.
+PLINTH_RECORDING_HOOK(QBTWebUIFrameworkHook) {
+public:
+    std::optional<QList<qint64>> importedReactWebUIFrameworkElementTypes() const override
+    {
+        const std::optional<QStringList> list =
+            listAnswer(record(QStringLiteral("importedReactWebUIFrameworkElementTypes"), nullptr, {}));
+        if (!list)
+            return std::nullopt;
+        QList<qint64> types;
+        for (const QString& type : *list)
+            types.append(type.toLongLong());
+        return types;
+    }
+};
+
 #undef PLINTH_RECORDING_HOOK
 
 // A recording element whose writer answers the optional hooks named, and no other.
@@ -495,7 +540,7 @@ public:
     }
 };
 
-// Every optional hook of both platforms, in the order of the hook headers.
+// Every optional hook of every target, in the order of the hook headers.
 using PlinthRecordingElement = PlinthRecordingElementWith<
     QBTLayoutTextOverrideHook, QBTContentUpdateSourceHook, QBTContentFilterSourceHook, QBTContentSavingHook,
     QBTIOSPreflightHook, QBTIOSStandardControlHook, QBTIOSCustomViewInitHook, QBTIOSTakeValuesFromDataSheetHook,
@@ -507,7 +552,8 @@ using PlinthRecordingElement = PlinthRecordingElementWith<
     QBTAndroidSaveValuesToDataSheetHook, QBTAndroidColorUpdateHook, QBTAndroidContentUpdateHook,
     QBTAndroidLinkedDataSlotsHook, QBTAndroidContentFilteringHook, QBTAndroidDataSlotUpdateHook,
     QBTAndroidSaveContentHook, QBTAndroidTextUpdateHook, QBTAndroidDataCollectionHook, QBTAndroidDataClearingHook,
-    QBTAndroidAdapterClassNameHook, QBTAndroidCanvasDrawHook>;
+    QBTAndroidAdapterClassNameHook, QBTAndroidCanvasDrawHook, QBTWebDescriptionHook, QBTWebDataCollectionHook,
+    QBTWebDataClearingHook, QBTWebUIFrameworkHook>;
 
 // A recording element that answers none of the optional hooks.
 using PlinthPlainRecordingElement = PlinthRecordingElementWith<>;

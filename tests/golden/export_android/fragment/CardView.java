@@ -249,10 +249,10 @@ public class CardView extends FrameLayout implements AdapterView {
         applyLayoutToView(mLabel, dm, layoutDescs_mLabel, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mBadgeBlock = new ArrayList<LayoutDesc>();
-        layoutDescs_mBadgeBlock.add(new LayoutDesc(2, 0.0f, LayoutDesc.NO_VALUE, -7.0f, 44.34f, 44.34f));  // 240*320 px
-        layoutDescs_mBadgeBlock.add(new LayoutDesc(8, 0.0f, LayoutDesc.NO_VALUE, -12.0f, 72.34f, 72.34f));  // 480*800 px
-        layoutDescs_mBadgeBlock.add(new LayoutDesc(10, 0.0f, LayoutDesc.NO_VALUE, -17.0f, 102.01f, 102.01f));  // 720*1280 px
-        layoutDescs_mBadgeBlock.add(new LayoutDesc(12, 0.0f, LayoutDesc.NO_VALUE, -21.0f, 128.66f, 128.66f));  // 1080*1920 px
+        layoutDescs_mBadgeBlock.add(new LayoutDesc(2, 0.0f, LayoutDesc.NO_VALUE, -7.0f, 45.0f, 45.0f));  // 240*320 px
+        layoutDescs_mBadgeBlock.add(new LayoutDesc(8, 0.0f, LayoutDesc.NO_VALUE, -12.0f, 73.0f, 73.0f));  // 480*800 px
+        layoutDescs_mBadgeBlock.add(new LayoutDesc(10, 0.0f, LayoutDesc.NO_VALUE, -17.0f, 103.0f, 103.0f));  // 720*1280 px
+        layoutDescs_mBadgeBlock.add(new LayoutDesc(12, 0.0f, LayoutDesc.NO_VALUE, -21.0f, 129.0f, 129.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mBadgeBlock = mOverrideElementLayoutDescriptors.get("badgeBlock");
             if (override_mBadgeBlock != null && override_mBadgeBlock.get("layoutDescs") != null) {

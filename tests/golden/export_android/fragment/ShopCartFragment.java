@@ -294,10 +294,10 @@ public class ShopCartFragment extends Fragment {
         applyLayoutToView(mSecondItem, dm, layoutDescs_mSecondItem, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mCardBlock = new ArrayList<LayoutDesc>();
-        layoutDescs_mCardBlock.add(new LayoutDesc(2, 0.0f, 533.0f, LayoutDesc.NO_VALUE, 266.03f, 166.27f));  // 240*320 px
-        layoutDescs_mCardBlock.add(new LayoutDesc(8, 0.0f, 870.0f, LayoutDesc.NO_VALUE, 434.03f, 271.27f));  // 480*800 px
-        layoutDescs_mCardBlock.add(new LayoutDesc(10, 0.0f, 1227.0f, LayoutDesc.NO_VALUE, 612.05f, 382.53f));  // 720*1280 px
-        layoutDescs_mCardBlock.add(new LayoutDesc(12, 0.0f, 1548.0f, LayoutDesc.NO_VALUE, 771.97f, 482.48f));  // 1080*1920 px
+        layoutDescs_mCardBlock.add(new LayoutDesc(2, 0.0f, 533.0f, LayoutDesc.NO_VALUE, 267.0f, 167.0f));  // 240*320 px
+        layoutDescs_mCardBlock.add(new LayoutDesc(8, 0.0f, 870.0f, LayoutDesc.NO_VALUE, 435.0f, 272.0f));  // 480*800 px
+        layoutDescs_mCardBlock.add(new LayoutDesc(10, 0.0f, 1227.0f, LayoutDesc.NO_VALUE, 613.0f, 383.0f));  // 720*1280 px
+        layoutDescs_mCardBlock.add(new LayoutDesc(12, 0.0f, 1548.0f, LayoutDesc.NO_VALUE, 772.0f, 483.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mCardBlock = mOverrideElementLayoutDescriptors.get("cardBlock");
             if (override_mCardBlock != null && override_mCardBlock.get("layoutDescs") != null) {
@@ -321,10 +321,10 @@ public class ShopCartFragment extends Fragment {
             
             elementDesc = new HashMap();
             layoutDescs = new ArrayList<LayoutDesc>();
-            layoutDescs.add(new LayoutDesc(2, 0.0f, LayoutDesc.NO_VALUE, -7.0f, 44.34f, 44.34f));  // 240*320 px
-            layoutDescs.add(new LayoutDesc(8, 0.0f, LayoutDesc.NO_VALUE, -12.0f, 72.34f, 72.34f));  // 480*800 px
-            layoutDescs.add(new LayoutDesc(10, 0.0f, LayoutDesc.NO_VALUE, -17.0f, 102.01f, 102.01f));  // 720*1280 px
-            layoutDescs.add(new LayoutDesc(12, 0.0f, LayoutDesc.NO_VALUE, -21.0f, 128.66f, 128.66f));  // 1080*1920 px
+            layoutDescs.add(new LayoutDesc(2, 0.0f, LayoutDesc.NO_VALUE, -7.0f, 45.0f, 45.0f));  // 240*320 px
+            layoutDescs.add(new LayoutDesc(8, 0.0f, LayoutDesc.NO_VALUE, -12.0f, 73.0f, 73.0f));  // 480*800 px
+            layoutDescs.add(new LayoutDesc(10, 0.0f, LayoutDesc.NO_VALUE, -17.0f, 103.0f, 103.0f));  // 720*1280 px
+            layoutDescs.add(new LayoutDesc(12, 0.0f, LayoutDesc.NO_VALUE, -21.0f, 129.0f, 129.0f));  // 1080*1920 px
             elementDesc.put("layoutDescs", layoutDescs);
             overrides.put("badgeBlock", elementDesc);
             {
