@@ -5,14 +5,15 @@
 
 #include "BrevaneInitialize.h"
 #include "KMPixelBuffer.h"
+#include "PlinthHostileFiles.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTAppExporter_Tizen.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
-#include "QBTCodeGenHelpers.h"
 #include "QBTButtonClip.h"
+#include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
@@ -123,6 +124,22 @@ ExportedApp exportApp(QBTDocument& document, const QString& folder)
             sources.insert(QStringLiteral("gen/") + QDir(gen).relativeFilePath(path), QString::fromUtf8(file.readAll()));
     }
     return PlinthJavaCompiles(scratch + QStringLiteral("/javac"), sources);
+}
+
+// Every screen controller of the iOS app passes clang's syntax pass against the stubs.
+void expectControllersCompile(const ExportedApp& app)
+{
+    for (const QString& file : app.files.keys()) {
+        if (!file.startsWith(app.iosSources + QLatin1Char('/')) || !file.endsWith(QLatin1String("ViewController.m")))
+            continue;
+        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file),
+                                             {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
+            << file.toStdString();
+    }
 }
 
 // --- elements
@@ -481,17 +498,7 @@ TEST_F(ExportEndToEnd, EveryLinkOpensItsTarget)
                     .contains(QStringLiteral("%1Stop01ViewController *vc = [[%1Stop01ViewController alloc] init];").arg(prefix)));
     EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
     // The screens' controllers, the switch's lookup and the send included, pass clang's syntax pass.
-    for (const QString& file : app.files.keys()) {
-        if (!file.startsWith(app.iosSources + QLatin1Char('/')) || !file.endsWith(QLatin1String("ViewController.m")))
-            continue;
-        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file),
-                                             {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
-                                              QStringLiteral("-include"),
-                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
-                                              QStringLiteral("-include"),
-                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
-            << file.toStdString();
-    }
+    expectControllersCompile(app);
 }
 
 // Texts of every kind a designer types reach both apps as the project shows them.
@@ -561,32 +568,24 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
     }
 }
 
-// The sample with every number of its archive replaced by one that is not finite: the project opens
-// with each such value replaced (and named in the log), and both apps still compile.
+// The sample with every number of its geometry and style values replaced by NaN, an infinity or ±1e308 (the
+// hostile fixture's recipe): the project opens with each value that is not finite replaced and named in
+// the log, and both apps still compile.
 TEST_F(ExportEndToEnd, NumbersThatAreNotFiniteNeverReachTheGeneratedCode)
 {
+    QFile recipe(PlinthFixturePath(QStringLiteral("hostile/project_export/numbers-not-finite.txt")));
+    ASSERT_TRUE(recipe.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = recipe.readAll().trimmed().split(' ');
+    ASSERT_GT(fields.size(), 2);
     const QString package = path(QStringLiteral("Hostile.plinth"));
     ASSERT_TRUE(QBTCopyItemRecursively(kSamplePackage, package));
-    QFile archive(package + QLatin1Char('/') + QBTDocument::kPatchFileName);
-    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(archive.readAll());
-    archive.close();
-    static const QRegularExpression real(QStringLiteral("(<key>([^<]*)</key>\\s*<real>)[^<]*(</real>)"));
-    const QStringList hostile = {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf")};
+    QFile archive(package + QLatin1Char('/') + QString::fromUtf8(fields[1]));
+    ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
     QSet<QString> keys;
-    QString edited;
-    qsizetype last = 0, replaced = 0;
-    for (QRegularExpressionMatchIterator it = real.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        edited += QStringView(text).mid(last, m.capturedStart() - last);
-        edited += m.captured(1) + hostile.at(replaced++ % hostile.size()) + m.captured(3);
-        keys.insert(m.captured(2));
-        last = m.capturedEnd();
-    }
-    edited += QStringView(text).mid(last);
-    ASSERT_GT(replaced, 100);
-    ASSERT_TRUE(archive.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    archive.write(edited.toUtf8());
+    const QByteArray hostile = PlinthReplaceArchiveNumbers(archive.readAll(), fields.mid(2), &keys);
+    ASSERT_GT(keys.size(), 10);
+    ASSERT_TRUE(archive.resize(0) && archive.seek(0));
+    archive.write(hostile);
     archive.close();
 
     ZWLogCapture log;
@@ -594,21 +593,11 @@ TEST_F(ExportEndToEnd, NumbersThatAreNotFiniteNeverReachTheGeneratedCode)
     ZWError error;
     ASSERT_TRUE(document.readFromPath(package, QStringLiteral("plinth"), &error)) << error.description.toStdString();
     for (const QString& key : std::as_const(keys))
-        EXPECT_TRUE(log.contains(QStringLiteral("'%1'").arg(key))) << key.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("'%1' is not a finite number").arg(key))) << key.toStdString();
 
     const ExportedApp app = exportApp(document, path(QStringLiteral("out")));
     EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
-    for (const QString& file : app.files.keys()) {
-        if (!file.startsWith(app.iosSources + QLatin1Char('/')) || !file.endsWith(QLatin1String(".m")))
-            continue;
-        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file),
-                                             {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
-                                              QStringLiteral("-include"),
-                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
-                                              QStringLiteral("-include"),
-                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
-            << file.toStdString();
-    }
+    expectControllersCompile(app);
 }
 
 // Every way the exporters write a picture, each judged against what the project shows: the image

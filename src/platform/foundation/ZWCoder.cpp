@@ -1,7 +1,6 @@
 #include "ZWCoder.h"
 
 #include "ZWColor.h"
-#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 #include "ZWObject.h"
 #include "ZWStringFormat.h"
@@ -10,7 +9,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QUuid>
-#include <cmath>
 
 ZWCoder::~ZWCoder() = default;
 
@@ -38,22 +36,6 @@ void ZWCoderLogWrongKind(const QString& key, const QString& expected, const QStr
 void ZWCoderLogWrongKind(const QString& key, const QString& expected, const QVariant& found)
 {
     ZWCoderLogWrongKind(key, expected, ZWVariantKindDescription(found));
-}
-
-void ZWCoderLogNotFinite(const QString& key, const QVariant& found)
-{
-    ZWLog(QStringLiteral("** warning: the archived value for key '%@' is not a finite number (%@); the new "
-                         "object's value is kept"),
-          key, ZWDescriptionOfVariant(found));
-}
-
-double ZWDecodeFiniteDouble(ZWCoder& coder, const QString& key, double fallback)
-{
-    const double value = coder.decodeDouble(key);
-    if (std::isfinite(value))
-        return value;
-    ZWCoderLogNotFinite(key, value);
-    return fallback;
 }
 
 quint64 ZWCoder::droppedValueCount()

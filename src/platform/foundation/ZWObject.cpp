@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <QUuid>
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -305,39 +303,6 @@ QVariant decodeValue(const ZWPropertyAccessor& p, ZWCoder& coder, ZWCoder::Outco
     }
 }
 
-bool isFinitePair(double a, double b)
-{
-    return std::isfinite(a) && std::isfinite(b);
-}
-
-// Whether a decoded number, geometry value or colour has a component that is not a finite number.
-bool holdsNonFiniteNumber(const QVariant& v)
-{
-    switch (ZWVariantKind(v)) {
-    case ZWValueKind::Double:
-        return !std::isfinite(v.toDouble());
-    case ZWValueKind::Point: {
-        const QPointF p = v.toPointF();
-        return !isFinitePair(p.x(), p.y());
-    }
-    case ZWValueKind::Size: {
-        const QSizeF s = v.toSizeF();
-        return !isFinitePair(s.width(), s.height());
-    }
-    case ZWValueKind::Rect: {
-        const QRectF r = v.toRectF();
-        return !isFinitePair(r.x(), r.y()) || !isFinitePair(r.width(), r.height());
-    }
-    case ZWValueKind::Color: {
-        const ZWColor c = v.value<ZWColor>();
-        const std::array<double, 4> rgba = c.rgba();
-        return !isFinitePair(rgba[0], rgba[1]) || !isFinitePair(rgba[2], c.alpha());
-    }
-    default:
-        return false;
-    }
-}
-
 void decodeProperty(ZWObject& object, const ZWPropertyAccessor& p, ZWCoder& coder)
 {
     const QString& key = p.archiveKey;
@@ -357,7 +322,7 @@ void decodeProperty(ZWObject& object, const ZWPropertyAccessor& p, ZWCoder& code
     const QVariant value = decodeValue(p, coder, &outcome);
     if (outcome == ZWCoder::Outcome::WrongKind)
         return; // logged by the coder; the new object's value stays
-    if (outcome == ZWCoder::Outcome::Found && holdsNonFiniteNumber(value)) {
+    if (outcome == ZWCoder::Outcome::Found && ZWHoldsNonFiniteNumber(value)) {
         // A damaged or hostile file: sizes, offsets and colours stay numbers the drawing and the
         // exported code can use.
         ZWCoderLogNotFinite(key, value);

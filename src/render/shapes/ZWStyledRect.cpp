@@ -328,7 +328,7 @@ bool ZWStyledRect::initWithCoder(ZWCoder& coder)
 {
     if (!ZWStyledShape::initWithCoder(coder))
         return false;
-    const QRectF r = coder.decodeRect(kRectKey);
+    const QRectF r = ZWDecodeFiniteRect(coder, kRectKey, {});
     m_rect = KMRect{r.x(), r.y(), r.width(), r.height()};
     m_rounding = ZWDecodeFiniteDouble(coder, kRadiusKey, 0.0);
     _createSegmentsForRect();

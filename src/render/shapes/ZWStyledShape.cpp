@@ -580,7 +580,7 @@ bool ZWStyledShape::initWithCoder(ZWCoder& coder)
         m_fillStyle = FillColor;
         m_fillGradientStyle = nullptr;
     }
-    m_fillColor = coder.decodeColor(kFillColorKey);
+    m_fillColor = ZWDecodeFiniteColor(coder, kFillColorKey, m_fillColor);
     m_fillPattern = nullptr;
     if (coder.containsValueForKey(kFillPatternKey)) {
         ZWObjectPtr pattern = coder.decodeObject(kFillPatternKey);
@@ -589,7 +589,7 @@ bool ZWStyledShape::initWithCoder(ZWCoder& coder)
         else
             m_fillPattern = pattern;
     }
-    m_strokeColor = coder.decodeColor(kStrokeColorKey);
+    m_strokeColor = ZWDecodeFiniteColor(coder, kStrokeColorKey, m_strokeColor);
     m_strokeStyle = quint64(quint32(coder.decodeInt32(kStrokeStyleKey)));
     m_strokeCapStyle = quint64(quint32(coder.decodeInt32(kCapStyleKey)));
     m_strokeWidth = sanitizedWidth(ZWDecodeFiniteDouble(coder, kStrokeWidthKey, 0.0));

@@ -320,6 +320,10 @@ TEST_F(PropertyTable, NonFiniteNumbersKeepTheNewObjectsValueWithOneLogLine)
         {"G::opacity", nan},
         {"G::opacity", -inf},
         {"G::opacity", inf},
+        // Geometry values are archived as texts; a number beyond the range of doubles reads as infinite.
+        {"G::origin", QStringLiteral("{4, 1e999}")},
+        {"G::bounds", QStringLiteral("{{0, 0}, {-1e999, 2}}")},
+        {"G::tint", QVariant::fromValue(ZWColor::colorWithRGBA(0.5, nan, 0.5, 1))},
     };
     for (const auto& row : cases) {
         const QString key = QString::fromLatin1(row.key);
