@@ -19,12 +19,12 @@
 #include "VivuTiledPatch.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
+#include "ZWUnflushedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <exception>
 
 ZW_DEFINE_CLASS(QBTAppExporter_iOS7, QBTAppExporter)
@@ -140,16 +140,14 @@ void QBTAppExporter_iOS7::writeTextFile(const QString& path, const QString& text
 {
     if (text.isNull())
         return; // a template that could not be read: its error is in the slot already
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
-        file.write(bytes) == bytes.size() && file.commit()) {
+    QString reason = QStringLiteral("the folder could not be created");
+    if (QDir().mkpath(QFileInfo(path).absolutePath()) && ZWWriteFileUnflushed(path, text.toUtf8(), &reason)) {
         ZWLog(QStringLiteral("...writing to path: %@"), path);
         return;
     }
-    ZWLog(QStringLiteral("** writing to path failed: %@, error: %@"), path, file.errorString());
+    ZWLog(QStringLiteral("** writing to path failed: %@, error: %@"), path, reason);
     recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
-                           ZWFormat(QStringLiteral("The file '%@' could not be written: %@"), path, file.errorString())));
+                           ZWFormat(QStringLiteral("The file '%@' could not be written: %@"), path, reason)));
 }
 
 void QBTAppExporter_iOS7::writeSourceCode(const QString& text, const QString& fileName, const ZWObject* projectObject)
