@@ -1,13 +1,13 @@
 // The export of a whole project: the sample project's generator makes 200 screens (each with a graphic,
 // a text, a picture and a button going to the next screen, and one going back), exported as the Xcode and the
 // Android project with the application's own exporters and export settings. Baseline in the same run:
-// writing as many files of the same sizes (taken from the export's output) into a fresh folder, the way
-// the exporters write their files (atomically, through QSaveFile). PLINTH_BENCH_SCREENS sets another count.
+// writing as many files of the same sizes (taken from the export's output) into a fresh folder, plainly
+// (no temporary file, no flush to disk). PLINTH_BENCH_SCREENS sets another count.
 //
 //   bench_export --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //                --benchmark_report_aggregates_only=true
 //
-// Printed at the end: export / baseline (target at most 3).
+// Printed at the end: export / baseline (target at most 2).
 
 #include "BrevaneInitialize.h"
 #include "PlinthBenchReporter.h"
@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -90,12 +89,9 @@ void baseline(benchmark::State& state)
         QTemporaryDir folder;
         state.ResumeTiming();
         for (qsizetype i = 0; i < sizes.size(); ++i) {
-            // Written as the exporters write every file: atomically, through QSaveFile.
-            QSaveFile file(folder.filePath(QStringLiteral("file%1").arg(i)));
-            if (file.open(QIODevice::WriteOnly)) {
+            QFile file(folder.filePath(QStringLiteral("file%1").arg(i)));
+            if (file.open(QIODevice::WriteOnly))
                 file.write(QByteArray(sizes.at(i), 'x'));
-                file.commit();
-            }
         }
         benchmark::ClobberMemory();
     }
@@ -120,7 +116,7 @@ int main(int argc, char** argv)
             const double written = results.realTime("baseline");
             if (exported > 0 && written > 0)
                 std::printf("\n%d screens, both targets: export %.1f ms, writing the same files %.1f ms, ratio %.2f "
-                            "(target at most 3)\n",
+                            "(target at most 2)\n",
                             kScreens, exported * 1000, written * 1000, exported / written);
         },
         options);

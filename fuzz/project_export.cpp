@@ -5,10 +5,13 @@
 // The project is the sample with four screens (four pictures and their side files). Input: lines, each
 // "<kind> <pattern> <rest>", applied to every side file of the saved package whose name matches the
 // wildcard pattern (the archive "Patch.zwnsx" included): kind "s" makes it a sparse file of the size
-// `rest` names (up to 16 GiB, a hole: nothing on disk), kind "f" gives it the bytes of `rest`.
+// `rest` names (up to 16 GiB, a hole: nothing on disk), kind "f" gives it the bytes of `rest`, kind
+// "n" replaces every number of its geometry and style values by the words of `rest` in turn ("nan inf
+// 1e308").
 
 #include "BrevaneInitialize.h"
 #include "PlinthFuzz.h"
+#include "PlinthHostileFiles.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTDocument.h"
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 3 || (fields[0] != "s" && fields[0] != "f"))
+        if (fields.size() < 3 || (fields[0] != "s" && fields[0] != "f" && fields[0] != "n"))
             continue;
         const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(
             QString::fromUtf8(fields[1]), QRegularExpression::UnanchoredWildcardConversion));
@@ -81,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             if (fields[0] == "f")
                 file.write(rest);
+            else if (fields[0] == "n")
+                file.write(PlinthReplaceArchiveNumbers(sample.value(name), fields.mid(2)));
             else
                 file.resize(std::clamp<qint64>(rest.toLongLong(), 0, qint64(16) << 30));
         }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the tree in ./build with every core.
+# Configures and builds the tree in ./build with every core, tests and benchmarks included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} \
-  -DPLINTH_WERROR=${PLINTH_WERROR:-OFF} -DPLINTH_PCH=${PLINTH_PCH:-ON} >/dev/null
+  -DPLINTH_WERROR=${PLINTH_WERROR:-OFF} -DPLINTH_PCH=${PLINTH_PCH:-ON} \
+  -DPLINTH_BUILD_TESTS=ON -DPLINTH_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"

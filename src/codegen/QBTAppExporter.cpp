@@ -16,6 +16,7 @@
 #include "ZWOrderedMap.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
+#include "ZWUnflushedFile.h"
 #include "ZWUnzip.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <algorithm>
@@ -87,16 +87,6 @@ QByteArray utf16WithByteOrderMark(const QString& text)
     for (const QChar c : text)
         bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
     return bytes;
-}
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* reason)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *reason = file.errorString();
-    file.cancelWriting();
-    return false;
 }
 
 // Whether a component of an archive listing keeps the entry out of the result: folders, hidden files and
@@ -215,10 +205,10 @@ void QBTAppExporter::writeSourceCode(const QString& text, const QString& fileNam
     if (!written) {
         reason = QStringLiteral("the folder cannot be made");
     } else if (!hasUnpairedSurrogate(text)) {
-        written = writeFileAtomically(fullPath, text.toUtf8(), &reason);
+        written = ZWWriteFileUnflushed(fullPath, text.toUtf8(), &reason);
     } else {
         ZWLog(QStringLiteral("failed to write to path '%@' using UTF-8 encoding, trying now with UTF-16..."), fullPath);
-        written = writeFileAtomically(fullPath, utf16WithByteOrderMark(text), &reason);
+        written = ZWWriteFileUnflushed(fullPath, utf16WithByteOrderMark(text), &reason);
     }
     if (!written) {
         ZWLog(QStringLiteral("** writing to path failed: %@, error: %@"), fullPath, reason);
@@ -235,7 +225,7 @@ bool QBTAppExporter::writeProjectFileText(const QString& path, const QString& te
     if (text.isNull())
         return false;
     QString reason = QStringLiteral("the folder cannot be made");
-    if (QDir().mkpath(QFileInfo(path).absolutePath()) && writeFileAtomically(path, text.toUtf8(), &reason)) {
+    if (QDir().mkpath(QFileInfo(path).absolutePath()) && ZWWriteFileUnflushed(path, text.toUtf8(), &reason)) {
         ZWLog(QStringLiteral("...writing to path: %@"), path);
         return true;
     }

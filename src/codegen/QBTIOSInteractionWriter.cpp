@@ -13,6 +13,7 @@
 #include "QBTInteractionNeighbours.h"
 #include "QBTMenuFragment.h"
 #include "QBTPlatformExporterNames.h"
+#include "VivuNumberFormatting.h"
 #include "ZWLog.h"
 #include "ZWOrderedMap.h"
 #include "ZWStringFormat.h"
@@ -329,7 +330,7 @@ void QBTIOSInteractionWriter::writeDrawerToggle(const QBTFragment& drawerFragmen
     toggle.replace(QStringLiteral("{{DRAWERCLASSNAME}}"), className);
     toggle.replace(QStringLiteral("{{TAPPABLEVIEWCLASSNAME}}"), tappableView);
     toggle.replace(QStringLiteral("{{DRAWERACTIONNAME}}"), methodName);
-    toggle.replace(QStringLiteral("{{DRAWERWIDTH}}"), ZWFormat(QStringLiteral("%.1f"), width));
+    toggle.replace(QStringLiteral("{{DRAWERWIDTH}}"), VivuCodeFormat(QStringLiteral("%.1f"), width));
     toggle.replace(QStringLiteral("{{PUSHASIDE}}"), pushAside ? QStringLiteral("YES") : QStringLiteral("NO"));
     method.methods.setValue(ZWFormat(QStringLiteral("- (void)%@\n{\n%@\n}\n\n"), toggleName, VivuIndentedString(toggle, 4)),
                             toggleName);

@@ -173,7 +173,7 @@ QString QBTIOSInteractionWriter::writeTransformCode(const QVariantMap& transform
         text += ZWFormat(QStringLiteral("transform = CGAffineTransformTranslate(transform, %@, %@);\n"),
                          value("translateX", QStringLiteral("0.0")), value("translateY", QStringLiteral("0.0")));
     if (has("rotate"))
-        text += ZWFormat(QStringLiteral("transform = CGAffineTransformRotate(transform, %.3f);\n"),
+        text += VivuCodeFormat(QStringLiteral("transform = CGAffineTransformRotate(transform, %.3f);\n"),
                          transform.value(QStringLiteral("rotate")).toDouble() * M_PI / 180.0);
     if (has("scaleX") || has("scaleY"))
         text += ZWFormat(QStringLiteral("transform = CGAffineTransformScale(transform, %@, %@);\n"),

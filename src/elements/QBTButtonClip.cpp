@@ -17,6 +17,7 @@
 #include "QBTTextStyleDescriptor.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuRenderRequest.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWKMPixelBuffer.h"
 #include "VivuNode.h"
 #include "VivuShapeLayer.h"
@@ -416,7 +417,8 @@ bool QBTButtonClip::initWithCoder(ZWCoder& coder)
 
     // Archives from before content sizes held the height alone, at a fixed width.
     if (coder.containsValueForKey(QStringLiteral("QBT::pointsH")))
-        setContentSizeInPoints(QSizeF(60, coder.decodeDouble(QStringLiteral("QBT::pointsH"))));
+        setContentSizeInPoints(
+            QSizeF(60, ZWDecodeFiniteDouble(coder, QStringLiteral("QBT::pointsH"), contentSizeInPoints().height())));
 
     // Archives from before the flag: the system font was in use when the title was drawn in Helvetica.
     if (!coder.containsValueForKey(QStringLiteral("QBT::useSystemFont"))) {

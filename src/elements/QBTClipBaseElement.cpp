@@ -437,11 +437,13 @@ void QBTClipBaseElement::appPatchWasModified(const ZWNotification& notification)
     QBTAppPatchTraits* graph = fragment ? fragment->appPatch() : nullptr;
     if (!graph || notification.object().identity() != ZWObjectRef(graph).identity())
         return;
-    QBTLocalizationSheetTraits* sheet = graph->localizationSheet();
-    if (!sheet)
-        return;
+    // Every element hears every change of the project: only a change of a localization sheet is
+    // looked at further, so that other changes cost no search of the project's nodes.
     const ZWObjectPtr modifiedNode = ZWObjectFromVariant(notification.userInfo().value(kModifiedNodeKey));
-    if (!modifiedNode || ZWObjectRef(modifiedNode).identity() != ZWObjectRef(sheet).identity())
+    if (!dynamic_cast<QBTLocalizationSheetTraits*>(modifiedNode.get()))
+        return;
+    QBTLocalizationSheetTraits* sheet = graph->localizationSheet();
+    if (!sheet || ZWObjectRef(modifiedNode).identity() != ZWObjectRef(sheet).identity())
         return;
     if (!sheet->applyLocalizationDataToClip(*this))
         setLocalizationKey(QStringLiteral(""));

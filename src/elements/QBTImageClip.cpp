@@ -17,6 +17,7 @@
 #include "VivuTiledPatch.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWAffineTransformConversions.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -174,7 +175,7 @@ void QBTImageClip::decodeBlurValues(ZWCoder& coder)
         m_blurSize = 0;
         m_blurSizeUnit = kBlurUnitPercentOfWidth;
     } else if (coder.containsValueForKey(kLegacyBlurSizeInPointsKey)) {
-        m_blurSize = coder.decodeDouble(kLegacyBlurSizeInPointsKey);
+        m_blurSize = ZWDecodeFiniteDouble(coder, kLegacyBlurSizeInPointsKey, m_blurSize);
         m_blurSizeUnit = kBlurUnitPercentOfWidth;
     }
 }

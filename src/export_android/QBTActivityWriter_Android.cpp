@@ -9,6 +9,7 @@
 #include "QBTInteractEventSequence.h"
 #include "QBTInteractionCodeSupport.h"
 #include "QBTMenuFragment.h"
+#include "VivuNumberFormatting.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
@@ -82,7 +83,7 @@ QString QBTActivityWriter_Android::drawerWidth(const TBNNode& drawer)
     const auto* menu = dynamic_cast<const QBTMenuFragment*>(&drawer);
     const double points = menu ? menu->contentSizeInPoints().width() : 0.0;
     // std::round rounds halves away from zero.
-    return ZWFormat(QStringLiteral("%.1fdp"), std::round(points * 2.2222222222222223));
+    return VivuCodeFormat(QStringLiteral("%.1fdp"), std::round(points * 2.2222222222222223));
 }
 
 bool QBTActivityWriter_Android::filledTemplate(const QString& templateName, const QString& activityName,

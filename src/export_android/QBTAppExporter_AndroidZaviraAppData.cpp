@@ -11,6 +11,7 @@
 #include "QBTDataSlotValue.h"
 #include "QBTExportWriter.h"
 #include "QBTLocalizationSheetNode.h"
+#include "VivuNumberFormatting.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
@@ -345,7 +346,7 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
                                      ? QStringLiteral("AppData.") + sourceVariable
                                      : ZWFormat(QStringLiteral("\"%@\""), javaLiteral(sheet->webServicePath()));
         const double interval = std::max(loading->dataSheetUpdateInterval_Android(), 1.0);
-        const QString period = ZWFormat(QStringLiteral("(long)(%.1f*1000)"), interval);
+        const QString period = VivuCodeFormat(QStringLiteral("(long)(%.1f*1000)"), interval);
         code += ZWFormat(QStringLiteral("        AppData.%@(%@, AppData.%@);\n\n"), method, argument, key);
         code += ZWFormat(QStringLiteral("        new Timer().scheduleAtFixedRate(new TimerTask() {\n"
                                         "            @Override\n            public void run() {\n"

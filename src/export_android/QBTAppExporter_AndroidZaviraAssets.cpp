@@ -8,12 +8,12 @@
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWStringFormat.h"
+#include "ZWUnflushedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <fontconfig/fontconfig.h>
 
 QBTAppExporter_AndroidZavira::FontDescription
@@ -213,8 +213,7 @@ void QBTAppExporter_AndroidZavira::writeFonts()
                                                        ? m_environment.fontCollectionReader->dataForFontNamed(font.path, fontName)
                                                        : std::nullopt;
             const QString target = ZWConfinePath(fonts.path(), newName);
-            QSaveFile file(target);
-            if (!data || target.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(*data) < 0 || !file.commit()) {
+            if (!data || target.isEmpty() || !ZWWriteFileUnflushed(target, *data)) {
                 warnings().append(ZWFormat(QStringLiteral("The font '%@' could not be taken out of its collection. This font "
                                                           "cannot be included in Android app."),
                                            fontName));

@@ -7,6 +7,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTMobileScreenFormat.h"
+#include "VivuNumberFormatting.h"
 #include "VivuTextNode.h"
 #include "ZWFont.h"
 #include "ZWLog.h"
@@ -32,7 +33,7 @@ ZWColor opaque(const ZWColor& color)
 // One decimal, always with a point (the locale never enters generated text).
 QString oneDecimal(double value)
 {
-    return ZWFormat(QStringLiteral("%.1f"), value);
+    return VivuCodeFormat(QStringLiteral("%.1f"), value);
 }
 
 } // namespace
@@ -219,9 +220,9 @@ QString QBTAppExporter_AndroidZavira::writeTextAttributesForTextNode(const VivuT
     }
 
     if (shadow) {
-        const int radius = int(std::min(shadow->shadowBlurRadius() * scale, 24.0) + 1);
-        const int dx = int(shadow->shadowOffset().width() * scale);
-        const int dy = int(shadow->shadowOffset().height() * scale);
+        const int radius = int(std::min(VivuCodeNumber(shadow->shadowBlurRadius() * scale), 24.0) + 1);
+        const int dx = int(VivuCodeNumber(shadow->shadowOffset().width() * scale));
+        const int dy = int(VivuCodeNumber(shadow->shadowOffset().height() * scale));
         attributes += ZWFormat(QStringLiteral("android:shadowColor=\"%@\"\nandroid:shadowRadius=\"%d\"\n"
                                               "android:shadowDx=\"%d\"\nandroid:shadowDy=\"%d\"\n"),
                                androidXmlColor(shadow->shadowColor()), radius, dx, dy);

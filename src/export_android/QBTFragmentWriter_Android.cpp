@@ -19,6 +19,7 @@
 #include "QBTNestedLayoutHooks.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTSequenceFragment.h"
+#include "VivuNumberFormatting.h"
 #include "VivuTiledPatch.h"
 #include "ZWError.h"
 #include "ZWLog.h"
@@ -284,7 +285,7 @@ bool QBTFragmentWriter_Android::exportClipsAsAndroidFragment(const QList<QBTClip
         screen->getLayoutTop(&top, nullptr, nullptr, nullptr, format);
         if (statusBarInFlow)
             top += QBTDeviceStatusBarClip::androidStatusBarHeightInPixelsForFormat(format);
-        run.flowOffsets.insert(format, ZWFormat(QStringLiteral("%.1ff"), top));
+        run.flowOffsets.insert(format, VivuCodeFormat(QStringLiteral("%.1ff"), top));
     }
 
     // 8. the context is left before the files are assembled
@@ -315,8 +316,8 @@ QString QBTFragmentWriter_Android::writeLayoutResource(const Run& run) const
     if (parts.isStencil) {
         const auto* sizing = dynamic_cast<const QBTStencilContentSizing*>(run.screen);
         const QSizeF size = sizing ? sizing->contentSizeInPoints() : QSizeF();
-        width = ZWFormat(QStringLiteral("%.1fdp"), size.width() * (20.0 / 9.0));
-        height = ZWFormat(QStringLiteral("%.1fdp"), size.height() * (20.0 / 9.0));
+        width = VivuCodeFormat(QStringLiteral("%.1fdp"), size.width() * (20.0 / 9.0));
+        height = VivuCodeFormat(QStringLiteral("%.1fdp"), size.height() * (20.0 / 9.0));
     }
     QString text = ZWFormat(QStringLiteral("<RelativeLayout xmlns:android=\"http://schemas.android.com/apk/res/android\"\n"
                                            "    xmlns:app=\"http://schemas.android.com/apk/res-auto\"\n"
@@ -681,7 +682,7 @@ bool QBTFragmentWriter_Android::writeClass(Run& run, QString* text, ZWError* err
                                             "        rootView.getLayoutParams().height = Math.max(content.getMeasuredHeight(), defaultHeight);\n"
                                             "        rootView.requestLayout();\n"
                                             "        repositionElements();\n"),
-                             ZWFormat(QStringLiteral("%.1ff"), defaultHeight));
+                             VivuCodeFormat(QStringLiteral("%.1ff"), defaultHeight));
         }
         code += QStringLiteral("    }\n\n");
     }

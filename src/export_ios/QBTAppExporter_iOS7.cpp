@@ -19,12 +19,12 @@
 #include "VivuTiledPatch.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
+#include "ZWUnflushedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <exception>
 
 ZW_DEFINE_CLASS(QBTAppExporter_iOS7, QBTAppExporter)

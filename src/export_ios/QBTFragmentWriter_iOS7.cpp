@@ -355,11 +355,11 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
     const double extentDefault = screen->computedLayoutExtent() * scale;
     if (hasContentView) {
         if (run.flowIsHorizontal)
-            t.loadView += ZWFormat(QStringLiteral("    %@ *layoutContentView = [[%@ alloc] initWithFrame:CGRectMake(0, 0, %.1f, "
+            t.loadView += VivuCodeFormat(QStringLiteral("    %@ *layoutContentView = [[%@ alloc] initWithFrame:CGRectMake(0, 0, %.1f, "
                                                   "[UIScreen mainScreen].bounds.size.height)];\n\n"),
                                    contentClass, contentClass, extentDefault);
         else
-            t.loadView += ZWFormat(QStringLiteral("    %@ *layoutContentView = [[%@ alloc] initWithFrame:CGRectMake(0, 0, "
+            t.loadView += VivuCodeFormat(QStringLiteral("    %@ *layoutContentView = [[%@ alloc] initWithFrame:CGRectMake(0, 0, "
                                                   "rootView.bounds.size.width, %.1f)];\n\n"),
                                    contentClass, contentClass, extentDefault);
         if (contentClass != QLatin1String("UIView"))
@@ -386,9 +386,9 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
         if (boolOf(d, kWantsFirstResponder))
             t.firstResponder = QStringLiteral("self.") + var;
         const QRectF baseFrame = d.value(kViewFrameForBaseFormat).toRectF();
-        const QString frameText = ZWFormat(QStringLiteral("CGRectMake(%.1f, %@, %.1f, %@)"), baseFrame.x() * scale,
-                                           ZWFormat(QStringLiteral("%.1f"), baseFrame.y() * scale),
-                                           baseFrame.width() * scale, ZWFormat(QStringLiteral("%.1f"), baseFrame.height() * scale));
+        const QString frameText = VivuCodeFormat(QStringLiteral("CGRectMake(%.1f, %@, %.1f, %@)"), baseFrame.x() * scale,
+                                           VivuCodeFormat(QStringLiteral("%.1f"), baseFrame.y() * scale),
+                                           baseFrame.width() * scale, VivuCodeFormat(QStringLiteral("%.1f"), baseFrame.height() * scale));
         if (boolOf(d, kHasPrivateDataSheet)) {
             const QString sheetClass = classPrefix + QStringLiteral("DataSheet");
             t.privateProperties += ZWFormat(QStringLiteral("@property (nonatomic) %@ *%@DataSheet;\n"), sheetClass, var);
@@ -587,7 +587,7 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
         t.privateProperties += QStringLiteral("@property (nonatomic) UIView *tabContainer;\n@property (nonatomic) BOOL "
                                               "transitioningIn;\n@property (nonatomic) UIView *containerView;\n");
         const double contentHeight = menu ? static_cast<const QBTMenuFragment*>(screen)->contentSizeInPoints().height() : 0;
-        t.layout += ZWFormat(QStringLiteral("{\n    const CGFloat tabBarH = %.1f;\n    CGRect frame;\n    frame = self.view.bounds;\n"
+        t.layout += VivuCodeFormat(QStringLiteral("{\n    const CGFloat tabBarH = %.1f;\n    CGRect frame;\n    frame = self.view.bounds;\n"
                                             "    frame.origin.y += tabBarH;\n    frame.size.height -= tabBarH;\n"
                                             "    self.tabContainer.frame = frame;\n}\n\n"),
                              std::round(QBTMobileScreenFormatPixelsPerPoint(5) * contentHeight) * 0.5);
@@ -699,7 +699,7 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
         const auto* sized = dynamic_cast<const QBTStencilContentSizing*>(screen);
         const QSizeF points = sized ? sized->contentSizeInPoints() : QSizeF();
         const double ppp = QBTMobileScreenFormatPixelsPerPoint(5);
-        impl += ZWFormat(QStringLiteral("static const CGSize DEFAULT_CONTENT_SIZE = {%.1f, %.1f};\n\n"),
+        impl += VivuCodeFormat(QStringLiteral("static const CGSize DEFAULT_CONTENT_SIZE = {%.1f, %.1f};\n\n"),
                          std::round(points.width() * ppp) * scale, std::round(points.height() * ppp) * scale);
     }
     impl += ZWFormat(QStringLiteral("@interface %@ ()\n{{IMPL_PRIVATE_PROPERTIES}}@end\n\n"), className);
@@ -757,7 +757,7 @@ bool QBTFragmentWriter_iOS7::exportClips(const QList<QBTClipBaseElementPtr>& cli
 
     // 16. The on-scroll method.
     if (!t.onScroll.isEmpty()) {
-        QString body = ZWFormat(QStringLiteral("    CGFloat scrollMaxPos = %.1f - self.view.frame.size.height;\n\n"), extentDefault);
+        QString body = VivuCodeFormat(QStringLiteral("    CGFloat scrollMaxPos = %.1f - self.view.frame.size.height;\n\n"), extentDefault);
         const QStringList guideNames = QBTScrollTriggerGuideCodeNames(*screen);
         for (qsizetype i = 0; i < scrollGuides.size(); ++i)
             body += ZWFormat(QStringLiteral("    CGFloat %@Pos = %@;\n\n"), guideNames.value(i),

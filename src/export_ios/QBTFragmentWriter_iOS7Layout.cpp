@@ -15,7 +15,6 @@
 #include "ZWStringFormat.h"
 
 #include <QSet>
-#include <cmath>
 
 namespace {
 
@@ -41,8 +40,8 @@ QString numberLiteralText(const QVariant& value)
     default:
         break;
     }
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || d == 0)
+    const double d = VivuCodeNumber(value.toDouble());
+    if (d == 0)
         return QStringLiteral("0");
     return QString::number(d, 'g', 15);
 }
@@ -71,19 +70,13 @@ bool isNumber(const QVariant& value)
 QString propertyValueText(const QString& key, const QVariant& value, QBTMobileScreenFormat format, double scale)
 {
     if (key == kKeylineTop || key == kKeylineBottom) {
-        double v = value.toMap().value(QString::number(format)).toDouble() * scale;
-        if (!std::isfinite(v))
-            v = 0;
-        return ZWFormat(QStringLiteral("@(%.2f)"), v);
+        const double v = value.toMap().value(QString::number(format)).toDouble() * scale;
+        return VivuCodeFormat(QStringLiteral("@(%.2f)"), v);
     }
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("@(YES)") : QStringLiteral("@(NO)");
-    if (isNumber(value)) {
-        double v = value.toDouble();
-        if (!std::isfinite(v))
-            v = 0;
-        return ZWFormat(QStringLiteral("@(%f)"), v);
-    }
+    if (isNumber(value))
+        return VivuCodeFormat(QStringLiteral("@(%f)"), value.toDouble());
     return ZWFormat(QStringLiteral("@\"%@\""), QBTAppExporter::escapeStringForSourceCode(value.toString()));
 }
 

@@ -347,7 +347,7 @@ void AppDelegateWriting::collectDataSheets()
         m_setupCode += load;
         if (!sheet->updatesContentFromDataSlot()) {
             const double interval = std::max(1.0, loading->dataSheetUpdateInterval_iOS());
-            m_setupCode += ZWFormat(QStringLiteral("[NSTimer scheduledTimerWithTimeInterval:%.1f target:self "
+            m_setupCode += VivuCodeFormat(QStringLiteral("[NSTimer scheduledTimerWithTimeInterval:%.1f target:self "
                                                    "selector:@selector(_updateTimer_%@:) userInfo:nil repeats:YES];\n"),
                                     interval, variable);
             m_extraMethods[serviceName + QStringLiteral("_update_") + variable] =
@@ -490,7 +490,7 @@ QString AppDelegateWriting::fontAttributeLine(const std::shared_ptr<QBTTextStyle
         fontName = changedName;
     m_exporter.registerFontNamed(fontName, m_root);
     const double size = std::round(style->baseFontSizeInPoints() * 10 * QBTMobileScreenFormatPixelsPerPoint(5) * 0.5) / 10;
-    return ZWFormat(QStringLiteral("            NSFontAttributeName: [UIFont fontWithName:@\"%@\" size:%.1f],\n"),
+    return VivuCodeFormat(QStringLiteral("            NSFontAttributeName: [UIFont fontWithName:@\"%@\" size:%.1f],\n"),
                     literal(fontName), size);
 }
 

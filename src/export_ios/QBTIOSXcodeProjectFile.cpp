@@ -6,11 +6,11 @@
 #include "ZWLog.h"
 #include "ZWOpenStepPropertyList.h"
 #include "ZWStringFormat.h"
+#include "ZWUnflushedFile.h"
 #include "ZWUserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -350,12 +350,11 @@ void QBTIOSXcodeProjectFile::_writeXcodeProject(QBTAppExporter_iOS7& exporter)
                                                     VivuIndentedString(attributes, 16)}});
 
     // 15
-    QSaveFile file(projectFilePath);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ZWLog(QStringLiteral("** %s: could not write %@: %@"), ZW_METHOD_NAME, projectFilePath, file.errorString());
+    QString reason;
+    if (!ZWWriteFileUnflushed(projectFilePath, text.toUtf8(), &reason)) {
+        ZWLog(QStringLiteral("** %s: could not write %@: %@"), ZW_METHOD_NAME, projectFilePath, reason);
         exporter.recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
                                         ZWFormat(QStringLiteral("The file '%@' could not be written: %@"), projectFilePath,
-                                                 file.errorString())));
+                                                 reason)));
     }
 }

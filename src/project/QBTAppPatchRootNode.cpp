@@ -11,6 +11,7 @@
 #include "VivuDocumentServices.h"
 #include "VivuRenderRequest.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 
@@ -445,7 +446,8 @@ void QBTAppPatchRootNode::decodeUseWhiteTextInStatusBar(ZWCoder& coder, const QS
 void QBTAppPatchRootNode::decodePrimaryColor(ZWCoder& coder, const QString& key)
 {
     // Older archives named it the secondary colour.
-    m_primaryColor = coder.decodeColor(coder.containsValueForKey(key) ? key : QStringLiteral("QBT::secondaryColor"));
+    m_primaryColor = ZWDecodeFiniteColor(coder, coder.containsValueForKey(key) ? key : QStringLiteral("QBT::secondaryColor"),
+                                         m_primaryColor);
 }
 
 void QBTAppPatchRootNode::decodeSecondaryTextColor(ZWCoder& coder, const QString& key)
@@ -453,7 +455,7 @@ void QBTAppPatchRootNode::decodeSecondaryTextColor(ZWCoder& coder, const QString
     // Archives from before the text colours were settable carry none of them (and their secondary text
     // colour, when present, was never shown).
     m_secondaryTextColor = coder.containsValueForKey(QStringLiteral("QBT::baseTextColor"))
-                               ? coder.decodeColor(key)
+                               ? ZWDecodeFiniteColor(coder, key, {})
                                : ZWColor::colorWithWhite(0, 0.5);
 }
 

@@ -1,5 +1,6 @@
 #include "VivuNumberFormatting.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,10 +22,16 @@ QString fixed(double value, int decimals)
 
 } // namespace
 
-QString VivuStringFromKMFloat(double value)
+double VivuCodeNumber(double value)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("0.0");
+        return 0.0;
+    return std::clamp(value, -kVivuCodeNumberLimit, kVivuCodeNumberLimit);
+}
+
+QString VivuStringFromKMFloat(double value)
+{
+    value = VivuCodeNumber(value);
     constexpr double kTolerance = 0.000001;
     if (nearWhole(value, kTolerance))
         return fixed(std::fabs(value) < kTolerance ? 0.0 : value, 1);
@@ -37,8 +44,7 @@ QString VivuStringFromKMFloat(double value)
 
 QString VivuStringFromKMFloatDisplayCoord(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("0.0");
+    value = VivuCodeNumber(value);
     constexpr double kTolerance = 0.0051;
     if (nearWhole(value, kTolerance))
         return fixed(std::fabs(value) < kTolerance ? 0.0 : value, 1);

@@ -5,6 +5,7 @@
 
 #include "BrevaneInitialize.h"
 #include "KMPixelBuffer.h"
+#include "PlinthHostileFiles.h"
 #include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
@@ -12,6 +13,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
+#include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
@@ -29,12 +31,14 @@
 #include "QBTTextClipBase.h"
 #include "VivuTextNode.h"
 #include "ZWError.h"
+#include "ZWLog.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,6 +124,22 @@ ExportedApp exportApp(QBTDocument& document, const QString& folder)
             sources.insert(QStringLiteral("gen/") + QDir(gen).relativeFilePath(path), QString::fromUtf8(file.readAll()));
     }
     return PlinthJavaCompiles(scratch + QStringLiteral("/javac"), sources);
+}
+
+// Every screen controller of the iOS app passes clang's syntax pass against the stubs.
+void expectControllersCompile(const ExportedApp& app)
+{
+    for (const QString& file : app.files.keys()) {
+        if (!file.startsWith(app.iosSources + QLatin1Char('/')) || !file.endsWith(QLatin1String("ViewController.m")))
+            continue;
+        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file),
+                                             {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
+            << file.toStdString();
+    }
 }
 
 // --- elements
@@ -478,17 +498,7 @@ TEST_F(ExportEndToEnd, EveryLinkOpensItsTarget)
                     .contains(QStringLiteral("%1Stop01ViewController *vc = [[%1Stop01ViewController alloc] init];").arg(prefix)));
     EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
     // The screens' controllers, the switch's lookup and the send included, pass clang's syntax pass.
-    for (const QString& file : app.files.keys()) {
-        if (!file.startsWith(app.iosSources + QLatin1Char('/')) || !file.endsWith(QLatin1String("ViewController.m")))
-            continue;
-        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file),
-                                             {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
-                                              QStringLiteral("-include"),
-                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
-                                              QStringLiteral("-include"),
-                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
-            << file.toStdString();
-    }
+    expectControllersCompile(app);
 }
 
 // Texts of every kind a designer types reach both apps as the project shows them.
@@ -556,6 +566,38 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
         expectWrittenPicturesShow(app, QStringLiteral("(/%1%2HarbourLight\\.png|/%3_harbour_light\\.png)$").arg(prefix, name, name.toLower()),
                                   4, points, shown);
     }
+}
+
+// The sample with every number of its geometry and style values replaced by NaN, an infinity or ±1e308 (the
+// hostile fixture's recipe): the project opens with each value that is not finite replaced and named in
+// the log, and both apps still compile.
+TEST_F(ExportEndToEnd, NumbersThatAreNotFiniteNeverReachTheGeneratedCode)
+{
+    QFile recipe(PlinthFixturePath(QStringLiteral("hostile/project_export/numbers-not-finite.txt")));
+    ASSERT_TRUE(recipe.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = recipe.readAll().trimmed().split(' ');
+    ASSERT_GT(fields.size(), 2);
+    const QString package = path(QStringLiteral("Hostile.plinth"));
+    ASSERT_TRUE(QBTCopyItemRecursively(kSamplePackage, package));
+    QFile archive(package + QLatin1Char('/') + QString::fromUtf8(fields[1]));
+    ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
+    QSet<QString> keys;
+    const QByteArray hostile = PlinthReplaceArchiveNumbers(archive.readAll(), fields.mid(2), &keys);
+    ASSERT_GT(keys.size(), 10);
+    ASSERT_TRUE(archive.resize(0) && archive.seek(0));
+    archive.write(hostile);
+    archive.close();
+
+    ZWLogCapture log;
+    QBTDocument document;
+    ZWError error;
+    ASSERT_TRUE(document.readFromPath(package, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    for (const QString& key : std::as_const(keys))
+        EXPECT_TRUE(log.contains(QStringLiteral("'%1' is not a finite number").arg(key))) << key.toStdString();
+
+    const ExportedApp app = exportApp(document, path(QStringLiteral("out")));
+    EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
+    expectControllersCompile(app);
 }
 
 // Every way the exporters write a picture, each judged against what the project shows: the image

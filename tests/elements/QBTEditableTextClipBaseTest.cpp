@@ -271,7 +271,7 @@ TEST_F(EditableTextClip, HostileArchivesDecodeToFiniteValues)
     EXPECT_EQ(field->kerningInPoints(), 0.0);
     EXPECT_TRUE(field->storedDrawsBackground()); // the wrong kind keeps a new element's value
     EXPECT_EQ(field->placeholderText(), QStringLiteral("you@example.com"));
-    EXPECT_GE(log.count(QStringLiteral("is out of range")), 3);
+    EXPECT_EQ(log.count(QStringLiteral("is not a finite number")), 3); // the font size, override and line spacing
     stage.container->addElement(field);
     layOut(*field, QRectF(0, 0, 100, 30));
     EXPECT_TRUE(std::isfinite(field->textNode()->font()->pointSize()));

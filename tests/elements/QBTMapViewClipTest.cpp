@@ -9,6 +9,7 @@
 #include "VivuBitmapLayer.h"
 #include "VivuImageSourceNode.h"
 #include "VivuLayerTransformNode.h"
+#include "ZWLog.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ std::shared_ptr<QBTCustomInteractEventAction> pinAction(const QBTMapViewClip& ma
 
 } // namespace
 
-// A new map starts in Leipzig; an archive without the position reads 0, 0; values survive the archive.
+// A new map starts in Leipzig; an archive without the position reads 0, 0, a damaged one keeps a new
+// map's; values survive the archive.
 TEST(MapViewClip, PositionDefaultsAndArchive)
 {
     registerClipTestTypes();
@@ -38,14 +40,17 @@ TEST(MapViewClip, PositionDefaultsAndArchive)
     EXPECT_EQ(bare->defaultMapPositionLat(), 0.0);
     EXPECT_EQ(bare->defaultMapPositionLon(), 0.0);
     EXPECT_TRUE(bare->googleMapsApiKey().isEmpty());
-    // A damaged position reads as 0 too, so the generated code never holds "nan" or "inf".
+    // A damaged position keeps a new map's, with a log line each, so the generated code never holds "nan"
+    // or "inf".
+    ZWLogCapture log;
     auto damaged = PlinthReadArchiveWrittenAs<QBTMapViewClip>(QStringLiteral("QBTMapViewClip"), [](ZWCoder& coder) {
         coder.encodeDouble(std::nan(""), QStringLiteral("QBT::defaultMapPosition::lat"));
         coder.encodeDouble(-INFINITY, QStringLiteral("QBT::defaultMapPosition::lon"));
     });
     ASSERT_TRUE(damaged);
-    EXPECT_EQ(damaged->defaultMapPositionLat(), 0.0);
-    EXPECT_EQ(damaged->defaultMapPositionLon(), 0.0);
+    EXPECT_DOUBLE_EQ(damaged->defaultMapPositionLat(), 51.341676);
+    EXPECT_DOUBLE_EQ(damaged->defaultMapPositionLon(), 12.374204);
+    EXPECT_EQ(log.count(QStringLiteral("is not a finite number")), 2);
 
     auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("address"));
     map->setDefaultMapPositionAddress(QStringLiteral("Markt 1"));

@@ -149,7 +149,7 @@ TEST_F(TextClipBase, DecodesMissingAndDamagedKeysAsOlderArchivesNeed)
         ASSERT_TRUE(decoded) << error.description.toStdString();
         c.check(*decoded);
         if (QLatin1String(c.name).startsWith(QLatin1String("numbers"))) {
-            EXPECT_EQ(log.count(QStringLiteral("is out of range")), 4);
+            EXPECT_EQ(log.count(QStringLiteral("is not a finite number")), 4);
         }
     }
 }

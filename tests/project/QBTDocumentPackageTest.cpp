@@ -14,6 +14,7 @@
 #include "QBTScreenTypes.h"
 #include "QBTScrollTriggerGuide.h"
 #include "QBTSheetRow.h"
+#include "QBTSwitchNode.h"
 #include "TBNInput.h"
 #include "VivuAVFMovieSourceNode.h"
 #include "VivuKeyedArchiver.h"
@@ -32,6 +33,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSysInfo>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1015,4 +1017,48 @@ TEST_F(PackageTest, AnArchiveThatCannotBeMadeFailsTheSaveBeforeAnythingIsWritten
     EXPECT_TRUE(log.contains(QStringLiteral("*** Exception while archiving document data: ")));
     EXPECT_EQ(differences(packageFiles(package), before), "");
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("Clash.plinth")});
+}
+
+// A project whose nodes link one to the next 10,000 times over (each switch's target is the next switch) is
+// saved and read back on a thread with a 1 MB stack: writing and reading follow no reference chain on the
+// machine stack, and every link is kept.
+TEST_F(PackageTest, TenThousandLinkedNodesSaveAndReopenOnASmallStack)
+{
+    constexpr int kNodes = 10000;
+    const QString next = QStringLiteral("next");
+    QBTDocument doc;
+    std::shared_ptr<QBTSwitchNode> previous;
+    for (int i = 0; i < kNodes; ++i) {
+        auto node = std::make_shared<QBTSwitchNode>(QStringLiteral("n%1").arg(i));
+        node->addTargetId(next);
+        doc.appPatch()->addNode(node);
+        if (previous)
+            previous->setFragmentForTargetId(node, next);
+        previous = node;
+    }
+    const QString package = path(QStringLiteral("Chain.plinth"));
+    QBTDocument read(QBTDocument::ForReading{});
+    ZWError saveError, readError;
+    bool saved = false, opened = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        saved = doc.writeToPath(package, QString(), ZWSaveOperation::SaveAs, &saveError);
+        opened = saved && read.readFromPath(package, QString(), &readError);
+    }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    ASSERT_TRUE(saved) << saveError.description.toStdString();
+    ASSERT_TRUE(opened) << readError.description.toStdString();
+
+    QHash<QString, QBTSwitchNode*> byName;
+    for (const TBNNodePtr& node : read.appPatch()->nodeEnumerator())
+        if (auto* node_ = dynamic_cast<QBTSwitchNode*>(node.get()))
+            byName.insert(node_->name(), node_);
+    ASSERT_EQ(byName.size(), kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        const QBTSwitchNode* node = byName.value(QStringLiteral("n%1").arg(i));
+        ASSERT_TRUE(node) << i;
+        EXPECT_EQ(node->fragmentForTargetId(next).get(), i + 1 < kNodes ? byName.value(QStringLiteral("n%1").arg(i + 1)) : nullptr)
+            << i;
+    }
 }

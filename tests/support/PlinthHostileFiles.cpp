@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,4 +47,50 @@ bool PlinthMakeOverlongLinkChain(const QString& folder, const QString& entry, co
 void PlinthRemoveTree(const QString& path)
 {
     QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), path});
+}
+
+QByteArray PlinthReplaceArchiveNumbers(const QByteArray& archive, const QList<QByteArray>& values,
+                                       QSet<QString>* nonFiniteKeys)
+{
+    static const QRegularExpression real(QStringLiteral("(<key>([^<]*)</key>\\s*<real>)[^<]*(</real>)"));
+    static const QRegularExpression geometry(QStringLiteral("<string>\\{[-+0-9.eE{}, ]*\\}</string>"));
+    static const QRegularExpression number(QStringLiteral("[-+]?[0-9]+(\\.[0-9]*)?([eE][-+]?[0-9]+)?"));
+    qsizetype next = 0;
+    const auto nextValue = [&] { return QString::fromLatin1(values.at(next++ % values.size())); };
+    const auto notFinite = [](const QString& v) { return !std::isfinite(v.toDouble()); };
+
+    const QString text = QString::fromUtf8(archive);
+    QString reals;
+    qsizetype last = 0;
+    for (QRegularExpressionMatchIterator it = real.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString value = nextValue();
+        reals += QStringView(text).mid(last, m.capturedStart() - last);
+        reals += m.captured(1) + value + m.captured(3);
+        if (nonFiniteKeys && notFinite(value))
+            nonFiniteKeys->insert(m.captured(2));
+        last = m.capturedEnd();
+    }
+    reals += QStringView(text).mid(last);
+
+    QString out;
+    last = 0;
+    for (QRegularExpressionMatchIterator it = geometry.globalMatch(reals); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString string = m.captured();
+        QString replaced;
+        qsizetype from = 0;
+        for (QRegularExpressionMatchIterator n = number.globalMatch(string); n.hasNext();) {
+            const QRegularExpressionMatch d = n.next();
+            replaced += QStringView(string).mid(from, d.capturedStart() - from);
+            replaced += nextValue();
+            from = d.capturedEnd();
+        }
+        replaced += QStringView(string).mid(from);
+        out += QStringView(reals).mid(last, m.capturedStart() - last);
+        out += replaced;
+        last = m.capturedEnd();
+    }
+    out += QStringView(reals).mid(last);
+    return out.toUtf8();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 // Builds, inside `folder`, an entry `entry` that the system resolves to `target` (an absolute path,
@@ -10,3 +13,10 @@ bool PlinthMakeOverlongLinkChain(const QString& folder, const QString& entry, co
 
 // Removes a tree that may be deeper than PATH_MAX (as the chain above).
 void PlinthRemoveTree(const QString& path);
+
+// An XML keyed archive with every number of its geometry and style values replaced, one after the
+// other, by the texts of `values` taken in turn ("nan", "inf", "1e308"): the "<real>" values and the
+// numbers inside geometry texts ("{{0, 0}, {320, 480}}"). `nonFiniteKeys` gets the keys of the
+// "<real>" values that were given a value that is not finite.
+QByteArray PlinthReplaceArchiveNumbers(const QByteArray& archive, const QList<QByteArray>& values,
+                                       QSet<QString>* nonFiniteKeys = nullptr);

@@ -13,6 +13,7 @@
 #include "QBTLayoutRule.h"
 #include "QBTSequenceFragment.h"
 #include "TBNNode.h"
+#include "VivuNumberFormatting.h"
 #include "VivuTextNode.h"
 #include "ZWFont.h"
 #include "ZWKMPixelBuffer.h"
@@ -183,14 +184,14 @@ std::optional<QVariantMap> QBTButtonClipExport::exportAsStandardAndroidWidgetWit
 
     // 11. paddings in device-independent pixels
     if (m_clip.buttonStyle() != QBTButtonStyleHotSpot) {
-        attrs += ZWFormat(QStringLiteral("android:paddingLeft=\"%.1fdp\"\nandroid:paddingRight=\"%.1fdp\"\n"),
+        attrs += VivuCodeFormat(QStringLiteral("android:paddingLeft=\"%.1fdp\"\nandroid:paddingRight=\"%.1fdp\"\n"),
                           m_clip._computedPadding() * s, m_clip._computedPadding() * s);
         if (m_clip.buttonStyle() == QBTButtonStyleTitleAndIcon && m_clip.iconPosition() == QBTButtonIconPositionAbove)
-            attrs += ZWFormat(QStringLiteral("android:drawablePadding=\"%.1fdp\"\n"), m_clip._computedYOff() * s);
+            attrs += VivuCodeFormat(QStringLiteral("android:drawablePadding=\"%.1fdp\"\n"), m_clip._computedYOff() * s);
         else if (m_clip.buttonStyle() == QBTButtonStyleIcon)
-            attrs += ZWFormat(QStringLiteral("android:paddingTop=\"%.1fdp\"\n"), m_clip._computedPadding() * s);
+            attrs += VivuCodeFormat(QStringLiteral("android:paddingTop=\"%.1fdp\"\n"), m_clip._computedPadding() * s);
         else if (m_clip.buttonStyle() != QBTButtonStyleCustomImage)
-            attrs += ZWFormat(QStringLiteral("android:paddingTop=\"%.1fdp\"\n"), m_clip._computedYOff() * s);
+            attrs += VivuCodeFormat(QStringLiteral("android:paddingTop=\"%.1fdp\"\n"), m_clip._computedYOff() * s);
     }
 
     // 12.
@@ -241,11 +242,11 @@ QString QBTButtonClipExport::_androidBackgroundDrawableXML() const
         default:
             break;
         }
-        stroke = ZWFormat(QStringLiteral("            <stroke\n                android:width=\"%.1fdp\"\n"
+        stroke = VivuCodeFormat(QStringLiteral("            <stroke\n                android:width=\"%.1fdp\"\n"
                                          "                android:color=\"%@\"\n            />\n"),
                           m_clip.borderWidthInPoints() * 160 / 72, color);
     }
-    const QString corners = ZWFormat(QStringLiteral("            <corners android:radius=\"%.2fdp\" />\n"),
+    const QString corners = VivuCodeFormat(QStringLiteral("            <corners android:radius=\"%.2fdp\" />\n"),
                                      m_clip.cornerRadiusInPoints() * 160 / 72);
     const QString normalBackground =
         m_clip.backgroundColorStyle() != QBTButtonBackgroundColorNone

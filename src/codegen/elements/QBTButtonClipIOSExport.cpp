@@ -91,7 +91,7 @@ std::optional<QVariantMap> QBTButtonClipExport::exportAsStandardIOS7ControlWithE
     // 4. the title's shadow
     const std::optional<QBTShadowDescription> shadow = m_clip._shadow();
     if (shadow) {
-        init += ZWFormat(QStringLiteral("NSShadow *shadow_%@ = [[NSShadow alloc] init];\n"
+        init += VivuCodeFormat(QStringLiteral("NSShadow *shadow_%@ = [[NSShadow alloc] init];\n"
                                         "shadow_%@.shadowOffset = CGSizeMake(%.1f, %.1f);\n"
                                         "shadow_%@.shadowBlurRadius = %.1f;\n"
                                         "shadow_%@.shadowColor = %@;\n"),
@@ -196,13 +196,13 @@ std::optional<QVariantMap> QBTButtonClipExport::exportAsStandardIOS7ControlWithE
         default:
             break;
         }
-        init += ZWFormat(QStringLiteral("%@.layer.borderWidth = %.1f;\n%@.layer.borderColor = %@;\n"), v,
+        init += VivuCodeFormat(QStringLiteral("%@.layer.borderWidth = %.1f;\n%@.layer.borderColor = %@;\n"), v,
                          m_clip.borderWidthInPoints() * m_clip._pxPerPt() * s, v, borderColor);
     }
 
     // 9. corners, 10. background
     if (border || m_clip.backgroundColorStyle() != QBTButtonBackgroundColorNone)
-        init += ZWFormat(QStringLiteral("%@.layer.cornerRadius = %.1f;\n"), v,
+        init += VivuCodeFormat(QStringLiteral("%@.layer.cornerRadius = %.1f;\n"), v,
                          m_clip.cornerRadiusInPoints() * m_clip._pxPerPt() * s);
     if (m_clip.backgroundColorStyle() != QBTButtonBackgroundColorNone)
         init += ZWFormat(QStringLiteral("%@.layer.backgroundColor = %@;\n"), v, iosCGColorExpression(exportBackgroundColor()));
@@ -241,7 +241,7 @@ std::optional<QVariantMap> QBTButtonClipExport::exportAsStandardIOS7ControlWithE
             titleLeftExpr = ZWFormat(QStringLiteral("-self.%@.imageView.image.size.width"), v);
             titleBottomExpr = ZWFormat(QStringLiteral("-self.%@.imageView.image.size.height"), v);
             imageRightExpr = QStringLiteral("-titleSize.width");
-            imageBottomExpr = imageTop != 0 ? ZWFormat(QStringLiteral("titleSize.height - %.1f"), imageTop)
+            imageBottomExpr = imageTop != 0 ? VivuCodeFormat(QStringLiteral("titleSize.height - %.1f"), imageTop)
                                             : QStringLiteral("titleSize.height");
         }
     }
@@ -259,9 +259,9 @@ std::optional<QVariantMap> QBTButtonClipExport::exportAsStandardIOS7ControlWithE
             if (!bottom.isNull())
                 insets += ZWFormat(QStringLiteral("    insets.bottom = %@;\n"), bottom);
             if (leftAdd != 0)
-                insets += ZWFormat(QStringLiteral("    insets.left += %.1f;\n"), leftAdd);
+                insets += VivuCodeFormat(QStringLiteral("    insets.left += %.1f;\n"), leftAdd);
             if (topAdd != 0)
-                insets += ZWFormat(QStringLiteral("    insets.top += %.1f;\n"), topAdd);
+                insets += VivuCodeFormat(QStringLiteral("    insets.top += %.1f;\n"), topAdd);
         };
         insets = QStringLiteral("{   // align button contents within frame using insets\n    UIEdgeInsets insets = UIEdgeInsetsZero;\n");
         assignments(titleLeftExpr, titleRightExpr, titleBottomExpr, titleLeft, titleTop);

@@ -4,6 +4,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTEditableTextClipBase.h"
 #include "QBTInteractEventDescriptor.h"
+#include "VivuNumberFormatting.h"
 #include "VivuTextLayer.h"
 #include "VivuTextNode.h"
 #include "ZWFont.h"
@@ -31,10 +32,10 @@ QString QBTEditableTextClipBaseExport::_writeIOSTextAttrsInitWithExporter(QBTApp
 
     QString code;
     if (m_clip.renderUsingSystemFont()) {
-        code += ZWFormat(QStringLiteral("%@.font = [UIFont systemFontOfSize:%.1f];\n"), varName, size);
+        code += VivuCodeFormat(QStringLiteral("%@.font = [UIFont systemFontOfSize:%.1f];\n"), varName, size);
     } else {
         const QString custom = QBTIOSCustomFontExpression(*font, size, exporter);
-        code += ZWFormat(QStringLiteral("%@.font = (%@) ? %@ : [UIFont systemFontOfSize:%.1f];\n"), varName, custom, custom,
+        code += VivuCodeFormat(QStringLiteral("%@.font = (%@) ? %@ : [UIFont systemFontOfSize:%.1f];\n"), varName, custom, custom,
                          size);
     }
     code += ZWFormat(QStringLiteral("%@.textAlignment = %@;\n"), varName, QBTIOSAlignmentName(node ? node->textAlignment() : 0));
@@ -45,7 +46,7 @@ QString QBTEditableTextClipBaseExport::_writeIOSTextAttrsInitWithExporter(QBTApp
     const ZWShadowPtr shadow = node ? node->textShadow() : nullptr;
     const ZWColor shadowColor = shadow ? shadow->shadowColor() : ZWColor();
     if (m_clip.textShadowType() != 0 && shadowColor.isValid() && shadowColor.rgba_sRGB()[3] > 0.001) {
-        code += ZWFormat(QStringLiteral("%@.layer.shadowOpacity = 1.0f;\n%@.layer.shadowColor = [%@ CGColor];\n"
+        code += VivuCodeFormat(QStringLiteral("%@.layer.shadowOpacity = 1.0f;\n%@.layer.shadowColor = [%@ CGColor];\n"
                                         "%@.layer.shadowRadius = %.1f;\n%@.layer.shadowOffset = CGSizeMake(%.1f, %.1f);\n"),
                          varName, varName, QBTIOSColorExpression(shadowColor), varName, shadow->shadowBlurRadius() * scale,
                          varName, shadow->shadowOffset().width() * scale, shadow->shadowOffset().height() * scale);

@@ -92,7 +92,7 @@ QString QBTExpandingTextClipExport::_writeIOSTextInitWithExporter(QBTAppExporter
         const QString color = ZWFormat(QStringLiteral("[UIColor colorWithRed:%@ green:%@ blue:%@ alpha:%@]"),
                                        VivuStringFromKMFloat(c[0]), VivuStringFromKMFloat(c[1]),
                                        VivuStringFromKMFloat(c[2]), VivuStringFromKMFloat(c[3]));
-        code += ZWFormat(QStringLiteral("%@.layer.shadowOpacity = 1.0f;\n%@.layer.shadowColor = [%@ CGColor];\n"
+        code += VivuCodeFormat(QStringLiteral("%@.layer.shadowOpacity = 1.0f;\n%@.layer.shadowColor = [%@ CGColor];\n"
                                         "%@.layer.shadowRadius = %.1f;\n%@.layer.shadowOffset = CGSizeMake(%.1f, %.1f);\n"),
                          v, v, color, v, shadow.shadowBlurRadius() * scale, v, shadow.shadowOffset().width() * scale,
                          shadow.shadowOffset().height() * scale);
@@ -209,7 +209,7 @@ std::optional<QString> QBTExpandingTextClipExport::writeAndroidCanvasDrawCodeFor
         code += QStringLiteral("paint.setColor(Color.BLACK);\n");
     }
     const double fontSize = node ? node->font()->pointSize() : 0.0;
-    code += ZWFormat(QStringLiteral("paint.setTextAlign(Paint.Align.LEFT);\npaint.setTextSize(%.1ff);\n"), fontSize);
+    code += VivuCodeFormat(QStringLiteral("paint.setTextAlign(Paint.Align.LEFT);\npaint.setTextSize(%.1ff);\n"), fontSize);
     const bool fromSheet = !dataSheetVarName.isEmpty();
     code += ZWFormat(QStringLiteral("String text = \"%@\";\n"),
                      fromSheet ? QString() : QBTJavaStringLiteralText(node ? node->text() : QString()));
@@ -229,7 +229,7 @@ std::optional<QString> QBTExpandingTextClipExport::writeAndroidCanvasDrawCodeFor
                                         "}\n"),
                          dataSheetVarName, sheetRowIndex, sheetRowIndex, column);
     }
-    code += ZWFormat(QStringLiteral("canvas.drawText(text, 1, %.0f, paint);\n"),
+    code += VivuCodeFormat(QStringLiteral("canvas.drawText(text, 1, %.0f, paint);\n"),
                      m_clip.layoutFrame().height() - 0.4 * fontSize);
     return code;
 }
@@ -255,7 +255,7 @@ std::optional<QVariantMap> QBTExpandingTextClipExport::exportForTizenEFLWithExpo
         color = ZWFormat(QStringLiteral("#%02lx%02lx%02lx%02lx"), byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3]));
     }
     const double fontSize = node ? node->font()->pointSize() : 0.0;
-    const QString size = ZWFormat(QStringLiteral("%.0f"), std::round(1.06 * fontSize));
+    const QString size = VivuCodeFormat(QStringLiteral("%.0f"), std::round(1.06 * fontSize));
     QString style = QStringLiteral("APP_BASE_FONT_STYLE");
     if (m_clip.useCustomTextStyle())
         style = node && (node->font()->traitMask() & 2) ? QStringLiteral("\"Bold\"") : QStringLiteral("\"Regular\"");

@@ -49,7 +49,7 @@ std::shared_ptr<VivuShapesNode> shapesNodeOf(const VivuLayerPtr& layer)
 // A colour component as an ARGB byte: cut toward zero.
 int colourByte(double component)
 {
-    return int(std::trunc(component * 255));
+    return int(std::trunc(VivuCodeNumber(component * 255)));
 }
 
 QString finishedPathInit(QString pathInit, qint64 pathCount)
@@ -196,7 +196,7 @@ std::optional<QString> QBTGraphicClipExport::_writeAndroidOnDrawMethodFromShapeP
         return std::nullopt;
     // Canvas pixels of the screen to the view's pixels.
     const QTransform transform = m_clip.exportContentTransform(1.0);
-    const QString transformText = ZWFormat(QStringLiteral("{%ff, %ff, %ff, %ff, %ff, %ff}"), transform.m11(),
+    const QString transformText = VivuCodeFormat(QStringLiteral("{%ff, %ff, %ff, %ff, %ff, %ff}"), transform.m11(),
                                            transform.m12(), transform.m21(), transform.m22(), transform.dx(),
                                            transform.dy());
 

@@ -206,7 +206,7 @@ std::optional<QString> QBTGraphicClipExport::_writeIOSDrawRectMethodFromShapePai
     // Canvas pixels to the view's points: the same placement as the drawing without a painter.
     const double k = exporter ? exporter->fragmentPatchPixelsToDeviceUnitsScale() : 1.0;
     const QTransform transform = m_clip.exportContentTransform(k);
-    const QString transformText = ZWFormat(QStringLiteral("{%f, %f, %f, %f, %f, %f}"), transform.m11(), transform.m12(),
+    const QString transformText = VivuCodeFormat(QStringLiteral("{%f, %f, %f, %f, %f, %f}"), transform.m11(), transform.m12(),
                                            transform.m21(), transform.m22(), transform.dx(), transform.dy());
 
     QString pathInit;
@@ -224,7 +224,7 @@ std::optional<QString> QBTGraphicClipExport::_writeIOSDrawRectMethodFromShapePai
                 const ZWStyledShape& shape = *node->shapes().first();
                 const std::array<double, 4> fill = shape.fillColor().rgba_sRGB();
                 const std::array<double, 4> stroke = shape.strokeColor().rgba_sRGB();
-                style += ZWFormat(QStringLiteral("\n        @\"fillColor\": @[ @(%f), @(%f), @(%f), @(%f) ],\n"
+                style += VivuCodeFormat(QStringLiteral("\n        @\"fillColor\": @[ @(%f), @(%f), @(%f), @(%f) ],\n"
                                                  "        @\"strokeColor\": @[ @(%f), @(%f), @(%f), @(%f) ],\n"
                                                  "        @\"fillStyle\": @(%ld),\n"
                                                  "        @\"strokeStyle\": @(%ld),\n"
@@ -261,7 +261,7 @@ std::optional<QVariantMap> QBTGraphicClipExport::exportForWatchKitWithExporter(Q
         {QStringLiteral("storyboardElementAttributesString"), QStringLiteral(" radius=\"0.0\"")},
         {QStringLiteral("sizeInPt"), m_clip.layoutFrame().size()},
         {QStringLiteral("elementInnerXMLString"),
-         ZWFormat(QStringLiteral("<color key=\"backgroundColor\" red=\"%f\" green=\"%f\" blue=\"%f\" alpha=\"%f\" "
+         VivuCodeFormat(QStringLiteral("<color key=\"backgroundColor\" red=\"%f\" green=\"%f\" blue=\"%f\" alpha=\"%f\" "
                                  "colorSpace=\"calibratedRGB\"/>\n"),
                   colour[0], colour[1], colour[2], colour[3])},
         {QStringLiteral("insetContainerByLayout"), true},

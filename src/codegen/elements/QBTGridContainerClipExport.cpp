@@ -9,6 +9,7 @@
 #include "QBTMobileScreenFormat.h"
 #include "QBTNestedLayoutHooks.h"
 #include "QBTPlatformExporterNames.h"
+#include "VivuNumberFormatting.h"
 #include "ZWStringFormat.h"
 
 #include <cmath>
@@ -102,7 +103,7 @@ std::optional<QString> QBTGridContainerClipExport::writeIOSInitWithVarName(const
         if (viewClassName)
             *viewClassName = writesTable() ? QStringLiteral("UITableView") : QStringLiteral("UICollectionView");
         const double p5 = QBTMobileScreenFormatPixelsPerPoint(5);
-        const QString insets = ZWFormat(QStringLiteral("UIEdgeInsetsMake(%.1f, 0, %.1f, 0)"),
+        const QString insets = VivuCodeFormat(QStringLiteral("UIEdgeInsetsMake(%.1f, 0, %.1f, 0)"),
                                         m_clip.gridTopMargin() * p5 * 0.5, m_clip.gridBottomMargin() * p5 * 0.5);
         const QString cellSuffix = writesTable() ? QStringLiteral("TableCell") : QStringLiteral("CollectionCell");
         const QString registration =
@@ -143,7 +144,7 @@ std::optional<QString> QBTGridContainerClipExport::writeIOSInitWithVarName(const
             if (!isList()) {
                 const auto* sizing = dynamic_cast<const QBTStencilContentSizing*>(m_clip.nestedFragment().get());
                 const QSizeF points = sizing ? sizing->contentSizeInPoints() : QSizeF();
-                code += ZWFormat(QStringLiteral("    layout.itemSize = CGSizeMake(%.1f, %.1f);\n"),
+                code += VivuCodeFormat(QStringLiteral("    layout.itemSize = CGSizeMake(%.1f, %.1f);\n"),
                                  std::round(points.width() * p5) * 0.5, std::round(points.height() * p5) * 0.5);
             }
             code += ZWFormat(QStringLiteral("    layout.minimumInteritemSpacing = 0.0;\n    layout.minimumLineSpacing = 0.0;\n"

@@ -144,7 +144,7 @@ void QBTImageClipExport::_writeAndroidAssetsForOriginalImageWithAssetName(const 
                                         "    // Set height to match the content aspect ratio.\n"
                                         "    lp.height = (int) ((float) lp.width * imgH / imgW);\n"
                                         "    setLayoutParams(lp);\n}\n\n"));
-        layout += ZWFormat(QStringLiteral("contentW = %.0f;\ncontentH = %.0f;\ncontentSc = (float)imgW / contentW;\n"
+        layout += VivuCodeFormat(QStringLiteral("contentW = %.0f;\ncontentH = %.0f;\ncontentSc = (float)imgW / contentW;\n"
                                           "sc = layoutSc / contentSc;\n\n"),
                            written.width(), written.height());
         layout += QStringLiteral("lp = new FrameLayout.LayoutParams(LayoutParams.MATCH_PARENT, LayoutParams.MATCH_PARENT);\n"
@@ -203,7 +203,7 @@ bool QBTImageClipExport::exportAsAndroidClassNamed(const QString& className, QBT
 
     const QString initBody =
         pinchZoom
-            ? ZWFormat(QStringLiteral(
+            ? VivuCodeFormat(QStringLiteral(
                            "m_userGestureScaleDetector = new ScaleGestureDetector(getContext(), new "
                            "ScaleGestureDetector.SimpleOnScaleGestureListener() {\n"
                            "    @Override\n    public boolean onScale(ScaleGestureDetector detector) {\n"
@@ -233,7 +233,7 @@ bool QBTImageClipExport::exportAsAndroidClassNamed(const QString& className, QBT
     QString creation = scratch.viewSetupCode;
     const double opacity = m_clip.pictureOpacity();
     if (opacity < 1.0)
-        creation += ZWFormat(QStringLiteral("setAlpha(%.2ff);\n"), opacity);
+        creation += VivuCodeFormat(QStringLiteral("setAlpha(%.2ff);\n"), opacity);
     text += ZWFormat(QStringLiteral("    private void createViews(Context context) {\n%@    }\n\n"),
                      VivuIndentedString(creation, 8));
 

@@ -278,7 +278,7 @@ bool QBTImageClipExport::exportAsIOSClassNamed(const QString& className, QBTAppE
         if (!viewInit.isEmpty())
             impl += VivuIndentedString(viewInit, 4);
         if (translucent)
-            impl += ZWFormat(QStringLiteral("    self.alpha = %.2f;\n    \n"), opacity);
+            impl += VivuCodeFormat(QStringLiteral("    self.alpha = %.2f;\n    \n"), opacity);
         impl += QStringLiteral("    return self;\n}\n\n");
     }
     if (m_iosExportMode != IOSExportFlowTiles)
@@ -296,8 +296,8 @@ bool QBTImageClipExport::exportAsIOSClassNamed(const QString& className, QBTAppE
     if (m_clip.hasPinchZoom())
         impl += QBTAppExporter::fillCodeTemplate(
             exporter->readCodeTemplate(QStringLiteral("ios_imageclip_pinchzoom")),
-            {{QStringLiteral("{{MIN_ZOOM_LEVEL}}"), ZWFormat(QStringLiteral("%.3f"), m_clip.minZoomLevel() / 100.0)},
-             {QStringLiteral("{{MAX_ZOOM_LEVEL}}"), ZWFormat(QStringLiteral("%.3f"), m_clip.maxZoomLevel() / 100.0)}});
+            {{QStringLiteral("{{MIN_ZOOM_LEVEL}}"), VivuCodeFormat(QStringLiteral("%.3f"), m_clip.minZoomLevel() / 100.0)},
+             {QStringLiteral("{{MAX_ZOOM_LEVEL}}"), VivuCodeFormat(QStringLiteral("%.3f"), m_clip.maxZoomLevel() / 100.0)}});
     // The filtered picture is made at +1 and handed to the layer; its release balances that. The cast is
     // bridged: the generated app is built with ARC.
     if (hasFilter)

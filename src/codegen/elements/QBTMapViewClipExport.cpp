@@ -5,6 +5,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTMapViewClip.h"
+#include "VivuNumberFormatting.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
@@ -134,7 +135,7 @@ std::optional<QVariantMap> QBTMapViewClipExport::exportAsStandardIOS7ControlWith
                                                                                          ZWError*)
 {
     const QString& v = varName;
-    QString init = ZWFormat(QStringLiteral("{    MKCoordinateRegion region = %@.region;\n"
+    QString init = VivuCodeFormat(QStringLiteral("{    MKCoordinateRegion region = %@.region;\n"
                                            "    region.center = CLLocationCoordinate2DMake(%f, %f);\n"
                                            "    region.span.longitudeDelta = 0.05;  // a sensible default zoom level "
                                            "for viewing a city map\n    region.span.latitudeDelta = 0.05;\n"),
@@ -199,8 +200,8 @@ std::optional<QVariantMap> QBTMapViewClipExport::exportAsStandardAndroidWidgetWi
                        {kQBTAppExportKey_ViewLayoutXMLAttrs, QString(QLatin1String(""))},
                        {kQBTAppExportKey_ViewJavaImports, imports},
                        {kQBTAppExportKey_ViewInitString,
-                        ZWFormat(QString::fromUtf8(kAndroidInitTemplate), varName, varName,
-                                 m_clip.defaultMapPositionLat(), m_clip.defaultMapPositionLon())}};
+                        VivuCodeFormat(QString::fromUtf8(kAndroidInitTemplate), varName, varName,
+                                       m_clip.defaultMapPositionLat(), m_clip.defaultMapPositionLon())}};
 }
 
 std::optional<QString> QBTMapViewClipExport::writeAndroidContentUpdateCodeWithExporter(QBTAppExporter*,

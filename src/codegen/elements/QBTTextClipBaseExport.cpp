@@ -57,10 +57,10 @@ QString QBTIOSColorExpression(const ZWColor& color)
 QString QBTIOSSystemFontExpression(quint64 traits, double size)
 {
     if (traits & ZWFontConfiguration::kBoldTrait)
-        return ZWFormat(QStringLiteral("[UIFont boldSystemFontOfSize:%.1f]"), size);
+        return VivuCodeFormat(QStringLiteral("[UIFont boldSystemFontOfSize:%.1f]"), size);
     if (traits & ZWFontConfiguration::kItalicTrait)
-        return ZWFormat(QStringLiteral("[UIFont italicSystemFontOfSize:%.1f]"), size);
-    return ZWFormat(QStringLiteral("[UIFont systemFontOfSize:%.1f]"), size);
+        return VivuCodeFormat(QStringLiteral("[UIFont italicSystemFontOfSize:%.1f]"), size);
+    return VivuCodeFormat(QStringLiteral("[UIFont systemFontOfSize:%.1f]"), size);
 }
 
 QString QBTIOSCustomFontExpression(const ZWFont& font, double size, QBTAppExporter* exporter)
@@ -68,7 +68,7 @@ QString QBTIOSCustomFontExpression(const ZWFont& font, double size, QBTAppExport
     QString name = font.fontName();
     if (exporter)
         exporter->canExportFont(name, &name);
-    return ZWFormat(QStringLiteral("[UIFont fontWithName:@\"%@\" size:%.1f]"),
+    return VivuCodeFormat(QStringLiteral("[UIFont fontWithName:@\"%@\" size:%.1f]"),
                     QBTAppExporter::escapeStringForSourceCode(name), size);
 }
 
@@ -138,7 +138,7 @@ QString QBTTextClipBaseExport::_writeIOSTextAttrsInitWithExporter(QBTAppExporter
                 valueText = QBTIOSSystemFontExpression(font->traitMask(), size);
             } else {
                 const QString custom = QBTIOSCustomFontExpression(*font, size, exporter);
-                valueText = ZWFormat(QStringLiteral("(%@ ? %@ : [UIFont systemFontOfSize:%.1f])"), custom, custom, size);
+                valueText = VivuCodeFormat(QStringLiteral("(%@ ? %@ : [UIFont systemFontOfSize:%.1f])"), custom, custom, size);
             }
         } else if (value.canConvert<ZWColor>() && value.userType() == qMetaTypeId<ZWColor>()) {
             valueText = QBTIOSColorExpression(value.value<ZWColor>());
@@ -264,12 +264,12 @@ std::optional<QVariantMap> QBTTextClipBaseExport::exportForWatchKitWithExporter(
         const std::shared_ptr<VivuTextNode> node = m_clip.textNode();
         const double p = (node ? node->font()->pointSize() : 0.0) / 2.0;
         const auto toHalfPoints = [](double v) { return std::round(v * 2.0) / 2.0; };
-        inner += ZWFormat(QStringLiteral("<fontDescription key=\"font\" type=\"system\" pointSize=\"%.1f\" />\n"),
+        inner += VivuCodeFormat(QStringLiteral("<fontDescription key=\"font\" type=\"system\" pointSize=\"%.1f\" />\n"),
                           toHalfPoints(p));
         // The 42 mm watch is wider than the 38 mm one by 156 to 136.
         const double q = p * 156.0 / 136.0;
         if (q - p > 0.5)
-            inner += ZWFormat(QStringLiteral("<variation key=\"device=watch42mm\">\n    <fontDescription key=\"font\" "
+            inner += VivuCodeFormat(QStringLiteral("<variation key=\"device=watch42mm\">\n    <fontDescription key=\"font\" "
                                              "type=\"system\" pointSize=\"%.1f\"/>\n</variation>\n"),
                               toHalfPoints(q));
     } else if (m_clip.clipTextStyle() == QBTClipTextStyleHeadline) {

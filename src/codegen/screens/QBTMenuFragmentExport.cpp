@@ -117,7 +117,7 @@ QString QBTMenuFragmentExport::customInitForIOSViewWithVarName(const QString& va
     const double ppp = QBTMobileScreenFormatPixelsPerPoint(m_screen.defaultScreenFormatForNewProjects());
     const double width =
         std::round(m_screen.contentSizeInPoints().width() * ppp * exporter->fragmentPatchPixelsToDeviceUnitsScale());
-    return ZWFormat(QStringLiteral("{ CGRect frame = %@.frame;\nframe.size.width = %.1f;\n%@.frame = frame;\n}\n"), varName,
+    return VivuCodeFormat(QStringLiteral("{ CGRect frame = %@.frame;\nframe.size.width = %.1f;\n%@.frame = frame;\n}\n"), varName,
                     width, varName);
 }
 

@@ -1,6 +1,7 @@
 #include "VivuContentPose.h"
 
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 
 ZW_DEFINE_CLASS(VivuContentPose, ZWObject)
@@ -111,6 +112,6 @@ bool VivuContentPose::initWithCoder(ZWCoder& coder)
         m_contentArray = coder.decodeList(kContentArrayKey);
     else if (coder.containsValueForKey(kLegacyShapesKey))
         m_contentArray = coder.decodeList(kLegacyShapesKey);
-    m_contentROD = coder.decodeRect(kContentRODKey);
+    m_contentROD = ZWDecodeFiniteRect(coder, kContentRODKey, {});
     return !coder.hasFailed();
 }

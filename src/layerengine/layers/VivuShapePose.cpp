@@ -1,6 +1,7 @@
 #include "VivuShapePose.h"
 
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 
 ZW_DEFINE_CLASS(VivuShapePose, ZWObject)
@@ -76,7 +77,7 @@ bool VivuShapePose::initWithCoder(ZWCoder& coder)
         return !coder.hasFailed();
     m_tag = coder.decodeInt64(kTagKey);
     m_shapes = coder.decodeList(kShapesKey);
-    m_contentROD = coder.decodeRect(kContentRODKey);
+    m_contentROD = ZWDecodeFiniteRect(coder, kContentRODKey, {});
     return !coder.hasFailed();
 }
 

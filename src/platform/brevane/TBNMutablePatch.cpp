@@ -2,6 +2,7 @@
 
 #include "TBNNodeObserver.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
 
@@ -223,8 +224,8 @@ bool TBNMutablePatch::initWithCoder(ZWCoder& coder)
     if (!ZWObject::initWithCoder(coder))
         return false;
     m_name = coder.containsValueForKey(kNameKey) ? coder.decodeString(kNameKey) : QString();
-    const double scale = coder.decodeDouble(kScaleKey);
-    m_globalScaleFactor = (std::isfinite(scale) && scale > 0) ? scale : 1.0;
+    const double scale = ZWDecodeFiniteDouble(coder, kScaleKey, 1.0);
+    m_globalScaleFactor = scale > 0 ? scale : 1.0;
     const QList<TBNNodePtr> nodes = coder.decodeObjectList<TBNNode>(kNodesKey);
     for (const TBNNodePtr& node : nodes) {
         if (!containsNode(node.get()))

@@ -1,6 +1,7 @@
 #include "TBNNode.h"
 
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWStringFormat.h"
 
 #include <QSet>
@@ -194,7 +195,8 @@ bool TBNNode::initWithCoder(ZWCoder& coder)
     if (!ZWObject::initWithCoder(coder))
         return false;
     m_name = coder.containsValueForKey(kNameKey) ? coder.decodeString(kNameKey) : QString();
-    m_center = coder.containsValueForKey(kCenterKey) ? coder.decodePoint(kCenterKey) : initialCenterPoint();
+    m_center = coder.containsValueForKey(kCenterKey) ? ZWDecodeFinitePoint(coder, kCenterKey, initialCenterPoint())
+                                                   : initialCenterPoint();
     // Archived ports replace the ones the constructor made; an archive without port lists keeps them.
     if (coder.containsValueForKey(kInputsKey))
         _setInputs(coder.decodeObjectList<TBNInput>(kInputsKey));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <vector>
 
@@ -31,13 +32,18 @@ std::vector<ZWLogCapture::Private*>& captures()
 std::atomic<bool> g_stderrEnabled{true};
 QUuid g_sessionIdentifier;
 
-void openSystemLog()
+// Whether the system log takes lines: opened once. Without a system log socket (containers, build
+// machines) nothing is sent, rather than a failed connection for every line.
+bool openSystemLog()
 {
-    static bool opened = [] {
+    static const bool open = [] {
+        struct stat info {};
+        if (::stat(_PATH_LOG, &info) != 0 || !S_ISSOCK(info.st_mode))
+            return false;
         openlog("plinthwork", LOG_NDELAY, LOG_USER);
         return true;
     }();
-    (void)opened;
+    return open;
 }
 
 } // namespace
@@ -57,8 +63,8 @@ void ZWLogLine(const QString& line)
             std::fflush(stderr);
         }
     }
-    openSystemLog();
-    syslog(LOG_NOTICE, "%s", utf8.constData());
+    if (openSystemLog())
+        syslog(LOG_NOTICE, "%s", utf8.constData());
 }
 
 void QBTLogSetSessionIdentifier(const QUuid& identifier)

@@ -2,6 +2,7 @@
 
 #include "ZWCoder.h"
 #include "ZWColor.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 
 #include <QDateTime>
@@ -321,6 +322,12 @@ void decodeProperty(ZWObject& object, const ZWPropertyAccessor& p, ZWCoder& code
     const QVariant value = decodeValue(p, coder, &outcome);
     if (outcome == ZWCoder::Outcome::WrongKind)
         return; // logged by the coder; the new object's value stays
+    if (outcome == ZWCoder::Outcome::Found && ZWHoldsNonFiniteNumber(value)) {
+        // A damaged or hostile file: sizes, offsets and colours stay numbers the drawing and the
+        // exported code can use.
+        ZWCoderLogNotFinite(key, value);
+        return;
+    }
     const QVariant stored = outcome == ZWCoder::Outcome::Found ? value : zeroOf(p.kind);
     if (!set(object, stored))
         ZWCoderLogWrongKind(key, ZWValueKindName(p.kind), stored);

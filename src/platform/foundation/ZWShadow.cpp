@@ -1,6 +1,7 @@
 #include "ZWShadow.h"
 
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWStringFormat.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWShadow, ZWObject)
@@ -75,7 +76,8 @@ void ZWShadow::encodeOffset(ZWCoder& coder, const QString& key) const
 
 void ZWShadow::decodeOffset(ZWCoder& coder, const QString& key)
 {
-    m_offset = QSizeF(coder.decodeDouble(key), coder.decodeDouble(kVerticalOffsetKey));
+    m_offset = QSizeF(ZWDecodeFiniteDouble(coder, key, m_offset.width()),
+                      ZWDecodeFiniteDouble(coder, kVerticalOffsetKey, m_offset.height()));
 }
 
 void ZWShadow::encodeWithCoder(ZWCoder& coder) const

@@ -5,6 +5,7 @@
 #include "KMPlatform.h"
 #include "KMUtilities.h"
 #include "ZWLog.h"
+#include "ZWUnflushedFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -348,20 +348,25 @@ bool KMPixelBufferWriteAsFileToPath(KMPixelBufferRef buffer, const char16_t* pat
         image = opaque;
     }
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return KMFailPixelBuffer(error, kKMErrorFileIO,
-                                 ZWFormat("could not write %@: %@", file, out.errorString()));
-    QImageWriter writer(&out, type);
-    if (type == "jpeg")
-        writer.setQuality(std::clamp(int(std::lround(quality * 100)), 0, 100));
-    if (!writer.write(image)) {
-        out.cancelWriting();
-        return KMFailPixelBuffer(error, kKMErrorEncodeFailed,
-                                 ZWFormat("could not encode %@: %@", file, writer.errorString()));
-    }
-    if (!out.commit())
-        return KMFailPixelBuffer(error, kKMErrorFileIO,
-                                 ZWFormat("could not write %@: %@", file, out.errorString()));
+    // Pictures are made again at will: written atomically, not flushed to disk one by one.
+    bool encoded = true;
+    QString encodeError, reason;
+    const bool written = ZWWriteFileUnflushed(
+        file,
+        [&](QIODevice& out) {
+            QImageWriter writer(&out, type);
+            if (type == "jpeg")
+                writer.setQuality(std::clamp(int(std::lround(quality * 100)), 0, 100));
+            if (writer.write(image))
+                return true;
+            encoded = false;
+            encodeError = writer.errorString();
+            return false;
+        },
+        &reason);
+    if (!encoded)
+        return KMFailPixelBuffer(error, kKMErrorEncodeFailed, ZWFormat("could not encode %@: %@", file, encodeError));
+    if (!written)
+        return KMFailPixelBuffer(error, kKMErrorFileIO, ZWFormat("could not write %@: %@", file, reason));
     return true;
 }

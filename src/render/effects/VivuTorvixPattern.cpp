@@ -8,6 +8,7 @@
 #include "KMSurfaceAccessScope.h"
 #include "TBNNode.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 #include "ZWStreamPatch.h"
 #include "ZWStringFormat.h"
@@ -290,11 +291,11 @@ void VivuTorvixPattern::encodeWithCoder(ZWCoder& coder) const
 bool VivuTorvixPattern::initWithCoder(ZWCoder& coder)
 {
     // Decoding starts from a bare pattern, not from the values of a new one.
-    m_patternSize = coder.decodeSize(kSizeKey);
-    m_patternOffset = coder.decodePoint(kOffsetKey);
+    m_patternSize = ZWDecodeFiniteSize(coder, kSizeKey, {});
+    m_patternOffset = ZWDecodeFinitePoint(coder, kOffsetKey, {});
     m_extendMode = quint64(quint32(coder.decodeInt32(kExtendModeKey)));
-    setBackgroundColor(coder.decodeColor(kBackgroundColorKey));
-    setForegroundColor(coder.decodeColor(kForegroundColorKey));
+    setBackgroundColor(ZWDecodeFiniteColor(coder, kBackgroundColorKey, {}));
+    setForegroundColor(ZWDecodeFiniteColor(coder, kForegroundColorKey, {}));
     m_renderTree = nullptr;
     setRenderTree(coder.containsValueForKey(kRenderTreeKey) ? coder.decodeObjectOfClass<GlyvexTree>(kRenderTreeKey)
                                                             : nullptr);

@@ -7,6 +7,7 @@
 #include "VivuScriptParameter.h"
 #include "ZWCairoBitmap.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWJSBridge_2DCanvas.h"
 #include "ZWJSBridge_2DCanvasContext.h"
 #include "ZWJSBridge_StreamNodeBase.h"
@@ -60,12 +61,12 @@ VivuCanvasScriptableNode::~VivuCanvasScriptableNode() = default;
 
 void VivuCanvasScriptableNode::decodeCanvasOrigin(ZWCoder& coder, const QString& key)
 {
-    m_canvasOrigin = coder.decodePoint(key);
+    m_canvasOrigin = ZWDecodeFinitePoint(coder, key, m_canvasOrigin);
 }
 
 void VivuCanvasScriptableNode::decodeCanvasSize(ZWCoder& coder, const QString& key)
 {
-    m_canvasSize = coder.decodeSize(key);
+    m_canvasSize = ZWDecodeFiniteSize(coder, key, m_canvasSize);
 }
 
 // --- canvas

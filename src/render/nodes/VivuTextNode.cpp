@@ -5,6 +5,7 @@
 #include "VivuRenderSupport.h"
 #include "ZWCGBitmap.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWLog.h"
 #include "ZWStreamPatch.h"
 #include "ZWStringFormat.h"
@@ -547,7 +548,7 @@ void VivuTextNode::decodeFontName(ZWCoder& coder, const QString& key)
 
 void VivuTextNode::decodeLineHeight(ZWCoder& coder, const QString& key)
 {
-    m_lineHeight = coder.decodeDouble(key);
+    m_lineHeight = ZWDecodeFiniteDouble(coder, key, 0.0);
 }
 
 void VivuTextNode::decodeTextAlignment(ZWCoder& coder, const QString& key)

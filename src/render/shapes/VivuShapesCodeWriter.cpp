@@ -24,9 +24,7 @@ QString D(double v)
 // 255 × v cut toward zero, kept within a byte so that the generated call stays valid.
 int byteValue(double v)
 {
-    if (!std::isfinite(v))
-        return 0;
-    return std::clamp(static_cast<int>(255.0 * v), 0, 255);
+    return static_cast<int>(std::clamp(255.0 * VivuCodeNumber(v), 0.0, 255.0));
 }
 
 // One continuous piece of a shape, sampled.

@@ -2,6 +2,7 @@
 
 #include "ZWCoder.h"
 #include "ZWCurveList.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWStringFormat.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWGradientStyle, ZWObject)
@@ -133,7 +134,7 @@ bool ZWGradientStyle::initWithCoder(ZWCoder& coder)
     if (coder.containsValueForKey(kGradientKey))
         gradient = coder.decodeObjectOfClass<ZWGradient>(kGradientKey);
     m_gradient = gradient ? gradient : _defaultGradient();
-    m_originPoint = coder.decodePoint(kOriginKey);
-    m_endPoint = coder.decodePoint(kEndKey);
+    m_originPoint = ZWDecodeFinitePoint(coder, kOriginKey, m_originPoint);
+    m_endPoint = ZWDecodeFinitePoint(coder, kEndKey, m_endPoint);
     return true;
 }

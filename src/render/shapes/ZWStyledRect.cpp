@@ -2,6 +2,7 @@
 
 #include "VivuNumberFormatting.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWJSON.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -327,9 +328,9 @@ bool ZWStyledRect::initWithCoder(ZWCoder& coder)
 {
     if (!ZWStyledShape::initWithCoder(coder))
         return false;
-    const QRectF r = coder.decodeRect(kRectKey);
+    const QRectF r = ZWDecodeFiniteRect(coder, kRectKey, {});
     m_rect = KMRect{r.x(), r.y(), r.width(), r.height()};
-    m_rounding = finiteOrZero(coder.decodeDouble(kRadiusKey));
+    m_rounding = ZWDecodeFiniteDouble(coder, kRadiusKey, 0.0);
     _createSegmentsForRect();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "VivuFillPattern.h"
 #include "ZWCoder.h"
+#include "ZWFiniteDecoding.h"
 #include "ZWJSON.h"
 #include "ZWLog.h"
 #include "ZWStringFormat.h"
@@ -579,7 +580,7 @@ bool ZWStyledShape::initWithCoder(ZWCoder& coder)
         m_fillStyle = FillColor;
         m_fillGradientStyle = nullptr;
     }
-    m_fillColor = coder.decodeColor(kFillColorKey);
+    m_fillColor = ZWDecodeFiniteColor(coder, kFillColorKey, m_fillColor);
     m_fillPattern = nullptr;
     if (coder.containsValueForKey(kFillPatternKey)) {
         ZWObjectPtr pattern = coder.decodeObject(kFillPatternKey);
@@ -588,10 +589,10 @@ bool ZWStyledShape::initWithCoder(ZWCoder& coder)
         else
             m_fillPattern = pattern;
     }
-    m_strokeColor = coder.decodeColor(kStrokeColorKey);
+    m_strokeColor = ZWDecodeFiniteColor(coder, kStrokeColorKey, m_strokeColor);
     m_strokeStyle = quint64(quint32(coder.decodeInt32(kStrokeStyleKey)));
     m_strokeCapStyle = quint64(quint32(coder.decodeInt32(kCapStyleKey)));
-    m_strokeWidth = sanitizedWidth(coder.decodeDouble(kStrokeWidthKey));
+    m_strokeWidth = sanitizedWidth(ZWDecodeFiniteDouble(coder, kStrokeWidthKey, 0.0));
     ensureVertexInfos();
     if (coder.containsValueForKey(kVertexInfoKey))
         applyVertexInfoPlist(coder.decodeValue(kVertexInfoKey));

@@ -1,5 +1,6 @@
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
+#include "ZWStringFormat.h"
 #include "ZWClassRegistry.h"
 #include "ZWCoder.h"
 #include "ZWColor.h"
@@ -306,6 +307,48 @@ TEST_F(PropertyTable, ValuesOfAnotherKindKeepTheNewObjectsValueWithOneLogLine)
         EXPECT_EQ(p->get(*g), Gadget::staticClassInfo().defaultValue(p->key)) << row.key;
         EXPECT_EQ(log.count(key), 1) << row.key << "\n" << log.lines().join('\n').toStdString();
     }
+}
+
+TEST_F(PropertyTable, NonFiniteNumbersKeepTheNewObjectsValueWithOneLogLine)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* key;
+        QVariant value;
+    } cases[] = {
+        {"G::opacity", nan},
+        {"G::opacity", -inf},
+        {"G::opacity", inf},
+        // Geometry values are archived as texts; a number beyond the range of doubles reads as infinite.
+        {"G::origin", QStringLiteral("{4, 1e999}")},
+        {"G::bounds", QStringLiteral("{{0, 0}, {-1e999, 2}}")},
+        {"G::tint", QVariant::fromValue(ZWColor::colorWithRGBA(0.5, nan, 0.5, 1))},
+    };
+    for (const auto& row : cases) {
+        const QString key = QString::fromLatin1(row.key);
+        SCOPED_TRACE(key.toStdString() + " " + ZWDescriptionOfVariant(row.value).toStdString());
+        ZWLogCapture log;
+        auto g = PlinthReadArchiveWrittenAs<Gadget>(QStringLiteral("Gadget"), [&](ZWCoder& c) {
+            std::make_shared<Gadget>()->encodeWithCoder(c);
+            c.encodeValue(row.value, key);
+        });
+        ASSERT_TRUE(g);
+        const ZWPropertyAccessor* p = nullptr;
+        for (const QString& k : Gadget::staticClassInfo().propertyKeys())
+            if (Gadget::staticClassInfo().findProperty(k)->archiveKey == key)
+                p = Gadget::staticClassInfo().findProperty(k);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->get(*g), Gadget::staticClassInfo().defaultValue(p->key));
+        EXPECT_EQ(log.count(QStringLiteral("'%1' is not a finite number").arg(key)), 1) << log.lines().join('\n').toStdString();
+    }
+    // Large finite values are numbers like any other.
+    auto g = PlinthReadArchiveWrittenAs<Gadget>(QStringLiteral("Gadget"), [&](ZWCoder& c) {
+        std::make_shared<Gadget>()->encodeWithCoder(c);
+        c.encodeValue(1e308, QStringLiteral("G::opacity"));
+    });
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->opacity(), 1e308);
 }
 
 TEST_F(PropertyTable, CopiesFollowTheCopyModes)

@@ -38,6 +38,8 @@ TEST(VivuNumberFormatting, CodeNumbers)
         {1e-7, "0.0"},
         {std::numeric_limits<double>::quiet_NaN(), "0.0"},
         {std::numeric_limits<double>::infinity(), "0.0"},
+        {1e308, "2147483647.0"},   // held within the range of every target's numbers
+        {-1e308, "-2147483647.0"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(VivuStringFromKMFloat(row.value), QString::fromLatin1(row.text)) << row.value;
@@ -60,9 +62,25 @@ TEST(VivuNumberFormatting, DisplayCoordinates)
         {-12.345, "-12.35"},
         {-0.0052, "-0.01"},
         {std::numeric_limits<double>::quiet_NaN(), "0.0"},
+        {-std::numeric_limits<double>::infinity(), "0.0"},
+        {3e38, "2147483647.0"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(VivuStringFromKMFloatDisplayCoord(row.value), QString::fromLatin1(row.text)) << row.value;
+}
+
+// Every floating-point argument of a code format, whatever its conversion, is a number the targets take;
+// other arguments are written as they are.
+TEST(VivuNumberFormatting, CodeFormatsHoldNumbersWithinTheTargetsRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(VivuCodeFormat(QStringLiteral("CGRectMake(%.1f, %.1f, %f, %@)"), nan, 1e308, -inf, 1e308),
+              QStringLiteral("CGRectMake(0.0, 2147483647.0, 0.000000, 2147483647)"));
+    EXPECT_EQ(VivuCodeFormat(QStringLiteral("%@.setAlpha(%.2ff); %@"), QStringLiteral("view"), 1e30f, QVariant(inf)),
+              QStringLiteral("view.setAlpha(2147483647.00f); 0"));
+    EXPECT_EQ(VivuCodeFormat(QStringLiteral("%ld %.3f %@"), qint64(1) << 40, 0.125, QVariant(-1e308)),
+              QStringLiteral("1099511627776 0.125 -2147483647"));
 }
 
 TEST(VivuNumberFormatting, IndependentOfTheLocale)

@@ -5,6 +5,7 @@
 #include "ZWStyledRect.h"
 
 #include <QTransform>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,4 +252,24 @@ TEST(ZWStyledRect, DrawingCodeOfTheWholeShape)
                              "ctx.bezierCurveTo(44.771525020, 100.0, 0.0, 77.614237490, 0.0, 50.0);\n"
                              "ctx.bezierCurveTo(0.0, 22.385762510, 44.771525020, 0.0, 100.0, 0.0);"));
     EXPECT_FALSE(ZWStyledShape().writeIOSQuartzCode().has_value());
+}
+
+// A damaged archive's numbers that are not finite (the rectangle, its rounding, the stroke width) read
+// as a new rectangle's, each named in the log.
+TEST(ZWStyledRect, ArchivedNumbersThatAreNotFiniteAreReplaced)
+{
+    ShapesTestRegisterTypes();
+    auto rect = rectangle({10, 20, 100, 50}, 6);
+    QVariantMap encoded = PlinthMemoryCoder::archive(rect);
+    encoded.insert(QStringLiteral("styledShape::kmRect"), QStringLiteral("{{0, 0}, {1e999, 4}}"));
+    encoded.insert(QStringLiteral("styledShape::cornerRadius"), std::numeric_limits<double>::quiet_NaN());
+    encoded.insert(QStringLiteral("styledShape::strokeWidth"), -std::numeric_limits<double>::infinity());
+    ZWLogCapture log;
+    const auto back = std::dynamic_pointer_cast<ZWStyledRect>(PlinthMemoryCoder::unarchive(encoded));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(sameRect(back->kmRect(), {0, 0, 0, 0}));
+    EXPECT_EQ(back->cornerRadius(), 0.0);
+    EXPECT_EQ(back->strokeWidth(), 0.0);
+    for (const char* key : {"styledShape::kmRect", "styledShape::cornerRadius", "styledShape::strokeWidth"})
+        EXPECT_EQ(log.count(QStringLiteral("'%1' is not a finite number").arg(QLatin1String(key))), 1) << key;
 }
