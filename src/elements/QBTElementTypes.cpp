@@ -22,6 +22,8 @@
 #include "QBTNavBarClip.h"
 #include "QBTSequenceNavClip.h"
 #include "QBTExpandingBoxClip.h"
+#include "QBTProgressIndicatorClip.h"
+#include "QBTSliderClip.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
@@ -75,6 +77,8 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceNavClip>();
     registry.registerClass<QBTRoundScreenSequenceNavClip>();
     registry.registerClass<QBTExpandingBoxClip>();
+    registry.registerClass<QBTProgressIndicatorClip>();
+    registry.registerClass<QBTSliderClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();
     registry.registerClass<QBTScriptedShapePainter>();
