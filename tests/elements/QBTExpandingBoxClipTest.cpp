@@ -4,6 +4,8 @@
 #include "PlinthTestSupport.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTLayoutRule.h"
+#include "QBTScaledShadow.h"
+#include "QBTShadowFilterNode.h"
 #include "VivuPatch.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -114,6 +116,25 @@ TEST(ExpandingBoxClip, DrawsItsStyledRectangle)
                                   {"on the bottom edge", QPoint(70, 89), 0xff0000ff},
                                   {"outside", QPoint(10, 60), 0x00000000},
                                   {"beyond the right edge", QPoint(130, 60), 0x00000000}});
+}
+
+// A shadow type switches the shadow filter on; each layout gives it the preset at the format's scale.
+TEST(ExpandingBoxClip, ShadowFilterFollowsTheType)
+{
+    ElementStage stage(QSizeF(200, 120));
+    auto box = stage.place<QBTExpandingBoxClip>(QStringLiteral("box"), QRectF());
+    EXPECT_FALSE(box->shadowFilterEnabled());
+    box->setElementShadowType(2);
+    ASSERT_TRUE(box->shadowFilterEnabled());
+    box->applySuggestedLayoutSize(QSizeF(50, 50), kFormat);
+    const auto* filter = dynamic_cast<QBTShadowFilterNode*>(box->shadowFilterNode().get());
+    ASSERT_TRUE(filter);
+    ASSERT_TRUE(filter->shadow());
+    const QBTShadowDescription expected = QBTScaledShadowForClipShadowType(2, box->elementShadow().get(), false, ppp());
+    EXPECT_DOUBLE_EQ(filter->shadow()->shadowBlurRadius(), expected.blurRadius);
+    EXPECT_EQ(filter->shadow()->shadowOffset(), expected.offset);
+    box->setElementShadowType(0);
+    EXPECT_FALSE(box->shadowFilterEnabled());
 }
 
 // Leaving focus editing keeps the styles edited on the canvas (the corner radius among them) in the

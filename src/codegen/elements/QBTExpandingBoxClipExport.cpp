@@ -3,19 +3,15 @@
 #include "QBTAppExporter.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTMobileScreenFormat.h"
+#include "QBTTextClipBaseExport.h"
 #include "VivuNumberFormatting.h"
 #include "ZWStringFormat.h"
 
-#include <array>
-
 namespace {
 
-QString components(const ZWColor& color)
+QString cgColor(const ZWColor& color)
 {
-    const std::array<double, 4> c = color.isValid() ? color.rgba_sRGB() : std::array<double, 4>{0, 0, 0, 0};
-    return ZWFormat(QStringLiteral("[UIColor colorWithRed:%@ green:%@ blue:%@ alpha:%@].CGColor"),
-                    VivuStringFromKMFloat(c[0]), VivuStringFromKMFloat(c[1]), VivuStringFromKMFloat(c[2]),
-                    VivuStringFromKMFloat(c[3]));
+    return QBTIOSColorExpression(color) + QStringLiteral(".CGColor");
 }
 
 } // namespace
@@ -40,11 +36,11 @@ std::optional<QVariantMap> QBTExpandingBoxClipExport::exportAsStandardIOS7Contro
     }
     const ZWStyledRectPtr style = m_clip.boxContentStylingShape();
     const ZWColor fill = style && style->hasFillColor() ? style->fillColor() : ZWColor();
-    init += ZWFormat(QStringLiteral("%@.layer.backgroundColor = %@;\n"), varName, components(fill));
+    init += ZWFormat(QStringLiteral("%@.layer.backgroundColor = %@;\n"), varName, cgColor(fill));
     // The border follows the stroke style, as on the canvas: a stroked box without fill keeps its border.
     if (style && style->strokeStyle() != 0) {
         init += ZWFormat(QStringLiteral("%@.layer.borderColor = %@;\n"), varName,
-                         components(style->hasStrokeColor() ? style->strokeColor() : ZWColor()));
+                         cgColor(style->hasStrokeColor() ? style->strokeColor() : ZWColor()));
         init += ZWFormat(QStringLiteral("%@.layer.borderWidth = %@;\n"), varName,
                          VivuStringFromKMFloat(style->strokeWidth() / 2));
     }
