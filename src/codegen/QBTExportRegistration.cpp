@@ -52,6 +52,8 @@
 #include "QBTScriptedShapePainterExport.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSequenceFragmentExport.h"
+#include "QBTTabBarClip.h"
+#include "QBTTabBarClipExport.h"
 #include "QBTTextClipBase.h"
 #include "QBTTextClipBaseExport.h"
 #include "QBTTizenWearableWidgetFragment.h"
@@ -83,6 +85,7 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTVideoClipExport>();
     registry.registerWriter<QBTNavBarClipExport>();
     registry.registerWriter<QBTDeviceStatusBarClipExport>();
+    registry.registerWriter<QBTTabBarClipExport>();
     registry.registerWriter<QBTProgressIndicatorClipExport>();
     registry.registerWriter<QBTExpandingBoxClipExport>();
     registry.registerWriter<QBTSliderClipExport>();

@@ -21,6 +21,7 @@
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTNavBarClip.h"
 #include "QBTSequenceNavClip.h"
+#include "QBTTabBarClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTProgressIndicatorClip.h"
 #include "QBTSliderClip.h"
@@ -76,6 +77,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTNavBarClip>();
     registry.registerClass<QBTSequenceNavClip>();
     registry.registerClass<QBTRoundScreenSequenceNavClip>();
+    registry.registerClass<QBTTabBarClip>();
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTProgressIndicatorClip>();
     registry.registerClass<QBTSliderClip>();
