@@ -10,6 +10,8 @@
 #include "QBTDataSheetNodeExport.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTDeviceStatusBarClipExport.h"
+#include "QBTExpandingBoxClip.h"
+#include "QBTExpandingBoxClipExport.h"
 #include "QBTEditableTextClipBase.h"
 #include "QBTEditableTextClipBaseExport.h"
 #include "QBTExpandingTextClip.h"
@@ -39,6 +41,10 @@
 #include "QBTNestingContainerClipExport.h"
 #include "QBTPatternClip.h"
 #include "QBTPatternClipExport.h"
+#include "QBTProgressIndicatorClip.h"
+#include "QBTProgressIndicatorClipExport.h"
+#include "QBTSliderClip.h"
+#include "QBTSliderClipExport.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTSatelliteAppNodeExport.h"
 #include "QBTScreenTypes.h"
@@ -80,6 +86,9 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTNavBarClipExport>();
     registry.registerWriter<QBTDeviceStatusBarClipExport>();
     registry.registerWriter<QBTTabBarClipExport>();
+    registry.registerWriter<QBTProgressIndicatorClipExport>();
+    registry.registerWriter<QBTExpandingBoxClipExport>();
+    registry.registerWriter<QBTSliderClipExport>();
 
     // Screens.
     registry.registerWriter<QBTFragmentExport>();

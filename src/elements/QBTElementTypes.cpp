@@ -23,6 +23,8 @@
 #include "QBTSequenceNavClip.h"
 #include "QBTTabBarClip.h"
 #include "QBTExpandingBoxClip.h"
+#include "QBTProgressIndicatorClip.h"
+#include "QBTSliderClip.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
@@ -77,6 +79,8 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTRoundScreenSequenceNavClip>();
     registry.registerClass<QBTTabBarClip>();
     registry.registerClass<QBTExpandingBoxClip>();
+    registry.registerClass<QBTProgressIndicatorClip>();
+    registry.registerClass<QBTSliderClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();
     registry.registerClass<QBTScriptedShapePainter>();

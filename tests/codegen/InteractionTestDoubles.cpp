@@ -54,14 +54,6 @@ QBTInteractEventDescriptorPtr InteractionTestAnimation(const QString& id, const 
     return event;
 }
 
-// Screens know the progress indicator, and sends the list element, by their class names.
-const ZWClassInfo& ProgressTestClip::staticClassInfo()
-{
-    static const ZWClassInfo info(QStringLiteral("QBTProgressIndicatorClip"), &ActionTestClip::staticClassInfo(),
-                                  ZWObject::factoryFor<ProgressTestClip>());
-    return info;
-}
-
 
 QString InteractionTestExporter::writeIOSTransitionCodeForFragment(const ZWObjectPtr& target, const QString& varName,
                                                                    const QBTInteractEventDescriptor& event)

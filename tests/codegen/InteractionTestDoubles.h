@@ -18,7 +18,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTPlatformExporterNames.h"
 #include "QBTPluginRegistry.h"
-#include "QBTProgressIndicating.h"
+#include "QBTProgressIndicatorClip.h"
 #include "QBTProjectMapWebDataSender.h"
 #include "QBTSingleClipContainer.h"
 
@@ -149,14 +149,6 @@ private:
     }
 
     ActionTestClip& m_clip;
-};
-
-// The progress indicator, known to screens by its class name.
-class ProgressTestClip : public ActionTestClip, public QBTProgressIndicating {
-    ZW_OBJECT(ProgressTestClip, ActionTestClip)
-public:
-    bool blocks = false;
-    bool blocksUserInput() const override { return blocks; }
 };
 
 // The list element's answers in these tests (its own export code is written elsewhere): its rows are

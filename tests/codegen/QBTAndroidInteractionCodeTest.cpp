@@ -180,7 +180,7 @@ TEST(QBTAndroidInteractionCode, SequencingByCountAndAsynchronousSteps)
         stage.exporter.dataSheetAppDataKeysMap().insert(orders.get(), QStringLiteral("orders"));
         auto button = stage.add(QStringLiteral("Go"));
         if (c.indicator)
-            stage.add<ProgressTestClip>(QStringLiteral("Spinner"))->blocks = c.blocks;
+            stage.add<QBTProgressIndicatorClip>(QStringLiteral("Spinner"))->setBlocksUserInput(c.blocks);
         stage.enter();
         QList<QBTInteractEventDescriptorPtr> steps;
         if (c.steps == 0)
@@ -409,7 +409,7 @@ struct SendStage : Stage {
 TEST(QBTAndroidInteractionCode, ASendToADataSheetStoresTheRowAndClearsTheShownSlots)
 {
     SendStage stage;
-    stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
+    stage.add<QBTProgressIndicatorClip>(QStringLiteral("Spinner"));
     stage.detail->setName(QStringLiteral("Thanks"));
     stage.enter();
     auto send = InteractionTestStep(QBTInteractEventActionSendData, stage.orders);
@@ -471,7 +471,7 @@ TEST(QBTAndroidInteractionCode, ASendToAWebServiceHandsItTheCollectedValues)
     SendStage stage;
     auto service = std::make_shared<WebServiceTestNode>(QStringLiteral("Shop API"));
     stage.graph->addNode(service);
-    stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
+    stage.add<QBTProgressIndicatorClip>(QStringLiteral("Spinner"));
     std::dynamic_pointer_cast<QBTClipContainer>(stage.hidden->clipContainer())->setExportsAsInvisible(true);
     // A second element named like the button: each gets its own send method.
     auto twin = stage.add(QStringLiteral("Send"));
@@ -643,7 +643,7 @@ TEST(QBTAndroidInteractionCode, TwoExportsWriteTheSameBytes)
 {
     const auto exportOnce = [] {
         SendStage stage;
-        stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
+        stage.add<QBTProgressIndicatorClip>(QStringLiteral("Spinner"));
         stage.enter();
         auto send = InteractionTestStep(QBTInteractEventActionSendData, stage.orders);
         send->setClearDynamicDataOnCollection(true);

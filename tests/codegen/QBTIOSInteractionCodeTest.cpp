@@ -85,7 +85,7 @@ struct Stage {
         if (const auto context = exporter._contextForExportingProjectObject(written.get())) {
             for (const QString& name : context->clipsByVarName()->allKeys()) {
                 const auto element = ZWObjectFromVariant<ZWObject>(context->clipsByVarName()->valueForKey(name));
-                const bool progress = std::dynamic_pointer_cast<ProgressTestClip>(element) != nullptr;
+                const bool progress = std::dynamic_pointer_cast<QBTProgressIndicatorClip>(element) != nullptr;
                 properties += ZWFormat(QStringLiteral("@property (nonatomic, strong) %@ *%@;\n"),
                                        progress ? QStringLiteral("UIActivityIndicatorView") : QStringLiteral("TestElementView"),
                                        name);
@@ -178,7 +178,7 @@ TEST(QBTIOSInteractionCode, AsynchronousScreenActionsAndTheProgressIndicator)
         stage.home->actionCode.insert(QStringLiteral("refreshDataSheet"), reload);
         auto button = stage.add(QStringLiteral("Refresh"));
         if (c.indicator)
-            stage.add<ProgressTestClip>(QStringLiteral("Spinner"))->blocks = c.blocks;
+            stage.add<QBTProgressIndicatorClip>(QStringLiteral("Spinner"))->setBlocksUserInput(c.blocks);
         stage.enter();
         auto action = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("refreshDataSheet"), stage.home);
         action->setAsync(true);
@@ -398,7 +398,7 @@ TEST(QBTIOSInteractionCode, APublishedActionAsksItsOwnerAndTakesItsCurrentDefini
     Stage stage;
     auto button = stage.add(QStringLiteral("Next"));
     auto pager = stage.add(QStringLiteral("Pager"));
-    stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
+    stage.add<QBTProgressIndicatorClip>(QStringLiteral("Spinner"));
     pager->publishedCode = QStringLiteral("[%1 setHidden:YES];  // %2\n{{ACTION_FINISHED}}\n");
     auto stored = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("nextPage"), pager);
     stored->setName(QStringLiteral("Next page"));
@@ -456,7 +456,7 @@ struct SendStage : Stage {
 TEST(QBTIOSInteractionCode, ASendToADataSheetRunsInTheBackgroundAndClearsTheShownSlots)
 {
     SendStage stage;
-    stage.add<ProgressTestClip>(QStringLiteral("Spinner"));
+    stage.add<QBTProgressIndicatorClip>(QStringLiteral("Spinner"));
     stage.detail->setName(QStringLiteral("Thanks"));
     stage.enter();
     auto send = InteractionTestStep(QBTInteractEventActionSendData, stage.orders);

@@ -1,5 +1,7 @@
 #include "IOSViewDescriptionTestDoubles.h"
 #include "QBTDataSlotNode.h"
+#include "QBTExpandingBoxClip.h"
+#include "QBTProgressIndicatorClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
@@ -248,6 +250,28 @@ TEST_F(IOSViewDescriptions, ANonVisualElementHasNoLayoutButItsShadowAndDataCode)
     EXPECT_TRUE(init.contains(QStringLiteral("elemSensor.clipsToBounds = NO;  // We don't want shadow to be clipped\n")));
     EXPECT_TRUE(desc->value("takeValuesFromDataSheetCode").toString().contains(QStringLiteral("[self.elemSensor take:value];")));
     EXPECT_TRUE(clip->callsOf(QStringLiteral("fitHeightToContentInExportedApp")).isEmpty());
+}
+
+// The box and the progress indicator are standard views: the box's background and the shadow it answers,
+// the indicator's style and colour.
+TEST_F(IOSViewDescriptions, BoxAndProgressIndicatorAreStandardViews)
+{
+    auto box = element<QBTExpandingBoxClip>(QStringLiteral("Panel"));
+    box->setElementShadowType(1);
+    std::optional<QVariantMap> desc = describe(box, QStringLiteral("elemPanel"));
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(desc->value("className").toString(), QStringLiteral("UIView"));
+    QString init = desc->value("initString").toString();
+    EXPECT_TRUE(init.contains(QStringLiteral(".layer.backgroundColor = [UIColor colorWithRed:1.0 green:1.0 blue:1.0 alpha:1.0].CGColor;\n")))
+        << init.toStdString();
+    EXPECT_TRUE(init.contains(QStringLiteral("elemPanel.layer.shadowOpacity = 1.0;\n"))) << init.toStdString();
+
+    auto spinner = element<QBTProgressIndicatorClip>(QStringLiteral("Spinner"));
+    desc = describe(spinner, QStringLiteral("elemSpinner"));
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(desc->value("className").toString(), QStringLiteral("UIActivityIndicatorView"));
+    init = desc->value("initString").toString();
+    EXPECT_TRUE(init.contains(QStringLiteral(".activityIndicatorViewStyle = ("))) << init.toStdString();
 }
 
 TEST_F(IOSViewDescriptions, KeylineOffsetsOnlyOutsideTheFlow)

@@ -422,11 +422,18 @@ TEST_F(FragmentLayout, BoxIsPlacedWhereItsFirstChildWas)
     joinFlow(*box);
     box->setContentSizeInPoints(QSizeF(10, 310 / ppp(kPhone)));
     box->setSubclips({childA, childB});
+    childA->setLayoutBoxContainerParents({box});
+    childB->setLayoutBoxContainerParents({box});
     auto after = addFlowing(QStringLiteral("after"), QSizeF(100, 10));
     screen->performClipLayoutForFormat(kPhone);
-    EXPECT_EQ(childB->layoutFrame().y(), 400);
+    const double padding = 2 * ppp(kPhone);
+    EXPECT_NEAR(childA->layoutFrame().y(), 300 + padding, 1e-9);
+    EXPECT_NEAR(childB->layoutFrame().y(), 400 + padding, 1e-9);
     EXPECT_EQ(box->layoutFrame().y(), 300);
-    EXPECT_NEAR(after->layoutFrame().y(), 610, 1e-9);
+    // The box takes its size from the children's far corner, measured from its content corner (which its
+    // flow rule leaves at the screen's top, only the padding in), plus both paddings.
+    EXPECT_NEAR(box->layoutFrame().height(), childB->layoutFrame().bottom() - padding + 2 * padding, 1e-9);
+    EXPECT_NEAR(after->layoutFrame().y(), box->layoutFrame().bottom(), 1e-9);
 }
 
 TEST_F(FragmentLayout, ScreenWithoutElementsLeavesTheExtentAtTheFlowStart)

@@ -188,5 +188,6 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 #import <UIKit/UIKitApplication.h>
 #import <UIKit/UIKitButton.h>
 #import <UIKit/UIKitLabel.h>
+#import <UIKit/UIKitIndicators.h>
 
 #endif
