@@ -304,10 +304,10 @@ std::optional<QString> QBTGridContainerClipExport::writeIOSLayoutRepositionCodeW
 {
     if (!isList() || writesTable())
         return QStringLiteral("");
+    // The screen writer places this after the layout of the format was applied to the view.
     return ZWFormat(QStringLiteral("{\n    UICollectionViewFlowLayout *layout = (id)self.%@.collectionViewLayout;\n"
                                    "    CGSize itemSize = layout.itemSize;\n"
-                                   "    NSArray *desc = findLayoutDescForFormat(format, layoutDescs_%@);\n"
-                                   "    itemSize.width = [[desc objectAtIndex:1] CGRectValue].size.width;\n"
+                                   "    itemSize.width = self.%@.frame.size.width;\n"
                                    "    layout.itemSize = itemSize;\n}\n\n"),
                     varName, varName);
 }

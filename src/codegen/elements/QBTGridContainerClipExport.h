@@ -33,7 +33,8 @@ public:
     std::optional<QString> writeIOSInitWithVarName(const QString& varName, const QString& fragmentClassName,
                                                    QBTAppExporter* exporter, QString* viewClassName,
                                                    QVariantMap* collectionViewDataSourceDesc) override;
-    // A list without row actions: its item width follows the element's width in the screen format.
+    // A list without row actions: its item width follows the element's width in the screen format (the
+    // frame the screen's layout gave it).
     std::optional<QString> writeIOSLayoutRepositionCodeWithVarName(const QString& varName,
                                                                    const QString& nestedLayoutUpdateCode,
                                                                    const QBTLayoutFramesByScreenFormat& layoutFrames,
