@@ -347,17 +347,8 @@ std::optional<QString> QBTGridContainerClipExport::writeAndroidContentFilteringC
                                         "if (colDesc != null && \"text\".equals(colDesc.get(\"type\")) && colDesc.get(\"value\") != null\n"
                                         "        && pattern.matcher(colDesc.get(\"value\").toString()).find()) {\n"
                                         "    rowIndexes.add(rowIdx);\n    break;\n}\n");
-    const QStringList columns = _parseFilterTargetColumnsWithExporter(exporter);
-    QString columnTest;
-    if (columns.isEmpty()) {
-        columnTest = VivuIndentedString(test, 12);
-    } else {
-        columnTest = QStringLiteral("            if (");
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            columnTest += ZWFormat(QStringLiteral("%@colName.equalsIgnoreCase(\"%@\")"),
-                                   i == 0 ? QString() : QStringLiteral("\n                    || "), columns.at(i));
-        columnTest += ZWFormat(QStringLiteral(") { \n%@            }\n"), VivuIndentedString(test, 16));
-    }
+    const QString columnTest = filterColumnTest(exporter, test, QStringLiteral("colName.equalsIgnoreCase(\"%@\")"),
+                                                QStringLiteral("\n                    || "));
     QString code = ZWFormat(QStringLiteral("{\n    %@ adapter = (%@) %@.getAdapter();\n    Object filterSource = %@;\n"
                                            "    String searchText = (filterSource != null) ? filterSource.toString() : \"\";\n"
                                            "    if (searchText.length() == 0) {\n        adapter.filteredRows = null;\n    } else {\n"),

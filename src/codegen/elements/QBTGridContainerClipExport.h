@@ -103,6 +103,10 @@ private:
     std::shared_ptr<class QBTDataSheetNode> contentSheet() const;
     QString cellUpdateCode(const QString& varName, bool hasHead, bool hasTail) const;
     QString reloadDataCode(const QString& varName, bool hasContent, QBTAppExporter* exporter) const;
+    // The filter's test of a column (`test`, indented for the row walk) for every column, or wrapped in a
+    // test of the target columns: `columnComparison` (with the column name) joined by `separator`.
+    QString filterColumnTest(QBTAppExporter* exporter, const QString& test, const QString& columnComparison,
+                             const QString& separator) const;
 
     // The adapter class text from the template, or a null text when the template cannot be read.
     QString androidAdapterSource(const QString& adapterClassName, QBTAppExporter* exporter) const;
