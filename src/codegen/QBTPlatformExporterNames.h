@@ -17,4 +17,11 @@ class QBTAndroidExporterNames {
 public:
     virtual ~QBTAndroidExporterNames() = default;
     virtual QString packageId() const = 0;
+    // The folder of the generated Java sources: "java/" and the package with "." replaced by "/".
+    QString javaSourcesExportPath() const
+    {
+        QString folder = packageId();
+        folder.replace(QLatin1Char('.'), QLatin1Char('/'));
+        return QStringLiteral("java/") + folder;
+    }
 };

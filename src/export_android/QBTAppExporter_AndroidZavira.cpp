@@ -90,13 +90,6 @@ QString QBTAppExporter_AndroidZavira::packageIdWithUserId(const QString& userId,
     return ZWFormat(QStringLiteral("com.exportedByUser_%@.%@"), userId, appName);
 }
 
-QString QBTAppExporter_AndroidZavira::javaSourcesExportPath() const
-{
-    QString folder = m_packageId;
-    folder.replace(QLatin1Char('.'), QLatin1Char('/'));
-    return QStringLiteral("java/") + folder;
-}
-
 QString QBTAppExporter_AndroidZavira::applicationClassBaseName() const
 {
     return m_applicationClassBase;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTAndroidDrawingSettings.h"
+#include "QBTAndroidLayoutDescsWriting.h"
 #include "QBTAndroidProjectRequirements.h"
 #include "QBTAppExporter.h"
 #include "QBTInteractionNeighbours.h"
@@ -42,7 +43,8 @@ class QBTAppExporter_AndroidZavira : public QBTAppExporter,
                                      public QBTAndroidExporterNames,
                                      public QBTAndroidInteractionExporterServices,
                                      public QBTAndroidScreenExportServices,
-                                     public QBTAndroidDrawingSettings {
+                                     public QBTAndroidDrawingSettings,
+                                     public QBTAndroidLayoutDescsWriting {
     ZW_OBJECT(QBTAppExporter_AndroidZavira, QBTAppExporter)
 public:
     // What the platform's font services tell of a font with a PostScript name.
@@ -111,8 +113,6 @@ public:
     void setOverrideAndroidProjectGradleScriptTemplate(const QString& text) { m_overrideProjectGradleTemplate = text; }
     QString overrideAndroidAppModuleGradleScriptTemplate() const { return m_overrideModuleGradleTemplate; }
     void setOverrideAndroidAppModuleGradleScriptTemplate(const QString& text) { m_overrideModuleGradleTemplate = text; }
-    // "java/" and the package identifier with "." replaced by "/".
-    QString javaSourcesExportPath() const;
     // The application class base (the app name made a class name) and "<base>Application".
     QString applicationClassBaseName() const;
     QString applicationClassName() const;
@@ -139,6 +139,10 @@ public:
     std::unique_ptr<QBTAndroidFragmentWriting> makeAndroidFragmentWriter() override;
     // A QBTActivityWriter_Android.
     std::unique_ptr<QBTAndroidActivityWriting> makeAndroidActivityWriter() override;
+    // QBTFragmentWriter_Android's, in this run.
+    QString writeClipLayoutDescsCodeForNestedFragment(QBTFragment& stencil, const QList<QBTMobileScreenFormat>& formats,
+                                                      QBTClipBaseElement& fragmentContainer,
+                                                      const QBTLayoutFramesByScreenFormat& containerLayoutFrames) override;
 
     // --- registrations (none or empty arguments are ignored)
     void addAndroidGradleProperty(const QString& line);

@@ -93,3 +93,11 @@ std::unique_ptr<QBTAndroidActivityWriting> QBTAppExporter_AndroidZavira::makeAnd
 {
     return std::make_unique<QBTActivityWriter_Android>();
 }
+
+QString QBTAppExporter_AndroidZavira::writeClipLayoutDescsCodeForNestedFragment(
+    QBTFragment& stencil, const QList<QBTMobileScreenFormat>& formats, QBTClipBaseElement& fragmentContainer,
+    const QBTLayoutFramesByScreenFormat& containerLayoutFrames)
+{
+    return QBTFragmentWriter_Android::writeClipLayoutDescsCodeForNestedFragment(stencil, formats, fragmentContainer,
+                                                                                containerLayoutFrames, *this);
+}

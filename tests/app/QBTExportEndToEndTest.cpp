@@ -20,10 +20,12 @@
 #include "QBTDocumentWindowController.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTFragmentPreviewRenderer.h"
+#include "QBTGridContainerClip.h"
 #include "QBTImageClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTMenuFragment.h"
+#include "QBTNestableFragment.h"
 #include "QBTSampleProject.h"
 #include "QBTSheetRow.h"
 #include "QBTSingleClipContainer.h"
@@ -522,6 +524,96 @@ TEST_F(ExportEndToEnd, ExportedTextsAreTheTextsTheProjectShows)
     }
     const ExportedApp app = exportApp(*document, path(QStringLiteral("out")));
     expectExportedTextsAreShownTexts(*document, app, path(QStringLiteral("checks")));
+}
+
+namespace {
+
+// A project whose screen shows the stencil "Berth Card" in a nested block and in a list over the sheet
+// "Berths", under the head stencil "Berths Head".
+std::shared_ptr<QBTDocument> makeBerthsProject()
+{
+    const std::shared_ptr<QBTDocument> document =
+        QBTMakeEmptySampleDocument(QStringLiteral("Berths"), QStringLiteral("com.example.berths"));
+    QBTAppPatch& graph = *document->appPatch();
+    const auto stencil = [&](const QString& name, const QString& caption) {
+        auto made = std::make_shared<QBTNestableFragment>(name);
+        made->makeDefaultClipContainers();
+        graph.addNode(made);
+        QBTAddSampleCaption(*made, caption);
+        made->applyClipsToPatch();
+        return made;
+    };
+    const auto card = stencil(QStringLiteral("Berth Card"), QStringLiteral("A berth"));
+    const auto head = stencil(QStringLiteral("Berths Head"), QStringLiteral("All berths"));
+    auto berths = std::make_shared<QBTDataSheetNode>(QStringLiteral("Berths"));
+    berths->parseRowsFromJSONArray({QVariantMap{{QStringLiteral("caption"), QStringLiteral("North quay")}},
+                                    QVariantMap{{QStringLiteral("caption"), QStringLiteral("South pier")}}});
+    graph.addNode(berths);
+
+    const auto screen = QBTAddSampleScreen(graph, QStringLiteral("Harbour"), 0);
+    const auto add = [&](const ZWClassInfo& kind, const QString& name) {
+        auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &kind);
+        screen->addClipContainer(container);
+        auto element = std::dynamic_pointer_cast<QBTNestingContainerClip>(container->clip());
+        if (element) {
+            element->setContentSizeInPoints(QSizeF(200, 120));
+            element->setNestedFragment(card);
+        }
+        return element;
+    };
+    add(QBTNestingContainerClip::staticClassInfo(), QStringLiteral("Card Block"));
+    if (const auto list = std::dynamic_pointer_cast<QBTGridContainerClip>(add(QBTGridContainerClip::staticClassInfo(),
+                                                                              QStringLiteral("Berth List")))) {
+        list->setHeadFragment(head);
+        list->setTakeContentsFromDataSheet(true);
+        list->setSourceDataSheet(berths);
+    }
+    screen->applyClipsToPatch();
+    graph.rootNode()->primeInput()->connectToOutput(screen->primeOutput());
+    return document;
+}
+
+} // namespace
+
+// A stencil shown by a nested block and by a list over a small sheet, under a head stencil: both apps
+// name the stencils' classes they write, the Android app builds with the list's adapter, the screen's
+// iOS controller passes clang, and the same project exports the same bytes.
+TEST_F(ExportEndToEnd, NestedBlocksAndListsShowTheirStencils)
+{
+    const std::shared_ptr<QBTDocument> document = makeBerthsProject();
+    const ExportedApp app = exportApp(*document, path(QStringLiteral("out")));
+    // Android: the nested block adds the card's view, the list's adapter shows the head's and the card's.
+    const QString fragment = app.java(QStringLiteral("HarbourFragment"));
+    EXPECT_TRUE(fragment.contains(QStringLiteral("addView(new BerthCardView(fragment));"))) << fragment.toStdString();
+    EXPECT_TRUE(fragment.contains(QStringLiteral("new HarbourBerthListAdapter(this);"))) << fragment.toStdString();
+    const QString adapter = app.java(QStringLiteral("HarbourBerthListAdapter"));
+    EXPECT_TRUE(adapter.contains(QStringLiteral("Class<?> viewClass = (isHead) ? BerthsHeadView.class : BerthCardView.class;")))
+        << adapter.toStdString();
+    for (const char* view : {"BerthCardView", "BerthsHeadView"})
+        EXPECT_TRUE(app.java(QLatin1String(view)).contains(QStringLiteral("public class %1 extends").arg(QLatin1String(view))))
+            << view;
+    EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
+
+    // iOS: the nested block holds the card's controller, the list's cells show the head's and the card's.
+    const QString prefix = app.iosPrefix();
+    const QString controllerFile = prefix + QStringLiteral("HarbourViewController.m");
+    const QString controller = app.objC(controllerFile);
+    EXPECT_TRUE(controller.contains(QStringLiteral("%1BerthCardViewController *vc = [[%1BerthCardViewController alloc]").arg(prefix)))
+        << controller.toStdString();
+    EXPECT_TRUE(controller.contains(QStringLiteral("[%1BerthsHeadViewController").arg(prefix))) << controller.toStdString();
+    EXPECT_TRUE(PlinthObjectiveCCompiles(controller, {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
+                                                      QStringLiteral("-include"),
+                                                      PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
+                                                      QStringLiteral("-include"),
+                                                      PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}));
+
+    // The project made again and exported into the same folder (the Xcode project's identifiers follow the
+    // folder).
+    ASSERT_TRUE(QDir(app.folder).removeRecursively());
+    const ExportedApp again = exportApp(*makeBerthsProject(), app.folder);
+    EXPECT_EQ(again.files.keys(), app.files.keys());
+    for (const QString& name : app.files.keys())
+        EXPECT_TRUE(again.files.value(name) == app.files.value(name)) << name.toStdString() << " differs";
 }
 
 // The bundled sample, read from its package: its links, texts and pictures in both apps.

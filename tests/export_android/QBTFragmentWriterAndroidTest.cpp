@@ -9,6 +9,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTFragmentWriter_Android.h"
+#include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
@@ -99,6 +100,8 @@ protected:
     {
         exporter->_initExportStateWithAppPatch(*graph, out.path(), {}, false);
         exporter->setSourcesPath(out.path());
+        for (auto it = classNames.cbegin(); it != classNames.cend(); ++it)
+            exporter->fragmentClassNamesMap().insert(it.key(), it.value());
         QBTFragmentWriter_Android writer;
         writer.setFragment(&screen);
         writer.setBehaviourWriter(std::move(behaviour));
@@ -137,8 +140,9 @@ protected:
                                                             {{QStringLiteral("{{PACKAGE_ID}}"), QStringLiteral("com.example.shop")},
                                                              {QStringLiteral("{{CLASS_NAME}}"), name}}));
         }
-        sources.insert(QStringLiteral("com/example/shop/DataSheet.java"),
-                       QStringLiteral("package com.example.shop;\n\npublic class DataSheet {\n}\n"));
+        if (!sources.contains(QStringLiteral("com/example/shop/DataSheet.java")))
+            sources.insert(QStringLiteral("com/example/shop/DataSheet.java"),
+                           QStringLiteral("package com.example.shop;\n\npublic class DataSheet {\n}\n"));
         QDirIterator it(out.filePath(QStringLiteral("java")), {QStringLiteral("*.java")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -152,6 +156,8 @@ protected:
     QBTAppPatchPtr graph;
     std::unique_ptr<QBTAppExporter_AndroidZavira> exporter;
     QTemporaryDir out;
+    // The screens' class names as the run gives them before the first screen is written.
+    QHash<const ZWObject*, QString> classNames;
 };
 
 // --- the fixture screen of the golden files
@@ -253,6 +259,53 @@ TEST_F(FragmentWriterAndroidShop, TheFixtureScreenMatchesItsGoldenFilesAndBuilds
               QString());
     EXPECT_TRUE(PlinthXMLIsWellFormed(text(QStringLiteral("res/layout/fragment_shop_cart.xml")).toUtf8()));
     expectProjectBuilds(buttonClass());
+}
+
+// A list over a sheet, its rows shown by the card stencil under a head shown by the badge stencil: the
+// screen, its layout and the list's adapter as the golden files hold them, built with the stencils' views
+// and the generated project's data-sheet class.
+TEST_F(FragmentWriterAndroidShop, AListScreenMatchesItsGoldenFilesAndBuilds)
+{
+    ShopScreen shop = makeShop();
+    auto orders = std::make_shared<QBTDataSheetNode>(QStringLiteral("Orders"));
+    graph->addNode(orders);
+    auto screen = addScreen(QStringLiteral("Order List"));
+    auto list = VivuLayer::create<QBTGridContainerClip>(QStringLiteral("Orders \"All\""));
+    list->setNestedFragment(shop.card);
+    list->setHeadFragment(shop.badge);
+    list->setTakeContentsFromDataSheet(true);
+    list->setSourceDataSheet(orders);
+    list->setGridTopMarginAndroid(9);
+    list->setContentSizeInPoints(QSizeF(240, 300));
+    list->addLayoutRule(rule(QBTLayoutEdgeTop, QBTLayoutConstrainerScreen, 60));
+    screen->place(list);
+    classNames = {{screen.get(), QStringLiteral("OrderListFragment")},
+                  {shop.card.get(), QStringLiteral("CardFragment")},
+                  {shop.badge.get(), QStringLiteral("BadgeFragment")}};
+    ASSERT_TRUE(write(*screen, {list}, QStringLiteral("OrderListFragment")));
+    EXPECT_EQ(PlinthCompareGolden(QStringLiteral("export_android/fragment/OrderListFragment.java"),
+                                  java(QStringLiteral("OrderListFragment")).toUtf8()),
+              QString());
+    EXPECT_EQ(PlinthCompareGolden(QStringLiteral("export_android/fragment/OrderListOrdersAllAdapter.java"),
+                                  java(QStringLiteral("OrderListOrdersAllAdapter")).toUtf8()),
+              QString());
+    const QString layout = text(QStringLiteral("res/layout/fragment_order_list.xml"));
+    EXPECT_TRUE(layout.contains(QLatin1String("<ListView")) && layout.contains(QLatin1String("android:paddingTop=\"20.0dp\"")))
+        << layout.toStdString();
+    EXPECT_TRUE(exporter->utilClassDependencies().count(QStringLiteral("AdapterView")));
+
+    const QString adapter = java(QStringLiteral("OrderListOrdersAllAdapter"));
+    EXPECT_TRUE(adapter.contains(QLatin1String("Class<?> viewClass = (isHead) ? BadgeView.class : CardView.class;")));
+    ASSERT_TRUE(write(*shop.card, shop.cardClips, QStringLiteral("CardFragment")));
+    ASSERT_TRUE(write(*shop.badge, {shop.badge->containers.at(0)->clipsAndGaps().first()}, QStringLiteral("BadgeFragment")));
+    ASSERT_TRUE(write(*screen, {list}, QStringLiteral("OrderListFragment")));
+    expectProjectBuilds({{QStringLiteral("com/example/shop/DataSheet.java"),
+                          QBTAppExporter::fillCodeTemplate(exporter->readCodeTemplate(QStringLiteral("android_datasheet_baseclass_java")),
+                                                           {{QStringLiteral("{{PACKAGE_ID}}"), QStringLiteral("com.example.shop")}})},
+                         {QStringLiteral("com/example/shop/AppData.java"),
+                          QStringLiteral("package com.example.shop;\n\npublic class AppData {\n    public static DataSheet %1;\n}\n")
+                              .arg(exporter->varNameForDataSheet(orders.get()))}});
+    EXPECT_EQ(java(QStringLiteral("OrderListOrdersAllAdapter")), adapter);
 }
 
 TEST_F(FragmentWriterAndroidShop, TwoRunsWriteTheSameBytesAlsoUnderACommaDecimalLocale)

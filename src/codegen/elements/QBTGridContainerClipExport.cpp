@@ -305,10 +305,10 @@ std::optional<QString> QBTGridContainerClipExport::writeIOSLayoutRepositionCodeW
 {
     if (!isList() || writesTable())
         return QStringLiteral("");
+    // The screen writer places this after the layout of the format was applied to the view.
     return ZWFormat(QStringLiteral("{\n    UICollectionViewFlowLayout *layout = (id)self.%@.collectionViewLayout;\n"
                                    "    CGSize itemSize = layout.itemSize;\n"
-                                   "    NSArray *desc = findLayoutDescForFormat(format, layoutDescs_%@);\n"
-                                   "    itemSize.width = [[desc objectAtIndex:1] CGRectValue].size.width;\n"
+                                   "    itemSize.width = self.%@.frame.size.width;\n"
                                    "    layout.itemSize = itemSize;\n}\n\n"),
                     varName, varName);
 }
@@ -358,6 +358,18 @@ QStringList QBTGridContainerClipExport::_parseFilterTargetColumnsWithExporter(QB
     return columns;
 }
 
+QString QBTGridContainerClipExport::filterColumnTest(QBTAppExporter* exporter, const QString& test,
+                                                    const QString& columnComparison, const QString& separator) const
+{
+    const QStringList columns = _parseFilterTargetColumnsWithExporter(exporter);
+    if (columns.isEmpty())
+        return VivuIndentedString(test, 12);
+    QString code = QStringLiteral("            if (");
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        code += (i == 0 ? QString() : separator) + ZWFormat(columnComparison, columns.at(i));
+    return code + ZWFormat(QStringLiteral(") { \n%@            }\n"), VivuIndentedString(test, 16));
+}
+
 std::optional<QString> QBTGridContainerClipExport::writeIOSContentFilteringCodeWithExporter(QBTAppExporter* exporter,
                                                                                             const QString& clipVarName,
                                                                                             const QString& sourceVarName)
@@ -369,17 +381,9 @@ std::optional<QString> QBTGridContainerClipExport::writeIOSContentFilteringCodeW
                                   "options:NSCaseInsensitiveSearch].location != NSNotFound) {\n"
                                   "    [rowIndexes addObject:[NSNumber numberWithUnsignedInteger:rowIdx]];\n"
                                   "    matched = YES;\n}\n");
-    const QStringList columns = _parseFilterTargetColumnsWithExporter(exporter);
-    QString columnTest;
-    if (columns.isEmpty()) {
-        columnTest = VivuIndentedString(test, 12);
-    } else {
-        columnTest = QStringLiteral("            if (");
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            columnTest += ZWFormat(QStringLiteral("%@[colName caseInsensitiveCompare:@\"%@\"] == NSOrderedSame"),
-                                   i == 0 ? QString() : QStringLiteral("\n                || "), columns.at(i));
-        columnTest += ZWFormat(QStringLiteral(") { \n%@            }\n"), VivuIndentedString(test, 16));
-    }
+    const QString columnTest =
+        filterColumnTest(exporter, test, QStringLiteral("[colName caseInsensitiveCompare:@\"%@\"] == NSOrderedSame"),
+                         QStringLiteral("\n                || "));
     QString code = ZWFormat(QStringLiteral("id filterSource = %@;\n"
                                            "NSString *searchText = (filterSource) ? [filterSource description] : @\"\";\n"
                                            "NSMutableArray *rowIndexes = nil;\n"

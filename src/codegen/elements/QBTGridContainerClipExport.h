@@ -10,11 +10,19 @@ class QBTGridContainerClip;
 // without, a grid, a horizontal list) whose data source is the screen's controller: the element writes the
 // creation code and a data-source description (names and code fragments) from which the iOS screen writer
 // composes the data-source methods. The rows of the element's sheet are section 1, the head block section
-// 0 and the tail block section 2. It keeps the nested block's interaction code.
+// 0 and the tail block section 2. On Android a ListView (a list) or a GridView (a grid, a horizontal list)
+// filled by an adapter class written for the element from the template "android_adapter_java": one view
+// of a stencil's view class per item, the head block's first, the tail block's last. It keeps the nested
+// block's interaction code.
 class QBTGridContainerClipExport : public QBTNestingContainerClipExport,
                                    public QBTIOSSaveValuesToDataSheetHook,
                                    public QBTIOSTakeValuesFromDataSheetHook,
-                                   public QBTIOSContentFilteringHook {
+                                   public QBTIOSContentFilteringHook,
+                                   public QBTAndroidPreflightHook,
+                                   public QBTAndroidSaveValuesToDataSheetHook,
+                                   public QBTAndroidTakeValuesFromDataSheetHook,
+                                   public QBTAndroidContentFilteringHook,
+                                   public QBTAndroidAdapterClassNameHook {
 public:
     using Model = QBTGridContainerClip;
     explicit QBTGridContainerClipExport(QBTGridContainerClip& clip);
@@ -25,7 +33,8 @@ public:
     std::optional<QString> writeIOSInitWithVarName(const QString& varName, const QString& fragmentClassName,
                                                    QBTAppExporter* exporter, QString* viewClassName,
                                                    QVariantMap* collectionViewDataSourceDesc) override;
-    // A list without row actions: its item width follows the element's width in the screen format.
+    // A list without row actions: its item width follows the element's width in the screen format (the
+    // frame the screen's layout gave it).
     std::optional<QString> writeIOSLayoutRepositionCodeWithVarName(const QString& varName,
                                                                    const QString& nestedLayoutUpdateCode,
                                                                    const QBTLayoutFramesByScreenFormat& layoutFrames,
@@ -51,13 +60,39 @@ public:
     // and lower-cased, empty parts and repeats left out; empty: every column.
     QStringList _parseFilterTargetColumnsWithExporter(QBTAppExporter* exporter) const;
 
-    // --- Android: not written by this element yet (the base element's path).
-    bool isExportableAsStandardAndroidWidget() const override { return false; }
-    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter*, const QString&,
-                                                                         ZWError*) override
-    {
-        return std::nullopt;
-    }
+    // --- Android (QBTGridContainerClipAndroidExport.cpp)
+    bool isExportableAsStandardAndroidWidget() const override { return true; }
+    // The layout descriptors of the content, head and tail blocks as the list shows them, from the Android
+    // screen writer (none when the exporter does not write them).
+    void preflightAndroidExportWithLayoutFrames(const QBTLayoutFramesByScreenFormat& layoutFrames,
+                                                const QString& className, QBTAppExporter* exporter) override;
+    // The ListView or GridView with its fields, set-up code and layout update; writes the adapter class
+    // file. Never an error.
+    std::optional<QVariantMap> exportAsStandardAndroidWidgetWithExporter(QBTAppExporter* exporter,
+                                                                         const QString& varName,
+                                                                         ZWError* error) override;
+    // "onDestroy" with a source sheet: the sheet listener is removed. A null text otherwise.
+    QString writeAndroidFragmentMethodCodeForMethodName(const QString& methodName, QBTAppExporter* exporter,
+                                                        const QString& varName) override;
+    // The adapter's whole sheet saved as JSON into one column of the row.
+    std::optional<QString> writeAndroidSaveValuesToDataSheetCodeWithExporter(QBTAppExporter* exporter,
+                                                                             const QString& clipVarName,
+                                                                             const QString& rowDescVarName,
+                                                                             const QString& columnName) override;
+    // A JSON array column becomes the adapter's sheet (and the app-wide sheet when that is an editing
+    // scratch); any other value leaves both. Empty unless the element takes a sheet's rows.
+    std::optional<QString> writeAndroidTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
+                                                                               const QString& clipVarName,
+                                                                               const QString& valueVarName,
+                                                                               const QString& typeVarName,
+                                                                               const QString& columnName) override;
+    // The adapter shows the rows of its own sheet whose text columns (the target columns, or every column)
+    // contain the filter text, ignoring case; an empty text shows every row.
+    std::optional<QString> writeAndroidContentFilteringCodeWithExporter(QBTAppExporter* exporter,
+                                                                        const QString& clipVarName,
+                                                                        const QString& sourceVarName) override;
+    // "<screen class without Fragment><element's code name>Adapter", unique per screen.
+    std::optional<QString> androidAdapterClassNameWithExporter(QBTAppExporter* exporter) override;
 
 private:
     bool isList() const;
@@ -68,6 +103,18 @@ private:
     std::shared_ptr<class QBTDataSheetNode> contentSheet() const;
     QString cellUpdateCode(const QString& varName, bool hasHead, bool hasTail) const;
     QString reloadDataCode(const QString& varName, bool hasContent, QBTAppExporter* exporter) const;
+    // The filter's test of a column (`test`, indented for the row walk) for every column, or wrapped in a
+    // test of the target columns: `columnComparison` (with the column name) joined by `separator`.
+    QString filterColumnTest(QBTAppExporter* exporter, const QString& test, const QString& columnComparison,
+                             const QString& separator) const;
+
+    // The adapter class text from the template, or a null text when the template cannot be read.
+    QString androidAdapterSource(const QString& adapterClassName, QBTAppExporter* exporter) const;
+    QString androidLayoutCode(QBTAppExporter* exporter) const;
 
     QBTGridContainerClip& m_clip;
+    // Filled by the Android preflight: the layout descriptors of the content, head and tail blocks.
+    QString m_nestedFragOverrideLayoutDescs;
+    QString m_headFragOverrideLayoutDescs;
+    QString m_tailFragOverrideLayoutDescs;
 };

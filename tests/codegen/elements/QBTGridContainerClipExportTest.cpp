@@ -113,7 +113,7 @@ protected:
                            "- (void)loadData_feed:(NSString *)path intoDataSheet:(ZZDataSheet *)sheet;\n@end\n"
                            "@interface ZZData : NSObject\n+ (ZZDataSheet *)sheetNamed:(NSString *)name;\n@end\n") +
             cells +
-            QStringLiteral("static __attribute__((unused)) NSArray *findLayoutDescForFormat(NSInteger format, NSArray *descs) { return descs; }\n\n"
+            QStringLiteral(
                            "@interface HomeViewController : UIViewController\n@property (nonatomic) %1 *elemList;\n"
                            "@property (nonatomic) ZZDataSheet *elemListDataSheet;\n"
                            "@property (nonatomic) NSMutableDictionary *elemListRowHeights;\n"
@@ -187,7 +187,7 @@ TEST_F(GridExport, IOSViewKinds)
         EXPECT_TRUE(l.init.endsWith(QStringLiteral("    // default data source for this ") + c.kind +
                                     QStringLiteral("\n    self.elemListDataSheet = [(id)[[UIApplication sharedApplication] delegate] ordersSheet];\n}\n")));
         EXPECT_EQ(l.desc.contains(QStringLiteral("itemSizeCode")), !c.fixedSize);
-        EXPECT_EQ(l.reposition.contains(QStringLiteral("itemSize.width = [[desc objectAtIndex:1] CGRectValue].size.width;")),
+        EXPECT_EQ(l.reposition.contains(QStringLiteral("itemSize.width = self.elemList.frame.size.width;")),
                   c.repositions);
         EXPECT_TRUE(compiles(l));
     }
