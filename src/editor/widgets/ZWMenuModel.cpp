@@ -31,28 +31,28 @@ void ZWMenuModel::addSeparator()
     m_items.append(ZWMenuItem::separator());
 }
 
+int ZWMenuModel::indexOfFirst(const std::function<bool(const ZWMenuItem&)>& matches) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (!m_items.at(i).isSeparator() && matches(m_items.at(i)))
+            return i;
+    return -1;
+}
+
 int ZWMenuModel::indexOfRepresentedObject(const QVariant& object) const
 {
     if (!object.isValid() || object.isNull())
         return -1;
-    for (int i = 0; i < count(); ++i)
-        if (!m_items.at(i).isSeparator() && isSameRepresentedObject(m_items.at(i).representedObject(), object))
-            return i;
-    return -1;
+    return indexOfFirst(
+        [&object](const ZWMenuItem& item) { return isSameRepresentedObject(item.representedObject(), object); });
 }
 
 int ZWMenuModel::indexOfTag(int tag) const
 {
-    for (int i = 0; i < count(); ++i)
-        if (!m_items.at(i).isSeparator() && m_items.at(i).tag() == tag)
-            return i;
-    return -1;
+    return indexOfFirst([tag](const ZWMenuItem& item) { return item.tag() == tag; });
 }
 
 int ZWMenuModel::indexOfTitle(const QString& title) const
 {
-    for (int i = 0; i < count(); ++i)
-        if (!m_items.at(i).isSeparator() && m_items.at(i).title() == title)
-            return i;
-    return -1;
+    return indexOfFirst([&title](const ZWMenuItem& item) { return item.title() == title; });
 }

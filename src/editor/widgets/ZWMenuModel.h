@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // A menu as plain data: a title and its items. Menu builders answer models, so what a menu offers is
 // tested without widgets; pop-up buttons and context menus show them.
@@ -29,6 +30,8 @@ public:
     int indexOfTitle(const QString& title) const;
 
 private:
+    int indexOfFirst(const std::function<bool(const ZWMenuItem&)>& matches) const;
+
     QString m_title;
     QList<ZWMenuItem> m_items;
 };
