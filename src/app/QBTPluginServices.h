@@ -12,4 +12,7 @@ public:
     virtual void loadPlugins() {}
     // Gives the store the session identifier (upper-case text form).
     virtual void setStoreSessionId(const QString& sessionId) {}
+    // The store's account identifier and its e-mail address; empty without a store or an account.
+    virtual QString storeAccountId() const { return {}; }
+    virtual QString storeAccountEmail() const { return {}; }
 };

@@ -1,6 +1,7 @@
 #include "QBTAppDelegate.h"
 #include "QBTApplication.h"
 #include "QBTBatchMode.h"
+#include "QBTWebStatusLaunchReporter.h"
 #include "QBTWidgetPrompter.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int runApplication(int argc, char** argv, bool batchJob)
     QBTAppDelegate::Environment environment;
     environment.arguments = QCoreApplication::arguments();
     environment.batchJobs = std::make_shared<QBTBatchMode>();
+    environment.launchReporter = std::make_shared<QBTWebStatusLaunchReporter>();
     if (!batchJob) {
         environment.editor = true;
         environment.prompter = std::make_shared<QBTWidgetPrompter>();
