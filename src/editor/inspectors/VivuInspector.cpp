@@ -282,30 +282,32 @@ bool VivuInspector::applyEdit(const QList<ZWObject*>& targets, const QString& ke
     QBTDocument* doc = document();
     ZWUndoManager* undo = doc ? doc->undoManager() : nullptr;
     const bool tracking = ZWRunLoop::currentMode() == ZWRunLoopMode::EventTracking;
-    QList<const void*> identities;
-    for (ZWObject* target : targets)
-        identities.append(ZWObjectRef(target).identity());
-    const bool sameGesture = tracking && undo && m_gesture && m_gesture->scope == ZWRunLoop::currentModeScopeId()
-                             && m_gesture->serial == undo->changeSerial() && m_gesture->key == key
-                             && m_gesture->targets == identities;
+    // A later edit of a drag joins the drag's step when nothing else was registered since and the step
+    // holds the value before the drag of every target it changes.
+    bool sameGesture = tracking && undo && m_gesture && m_gesture->scope == ZWRunLoop::currentModeScopeId()
+                       && m_gesture->serial == undo->changeSerial() && m_gesture->key == key;
+    for (qsizetype i = 0; sameGesture && i < changing.size(); ++i)
+        sameGesture = m_gesture->targets.contains(ZWObjectRef(changing[i]).identity());
 
     QVariantList applied;
+    QList<const void*> recorded;
     for (qsizetype i = 0; i < changing.size(); ++i) {
-        if (changing[i]->setValueForKey(value, key))
+        if (changing[i]->setValueForKey(value, key)) {
             applied.append(records[i]);
+            recorded.append(ZWObjectRef(changing[i]).identity());
+        }
     }
     if (applied.isEmpty())
         return false;
     if (undo && !sameGesture) {
-        // The targets whose value stood still in a drag's later steps are in the step of its first.
         undo->registerUndo(this, &VivuInspector::setPropertiesFromUndo,
                            QVariantMap{{kRecordsKey, applied}, {kFollowUpsKey, int(followUps.toInt())}});
         undo->setActionName(actionName.isEmpty() ? kDefaultActionName : actionName);
     }
-    if (undo && tracking)
-        m_gesture = Gesture{ZWRunLoop::currentModeScopeId(), undo->changeSerial(), key, identities};
-    else
+    if (!undo || !tracking)
         m_gesture.reset();
+    else if (!sameGesture)
+        m_gesture = Gesture{ZWRunLoop::currentModeScopeId(), undo->changeSerial(), key, recorded};
     runFollowUps(changing, followUps);
     return true;
 }

@@ -13,11 +13,11 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QWidget>
 #include <optional>
 
 class QBTDocument;
 class QBTFragment;
-class QWidget;
 class TBNNode;
 class ZWObject;
 class ZWPopUpButton;

@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "FragmentTestDoubles.h"
 #include "InspectorTestSupport.h"
 #include "QBTAppPatch.h"
@@ -9,6 +10,7 @@
 #include "VivuPatch.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
+#include "ZWNumberScrubField.h"
 #include "ZWRunLoopModeScope.h"
 #include "ZWUndoManager.h"
 
@@ -329,4 +331,27 @@ TEST_F(VivuInspectorTest, EditsOfOneDragAreOneStepThatLaysOutOncePerTurnAndAtThe
     EXPECT_EQ(thing->spacing(), 2.0);
     EXPECT_EQ(screen->layouts, 4);
     EXPECT_FALSE(undo()->canUndo());
+}
+
+TEST_F(VivuInspectorTest, TabMovesBetweenTheViewsScrubFieldsOnlyWhileTabbingIsOn)
+{
+    auto* view = new QWidget;
+    auto* first = new ZWNumberScrubField(view);
+    auto* second = new ZWNumberScrubField(view);
+    auto* deeper = new ZWNumberScrubField(new QWidget(view));
+    first->setGeometry(0, 0, 60, 20);
+    second->setGeometry(0, 30, 60, 20);
+    deeper->parentWidget()->setGeometry(0, 60, 60, 20);
+    CountingInspector owner(view);
+    owner.endTabbingBetweenScrubFields();
+    EXPECT_FALSE(first->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(deeper->focusPolicy() & Qt::TabFocus); // only direct children take part
+    owner.startTabbingBetweenScrubFields();
+    EditorTestWindow window(view, QSize(80, 90));
+    first->setFocus(Qt::TabFocusReason);
+    EditorInput::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    owner.endTabbingBetweenScrubFields();
+    EXPECT_FALSE(first->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(second->focusPolicy() & Qt::TabFocus);
 }
