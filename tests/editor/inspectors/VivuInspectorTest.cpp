@@ -355,3 +355,44 @@ TEST_F(VivuInspectorTest, TabMovesBetweenTheViewsScrubFieldsOnlyWhileTabbingIsOn
     EXPECT_FALSE(first->focusPolicy() & Qt::TabFocus);
     EXPECT_FALSE(second->focusPolicy() & Qt::TabFocus);
 }
+
+TEST_F(VivuInspectorTest, AnInspectorThatWatchesThePatchRefreshesForItsObjectWhileVisible)
+{
+    class WatchingInspector : public CountingInspector {
+    public:
+        bool wantsNodeObserverOnLayerOwner() const override { return true; }
+    };
+    auto patch = std::make_shared<VivuPatch>();
+    auto node = std::make_shared<TestFilterNode>();
+    auto other = std::make_shared<TestFilterNode>();
+    patch->addNode(node);
+    patch->addNode(other);
+    WatchingInspector watching;
+    watching.inspectObject(node.get());
+    EXPECT_EQ(watching.watchedPatch(), patch.get());
+    EXPECT_TRUE(patch->nodeObservers().contains(&watching));
+    const int shown = watching.refreshes;
+
+    patch->notifyNodeObservers({node}, {{QStringLiteral("layer"), ZWVariant(node)}});
+    EXPECT_EQ(watching.refreshes, shown); // not visible
+    watching.setVisible(true);
+    patch->notifyNodeObservers({other}, {{QStringLiteral("layer"), ZWVariant(other)}});
+    EXPECT_EQ(watching.refreshes, shown);
+    patch->notifyNodeObservers({node}, {{QStringLiteral("layer"), ZWVariant(node)}});
+    EXPECT_EQ(watching.refreshes, shown + 1);
+
+    // The next inspection drops the registration; a patch that goes away is forgotten.
+    watching.inspectObjects({});
+    EXPECT_FALSE(patch->hasNodeObservers());
+    watching.inspectObject(node.get());
+    patch.reset();
+    node.reset();
+    other.reset();
+    EXPECT_EQ(watching.watchedPatch(), nullptr);
+    // The base never observes.
+    auto kept = std::make_shared<VivuPatch>();
+    auto plain = std::make_shared<TestFilterNode>();
+    kept->addNode(plain);
+    inspector.inspectObject(plain.get());
+    EXPECT_FALSE(kept->hasNodeObservers());
+}
