@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <optional>
 
+class GlyvexTree;
 class QBTDocument;
 class QBTFragment;
 class TBNNode;
@@ -101,6 +102,17 @@ public:
     // Refreshes when visible and the context's "layer" is the inspected object.
     void nodesWereModified(const QList<std::shared_ptr<TBNNode>>& nodes, TBNMutablePatch* patch,
                            const QVariantMap& contextInfo) override;
+
+    // --- hooks of keyframe and effect-tree editing, empty in the base
+    // The effect-graph editor made a new tree for the node this inspector asked it to edit.
+    virtual void torvixEditorHasNewTree(const std::shared_ptr<GlyvexTree>&, const std::shared_ptr<TBNNode>&,
+                                        const std::shared_ptr<GlyvexTree>&)
+    {
+    }
+    virtual void floatingEditorWillCloseForParameterNamed(const QString&) {}
+    virtual void showKeyframeEditorAction(QObject*) {}
+    virtual void paramKeyframeButtonAction(QObject*) {}
+    virtual void createKeyframeButtonsNextToNumberField(QWidget*, int) {}
 
     // --- telling the rest of the system
     // Tells the node's controlling layer and its patch, then posts the patch-modified notification with
