@@ -143,8 +143,8 @@ TEST_F(VivuInspectorTest, ElementsMenuOffersTheNamedDataSourceElements)
 {
     RegisterScreenTestTypes();
     auto screen = std::make_shared<ListFragment>(QStringLiteral("Form"));
-    screen->addElement(QString(), QString(), &DataSourceTestClip::staticClassInfo());
-    screen->addElement(QString(), QString(), &DataSourceTestClip::staticClassInfo());
+    for (int i = 0; i < 2; ++i)
+        screen->addElement(QStringLiteral("field"), QString(), &DataSourceTestClip::staticClassInfo())->clip()->setName(QString());
     ZWMenuModel menu = inspector.elementsMenu(screen.get(), {});
     EXPECT_EQ(menu.title(), QStringLiteral("<elements>"));
     EXPECT_EQ(rowsOf(menu), (std::vector<MenuRow>{{QStringLiteral("(No suitable elements in this block)"), 0, false, false}}));
