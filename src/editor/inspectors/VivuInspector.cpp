@@ -434,6 +434,8 @@ void VivuInspector::scheduleDragLayout(const QList<ZWObject*>& targets)
     m_layoutTurnScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_layoutTurnScheduled = false;
+        if (m_layoutPending.isEmpty())
+            return; // the end of the drag laid out already
         QList<ZWObject*> pending;
         for (const ZWObjectRef& ref : std::as_const(m_layoutPending)) {
             if (ZWObject* object = ref.zwObject())

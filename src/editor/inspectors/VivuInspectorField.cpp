@@ -230,8 +230,6 @@ void VivuInspectorField::updateDisplay()
         break;
     case VivuInspectorControl::PopUp:
         static_cast<ZWPopUpButton*>(m_control.data())->selectItemWithTag(shown.toInt());
-        if (shown.toInt() < 0)
-            static_cast<ZWPopUpButton*>(m_control.data())->setCurrentIndex(-1);
         break;
     case VivuInspectorControl::ObjectPopUp:
         fillObjectPopUp();
