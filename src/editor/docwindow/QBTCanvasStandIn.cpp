@@ -4,6 +4,10 @@
 #include "QBTDocumentServices.h"
 #include "QBTFragment.h"
 #include "QBTScreenPictureView.h"
+#include "VivuDocumentServices.h"
+#include "VivuTiledPatch.h"
+#include "ZWNotification.h"
+#include "ZWNotificationCenter.h"
 
 QBTCanvasStandIn::QBTCanvasStandIn()
 {
@@ -29,6 +33,16 @@ void QBTCanvasStandIn::setDocument(QBTDocument* document)
 {
     m_document = document;
     m_picture->invalidate();
+    m_patchObservation.reset();
+    if (!document)
+        return;
+    // Any patch may post; only the screen in editing's counts.
+    m_patchObservation = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentPatchWasModifiedNotification, nullptr, [this](const ZWNotification& notification) {
+            QBTFragment* fragment = m_document ? m_document->fragmentInEditing() : nullptr;
+            if (fragment && notification.object() == ZWObjectRef(fragment->tiledPatch()))
+                m_picture->invalidate();
+        });
 }
 
 void QBTCanvasStandIn::enqueueRender()

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "QBTCanvasPane.h"
+#include "ZWNotificationToken.h"
 
 class QBTScreenPictureView;
 
 // The canvas slot's stand-in: the picture of the document's screen in editing, in its edited format,
 // scaled to fit. Rendered when the pane is visible and asked to render (enqueueRender: at its next
-// paint; renderNow: at once); it takes no command.
+// paint; renderNow: at once), and again when the screen's patch reports a change; it takes no command.
 class QBTCanvasStandIn : public QBTCanvasPane {
 public:
     QBTCanvasStandIn();
@@ -18,6 +19,8 @@ public:
     void setDelegate(QBTDocumentWindowController*) override {}
     void enqueueRender() override;
     void renderNow() override;
+    // Shown again: the screen may have changed while it was hidden.
+    void revealAnimationDidFinish() override { enqueueRender(); }
     QAbstractButton* detachAsWindowButton() const override { return nullptr; }
     void setScreenGuidesVisible(bool) override {}
     void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>&) override {}
@@ -31,4 +34,5 @@ public:
 private:
     QBTDocument* m_document = nullptr;
     QBTScreenPictureView* m_picture = nullptr;
+    ZWNotificationToken m_patchObservation;
 };

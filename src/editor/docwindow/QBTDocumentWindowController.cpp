@@ -12,26 +12,46 @@
 #include "QBTDocumentController.h"
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentPanes.h"
+#include "QBTDevicePreviewPane.h"
 #include "QBTDocumentWindow.h"
+#include "QBTElementBoxPane.h"
 #include "QBTExportSetupRunning.h"
 #include "QBTMainMenu.h"
 #include "QBTFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
+#include "QBTClipContainer.h"
+#include "QBTGridContainerClip.h"
+#include "QBTNestedLayoutHooks.h"
+#include "QBTProjectMapPane.h"
+#include "QBTSequencePane.h"
+#include "QBTCanvasPane.h"
 #include "QBTSheetEditorAccess.h"
+#include "QBTStartScreenMaker.h"
 #include "QBTTrack.h"
+#include "QBTWidgetFragment.h"
 #include "VivuPlayer.h"
+#include "VivuTiledPatch.h"
 #include "ZWErrorText.h"
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
+#include "ZWNotification.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
 #include "ZWPrompter.h"
+#include "ZWPropertyList.h"
+#include "ZWRunLoop.h"
+#include "ZWXSurfacePool.h"
 #include "ZWStringFormat.h"
+#include "ZWUserDefaults.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QSplitter>
+#include <QStyle>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -44,6 +64,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// User defaults of the device previews: switched on (registered true by the application), and the
+// reminder that they are off (suppressed; when it was last shown, in seconds of absolute time).
+const QString kQBTEnableDevicePreviewsKey = QStringLiteral("QBTEnableDevicePreviews");
+const QString kQBTDevicePreviewReminderSuppressedKey = QStringLiteral("QBT::didExplainHideDevicePreviews::reminderSuppressed");
+const QString kQBTDevicePreviewReminderTimeKey = QStringLiteral("QBT::didExplainHideDevicePreviews::t");
 
 // The application's document controller; none where no application runs (tests of the window alone).
 QBTDocumentController* applicationDocumentController()
@@ -215,13 +241,29 @@ void QBTDocumentWindowController::updateWindowTitle()
     m_window->setWindowModified(attached && attached->isDocumentEdited());
 }
 
-bool QBTDocumentWindowController::performAction(const QString& selector, QObject*)
+bool QBTDocumentWindowController::performAction(const QString& selector, QObject* sender)
 {
     if (selector == QLatin1String("exportProject:")) {
         exportProject();
         return true;
     }
-    return false;
+    // Select All is taken and does nothing: no pane selects everything.
+    if (selector == QLatin1String("selectAll:"))
+        return true;
+    // The editing commands go to the panes in this order; the first that takes one ends it.
+    QList<QBTDocumentPane*> panes;
+    if (selector == QLatin1String("duplicateSelected:"))
+        panes = {projectMapPane(), canvasPane(), sequencePane()};
+    else if (selector == QLatin1String("delete:") || selector == QLatin1String("copy:") ||
+             selector == QLatin1String("cut:") || selector == QLatin1String("paste:"))
+        panes = {canvasPane(), sequencePane()};
+    else
+        return false;
+    for (QBTDocumentPane* pane : panes) {
+        if (pane && pane->handleAction(selector, sender, m_window.get()))
+            return true;
+    }
+    return true;
 }
 
 bool QBTDocumentWindowController::windowShouldClose()
@@ -299,9 +341,9 @@ void QBTDocumentWindowController::awakeFromNib()
 
     ZWNotificationCenter& center = ZWNotificationCenter::defaultCenter();
     m_windowObservations.push_back(center.observe(kQBTDataSheetEditorDidOpenSheetNotification, nullptr,
-                                                  [this](const ZWNotification&) { sheetEditorDidOpenSheet(); }));
+                                                  [this](const ZWNotification& note) { sheetEditorDidOpenSheet(note); }));
     m_windowObservations.push_back(center.observe(kQBTDataSheetEditorDidCloseNotification, nullptr,
-                                                  [this](const ZWNotification&) { sheetEditorDidClose(); }));
+                                                  [this](const ZWNotification& note) { sheetEditorDidClose(note); }));
 }
 
 void QBTDocumentWindowController::_createViewControllersIfNeeded()
@@ -397,7 +439,10 @@ void QBTDocumentWindowController::detachDocument()
             sheets->close();
         }
     }
+    m_focusObservation.reset();
+    _rejoinSeparatedWindow();
     m_attachedGraph = nullptr;
+    m_lastOpenDataSheet.reset();
     m_panes->takeBack();
     m_helpPopupCtrl.reset();
     // Shared inspectors let go of the old project's selection.
@@ -452,15 +497,637 @@ void QBTDocumentWindowController::_applyCurrentStorypointToFragmentInEditing()
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentFocusElementDidChangeNotification, document);
 }
 
+// --- the screen in editing
+
+bool QBTDocumentWindowController::fragmentInEditingShouldChange(QBTFragment*)
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document || !document->clipInFocus())
+        return true;
+    ZWPrompter::current()->runAlert(ZWAlertStyle::Informational,
+                                    QStringLiteral("You are currently editing an element. Please go back to the main "
+                                                   "level, then try again."),
+                                    QStringLiteral("Click on the Back button to return."), {QStringLiteral("Ok")});
+    return false;
+}
+
+void QBTDocumentWindowController::fragmentInEditingWillChange()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* old = document ? document->fragmentInEditing() : nullptr;
+    // The screen left behind keeps no render caches and no surfaces.
+    if (const std::shared_ptr<VivuTiledPatch> patch = old ? old->tiledPatch() : nullptr) {
+        patch->invalidateCaches();
+        if (const std::shared_ptr<ZWXSurfacePool> pool = patch->surfacePool())
+            pool->purgePool();
+    }
+    if (m_layout && !m_layout->canvasAndTimelineCollapsed() && !m_layout->devicePreviewHidden())
+        m_layout->takeDevicePreviewRatioFromWidths();
+}
+
+void QBTDocumentWindowController::fragmentInEditingDidChange()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document)
+        return;
+    QBTFragment* fragment = document->fragmentInEditing();
+    const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
+    bool previewsOff = !defaults || !defaults->boolForKey(kQBTEnableDevicePreviewsKey);
+    if (fragment) {
+        const QBTAppPatch* graph = document->appPatch();
+        const qint64 appType = graph ? graph->appType() : 0;
+        const bool fixedApp = appType != 0 && appType != 1280;
+        const bool noOrientation = !fragment->supportsPortraitLayouts() && !fragment->supportsLandscapeLayouts();
+        if (noOrientation || fixedApp)
+            fragment->setScreenFormatInEditing(fragment->defaultScreenFormat());
+        if (const auto* widget = dynamic_cast<const QBTWidgetFragment*>(fragment)) {
+            // A widget screen is edited in its first widget format.
+            if (!widget->widgetScreenFormats().isEmpty())
+                fragment->setScreenFormatInEditing(widget->widgetScreenFormats().constFirst());
+        } else if (noOrientation && !fixedApp) {
+            // A screen of one fixed size has no other format to preview.
+            previewsOff = true;
+        } else if (previewsOff) {
+            scheduleDevicePreviewReminderIfDue();
+        }
+        checkListElementsOfFragment(*fragment);
+        if (const std::shared_ptr<VivuTiledPatch> patch = fragment->tiledPatch())
+            patch->invalidateCaches();
+    }
+    if (QBTSequencePane* sequence = sequencePane())
+        sequence->setFragment(fragment);
+    m_currentStorypointInFragment = 0;
+    if (QBTElementBoxPane* palette = elementBoxPane()) {
+        // Widget screens limit the palette; every other screen takes every element.
+        qint64 availability = QBTElementAvailabilityAll;
+        QString placeholder;
+        QVariantList classes;
+        if (const auto* widget = dynamic_cast<const QBTWidgetFragment*>(fragment)) {
+            availability = widget->elementAvailability();
+            classes = widget->supportedElementClasses();
+            if (availability == QBTElementAvailabilityTextAndGraphicsOnly)
+                placeholder = QStringLiteral("This type of block can't contain elements other than text and graphics.");
+            else if (availability == QBTElementAvailabilitySupportedClassesOnly)
+                placeholder = ZWFormat(QStringLiteral("%@ only supports a limited number of elements."), widget->kindDisplayName());
+        }
+        palette->setElementAvailability(availability);
+        palette->setElementsUnavailablePlaceholderString(placeholder);
+        palette->setSupportedElementClasses(classes);
+        palette->setDocument(document);
+    }
+    if (fragment && m_layout) {
+        const bool askForDefaultElements = fragment->askUserAboutDefaultElementsOnOpen();
+        if (askForDefaultElements)
+            fragment->setAskUserAboutDefaultElementsOnOpen(false);
+        if (!m_layout->canvasAndTimelineCollapsed()) {
+            _hideDevicePreview(previewsOff);
+            if (QBTCanvasPane* canvas = canvasPane())
+                canvas->enqueueRender();
+            if (QBTDevicePreviewPane* previews = devicePreviewPane())
+                previews->updateViewForDefaultFormat();
+            if (askForDefaultElements)
+                _promptForDefaultElements(fragment);
+        } else {
+            document->setFreshFromTemplate(false);
+            if (QBTProjectMapPane* map = projectMapPane())
+                map->setTemplateInlineHelpVisible(false);
+            _animateSplittersToShowCanvasAndTimeline();
+            if (!document->clipInFocus())
+                _showElementBoxAndDevicePreview(true);
+            _hideDevicePreview(previewsOff);
+            if (askForDefaultElements) {
+                // Once the panes have appeared; only while the screen is still the one in editing.
+                std::weak_ptr<QBTFragment> opened = fragment->sharedAs<QBTFragment>();
+                ZWMainQueue::after(0.6, m_window.get(), [this, opened] {
+                    const std::shared_ptr<QBTFragment> screen = opened.lock();
+                    auto* current = dynamic_cast<QBTDocument*>(this->document());
+                    if (screen && current && current->fragmentInEditing() == screen.get())
+                        _promptForDefaultElements(screen.get());
+                });
+            }
+        }
+    }
+    _applyCurrentStorypointToFragmentInEditing();
+}
+
+void QBTDocumentWindowController::_promptForDefaultElements(QBTFragment*) {}
+
+void QBTDocumentWindowController::scheduleDevicePreviewReminderIfDue()
+{
+    const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
+    if (!defaults || defaults->boolForKey(kQBTDevicePreviewReminderSuppressedKey))
+        return;
+    const double shown = defaults->doubleForKey(kQBTDevicePreviewReminderTimeKey);
+    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000 - double(ZWPropertyList::kReferenceDateOffsetSeconds);
+    if (!(shown > 0 && now - shown > 1800))
+        return;
+    defaults->setDouble(now, kQBTDevicePreviewReminderTimeKey);
+    ZWMainQueue::after(0.15, m_window.get(), [] {
+        ZWAlert alert;
+        alert.style = ZWAlertStyle::Informational;
+        alert.messageText = QStringLiteral("Just a reminder...\n");
+        alert.informativeText = QStringLiteral("Device previews are currently hidden.\n\nTo show them, look in the View menu.\n");
+        alert.buttons = {QStringLiteral("Ok, thanks")};
+        alert.showsSuppressionButton = true;
+        const ZWAlertResponse response = ZWPrompter::current()->runAlert(alert);
+        if (const std::shared_ptr<ZWUserDefaults> current = ZWUserDefaults::standardUserDefaults())
+            current->setBool(response.suppressed, kQBTDevicePreviewReminderSuppressedKey);
+    });
+}
+
+void QBTDocumentWindowController::checkListElementsOfFragment(QBTFragment& fragment)
+{
+    for (const QBTClipContainerPtr& container : fragment.clipContainers()) {
+        if (!container)
+            continue;
+        for (const QBTClipBaseElementPtr& element : container->clipsAndGaps()) {
+            const auto list = std::dynamic_pointer_cast<QBTGridContainerClip>(element);
+            if (!list)
+                continue;
+            QString message;
+            QString informative;
+            QString button;
+            if (!list->hasNestedFragment()) {
+                message = QStringLiteral("List element named \"%@\" is empty.");
+                informative = QStringLiteral("To make the list display something, check that it has both an item to "
+                                             "display (a nested block) and a data source.");
+                button = QStringLiteral("Ok, thanks");
+            } else if (!dynamic_cast<const QBTStencilContentSizing*>(list->nestedFragment().get())) {
+                message = QStringLiteral("List element named \"%@\" cannot be displayed.");
+                informative = QStringLiteral("That list element is currently using a nested block (component) that "
+                                             "doesn't work inside a list. Please change it to a different block.");
+                button = QStringLiteral("Ok");
+            } else {
+                continue;
+            }
+            ZWMainQueue::after(0.3, m_window.get(), [list, message, informative, button] {
+                ZWPrompter::current()->runAlert(ZWAlertStyle::Informational, ZWFormat(message, list->name()),
+                                                informative, {button});
+            });
+        }
+    }
+}
+
+void QBTDocumentWindowController::projectMapClicked()
+{
+    if (!m_layout || m_layout->canvasAndTimelineCollapsed())
+        return;
+    _animateSplittersToShowProjectMapOnly();
+}
+
+bool QBTDocumentWindowController::canvasViewControllerShouldRender() const
+{
+    return m_layout && !m_layout->canvasAndTimelineCollapsed();
+}
+
+void QBTDocumentWindowController::actionDidStartInCanvasViewController()
+{
+    m_inCanvasAction = true;
+    m_pendingRender = false;
+    QBTDevicePreviewPane* previews = devicePreviewPane();
+    if (!previews)
+        return;
+    previews->dequeueRender();
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* fragment = document ? document->fragmentInEditing() : nullptr;
+    if (fragment && previews->lastRenderedScreenFormat() != fragment->screenFormatInEditing())
+        fragmentInEditingWasRenderedForPreviews(previews->lastRenderedScreenFormat());
+}
+
+void QBTDocumentWindowController::actionDidEndInCanvasViewController()
+{
+    m_inCanvasAction = false;
+    if (m_pendingRender) {
+        m_pendingRender = false;
+        canvasViewControllerDidRender();
+    }
+}
+
+void QBTDocumentWindowController::canvasViewControllerDidRender()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTDevicePreviewPane* previews = devicePreviewPane();
+    if (!document || !previews || inCanvasAnim() || !canvasViewControllerShouldRender() || document->clipInFocus() ||
+        (document->player() && document->player()->isPlaying()))
+        return;
+    if (m_inCanvasAction) {
+        m_pendingRender = true;
+        return;
+    }
+    if (ZWRunLoop::currentMode() != ZWRunLoopMode::Default) {
+        // Tracking the mouse: the previews wait until the drag is over.
+        ZWMainQueue::after(0.5, m_window.get(), [this] { canvasViewControllerDidRender(); });
+        return;
+    }
+    QBTCanvasPane* canvas = canvasPane();
+    if (previews->isSingleImageWidgetPreview()) {
+        previews->setWidgetPreviewImage(canvas ? canvas->renderedWidgetPreviewImage() : QImage());
+        return;
+    }
+    previews->setCustomBackgroundTexture(canvas ? canvas->backgroundTextureOverride() : nullptr);
+    previews->setCustomBackgroundTextureOffset(canvas ? canvas->backgroundTextureOverrideOffset() : QPointF());
+    previews->enqueueRender();
+}
+
+void QBTDocumentWindowController::fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous)
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* fragment = document ? document->fragmentInEditing() : nullptr;
+    if (!fragment)
+        return;
+    ZWNotificationCenter::defaultCenter().post(kQBTFragmentScreenFormatInEditingDidChangeNotification, fragment,
+                                               {{QStringLiteral("newValue"), QVariant::fromValue<quint64>(fragment->screenFormatInEditing())},
+                                                {QStringLiteral("oldValue"), QVariant::fromValue<quint64>(previous)}});
+    _applyCurrentStorypointToFragmentInEditing();
+    if (QBTDevicePreviewPane* previews = devicePreviewPane())
+        previews->updateViewForScreenFormatInEditing();
+    QBTCanvasPane* canvas = canvasPane();
+    if (canvas && !inCanvasAnim())
+        canvas->enqueueRender();
+}
+
+bool QBTDocumentWindowController::sequenceViewControllerShouldChangeCurrentStorypoint(qint64) const
+{
+    return true;
+}
+
+void QBTDocumentWindowController::sequenceViewControllerDidChangeCurrentStorypoint(qint64 index)
+{
+    m_currentStorypointInFragment = index;
+    _applyCurrentStorypointToFragmentInEditing();
+}
+
+void QBTDocumentWindowController::setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes)
+{
+    QBTProjectMapPane* map = projectMapPane();
+    if (!map)
+        return;
+    map->clearSelection();
+    for (const std::shared_ptr<TBNNode>& node : nodes)
+        map->addNodeToSelection(node);
+}
+
+void QBTDocumentWindowController::projectLevelVisualPropertiesWereUpdated()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!document)
+        return;
+    QVariantList selected;
+    if (QBTFragment* fragment = document->fragmentInEditing())
+        selected.append(ZWVariant(fragment->sharedAs<QBTFragment>()));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification, document,
+                                               {{QStringLiteral("selectedProjectNodes"), selected}});
+}
+
+void QBTDocumentWindowController::fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format)
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTFragment* fragment = document ? document->fragmentInEditing() : nullptr;
+    if (fragment && format != fragment->screenFormatInEditing())
+        fragment->applyScreenFormat(fragment->screenFormatInEditing());
+}
+
+// --- the inspector host and the sequence editor
+
+void QBTDocumentWindowController::startPickingSessionWithDelegate(QBTPickingSessionDelegate* delegate)
+{
+    if (QBTCanvasPane* canvas = canvasPane())
+        canvas->startPickingSessionWithDelegate(delegate);
+}
+
+void QBTDocumentWindowController::endPickingSession()
+{
+    if (QBTCanvasPane* canvas = canvasPane())
+        canvas->endPickingSession();
+}
+
+QBTProjectMapSection* QBTDocumentWindowController::focusedProjectMapSection() const
+{
+    QBTProjectMapPane* map = projectMapPane();
+    return map ? map->focusSection() : nullptr;
+}
+
+void QBTDocumentWindowController::fragmentLevelLayoutPropertiesWereUpdated()
+{
+    _applyCurrentStorypointToFragmentInEditing();
+    if (QBTSequencePane* sequence = sequencePane())
+        sequence->setFragment(sequence->fragment());
+}
+
+void QBTDocumentWindowController::trackContentsInSequenceDidChange()
+{
+    fragmentLevelLayoutPropertiesWereUpdated();
+}
+
+bool QBTDocumentWindowController::sequenceViewControllerClipContainerWasSelected(const QList<qint64>& storyPointIndexes)
+{
+    if (storyPointIndexes.isEmpty() || storyPointIndexes.constFirst() == m_currentStorypointInFragment)
+        return true;
+    const qint64 index = storyPointIndexes.constFirst();
+    if (QBTSequencePane* sequence = sequencePane())
+        sequence->setCurrentStorypoint(index);
+    m_currentStorypointInFragment = index;
+    _applyCurrentStorypointToFragmentInEditing();
+    return true;
+}
+
+void QBTDocumentWindowController::sequenceViewControllerMayNudgeCanvasSelectionBy(const QPointF& offset)
+{
+    if (QBTCanvasPane* canvas = canvasPane())
+        canvas->nudgeSelectionIfMouseInViewByAmount(offset);
+}
+
+// --- pane arrangements
+
+namespace {
+
+// The collapse-canvas button shows while a screen is in editing, pointing where the canvas area goes.
+void pointCollapseCanvasButton(QAbstractButton* button, bool screenInEditing, QStyle::StandardPixmap arrow)
+{
+    if (!button)
+        return;
+    button->setHidden(!screenInEditing);
+    button->setIcon(QApplication::style()->standardIcon(arrow));
+}
+
+} // namespace
+
+bool QBTDocumentWindowController::hasProjectAndCanvasPanes(const QString& method) const
+{
+    const QSplitter* top = m_window->projectAndCanvasTopSplitter();
+    if (top->count() >= 2)
+        return true;
+    ZWLog(QStringLiteral("** %s: invalid splitter subviews, should rebuild view: splitter is %@, subviews %@"), method,
+          top->objectName(), QString::number(top->count()));
+    return false;
+}
+
+bool QBTDocumentWindowController::inCanvasAnim() const
+{
+    return m_layout && m_layout->inCanvasAnim();
+}
+
+void QBTDocumentWindowController::_animateSplittersToShowProjectMapOnly()
+{
+    if (!m_layout)
+        return;
+    if (!hasProjectAndCanvasPanes(ZW_METHOD_NAME))
+        return;
+    m_layout->setInCanvasAnim(true);
+    if (QBTCanvasPane* canvas = canvasPane())
+        canvas->viewWillHide();
+    if (QBTSequencePane* sequence = sequencePane())
+        sequence->viewWillHide();
+    // A hidden column keeps the width it had.
+    if (m_layout->elementBoxAndDevicePreviewShown() && !m_window->elementBoxAndDevPreviewSplitter()->isHidden()) {
+        m_layout->setElementBoxAndDevicePreviewW(m_layout->paletteColumnWidth());
+        if (!m_layout->devicePreviewHidden())
+            m_layout->takeDevicePreviewRatioFromWidths();
+    }
+    if (const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults())
+        defaults->setDouble(m_layout->elementBoxAndDevicePreviewW(), kQBTDocumentWindowElementBoxAndDevicePreviewTotalWidthKey);
+    m_layout->hideCanvasAreaViews();
+    // Also when the map fills the split view already: the panes are hidden, so the window must know.
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (document)
+        document->setClipInFocus(nullptr);
+    m_focusObservation.reset();
+    m_layout->setInCanvasAnim(false);
+    m_layout->setCanvasAndTimelineCollapsed(true);
+    if (QBTProjectMapPane* map = projectMapPane()) {
+        pointCollapseCanvasButton(map->collapseCanvasButton(), document && document->fragmentInEditing(),
+                                  QStyle::SP_ArrowLeft);
+        if (QAbstractButton* left = map->collapseCanvasButtonLeft())
+            left->setHidden(true);
+    }
+}
+
+void QBTDocumentWindowController::_animateSplittersToShowCanvasAndTimeline()
+{
+    if (!m_layout)
+        return;
+    QSplitter* top = m_window->projectAndCanvasTopSplitter();
+    if (!hasProjectAndCanvasPanes(ZW_METHOD_NAME)) {
+        ZWPrompter::current()->runAlert(
+            ZWAlertStyle::Informational, QStringLiteral("Error loading views."),
+            ZWFormat(QStringLiteral("Sorry, this is an internal programming error that should never occur. Please restart "
+                                    "the application and try again.\n\nCould you please report this error to the "
+                                    "developer? We'd like to fix this as soon as possible. The email address is:\n%@\n\n"
+                                    "Error context: %@, n %ld"),
+                     QBTApplication::shared() ? QBTApplication::shared()->supportEmailAddress() : QString(),
+                     top->objectName(), qint64(top->count())),
+            {QStringLiteral("Ok")});
+        return;
+    }
+    m_layout->setInCanvasAnim(true);
+    const int mapWidth = int(std::lround(0.19 * m_window->frameGeometry().width()));
+    // The map may have its target width already: then only the resizing is skipped.
+    const bool resize = top->widget(0)->width() != mapWidth || top->widget(1)->isHidden();
+    m_layout->showCanvasAreaViews();
+    if (resize)
+        m_layout->resizeForCanvasAndTimeline(mapWidth);
+    QBTSequencePane* sequence = sequencePane();
+    QSplitter* tracks = sequence ? sequence->trackSplit() : nullptr;
+    const auto sizeTracks = [tracks] {
+        if (tracks && tracks->count() >= 2)
+            tracks->setSizes({240, std::max(0, tracks->width() - tracks->handleWidth() - 240)});
+    };
+    if (resize) {
+        sizeTracks();
+        m_layout->moveCanvasVDividerToColumnWidth();
+    }
+    m_layout->setInCanvasAnim(false);
+    m_layout->setCanvasAndTimelineCollapsed(false);
+    sizeTracks();
+    if (sequence)
+        sequence->splitViewDidResizeSubviews();
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (QBTProjectMapPane* map = projectMapPane()) {
+        pointCollapseCanvasButton(map->collapseCanvasButton(), document && document->fragmentInEditing(),
+                                  QStyle::SP_ArrowRight);
+        if (QAbstractButton* left = map->collapseCanvasButtonLeft())
+            left->setHidden(false);
+    }
+    if (QBTCanvasPane* canvas = canvasPane())
+        canvas->revealAnimationDidFinish();
+    if (sequence)
+        sequence->revealAnimationDidFinish();
+    if (QBTDevicePreviewPane* previews = devicePreviewPane()) {
+        previews->revealAnimationDidFinish();
+        previews->updateViewForDefaultFormat();
+    }
+    if (document)
+        m_focusObservation = ZWNotificationCenter::defaultCenter().observe(
+            kQBTDocumentFocusElementDidChangeNotification, document,
+            [this](const ZWNotification&) { documentFocusElementDidChange(); });
+}
+
+void QBTDocumentWindowController::_showElementBoxAndDevicePreview(bool show)
+{
+    if (!m_layout)
+        return;
+    m_layout->setInCanvasAnim(true);
+    m_layout->showElementBoxAndDevicePreview(show);
+    m_layout->setInCanvasAnim(false);
+    if (show && !m_layout->devicePreviewHidden()) {
+        if (QBTDevicePreviewPane* previews = devicePreviewPane())
+            previews->revealAnimationDidFinish();
+    }
+}
+
+void QBTDocumentWindowController::_hideDevicePreview(bool hide)
+{
+    if (!m_layout)
+        return;
+    m_layout->setInCanvasAnim(true);
+    const bool changed = m_layout->hideDevicePreview(hide);
+    m_layout->setInCanvasAnim(false);
+    if (changed && !hide) {
+        if (QBTDevicePreviewPane* previews = devicePreviewPane())
+            previews->revealAnimationDidFinish();
+    }
+}
+
+void QBTDocumentWindowController::documentFocusElementDidChange()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    if (!m_layout || !document)
+        return;
+    _showElementBoxAndDevicePreview(!document->clipInFocus());
+    QSplitter* column = m_window->elementBoxAndDevPreviewSplitter();
+    const double ratio = m_layout->devicePreviewRatio();
+    if (column->width() > 2 && !m_layout->devicePreviewHidden() && ratio > 0.1 && ratio < 0.95) {
+        const int palette = int(std::lround(column->width() * (1 - ratio)));
+        column->setSizes({palette, std::max(0, column->width() - column->handleWidth() - palette)});
+    }
+}
+
+QWidget* QBTDocumentWindowController::separatedCanvasWindow() const
+{
+    return m_layout ? m_layout->separatedCanvasWindow() : nullptr;
+}
+
+void QBTDocumentWindowController::_separateCanvasIntoOwnWindow()
+{
+    // Without panes there is no canvas to detach.
+    if (!m_layout || !canvasPane() || !m_layout->separateCanvasIntoOwnWindow())
+        return;
+    if (QBTCanvasPane* canvas = canvasPane(); canvas && canvas->detachAsWindowButton())
+        canvas->detachAsWindowButton()->setText(QStringLiteral("Attach"));
+}
+
+void QBTDocumentWindowController::_rejoinSeparatedWindow()
+{
+    if (!m_layout || !m_layout->rejoinSeparatedWindow())
+        return;
+    if (QBTCanvasPane* canvas = canvasPane(); canvas && canvas->detachAsWindowButton())
+        canvas->detachAsWindowButton()->setText(QStringLiteral("Detach"));
+}
+
+// --- set-ups of a new project
+
+void QBTDocumentWindowController::configureAsReactComponentPack()
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTAppPatch* graph = document ? document->appPatch() : nullptr;
+    const std::shared_ptr<QBTAppPatchRootNode> root = graph ? graph->rootNodePtr() : nullptr;
+    if (!root)
+        return;
+    root->setAppDisplayName(QStringLiteral("Untitled Pack"));
+    const QList<TBNNodePtr> nodes = graph->allNodes();
+    for (const TBNNodePtr& node : nodes) {
+        if (node != root)
+            graph->deleteNode(node);
+    }
+    if (const std::shared_ptr<QBTStartScreenMaker> maker = QBTAppPatch::startScreenMaker()) {
+        if (const QBTProjectNodePtr screen = maker->makeStartScreen(QStringLiteral("Scratch pad"))) {
+            maker->makeDefaultClipContainers(*screen);
+            screen->setCenterPoint(QPointF(160, 250));
+            graph->addNode(screen);
+            maker->makeBackgroundShapeWithDefaultColor(*screen);
+            maker->applyClipsToPatch(*screen);
+            if (root->primeInput() && screen->primeOutput())
+                root->primeInput()->connectToOutput(screen->primeOutput());
+        }
+    } else {
+        ZWLog(QStringLiteral("** %s: no start screen maker installed; the pack has no screen"), ZW_METHOD_NAME);
+    }
+    _updateDocValuesInUIAfterLoad();
+    if (QBTProjectMapPane* map = projectMapPane())
+        map->setTemplateInlineHelpVisible(false);
+}
+
+void QBTDocumentWindowController::configureAsReactProjectWithFixedScreenSize(const QSizeF& size)
+{
+    auto* document = dynamic_cast<QBTDocument*>(this->document());
+    QBTAppPatch* graph = document ? document->appPatch() : nullptr;
+    if (!graph)
+        return;
+    graph->setCustomSizeProject(true);
+    std::shared_ptr<QBTFragment> screen;
+    for (const TBNNodePtr& node : graph->allNodes()) {
+        if ((screen = std::dynamic_pointer_cast<QBTFragment>(node)))
+            break;
+    }
+    if (!screen)
+        return;
+    screen->setDisablesStatusBar(true);
+    screen->setSupportsPortraitLayouts(false);
+    screen->setSupportsLandscapeLayouts(false);
+    screen->setDefaultScreenFormat(0x3000);
+    screen->setCustomCanvasSize(size);
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, graph,
+                                               {{QStringLiteral("modifiedNode"), ZWVariant(screen)}});
+}
+
 // --- entry points of the toolbar, arrangement and routing commands
 
 void QBTDocumentWindowController::toggleCanvasWindowSeparatedAction(QObject*) {}
 void QBTDocumentWindowController::showOrHideCanvasSplitterAction(QObject*) {}
 void QBTDocumentWindowController::showOrHideProjectMapAction(QObject*) {}
-void QBTDocumentWindowController::windowDidBecomeKey() {}
-void QBTDocumentWindowController::sheetEditorDidOpenSheet() {}
-void QBTDocumentWindowController::sheetEditorDidClose() {}
-void QBTDocumentWindowController::appPatchWasModified() {}
+
+// --- the shared sheet editor
+
+void QBTDocumentWindowController::forgetLastOpenDataSheetIfGone()
+{
+    if (!m_lastOpenDataSheet)
+        return;
+    // A deleted node may keep its owner: only the project's own list of nodes tells.
+    const bool inProject = m_attachedGraph && m_lastOpenDataSheet->owner() == m_attachedGraph &&
+                           m_attachedGraph->allNodes().contains(TBNNodePtr(m_lastOpenDataSheet));
+    if (!inProject)
+        m_lastOpenDataSheet.reset();
+}
+
+void QBTDocumentWindowController::windowDidBecomeKey()
+{
+    forgetLastOpenDataSheetIfGone();
+    QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared();
+    if (m_lastOpenDataSheet && sheets && sheets->isVisible())
+        sheets->setDataSheet(m_lastOpenDataSheet);
+}
+
+void QBTDocumentWindowController::sheetEditorDidOpenSheet(const ZWNotification& notification)
+{
+    QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared();
+    if (!sheets || notification.object() != ZWObjectRef(sheets))
+        return;
+    auto sheet = ZWObjectFromVariant<QBTDataSheetNode>(notification.userInfo().value(QStringLiteral("dataSheet")));
+    if (sheet && m_attachedGraph && sheet->owner() == m_attachedGraph)
+        m_lastOpenDataSheet = std::move(sheet);
+}
+
+void QBTDocumentWindowController::sheetEditorDidClose(const ZWNotification& notification)
+{
+    QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared();
+    if (sheets && notification.object() == ZWObjectRef(sheets))
+        m_lastOpenDataSheet.reset();
+}
+
+void QBTDocumentWindowController::appPatchWasModified()
+{
+    forgetLastOpenDataSheetIfGone();
+}
 
 void QBTDocumentWindowController::setExporterFactory(ExporterFactory factory)
 {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "QBTDocumentPane.h"
+#include "QBTMobileScreenFormat.h"
 #include "ZWError.h"
 #include "ZWNotificationToken.h"
 #include "ZWWindowController.h"
 
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -16,18 +19,24 @@
 class QBTAppExporter;
 class QBTCanvasPane;
 class QBTDevicePreviewPane;
+class QBTDataSheetNode;
 class QBTDocument;
 class QBTDocumentPaneLayout;
 class QBTDocumentPanes;
 class QBTDocumentWindow;
 class QBTElementBoxPane;
+class QBTFragment;
 class QBTInspectorPane;
+class QBTPickingSessionDelegate;
+class QBTProjectMapSection;
 class QBTProjectMapPane;
 class QBTSequencePane;
 class QDialog;
 class QObject;
 class TBNMutablePatch;
+class TBNNode;
 class QToolBar;
+class ZWNotification;
 
 // The controller of a project window. It comes in two forms:
 //   - windowed (makeWindowController, the editor's window-controller factory): a QBTDocumentWindow
@@ -113,7 +122,10 @@ public:
     void updateWindowTitle();
 
     // A command of the main menu for the key window ("exportProject:", "copy:", …); answers whether
-    // it was taken. The export is; the editing commands come with the panes that take them.
+    // it was taken. The window takes the export and the editing commands: "selectAll:" does nothing;
+    // "duplicateSelected:" is offered to the project map, the canvas and the sequence editor, and
+    // "delete:", "copy:", "cut:" and "paste:" to the canvas and the sequence editor, in that order,
+    // until a pane takes it.
     bool performAction(const QString& selector, QObject* sender);
 
     // --- set-up of the window and its panes
@@ -131,14 +143,98 @@ public:
     // notification (also with no screen in editing).
     void _applyCurrentStorypointToFragmentInEditing();
 
+    // --- the screen in editing. A pane that changes it asks first (an element in focus refuses, with an
+    // alert), then announces the change, sets the document's screen and reports it done.
+    bool fragmentInEditingShouldChange(QBTFragment* proposed);
+    void fragmentInEditingWillChange();
+    // Feeds the screen in editing to the panes, chooses its edited format and shows the canvas area
+    // when only the project map showed; then lays the screen out at its first page.
+    void fragmentInEditingDidChange();
+    // The project map's background was clicked: back to the project map alone.
+    void projectMapClicked();
+    // The canvas draws only while the canvas area shows.
+    bool canvasViewControllerShouldRender() const;
+    // A mouse action on the canvas: the canvas renders as often as it likes, the device previews once,
+    // when the action ends. A render reported while a drag tracks the mouse (a run-loop mode other
+    // than the default) is reported again 0.5 s later.
+    void actionDidStartInCanvasViewController();
+    void actionDidEndInCanvasViewController();
+    void canvasViewControllerDidRender();
+    // The device previews: the user picked another format to edit (the screen's edited format was
+    // `previous`). Posts the format notification with both, lays the screen out and renders it again.
+    void fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous);
+
+    // --- the sequence editor: the page shown follows it
+    bool sequenceViewControllerShouldChangeCurrentStorypoint(qint64 index) const;
+    void sequenceViewControllerDidChangeCurrentStorypoint(qint64 index);
+
+    // --- the inspectors
+    // Selects the nodes on the project map, in order.
+    void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes);
+    // Posts the project-level selection (the screen in editing, or nothing) so the inspectors read it again.
+    void projectLevelVisualPropertiesWereUpdated();
+
+    // The device previews rendered the screen in editing in `format`, which leaves its layout in that
+    // format: the screen takes its edited format again.
+    void fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format);
+
+    // --- the inspector host's questions: no effect-graph or keyframe editor is offered; an element
+    // picking session runs on the canvas.
+    bool inspectionUIUpdatesAreDisabled() const { return false; }
+    QObject* torvixWindowController() const { return nullptr; }
+    QObject* showKeyframeEditorForParameterNamed(const QString&, QObject*) { return nullptr; }
+    QObject* curveWindowControllerForLayer(QObject*, const QString&) { return nullptr; }
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate* delegate);
+    void endPickingSession();
+    void openDataPluginSetup() {}
+    QBTProjectMapSection* focusedProjectMapSection() const;
+    // The screen's layout or its tracks changed: laid out again at the current page, and the sequence
+    // editor rebuilt.
+    void fragmentLevelLayoutPropertiesWereUpdated();
+    void trackContentsInSequenceDidChange();
+    // The sequence editor selected a container at these pages: the first becomes the current page.
+    bool sequenceViewControllerClipContainerWasSelected(const QList<qint64>& storyPointIndexes);
+    // The sequence editor passes arrow-key nudges to the canvas.
+    void sequenceViewControllerMayNudgeCanvasSelectionBy(const QPointF& offset);
+
+    // --- pane arrangements; all immediate. The project map alone, or with canvas, sequence editor,
+    // palette and previews:
+    void _animateSplittersToShowProjectMapOnly();
+    void _animateSplittersToShowCanvasAndTimeline();
+    // The palette-and-preview column, and the device previews within it.
+    void _showElementBoxAndDevicePreview(bool show);
+    void _hideDevicePreview(bool hide);
+    // The canvas in a window of its own ("Editing Canvas"), and back.
+    void _separateCanvasIntoOwnWindow();
+    void _rejoinSeparatedWindow();
+    QWidget* separatedCanvasWindow() const;
+    // An element was entered or left: the palette-and-preview column hides or shows.
+    void documentFocusElementDidChange();
+    // True while the panes are being rearranged.
+    bool inCanvasAnim() const;
+
+    // --- set-ups of a new project, asked for by the welcome window
+    // One "Scratch pad" screen, the app's first screen, in an app named "Untitled Pack".
+    void configureAsReactComponentPack();
+    // A custom-size project whose first screen is `size` (pixels) in one fixed format.
+    void configureAsReactProjectWithFixedScreenSize(const QSizeF& size);
+    // Offers the default elements of a screen opened for the first time (built with the name prompts;
+    // nothing yet).
+    void _promptForDefaultElements(QBTFragment* fragment);
+
     // --- entry points the later parts of the window fill (they do nothing yet)
     void toggleCanvasWindowSeparatedAction(QObject* sender);
     void showOrHideCanvasSplitterAction(QObject* sender);
     void showOrHideProjectMapAction(QObject* sender);
+
+    // --- the shared sheet editor: the sheet of this project it last opened follows the window (becoming
+    // key moves the editor back to it while its window shows). Only the shared editor's own
+    // notifications count; a sheet that left the project is forgotten.
     void windowDidBecomeKey();
-    void sheetEditorDidOpenSheet();
-    void sheetEditorDidClose();
+    void sheetEditorDidOpenSheet(const ZWNotification& notification);
+    void sheetEditorDidClose(const ZWNotification& notification);
     void appPatchWasModified();
+    const std::shared_ptr<QBTDataSheetNode>& lastOpenDataSheet() const { return m_lastOpenDataSheet; }
 
     // Installs the exporter factory for every controller (null: the real exporters again).
     static void setExporterFactory(ExporterFactory factory);
@@ -199,6 +295,8 @@ private:
     void attachDocument(QBTDocument& document);
     void detachDocument();
     bool windowShouldClose();
+    // Forgets the last open sheet when it is no longer in the attached project.
+    void forgetLastOpenDataSheetIfGone();
     void windowDidClose();
     QString controllerDescription() const;
 
@@ -221,4 +319,14 @@ private:
     QString m_progressLabel;
     QDialog* m_progressSheet = nullptr; // owned by the window
     QStringList m_exportWarnings;
+    std::shared_ptr<QBTDataSheetNode> m_lastOpenDataSheet;
+    bool m_inCanvasAction = false;
+    bool m_pendingRender = false;
+    // The focus notification, observed while canvas and timeline show.
+    ZWNotificationToken m_focusObservation;
+    // Schedules the list checks of a newly opened screen.
+    void checkListElementsOfFragment(QBTFragment& fragment);
+    // Whether "projectAndCanvasTop" holds its two panes; logged for `method` when not.
+    bool hasProjectAndCanvasPanes(const QString& method) const;
+    void scheduleDevicePreviewReminderIfDue();
 };

@@ -4,12 +4,14 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentServices.h"
+#include "QBTDocumentWindowController.h"
 #include "QBTFragment.h"
 #include "QBTScreenPictureView.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -68,7 +70,46 @@ private:
     QBTProjectMapStandIn& m_owner;
 };
 
-QBTProjectMapStandIn::QBTProjectMapStandIn() : m_widthWatcher(std::make_unique<WidthWatcher>(*this))
+// A double click on a tile opens its screen; a press on the grid's background, outside every tile,
+// is a click on the map.
+class QBTProjectMapStandIn::ClickWatcher : public QObject {
+public:
+    explicit ClickWatcher(QBTProjectMapStandIn& owner) : m_owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const qsizetype index = m_owner.m_tiles.indexOf(widget);
+            if (index < 0 || !m_owner.m_document || !m_owner.m_document->appPatch())
+                return false;
+            const QList<TBNNodePtr>& screens = m_owner.m_screens;
+            if (index < screens.size())
+                m_owner.openScreen(std::dynamic_pointer_cast<QBTFragment>(screens.at(index)));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && widget == m_owner.scrollArea()->widget()) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            for (const QWidget* tile : m_owner.m_tiles) {
+                if (tile->geometry().contains(at))
+                    return false;
+            }
+            if (m_owner.m_delegate)
+                m_owner.m_delegate->projectMapClicked();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QBTProjectMapStandIn& m_owner;
+};
+
+QBTProjectMapStandIn::QBTProjectMapStandIn()
+    : m_widthWatcher(std::make_unique<WidthWatcher>(*this)), m_clickWatcher(std::make_unique<ClickWatcher>(*this))
 {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("projectMapStandIn"));
@@ -88,6 +129,7 @@ QBTProjectMapStandIn::QBTProjectMapStandIn() : m_widthWatcher(std::make_unique<W
     column->addLayout(m_otherBlocks);
     column->addStretch(1);
     scroll->setWidget(content);
+    content->installEventFilter(m_clickWatcher.get());
     scroll->viewport()->installEventFilter(m_widthWatcher.get());
     setView(scroll);
 }
@@ -117,13 +159,24 @@ void QBTProjectMapStandIn::clear()
     qDeleteAll(m_blockLines);
     m_tiles.clear();
     m_pictures.clear();
+    m_screens.clear();
     m_blockLines.clear();
     m_columns = 0;
+}
+
+void QBTProjectMapStandIn::openScreen(const std::shared_ptr<QBTFragment>& screen)
+{
+    if (!m_delegate || !m_document || !m_delegate->fragmentInEditingShouldChange(screen.get()))
+        return;
+    m_delegate->fragmentInEditingWillChange();
+    m_document->setFragmentInEditing(screen.get());
+    m_delegate->fragmentInEditingDidChange();
 }
 
 void QBTProjectMapStandIn::setDocument(QBTDocument* document)
 {
     clear();
+    m_document = document;
     QBTAppPatch* graph = document ? document->appPatch() : nullptr;
     if (!graph)
         return;
@@ -139,7 +192,9 @@ void QBTProjectMapStandIn::setDocument(QBTDocument* document)
         QBTScreenPictureView* picture = nullptr;
         QWidget* tile = makeTile(screen, m_renderer, &picture);
         tile->setParent(content);
+        tile->installEventFilter(m_clickWatcher.get());
         m_tiles.append(tile);
+        m_screens.append(node);
         m_pictures.append(picture);
     }
     for (const TBNNodePtr& node : graph->allNodes()) {

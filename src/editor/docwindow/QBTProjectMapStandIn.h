@@ -5,6 +5,7 @@
 #include <QList>
 #include <memory>
 
+class QBTFragment;
 class QBTFragmentPreviewRendering;
 class QBTScreenPictureView;
 class QGridLayout;
@@ -16,7 +17,8 @@ class QVBoxLayout;
 // with the screen's picture in its default format and its name, followed by a list of the other blocks
 // with their kind. Pictures render lazily, when their tile first shows in the scrolled area, so opening
 // a large project costs only the tiles in view. It takes no command; it shows the project as it was
-// when the document was set.
+// when the document was set. A double click on a tile opens its screen for editing through the window's
+// screen-in-editing protocol; a click on the background beside the tiles tells the window.
 class QBTProjectMapStandIn : public QBTProjectMapPane {
 public:
     // The largest picture of a tile, in points; a tile is a little wider for its name.
@@ -34,7 +36,9 @@ public:
     QStringList otherBlockLines() const;
 
     void setDocument(QBTDocument* document) override;
-    void setDelegate(QBTDocumentWindowController*) override {}
+    void setDelegate(QBTDocumentWindowController* delegate) override { m_delegate = delegate; }
+    // Runs the window's protocol to make `screen` the screen in editing.
+    void openScreen(const std::shared_ptr<QBTFragment>& screen);
     QAbstractButton* collapseCanvasButton() const override { return nullptr; }
     QAbstractButton* collapseCanvasButtonLeft() const override { return nullptr; }
     QRectF visibleMapRect() const override { return QRectF(); }
@@ -50,12 +54,18 @@ private:
     void arrangeTiles();
 
     class WidthWatcher;
+    class ClickWatcher;
+    QBTDocument* m_document = nullptr;
+    QBTDocumentWindowController* m_delegate = nullptr;
     std::shared_ptr<QBTFragmentPreviewRendering> m_renderer;
     QGridLayout* m_grid = nullptr;
     QVBoxLayout* m_otherBlocks = nullptr;
     QList<QWidget*> m_tiles;
     QList<QBTScreenPictureView*> m_pictures;
+    // The screen of each tile.
+    QList<std::shared_ptr<TBNNode>> m_screens;
     QList<QLabel*> m_blockLines;
     int m_columns = 0;
     std::unique_ptr<WidthWatcher> m_widthWatcher;
+    std::unique_ptr<ClickWatcher> m_clickWatcher;
 };

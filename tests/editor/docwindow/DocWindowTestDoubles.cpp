@@ -7,6 +7,7 @@
 #include "QBTDocumentPaneLayout.h"
 #include "QBTDocumentWindow.h"
 #include "QBTScreenPictureView.h"
+#include "TBNNode.h"
 #include "ZWRunLoop.h"
 #include "ZWUserDefaults.h"
 
@@ -48,12 +49,8 @@ void registerRecordingPanes(PaneLog& log)
     QBTDocumentPaneRegistry::registerPane(Slot::Canvas, [&log](ZWError*) { return std::make_unique<RecordingCanvasPane>(log); });
     QBTDocumentPaneRegistry::registerPane(Slot::Sequence, [&log](ZWError*) { return std::make_unique<RecordingSequencePane>(log); });
     QBTDocumentPaneRegistry::registerPane(Slot::ProjectMap, [&log](ZWError*) { return std::make_unique<RecordingProjectMapPane>(log); });
-    QBTDocumentPaneRegistry::registerPane(Slot::ElementBox, [&log](ZWError*) {
-        return std::make_unique<Recording<QBTEmptyElementBoxPane>>(Slot::ElementBox, log);
-    });
-    QBTDocumentPaneRegistry::registerPane(Slot::DevicePreview, [&log](ZWError*) {
-        return std::make_unique<Recording<QBTEmptyDevicePreviewPane>>(Slot::DevicePreview, log);
-    });
+    QBTDocumentPaneRegistry::registerPane(Slot::ElementBox, [&log](ZWError*) { return std::make_unique<RecordingElementBoxPane>(log); });
+    QBTDocumentPaneRegistry::registerPane(Slot::DevicePreview, [&log](ZWError*) { return std::make_unique<RecordingDevicePreviewPane>(log); });
     QBTDocumentPaneRegistry::registerPane(Slot::Inspector, [&log](ZWError*) {
         return std::make_unique<Recording<QBTEmptyInspectorPane>>(Slot::Inspector, log);
     });
@@ -102,6 +99,9 @@ void DocWindowTest::SetUp()
     BrevaneInitialize(0, 0, nullptr);
     m_renderers = QBTDocumentServices::previewRendererFactory();
     ZWDocument::setWindowControllerFactory(&QBTDocumentWindowController::makeWindowController);
+    // Device previews are on unless the user switched them off (the application registers this).
+    if (const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults())
+        defaults->registerDefaults({{QStringLiteral("QBTEnableDevicePreviews"), true}});
 }
 
 void DocWindowTest::TearDown()
@@ -121,7 +121,12 @@ void DocWindowTest::TearDown()
     QBTDocumentWindowController::setHelpPopUpFactory(nullptr);
     QBTDocumentWindowController::setToolHooks({});
     if (const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults())
-        defaults->removeObjectForKey(kQBTDocumentWindowElementBoxAndDevicePreviewTotalWidthKey);
+    {
+        for (const QString& key : {kQBTDocumentWindowElementBoxAndDevicePreviewTotalWidthKey, QStringLiteral("QBTEnableDevicePreviews"),
+                                   QStringLiteral("QBT::didExplainHideDevicePreviews::reminderSuppressed"),
+                                   QStringLiteral("QBT::didExplainHideDevicePreviews::t")})
+            defaults->removeObjectForKey(key);
+    }
 }
 
 std::shared_ptr<QBTDocumentWindowController> DocWindowTest::openWindow(QBTDocument& document)
@@ -159,4 +164,9 @@ void DocWindowTest::waitForPictures()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(QBTScreenPictureView::hasPendingRenders());
     QCoreApplication::processEvents();
+}
+
+void RecordingProjectMapPane::addNodeToSelection(const std::shared_ptr<TBNNode>& node)
+{
+    m_log.append(m_name + QStringLiteral(" select ") + (node ? node->name() : QStringLiteral("none")));
 }

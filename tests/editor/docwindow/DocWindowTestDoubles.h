@@ -22,8 +22,15 @@
 // "Canvas setDelegate window", "Sequence setFragment none", …
 using PaneLog = QStringList;
 
-// A stand-in of the slot that logs its making and the document, delegate and screen it is given.
-template <class Base> class Recording : public Base {
+// The commands a recording pane takes when they are offered to it (none unless a test says).
+struct TakesCommands {
+    virtual ~TakesCommands() = default;
+    QStringList commandsTaken;
+};
+
+// A stand-in of the slot that logs its making, the document, delegate and screen it is given, and the
+// commands offered to it ("Canvas handleAction delete:").
+template <class Base> class Recording : public Base, public TakesCommands {
 public:
     Recording(QBTDocumentPaneSlot slot, PaneLog& log) : m_name(QBTDocumentPaneSlotName(slot)), m_log(log)
     {
@@ -39,6 +46,11 @@ public:
         m_log.append(m_name + QStringLiteral(" setDelegate ") + (delegate ? QStringLiteral("window") : QStringLiteral("none")));
         Base::setDelegate(delegate);
     }
+    bool handleAction(const QString& selector, QObject*, QWidget*) override
+    {
+        m_log.append(m_name + QStringLiteral(" handleAction ") + selector);
+        return commandsTaken.contains(selector);
+    }
 
 protected:
     QString m_name;
@@ -52,6 +64,42 @@ public:
     {
         m_log.append(m_name + QStringLiteral(" setFragment ") + (fragment ? QStringLiteral("screen") : QStringLiteral("none")));
     }
+    void setCurrentStorypoint(qint64 index) override
+    {
+        m_log.append(m_name + QStringLiteral(" setCurrentStorypoint ") + QString::number(index));
+    }
+};
+
+// The palette, logging what limits its elements: "Element Palette availability 2", "Element Palette placeholder …",
+// "Element Palette classes <class names>".
+class RecordingElementBoxPane : public Recording<QBTEmptyElementBoxPane> {
+public:
+    explicit RecordingElementBoxPane(PaneLog& log) : Recording(QBTDocumentPaneSlot::ElementBox, log) {}
+    void setElementAvailability(qint64 availability) override
+    {
+        m_log.append(m_name + QStringLiteral(" availability ") + QString::number(availability));
+    }
+    void setElementsUnavailablePlaceholderString(const QString& text) override
+    {
+        m_log.append(m_name + QStringLiteral(" placeholder ") + text);
+    }
+    void setSupportedElementClasses(const QVariantList& classes) override
+    {
+        QStringList names;
+        for (const QVariant& entry : classes)
+            names.append(entry.toMap().value(QStringLiteral("class")).toString());
+        m_log.append(m_name + QStringLiteral(" classes ") + names.join(QLatin1Char(',')));
+    }
+};
+
+// The device previews, logging the renders asked of them ("Device Previews enqueueRender"); they
+// last rendered `lastRendered`.
+class RecordingDevicePreviewPane : public Recording<QBTEmptyDevicePreviewPane> {
+public:
+    explicit RecordingDevicePreviewPane(PaneLog& log) : Recording(QBTDocumentPaneSlot::DevicePreview, log) {}
+    QBTMobileScreenFormat lastRendered = 0;
+    void enqueueRender() override { m_log.append(m_name + QStringLiteral(" enqueueRender")); }
+    QBTMobileScreenFormat lastRenderedScreenFormat() const override { return lastRendered; }
 };
 
 // The canvas with a detach button, counting its renders.
@@ -60,6 +108,12 @@ public:
     explicit RecordingCanvasPane(PaneLog& log);
     QAbstractButton* detachAsWindowButton() const override { return m_detach; }
     void renderNow() override;
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override { m_log.append(m_name + QStringLiteral(" startPickingSession")); }
+    void endPickingSession() override { m_log.append(m_name + QStringLiteral(" endPickingSession")); }
+    void nudgeSelectionIfMouseInViewByAmount(const QPointF& offset) override
+    {
+        m_log.append(m_name + QStringLiteral(" nudge %1,%2").arg(offset.x()).arg(offset.y()));
+    }
 
 private:
     QPushButton* m_detach = nullptr;
@@ -73,6 +127,8 @@ public:
     QAbstractButton* collapseCanvasButtonLeft() const override { return m_collapseLeft; }
     void setTemplateInlineHelpVisible(bool visible) override;
     void setVisibleInTabs(bool visible) override;
+    void clearSelection() override { m_log.append(m_name + QStringLiteral(" clearSelection")); }
+    void addNodeToSelection(const std::shared_ptr<TBNNode>& node) override;
 
 private:
     QPushButton* m_collapseCanvas = nullptr;

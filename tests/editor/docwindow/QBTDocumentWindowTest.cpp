@@ -348,6 +348,56 @@ TEST_F(DocWindowTest, DetachingClosesTheSheetEditorOnlyForTheProjectsOwnSheet)
     }
 }
 
+// The sheet the shared editor opened for this project follows the window: becoming key moves the
+// editor back to it, closing the editor forgets it; another editor's notifications and another
+// project's sheets count for nothing, and a sheet deleted from the project is not shown again.
+TEST_F(DocWindowTest, TheSharedSheetEditorReturnsToTheWindowsSheet)
+{
+    auto editor = std::make_shared<RecordingSheetEditor>();
+    QBTSheetEditorAccess::install(editor);
+    auto document = std::make_shared<QBTDocument>();
+    auto other = std::make_shared<QBTDocument>();
+    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Tides"));
+    auto foreign = std::make_shared<QBTDataSheetNode>(QStringLiteral("Ferries"));
+    document->appPatch()->addNode(sheet);
+    other->appPatch()->addNode(foreign);
+    std::shared_ptr<QBTDocumentWindowController> controller = openWindow(*document);
+    ASSERT_TRUE(controller);
+    ZWNotificationCenter& center = ZWNotificationCenter::defaultCenter();
+    const auto opened = [&](const std::shared_ptr<QBTDataSheetNode>& shown, ZWObjectRef by) {
+        center.post(kQBTDataSheetEditorDidOpenSheetNotification, by, {{QStringLiteral("dataSheet"), ZWVariant(shown)}});
+    };
+    RecordingSheetEditor stranger;
+
+    opened(sheet, &stranger);
+    EXPECT_EQ(controller->lastOpenDataSheet(), nullptr);
+    opened(foreign, editor.get());
+    EXPECT_EQ(controller->lastOpenDataSheet(), nullptr);
+    opened(sheet, editor.get());
+    EXPECT_EQ(controller->lastOpenDataSheet(), sheet);
+
+    editor->shown = foreign;
+    editor->calls.clear();
+    controller->windowDidBecomeKey();
+    EXPECT_EQ(editor->calls, QStringList({"set sheet"}));
+    EXPECT_EQ(editor->shown, sheet);
+
+    center.post(kQBTDataSheetEditorDidCloseNotification, &stranger);
+    EXPECT_EQ(controller->lastOpenDataSheet(), sheet);
+    center.post(kQBTDataSheetEditorDidCloseNotification, editor.get());
+    EXPECT_EQ(controller->lastOpenDataSheet(), nullptr);
+
+    // Deleted from the project, with a plain change notification of the graph.
+    opened(sheet, editor.get());
+    document->appPatch()->deleteNode(sheet);
+    center.post(kQBTDocumentAppPatchWasModifiedNotification, document->appPatch());
+    EXPECT_EQ(controller->lastOpenDataSheet(), nullptr);
+    editor->calls.clear();
+    controller->windowDidBecomeKey();
+    EXPECT_TRUE(editor->calls.isEmpty());
+
+}
+
 // The toolbars are numbered in the order windows are made in the process; the icons of the outside
 // applications are asked for once, the simulator's SDK names at every window.
 TEST_F(DocWindowTest, EachWindowGetsTheNextToolbarNumber)
