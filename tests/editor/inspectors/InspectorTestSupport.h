@@ -101,6 +101,10 @@ public:
     void inspectorHasTorvixUpdateForNode(VivuInspector*, const std::shared_ptr<TBNNode>&) override { calls << QStringLiteral("effectUpdate"); }
 };
 
+class QLineEdit;
+// Types `text` over a field's whole text, as a user who clicked into it, and commits it with `commit`.
+void TypeIntoField(QLineEdit* field, const QString& text, Qt::Key commit = Qt::Key_Return);
+
 // Runs the event loop until the undo manager's implicit group of this turn has closed.
 void SettleUndoGroups();
 

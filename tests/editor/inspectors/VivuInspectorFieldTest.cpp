@@ -144,22 +144,10 @@ TEST_F(VivuInspectorFieldTest, AnEditThroughEachControlIsOneUndoableStep)
          },
          [this] { return QVariant(thing->alignment()); }, qint64(2), qint64(0), QStringLiteral("Set Alignment")},
         {"scrub field text",
-         [this] {
-             auto* field = control<ZWNumberScrubField>("spacingField");
-             EditorInput::click(field, QPointF(10, 8));
-             field->selectAll();
-             QTest::keyClicks(field, QStringLiteral("4.5"));
-             EditorInput::keyClick(field, Qt::Key_Return);
-         },
+         [this] { TypeIntoField(control<ZWNumberScrubField>("spacingField"), QStringLiteral("4.5")); },
          [this] { return QVariant(thing->spacing()); }, 2.5, 4.5, QStringLiteral("Set Spacing")},
         {"line edit",
-         [this] {
-             auto* edit = control<QLineEdit>("captionField");
-             edit->setFocus();
-             edit->selectAll();
-             QTest::keyClicks(edit, QStringLiteral("Bye"));
-             EditorInput::keyClick(edit, Qt::Key_Return);
-         },
+         [this] { TypeIntoField(control<QLineEdit>("captionField"), QStringLiteral("Bye")); },
          [this] { return QVariant(thing->caption()); }, QStringLiteral("Hello"), QStringLiteral("Bye"),
          QStringLiteral("Set Caption")},
         {"pop-up",
@@ -212,10 +200,7 @@ TEST_F(VivuInspectorFieldTest, ATenPointDragIsOneStepThatRestoresTheValueBeforeI
 TEST_F(VivuInspectorFieldTest, AValueOutsideTheRangeIsRefusedAndTheFieldShowsTheModelAgain)
 {
     auto* field = control<ZWNumberScrubField>("spacingField");
-    EditorInput::click(field, QPointF(10, 8));
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("12"));
-    EditorInput::keyClick(field, Qt::Key_Return);
+    TypeIntoField(field, QStringLiteral("12"));
     SettleUndoGroups();
     EXPECT_EQ(thing->spacing(), 2.5);
     EXPECT_EQ(field->text(), QStringLiteral("2.5"));
