@@ -46,6 +46,8 @@
 #include "QBTScriptedShapePainterExport.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSequenceFragmentExport.h"
+#include "QBTTabBarClip.h"
+#include "QBTTabBarClipExport.h"
 #include "QBTTextClipBase.h"
 #include "QBTTextClipBaseExport.h"
 #include "QBTTizenWearableWidgetFragment.h"
@@ -77,6 +79,7 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTVideoClipExport>();
     registry.registerWriter<QBTNavBarClipExport>();
     registry.registerWriter<QBTDeviceStatusBarClipExport>();
+    registry.registerWriter<QBTTabBarClipExport>();
 
     // Screens.
     registry.registerWriter<QBTFragmentExport>();

@@ -41,4 +41,9 @@ public:
     virtual bool useUppercaseTextForButtons() const { return false; }
     // Whether the status bar shows white text; previews of the app's screens then use a dark background.
     virtual bool useWhiteTextInStatusBar() const { return false; }
+    // The navigation bar's title: its text style (none: the system font), its colour, and a data slot
+    // node whose colour text, when it holds one, wins over that colour (or none).
+    virtual std::shared_ptr<QBTTextStyleDescriptor> navBarTitleStyle() const { return nullptr; }
+    virtual ZWColor navBarTitleColor() const { return ZWColor::black(); }
+    virtual ZWObjectPtr navBarTitleColorDataSlot() const { return nullptr; }
 };

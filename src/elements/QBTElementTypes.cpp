@@ -21,6 +21,7 @@
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTNavBarClip.h"
 #include "QBTSequenceNavClip.h"
+#include "QBTTabBarClip.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTTrack.h"
@@ -74,6 +75,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTNavBarClip>();
     registry.registerClass<QBTSequenceNavClip>();
     registry.registerClass<QBTRoundScreenSequenceNavClip>();
+    registry.registerClass<QBTTabBarClip>();
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();

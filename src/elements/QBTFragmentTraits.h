@@ -36,3 +36,27 @@ public:
     // ordinary screens.
     virtual QVariant customTextColorUsedAsDefault() const { return {}; }
 };
+
+// A screen that links to another one, as the navigation and tab bars name it.
+struct QBTLinkingScreen {
+    QString name;
+    bool isSinglePageScreen = false;
+};
+
+// What the device chrome and the page markers draw from their screen. Screens implement it beside
+// QBTFragmentTraits; an element finds it with dynamic_cast on its screen, and draws as for a light
+// screen with no navigation and no links without it.
+class QBTChromeScreenTraits {
+public:
+    virtual ~QBTChromeScreenTraits() = default;
+    virtual bool chromeUsesDarkBackground() const = 0;
+    // The navigation bar's settings; single-page screens answer false to each.
+    virtual bool chromeHasTitleInNavBar() const = 0;
+    virtual bool chromeAllowsBackNavigationInNavBar() const = 0;
+    virtual bool chromeUsesCustomNavBarBackButton() const = 0;
+    // The screens of the project that link to this one, in link-depth order, the screen itself left out.
+    virtual QList<QBTLinkingScreen> chromeScreensLinkingHere() const = 0;
+    // The height of the layout frame of the last entry of the screen's status bar container (the bar as
+    // last laid out); 0 when the screen has none.
+    virtual double chromeStatusBarLaidOutHeight() const = 0;
+};

@@ -94,7 +94,7 @@ public:
     void setBaseTextColor(const ZWColor& color) { m_baseTextColor = color; }
     ZWColor secondaryTextColor() const override { return m_secondaryTextColor; }
     void setSecondaryTextColor(const ZWColor& color) { m_secondaryTextColor = color; }
-    ZWColor navBarTitleColor() const { return m_navBarTitleColor; }
+    ZWColor navBarTitleColor() const override { return m_navBarTitleColor; }
     void setNavBarTitleColor(const ZWColor& color) { m_navBarTitleColor = color; }
 
     // The bound data slots as nodes; the property keys drop the "Node" ending.
@@ -107,6 +107,7 @@ public:
     QBTDataSlotNodePtr secondaryTextColorDataSlotNode() const { return m_secondaryTextColorDataSlot; }
     void setSecondaryTextColorDataSlot(const QBTDataSlotNodePtr& slot) { m_secondaryTextColorDataSlot = slot; }
     QBTDataSlotNodePtr navBarTitleColorDataSlotNode() const { return m_navBarTitleColorDataSlot; }
+    ZWObjectPtr navBarTitleColorDataSlot() const override { return m_navBarTitleColorDataSlot; }
     void setNavBarTitleColorDataSlot(const QBTDataSlotNodePtr& slot) { m_navBarTitleColorDataSlot = slot; }
     ZWObjectPtr hightlightColorDataSlot() const override { return m_hightlightColorDataSlot; }
     ZWObjectPtr primaryColorDataSlot() const override { return m_primaryColorDataSlot; }
@@ -120,7 +121,7 @@ public:
     void setHeadlineTextStyle(const std::shared_ptr<QBTTextStyleDescriptor>& style);
     std::shared_ptr<QBTTextStyleDescriptor> actionTextStyle() const override { return m_actionTextStyle; }
     void setActionTextStyle(const std::shared_ptr<QBTTextStyleDescriptor>& style);
-    std::shared_ptr<QBTTextStyleDescriptor> navBarTitleStyle() const { return m_navBarTitleStyle; }
+    std::shared_ptr<QBTTextStyleDescriptor> navBarTitleStyle() const override { return m_navBarTitleStyle; }
     void setNavBarTitleStyle(const std::shared_ptr<QBTTextStyleDescriptor>& style);
 
     // --- Android template overrides (template text; none uses the application's own template)

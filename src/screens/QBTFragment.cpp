@@ -8,6 +8,7 @@
 #include "QBTFragmentNeighbours.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
+#include "QBTMenuFragment.h"
 #include "QBTLayoutTable.h"
 #include "QBTProjectNotifications.h"
 #include "QBTScrollTriggerGuide.h"
@@ -774,6 +775,21 @@ QList<QBTFragmentPtr> QBTFragment::fragmentsWithForwardLinksHere() const
             result.append(fragment);
     }
     return result;
+}
+
+QList<QBTLinkingScreen> QBTFragment::chromeScreensLinkingHere() const
+{
+    QList<QBTLinkingScreen> screens;
+    for (const QBTFragmentPtr& fragment : fragmentsWithForwardLinksHere())
+        screens.append({fragment->name(), fragment->isKindOf<QBTMenuFragment>()});
+    return screens;
+}
+
+double QBTFragment::chromeStatusBarLaidOutHeight() const
+{
+    const QBTClipContainerPtr container = deviceStatusBarClipContainer();
+    const QList<QBTClipBaseElementPtr> entries = container ? container->clipsAndGaps() : QList<QBTClipBaseElementPtr>();
+    return entries.isEmpty() || !entries.last() ? 0 : entries.last()->layoutFrame().height();
 }
 
 namespace {

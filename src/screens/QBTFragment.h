@@ -45,6 +45,7 @@ using QBTFragmentPtr = std::shared_ptr<QBTFragment>;
 class QBTFragment : public QBTProjectNode,
                     public QBTAppPatchScreen,
                     public QBTFragmentTraits,
+                    public QBTChromeScreenTraits,
                     public QBTInExportFlag,
                     public QBTAppPatchJoining,
                     public QBTAppPatchDetaching,
@@ -235,6 +236,14 @@ public:
     QBTAppPatchTraits* appPatch() const override;
     bool containsClip(const QBTClipBaseElement* element) const override;
     QStringList clipContainerNames() const override;
+
+    // --- QBTChromeScreenTraits (a multi-page screen answers its navigation bar's settings)
+    bool chromeUsesDarkBackground() const override { return usesDarkBackground(); }
+    bool chromeHasTitleInNavBar() const override { return false; }
+    bool chromeAllowsBackNavigationInNavBar() const override { return false; }
+    bool chromeUsesCustomNavBarBackButton() const override { return false; }
+    QList<QBTLinkingScreen> chromeScreensLinkingHere() const override;
+    double chromeStatusBarLaidOutHeight() const override;
 
     // --- links between screens
     QSet<QBTFragment*> linkedFragments() const;

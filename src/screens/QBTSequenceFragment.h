@@ -69,6 +69,9 @@ public:
     bool allowsBackNavigationInNavBar() const override { return m_allowsBackNavigationInNavBar; }
     void setAllowsBackNavigationInNavBar(bool value);
     bool useCustomNavBarBackButton() const { return m_useCustomNavBarBackButton; }
+    bool chromeHasTitleInNavBar() const override { return m_hasTitleInNavBar; }
+    bool chromeAllowsBackNavigationInNavBar() const override { return m_allowsBackNavigationInNavBar; }
+    bool chromeUsesCustomNavBarBackButton() const override { return m_useCustomNavBarBackButton; }
     void setUseCustomNavBarBackButton(bool value);
     bool navBarRendersBelowForegroundGroup() const { return m_navBarRendersBelowForegroundGroup; }
     void setNavBarRendersBelowForegroundGroup(bool value);

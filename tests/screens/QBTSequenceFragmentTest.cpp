@@ -525,12 +525,14 @@ TEST_F(SequenceFragment, PlacesTheBarButtonsByPlatform)
         screen->setHasNavBarButton(true);
         screen->setHasNavBar(true);
         screen->setUseCustomNavBarBackButton(true);
-        QBTElementOfClipContainer(screen->navBarClipContainer())->setContentSizeInPoints(QSizeF(0, 30.3));
         screen->performClipLayoutForFormat(c.format);
 
         const double ppp = QBTMobileScreenFormatPixelsPerPoint(c.format);
         const double width = QBTMobileScreenFormatResolutionInPixels(c.format).width();
-        const double y = std::round(30.3 * ppp) - c.yPoints * ppp;
+        // The bar is 28 points high on iOS; on Android 25.2 points below the 48 px status bar picture
+        // (720 px wide on a 720 px screen).
+        const double barHeight = c.format == 18 ? std::round(28 * ppp) : std::round(25.2 * ppp) + 48;
+        const double y = barHeight - c.yPoints * ppp;
         const QBTClipBaseElementPtr button = QBTElementOfClipContainer(screen->navBarButtonTrack());
         const QRectF frame = button->layoutFrame();
         EXPECT_DOUBLE_EQ(width - (frame.x() + frame.width()), std::round(c.inset * ppp));

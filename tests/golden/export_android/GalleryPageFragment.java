@@ -295,10 +295,10 @@ public class GalleryPageFragment extends Fragment {
     // Where the layout flow starts in a format, in its pixels.
     private static float layoutFlowOffset(int format) {
         switch (format) {
-            case 11: case 12: return 65.4f;
-            case 9: case 10: return 52.3f;
-            case 7: case 8: return 37.0f;
-            case 1: case 2: return 22.8f;
+            case 11: case 12: return -115.0f;
+            case 9: case 10: return -99.0f;
+            case 7: case 8: return -82.0f;
+            case 1: case 2: return -66.0f;
             default: return 0.0f;
         }
     }

@@ -96,7 +96,7 @@
 
 - (void)viewDidLoad
 {
-    UITextField *field = [[UITextField alloc] initWithFrame:CGRectMake(0, self.view.frame.size.height - 45.23, 375.0, 45.23)];
+    UITextField *field = [[UITextField alloc] initWithFrame:CGRectMake(0, self.view.frame.size.height - 31.5, 375.0, 31.5)];
     field.autoresizingMask = UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleWidth;
     field.backgroundColor = [UIColor colorWithWhite:1.0 alpha:0.6];
     field.leftView = [[UIView alloc] initWithFrame:CGRectMake(0, 0, 24, 20)];  // left padding

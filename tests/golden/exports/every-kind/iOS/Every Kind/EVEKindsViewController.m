@@ -564,12 +564,12 @@
     id val = nil;
     #pragma unused(yOff, flowIsHoriz, flowPos, format, val)
     NSArray *layoutDescs_elemBackgroundShape = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 480.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.29)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 568.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.26)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 768.0, 1024.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.25)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 667.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.26)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 414.0, 736.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.15)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 812.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.12)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 480.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 568.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 768.0, 1024.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 667.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 414.0, 736.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 812.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -44.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemBackgroundShape = [_overrideElementLayoutDescriptors objectForKey:@"background shape"];
     if ((val = [override_elemBackgroundShape objectForKey:@"layoutDescs"]))
@@ -577,12 +577,12 @@
     [self applyLayout:layoutDescs_elemBackgroundShape toView:self.elemBackgroundShape format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemTabs = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 23.0+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 25.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 22.5+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 24.76)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 22.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 24.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 22.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 24.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 21.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 23.48)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 21.33+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 23.45)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 23.0+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 22.5+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 22.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 22.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 21.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 21.33+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemTabs = [_overrideElementLayoutDescriptors objectForKey:@"Tabs"];
     if ((val = [override_elemTabs objectForKey:@"layoutDescs"]))
@@ -599,12 +599,12 @@
     }
     
     NSArray *layoutDescs_elemGate = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 114.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 116.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 113.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 115.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 112.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 114.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 113.0+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 115.26)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 107.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 109.48)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 106.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 108.12)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 114.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 94.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 113.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 93.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 112.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 92.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 113.0+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 93.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 107.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 87.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 106.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 62.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemGate = [_overrideElementLayoutDescriptors objectForKey:@"Gate"];
     if ((val = [override_elemGate objectForKey:@"layoutDescs"]))
@@ -624,12 +624,12 @@
     }
     
     NSArray *layoutDescs_elemBack = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 206.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 208.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 204.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 206.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 202.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 204.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 203.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 205.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 193.0+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 195.15)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 190.67+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 192.79)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 206.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 186.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 204.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 184.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 202.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 182.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 203.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 183.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 193.0+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 173.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 190.67+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 146.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemBack = [_overrideElementLayoutDescriptors objectForKey:@"Back"];
     if ((val = [override_elemBack objectForKey:@"layoutDescs"]))
@@ -646,12 +646,12 @@
     }
     
     NSArray *layoutDescs_elemSpot = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 298.0+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 300.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 294.5+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 296.76)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 292.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 294.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 294.0+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 296.26)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 279.0+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 281.15)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 275.67+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 277.79)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 298.0+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 278.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 294.5+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 274.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 292.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 272.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 294.0+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 274.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 279.0+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 259.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 275.67+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 231.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemSpot = [_overrideElementLayoutDescriptors objectForKey:@"Spot"];
     if ((val = [override_elemSpot objectForKey:@"layoutDescs"]))
@@ -668,12 +668,12 @@
     }
     
     NSArray *layoutDescs_elemTitle = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 23.0+yOff, 320.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 25.29)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 22.5+yOff, 316.98, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 24.76)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 22.5+yOff, 315.01, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 24.75)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 22.5+yOff, 316.60, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 24.76)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 21.33+yOff, 300.43, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 23.48)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 21.33+yOff, 296.81, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 23.45)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 23.0+yOff, 320.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 22.5+yOff, 316.98, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 22.5+yOff, 315.01, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 22.5+yOff, 316.60, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 21.33+yOff, 300.43, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 21.33+yOff, 296.81, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemTitle = [_overrideElementLayoutDescriptors objectForKey:@"title"];
     if ((val = [override_elemTitle objectForKey:@"layoutDescs"]))
@@ -681,12 +681,12 @@
     [self applyLayout:layoutDescs_elemTitle toView:self.elemTitle format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemFixed = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 137.5+yOff, 320.84, 72.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 139.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 136.0+yOff, 316.98, 71.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 138.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 135.0+yOff, 315.01, 71.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 137.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 135.5+yOff, 316.60, 71.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 137.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 128.67+yOff, 300.43, 66.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 130.81)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 127.33+yOff, 296.81, 65.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 129.45)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 137.5+yOff, 320.84, 72.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 117.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 136.0+yOff, 316.98, 71.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 116.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 135.0+yOff, 315.01, 71.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 115.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 135.5+yOff, 316.60, 71.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 115.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 128.67+yOff, 300.43, 66.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 108.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 127.33+yOff, 296.81, 65.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 83.33)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemFixed = [_overrideElementLayoutDescriptors objectForKey:@"fixed"];
     if ((val = [override_elemFixed objectForKey:@"layoutDescs"]))
@@ -694,12 +694,12 @@
     [self applyLayout:layoutDescs_elemFixed toView:self.elemFixed format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemBadge = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 412.5+yOff, 275.0, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 414.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 407.5+yOff, 271.69, 135.85)], [NSValue valueWithCGPoint:CGPointMake(0.0, 409.76)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 405.0+yOff, 270.01, 135.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 407.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 407.0+yOff, 271.37, 135.68)], [NSValue valueWithCGPoint:CGPointMake(0.0, 409.26)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 386.33+yOff, 257.51, 128.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 388.48)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 381.67+yOff, 254.41, 127.20)], [NSValue valueWithCGPoint:CGPointMake(0.0, 383.79)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 412.5+yOff, 275.0, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 392.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 407.5+yOff, 271.69, 135.85)], [NSValue valueWithCGPoint:CGPointMake(0.0, 387.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 405.0+yOff, 270.01, 135.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 385.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 407.0+yOff, 271.37, 135.68)], [NSValue valueWithCGPoint:CGPointMake(0.0, 387.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 386.33+yOff, 257.51, 128.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 366.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 381.67+yOff, 254.41, 127.20)], [NSValue valueWithCGPoint:CGPointMake(0.0, 337.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemBadge = [_overrideElementLayoutDescriptors objectForKey:@"badge"];
     if ((val = [override_elemBadge objectForKey:@"layoutDescs"]))
@@ -707,12 +707,12 @@
     [self applyLayout:layoutDescs_elemBadge toView:self.elemBadge format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemPhoto = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 575.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 568.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 564.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 567.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 538.48)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 532.12)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemPhoto = [_overrideElementLayoutDescriptors objectForKey:@"photo"];
     if ((val = [override_elemPhoto objectForKey:@"layoutDescs"]))
@@ -742,12 +742,12 @@
     [self applyLayout:layoutDescs_elemPhoto toView:self.elemPhoto format:format associatedData:layoutAssocData_elemPhoto flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemZoomed = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(229.0, 573.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 575.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(226.5, 566.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 568.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(225.0, 562.5+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 564.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(226.0, 565.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 567.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(214.67, 536.33+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 538.48)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(212.0, 530.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 532.12)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(229.0, 573.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(226.5, 566.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(225.0, 562.5+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(226.0, 565.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(214.67, 536.33+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(212.0, 530.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemZoomed = [_overrideElementLayoutDescriptors objectForKey:@"zoomed"];
     if ((val = [override_elemZoomed objectForKey:@"layoutDescs"]))
@@ -777,12 +777,12 @@
     [self applyLayout:layoutDescs_elemZoomed toView:self.elemZoomed format:format associatedData:layoutAssocData_elemZoomed flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemMap = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 733.5+yOff, 320.84, 206.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 735.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 724.5+yOff, 316.98, 203.77)], [NSValue valueWithCGPoint:CGPointMake(0.0, 726.76)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 720.0+yOff, 315.01, 202.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 722.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 723.5+yOff, 316.60, 203.53)], [NSValue valueWithCGPoint:CGPointMake(0.0, 725.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 686.67+yOff, 300.43, 193.13)], [NSValue valueWithCGPoint:CGPointMake(0.0, 688.81)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 678.33+yOff, 296.81, 190.81)], [NSValue valueWithCGPoint:CGPointMake(0.0, 680.45)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 733.5+yOff, 320.84, 206.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 713.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 724.5+yOff, 316.98, 203.77)], [NSValue valueWithCGPoint:CGPointMake(0.0, 704.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 720.0+yOff, 315.01, 202.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 700.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 723.5+yOff, 316.60, 203.53)], [NSValue valueWithCGPoint:CGPointMake(0.0, 703.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 686.67+yOff, 300.43, 193.13)], [NSValue valueWithCGPoint:CGPointMake(0.0, 666.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 678.33+yOff, 296.81, 190.81)], [NSValue valueWithCGPoint:CGPointMake(0.0, 634.33)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemMap = [_overrideElementLayoutDescriptors objectForKey:@"map"];
     if ((val = [override_elemMap objectForKey:@"layoutDescs"]))
@@ -790,12 +790,12 @@
     [self applyLayout:layoutDescs_elemMap toView:self.elemMap format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemPattern = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 733.5+yOff, 137.50, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 735.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 724.5+yOff, 135.85, 135.85)], [NSValue valueWithCGPoint:CGPointMake(0.0, 726.76)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 720.0+yOff, 135.01, 135.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 722.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 723.5+yOff, 135.68, 135.68)], [NSValue valueWithCGPoint:CGPointMake(0.0, 725.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 686.67+yOff, 128.75, 128.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 688.81)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 678.33+yOff, 127.20, 127.20)], [NSValue valueWithCGPoint:CGPointMake(0.0, 680.45)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 733.5+yOff, 137.50, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 713.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 724.5+yOff, 135.85, 135.85)], [NSValue valueWithCGPoint:CGPointMake(0.0, 704.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 720.0+yOff, 135.01, 135.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 700.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 723.5+yOff, 135.68, 135.68)], [NSValue valueWithCGPoint:CGPointMake(0.0, 703.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 686.67+yOff, 128.75, 128.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 666.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 678.33+yOff, 127.20, 127.20)], [NSValue valueWithCGPoint:CGPointMake(0.0, 634.33)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemPattern = [_overrideElementLayoutDescriptors objectForKey:@"pattern"];
     if ((val = [override_elemPattern objectForKey:@"layoutDescs"]))
@@ -803,12 +803,12 @@
     [self applyLayout:layoutDescs_elemPattern toView:self.elemPattern format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemCard = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(550.0, 733.5+yOff, 137.50, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 735.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(543.5, 724.5+yOff, 135.85, 135.85)], [NSValue valueWithCGPoint:CGPointMake(0.0, 726.76)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(540.0, 720.0+yOff, 135.01, 135.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 722.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(542.5, 723.5+yOff, 135.68, 135.68)], [NSValue valueWithCGPoint:CGPointMake(0.0, 725.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(515.0, 686.67+yOff, 128.75, 128.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 688.81)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(508.67, 678.33+yOff, 127.20, 127.20)], [NSValue valueWithCGPoint:CGPointMake(0.0, 680.45)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(550.0, 733.5+yOff, 137.50, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 713.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(543.5, 724.5+yOff, 135.85, 135.85)], [NSValue valueWithCGPoint:CGPointMake(0.0, 704.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(540.0, 720.0+yOff, 135.01, 135.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 700.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(542.5, 723.5+yOff, 135.68, 135.68)], [NSValue valueWithCGPoint:CGPointMake(0.0, 703.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(515.0, 686.67+yOff, 128.75, 128.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 666.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(508.67, 678.33+yOff, 127.20, 127.20)], [NSValue valueWithCGPoint:CGPointMake(0.0, 634.33)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemCard = [_overrideElementLayoutDescriptors objectForKey:@"card"];
     if ((val = [override_elemCard objectForKey:@"layoutDescs"]))
@@ -816,12 +816,12 @@
     [self applyLayout:layoutDescs_elemCard toView:self.elemCard format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemMovie = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 894.0+yOff, 286.0, 160.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 896.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 883.0+yOff, 282.5, 158.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 885.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 877.5+yOff, 281.0, 158.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 879.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 882.0+yOff, 282.0, 158.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 884.26)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 837.0+yOff, 267.33, 150.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 839.15)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 826.67+yOff, 264.33, 148.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 828.79)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 894.0+yOff, 286.0, 160.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 874.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 883.0+yOff, 282.5, 158.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 863.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 877.5+yOff, 281.0, 158.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 857.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 882.0+yOff, 282.0, 158.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 862.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 837.0+yOff, 267.33, 150.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 817.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 826.67+yOff, 264.33, 148.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 782.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemMovie = [_overrideElementLayoutDescriptors objectForKey:@"movie"];
     if ((val = [override_elemMovie objectForKey:@"layoutDescs"]))

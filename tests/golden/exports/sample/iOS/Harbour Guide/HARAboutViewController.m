@@ -379,12 +379,12 @@
     id val = nil;
     #pragma unused(yOff, flowIsHoriz, flowPos, format, val)
     NSArray *layoutDescs_elemBackgroundShape = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 480.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.29)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 568.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.26)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 768.0, 1024.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.25)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 667.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.26)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 414.0, 736.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.15)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 812.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.12)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 480.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 568.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 768.0, 1024.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 667.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 414.0, 736.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 812.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -44.0)], @{ @"bottomEdgeOffset": @(0.0+yOff) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemBackgroundShape = [_overrideElementLayoutDescriptors objectForKey:@"background shape"];
     if ((val = [override_elemBackgroundShape objectForKey:@"layoutDescs"]))
@@ -392,12 +392,12 @@
     [self applyLayout:layoutDescs_elemBackgroundShape toView:self.elemBackgroundShape format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemHeaderGraphic = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 733.34, 183.34)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 724.52, 181.13)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 720.03, 180.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 723.65, 180.91)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.26)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 686.69, 171.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.15)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 678.42, 169.60)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.12)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 733.34, 183.34)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 724.52, 181.13)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 720.03, 180.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 723.65, 180.91)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 686.69, 171.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 678.42, 169.60)], [NSValue valueWithCGPoint:CGPointMake(0.0, -44.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemHeaderGraphic = [_overrideElementLayoutDescriptors objectForKey:@"header graphic"];
     if ((val = [override_elemHeaderGraphic objectForKey:@"layoutDescs"]))
@@ -405,12 +405,12 @@
     [self applyLayout:layoutDescs_elemHeaderGraphic toView:self.elemHeaderGraphic format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemHarbourLight = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 229.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 231.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 226.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 228.76)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 225.0+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 227.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 226.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 228.26)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 214.67+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 216.81)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 212.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 214.12)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 229.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 209.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 226.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 206.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 225.0+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 205.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 226.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 206.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 214.67+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 194.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 212.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 168.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemHarbourLight = [_overrideElementLayoutDescriptors objectForKey:@"harbour light"];
     if ((val = [override_elemHarbourLight objectForKey:@"layoutDescs"]))
@@ -440,12 +440,12 @@
     [self applyLayout:layoutDescs_elemHarbourLight toView:self.elemHarbourLight format:format associatedData:layoutAssocData_elemHarbourLight flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemCaption = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(229.0, 252.0+yOff, 458.34, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 254.29)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(226.5, 249.0+yOff, 452.82, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 251.26)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(225.0, 247.5+yOff, 450.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 249.75)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(226.0, 249.0+yOff, 452.28, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 251.26)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(214.67, 236.0+yOff, 429.18, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 238.15)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(212.0, 233.33+yOff, 424.01, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 235.45)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(229.0, 252.0+yOff, 458.34, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 232.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(226.5, 249.0+yOff, 452.82, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(225.0, 247.5+yOff, 450.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 227.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(226.0, 249.0+yOff, 452.28, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(214.67, 236.0+yOff, 429.18, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 216.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(212.0, 233.33+yOff, 424.01, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 189.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemCaption = [_overrideElementLayoutDescriptors objectForKey:@"caption"];
     if ((val = [override_elemCaption objectForKey:@"layoutDescs"]))
@@ -453,12 +453,12 @@
     [self applyLayout:layoutDescs_elemCaption toView:self.elemCaption format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemHarbourButton = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 458.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 460.79)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 453.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 455.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 450.0+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 452.25)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 452.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 454.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 429.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 431.48)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 424.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 426.12)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 458.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 438.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 453.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 433.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 450.0+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 430.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 452.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 432.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 429.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 409.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 424.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 380.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemHarbourButton = [_overrideElementLayoutDescriptors objectForKey:@"Harbour button"];
     if ((val = [override_elemHarbourButton objectForKey:@"layoutDescs"]))
@@ -475,12 +475,12 @@
     }
     
     NSArray *layoutDescs_elemBackButton = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 575.29)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 568.26)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 564.75)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 567.76)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 538.48)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 532.12)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemBackButton = [_overrideElementLayoutDescriptors objectForKey:@"Back button"];
     if ((val = [override_elemBackButton objectForKey:@"layoutDescs"]))

@@ -1,0 +1,5 @@
+#include "QBTTabBarClipExport.h"
+
+#include "QBTTabBarClip.h"
+
+QBTTabBarClipExport::QBTTabBarClipExport(QBTTabBarClip& clip) : QBTClipBaseElementExport(clip) {}
