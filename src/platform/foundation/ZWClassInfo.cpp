@@ -2,6 +2,8 @@
 
 #include "ZWObject.h"
 
+#include <cmath>
+
 ZWPropertyAccessor& ZWPropertyAccessor::archived(const QString& key, ZWArchiveOptions options)
 {
     archiveKey = key;
@@ -56,6 +58,47 @@ ZWPropertyAccessor& ZWPropertyAccessor::options(QList<ZWPropertyOption> list)
     isInspectable = true;
     optionList = std::move(list);
     return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::title(const QString& text)
+{
+    isInspectable = true;
+    inspectorTitle = text;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::range(double min, double max)
+{
+    Q_ASSERT(min <= max);
+    isInspectable = true;
+    minimum = min;
+    maximum = max;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::step(double increment)
+{
+    isInspectable = true;
+    stepIncrement = increment;
+    return *this;
+}
+
+ZWPropertyAccessor& ZWPropertyAccessor::decimals(int digits)
+{
+    isInspectable = true;
+    decimalPlaces = qMax(0, digits);
+    return *this;
+}
+
+bool ZWPropertyAccessor::acceptsInspectedValue(const QVariant& value) const
+{
+    if (!minimum && !maximum)
+        return true;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    return (!minimum || number >= *minimum) && (!maximum || number <= *maximum);
 }
 
 ZWPropertyAccessor& ZWPropertyAccessor::accepting(ZWValueKinds kinds)

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -90,11 +91,19 @@ public:
     bool isReadOnly = false;   // refused by setValueForKey (inspectors, scripts, undo); the table may still set it
     bool isInspectable = false;
     QList<ZWPropertyOption> optionList; // the values an inspector offers, when the value is one of a set
+    QString inspectorTitle;             // the field's title in inspectors; empty: none
+    std::optional<double> minimum;      // the range an inspector accepts for a number; none: unbounded
+    std::optional<double> maximum;
+    std::optional<double> stepIncrement; // how much one step of a number field changes the value
+    std::optional<int> decimalPlaces;    // digits after the decimal point an inspector shows
 
     // Whether setValueForKey may change the property.
     bool isWritable() const { return set && !isReadOnly; }
     const ZWClassInfo* valueClass() const { return valueClassInfo ? &valueClassInfo() : nullptr; }
     bool isArchived() const { return !archiveKey.isEmpty(); }
+    // Whether an inspector may set `value`: a number inside the declared range (a value that is no
+    // finite number is refused when a range is declared); any value when none is.
+    bool acceptsInspectedValue(const QVariant& value) const;
 
     // --- traits, chained in the declaration
     // Archived under `archiveKey` with the coder call the kind needs; decoding checks the kind (a value of
@@ -131,6 +140,11 @@ public:
     ZWPropertyAccessor& inspectable();
     // Inspectable, with the values offered.
     ZWPropertyAccessor& options(QList<ZWPropertyOption> options);
+    // Inspectable, with a title, a range, a step or the digits shown; archives are unchanged.
+    ZWPropertyAccessor& title(const QString& text);
+    ZWPropertyAccessor& range(double min, double max);
+    ZWPropertyAccessor& step(double increment);
+    ZWPropertyAccessor& decimals(int digits);
     // A value of any kind that archives may hold only as one of `kinds`.
     ZWPropertyAccessor& accepting(ZWValueKinds kinds);
     // For properties declared with plain functions, whose kind cannot be deduced.

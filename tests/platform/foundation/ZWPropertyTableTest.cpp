@@ -30,7 +30,10 @@ public:
             .archived("G::opacity")
             .keptWhenMissing()
             .animatable()
-            .inspectable();
+            .title(QStringLiteral("Opacity"))
+            .range(0, 1)
+            .step(0.1)
+            .decimals(2);
         info.addProperty("title", &G::title, &G::setTitle).archived("G::title");
         info.addProperty("origin", &G::origin, &G::setOrigin).archived("G::origin").animatable();
         info.addProperty("bounds", &G::bounds, &G::setBounds).archived("G::bounds", ZWArchiveOption::WhenSet);
@@ -405,6 +408,35 @@ TEST_F(PropertyTable, TraitsForKeyValueCodingInspectorsAndAnimation)
     EXPECT_TRUE(info.findProperty(QStringLiteral("link"))->isWeakReference);
     EXPECT_EQ(info.findProperty(QStringLiteral("origin"))->kind, ZWValueKind::Point);
     EXPECT_EQ(info.findProperty(QStringLiteral("mode"))->kind, ZWValueKind::UnsignedInteger);
+}
+
+TEST_F(PropertyTable, InspectorTraitsDescribeTheFieldAndItsRange)
+{
+    const ZWClassInfo& info = Knob::staticClassInfo();
+    const ZWPropertyAccessor* opacity = info.findProperty(QStringLiteral("opacity"));
+    EXPECT_EQ(opacity->inspectorTitle, QStringLiteral("Opacity"));
+    EXPECT_EQ(opacity->stepIncrement, 0.1);
+    EXPECT_EQ(opacity->decimalPlaces, 2);
+    const struct {
+        QVariant value;
+        bool accepted;
+    } cases[] = {
+        {0.0, true},
+        {1.0, true},
+        {0.5, true},
+        {-0.01, false},
+        {1.5, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {std::numeric_limits<double>::infinity(), false},
+        {QStringLiteral("half"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(opacity->acceptsInspectedValue(c.value), c.accepted) << c.value.toString().toStdString();
+    // Without a range every value is left to the setter.
+    const ZWPropertyAccessor* title = info.findProperty(QStringLiteral("title"));
+    EXPECT_TRUE(title->acceptsInspectedValue(QStringLiteral("any")));
+    EXPECT_TRUE(title->inspectorTitle.isEmpty());
+    EXPECT_FALSE(title->stepIncrement.has_value());
 }
 
 TEST_F(PropertyTable, CheckedCoderReads)
