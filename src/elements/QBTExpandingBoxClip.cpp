@@ -122,7 +122,7 @@ void QBTExpandingBoxClip::applySuggestedLayoutSize(const QSizeF& size, QBTMobile
         }
     }
 
-    QPointF offset = computedOffsetForChildrenWithFormat(format);
+    QPointF offset = computedOffsetForChildrenWithFormat(format) + m_layoutFlowPosition;
     for (const ZWObjectPtr& parent : layoutBoxContainerParents()) {
         if (const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(parent.get()))
             offset += box->computedOffsetForChildrenWithFormat(format);

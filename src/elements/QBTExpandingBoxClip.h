@@ -57,6 +57,10 @@ public:
     // layout (the zero rectangle without children).
     QRectF computedLayoutFrameAsContainer() const { return m_computedLayoutFrameAsContainer; }
     void setComputedLayoutFrameAsContainer(const QRectF& frame) { m_computedLayoutFrameAsContainer = frame; }
+    // Where the layout flow places the box in this pass (the point along the flow; zero for a box its
+    // rules place). The size from the children is measured from there, so a box further down the flow
+    // is as large as its children and paddings, not as its position plus them.
+    void setLayoutFlowPosition(const QPointF& position) { m_layoutFlowPosition = position; }
 
     // Where the children's content starts, in the format's pixels, relative to the box's own rules:
     // x is the position of the vertical screen guide that holds the box's left rule (0 for any other
@@ -91,6 +95,7 @@ private:
     ZWStyledRectPtr m_boxContentStylingShape = defaultStylingShape();
     QList<QBTClipBaseElementPtr> m_subclips;
     QRectF m_computedLayoutFrameAsContainer;
+    QPointF m_layoutFlowPosition;
 };
 
 using QBTExpandingBoxClipPtr = std::shared_ptr<QBTExpandingBoxClip>;

@@ -241,15 +241,17 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
         const bool contributes = pass.table->contributes(*record, format);
         const bool follows = pass.table->follows(*record, format);
 
-        // A box is placed where the flow stood when its first child was placed.
-        if (follows) {
-            if (const auto* box = dynamic_cast<const QBTExpandingBoxClip*>(&clip)) {
+        // A box is placed where the flow stood when its first child was placed, and measures its size
+        // from there.
+        if (auto* box = dynamic_cast<QBTExpandingBoxClip*>(&clip)) {
+            if (follows) {
                 const auto* container = dynamic_cast<const QBTClipContainer*>(clip.clipContainer().get());
                 if (container && container->isBoxContainer() && !box->subclips().isEmpty()) {
                     const qint32 slot = table.slotOf(box->subclips().first().get());
                     flow = slot < 0 ? 0.0 : reached[size_t(slot)];
                 }
             }
+            box->setLayoutFlowPosition(!follows ? QPointF() : horizontal ? QPointF(flow, 0) : QPointF(0, flow));
         }
 
         // An element in the flow must lead with a flow-constrained rule; any other is replaced for good.

@@ -430,9 +430,8 @@ TEST_F(FragmentLayout, BoxIsPlacedWhereItsFirstChildWas)
     EXPECT_NEAR(childA->layoutFrame().y(), 300 + padding, 1e-9);
     EXPECT_NEAR(childB->layoutFrame().y(), 400 + padding, 1e-9);
     EXPECT_EQ(box->layoutFrame().y(), 300);
-    // The box takes its size from the children's far corner, measured from its content corner (which its
-    // flow rule leaves at the screen's top, only the padding in), plus both paddings.
-    EXPECT_NEAR(box->layoutFrame().height(), childB->layoutFrame().bottom() - padding + 2 * padding, 1e-9);
+    // The box is as tall as its children (300) and both paddings, wherever the flow puts it.
+    EXPECT_NEAR(box->layoutFrame().height(), 300 + 2 * padding, 1e-9);
     EXPECT_NEAR(after->layoutFrame().y(), box->layoutFrame().bottom(), 1e-9);
 }
 
