@@ -11,6 +11,7 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTMenuFragment.h"
+#include "QBTMobileScreenFormat.h"
 #include "QBTNestableFragment.h"
 #include "QBTSheetRow.h"
 #include "QBTSingleClipContainer.h"
@@ -137,4 +138,52 @@ TEST(QBTSampleProject, TheFirstScreenShowsTheBerthsThroughStencils)
     for (const QBTSheetRowPtr& row : sheet.sheetRows())
         captions.append(row->valueForColumnNamed(QStringLiteral("caption")).toString());
     EXPECT_EQ(captions, QStringList({"North quay", "South pier", "Fish market"}));
+}
+
+// The sample is designed on an iPhone 6 (750 × 1334 pixels, two to a point of the phone): its elements sit
+// where its design puts them there, in pixels, and stay inside every phone's screen.
+TEST(QBTSampleProject, ElementsSitWhereTheDesignPutsThemOnThePhone)
+{
+    BrevaneInitialize(0, 0, nullptr);
+    QBTDocument document;
+    ZWError error;
+    ASSERT_TRUE(document.readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    const auto harbour = std::dynamic_pointer_cast<QBTMenuFragment>(document.appPatch()->fragments().value(0));
+    ASSERT_TRUE(harbour);
+    ASSERT_EQ(harbour->defaultScreenFormat(), 18);
+    QMap<QString, QBTClipBaseElementPtr> elements;
+    for (const QBTClipBaseElementPtr& element : harbour->layoutOrderedClips())
+        elements.insert(element->name(), element);
+
+    harbour->performClipLayoutForFormat(18);
+    // name → the frame of the design, in the phone's points (see the sample's generator).
+    const struct {
+        const char* name;
+        QRectF points;
+    } designed[] = {
+        {"header graphic", {0, 0, 375, 80}}, // spans the screen
+        {"harbour light", {20, 100, 64, 64}},
+        {"Tides button", {20, 200, 140, 36}},
+        {"berth card", {20, 250, 280, 44}},
+        {"berth list", {20, 306, 280, 150}},
+    };
+    for (const auto& [name, points] : designed) {
+        SCOPED_TRACE(name);
+        const QBTClipBaseElementPtr element = elements.value(QString::fromLatin1(name));
+        ASSERT_TRUE(element);
+        const QRectF frame = element->layoutFrame();
+        const QRectF pixels(points.topLeft() * 2, points.size() * 2);
+        EXPECT_NEAR(frame.x(), pixels.x(), 1);
+        EXPECT_NEAR(frame.y(), pixels.y(), 1);
+        EXPECT_NEAR(frame.width(), pixels.width(), 1);
+        EXPECT_NEAR(frame.height(), pixels.height(), 1);
+    }
+    for (const QBTMobileScreenFormat format : {4, 6, 18, 20, 24}) {
+        SCOPED_TRACE(format);
+        harbour->applyScreenFormat(format);
+        harbour->performClipLayoutForFormat(format);
+        const double width = QBTMobileScreenFormatResolutionInPixels(format).width();
+        for (const QBTClipBaseElementPtr& element : harbour->layoutOrderedClips())
+            EXPECT_LE(element->layoutFrame().right(), width + 1) << element->name().toStdString();
+    }
 }

@@ -14,6 +14,7 @@
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
+#include "QBTMobileScreenFormat.h"
 #include "QBTNestableFragment.h"
 #include "QBTNestingContainerClip.h"
 #include "QBTSingleClipContainer.h"
@@ -49,7 +50,21 @@ private:
 
 const QString kAppName = QStringLiteral("Harbour Guide");
 
-// Places `T` on `screen` with rules: `left` and `top` points from the screen's edges, `size` in points.
+// The sample is drawn in the points of the phone it is designed on (two or three pixels each), while the
+// layout measures in points of 1/72 inch: `value` device points of `screen`'s default format in layout points.
+double layoutPoints(const QBTMenuFragment& screen, double value)
+{
+    const QBTMobileScreenFormat format = screen.defaultScreenFormat();
+    return value * QBTMobileScreenFormatRealPixelsPerWebPixel(format) / QBTMobileScreenFormatPixelsPerPoint(format);
+}
+
+QSizeF layoutPoints(const QBTMenuFragment& screen, const QSizeF& size)
+{
+    return {layoutPoints(screen, size.width()), layoutPoints(screen, size.height())};
+}
+
+// Places `T` on `screen` with rules: `left` and `top` device points from the screen's edges, `size` in device
+// points.
 template <class T>
 std::shared_ptr<T> place(QBTMenuFragment& screen, const QString& name, double left, double top, const QSizeF& size)
 {
@@ -58,11 +73,11 @@ std::shared_ptr<T> place(QBTMenuFragment& screen, const QString& name, double le
     auto element = std::dynamic_pointer_cast<T>(container->clip());
     if (!element)
         return nullptr;
-    element->setContentSizeInPoints(size);
+    element->setContentSizeInPoints(layoutPoints(screen, size));
     for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, left}, std::pair{QBTLayoutEdgeTop, top}}) {
         auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
         rule->setConstrainer(QBTLayoutConstrainerScreen);
-        rule->setPointOffsetFromConstrainer(offset);
+        rule->setPointOffsetFromConstrainer(layoutPoints(screen, offset));
         element->addLayoutRule(rule);
     }
     return element;
@@ -101,6 +116,10 @@ void addGraphic(QBTMenuFragment& screen, int index)
     auto graphic = place<QBTGraphicClip>(screen, QStringLiteral("header graphic"), 0, 0, QSizeF(320, 80));
     if (!graphic)
         return;
+    // The band spans the screen on every phone.
+    auto right = QBTLayoutRule::layoutRuleForScreenEdge(QBTLayoutEdgeRight);
+    right->setConstrainer(QBTLayoutConstrainerScreen);
+    graphic->addLayoutRule(right);
     const double hue = std::fmod(0.55 + 0.1 * index, 1.0);
     QList<ZWStyledShapePtr> shapes;
     for (int i = 0; i < 2; ++i) {
@@ -187,7 +206,7 @@ std::shared_ptr<QBTNestableFragment> QBTAddSampleStencil(QBTAppPatch& graph, con
 {
     auto stencil = std::make_shared<QBTNestableFragment>(name);
     stencil->makeDefaultClipContainers();
-    stencil->setContentSizeInPoints(QSizeF(280, 44));
+    stencil->setContentSizeInPoints(layoutPoints(*stencil, QSizeF(280, 44)));
     stencil->setCenterPoint(mapPlace(index));
     graph.addNode(stencil);
     addCaption(*stencil, text, 10, 10, QSizeF(260, 24));
