@@ -1,11 +1,16 @@
+#include "CountingInspector.h"
+#include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "FragmentTestDoubles.h"
 #include "InspectorTestSupport.h"
 #include "QBTAppPatch.h"
+#include "QBTButtonClip.h"
 #include "QBTDocument.h"
+#include "QBTExpandingTextClip.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTSwitchNode.h"
+#include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
 #include "VivuPatch.h"
 #include "ZWLog.h"
@@ -139,6 +144,60 @@ TEST_F(VivuInspectorTest, GoToTargetsListTheScreensAndSwitchesOfTheProject)
     EXPECT_EQ(item.tag(), 2500);
 }
 
+// In a project made as the editor makes one, the menu lists its two screens and its switch.
+TEST(VivuInspectorProjectTest, GoToTargetsOfAProjectListItsScreensAndItsSwitch)
+{
+    EditorSmallProject project;
+    RecordingInspectorDelegate host(project.document.get());
+    CountingInspector inspector;
+    inspector.setDelegate(&host);
+    QVariant chosen;
+    const ZWMenuModel menu = inspector.goToTargetsMenu([&chosen](const ZWMenuItem& item) { chosen = item.representedObject(); });
+    EXPECT_EQ(rowsOf(menu), (std::vector<MenuRow>{{QStringLiteral("- No target"), 0, true, false},
+                                                  {QString(), 0, false, true},
+                                                  {QStringLiteral("First"), 2500, true, false},
+                                                  {QStringLiteral("Second"), 2501, true, false},
+                                                  {QString(), 0, false, true},
+                                                  {QStringLiteral("Switch 'Chooser'  Runtime target"), 2502, true, false}}));
+    menu.itemAt(5).trigger();
+    EXPECT_EQ(ZWObjectFromVariant(chosen), project.chooser);
+}
+
+// An edit of the button and the text of a screen in editing is one step that lays both out, and undo
+// puts both back.
+TEST(VivuInspectorProjectTest, AnEditOfTwoElementsOfAScreenIsOneStepThatLaysBothOut)
+{
+    EditorSmallProject project;
+    RecordingInspectorDelegate host(project.document.get());
+    CountingInspector inspector;
+    inspector.setDelegate(&host);
+    project.document->setFragmentInEditing(project.first.get());
+    inspector.inspectObjects({project.button.get(), project.text.get()});
+    ASSERT_FALSE(project.button->backgroundShapeEnabled());
+    ASSERT_FALSE(project.text->backgroundShapeEnabled());
+    QList<ZWNotification> modified;
+    const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentPatchWasModifiedNotification, {}, [&modified](const ZWNotification& n) { modified << n; });
+
+    ASSERT_TRUE(inspector.applyEdit({project.button.get(), project.text.get()}, QStringLiteral("backgroundShapeEnabled"), true,
+                                    VivuInspectorFollowUp::LayoutAndNotify));
+    EditorSettle();
+    EXPECT_TRUE(project.button->backgroundShapeEnabled());
+    EXPECT_TRUE(project.text->backgroundShapeEnabled());
+    EXPECT_EQ(project.document->changeCount(), 1);
+    ASSERT_FALSE(modified.isEmpty());
+    const QVariantList laidOut = modified.last().userInfo().value(QStringLiteral("layoutModifiedForClips")).toList();
+    ASSERT_EQ(laidOut.size(), 2);
+    EXPECT_EQ(ZWObjectFromVariant(laidOut[0]), project.button);
+    EXPECT_EQ(ZWObjectFromVariant(laidOut[1]), project.text);
+
+    ASSERT_TRUE(project.document->undoManager()->undo());
+    EXPECT_FALSE(project.button->backgroundShapeEnabled());
+    EXPECT_FALSE(project.text->backgroundShapeEnabled());
+    EXPECT_FALSE(project.document->undoManager()->canUndo());
+    EXPECT_EQ(project.document->changeCount(), 0);
+}
+
 TEST_F(VivuInspectorTest, ElementsMenuOffersTheNamedDataSourceElements)
 {
     RegisterScreenTestTypes();
@@ -247,7 +306,7 @@ TEST_F(VivuInspectorTest, ARefreshAskedWhileTrackingEventsRunsOnceAfterwards)
         QCoreApplication::processEvents();
         EXPECT_EQ(inspector.refreshes, before);
     }
-    SettleUndoGroups();
+    EditorSettle();
     EXPECT_EQ(inspector.refreshes, before + 1);
     inspector.requestRefresh();
     EXPECT_EQ(inspector.refreshes, before + 2); // at once outside tracking
@@ -274,7 +333,7 @@ TEST_F(VivuInspectorTest, AnEditIsOneUndoStepOverItsTargetsThatRunsItsFollowUpsA
     EXPECT_EQ(b->spacing(), 5.0);
     EXPECT_EQ(inspector.refreshes, refreshes + 1);
     EXPECT_EQ(selections.size(), 1);
-    SettleUndoGroups();
+    EditorSettle();
     EXPECT_EQ(document->changeCount(), changes + 1);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Property"));
 
@@ -322,7 +381,7 @@ TEST_F(VivuInspectorTest, EditsOfOneDragAreOneStepThatLaysOutOncePerTurnAndAtThe
         QCoreApplication::processEvents();
         EXPECT_EQ(screen->layouts, 2);
     }
-    SettleUndoGroups();
+    EditorSettle();
     EXPECT_EQ(screen->layouts, 3); // once more when the drag ends
     EXPECT_EQ(thing->spacing(), 2.4);
     EXPECT_EQ(document->changeCount(), changes + 1);

@@ -1,12 +1,10 @@
 #include "EditorTestSupport.h"
+#include "EditorUserActions.h"
 #include "ZWObject.h"
 #include "ZWPopUpButton.h"
 
-#include <QApplication>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,31 +60,24 @@ TEST(ZWPopUpButtonTest, KeysSkipSeparatorsAndDisabledItemsAndRunTheChosenItem)
     EXPECT_EQ(button->currentIndex(), 3);
     EXPECT_EQ(chosen, 3);
     EXPECT_EQ(sent.count(), 1);
+
+    // From the open list: a disabled item cannot be chosen, an enabled one can.
+    EXPECT_FALSE(EditorUser::choosePopUpItem(button, QStringLiteral("B")));
+    EXPECT_EQ(button->currentIndex(), 3);
+    EXPECT_TRUE(EditorUser::choosePopUpItem(button, QStringLiteral("A")));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(sent.count(), 2);
 }
 
 TEST(ZWPopUpButtonTest, AContextMenuAnswersTheItemChosenOrNone)
 {
     int chosen = 0;
     const ZWMenuModel model = fourItems(&chosen);
-    auto answer = [](const QString& title) {
-        QTimer::singleShot(0, [title] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            if (title.isEmpty()) {
-                QTest::keyClick(menu, Qt::Key_Escape);
-                return;
-            }
-            for (QAction* action : menu->actions())
-                if (action->text() == title)
-                    menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-    };
-    answer(QStringLiteral("C"));
+    EditorUser::answerContextMenu(QStringLiteral("C"));
     EXPECT_EQ(ZWPopUpButton::popUpContextMenu(model, QPoint(10, 10)), 3);
     EXPECT_EQ(chosen, 3);
     chosen = 0;
-    answer(QString());
+    EditorUser::answerContextMenu(QString());
     EXPECT_EQ(ZWPopUpButton::popUpContextMenu(model, QPoint(10, 10)), -1);
     EXPECT_EQ(chosen, 0);
 }
