@@ -21,6 +21,7 @@ void InspectedThing::defineProperties(ZWClassInfo& info)
     info.addProperty("slot", &InspectedThing::slot, &InspectedThing::setSlot).title(QStringLiteral("Data Slot"));
     info.addProperty("note", &InspectedThing::note, &InspectedThing::setNote);
     info.addProperty("flags", &InspectedThing::flags, &InspectedThing::setFlags);
+    info.addProperty("tint", &InspectedThing::tint, &InspectedThing::setTint).title(QStringLiteral("Tint"));
 }
 
 void CaptionOnlyThing::defineProperties(ZWClassInfo& info)

@@ -4,6 +4,7 @@
 
 #include "ClipElementTestDoubles.h"
 #include "QBTDataSlotNode.h"
+#include "ZWColor.h"
 #include "ZWObject.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
     void setNote(const QVariant& note) { m_note = note; }
     qint64 flags() const { return m_flags; }
     void setFlags(qint64 flags) { m_flags = flags; }
+    ZWColor tint() const { return m_tint; }
+    void setTint(const ZWColor& tint) { m_tint = tint; }
 
 private:
     bool m_locked = false;
@@ -37,6 +40,7 @@ private:
     std::shared_ptr<QBTDataSlotNode> m_slot;
     QVariant m_note;
     qint64 m_flags = 0;
+    ZWColor m_tint = ZWColor::white();
 };
 
 // A class with the caption only: the other fields show disabled for it.

@@ -6,6 +6,7 @@
 #include "QBTDocument.h"
 #include "RecordingInspectorDelegate.h"
 #include "VivuInspectorPanelBuilder.h"
+#include "ZWColorWell.h"
 #include "ZWNumberScrubField.h"
 #include "ZWPopUpButton.h"
 #include "ZWSegmentedControl.h"
@@ -13,6 +14,7 @@
 #include "ZWViewWithTag.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -164,6 +166,47 @@ TEST_F(VivuInspectorFieldTest, AnEditThroughEachControlIsOneUndoableStep)
     EXPECT_EQ(control<ZWNumberScrubField>("spacingField")->text(), QStringLiteral("2.5"));
     EXPECT_EQ(control<QLineEdit>("captionField")->text(), QStringLiteral("Hello"));
     EXPECT_EQ(control<ZWPopUpButton>("slotPopUp")->selectedItem()->title(), QStringLiteral("basket"));
+}
+
+// The other controls a field list can ask for: options as a pop-up and a colour as a colour well.
+TEST_F(VivuInspectorFieldTest, AnOptionsPopUpAndAColourWellEditAsOneStepEach)
+{
+    VivuInspectorFieldSpec alignment = spec(QStringLiteral("alignmentPopUp"), QStringLiteral("alignment"));
+    alignment.control = VivuInspectorControl::PopUp;
+    CountingInspector other;
+    other.setDelegate(&delegate);
+    std::unique_ptr<VivuInspectorPanel> popUpPanel = VivuInspectorPanelBuilder::build(
+        &other, InspectedThing::staticClassInfo(), {alignment, spec(QStringLiteral("tintWell"), QStringLiteral("tint"))});
+    other.onRefresh = [&popUpPanel] { popUpPanel->updateDisplay(); };
+    EditorTestWindow otherWindow(popUpPanel->view(), QSize(260, 80));
+    thing->setTint(ZWColor::colorWithRGBA(1, 1, 0, 1));
+    other.inspectObject(thing.get());
+    auto* popUp = qobject_cast<ZWPopUpButton*>(popUpPanel->field("alignmentPopUp")->control());
+    auto* well = qobject_cast<ZWColorWell*>(popUpPanel->field("tintWell")->control());
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Right"));
+    EXPECT_EQ(well->color(), QColor(Qt::yellow));
+
+    ASSERT_TRUE(EditorUser::choosePopUpItem(popUp, QStringLiteral("Centre")));
+    EditorSettle();
+    EXPECT_EQ(thing->alignment(), 1);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Alignment"));
+
+    EditorInput::click(well, QPointF(10, 8));
+    ZWColorWell::sharedColorPanel()->setCurrentColor(Qt::red);
+    EditorSettle();
+    EXPECT_EQ(thing->tint().rgba(), (std::array<double, 4>{1, 0, 0, 1}));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Tint"));
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(thing->tint(), ZWColor::colorWithRGBA(1, 1, 0, 1));
+    EXPECT_EQ(well->color(), QColor(Qt::yellow));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(thing->alignment(), 2);
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Right"));
+    EXPECT_FALSE(undo()->canUndo());
+    well->deactivate();
 }
 
 TEST_F(VivuInspectorFieldTest, ATenPointDragIsOneStepThatRestoresTheValueBeforeIt)
