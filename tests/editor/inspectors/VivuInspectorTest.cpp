@@ -7,12 +7,17 @@
 #include "QBTButtonClip.h"
 #include "QBTDocument.h"
 #include "QBTExpandingTextClip.h"
+#include "QBTLocalizationSheetNode.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
+#include "QBTProjectNotifications.h"
+#include "QBTSheetRow.h"
 #include "QBTSwitchNode.h"
 #include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
+#include "VivuLayer.h"
 #include "VivuPatch.h"
+#include "VivuTextNode.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
@@ -196,6 +201,69 @@ TEST(VivuInspectorProjectTest, AnEditOfTwoElementsOfAScreenIsOneStepThatLaysBoth
     EXPECT_FALSE(project.text->backgroundShapeEnabled());
     EXPECT_FALSE(project.document->undoManager()->canUndo());
     EXPECT_EQ(project.document->changeCount(), 0);
+}
+
+// The follow-ups that tell the project: each runs after the edit and again after its undo, with what
+// it does to the project in place.
+TEST(VivuInspectorProjectTest, ProjectFollowUpsRunAfterTheEditAndAgainAfterItsUndo)
+{
+    EditorSmallProject project;
+    RecordingInspectorDelegate host(project.document.get());
+    CountingInspector inspector;
+    inspector.setDelegate(&host);
+    const std::shared_ptr<VivuTextNode> textNode = project.text->textNode();
+    ASSERT_TRUE(textNode && textNode->controllingLayer());
+    QBTLocalizationSheetNode* sheet = project.graph->localizationSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(project.chooser->hasUpstreamConnectionToNode(project.second.get()));
+    struct Case {
+        const char* name;
+        ZWObject* target;
+        QString key;
+        QVariant value;
+        VivuInspectorFollowUp followUp;
+        QString notification;
+        ZWObjectRef poster;
+        std::function<void()> expectDone;
+    };
+    const std::vector<Case> cases{
+        {"text node changed", textNode.get(), QStringLiteral("text"), QStringLiteral("Goodbye"),
+         VivuInspectorFollowUp::TextNodeChanged, kQBTDocumentPatchWasModifiedNotification,
+         ZWObjectRef(textNode->controllingLayer()->owner()), [&] { EXPECT_EQ(textNode->text(), QStringLiteral("Goodbye")); }},
+        {"localization sheet changed", project.text.get(), QStringLiteral("localizationKey"), QStringLiteral("greeting"),
+         VivuInspectorFollowUp::LocalizationSheetChanged, kQBTDocumentAppPatchWasModifiedNotification,
+         ZWObjectRef(project.graph),
+         [&] {
+             const QBTSheetRowPtr row = sheet->rowForLocalizationKey(QStringLiteral("greeting"));
+             ASSERT_TRUE(row);
+             // The text the case before left.
+             EXPECT_EQ(row->valueForExactKey(QStringLiteral("en")), QVariant(QStringLiteral("Goodbye")));
+         }},
+        {"project-map links changed", project.chooser.get(), QStringLiteral("targetIds"),
+         QStringList{QStringLiteral("second"), QStringLiteral("spare")}, VivuInspectorFollowUp::ProjectMapLinksChanged,
+         kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(project.graph),
+         [&] {
+             EXPECT_TRUE(project.chooser->hasUpstreamConnectionToNode(project.second.get()));
+             EXPECT_TRUE(project.first->hasUpstreamConnectionToNode(project.second.get()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int posted = 0;
+        const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+            c.notification, {}, [&posted, &c](const ZWNotification& n) { posted += n.object() == c.poster ? 1 : 0; });
+        const QVariant before = c.target->valueForKey(c.key);
+        ASSERT_TRUE(inspector.applyEdit({c.target}, c.key, c.value, c.followUp));
+        EditorSettle();
+        EXPECT_EQ(posted, 1);
+        c.expectDone();
+        ASSERT_TRUE(project.document->undoManager()->undo());
+        EXPECT_EQ(c.target->valueForKey(c.key), before);
+        EXPECT_EQ(posted, 2);
+        ASSERT_TRUE(project.document->undoManager()->redo());
+        EXPECT_EQ(posted, 3);
+        c.expectDone();
+    }
 }
 
 TEST_F(VivuInspectorTest, ElementsMenuOffersTheNamedDataSourceElements)
