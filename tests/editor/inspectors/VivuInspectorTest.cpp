@@ -266,6 +266,27 @@ TEST(VivuInspectorProjectTest, ProjectFollowUpsRunAfterTheEditAndAgainAfterItsUn
     }
 }
 
+// The current frame in the inspected layer's time: through the edited patch for a layer, the document's
+// own frame for anything else, 0 without a document.
+TEST(VivuInspectorProjectTest, TheCurrentFrameIsTakenIntoTheInspectedLayersTime)
+{
+    EditorSmallProject project;
+    RecordingInspectorDelegate host(project.document.get());
+    CountingInspector inspector;
+    inspector.setDelegate(&host);
+    project.document->setFragmentInEditing(project.first.get());
+    project.document->setCurrentFrame(25);
+    const std::shared_ptr<VivuLayer> title = project.button->textLayer();
+    ASSERT_TRUE(title);
+    project.button->setInFrame(10); // the button's title starts at frame 10 of the screen
+    inspector.inspectObject(title.get());
+    EXPECT_EQ(inspector.currentFrameInLayer(), 15);
+    inspector.inspectObject(project.chooser.get());
+    EXPECT_EQ(inspector.currentFrameInLayer(), 25);
+    host.document = nullptr;
+    EXPECT_EQ(inspector.currentFrameInLayer(), 0);
+}
+
 TEST_F(VivuInspectorTest, ElementsMenuOffersTheNamedDataSourceElements)
 {
     RegisterScreenTestTypes();
