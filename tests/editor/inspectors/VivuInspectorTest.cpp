@@ -543,4 +543,10 @@ TEST_F(VivuInspectorTest, AnInspectorThatWatchesThePatchRefreshesForItsObjectWhi
     kept->addNode(plain);
     inspector.inspectObject(plain.get());
     EXPECT_FALSE(kept->hasNodeObservers());
+    // An inspector that goes away leaves the patch it watched.
+    auto leaving = std::make_unique<WatchingInspector>();
+    leaving->inspectObject(plain.get());
+    ASSERT_TRUE(kept->hasNodeObservers());
+    leaving.reset();
+    EXPECT_FALSE(kept->hasNodeObservers());
 }
