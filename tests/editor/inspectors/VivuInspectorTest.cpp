@@ -149,13 +149,19 @@ TEST_F(VivuInspectorTest, GoToTargetsListTheScreensAndSwitchesOfTheProject)
     EXPECT_EQ(item.tag(), 2500);
 }
 
-// In a project made as the editor makes one, the menu lists its two screens and its switch.
-TEST(VivuInspectorProjectTest, GoToTargetsOfAProjectListItsScreensAndItsSwitch)
-{
+// An inspector over the small project.
+class VivuInspectorProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { inspector.setDelegate(&host); }
+
     EditorSmallProject project;
-    RecordingInspectorDelegate host(project.document.get());
+    RecordingInspectorDelegate host{project.document.get()};
     CountingInspector inspector;
-    inspector.setDelegate(&host);
+};
+
+// In a project made as the editor makes one, the menu lists its two screens and its switch.
+TEST_F(VivuInspectorProjectTest, GoToTargetsOfAProjectListItsScreensAndItsSwitch)
+{
     QVariant chosen;
     const ZWMenuModel menu = inspector.goToTargetsMenu([&chosen](const ZWMenuItem& item) { chosen = item.representedObject(); });
     EXPECT_EQ(rowsOf(menu), (std::vector<MenuRow>{{QStringLiteral("- No target"), 0, true, false},
@@ -170,12 +176,8 @@ TEST(VivuInspectorProjectTest, GoToTargetsOfAProjectListItsScreensAndItsSwitch)
 
 // An edit of the button and the text of a screen in editing is one step that lays both out, and undo
 // puts both back.
-TEST(VivuInspectorProjectTest, AnEditOfTwoElementsOfAScreenIsOneStepThatLaysBothOut)
+TEST_F(VivuInspectorProjectTest, AnEditOfTwoElementsOfAScreenIsOneStepThatLaysBothOut)
 {
-    EditorSmallProject project;
-    RecordingInspectorDelegate host(project.document.get());
-    CountingInspector inspector;
-    inspector.setDelegate(&host);
     project.document->setFragmentInEditing(project.first.get());
     inspector.inspectObjects({project.button.get(), project.text.get()});
     ASSERT_FALSE(project.button->backgroundShapeEnabled());
@@ -205,12 +207,8 @@ TEST(VivuInspectorProjectTest, AnEditOfTwoElementsOfAScreenIsOneStepThatLaysBoth
 
 // The follow-ups that tell the project: each runs after the edit and again after its undo, with what
 // it does to the project in place.
-TEST(VivuInspectorProjectTest, ProjectFollowUpsRunAfterTheEditAndAgainAfterItsUndo)
+TEST_F(VivuInspectorProjectTest, ProjectFollowUpsRunAfterTheEditAndAgainAfterItsUndo)
 {
-    EditorSmallProject project;
-    RecordingInspectorDelegate host(project.document.get());
-    CountingInspector inspector;
-    inspector.setDelegate(&host);
     const std::shared_ptr<VivuTextNode> textNode = project.text->textNode();
     ASSERT_TRUE(textNode && textNode->controllingLayer());
     QBTLocalizationSheetNode* sheet = project.graph->localizationSheet();
@@ -268,12 +266,8 @@ TEST(VivuInspectorProjectTest, ProjectFollowUpsRunAfterTheEditAndAgainAfterItsUn
 
 // The current frame in the inspected layer's time: through the edited patch for a layer, the document's
 // own frame for anything else, 0 without a document.
-TEST(VivuInspectorProjectTest, TheCurrentFrameIsTakenIntoTheInspectedLayersTime)
+TEST_F(VivuInspectorProjectTest, TheCurrentFrameIsTakenIntoTheInspectedLayersTime)
 {
-    EditorSmallProject project;
-    RecordingInspectorDelegate host(project.document.get());
-    CountingInspector inspector;
-    inspector.setDelegate(&host);
     project.document->setFragmentInEditing(project.first.get());
     project.document->setCurrentFrame(25);
     const std::shared_ptr<VivuLayer> title = project.button->textLayer();
