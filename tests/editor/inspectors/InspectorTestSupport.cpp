@@ -1,13 +1,6 @@
 #include "InspectorTestSupport.h"
 
-#include "QBTDocument.h"
 #include "ZWClassInfo.h"
-
-#include "EditorTestSupport.h"
-
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QTest>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(InspectedThing, ZWObject)
 ZW_DEFINE_CLASS_WITH_PROPERTIES(CaptionOnlyThing, ZWObject)
@@ -28,29 +21,10 @@ void InspectedThing::defineProperties(ZWClassInfo& info)
     info.addProperty("slot", &InspectedThing::slot, &InspectedThing::setSlot).title(QStringLiteral("Data Slot"));
     info.addProperty("note", &InspectedThing::note, &InspectedThing::setNote);
     info.addProperty("flags", &InspectedThing::flags, &InspectedThing::setFlags);
+    info.addProperty("tint", &InspectedThing::tint, &InspectedThing::setTint).title(QStringLiteral("Tint"));
 }
 
 void CaptionOnlyThing::defineProperties(ZWClassInfo& info)
 {
     info.addProperty("caption", &CaptionOnlyThing::caption, &CaptionOnlyThing::setCaption).title(QStringLiteral("Caption"));
-}
-
-VivuPatch* RecordingInspectorDelegate::patchInEditingForInspector(VivuInspector*)
-{
-    return document ? document->tiledPatch() : nullptr;
-}
-
-void SettleUndoGroups()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-void TypeIntoField(QLineEdit* field, const QString& text, Qt::Key commit)
-{
-    EditorInput::click(field, QPointF(10, field->height() / 2.0));
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    EditorInput::keyClick(field, commit);
 }

@@ -1,21 +1,21 @@
+#include "CountingInspector.h"
 #include "EditorTestSupport.h"
+#include "EditorUserActions.h"
 #include "InspectorTestSupport.h"
-#include "PlinthTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTDocument.h"
+#include "RecordingInspectorDelegate.h"
 #include "VivuInspectorPanelBuilder.h"
+#include "ZWColorWell.h"
 #include "ZWNumberScrubField.h"
 #include "ZWPopUpButton.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
 #include "ZWViewWithTag.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLineEdit>
-#include <QStyleFactory>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,8 +46,6 @@ QList<VivuInspectorFieldSpec> fieldList()
 
 class VivuInspectorFieldTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
-
     void SetUp() override
     {
         document = std::make_shared<QBTDocument>();
@@ -72,7 +70,7 @@ protected:
         thing->setCaption(QStringLiteral("Hello"));
         thing->setSlot(dataSlots[1]);
         inspector.inspectObject(thing.get());
-        SettleUndoGroups();
+        EditorSettle();
     }
     void TearDown() override
     {
@@ -113,12 +111,7 @@ TEST_F(VivuInspectorFieldTest, EachFieldShowsTheInspectedValueInTheControlItsKin
     EXPECT_EQ(panel->view()->findChild<QWidget*>(QStringLiteral("spacingField")), panel->field("spacingField")->control());
     EXPECT_EQ(ZWViewWithTag(panel->view(), 13), panel->field("spacingField")->control());
 
-    QImage grab = EditorGrab(panel->view());
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    grab.save(&buffer, "PNG");
-    const QString difference = PlinthCompareGolden(QStringLiteral("inspectors/generated-fields.png"), png);
+    const QString difference = EditorCompareGrabWithReference(panel->view(), QStringLiteral("inspectors/generated-fields.png"));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
@@ -138,24 +131,17 @@ TEST_F(VivuInspectorFieldTest, AnEditThroughEachControlIsOneUndoableStep)
         {"check box", [this] { EditorInput::click(control<QCheckBox>("lockedBox"), QPointF(6, 8)); },
          [this] { return QVariant(thing->locked()); }, true, false, QStringLiteral("Set Locked")},
         {"segment",
-         [this] {
-             auto* segments = control<ZWSegmentedControl>("alignmentControl");
-             EditorInput::click(segments, segments->segmentRect(0).center());
-         },
+         [this] { EditorUser::clickSegment(control<ZWSegmentedControl>("alignmentControl"), 0); },
          [this] { return QVariant(thing->alignment()); }, qint64(2), qint64(0), QStringLiteral("Set Alignment")},
         {"scrub field text",
-         [this] { TypeIntoField(control<ZWNumberScrubField>("spacingField"), QStringLiteral("4.5")); },
+         [this] { EditorUser::typeText(control<ZWNumberScrubField>("spacingField"), QStringLiteral("4.5")); },
          [this] { return QVariant(thing->spacing()); }, 2.5, 4.5, QStringLiteral("Set Spacing")},
         {"line edit",
-         [this] { TypeIntoField(control<QLineEdit>("captionField"), QStringLiteral("Bye")); },
+         [this] { EditorUser::typeText(control<QLineEdit>("captionField"), QStringLiteral("Bye")); },
          [this] { return QVariant(thing->caption()); }, QStringLiteral("Hello"), QStringLiteral("Bye"),
          QStringLiteral("Set Caption")},
         {"pop-up",
-         [this] {
-             auto* popUp = control<ZWPopUpButton>("slotPopUp");
-             popUp->setFocus();
-             EditorInput::keyClick(popUp, Qt::Key_Up);
-         },
+         [this] { EXPECT_TRUE(EditorUser::choosePopUpItem(control<ZWPopUpButton>("slotPopUp"), QStringLiteral("account"))); },
          [this] { return ZWVariant(thing->slot()); }, ZWVariant(dataSlots[1]), ZWVariant(dataSlots[0]), QStringLiteral("Set Data Slot")},
     };
     for (const Case& c : cases) {
@@ -164,7 +150,7 @@ TEST_F(VivuInspectorFieldTest, AnEditThroughEachControlIsOneUndoableStep)
         const qint64 changes = document->changeCount();
         ASSERT_EQ(c.read(), c.before);
         c.act();
-        SettleUndoGroups();
+        EditorSettle();
         EXPECT_EQ(c.read(), c.after);
         EXPECT_EQ(document->changeCount(), changes + 1);
         EXPECT_EQ(undo()->undoActionName(), c.actionName);
@@ -182,12 +168,53 @@ TEST_F(VivuInspectorFieldTest, AnEditThroughEachControlIsOneUndoableStep)
     EXPECT_EQ(control<ZWPopUpButton>("slotPopUp")->selectedItem()->title(), QStringLiteral("basket"));
 }
 
+// The other controls a field list can ask for: options as a pop-up and a colour as a colour well.
+TEST_F(VivuInspectorFieldTest, AnOptionsPopUpAndAColourWellEditAsOneStepEach)
+{
+    VivuInspectorFieldSpec alignment = spec(QStringLiteral("alignmentPopUp"), QStringLiteral("alignment"));
+    alignment.control = VivuInspectorControl::PopUp;
+    CountingInspector other;
+    other.setDelegate(&delegate);
+    std::unique_ptr<VivuInspectorPanel> popUpPanel = VivuInspectorPanelBuilder::build(
+        &other, InspectedThing::staticClassInfo(), {alignment, spec(QStringLiteral("tintWell"), QStringLiteral("tint"))});
+    other.onRefresh = [&popUpPanel] { popUpPanel->updateDisplay(); };
+    EditorTestWindow otherWindow(popUpPanel->view(), QSize(260, 80));
+    thing->setTint(ZWColor::colorWithRGBA(1, 1, 0, 1));
+    other.inspectObject(thing.get());
+    auto* popUp = qobject_cast<ZWPopUpButton*>(popUpPanel->field("alignmentPopUp")->control());
+    auto* well = qobject_cast<ZWColorWell*>(popUpPanel->field("tintWell")->control());
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Right"));
+    EXPECT_EQ(well->color(), QColor(Qt::yellow));
+
+    ASSERT_TRUE(EditorUser::choosePopUpItem(popUp, QStringLiteral("Centre")));
+    EditorSettle();
+    EXPECT_EQ(thing->alignment(), 1);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Alignment"));
+
+    EditorInput::click(well, QPointF(10, 8));
+    ZWColorWell::sharedColorPanel()->setCurrentColor(Qt::red);
+    EditorSettle();
+    EXPECT_EQ(thing->tint().rgba(), (std::array<double, 4>{1, 0, 0, 1}));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Tint"));
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(thing->tint(), ZWColor::colorWithRGBA(1, 1, 0, 1));
+    EXPECT_EQ(well->color(), QColor(Qt::yellow));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(thing->alignment(), 2);
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Right"));
+    EXPECT_FALSE(undo()->canUndo());
+    well->deactivate();
+}
+
 TEST_F(VivuInspectorFieldTest, ATenPointDragIsOneStepThatRestoresTheValueBeforeIt)
 {
     auto* field = control<ZWNumberScrubField>("spacingField");
     const qint64 changes = document->changeCount();
-    EditorInput::drag(field, QPointF(20, 8), QPointF(30, 8), 5);
-    SettleUndoGroups();
+    EditorUser::dragScrubField(field, 10);
+    EditorSettle();
     EXPECT_NEAR(thing->spacing(), 3.5, 1e-9);
     EXPECT_EQ(field->text(), QStringLiteral("3.5"));
     EXPECT_EQ(document->changeCount(), changes + 1);
@@ -200,8 +227,8 @@ TEST_F(VivuInspectorFieldTest, ATenPointDragIsOneStepThatRestoresTheValueBeforeI
 TEST_F(VivuInspectorFieldTest, AValueOutsideTheRangeIsRefusedAndTheFieldShowsTheModelAgain)
 {
     auto* field = control<ZWNumberScrubField>("spacingField");
-    TypeIntoField(field, QStringLiteral("12"));
-    SettleUndoGroups();
+    EditorUser::typeText(field, QStringLiteral("12"));
+    EditorSettle();
     EXPECT_EQ(thing->spacing(), 2.5);
     EXPECT_EQ(field->text(), QStringLiteral("2.5"));
     EXPECT_FALSE(undo()->canUndo());

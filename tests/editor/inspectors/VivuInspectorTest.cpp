@@ -1,13 +1,23 @@
+#include "CountingInspector.h"
+#include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "FragmentTestDoubles.h"
 #include "InspectorTestSupport.h"
 #include "QBTAppPatch.h"
+#include "QBTButtonClip.h"
 #include "QBTDocument.h"
+#include "QBTExpandingTextClip.h"
+#include "QBTLocalizationSheetNode.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
+#include "QBTProjectNotifications.h"
+#include "QBTSheetRow.h"
 #include "QBTSwitchNode.h"
+#include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
+#include "VivuLayer.h"
 #include "VivuPatch.h"
+#include "VivuTextNode.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
@@ -139,6 +149,138 @@ TEST_F(VivuInspectorTest, GoToTargetsListTheScreensAndSwitchesOfTheProject)
     EXPECT_EQ(item.tag(), 2500);
 }
 
+// An inspector over the small project.
+class VivuInspectorProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { inspector.setDelegate(&host); }
+
+    EditorSmallProject project;
+    RecordingInspectorDelegate host{project.document.get()};
+    CountingInspector inspector;
+};
+
+// In a project made as the editor makes one, the menu lists its two screens and its switch.
+TEST_F(VivuInspectorProjectTest, GoToTargetsOfAProjectListItsScreensAndItsSwitch)
+{
+    QVariant chosen;
+    const ZWMenuModel menu = inspector.goToTargetsMenu([&chosen](const ZWMenuItem& item) { chosen = item.representedObject(); });
+    EXPECT_EQ(rowsOf(menu), (std::vector<MenuRow>{{QStringLiteral("- No target"), 0, true, false},
+                                                  {QString(), 0, false, true},
+                                                  {QStringLiteral("First"), 2500, true, false},
+                                                  {QStringLiteral("Second"), 2501, true, false},
+                                                  {QString(), 0, false, true},
+                                                  {QStringLiteral("Switch 'Chooser'  Runtime target"), 2502, true, false}}));
+    menu.itemAt(5).trigger();
+    EXPECT_EQ(ZWObjectFromVariant(chosen), project.chooser);
+}
+
+// An edit of the button and the text of a screen in editing is one step that lays both out, and undo
+// puts both back.
+TEST_F(VivuInspectorProjectTest, AnEditOfTwoElementsOfAScreenIsOneStepThatLaysBothOut)
+{
+    project.document->setFragmentInEditing(project.first.get());
+    inspector.inspectObjects({project.button.get(), project.text.get()});
+    ASSERT_FALSE(project.button->backgroundShapeEnabled());
+    ASSERT_FALSE(project.text->backgroundShapeEnabled());
+    QList<ZWNotification> modified;
+    const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentPatchWasModifiedNotification, {}, [&modified](const ZWNotification& n) { modified << n; });
+
+    ASSERT_TRUE(inspector.applyEdit({project.button.get(), project.text.get()}, QStringLiteral("backgroundShapeEnabled"), true,
+                                    VivuInspectorFollowUp::LayoutAndNotify));
+    EditorSettle();
+    EXPECT_TRUE(project.button->backgroundShapeEnabled());
+    EXPECT_TRUE(project.text->backgroundShapeEnabled());
+    EXPECT_EQ(project.document->changeCount(), 1);
+    ASSERT_FALSE(modified.isEmpty());
+    const QVariantList laidOut = modified.last().userInfo().value(QStringLiteral("layoutModifiedForClips")).toList();
+    ASSERT_EQ(laidOut.size(), 2);
+    EXPECT_EQ(ZWObjectFromVariant(laidOut[0]), project.button);
+    EXPECT_EQ(ZWObjectFromVariant(laidOut[1]), project.text);
+
+    ASSERT_TRUE(project.document->undoManager()->undo());
+    EXPECT_FALSE(project.button->backgroundShapeEnabled());
+    EXPECT_FALSE(project.text->backgroundShapeEnabled());
+    EXPECT_FALSE(project.document->undoManager()->canUndo());
+    EXPECT_EQ(project.document->changeCount(), 0);
+}
+
+// The follow-ups that tell the project: each runs after the edit and again after its undo, with what
+// it does to the project in place.
+TEST_F(VivuInspectorProjectTest, ProjectFollowUpsRunAfterTheEditAndAgainAfterItsUndo)
+{
+    const std::shared_ptr<VivuTextNode> textNode = project.text->textNode();
+    ASSERT_TRUE(textNode && textNode->controllingLayer());
+    QBTLocalizationSheetNode* sheet = project.graph->localizationSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(project.chooser->hasUpstreamConnectionToNode(project.second.get()));
+    struct Case {
+        const char* name;
+        ZWObject* target;
+        QString key;
+        QVariant value;
+        VivuInspectorFollowUp followUp;
+        QString notification;
+        ZWObjectRef poster;
+        std::function<void()> expectDone;
+    };
+    const std::vector<Case> cases{
+        {"text node changed", textNode.get(), QStringLiteral("text"), QStringLiteral("Goodbye"),
+         VivuInspectorFollowUp::TextNodeChanged, kQBTDocumentPatchWasModifiedNotification,
+         ZWObjectRef(textNode->controllingLayer()->owner()), [&] { EXPECT_EQ(textNode->text(), QStringLiteral("Goodbye")); }},
+        {"localization sheet changed", project.text.get(), QStringLiteral("localizationKey"), QStringLiteral("greeting"),
+         VivuInspectorFollowUp::LocalizationSheetChanged, kQBTDocumentAppPatchWasModifiedNotification,
+         ZWObjectRef(project.graph),
+         [&] {
+             const QBTSheetRowPtr row = sheet->rowForLocalizationKey(QStringLiteral("greeting"));
+             ASSERT_TRUE(row);
+             // The text the case before left.
+             EXPECT_EQ(row->valueForExactKey(QStringLiteral("en")), QVariant(QStringLiteral("Goodbye")));
+         }},
+        {"project-map links changed", project.chooser.get(), QStringLiteral("targetIds"),
+         QStringList{QStringLiteral("second"), QStringLiteral("spare")}, VivuInspectorFollowUp::ProjectMapLinksChanged,
+         kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(project.graph),
+         [&] {
+             EXPECT_TRUE(project.chooser->hasUpstreamConnectionToNode(project.second.get()));
+             EXPECT_TRUE(project.first->hasUpstreamConnectionToNode(project.second.get()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int posted = 0;
+        const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+            c.notification, {}, [&posted, &c](const ZWNotification& n) { posted += n.object() == c.poster ? 1 : 0; });
+        const QVariant before = c.target->valueForKey(c.key);
+        ASSERT_TRUE(inspector.applyEdit({c.target}, c.key, c.value, c.followUp));
+        EditorSettle();
+        EXPECT_EQ(posted, 1);
+        c.expectDone();
+        ASSERT_TRUE(project.document->undoManager()->undo());
+        EXPECT_EQ(c.target->valueForKey(c.key), before);
+        EXPECT_EQ(posted, 2);
+        ASSERT_TRUE(project.document->undoManager()->redo());
+        EXPECT_EQ(posted, 3);
+        c.expectDone();
+    }
+}
+
+// The current frame in the inspected layer's time: through the edited patch for a layer, the document's
+// own frame for anything else, 0 without a document.
+TEST_F(VivuInspectorProjectTest, TheCurrentFrameIsTakenIntoTheInspectedLayersTime)
+{
+    project.document->setFragmentInEditing(project.first.get());
+    project.document->setCurrentFrame(25);
+    const std::shared_ptr<VivuLayer> title = project.button->textLayer();
+    ASSERT_TRUE(title);
+    project.button->setInFrame(10); // the button's title starts at frame 10 of the screen
+    inspector.inspectObject(title.get());
+    EXPECT_EQ(inspector.currentFrameInLayer(), 15);
+    inspector.inspectObject(project.chooser.get());
+    EXPECT_EQ(inspector.currentFrameInLayer(), 25);
+    host.document = nullptr;
+    EXPECT_EQ(inspector.currentFrameInLayer(), 0);
+}
+
 TEST_F(VivuInspectorTest, ElementsMenuOffersTheNamedDataSourceElements)
 {
     RegisterScreenTestTypes();
@@ -247,7 +389,7 @@ TEST_F(VivuInspectorTest, ARefreshAskedWhileTrackingEventsRunsOnceAfterwards)
         QCoreApplication::processEvents();
         EXPECT_EQ(inspector.refreshes, before);
     }
-    SettleUndoGroups();
+    EditorSettle();
     EXPECT_EQ(inspector.refreshes, before + 1);
     inspector.requestRefresh();
     EXPECT_EQ(inspector.refreshes, before + 2); // at once outside tracking
@@ -274,7 +416,7 @@ TEST_F(VivuInspectorTest, AnEditIsOneUndoStepOverItsTargetsThatRunsItsFollowUpsA
     EXPECT_EQ(b->spacing(), 5.0);
     EXPECT_EQ(inspector.refreshes, refreshes + 1);
     EXPECT_EQ(selections.size(), 1);
-    SettleUndoGroups();
+    EditorSettle();
     EXPECT_EQ(document->changeCount(), changes + 1);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Property"));
 
@@ -322,7 +464,7 @@ TEST_F(VivuInspectorTest, EditsOfOneDragAreOneStepThatLaysOutOncePerTurnAndAtThe
         QCoreApplication::processEvents();
         EXPECT_EQ(screen->layouts, 2);
     }
-    SettleUndoGroups();
+    EditorSettle();
     EXPECT_EQ(screen->layouts, 3); // once more when the drag ends
     EXPECT_EQ(thing->spacing(), 2.4);
     EXPECT_EQ(document->changeCount(), changes + 1);
@@ -394,5 +536,11 @@ TEST_F(VivuInspectorTest, AnInspectorThatWatchesThePatchRefreshesForItsObjectWhi
     auto plain = std::make_shared<TestFilterNode>();
     kept->addNode(plain);
     inspector.inspectObject(plain.get());
+    EXPECT_FALSE(kept->hasNodeObservers());
+    // An inspector that goes away leaves the patch it watched.
+    auto leaving = std::make_unique<WatchingInspector>();
+    leaving->inspectObject(plain.get());
+    ASSERT_TRUE(kept->hasNodeObservers());
+    leaving.reset();
     EXPECT_FALSE(kept->hasNodeObservers());
 }

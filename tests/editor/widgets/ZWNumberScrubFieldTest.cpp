@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "EditorUserActions.h"
 #include "ZWNumberScrubField.h"
 #include "ZWNumberScrubFieldDelegate.h"
 #include "ZWRunLoop.h"
@@ -83,8 +84,7 @@ TEST(ZWNumberScrubFieldTest, TypedTextCommitsOrPutsTheOldValueBack)
         f.values.clear();
         EditorInput::click(f.first, QPointF(20, 8)); // a click edits
         EXPECT_TRUE(f.first->hasFocus());
-        f.first->setText(QString::fromLatin1(c.typed));
-        EditorInput::keyClick(f.first, Qt::Key_Return);
+        EditorUser::typeText(f.first, QString::fromLatin1(c.typed));
         EXPECT_EQ(f.first->doubleValue(), c.value);
         EXPECT_EQ(f.first->text().toDouble(), c.value);
         EXPECT_EQ(f.values.size(), c.action ? 1 : 0);
@@ -101,9 +101,7 @@ TEST(ZWNumberScrubFieldTest, TypedTextCommitsOrPutsTheOldValueBack)
 TEST(ZWNumberScrubFieldTest, TabToTheNextScrubFieldTellsTheDelegate)
 {
     ScrubFixture f;
-    EditorInput::click(f.first, QPointF(20, 8));
-    f.first->setText(QStringLiteral("4"));
-    EditorInput::keyClick(f.first, Qt::Key_Tab);
+    EditorUser::typeText(f.first, QStringLiteral("4"), Qt::Key_Tab);
     EXPECT_TRUE(f.second->hasFocus());
     EXPECT_EQ(f.first->doubleValue(), 4.0);
     EXPECT_EQ(f.values, QList<double>{4.0}) << "committed once";

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "EditorUserActions.h"
 #include "ZWNumberScrubField.h"
 #include "ZWReplaceInputFieldWithNumberScrubField.h"
 #include "ZWViewWithTag.h"
@@ -6,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(ZWReplaceInputFieldWithNumberScrubFieldTest, TakesTheFieldsPlaceNameTagValueAndReceivers)
@@ -34,11 +34,7 @@ TEST(ZWReplaceInputFieldWithNumberScrubFieldTest, TakesTheFieldsPlaceNameTagValu
     EXPECT_FALSE(field->isVisible());
 
     // Typing a value and Return reaches what answered the old field.
-    scrub->setFocus();
-    QTest::mouseClick(scrub, Qt::LeftButton, {}, QPoint(5, scrub->height() / 2));
-    scrub->selectAll();
-    QTest::keyClicks(scrub, QStringLiteral("40"));
-    QTest::keyClick(scrub, Qt::Key_Return);
+    EditorUser::typeText(scrub, QStringLiteral("40"));
     EXPECT_EQ(scrub->doubleValue(), 40);
     EXPECT_EQ(received, 40);
     EXPECT_EQ(ZWReplaceInputFieldWithNumberScrubField(nullptr, 2), nullptr);

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "EditorUserActions.h"
 #include "ZWSegmentedControl.h"
 
 #include <QMenu>
@@ -47,8 +48,8 @@ TEST(ZWSegmentedControlTest, ClicksSelectAsTheTrackingModeSays)
         control->setTrackingMode(c.mode);
         EditorTestWindow window(control, QSize(120, 22));
         QSignalSpy actions(control, &ZWSegmentedControl::action);
-        EditorInput::click(control, centreOf(control, c.firstClick));
-        EditorInput::click(control, centreOf(control, c.secondClick));
+        EditorUser::clickSegment(control, c.firstClick);
+        EditorUser::clickSegment(control, c.secondClick);
         QList<bool> selected;
         for (int i = 0; i < 3; ++i)
             selected.append(control->isSelectedForSegment(i));
@@ -65,7 +66,7 @@ TEST(ZWSegmentedControlTest, ADisabledSegmentTakesNoClick)
     control->setSelectedSegment(0);
     control->setEnabled(false, 1);
     QSignalSpy actions(control, &ZWSegmentedControl::action);
-    EditorInput::click(control, centreOf(control, 1));
+    EditorUser::clickSegment(control, 1);
     EXPECT_EQ(control->selectedSegment(), 0);
     EXPECT_EQ(actions.count(), 0);
     EXPECT_EQ(control->tagForSegment(1), 11);

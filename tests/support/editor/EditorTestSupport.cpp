@@ -1,17 +1,42 @@
 #include "EditorTestSupport.h"
 
+#include "PlinthTestSupport.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPixmap>
 #include <QPointingDevice>
 #include <QSpontaneKeyEvent>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
+
+void EditorUseTestLook()
+{
+    PlinthTestUseProjectFonts();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+namespace {
+
+// Sets the look once the application exists, before the first test.
+class TestLookEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { EditorUseTestLook(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const testLook = ::testing::AddGlobalTestEnvironment(new TestLookEnvironment);
+
+} // namespace
 
 double EditorExpectedPixelRatio()
 {
@@ -235,4 +260,38 @@ void expectGrabSamples(QWidget* widget, const QList<PixelSample>& samples)
 {
     const QImage grab = EditorGrab(widget);
     expectPixelSamples([&](const QPoint& pixel) { return EditorGrabPixel(grab, pixel); }, samples);
+}
+
+QString EditorCompareGrabWithReference(QWidget* widget, const QString& relative, int tolerance)
+{
+    const QImage grab = EditorGrab(widget);
+    const QString path = PlinthGoldenPath(relative);
+    if (qEnvironmentVariable("PLINTH_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return grab.save(path, "PNG") ? QString() : QStringLiteral("cannot write the reference %1").arg(path);
+    }
+    const QImage reference(path);
+    if (reference.isNull())
+        return QStringLiteral("no reference grab %1 (run with PLINTH_UPDATE_GOLDEN=1)").arg(path);
+    const QImage expected = reference.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (expected.size() != grab.size())
+        return QStringLiteral("the grab is %1 × %2 pixels, the reference %3 × %4")
+            .arg(grab.width())
+            .arg(grab.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    qsizetype differing = 0;
+    QString first;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x) {
+            const uint32_t actual = EditorGrabPixel(grab, QPoint(x, y));
+            const uint32_t wanted = EditorGrabPixel(expected, QPoint(x, y));
+            if (nearARGB(actual, wanted, tolerance))
+                continue;
+            if (differing++ == 0)
+                first = QStringLiteral("(%1, %2) shows %3 instead of %4").arg(x).arg(y).arg(describeARGB(actual), describeARGB(wanted));
+        }
+    if (differing == 0)
+        return {};
+    return QStringLiteral("%1 pixels differ from %2; the first at %3").arg(differing).arg(relative, first);
 }

@@ -12,12 +12,18 @@
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 #include <memory>
 
 class QImage;
 class QMimeData;
 class QWidget;
 class QWindow;
+
+// The look every editor test sees: the Fusion style, with text in the project's fonts (the test main
+// points fontconfig at them before the application starts). Set once before the first test runs; a
+// later call puts it back.
+void EditorUseTestLook();
 
 // The device pixel ratio this run expects: QT_SCALE_FACTOR from the environment, 1 without it. Tests
 // that check view pixels take the ratio from here rather than from the widgets they test.
@@ -100,3 +106,7 @@ uint32_t EditorGrabPixel(const QImage& grab, const QPoint& pixel);
 // Expects every sample (device pixels) of the widget's grab within 2/255 of its colour
 // (expectPixelSamples of the engine's pixel helpers).
 void expectGrabSamples(QWidget* widget, const QList<PixelSample>& samples);
+// Compares what `widget` shows with the reference grab `relative` (a PNG below tests/golden), pixel by
+// pixel, each channel within `tolerance`/255. With PLINTH_UPDATE_GOLDEN=1 in the environment the
+// reference is written instead. Answers an empty string when they match, else what differs.
+QString EditorCompareGrabWithReference(QWidget* widget, const QString& relative, int tolerance = 2);
