@@ -100,9 +100,9 @@ enum class VivuRenderOutcome {
 //     access for the thread and a pool for the thread;
 //  2. gives "backgroundImage" (or what makeBackgroundImage answers) to the patch as an external input
 //     value;
-//  3. evaluates the output once per tile with a context naming the tile ("requestedTileRegion"), the
-//     clean-up list ("surfaceCleanupStack", one for the whole render) and the extra keys, and hands each
-//     tile to receiveTile;
+//  3. evaluates the output (or each output of planWhileLocked, in turn) once per tile with a context naming
+//     the tile ("requestedTileRegion"), the clean-up list ("surfaceCleanupStack", one for the whole render),
+//     the extra keys and those prepareTile adds, and hands each tile to receiveTile and receiveOutputTile;
 //  4. after the last tile calls afterLastTile, then cleanupAfterEvalRender on the patch, gives every object left in the
 //     clean-up list back to the patch's surface pool, and invalidates the caches when asked;
 //  5. releases pool, access and lock in reverse order.

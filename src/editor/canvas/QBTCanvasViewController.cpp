@@ -85,6 +85,14 @@ QString exceptionName(const std::exception& failure)
     return name;
 }
 
+// The message of a rendered tile that could not be captured.
+void logUncapturedTile(const QVariant& tile, const TBNNode* node, const JXTTileCache& cache, const QRectF& region)
+{
+    ZWLog(QStringLiteral("** can't capture render result: %@ (node: %@, tilecache contents: %@, region was %@)"), tile,
+          node ? ZWFormat(QStringLiteral("%p"), static_cast<const void*>(node)) : QString(),
+          cache.cachedRegions().join(QStringLiteral(", ")), ZWStringFromRect(region));
+}
+
 // Set before the first report is built: one report per process.
 bool s_didSendEvalCrashReport = false;
 
@@ -899,9 +907,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
     if (!texture) {
         if (captured)
             cache->_returnObjectToSurfacePool(cache->takeObjectForRegion(region));
-        ZWLog(QStringLiteral("** can't capture render result: %@ (node: %@, tilecache contents: %@, region was %@)"), tile,
-              node ? ZWFormat(QStringLiteral("%p"), static_cast<void*>(node)) : QString(),
-              cache->cachedRegions().join(QStringLiteral(", ")), ZWStringFromRect(region));
+        logUncapturedTile(tile, node, *cache, region);
         return;
     }
     // The same remembered tile as last time: the captured surface stays; a tile brought up to date in
@@ -920,9 +926,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
                 cache->_returnObjectToSurfacePool(cache->takeObjectForRegion(region));
             captured = m_patch->tileSurfaceFromPool();
             if (!captured) {
-                ZWLog(QStringLiteral("** can't capture render result: %@ (node: %@, tilecache contents: %@, region was %@)"),
-                      tile, node ? ZWFormat(QStringLiteral("%p"), static_cast<void*>(node)) : QString(),
-                      cache->cachedRegions().join(QStringLiteral(", ")), ZWStringFromRect(region));
+                logUncapturedTile(tile, node, *cache, region);
                 return;
             }
             cache->setObject(ZWVariant(ZWKMSurface::createWithKMSurface(captured, false)), region);
@@ -1040,9 +1044,7 @@ void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
             KMTextureRef texture = VivuTextureOfTileObject(tile);
             KMSurfaceRef surface = texture ? m_patch->tileSurfaceFromPool() : nullptr;
             if (!surface) {
-                ZWLog(QStringLiteral("** can't capture render result: %@ (node: %@, tilecache contents: %@, region was %@)"),
-                      tile, ZWFormat(QStringLiteral("%p"), static_cast<void*>(node)), ownCache->cachedRegions().join(QStringLiteral(", ")),
-                      ZWStringFromRect(region));
+                logUncapturedTile(tile, node, *ownCache, region);
                 return;
             }
             KMSurfaceCopyTexture(surface, texture);

@@ -12,6 +12,9 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTDocument.h"
+#include "QBTDocumentServices.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
 #include "QBTGraphicClip.h"
 #include "QBTLayoutRule.h"
 #include "QBTLocalizationSheetNode.h"
@@ -616,4 +619,83 @@ TEST(QBTCanvasViewController, LayerIsActiveOnlyInsideThePatchAndAtFramesItsEleme
     block->setInFrame(harness.document().currentFrame() + 100);
     ASSERT_FALSE(block->producesOutputAtFrame(harness.document().currentFrame()));
     EXPECT_FALSE(canvas._layerIsActive(inner.get()));
+}
+
+namespace {
+
+// A preview renderer that counts the screens it renders and answers a 1 × 1 picture.
+class CountingPreviewRenderer : public QBTFragmentPreviewRendering {
+public:
+    explicit CountingPreviewRenderer(QStringList* rendered) : m_rendered(rendered) {}
+    KMPixelBufferRef renderKMPixelBufferForFragment(QBTFragment* fragment, QBTMobileScreenFormat) override
+    {
+        m_rendered->append(fragment ? fragment->name() : QString());
+        return KMPixelBufferCreate(nullptr, 1, 1, kKMPixelFormat_RGBA8, nullptr);
+    }
+    void setPixelBufferMaxSize(QSize) override {}
+
+private:
+    QStringList* m_rendered;
+};
+
+} // namespace
+
+TEST(QBTCanvasViewController, TabBarLinkingHereRendersOncePerScreenLoad)
+{
+    QStringList rendered;
+    const QBTDocumentServices::PreviewRendererFactory previous = QBTDocumentServices::previewRendererFactory();
+    QBTDocumentServices::setPreviewRendererFactory(
+        [&rendered] { return std::make_unique<CountingPreviewRenderer>(&rendered); });
+    {
+        CanvasTestHarness harness;
+        QBTCanvasViewController& canvas = harness.canvas();
+        auto tabBar = std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs"));
+        tabBar->makeDefaultClipContainers();
+        tabBar->setMenuFormat(QBTMenuFormatTabBar);
+        harness.document().appPatch()->addNode(tabBar);
+        // A tab of the bar goes to the screen in editing.
+        auto tab = addColourBlock(*tabBar, QStringLiteral("tab"), QRectF(0, 0, 40, 20), colourOf(kRed));
+        auto step = std::make_shared<QBTInteractEventDescriptor>();
+        step->setEventAction(QBTInteractEventActionGoToTarget);
+        step->setTargetInProject(harness.screen().sharedAs<ZWObject>());
+        auto sequence = std::make_shared<QBTInteractEventSequence>();
+        sequence->insertInteractEvent(step, 0);
+        tab->setEnabledInteractions(QBTTouchInteractionTap);
+        tab->setInteractEvents(sequence, QBTTouchInteractionTap);
+        ASSERT_EQ(harness.screen().fragmentsWithForwardLinksHere().size(), 1);
+
+        canvas.renderNow(nullptr);
+        canvas.renderNow(nullptr);
+        EXPECT_EQ(rendered, QStringList{QStringLiteral("Tabs")});
+        EXPECT_TRUE(canvas.tabBarPixbuf());
+
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentFocusElementDidChangeNotification, &harness.document());
+        EXPECT_EQ(canvas.tabBarPixbuf(), nullptr);
+        canvas.renderNow(nullptr);
+        EXPECT_EQ(rendered.size(), 2);
+    }
+    QBTDocumentServices::setPreviewRendererFactory(previous);
+}
+
+TEST(QBTCanvasViewController, OriginTileCaptureUsesTheLatestRenderOrRendersItself)
+{
+    CanvasTestHarness harness;
+    QBTCanvasViewController& canvas = harness.canvas();
+    addColourBlock(harness.screen(), QStringLiteral("red"), QRectF(10, 10, 30, 30), colourOf(kRed));
+    harness.layOutAndNotify();
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(harness.screen().screenFormatInEditing());
+    const QPoint red(int(25 * ppp), int(25 * ppp));
+
+    for (const bool originInView : {true, false}) {
+        canvas.setPan(originInView ? QPointF(0, 0) : QPointF(5000, 5000));
+        ASSERT_EQ(canvas.capturedRenderResults().value(0).second->count() > 0, originInView);
+        canvas._captureLatestRenderForNode(nullptr);
+        KMSurfaceRef capture = canvas.latestRenderedTileCaptureSurf();
+        ASSERT_TRUE(capture) << originInView;
+        EXPECT_EQ(KMSurfaceGetWidth(capture), uint32_t(canvas.patch()->tileSize().width()));
+        const auto pixels = copyOfTexture(KMSurfaceGetTexture(capture));
+        ASSERT_TRUE(pixels);
+        EXPECT_TRUE(nearARGB(pixelAt(*pixels, red.x(), red.y()), kRed)) << originInView;
+        EXPECT_TRUE(nearARGB(pixelAt(*pixels, 1, int(60 * ppp)), kWhite)) << originInView;
+    }
 }

@@ -36,7 +36,7 @@ std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format
     return document;
 }
 
-std::shared_ptr<QBTGraphicClip> addColourBlock(QBTMenuFragment& screen, const QString& name, const QRectF& frame,
+std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
                                                const ZWColor& colour)
 {
     auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &QBTGraphicClip::staticClassInfo());

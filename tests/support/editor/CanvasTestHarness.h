@@ -15,6 +15,7 @@
 
 class QBTDocument;
 class QBTGraphicClip;
+class QBTFragment;
 class QBTMenuFragment;
 
 // Records what the canvas tells its delegate; renders are allowed unless a test says otherwise.
@@ -49,7 +50,7 @@ public:
 std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format,
                                                     std::shared_ptr<QBTMenuFragment>* screen = nullptr);
 // A graphic element filled with one colour, placed at `frame` (points from the screen's top left).
-std::shared_ptr<QBTGraphicClip> addColourBlock(QBTMenuFragment& screen, const QString& name, const QRectF& frame,
+std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
                                                const ZWColor& colour);
 
 class CanvasTestHarness {
