@@ -55,6 +55,14 @@ VivuRenderOutcome VivuPerformRenderRequest(const VivuRenderRequest& request)
                   patch->name());
         return VivuRenderOutcome::SkippedLockBusy;
     }
+    VivuRenderPlan plan;
+    if (request.planWhileLocked) {
+        plan = request.planWhileLocked();
+    } else {
+        plan.outputs.append(request.output ? request.output
+                                           : patch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers));
+        plan.tileRegions = request.tileRegions;
+    }
     KMSurfaceAccessScope access;
     if (!access.granted()) {
         if (request.logsSkippedRender)
@@ -62,8 +70,6 @@ VivuRenderOutcome VivuPerformRenderRequest(const VivuRenderRequest& request)
         return VivuRenderOutcome::SkippedNoSurfaceAccess;
     }
 
-    const TBNOutputPtr output =
-        request.output ? request.output : patch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers);
     auto externalInputs = std::make_shared<TBNArrayListDictionary>();
     QVariant backgroundImage = request.backgroundImage;
     if (request.makeBackgroundImage) {
@@ -74,16 +80,46 @@ VivuRenderOutcome VivuPerformRenderRequest(const VivuRenderRequest& request)
         externalInputs->setArrayListWithObject(backgroundImage, kVivuPatchPublishedInput_BackgroundImage);
     const auto cleanupList = request.passCleanupList ? ZWMutableArray::create() : nullptr;
 
-    for (const QRectF& region : request.tileRegions) {
-        QVariantMap context = request.extraContext;
-        context.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(externalInputs));
-        context.insert(kVivuPatchCtxKey_RequestedTileRegion, region);
-        if (cleanupList)
-            context.insert(kVivuPatchCtxKey_SurfaceCleanupStack, ZWVariant(cleanupList));
-        TBNArrayListRef result = output ? patch->evaluateOutput(output, context) : TBNEmptyArrayList();
-        if (request.receiveTile)
-            request.receiveTile(region, TBNArrayListFirstObject(result));
-        TBNArrayListRelease(result);
+    for (int index = 0; index < plan.outputs.size(); ++index) {
+        const TBNOutputPtr& output = plan.outputs.at(index);
+        for (const QRectF& region : plan.tileRegions) {
+            QVariantMap context = request.extraContext;
+            auto tileInputs = externalInputs;
+            if (request.prepareTile) {
+                VivuRenderTile tile{index, region, backgroundImage, {}};
+                if (!request.prepareTile(tile))
+                    continue;
+                for (auto it = tile.context.cbegin(); it != tile.context.cend(); ++it)
+                    context.insert(it.key(), it.value());
+                // Each tile may have its own background: it gets an input list of its own.
+                tileInputs = std::make_shared<TBNArrayListDictionary>();
+                if (tile.backgroundImage.isValid())
+                    tileInputs->setArrayListWithObject(tile.backgroundImage, kVivuPatchPublishedInput_BackgroundImage);
+            }
+            context.insert(kTBNCtxKey_ExternalInputValues, ZWVariant(tileInputs));
+            context.insert(kVivuPatchCtxKey_RequestedTileRegion, region);
+            if (cleanupList)
+                context.insert(kVivuPatchCtxKey_SurfaceCleanupStack, ZWVariant(cleanupList));
+            TBNArrayListRef result = nullptr;
+            if (!output) {
+                result = TBNEmptyArrayList();
+            } else if (request.evaluationFailed) {
+                try {
+                    result = patch->evaluateOutput(output, context);
+                } catch (const std::exception& failure) {
+                    request.evaluationFailed(failure, region);
+                }
+            } else {
+                result = patch->evaluateOutput(output, context);
+            }
+            const QVariant tile = result ? TBNArrayListFirstObject(result) : QVariant();
+            if (request.receiveTile)
+                request.receiveTile(region, tile);
+            if (request.receiveOutputTile)
+                request.receiveOutputTile(index, region, tile);
+            if (result)
+                TBNArrayListRelease(result);
+        }
     }
 
     if (request.afterLastTile)

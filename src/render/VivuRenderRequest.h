@@ -8,12 +8,32 @@
 #include <QRectF>
 #include <QVariant>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 #include <memory>
 
 class VivuPatch;
 class VivuPatchRenderLocking;
 class ZWKMPixelBuffer;
+
+// One tile of a render as the request is about to evaluate it; the request's tile callback may change
+// its background and add context keys.
+struct VivuRenderTile {
+    // The index of the output in the request's outputs (0 for a request of one output).
+    int outputIndex = 0;
+    // The tile's region, in canvas pixels.
+    QRectF region;
+    // The tile's "backgroundImage" (the request's, or what makeBackgroundImage answered).
+    QVariant backgroundImage;
+    // Context keys for this tile only, over the request's extraContext.
+    QVariantMap context;
+};
+
+// What a render evaluates, when the caller decides it under the screen's lock (planWhileLocked).
+struct VivuRenderPlan {
+    QList<TBNOutputPtr> outputs;
+    QList<QRectF> tileRegions;
+};
 
 // One render of a patch, as every render caller performs it (VivuPerformRenderRequest).
 struct VivuRenderRequest {
@@ -49,6 +69,20 @@ struct VivuRenderRequest {
     std::function<void()> afterLastTile;
     // Whether a skipped render is logged here; callers with messages of their own turn it off.
     bool logsSkippedRender = true;
+
+    // Renders of several outputs under one lock (the canvas's render groups), and renders whose tiles
+    // depend on the screen's layout: called once the screen's render lock is held, before the surface
+    // access is asked for (the caller may bring the screen up to date here), it answers the outputs to
+    // evaluate, in order, each over the tile regions it answers; `output` and `tileRegions` are then
+    // unused. Tiles reach receiveOutputTile with the index of their output.
+    std::function<VivuRenderPlan()> planWhileLocked;
+    // Called before each tile is evaluated; false skips the tile (nothing is evaluated or received).
+    std::function<bool(VivuRenderTile& tile)> prepareTile;
+    // Called for each tile with the index of its output (see receiveTile).
+    std::function<void(int outputIndex, const QRectF& region, const QVariant& tile)> receiveOutputTile;
+    // When set, an exception thrown by a tile's evaluation is caught and handed here; the tile is then
+    // received as nothing (an invalid QVariant) and the render goes on with the next tile.
+    std::function<void(const std::exception& failure, const QRectF& region)> evaluationFailed;
 };
 
 enum class VivuRenderOutcome {
@@ -66,9 +100,9 @@ enum class VivuRenderOutcome {
 //     access for the thread and a pool for the thread;
 //  2. gives "backgroundImage" (or what makeBackgroundImage answers) to the patch as an external input
 //     value;
-//  3. evaluates the output once per tile with a context naming the tile ("requestedTileRegion"), the
-//     clean-up list ("surfaceCleanupStack", one for the whole render) and the extra keys, and hands each
-//     tile to receiveTile;
+//  3. evaluates the output (or each output of planWhileLocked, in turn) once per tile with a context naming
+//     the tile ("requestedTileRegion"), the clean-up list ("surfaceCleanupStack", one for the whole render),
+//     the extra keys and those prepareTile adds, and hands each tile to receiveTile and receiveOutputTile;
 //  4. after the last tile calls afterLastTile, then cleanupAfterEvalRender on the patch, gives every object left in the
 //     clean-up list back to the patch's surface pool, and invalidates the caches when asked;
 //  5. releases pool, access and lock in reverse order.

@@ -1,5 +1,7 @@
 #include "QBTDocumentPaneRegistry.h"
 
+#include "QBTCanvasRegisterPanes.h"
+
 #include <QMap>
 
 namespace {
@@ -32,7 +34,7 @@ void QBTDocumentPaneRegistry::unregisterAllPanes()
 
 void QBTEditorRegisterPanes()
 {
-    // Each editor folder's registration goes here as its panes land (the canvas, the sequence
-    // editor, the project map, the palette and previews, the inspector host). Until then every slot
-    // shows its stand-in.
+    // Each editor folder's registration goes here as its panes land (the sequence editor, the project
+    // map, the palette and previews, the inspector host). Until then those slots show their stand-ins.
+    QBTCanvasRegisterPanes();
 }

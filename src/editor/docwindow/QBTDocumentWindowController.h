@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTCanvasViewControllerDelegate.h"
 #include "QBTDocumentPane.h"
 #include "QBTMobileScreenFormat.h"
 #include "ZWError.h"
@@ -68,6 +69,7 @@ class ZWNotification;
 // (QBTDocumentController); closing it asks that controller whether the document may close, and after
 // it closed the document closes too (its windows go once the close event has returned).
 class QBTDocumentWindowController : public ZWWindowController,
+                                    public QBTCanvasViewControllerDelegate,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -145,11 +147,11 @@ public:
 
     // --- the screen in editing. A pane that changes it asks first (an element in focus refuses, with an
     // alert), then announces the change, sets the document's screen and reports it done.
-    bool fragmentInEditingShouldChange(QBTFragment* proposed);
-    void fragmentInEditingWillChange();
+    bool fragmentInEditingShouldChange(QBTFragment* proposed) override;
+    void fragmentInEditingWillChange() override;
     // Feeds the screen in editing to the panes, chooses its edited format and shows the canvas area
     // when only the project map showed; then lays the screen out at its first page.
-    void fragmentInEditingDidChange();
+    void fragmentInEditingDidChange() override;
     // The project map's background was clicked: back to the project map alone.
     void projectMapClicked();
     // The canvas draws only while the canvas area shows.
@@ -160,6 +162,20 @@ public:
     void actionDidStartInCanvasViewController();
     void actionDidEndInCanvasViewController();
     void canvasViewControllerDidRender();
+    // The same, as the canvas sends them (QBTCanvasViewControllerDelegate).
+    bool canvasViewControllerShouldRender(QBTCanvasViewController*) override { return canvasViewControllerShouldRender(); }
+    void canvasViewControllerDidRender(QBTCanvasViewController*) override { canvasViewControllerDidRender(); }
+    void actionDidStartInCanvasViewController(QBTCanvasViewController*) override
+    {
+        actionDidStartInCanvasViewController();
+    }
+    void actionDidEndInCanvasViewController(QBTCanvasViewController*) override { actionDidEndInCanvasViewController(); }
+    // Creating elements on the canvas comes with the canvas's creation tools: until then nothing is made.
+    std::shared_ptr<QBTClipContainer> addClipContainerWithClipClass(const QString&, const QString&, const QString&,
+                                                                   bool) override
+    {
+        return nullptr;
+    }
     // The device previews: the user picked another format to edit (the screen's edited format was
     // `previous`). Posts the format notification with both, lays the screen out and renders it again.
     void fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous);
@@ -170,7 +186,7 @@ public:
 
     // --- the inspectors
     // Selects the nodes on the project map, in order.
-    void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes);
+    void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes) override;
     // Posts the project-level selection (the screen in editing, or nothing) so the inspectors read it again.
     void projectLevelVisualPropertiesWereUpdated();
 
@@ -187,11 +203,11 @@ public:
     void startPickingSessionWithDelegate(QBTPickingSessionDelegate* delegate);
     void endPickingSession();
     void openDataPluginSetup() {}
-    QBTProjectMapSection* focusedProjectMapSection() const;
+    QBTProjectMapSection* focusedProjectMapSection() const override;
     // The screen's layout or its tracks changed: laid out again at the current page, and the sequence
     // editor rebuilt.
     void fragmentLevelLayoutPropertiesWereUpdated();
-    void trackContentsInSequenceDidChange();
+    void trackContentsInSequenceDidChange() override;
     // The sequence editor selected a container at these pages: the first becomes the current page.
     bool sequenceViewControllerClipContainerWasSelected(const QList<qint64>& storyPointIndexes);
     // The sequence editor passes arrow-key nudges to the canvas.

@@ -43,10 +43,12 @@ void TestPictureNode::setSolidPicture(int width, int height, uint32_t premultipl
     setPicture(width, height, [premultipliedARGB](int, int) { return premultipliedARGB; });
 }
 
-QVariant TestPictureNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap&)
+QVariant TestPictureNode::renderTileRegion(const QRectF& region, const QList<TBNArrayListRef>&, QVariantMap& context)
 {
     ++renders;
     requestedRegions.append(region);
+    if (willRender)
+        willRender(region, context);
     const auto width = uint32_t(std::lround(region.width()));
     const auto height = uint32_t(std::lround(region.height()));
     KMPixelBufferRef buffer = KMPixelBufferCreate(nullptr, width, height, kKMPixelFormat_RGBA8, nullptr);

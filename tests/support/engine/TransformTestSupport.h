@@ -32,6 +32,9 @@ public:
 
     int renders = 0;
     QList<QRectF> requestedRegions;
+    // Called with each render's region and context before the picture is read (it may throw: a node
+    // that fails).
+    std::function<void(const QRectF& region, const QVariantMap& context)> willRender;
 
 private:
     KMPixelBufferRef m_picture = nullptr;

@@ -1,0 +1,217 @@
+// The editing canvas's renders: a single-page screen of format 18 (750 × 1334 pixels) holding 200 elements
+// (graphics, texts, pictures and buttons, made with the sample generator's helpers) laid out three device
+// heights long, in a canvas 1600 × 1000 points large showing its first screenful (zoom 100 %). Measured:
+//   - firstRender: the canvas's render with every cache cold (the patch's and the captured tiles);
+//   - unchangedRender: a render with nothing changed since the last;
+//   - oneMovedRender: a render after one element moved (its layout rule changed and the screen laid out);
+//   - baselineRegionRender, the baseline in the same run: the visible region of the screen rendered
+//     from cold caches through VivuRenderPatchRegionToPixelBuffer.
+// The counter "tiles" is the number of tiles the canvas evaluated per render.
+//
+//   bench_canvas_view --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// Printed at the end: the ratios to the baseline (targets: nothing changed at most 0.10, one element moved
+// at most 0.15).
+
+#include "BrevaneInitialize.h"
+#include "PlinthBenchReporter.h"
+#include "QBTAppPatch.h"
+#include "QBTButtonClip.h"
+#include "QBTCanvasViewController.h"
+#include "QBTDocument.h"
+#include "QBTExpandingTextClip.h"
+#include "QBTGraphicClip.h"
+#include "QBTImageClip.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTLayoutRule.h"
+#include "QBTMenuFragment.h"
+#include "QBTSampleProject.h"
+#include "QBTSingleClipContainer.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
+#include "ZWStyledRect.h"
+#include "VivuRenderRequest.h"
+#include "VivuTiledPatch.h"
+#include "ZWKMPixelBuffer.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr QBTMobileScreenFormat kFormat = 18;
+constexpr int kElements = 200;
+
+// Moves the element's top edge to `top` points.
+void setTop(QBTClipBaseElement& element, double top)
+{
+    for (const QBTLayoutRulePtr& rule : element.layoutRules()) {
+        if (rule->affectedEdge() == QBTLayoutEdgeTop)
+            rule->setPointOffsetFromConstrainer(top);
+    }
+}
+
+// A graphic element of one colour at `frame` (points), placed with rules as the editor does.
+void addGraphic(QBTMenuFragment& screen, const QRectF& frame, int index)
+{
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("graphic %1").arg(index),
+                                                                      &QBTGraphicClip::staticClassInfo());
+    screen.addClipContainer(container);
+    auto graphic = std::dynamic_pointer_cast<QBTGraphicClip>(container->clip());
+    if (!graphic)
+        return;
+    graphic->setContentSizeInPoints(frame.size());
+    for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, frame.x()}, std::pair{QBTLayoutEdgeTop, frame.y()}}) {
+        auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
+        rule->setConstrainer(QBTLayoutConstrainerScreen);
+        rule->setPointOffsetFromConstrainer(offset);
+        graphic->addLayoutRule(rule);
+    }
+    auto rect = std::make_shared<ZWStyledRect>();
+    rect->setKMRect(KMRect{0, 0, frame.width(), frame.height()});
+    rect->setFillStyle(1);
+    rect->setFillColor(ZWColor::colorWithRGBA_sRGB(0.2 + 0.1 * (index % 7), 0.4, 0.7, 1));
+    graphic->clipWillEnterFocus();
+    auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    graphic->subpatch()->addLayer(layer);
+    layer->shapesNode()->setShapes({rect});
+    graphic->clipWillExitFocus();
+}
+
+struct Scene {
+    std::shared_ptr<QBTDocument> document;
+    std::shared_ptr<QBTMenuFragment> screen;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<QBTCanvasViewController> canvas;
+    std::shared_ptr<QBTClipBaseElement> moving;
+    bool movedDown = false;
+
+    Scene()
+    {
+        document = QBTMakeEmptySampleDocument(QStringLiteral("Canvas"), QStringLiteral("com.example.canvas"));
+        screen = QBTAddSampleScreen(*document->appPatch(), QStringLiteral("Long screen"), 0);
+        screen->setScreenFormatInEditing(kFormat);
+        // Three device heights of 667 points; four kinds of elements in turn down the screen.
+        const double step = 3 * 667.0 / (kElements / 4);
+        for (int i = 0; i < kElements / 4; ++i) {
+            const double top = 10 + i * step;
+            QBTAddSampleButton(*screen, QStringLiteral("Go %1").arg(i), top, QBTInteractEventActionGoBack, nullptr);
+            if (auto caption = QBTAddSampleCaption(*screen, QStringLiteral("Caption %1").arg(i)))
+                setTop(*caption, top);
+            if (auto picture = QBTAddSamplePicture(*screen)) {
+                setTop(*picture, top);
+                if (!moving)
+                    moving = picture; // the element that moves is in view
+            }
+            addGraphic(*screen, QRectF(200, top + 20, 120, 30), i);
+        }
+        document->setFragmentInEditing(screen.get());
+        screen->applyScreenFormat(kFormat);
+        screen->performClipLayoutForFormat(kFormat);
+
+        window = std::make_unique<QWidget>();
+        window->setFixedSize(1600, 1000);
+        canvas = std::make_unique<QBTCanvasViewController>();
+        canvas->view()->setParent(window.get());
+        canvas->view()->setGeometry(0, 0, 1600, 1000);
+        window->show();
+        canvas->setDocument(document.get());
+        canvas->setPan(QPointF(0, 0));
+    }
+
+    QRectF visibleRegion() const
+    {
+        return canvas->_viewVisibleAreaInCanvasCoords().intersected(QRectF(QPointF(), canvas->_canvasLayoutSize()));
+    }
+
+    void moveOne()
+    {
+        movedDown = !movedDown;
+        setTop(*moving, movedDown ? 40 : 10);
+        screen->performClipLayoutForFormat(kFormat);
+    }
+};
+
+Scene& scene()
+{
+    static Scene* made = nullptr;
+    if (!made) {
+        BrevaneInitialize(0, 0, nullptr);
+        made = new Scene;
+    }
+    return *made;
+}
+
+void firstRender(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.canvas->patch()->invalidateCaches();
+        s.canvas->_releaseCapturedRenderResults();
+        state.ResumeTiming();
+        s.canvas->renderNow(s.canvas.get());
+    }
+    state.counters["tiles"] = s.canvas->latestRenderTileCount();
+}
+
+void unchangedRender(benchmark::State& state)
+{
+    Scene& s = scene();
+    s.canvas->renderNow(s.canvas.get());
+    for (auto _ : state)
+        s.canvas->renderNow(s.canvas.get());
+    state.counters["tiles"] = s.canvas->latestRenderTileCount();
+}
+
+void oneMovedRender(benchmark::State& state)
+{
+    Scene& s = scene();
+    s.canvas->renderNow(s.canvas.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.moveOne();
+        state.ResumeTiming();
+        s.canvas->renderNow(s.canvas.get());
+    }
+    state.counters["tiles"] = s.canvas->latestRenderTileCount();
+}
+
+void baselineRegionRender(benchmark::State& state)
+{
+    Scene& s = scene();
+    const QRectF region = s.visibleRegion();
+    const QVariant background = ZWVariant(s.canvas->_backgroundWithScreenColor());
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.canvas->patch()->invalidateCaches();
+        state.ResumeTiming();
+        auto picture = VivuRenderPatchRegionToPixelBuffer(*s.canvas->patch(), region, background, s.screen.get());
+        benchmark::DoNotOptimize(picture.get());
+    }
+}
+
+BENCHMARK(firstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(unchangedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oneMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(baselineRegionRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return PlinthBenchMain(argc, argv, [](const PlinthBenchReporter& results) {
+        const double baseline = results.realTime("baselineRegionRender");
+        if (!(baseline > 0))
+            return;
+        std::printf("\nbaseline (visible region from cold caches) %.2f ms; first render %.3f; nothing changed %.3f "
+                    "(target at most 0.10); one element moved %.3f (target at most 0.15)\n",
+                    baseline * 1000, results.realTime("firstRender") / baseline,
+                    results.realTime("unchangedRender") / baseline, results.realTime("oneMovedRender") / baseline);
+    });
+}

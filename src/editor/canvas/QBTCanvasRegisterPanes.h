@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the canvas controller (QBTCanvasViewController) as the project window's canvas pane.
+void QBTCanvasRegisterPanes();

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "KMTypes.h"
+#include "QBTCanvasPane.h"
+#include "QBTMobileScreenFormat.h"
+#include "ZWColor.h"
+#include "ZWNotificationToken.h"
+#include "ZWOpenGLVendrilViewDelegate.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class JXTTileCache;
+class QBTCanvasVendrilView;
+class QBTCanvasViewControllerDelegate;
+class QBTClipBaseElement;
+class QBTFragment;
+class QBTPendingPreviewElement;
+class QLabel;
+class TBNNode;
+class VivuLayer;
+class VivuTiledPatch;
+class ZWKMPixelBuffer;
+class ZWNotification;
+
+// One tile as the latest render handed it to the engine.
+struct QBTCanvasRenderTile {
+    QRectF region;
+    bool isBelowFold = false;
+    double maxYVisibleInLayout = 0;
+    QVariant background;
+};
+
+// The name of the queued render request (object: the canvas controller).
+extern const QString kVivuCanvasNeedsRenderNotification;        // "VivuCanvasNeedsRenderNotification"
+extern const QString kQBTCanvasTrackingAreasNeedUpdateNotification; // "QBTCanvasTrackingAreasNeedUpdateNotification"
+
+// The controller of the editing canvas, one per project window. It binds the canvas to the document
+// (the screen in editing, the element in focus, the patch rendered, the selection), turns the
+// document's notifications into renders and reloads, and renders the patch tile by tile into tile
+// caches, one per render node, which the drawing shows later as often as the view needs.
+//
+// Coordinates: image pixels are the screen rendered at its format in editing, origin top left, y
+// down; view pixels are the canvas view's points times its backing scale; the image-to-view transform
+// maps p to (p − pan) × zoom factor × backing scale.
+//
+// Its logic runs without a shown window. Main thread only.
+class QBTCanvasViewController : public QObject, public QBTCanvasPane, public ZWOpenGLVendrilViewDelegate {
+    Q_OBJECT
+public:
+    QBTCanvasViewController();
+    ~QBTCanvasViewController() override;
+
+    QBTCanvasVendrilView* vendrilView() const { return m_vendrilView; }
+    QLabel* deviceInfoField() const { return m_deviceInfoField; }
+
+    // --- document binding
+    void setDocument(QBTDocument* document) override;
+    QBTDocument* document() const { return m_doc; }
+    void setDelegate(QBTDocumentWindowController* delegate) override;
+    void setCanvasDelegate(QBTCanvasViewControllerDelegate* delegate) { m_delegate = delegate; }
+    QBTCanvasViewControllerDelegate* delegate() const { return m_delegate; }
+    QBTFragment* fragment() const { return m_fragment; }
+    QBTClipBaseElement* clipInFocus() const { return m_clipInFocus; }
+    VivuTiledPatch* patch() const { return m_patch.get(); }
+    const QList<std::shared_ptr<VivuLayer>>& selectedLayers() const { return m_selectedLayers; }
+    const QVariantList& selectedScreenGuides() const { return m_selectedScreenGuides; }
+    void setSelectedScreenGuides(const QVariantList& guides) { m_selectedScreenGuides = guides; }
+    bool autocreateDeviceOverrides() const { return m_autocreateDeviceOverrides; }
+    QRectF clipFocusHighlightRect() const { return m_clipFocusHighlightRect; }
+    // While drawing shows only the clear colour (reference clock, seconds).
+    double drawingBlockedUntilT() const { return m_drawingBlockedUntilT; }
+
+    void _loadFragmentFromDoc();
+    void _applyDocPropertiesToUI();
+    // The colour behind the screen's elements and its 4 × 4 image.
+    void _recreateBgColor();
+    // The checkerboard beyond the first screenful, of the patch's tile size.
+    void _recreateBgPatternIfNeeded();
+    ZWColor bgColor() const { return m_bgColor; }
+    std::shared_ptr<ZWKMPixelBuffer> _backgroundWithScreenColor();
+    std::shared_ptr<ZWKMPixelBuffer> _backgroundForOverflow();
+    void _setSelectedLayers(const QList<std::shared_ptr<VivuLayer>>& layers);
+    bool _docUIUpdatesAreDisabled() const { return false; }
+    void viewWillHide() override;
+    void revealAnimationDidFinish() override;
+    void vendrilViewFrameDidChange();
+
+    // --- document notifications
+    void patchWasModified(const ZWNotification& notification);
+    void documentTimeDidChange(const ZWNotification&) {}
+    void projectLevelSelectionDidChange(const ZWNotification& notification);
+    void layerSelectionDidChange(const ZWNotification& notification);
+    void documentFocusElementDidChange(const ZWNotification& notification);
+    void screenFormatInEditingDidChange(const ZWNotification& notification);
+    void appPatchWasModified(const ZWNotification& notification);
+
+    // --- render requests and the render
+    void enqueueRender() override;
+    void _enqueueRenderWithInfo(const QVariantMap& userInfo);
+    void canvasNeedsRenderNotification(const ZWNotification& notification);
+    void canvasTrackingAreasNeedUpdateNotification(const ZWNotification& notification);
+    // Renders at once; with a sender other than the controller the view draws at once too.
+    void renderNow() override { renderNow(nullptr); }
+    void renderNow(QObject* sender);
+    bool renderPending() const { return m_renderPending; }
+    QList<std::shared_ptr<QBTPendingPreviewElement>> _fragmentScriptedClipsWithPendingPreviews() const;
+    // Captures the origin tile of the node's latest render (none: the latest rendered node).
+    void _captureLatestRenderForNode(TBNNode* node);
+    void _releaseCapturedRenderResults();
+    void _readRenderedTextureForWidgetPreview(const QVariant& renderedObject);
+    bool _layerIsActive(const VivuLayer* layer) const;
+    double vendrilViewBackingScale() const;
+    KMTextureRef contentTextureForVendrilView(ZWOpenGLVendrilView*) override { return nullptr; }
+    KMPoolRef kmPoolForSurfaceCreation() override { return nullptr; }
+    void drawContentsForVendrilView(ZWOpenGLVendrilView* view, KMSurfaceRef surface) override;
+
+    // What the latest render left behind.
+    KMTransform3DRef latestImageToViewTransform() const { return m_latestImageToViewTransform; }
+    KMTransform3DRef latestViewToImageTransform() const { return m_latestViewToImageTransform; }
+    QSizeF latestImageSize() const { return m_latestImageSize; }
+    TBNNode* latestRenderedNode() const { return m_latestRenderedNode; }
+    // The tile cache of each node of the latest render, in render order.
+    QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> capturedRenderResults() const;
+    const QList<QList<std::shared_ptr<VivuLayer>>>& capturedLayerRenderGroups() const
+    {
+        return m_capturedLayerRenderGroups;
+    }
+    KMSurfaceRef latestRenderedTileCaptureSurf() const { return m_latestRenderedTileCaptureSurf; }
+    KMPixelBufferRef tabBarPixbuf() const { return m_tabBarPixbuf; }
+    // The tiles the latest render evaluated, in order (the first node's, in the 3D view).
+    const QList<QBTCanvasRenderTile>& latestRenderTiles() const { return m_latestRenderTiles; }
+    int latestRenderTileCount() const { return int(m_latestRenderTiles.size()); }
+
+    // --- zoom and pan (image pixels)
+    double _currentZoomFactor() const;
+    static double _zoomIncrementFromFactor(double factor);
+    void _setZoomIncrementFromNonMouse(double increment);
+    double zoomIncrement() const { return m_zoomIncrement; }
+    QPointF pan() const { return QPointF(m_panX, m_panY); }
+    void setPan(const QPointF& pan);
+    void centerCanvasAction(QObject* sender);
+    void _centerPanValues();
+    // The part of the image the view shows, in image pixels.
+    QRectF _viewVisibleAreaInCanvasCoords() const;
+    // The size of the laid-out area in image pixels: the patch's canvas, longer along the direction the
+    // screen scrolls when its layout runs further.
+    QSizeF _canvasLayoutSize() const;
+
+    // --- 3D blow-out view
+    bool render3DBlowOut() const { return m_render3DBlowOut; }
+    void setRender3DBlowOut(bool on) { m_render3DBlowOut = on; }
+
+    // Lays the edited screen out for its format, tells the panes, and asks for a render.
+    void _performClipLayoutAndNotifyOfClips(const std::optional<QVariantList>& clips);
+
+    // --- the project window's other calls, which later canvas work takes up
+    QAbstractButton* detachAsWindowButton() const override { return nullptr; }
+    void setScreenGuidesVisible(bool visible) override { m_showGuides = visible; }
+    void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>&) override {}
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override {}
+    void endPickingSession() override {}
+    void nudgeSelectionIfMouseInViewByAmount(const QPointF&) override {}
+    QImage renderedWidgetPreviewImage() const override { return m_renderedWidgetPreviewImage; }
+    KMTextureRef backgroundTextureOverride() const override { return nullptr; }
+    QPointF backgroundTextureOverrideOffset() const override { return QPointF(); }
+
+private:
+    struct RenderRun;
+
+    void observeDocument();
+    void _zoomOrPanNeedsDisplay();
+    void releaseTransforms();
+    void replaceTabBar(KMPixelBufferRef pixbuf);
+    void renderTabBarIfNeeded();
+    void takeOverCapturedRenderResults(RenderRun& run);
+    void captureTile(RenderRun& run, int outputIndex, const QRectF& region, const QVariant& tile);
+    void evaluationFailed(const QString& method, const std::exception& failure);
+    QBTMobileScreenFormat formatInEditing() const;
+
+    // Hooks of the canvas's later parts (tools, bars, sessions, nested editing, onion skin, tracking
+    // areas): nothing happens until they land.
+    void _endBoxingSession() {}
+    void _displayAdditionalDetailViewForShapeSubobjectSelection(bool) {}
+    void _clearNestedBlockBackStack() {}
+    void _hideQuickTools() {}
+    void _showOrHideQuickTools() {}
+    void _hideReactPropertyList() {}
+    void _showReactPropertyList() {}
+    void _hide3DBlowOutControls() {}
+    void _show3DBlowOutControls() {}
+    void _updateZoomDisplay() {}
+    void _resetTrackingAreas() {}
+    void _updateCursorFromTrackingAreas() {}
+    void _updateOnionSkinForSelection() {}
+
+    // document binding
+    QBTDocument* m_doc = nullptr;
+    QBTFragment* m_fragment = nullptr;
+    QBTClipBaseElement* m_clipInFocus = nullptr;
+    std::shared_ptr<VivuTiledPatch> m_patch;
+    bool m_inTempClipFocus = false;
+    // selection
+    QList<std::shared_ptr<VivuLayer>> m_selectedLayers;
+    QVariantList m_selectedScreenGuides;
+    // views
+    QWidget* m_container = nullptr;
+    QBTCanvasVendrilView* m_vendrilView = nullptr;
+    QLabel* m_deviceInfoField = nullptr;
+    // background
+    std::shared_ptr<ZWKMPixelBuffer> m_bgPattern;
+    std::shared_ptr<ZWKMPixelBuffer> m_bgColorImage;
+    ZWColor m_bgColor;
+    // render results
+    TBNNode* m_latestRenderedNode = nullptr;
+    KMSurfaceRef m_latestRenderedTileCaptureSurf = nullptr;
+    QRectF m_clipFocusHighlightRect;
+    KMPixelBufferRef m_tabBarPixbuf = nullptr;
+    QSizeF m_latestImageSize;
+    KMTransform3DRef m_latestImageToViewTransform = nullptr;
+    KMTransform3DRef m_latestViewToImageTransform = nullptr;
+    QList<QList<std::shared_ptr<VivuLayer>>> m_capturedLayerRenderGroups;
+    QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> m_capturedRenderResults;
+    bool m_hasCapturedRenderResults = false;
+    // Per node and captured region, the serial of the rendered tile its surface was copied from.
+    QHash<TBNNode*, QHash<QString, quint64>> m_capturedSerials;
+    QList<QBTCanvasRenderTile> m_latestRenderTiles;
+    // render requests
+    bool m_renderPending = false;
+    bool m_renderWasFlushed = false;
+    double m_drawingBlockedUntilT = 0;
+    // 3D blow-out view
+    bool m_render3DBlowOut = false;
+    qint64 m_3DBlowOutDepthLevel = 3;
+    quint64 m_3DBlowOutRenderMode = 0;
+    // zoom and pan
+    double m_zoomIncrement = 0;
+    double m_panX = 0;
+    double m_panY = 0;
+    // flags
+    bool m_inSubobjectSelection = false;
+    bool m_autocreateDeviceOverrides = true;
+    bool m_showTriggeredClips = true;
+    bool m_showGuides = true;
+    bool m_didHideToolsChildWindow = false;
+    std::shared_ptr<QBTClipBaseElement> m_boxingSessionClip;
+    // delegate and widget image
+    QBTCanvasViewControllerDelegate* m_delegate = nullptr;
+    QImage m_renderedWidgetPreviewImage;
+
+    // observations
+    std::vector<ZWNotificationToken> m_documentObservations;
+    ZWNotificationToken m_patchObservation;
+    ZWNotificationToken m_formatObservation;
+    std::vector<ZWNotificationToken> m_ownObservations;
+};

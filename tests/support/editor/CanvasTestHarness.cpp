@@ -1,0 +1,101 @@
+#include "CanvasTestHarness.h"
+
+#include "BrevaneInitialize.h"
+#include "QBTAppPatch.h"
+#include "QBTDocument.h"
+#include "QBTGraphicClip.h"
+#include "QBTLayoutRule.h"
+#include "QBTMenuFragment.h"
+#include "QBTSingleClipContainer.h"
+#include "VivuDocumentServices.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
+#include "VivuTiledPatch.h"
+#include "ZWNotificationCenter.h"
+#include "ZWStyledRect.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format, std::shared_ptr<QBTMenuFragment>* made)
+{
+    auto document = std::make_shared<QBTDocument>();
+    QBTAppPatch& graph = *document->appPatch();
+    document->setFragmentInEditing(nullptr);
+    for (const TBNNodePtr& fragment : graph.fragments())
+        graph.deleteNode(fragment);
+    auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Canvas screen"));
+    screen->makeDefaultClipContainers();
+    graph.addNode(screen);
+    screen->setScreenFormatInEditing(format);
+    screen->applyScreenFormat(format);
+    document->setFragmentInEditing(screen.get());
+    if (made)
+        *made = screen;
+    return document;
+}
+
+std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
+                                               const ZWColor& colour)
+{
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &QBTGraphicClip::staticClassInfo());
+    screen.addClipContainer(container);
+    auto graphic = std::dynamic_pointer_cast<QBTGraphicClip>(container->clip());
+    if (!graphic)
+        return nullptr;
+    graphic->setContentSizeInPoints(frame.size());
+    for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, frame.x()}, std::pair{QBTLayoutEdgeTop, frame.y()}}) {
+        auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
+        rule->setConstrainer(QBTLayoutConstrainerScreen);
+        rule->setPointOffsetFromConstrainer(offset);
+        graphic->addLayoutRule(rule);
+    }
+    auto rect = std::make_shared<ZWStyledRect>();
+    rect->setKMRect(KMRect{0, 0, frame.width(), frame.height()});
+    rect->setFillStyle(1);
+    rect->setFillColor(colour);
+    graphic->clipWillEnterFocus();
+    auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    graphic->subpatch()->addLayer(layer);
+    layer->shapesNode()->setShapes({rect});
+    graphic->clipWillExitFocus();
+    return graphic;
+}
+
+CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
+{
+    // The application's start-up: classes, resources and the render templates.
+    BrevaneInitialize(0, 0, nullptr);
+    m_document = makeCanvasTestDocument(format, &m_screen);
+    m_canvas = std::make_unique<QBTCanvasViewController>();
+    m_window = std::make_unique<EditorTestWindow>(m_canvas->view(), QSize(400, 300));
+    if (attach) {
+        m_canvas->setDocument(m_document.get());
+        m_canvas->setCanvasDelegate(&delegate);
+    }
+}
+
+CanvasTestHarness::~CanvasTestHarness()
+{
+    // The pane goes first: it owns the view the window shows.
+    m_canvas.reset();
+    m_window.reset();
+}
+
+void CanvasTestHarness::layOutAndNotify()
+{
+    m_screen->performClipLayoutForFormat(m_screen->screenFormatInEditing());
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification,
+                                               ZWObjectRef(m_screen->tiledPatch().get()));
+}
+
+void CanvasTestHarness::runEventLoop()
+{
+    // Idle posts go out when the loop is about to wait: a loop that waits a little lets them.
+    for (int i = 0; i < 3; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}

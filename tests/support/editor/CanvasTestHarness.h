@@ -1,0 +1,78 @@
+#pragma once
+
+// The canvas tests' setting: a document made in memory with one single-page screen in editing, and the
+// canvas controller bound to it, 400 × 300 points in an offscreen window, with a delegate that records.
+
+#include "EditorTestSupport.h"
+#include "QBTCanvasViewController.h"
+#include "QBTCanvasViewControllerDelegate.h"
+#include "QBTMobileScreenFormat.h"
+#include "ZWColor.h"
+
+#include <QColor>
+#include <QRectF>
+#include <memory>
+
+class QBTDocument;
+class QBTGraphicClip;
+class QBTFragment;
+class QBTMenuFragment;
+
+// Records what the canvas tells its delegate; renders are allowed unless a test says otherwise.
+class RecordingCanvasDelegate : public QBTCanvasViewControllerDelegate {
+public:
+    bool shouldRender = true;
+    int shouldRenderAsked = 0;
+    int didRender = 0;
+
+    bool canvasViewControllerShouldRender(QBTCanvasViewController*) override
+    {
+        ++shouldRenderAsked;
+        return shouldRender;
+    }
+    void canvasViewControllerDidRender(QBTCanvasViewController*) override { ++didRender; }
+    void actionDidStartInCanvasViewController(QBTCanvasViewController*) override {}
+    void actionDidEndInCanvasViewController(QBTCanvasViewController*) override {}
+    bool fragmentInEditingShouldChange(QBTFragment*) override { return true; }
+    void fragmentInEditingWillChange() override {}
+    void fragmentInEditingDidChange() override {}
+    void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>&) override {}
+    std::shared_ptr<QBTClipContainer> addClipContainerWithClipClass(const QString&, const QString&, const QString&,
+                                                                   bool) override
+    {
+        return nullptr;
+    }
+    void trackContentsInSequenceDidChange() override {}
+    QBTProjectMapSection* focusedProjectMapSection() const override { return nullptr; }
+};
+
+// A new document whose only screen is a single-page screen in editing at `format`.
+std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format,
+                                                    std::shared_ptr<QBTMenuFragment>* screen = nullptr);
+// A graphic element filled with one colour, placed at `frame` (points from the screen's top left).
+std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
+                                               const ZWColor& colour);
+
+class CanvasTestHarness {
+public:
+    // Small Android formats keep the renders fast; format 18 where a case needs a phone screen.
+    explicit CanvasTestHarness(QBTMobileScreenFormat format = 2, bool attach = true);
+    ~CanvasTestHarness();
+
+    QBTCanvasViewController& canvas() { return *m_canvas; }
+    QBTDocument& document() { return *m_document; }
+    QBTMenuFragment& screen() { return *m_screen; }
+    RecordingCanvasDelegate delegate;
+
+    // Lays the screen out at its format in editing and tells the canvas, as an edit does.
+    void layOutAndNotify();
+    // Runs the event loop until nothing is left to do (posted events, as-soon-as-possible and idle
+    // notifications).
+    static void runEventLoop();
+
+private:
+    std::shared_ptr<QBTDocument> m_document;
+    std::shared_ptr<QBTMenuFragment> m_screen;
+    std::unique_ptr<EditorTestWindow> m_window;
+    std::unique_ptr<QBTCanvasViewController> m_canvas;
+};
