@@ -2,7 +2,9 @@
 
 #include "BrevaneInitialize.h"
 #include "QBTAppPatch.h"
+#include "QBTCanvasRegisterPanes.h"
 #include "QBTDocument.h"
+#include "QBTDocumentPaneRegistry.h"
 #include "QBTGraphicClip.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <stdexcept>
 
 std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format, std::shared_ptr<QBTMenuFragment>* made)
 {
@@ -68,7 +71,13 @@ CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
     // The application's start-up: classes, resources and the render templates.
     BrevaneInitialize(0, 0, nullptr);
     m_document = makeCanvasTestDocument(format, &m_screen);
-    m_canvas = std::make_unique<QBTCanvasViewController>();
+    // The canvas as the project window makes it: through the pane registry.
+    QBTCanvasRegisterPanes();
+    std::unique_ptr<QBTDocumentPane> pane = QBTDocumentPaneRegistry::factoryForSlot(QBTDocumentPaneSlot::Canvas)(nullptr);
+    m_canvas.reset(dynamic_cast<QBTCanvasViewController*>(pane.get()));
+    if (!m_canvas)
+        throw std::logic_error("the pane registry makes no canvas controller");
+    pane.release();
     m_window = std::make_unique<EditorTestWindow>(m_canvas->view(), QSize(400, 300));
     if (attach) {
         m_canvas->setDocument(m_document.get());
