@@ -7,6 +7,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTExportRegistration.h"
+#include "QBTExportersTypes.h"
 #include "QBTExportUserIdentity.h"
 #include "QBTIOSExportHooks.h"
 #include "QBTMenuFragment.h"
@@ -141,7 +142,7 @@ public:
 // Registers the writers of the doubles above, after every writer of the model.
 inline void RegisterIOSExportTestWriters()
 {
-    QBTExportRegisterWriters();
+    QBTExportersRegisterTypes();
     QBTExportWriterRegistry::shared().registerWriter<ExportTestScreenExport>();
     PlinthRegisterSelfWriter<ExportTestService>();
 }
