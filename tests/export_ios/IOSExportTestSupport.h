@@ -15,6 +15,7 @@
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "VivuDocumentServices.h"
+#include "ZWUserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -203,4 +204,21 @@ protected:
         QBTSetGlobalUserIdSource({});
         qunsetenv("SOURCE_DATE_EPOCH");
     }
+};
+
+// The same with user defaults of the test's own (the Xcode project remembers the development team there).
+class IOSExportTestWithDefaults : public IOSExportTest {
+protected:
+    void SetUp() override
+    {
+        IOSExportTest::SetUp();
+        ZWUserDefaults::setStandardUserDefaults(std::make_shared<ZWUserDefaults>(defaultsFolder.filePath("d.json")));
+    }
+    void TearDown() override
+    {
+        ZWUserDefaults::setStandardUserDefaults(nullptr);
+        IOSExportTest::TearDown();
+    }
+
+    QTemporaryDir defaultsFolder;
 };

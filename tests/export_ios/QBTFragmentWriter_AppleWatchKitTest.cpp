@@ -14,6 +14,7 @@
 #include "QBTGraphicClip.h"
 #include "QBTImageClip.h"
 #include "QBTFragmentWriter_AppleWatchKit.h"
+#include "QBTIOSXcodeProjectFile.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTSatelliteAppNode.h"
@@ -362,31 +363,8 @@ struct WatchProject : ExportTestProject {
     }
 };
 
-// Every file of a folder, by path relative to it.
-QMap<QString, QByteArray> filesOf(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
-    }
-    return files;
-}
-
-class WatchKitExport : public IOSExportTest {
+class WatchKitExport : public IOSExportTestWithDefaults {
 protected:
-    void SetUp() override
-    {
-        IOSExportTest::SetUp();
-        ZWUserDefaults::setStandardUserDefaults(std::make_shared<ZWUserDefaults>(defaultsFolder.filePath("d.json")));
-    }
-    void TearDown() override
-    {
-        ZWUserDefaults::setStandardUserDefaults(nullptr);
-        IOSExportTest::TearDown();
-    }
-
     bool exportInto(WatchProject& project, const QString& path, ZWError* error = nullptr)
     {
         QBTAppExporter_iOS7 exporter;
@@ -394,7 +372,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    QTemporaryDir defaultsFolder;
 };
 
 } // namespace
@@ -402,6 +379,7 @@ protected:
 TEST_F(WatchKitExport, TheWatchAppAndExtensionBesideThePhoneApp)
 {
     WatchProject project;
+    ZWUserDefaults::standardUserDefaults()->setString(QStringLiteral("TEAM42"), QBTIOSXcodeProjectFile::defaultDevTeamIdKey());
     ZWError error;
     ASSERT_TRUE(exportInto(project, folder.path(), &error)) << error.description.toStdString();
     const QDir out(folder.path());
@@ -479,8 +457,9 @@ TEST_F(WatchKitExport, TheWatchAppAndExtensionBesideThePhoneApp)
                   QStringLiteral("zebraShop_WatchKit_Extension"));
     EXPECT_TRUE(object("5A65E02918A3DF0000E413F6").value("dependencies").toList().contains(QStringLiteral("976239B42063ACD300492F52")));
     const QVariantMap targets = object("5A65E02218A3DF0000E413F6").value("attributes").toMap().value("TargetAttributes").toMap();
-    EXPECT_TRUE(targets.contains(QStringLiteral("5A33FCC41B1E1DBC00F01F3F")));
-    EXPECT_TRUE(targets.contains(QStringLiteral("5A33FCD31B1E1DBC00F01F3F")));
+    for (const char* target : {"5A65E02918A3DF0000E413F6", "5A33FCC41B1E1DBC00F01F3F", "5A33FCD31B1E1DBC00F01F3F"})
+        EXPECT_EQ(targets.value(QLatin1String(target)).toMap().value("DevelopmentTeam").toString(), QStringLiteral("TEAM42"))
+            << target;
 
     // Sources compile against the stubs; property lists parse.
     for (const QString& file : {QStringLiteral("InterfaceController.m"), QStringLiteral("NotificationController.m"),
@@ -508,9 +487,9 @@ TEST_F(WatchKitExport, TheWatchAppAndExtensionBesideThePhoneApp)
     EXPECT_FALSE(delegate.contains(QStringLiteral("handleWatchKitExtensionRequest")));
 
     // The same project exports the same bytes.
-    const QMap<QString, QByteArray> first = filesOf(folder.path());
+    const QMap<QString, QByteArray> first = PlinthFilesBelow(folder.path());
     ASSERT_TRUE(exportInto(project, folder.path()));
-    const QMap<QString, QByteArray> second = filesOf(folder.path());
+    const QMap<QString, QByteArray> second = PlinthFilesBelow(folder.path());
     EXPECT_EQ(first.keys(), second.keys());
     for (auto it = first.cbegin(); it != first.cend(); ++it)
         EXPECT_EQ(it.value(), second.value(it.key())) << it.key().toStdString();
@@ -656,4 +635,20 @@ TEST_F(WatchKitWriter, BackgroundPictureShowsOnlyTheBackground)
             << contents.toStdString();
     }
     QBTDocumentServices::setPreviewRendererFactory(saved);
+}
+
+// The stubs know the session's calls of watchOS 4.2 and iOS only: the calls the older watch kit made do not
+// compile, so generated code that used them would fail the checks above.
+TEST(WatchKitStubs, OnlyTheSessionCallsCompile)
+{
+    const QString head = QStringLiteral("#import <UIKit/UIKit.h>\n#import <WatchKit/WatchKit.h>\n"
+                                        "#import <WatchConnectivity/WatchConnectivity.h>\nvoid f(id delegate)\n{\n");
+    EXPECT_TRUE(PlinthObjectiveCCompiles(
+        head + QStringLiteral("    [[WCSession defaultSession] sendMessage:@{@\"type\": @\"go\"} replyHandler:nil "
+                              "errorHandler:^(NSError *error) { NSLog(@\"%@\", error); }];\n}\n")));
+    EXPECT_FALSE(PlinthObjectiveCCompiles(
+        head + QStringLiteral("    [WKInterfaceController openParentApplication:@{@\"type\": @\"go\"} reply:nil];\n}\n")));
+    EXPECT_FALSE(PlinthObjectiveCCompiles(
+        head + QStringLiteral("    [delegate application:[UIApplication sharedApplication] handleWatchKitExtensionRequest:@{} "
+                              "reply:^(NSDictionary *reply) {}];\n}\n")));
 }
