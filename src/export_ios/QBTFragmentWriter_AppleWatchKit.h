@@ -69,7 +69,7 @@ public:
     QString randomStoryboardIdString();
 
     // What the flow elements make: the storyboard's controller contents and connections, the outlet
-    // properties, the row-reading blocks, the action names in name order. Fills remoteActions.
+    // properties and the row-reading blocks. Fills remoteActions.
     struct FlowTexts {
         QString controllerContents;
         QString controllerConnections;
