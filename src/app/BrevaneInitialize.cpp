@@ -2,7 +2,7 @@
 
 #include "KMPlatform.h"
 #include "QBTElementTypes.h"
-#include "QBTExportRegistration.h"
+#include "QBTExportersTypes.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "VivuLayerEngineTypes.h"
@@ -20,7 +20,7 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     // Layer order: foundation, the application framework (with the rendering wrappers and effect
     // trees), the layer engine, shapes and the render graph, then the elements, the project and the
     // screens (which install the start-screen maker of new projects), and the export writers of the model's
-    // classes.
+    // classes with the exporters' own writers.
     ZWFoundationRegisterTypes();
     ZWBrevaneRegisterTypes();
     VivuLayerEngineRegisterTypes();
@@ -29,7 +29,7 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     QBTElementsRegisterTypes();
     QBTProjectRegisterTypes();
     QBTScreensRegisterTypes();
-    QBTExportRegisterWriters();
+    QBTExportersRegisterTypes();
     // Texts measure and draw with the application's fonts (and its mapping of platform font names).
     ZWFontConfiguration::useApplicationConfiguration();
 

@@ -14,6 +14,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSExportHooks.h"
+#include "QBTScreenExportServices.h"
 #include "TBNMutablePatch.h"
 #include "VivuLayer.h"
 #include "VivuTiledPatch.h"
@@ -291,9 +292,20 @@ bool QBTAppExporter_iOS7::writeAppPatch(TBNMutablePatch& appPatch, const QString
 
         // 14: the watch app
         if (const ZWObjectPtr watch = m_watchAppNode.lock()) {
+            // The node is asked through its writer; a watch app that is not written fails the run.
+            const auto writer = QBTExportWriterFor<QBTIOSWatchAppExporting>(*watch, this);
+            ZWError watchError;
             enterContentsExportForProjectObject(watch);
-            dynamic_cast<QBTIOSWatchAppExporting&>(*watch).exportWatchAppWithExporter(*this, nullptr);
+            const bool written = writer && writer->exportWatchAppWithExporter(*this, &watchError);
             exitContentsExportForProjectObject(watch);
+            if (!written) {
+                if (watchError.isNull())
+                    watchError = hasRunError() ? runError()
+                                               : ZWError(kQBTAppExportErrorDomain, kQBTAppExportScreenServiceError,
+                                                         QStringLiteral("The watch app could not be written."));
+                ZWLog(QStringLiteral("** %s: the watch app was not written: %@"), ZW_METHOD_NAME, watchError.description);
+                recordRunError(watchError);
+            }
         }
 
         // 15, 16: service contributions and the entitlements

@@ -12,6 +12,7 @@
 #include "QBTFragmentNeighbours.h"
 #include "QBTMenuFragment.h"
 #include "QBTMobileScreenFormat.h"
+#include "QBTSequenceFragment.h"
 #include "QBTSwitchNode.h"
 #include "QBTTextStyleDescriptor.h"
 #include "TBNMutablePatch.h"
@@ -184,6 +185,9 @@ private:
     QString fontAttributeLine(const std::shared_ptr<QBTTextStyleDescriptor>& style);
     QString headerText();
     QString implementationText();
+    void collectWatchApp();
+    QString watchSection() const;
+    QString watchScreenRoutes() const;
 
     QBTAppExporter_iOS7& m_exporter;
     TBNMutablePatch& m_graph;
@@ -205,6 +209,10 @@ private:
     QString m_loginMethod;
     QStringList m_sheetVariables;
     std::map<QString, QString> m_extraMethods; // name → text; the order is the names'
+    // The watch app: its node's writer, and the variable and name of the sheet that feeds the watch.
+    std::shared_ptr<QBTIOSWatchAppExporting> m_watch;
+    QString m_watchSheetVariable;
+    QString m_watchSheetName;
     QStringList m_customMethodOrder;
     QHash<QString, CustomMethod> m_customMethods;
 };
@@ -357,6 +365,94 @@ void AppDelegateWriting::collectDataSheets()
     }
     m_headerImports += sheetImports + serviceImports;
     m_setupCode += QStringLiteral("\n[self _applyStyles];\n\n");
+}
+
+void AppDelegateWriting::collectWatchApp()
+{
+    const ZWObjectPtr node = m_exporter.watchAppNode();
+    m_watch = node ? QBTExportWriterFor<QBTIOSWatchAppExporting>(*node, &m_exporter) : nullptr;
+    if (!m_watch)
+        return;
+    // The sheet whose rows the watch shows: an expanding screen's, or the sheet of a screen filled from a row.
+    const auto* screen = dynamic_cast<const QBTSequenceFragment*>(m_watch->watchFragment());
+    const QBTDataSheetNodePtr sheet =
+        screen && (screen->makesAutoexpandingSequenceFromDataSheet() || screen->takeContentsFromDataSheet())
+            ? screen->sourceDataSheet()
+            : nullptr;
+    if (sheet) {
+        m_watchSheetVariable = m_exporter.dataSheetAppDataKeysMap().value(sheet.get());
+        if (m_watchSheetVariable.isEmpty())
+            ZWLog(QStringLiteral("** %s: the watch's data sheet '%@' was not written"), ZW_METHOD_NAME, sheet->name());
+        else
+            m_watchSheetName = sheet->name();
+    }
+    // The session answers the watch; the sheet's changes are sent to it (observed only when there is a sheet,
+    // whose method then exists).
+    m_setupCode += QStringLiteral("\nif ([WCSession isSupported]) {\n    WCSession *session = [WCSession defaultSession];\n"
+                                  "    session.delegate = (id)self;\n    [session activateSession];\n");
+    if (!m_watchSheetVariable.isEmpty())
+        m_setupCode += QStringLiteral("    [[NSNotificationCenter defaultCenter] addObserver:self "
+                                      "selector:@selector(watchAppDataSheetModified:) name:@\"DataSheetModified\" object:nil];\n");
+    m_setupCode += QStringLiteral("}\n\n");
+}
+
+QString AppDelegateWriting::watchSection() const
+{
+    if (!m_watch)
+        return QString();
+    QString text = QStringLiteral(
+        "\n#pragma mark --- WCSessionDelegate methods ---\n\n"
+        "- (void)session:(WCSession *)session didReceiveMessage:(NSDictionary<NSString *, id> *)message "
+        "replyHandler:(void(^)(NSDictionary<NSString *, id> *replyMessage))replyHandler\n{\n"
+        "    NSString *request = [message objectForKey:@\"request\"];\n");
+    const QString sheetName = literal(m_watchSheetName);
+    if (!m_watchSheetVariable.isEmpty()) {
+        text += QStringLiteral("    if ([request isEqualToString:@\"updateDataSheet\"] && [message[@\"sheetName\"] isEqual:@\"") +
+                sheetName + QStringLiteral("\"]) {\n        replyHandler(@{@\"rows\": self.") + m_watchSheetVariable +
+                QStringLiteral(".rows ?: @[]});\n        return;\n    }\n");
+    }
+    // Every request is answered, so that the watch does not wait for a reply that never comes.
+    text += QStringLiteral("    NSLog(@\"** %s: unknown request '%@'\", __func__, request);\n    replyHandler(@{});\n}\n");
+    if (!m_watchSheetVariable.isEmpty()) {
+        text += QStringLiteral("\n- (void)watchAppDataSheetModified:(NSNotification *)notification\n{\n"
+                               "    WCSession *session = [WCSession defaultSession];\n"
+                               "    if (session.activationState != WCSessionActivationStateActivated || "
+                               "notification.object != self.") +
+                m_watchSheetVariable +
+                QStringLiteral(") {\n        return;\n    }\n"
+                               "    [session sendMessage:@{@\"notification\": @\"dataSheetUpdated\", @\"sheetName\": @\"") +
+                sheetName + QStringLiteral("\", @\"rows\": self.") + m_watchSheetVariable +
+                QStringLiteral(".rows ?: @[]}\n        replyHandler:nil\n        errorHandler:^(NSError *error) {\n"
+                               "            NSLog(@\"** %s: the watch was not told: %@\", __func__, error);\n        }];\n}\n");
+    }
+    // The watch's actions arrive as messages without a reply; the session calls this on its own queue.
+    const QString handler = m_watch->remoteActionMethodHandlerCodeForAppDelegate();
+    text += QStringLiteral("\n- (void)session:(WCSession *)session didReceiveMessage:(NSDictionary<NSString *, id> *)message\n{\n"
+                           "    NSString *type = message[@\"type\"];\n") +
+            (handler.isEmpty() ? QStringLiteral("    NSLog(@\"** %s: no action '%@'\", __func__, type);\n") : indented(handler, 4)) +
+            QStringLiteral("}\n\n");
+    return text;
+}
+
+QString AppDelegateWriting::watchScreenRoutes() const
+{
+    QString routes;
+    if (!m_watch)
+        return routes;
+    for (QBTFragment* screen : m_watch->fragmentsTargetedByURLActions()) {
+        const QString className = screen ? m_exporter.classNameForWrittenFragment(screen) : QString();
+        if (className.isNull()) {
+            ZWLog(QStringLiteral("** %s: the screen opened by the watch was not written: %@"), ZW_METHOD_NAME,
+                  screen ? screen->name() : QString());
+            continue;
+        }
+        routes += QStringLiteral("if ([targetScreen isEqualToString:@\"") +
+                  literal(QBTAppExporter::sanitizeNameForSourceCode(screen->name())) +
+                  QStringLiteral("\"]) {\n    id viewCtrl = [[") + className +
+                  QStringLiteral(" alloc] init];\n    [self.window.rootViewController presentViewController:viewCtrl "
+                                 "animated:NO completion:NULL];\n    return YES;\n}\n");
+    }
+    return routes;
 }
 
 void AppDelegateWriting::collectCloudLogin()
@@ -699,6 +795,8 @@ QString AppDelegateWriting::implementationText()
     const QBTAppPatchRootNode* root = m_root;
     const bool whiteStatusBar = root && root->useWhiteTextInStatusBar();
     QString text = ZWFormat(QStringLiteral("#import \"%@.h\"\n"), m_delegateClass);
+    if (m_watch)
+        text += QStringLiteral("#import <WatchConnectivity/WatchConnectivity.h>\n");
     for (const QString& className : m_exporter.writtenFragmentClasses())
         text += ZWFormat(QStringLiteral("#import \"%@.h\"\n"), className);
 
@@ -768,7 +866,7 @@ QString AppDelegateWriting::implementationText()
             code = memoryWarning + code;
         values.append({QStringLiteral("{{%1_CODE}}").arg(QBTConvertCamelCaseToUnderscores(name).toUpper()), indented(code, 4)});
     }
-    values.append({QStringLiteral("{{OPENURL_SCREENROUTES}}"), QStringLiteral("")});
+    values.append({QStringLiteral("{{OPENURL_SCREENROUTES}}"), indented(watchScreenRoutes(), 8)});
     text += QBTAppExporter::fillCodeTemplate(templateText, values);
 
     text += QStringLiteral("- (NSDictionary *)dataSlotValues\n{\n    return @{\n") + m_slotMapEntries +
@@ -783,6 +881,7 @@ QString AppDelegateWriting::implementationText()
                          method.declaration.contains(QStringLiteral("parameters")) ? QStringLiteral(":") : QStringLiteral(""),
                          method.declaration.value(QStringLiteral("parameters")).toString(), indented(method.body, 4));
     }
+    text += watchSection();
     for (const auto& [name, method] : m_extraMethods)
         text += method + QStringLiteral("\n");
     return text + QStringLiteral("\n@end\n");
@@ -793,6 +892,7 @@ void AppDelegateWriting::write()
     ZWLog(QStringLiteral("%s: root view class is: %@"), ZW_METHOD_NAME, m_exporter.rootViewControllerClassName());
     collectDataSlots();
     collectDataSheets();
+    collectWatchApp();
     collectCloudLogin();
     collectCustomMethods();
     // The implementation first: it registers the bar fonts and throws without its template.

@@ -15,8 +15,12 @@
 //
 // Runs in the run's guarded stretch for the app delegate: the template "ios_appdelegate_m" that cannot be
 // read throws and ends the run; a failed write of "main.m" goes into the run's error slot. The title and
-// action fonts are registered with the exporter, so the font step that follows copies them. The watch
-// section and the URL routes belong to the watch app and are empty here.
+// action fonts are registered with the exporter, so the font step that follows copies them.
+//
+// With a watch app (the run's watch node, asked through QBTIOSWatchAppExporting) the app delegate is the
+// watch session's delegate: it answers the watch's "updateDataSheet" request with the rows of the sheet
+// the watch screen shows, sends the rows again when that sheet changes, runs the watch's actions (sent as
+// messages with a "type") with the node's handler code, and opens the screens those actions name by URL.
 class QBTIOSAppDelegateFile : public QBTIOSAppDelegateWriter {
 public:
     void writeAppDelegateAndMain(QBTAppExporter_iOS7& exporter, TBNMutablePatch& appPatch) override

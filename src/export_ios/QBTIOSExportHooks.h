@@ -7,6 +7,7 @@
 
 class QBTAppExporter;
 class QBTAppExporter_iOS7;
+class QBTFragment;
 class TBNMutablePatch;
 struct ZWError;
 
@@ -107,6 +108,12 @@ class QBTIOSWatchAppExporting {
 public:
     virtual ~QBTIOSWatchAppExporting() = default;
     virtual bool exportWatchAppWithExporter(QBTAppExporter_iOS7& exporter, ZWError* error) = 0;
+    // After the export, for the app delegate: the statements that run the watch's actions (they test a
+    // variable `type`, the action's name) and the screens those actions open by URL.
+    virtual QString remoteActionMethodHandlerCodeForAppDelegate() const { return QString(); }
+    virtual QList<QBTFragment*> fragmentsTargetedByURLActions() const { return {}; }
+    // The watch screen the node is connected to, none without one.
+    virtual QBTFragment* watchFragment() const { return nullptr; }
 };
 
 // The writers of the app delegate with "main.m", and of the Xcode project file, installed on the exporter.

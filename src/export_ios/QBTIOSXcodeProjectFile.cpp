@@ -84,7 +84,33 @@ struct PhaseTable {
     void add(const QString& buildId, const QString& path) { lines += phaseLine(buildId, path, name); }
 };
 
+const QString kWatchExtensionTargetId = QStringLiteral("5A33FCC41B1E1DBC00F01F3F");
+const QString kWatchAppTargetId = QStringLiteral("5A33FCD31B1E1DBC00F01F3F");
+
 } // namespace
+
+QMap<QString, QString> QBTIOSXcodeProjectFile::watchKitSections(const QString& templateText, const QString& appName)
+{
+    QMap<QString, QString> sections;
+    if (templateText.isNull())
+        return sections;
+    const QString filled = QBTAppExporter::fillCodeTemplate(
+        templateText, {{QStringLiteral("{{WATCH_APPNAME}}"), quotedInner(appName)},
+                       {QStringLiteral("{{WATCH_MODULE}}"), QBTAppExporter::sanitizeNameForSourceCode(appName)}});
+    QString name;
+    for (const QString& line : filled.split(u'\n')) {
+        if (line.startsWith(QLatin1String("@@@ "))) {
+            name = line.mid(4).trimmed();
+            sections.insert(name, QString());
+        } else if (!name.isEmpty()) {
+            sections[name] += line + u'\n';
+        }
+    }
+    // The split adds a line break after the template's last line that the template did not end with.
+    if (!name.isEmpty() && !filled.endsWith(u'\n'))
+        sections[name].chop(1);
+    return sections;
+}
 
 QString QBTIOSXcodeProjectFile::objectIdSuffixForPath(const QString& exportPath)
 {
@@ -266,8 +292,13 @@ void QBTIOSXcodeProjectFile::_writeXcodeProject(QBTAppExporter_iOS7& exporter)
             exporter.fontResourceNamesForPlist().append(name);
     }
 
-    // 8, 9: groups; the watch blocks belong to the watch app's writer and stay empty here
+    // 8, 9: groups and the watch app's fixed objects (their file references before the app's)
     const bool watch = exporter.watchAppNode() != nullptr;
+    const QMap<QString, QString> watchSections =
+        watch ? watchKitSections(exporter.readCodeTemplate(QStringLiteral("ios_project_pbxproj_watchkit")), appName)
+              : QMap<QString, QString>();
+    if (watch && watchSections.isEmpty())
+        return; // the unreadable template is in the run's error slot
     QList<std::pair<QString, QString>> values = {
         {QStringLiteral("{{GROUPDECLS_FRAGMENTGROUPS}}"), groupDeclarations},
         {QStringLiteral("{{SOURCES_GROUPCHILDREN}}"), sourcesChildren},
@@ -278,10 +309,11 @@ void QBTIOSXcodeProjectFile::_writeXcodeProject(QBTAppExporter_iOS7& exporter)
          {"GROUPDECLS", "PRODUCTDECLS", "GROUPCONTENTS", "TARGETS", "TARGETDECLS", "COPYFILESBUILDPHASE",
           "RESOURCESBUILDPHASE", "SOURCESBUILDPHASE", "FRAMEWORKSBUILDPHASE", "TARGETDEPENDENCY", "VARIANTGROUP",
           "BUILDCONFIGURATION", "CONFIGURATIONLIST", "CONTAINERITEMPROXY"})
-        values.append({QStringLiteral("{{%1_WATCHKIT}}").arg(QLatin1String(placeholder)), QString()});
-    values.append({QStringLiteral("{{DEPENDENCIESDECL_MAINAPP}}"), QString()});
-    values.append({QStringLiteral("{{BUILDPHASESDECL_MAINAPP}}"), QString()});
-    values.append({QStringLiteral("{{SOURCES_FILEREFS}}"), fileReferences});
+        values.append({QStringLiteral("{{%1_WATCHKIT}}").arg(QLatin1String(placeholder)),
+                       watchSections.value(QLatin1String(placeholder))});
+    values.append({QStringLiteral("{{DEPENDENCIESDECL_MAINAPP}}"), watchSections.value(QStringLiteral("DEPENDENCIESDECL_MAINAPP"))});
+    values.append({QStringLiteral("{{BUILDPHASESDECL_MAINAPP}}"), watchSections.value(QStringLiteral("BUILDPHASESDECL_MAINAPP"))});
+    values.append({QStringLiteral("{{SOURCES_FILEREFS}}"), watchSections.value(QStringLiteral("FILEREFS")) + fileReferences});
     values.append({QStringLiteral("{{IOS_TARGETVER}}"), watch ? QStringLiteral("8.2") : QStringLiteral("8.0")});
     text = QBTAppExporter::fillCodeTemplate(text, values);
 
@@ -321,7 +353,7 @@ void QBTIOSXcodeProjectFile::_writeXcodeProject(QBTAppExporter_iOS7& exporter)
     QString searchPath = appName;
     searchPath.replace(u' ', QStringLiteral("\\ "));
     text = QBTAppExporter::fillCodeTemplate(
-        text, {{QStringLiteral("{{SOURCES_BUILDFILES}}"), buildFiles},
+        text, {{QStringLiteral("{{SOURCES_BUILDFILES}}"), watchSections.value(QStringLiteral("BUILDFILES")) + buildFiles},
                {QStringLiteral("{{SOURCES_BUILDPHASE}}"), sourcesPhase.lines},
                {QStringLiteral("{{FRAMEWORKS_BUILDPHASE}}"), frameworksPhase.lines},
                {QStringLiteral("{{EMBEDFRAMEWORKS_BUILDPHASE}}"), embedPhase.lines},
@@ -345,7 +377,13 @@ void QBTIOSXcodeProjectFile::_writeXcodeProject(QBTAppExporter_iOS7& exporter)
         attributes += QStringLiteral("                %1 = %2;\n")
                           .arg(plainOrQuoted(capability), ZWOpenStepPropertyList::textFromPropertyList(settings));
     }
-    attributes += QStringLiteral("        };\n    };\n};\n");
+    attributes += QStringLiteral("        };\n    };\n");
+    if (watch) {
+        for (const QString& target : {kWatchExtensionTargetId, kWatchAppTargetId})
+            attributes += QStringLiteral("    %1 = {\n").arg(target) + teamLine +
+                          QStringLiteral("        ProvisioningStyle = Automatic;\n    };\n");
+    }
+    attributes += QStringLiteral("};\n");
     text = QBTAppExporter::fillCodeTemplate(text, {{QStringLiteral("{{DEVELOPMENTTEAMDECL}}"),
                                                     VivuIndentedString(attributes, 16)}});
 

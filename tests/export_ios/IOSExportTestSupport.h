@@ -7,6 +7,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTExportRegistration.h"
+#include "QBTExportersTypes.h"
 #include "QBTExportUserIdentity.h"
 #include "QBTIOSExportHooks.h"
 #include "QBTMenuFragment.h"
@@ -14,6 +15,7 @@
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "VivuDocumentServices.h"
+#include "ZWUserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -141,7 +143,7 @@ public:
 // Registers the writers of the doubles above, after every writer of the model.
 inline void RegisterIOSExportTestWriters()
 {
-    QBTExportRegisterWriters();
+    QBTExportersRegisterTypes();
     QBTExportWriterRegistry::shared().registerWriter<ExportTestScreenExport>();
     PlinthRegisterSelfWriter<ExportTestService>();
 }
@@ -202,4 +204,21 @@ protected:
         QBTSetGlobalUserIdSource({});
         qunsetenv("SOURCE_DATE_EPOCH");
     }
+};
+
+// The same with user defaults of the test's own (the Xcode project remembers the development team there).
+class IOSExportTestWithDefaults : public IOSExportTest {
+protected:
+    void SetUp() override
+    {
+        IOSExportTest::SetUp();
+        ZWUserDefaults::setStandardUserDefaults(std::make_shared<ZWUserDefaults>(defaultsFolder.filePath("d.json")));
+    }
+    void TearDown() override
+    {
+        ZWUserDefaults::setStandardUserDefaults(nullptr);
+        IOSExportTest::TearDown();
+    }
+
+    QTemporaryDir defaultsFolder;
 };

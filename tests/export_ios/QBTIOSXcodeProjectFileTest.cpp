@@ -119,19 +119,8 @@ struct ParsedProject {
     }
 };
 
-class XcodeProjectFile : public IOSExportTest {
+class XcodeProjectFile : public IOSExportTestWithDefaults {
 protected:
-    void SetUp() override
-    {
-        IOSExportTest::SetUp();
-        ZWUserDefaults::setStandardUserDefaults(std::make_shared<ZWUserDefaults>(defaultsFolder.filePath("d.json")));
-    }
-    void TearDown() override
-    {
-        ZWUserDefaults::setStandardUserDefaults(nullptr);
-        IOSExportTest::TearDown();
-    }
-
     ParsedProject exportAndParse(ExportTestProject& project, const QString& into, QBTAppExporter_iOS7* exporter = nullptr)
     {
         QBTAppExporter_iOS7 own;
@@ -152,7 +141,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    QTemporaryDir defaultsFolder;
     std::shared_ptr<RecordingWriter> recorder = std::make_shared<RecordingWriter>();
 };
 

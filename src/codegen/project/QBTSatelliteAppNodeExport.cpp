@@ -5,6 +5,7 @@
 #include "QBTAppExporter_iOS7.h"
 #include "QBTClipBaseElementExport.h"
 #include "QBTClipContainer.h"
+#include "QBTCodeGenHelpers.h"
 #include "QBTFragment.h"
 #include "QBTFragmentPreviewRenderer.h"
 #include "QBTInteractEventSequence.h"
@@ -149,6 +150,9 @@ QString QBTAppleWatchSatelliteAppNodeExport::remoteActionHandlerCode(
         // The name is escaped like the URLs, so that any action name gives code that compiles.
         code += ZWFormat(QStringLiteral("if ([type isEqualToString:@\"%@\"]) {\n"),
                          QBTAppExporter::escapeStringForSourceCode(it.key()));
+        // The session calls its delegate on a queue of its own; the statements open URLs through the
+        // application, which wants the main queue.
+        QString statements;
         const QList<QBTInteractEventDescriptorPtr> events =
             it.value() ? it.value()->interactEvents() : QList<QBTInteractEventDescriptorPtr>();
         // The block's variables are declared by its first go-to step; later ones assign them again.
@@ -161,20 +165,21 @@ QString QBTAppleWatchSatelliteAppNodeExport::remoteActionHandlerCode(
                 if (!screen)
                     continue;
                 targetedFragments.insert(screen);
-                code += ZWFormat(
+                statements += ZWFormat(
                     declared ? QStringLiteral("    targetScreen = @\"%@\";\n")
                              : QStringLiteral("    NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
                                               "    NSString *targetScreen = @\"%@\";\n"),
                     QBTAppExporter::sanitizeNameForSourceCode(screen->name()));
-                code += QStringLiteral("    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
+                statements += QStringLiteral("    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
                                        "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n");
                 declared = true;
             } else if (event->eventAction() == QBTInteractEventActionOpenURL) {
-                code += ZWFormat(QStringLiteral("    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"%@\"]];\n"),
+                statements += ZWFormat(QStringLiteral("    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"%@\"]];\n"),
                                  QBTAppExporter::escapeStringForSourceCode(event->externalTargetId()));
             }
         }
-        code += QStringLiteral("}\n");
+        code += QStringLiteral("    dispatch_async(dispatch_get_main_queue(), ^{\n") + VivuIndentedString(statements, 4) +
+                QStringLiteral("    });\n}\n");
     }
     return code;
 }
@@ -197,7 +202,7 @@ bool QBTAppleWatchSatelliteAppNodeExport::exportAsIOSClassNamed(const QString&, 
     const QList<QBTClipBaseElementPtr> background = collectExportableClips(backgroundContainers, exporter);
     const QList<QBTClipBaseElementPtr> flow = collectExportableClips(flowContainers, exporter);
 
-    std::unique_ptr<QBTFragmentWriter_AppleWatchKit> writer = QBTSatelliteAppWriters::makeWatchKitWriter();
+    std::unique_ptr<QBTWatchKitAppWriting> writer = QBTSatelliteAppWriters::makeWatchKitWriter();
     if (!writer) {
         ZWLog(QStringLiteral("** %s: no WatchKit writer"), QBT_EXPORT_METHOD_NAME);
         return false;
@@ -208,6 +213,20 @@ bool QBTAppleWatchSatelliteAppNodeExport::exportAsIOSClassNamed(const QString&, 
     m_remoteActionHandlerCode = remoteActionHandlerCode(writer->remoteActions(), targeted);
     m_fragmentsTargetedByURLActions = targeted;
     return written;
+}
+
+QList<QBTFragment*> QBTAppleWatchSatelliteAppNodeExport::fragmentsTargetedByURLActions() const
+{
+    QList<QBTFragment*> screens(m_fragmentsTargetedByURLActions.cbegin(), m_fragmentsTargetedByURLActions.cend());
+    std::sort(screens.begin(), screens.end(), [](const QBTFragment* a, const QBTFragment* b) {
+        return a->name() != b->name() ? a->name() < b->name() : a < b;
+    });
+    return screens;
+}
+
+QBTFragment* QBTAppleWatchSatelliteAppNodeExport::watchFragment() const
+{
+    return connectedFragmentForExport();
 }
 
 bool QBTAppleWatchSatelliteAppNodeExport::exportWatchAppWithExporter(QBTAppExporter_iOS7& exporter, ZWError* error)

@@ -101,9 +101,10 @@ public:
     bool exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError* error) override;
     bool exportWatchAppWithExporter(QBTAppExporter_iOS7& exporter, ZWError* error) override;
 
-    // Results of the last export.
-    QString remoteActionMethodHandlerCodeForAppDelegate() const { return m_remoteActionHandlerCode; }
-    QSet<QBTFragment*> fragmentsTargetedByURLActions() const { return m_fragmentsTargetedByURLActions; }
+    // Results of the last export; the screens in name order.
+    QString remoteActionMethodHandlerCodeForAppDelegate() const override { return m_remoteActionHandlerCode; }
+    QList<QBTFragment*> fragmentsTargetedByURLActions() const override;
+    QBTFragment* watchFragment() const override;
 
     // The app delegate's handler statements for the watch's remote actions (by action name, in name
     // order); the screens opened go to `targetedFragments`.

@@ -25,7 +25,7 @@ void QBTSatelliteAppWriters::setEdgePanelWriterMaker(EdgePanelWriterMaker maker)
     writerMakers().edgePanel = std::move(maker);
 }
 
-std::unique_ptr<QBTFragmentWriter_AppleWatchKit> QBTSatelliteAppWriters::makeWatchKitWriter()
+std::unique_ptr<QBTWatchKitAppWriting> QBTSatelliteAppWriters::makeWatchKitWriter()
 {
     return writerMakers().watchKit ? writerMakers().watchKit() : nullptr;
 }

@@ -17,10 +17,11 @@ class QBTInteractEventSequence;
 // The satellite nodes make them through the makers installed here; without a maker the node's export
 // answers NO with a log line.
 
-// Writes the WatchKit app and extension of a watch screen.
-class QBTFragmentWriter_AppleWatchKit {
+// Writes the WatchKit app and extension of a watch screen (QBTFragmentWriter_AppleWatchKit of the iOS
+// export).
+class QBTWatchKitAppWriting {
 public:
-    virtual ~QBTFragmentWriter_AppleWatchKit() = default;
+    virtual ~QBTWatchKitAppWriting() = default;
     virtual void setFragment(QBTFragment* fragment) = 0;
     virtual bool exportFlowClips(const QList<std::shared_ptr<QBTClipBaseElement>>& flowClips,
                                  const QList<std::shared_ptr<QBTClipBaseElement>>& backgroundClips,
@@ -39,11 +40,11 @@ public:
 };
 
 namespace QBTSatelliteAppWriters {
-using WatchKitWriterMaker = std::function<std::unique_ptr<QBTFragmentWriter_AppleWatchKit>()>;
+using WatchKitWriterMaker = std::function<std::unique_ptr<QBTWatchKitAppWriting>()>;
 using EdgePanelWriterMaker = std::function<std::unique_ptr<QBTFragmentWriter_AndroidSamsungEdge>()>;
 // Installed once at start-up by the writers' own code (tests install doubles); none removes the maker.
 void setWatchKitWriterMaker(WatchKitWriterMaker maker);
 void setEdgePanelWriterMaker(EdgePanelWriterMaker maker);
-std::unique_ptr<QBTFragmentWriter_AppleWatchKit> makeWatchKitWriter();
+std::unique_ptr<QBTWatchKitAppWriting> makeWatchKitWriter();
 std::unique_ptr<QBTFragmentWriter_AndroidSamsungEdge> makeEdgePanelWriter();
 } // namespace QBTSatelliteAppWriters

@@ -93,7 +93,7 @@ struct WatchWriterRecord {
     QMap<QString, std::shared_ptr<QBTInteractEventSequence>> remoteActions;
 };
 
-class WatchWriterDouble : public QBTFragmentWriter_AppleWatchKit {
+class WatchWriterDouble : public QBTWatchKitAppWriting {
 public:
     explicit WatchWriterDouble(WatchWriterRecord& record) : m_record(record) {}
     void setFragment(QBTFragment* fragment) override { m_record.fragment = fragment; }
@@ -225,25 +225,32 @@ TEST_F(SatelliteApps, WatchHandlerOpensScreensAndURLsOnThePhone)
     };
     QSet<QBTFragment*> targeted;
     const QString code = QBTAppleWatchSatelliteAppNodeExport::remoteActionHandlerCode(actions, targeted);
+    // Each action's statements run on the main queue: the session calls its delegate on its own queue.
     EXPECT_EQ(code,
               "if ([type isEqualToString:@\"say \\\"hi\\\"\"]) {\n"
-              "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"\"]];\n"
+              "    dispatch_async(dispatch_get_main_queue(), ^{\n"
+              "        [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"\"]];\n"
+              "    });\n"
               "}\n"
               "if ([type isEqualToString:@\"show\"]) {\n"
-              "    NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
-              "    NSString *targetScreen = @\"detailPage\";\n"
-              "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
+              "    dispatch_async(dispatch_get_main_queue(), ^{\n"
+              "        NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
+              "        NSString *targetScreen = @\"detailPage\";\n"
+              "        [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
               "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n"
-              "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"https://example.com/?q=\\\"a\\\"\"]];\n"
+              "        [[UIApplication sharedApplication] openURL:[NSURL URLWithString:@\"https://example.com/?q=\\\"a\\\"\"]];\n"
+              "    });\n"
               "}\n"
               "if ([type isEqualToString:@\"tour\"]) {\n"
-              "    NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
-              "    NSString *targetScreen = @\"detailPage\";\n"
-              "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
+              "    dispatch_async(dispatch_get_main_queue(), ^{\n"
+              "        NSString *bundleId = [[NSBundle mainBundle] bundleIdentifier];\n"
+              "        NSString *targetScreen = @\"detailPage\";\n"
+              "        [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
               "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n"
-              "    targetScreen = @\"harbour\";\n"
-              "    [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
+              "        targetScreen = @\"harbour\";\n"
+              "        [[UIApplication sharedApplication] openURL:[NSURL URLWithString:[NSString "
               "stringWithFormat:@\"%@://screen/%@\", bundleId, targetScreen]]];\n"
+              "    });\n"
               "}\n");
     EXPECT_EQ(targeted, (QSet<QBTFragment*>{detail.get(), harbour.get()}));
 
@@ -280,7 +287,7 @@ TEST_F(SatelliteApps, WatchExportHandsTheElementsToTheWriterAndKeepsTheHandler)
     EXPECT_EQ(record.appName, "Demo");
     EXPECT_TRUE(
         writer->remoteActionMethodHandlerCodeForAppDelegate().startsWith("if ([type isEqualToString:@\"open\"]) {\n"));
-    EXPECT_EQ(writer->fragmentsTargetedByURLActions(), QSet<QBTFragment*>{screen.get()});
+    EXPECT_EQ(writer->fragmentsTargetedByURLActions(), QList<QBTFragment*>{screen.get()});
 }
 
 TEST_F(SatelliteApps, EdgePreviewTurnsTheRenderAQuarterClockwiseOverBlue)

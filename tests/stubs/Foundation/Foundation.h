@@ -115,6 +115,16 @@ void NSLog(NSString *format, ...);
 - (ObjectType)objectAtIndex:(NSUInteger)index;
 @end
 
+#ifndef PLINTH_STUB_NSRANGE
+#define PLINTH_STUB_NSRANGE
+typedef struct _NSRange { NSUInteger location; NSUInteger length; } NSRange;
+NSRange NSMakeRange(NSUInteger location, NSUInteger length);
+#endif
+
+@interface NSArray<ObjectType> (PlinthSubarrays)
+- (NSArray<ObjectType> *)subarrayWithRange:(NSRange)range;
+@end
+
 @interface NSMutableArray<ObjectType> : NSArray<ObjectType>
 - (instancetype)initWithCapacity:(NSUInteger)capacity;
 - (void)addObject:(ObjectType)object;
@@ -194,6 +204,7 @@ dispatch_queue_t dispatch_get_global_queue(long identifier, unsigned long flags)
 typedef NSString *NSNotificationName;
 
 @interface NSNotification : NSObject
+@property (readonly) id object;
 @end
 
 typedef NSString *NSExceptionName;

@@ -8,8 +8,11 @@
 
 
 
+#ifndef PLINTH_STUB_NSRANGE
+#define PLINTH_STUB_NSRANGE
 typedef struct _NSRange { NSUInteger location; NSUInteger length; } NSRange;
 NSRange NSMakeRange(NSUInteger location, NSUInteger length);
+#endif
 enum { NSNotFound = 0x7fffffffffffffffL };
 NSString *NSStringFromClass(Class aClass);
 

@@ -1,0 +1,7 @@
+#pragma once
+
+// The export layer's registration: every writer of the model (QBTExportRegisterWriters, which registers
+// the layers below first), then the makers of the satellite apps' screen writers that the exporters
+// provide (the WatchKit app writer). Called at start-up after the screens' registration and by the export
+// tests; calling it again changes nothing.
+void QBTExportersRegisterTypes();
