@@ -120,8 +120,12 @@ void QBTPluginController::installAsShared()
     QBTPluginRegistry::setShared(this);
     QBTDocumentServices::setProjectPluginLoader(
         [this](const QString& folder, ZWError* error) { return loadOverridePluginsFromProjectSpecificPath(folder, error); });
+    // Scripts may read the plug-in folders, not the rest of the roots (the simulator launcher lives there).
     QStringList readable{m_folders.builtInPluginsPath};
-    readable << m_folders.roots;
+    for (const QString& root : m_folders.roots) {
+        for (const QBTPluginKindInfo& info : QBTPluginKinds())
+            readable << root + QLatin1Char('/') + info.folderName;
+    }
     QBTScriptFileAccess::setInstalledPluginFolders(readable);
 }
 

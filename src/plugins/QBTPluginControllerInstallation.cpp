@@ -252,7 +252,7 @@ bool QBTPluginController::copyPathsWithAuthentication(const QStringList& sources
         if (!copier.runWithRights(QStringLiteral("/bin/mkdir"), {QStringLiteral("-p"), folder}) ||
             !copier.runWithRights(QStringLiteral("/bin/chown"), {QStringLiteral("-R"), owner, folder}) ||
             !QFileInfo(folder).isDir()) {
-            ZWLog(QStringLiteral("** %s: failed create dir, path %@, error: %@"), ZW_METHOD_NAME, folder, QStringLiteral("(null)"));
+            ZWLog(QStringLiteral("** %s: failed create dir, path %@, error: %@"), ZW_METHOD_NAME, folder, nullptr);
             copier.releaseRights();
             return false;
         }

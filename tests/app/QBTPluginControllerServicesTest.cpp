@@ -21,7 +21,8 @@ TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPlu
     QBTPluginController* controller = QBTPluginController::sharedController();
     EXPECT_EQ(QBTPluginRegistry::shared(), controller);
     EXPECT_TRUE(QBTDocumentServices::projectPluginLoader());
-    EXPECT_TRUE(QBTScriptFileAccess::installedPluginFolders().contains(controller->defaultAppSupportDir()));
+    EXPECT_TRUE(QBTScriptFileAccess::installedPluginFolders().contains(controller->pathForUserCreatedClipPlugins()));
+    EXPECT_FALSE(QBTScriptFileAccess::installedPluginFolders().contains(controller->defaultAppSupportDir()));
     EXPECT_EQ(controller->defaultAppSupportDir(), ZWPlatformFolders::applicationSupportPath() + QStringLiteral("/Gorvane Zavira"));
     EXPECT_EQ(controller->appSupportPaths().value(1),
               ZWPlatformFolders::baseFolderOverride() + QStringLiteral("/System Application Support/Gorvane Zavira"));

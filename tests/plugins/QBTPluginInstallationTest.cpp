@@ -140,6 +140,9 @@ TEST_F(PluginInstallationTest, InstallsByKindAndReportsUnknownTypes)
         source(QStringLiteral("Odd.plugin"), QStringLiteral("org.a.odd"), QStringLiteral("com.example.unknown")),
         source(QStringLiteral("Feed.plugin"), QStringLiteral("org.a.feed"), QStringLiteral("exchange.spx.plugin.webservice")),
     };
+    // Links inside a bundle are not copied.
+    const QString timerSource = given[0]->bundle()->bundlePath();
+    ASSERT_TRUE(QFile::link(m_root->path(), timerSource + QStringLiteral("/Contents/Resources/elsewhere")));
     ZWError error;
     ZWLogCapture log;
     const auto installed = controller->installPluginsIntoAppSupportDir(given, &error);
@@ -153,6 +156,8 @@ TEST_F(PluginInstallationTest, InstallsByKindAndReportsUnknownTypes)
     EXPECT_EQ(installed->at(1)->bundle()->bundlePath(), m_folders.userRoot + QStringLiteral("/Web Service Plugins/Feed.plugin"));
     EXPECT_EQ(controller->clipPlugins(), QList<QBTScriptedPluginPtr>{installed->at(0)});
     EXPECT_TRUE(m_copier->prompts.isEmpty());
+    EXPECT_FALSE(QFileInfo(m_folders.userRoot + QStringLiteral("/Element Plugins/Timer.plugin/Contents/Resources/elsewhere")).exists());
+    EXPECT_TRUE(log.contains(QStringLiteral("** plugin copy: 'Contents/Resources/elsewhere' is a link or a special file, not copied")));
 }
 
 TEST_F(PluginInstallationTest, SavedInPlaceCopiesNothingAndRegistersAgain)
