@@ -45,11 +45,11 @@ protected:
         m_folders.builtInPluginsPath = m_root->path() + QStringLiteral("/PlugIns");
         m_services.defaultPluginArchivesPath = m_root->path() + QStringLiteral("/archives");
         m_services.privilegedCopier = m_copier;
-        useUserRoot(ZWPlatformFolders::homePath() + QStringLiteral("/.local/share/Plinthwork/Gorvane Zavira"));
+        useUserRoot(m_homeRoot);
     }
     ~PluginInstallationTest() override
     {
-        QDir(m_folders.userRoot).removeRecursively();
+        QDir(m_homeRoot).removeRecursively();
         QBTPluginBundleCopy::setFaultHookForTesting({});
     }
     void useUserRoot(const QString& root)
@@ -84,6 +84,7 @@ protected:
         ASSERT_TRUE(PlinthWriteZip(m_services.defaultPluginArchivesPath + QLatin1Char('/') + bundleName + QStringLiteral(".zip"), entries));
     }
 
+    const QString m_homeRoot = ZWPlatformFolders::homePath() + QStringLiteral("/.local/share/Plinthwork/Gorvane Zavira");
     std::unique_ptr<QTemporaryDir> m_root = ZWPlatformFolders::makeTemporaryFolder(QStringLiteral("install"));
     std::shared_ptr<FakePrivilegedCopier> m_copier = std::make_shared<FakePrivilegedCopier>();
     QBTPluginFolders m_folders;
@@ -158,6 +159,26 @@ TEST_F(PluginInstallationTest, InstallsByKindAndReportsUnknownTypes)
     EXPECT_TRUE(m_copier->prompts.isEmpty());
     EXPECT_FALSE(QFileInfo(m_folders.userRoot + QStringLiteral("/Element Plugins/Timer.plugin/Contents/Resources/elsewhere")).exists());
     EXPECT_TRUE(log.contains(QStringLiteral("** plugin copy: 'Contents/Resources/elsewhere' is a link or a special file, not copied")));
+}
+
+TEST_F(PluginInstallationTest, NoRootOrABundleThatNoLongerLoads)
+{
+    const QBTScriptedPluginPtr broken = source(QStringLiteral("Broken.plugin"), QStringLiteral("org.a.broken"), kElement);
+    ASSERT_TRUE(QFile::remove(broken->bundle()->bundlePath() + QStringLiteral("/Contents/Executables/Main.js")));
+    const std::unique_ptr<QBTPluginController> controller = make();
+    ZWError error;
+    const auto installed = controller->installPluginsIntoAppSupportDir({broken}, &error);
+    ASSERT_TRUE(installed);
+    EXPECT_TRUE(installed->isEmpty());
+    EXPECT_EQ(error.code, 73);
+    EXPECT_EQ(error.description, QStringLiteral("Plugin could not be recognized (org.a.broken, host com.tavrin.zavira.element)"));
+    EXPECT_TRUE(controller->clipPlugins().isEmpty());
+
+    m_folders.userRoot.clear();
+    const std::unique_ptr<QBTPluginController> rootless = make();
+    EXPECT_FALSE(rootless->installPluginsIntoAppSupportDir({broken}, &error));
+    EXPECT_EQ(error.code, 70);
+    EXPECT_EQ(error.description, QStringLiteral("No destination path"));
 }
 
 TEST_F(PluginInstallationTest, SavedInPlaceCopiesNothingAndRegistersAgain)
