@@ -14,7 +14,6 @@
 #include "QBTScriptedPlugin.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <fcntl.h>
 #include <unistd.h>

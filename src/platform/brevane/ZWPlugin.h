@@ -3,7 +3,6 @@
 #include "ZWObject.h"
 #include "ZWPluginModule.h"
 
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
