@@ -196,6 +196,18 @@ void formatsAndPaths()
     write(QStringLiteral("side_files"), QStringLiteral("plain"), "clip1/image.png\nd clip1\nf clip1/image.png pixels\n");
     write(QStringLiteral("side_files"), QStringLiteral("links"), "a/b\nd real\nf real/b inside\nl a real\nl out ../outside/secret\n");
     write(QStringLiteral("side_files"), QStringLiteral("pipe"), "p\np p\ns big 2000000\n");
+    {
+        const QVariantMap info{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.seed.plugin")},
+                               {QStringLiteral("CFBundleName"), QStringLiteral("Seed")},
+                               {QStringLiteral("TavrinPluginTypeId"), QStringLiteral("com.tavrin.zavira.element")},
+                               {QStringLiteral("TavrinPluginDependencies"), QStringList{QStringLiteral("lib/dep.js")}}};
+        const QByteArray files = "d Contents/Resources/lib\nf Contents/Resources/lib/dep.js var dep = 1;\n"
+                                 "f Contents/Executables/Main.js this.describePlugin = function(id) { return 'Seed'; };\n";
+        write(QStringLiteral("plugin_bundle"), QStringLiteral("xml"),
+              "icons/a.png\nx Contents/Info.plist " + ZWPropertyList::dataFromPropertyList(info, ZWPropertyListFormat::XML).toHex() + "\n" + files);
+        write(QStringLiteral("plugin_bundle"), QStringLiteral("binary"),
+              "a.png\nx Contents/Info.plist " + ZWPropertyList::dataFromPropertyList(info, ZWPropertyListFormat::Binary).toHex() + "\n" + files);
+    }
     write(QStringLiteral("project_export"), QStringLiteral("damaged-picture"), "f *.kmpix KMPX\n");
     write(QStringLiteral("project_export"), QStringLiteral("short-archive"), "s Patch.zwnsx 4096\n");
     for (const char* path : {"a/b/file", "in/file", "absin/b/file", "out/secret", "a/b/c/top/b/file", "long", "loop", "pipe", "a//b", "../x"})

@@ -167,6 +167,11 @@ void QBTAppDelegate::documentWasLoaded()
 
 // --- launch
 
+void QBTAppDelegate::reloadPlugins()
+{
+    m_environment.pluginServices->reloadPlugins();
+}
+
 void QBTAppDelegate::applicationWillFinishLaunching(ZWBaseApplication&)
 {
     if (m_application.endedWithStatus())

@@ -102,6 +102,8 @@ public:
     // option (nor the job file of "--batch-json").
     static QStringList projectPathsInArguments(const QStringList& arguments);
     QBTMainMenu* mainMenu() const { return m_mainMenu.get(); }
+    // The "reloadPlugins:" command: every kind of scripted plug-in read again, replacing the loaded ones.
+    void reloadPlugins();
 
     // --- welcome window at launch
     bool shouldShowWelcomeWindowAtLaunch() const { return m_shouldShowWelcomeWindowAtLaunch; }

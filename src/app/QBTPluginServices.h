@@ -10,6 +10,8 @@ public:
 
     // Makes the plug-in registry, which finds and loads every installed plug-in.
     virtual void loadPlugins() {}
+    // Reads every kind of scripted plug-in again from the plug-in folders, replacing the loaded ones.
+    virtual void reloadPlugins() {}
     // Gives the store the session identifier (upper-case text form).
     virtual void setStoreSessionId(const QString& sessionId) {}
     // The store's account identifier and its e-mail address; empty without a store or an account.

@@ -1,6 +1,7 @@
 #include "QBTAppDelegate.h"
 #include "QBTApplication.h"
 #include "QBTBatchMode.h"
+#include "QBTPluginControllerServices.h"
 #include "QBTWebStatusLaunchReporter.h"
 #include "QBTWidgetPrompter.h"
 
@@ -37,6 +38,7 @@ int runApplication(int argc, char** argv, bool batchJob)
     environment.arguments = QCoreApplication::arguments();
     environment.batchJobs = std::make_shared<QBTBatchMode>();
     environment.launchReporter = std::make_shared<QBTWebStatusLaunchReporter>();
+    environment.pluginServices = std::make_shared<QBTPluginControllerServices>();
     if (!batchJob) {
         environment.editor = true;
         environment.prompter = std::make_shared<QBTWidgetPrompter>();

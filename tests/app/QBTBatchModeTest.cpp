@@ -351,6 +351,24 @@ QStringList pathsEndingWith(const QMap<QString, QByteArray>& files, const QStrin
 
 // A run whose export wrote a link that cannot work still succeeds, but says so on standard error before its
 // banner: every warning once, after their count.
+// A batch run makes the plug-in registry before its job: the default plug-ins are installed into the run's
+// folders and loaded, so projects opened by the job find them.
+TEST(QBTBatchMode, TheProgramLoadsTheDefaultPluginsBeforeItsJob)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/Damaged.plinth")));
+    writeFile(dir + QStringLiteral("/Damaged.plinth/Patch.zwnsx"), "\x01\x02 not a project");
+    writeFile(dir + QStringLiteral("/job.json"), R"({"operation": "export", "sourceProject": "Damaged.plinth"})");
+    const ProgramRun program = runProgram(QStringLiteral("job.json"), dir, dir + QStringLiteral("/folders"));
+    EXPECT_EQ(program.status, 104);
+    EXPECT_TRUE(program.errorOutput.contains(QStringLiteral("Plugin 'Dial Gauge' (org.plinthwork.plugins.dialgauge): loading from ") + dir +
+                                             QStringLiteral("/folders/Application Support/Gorvane Zavira/Element Plugins/Dial Gauge.plugin")))
+        << program.errorOutput.toStdString();
+    EXPECT_LT(program.errorOutput.indexOf(QStringLiteral("Plugin 'Dial Gauge'")), program.errorOutput.indexOf(QStringLiteral("** fatal")));
+}
+
 TEST(QBTBatchMode, TheWarningsOfARunComeBeforeItsBanner)
 {
     QTemporaryDir scratch;

@@ -49,13 +49,16 @@ bool collectEntries(const QString& root, QStringList* entries, QString* error)
 
 } // namespace
 
-bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, QString* error)
+bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, QString* error, bool withFolder)
 {
     if (!QFileInfo(folder).isDir())
         return fail(error, QStringLiteral("'%1' is not a folder").arg(folder));
     QStringList entries;
     if (!collectEntries(folder, &entries, error))
         return false;
+    const QString prefix = withFolder ? QFileInfo(QDir::cleanPath(folder)).fileName() + QLatin1Char('/') : QString();
+    if (withFolder)
+        entries.prepend(QString());
 
     QFile::remove(zipPath);
     int openError = 0;
@@ -63,8 +66,8 @@ bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, 
     if (!archive)
         return fail(error, QStringLiteral("'%1' cannot be made (libzip error %2)").arg(zipPath).arg(openError));
     for (const QString& entry : entries) {
-        const QByteArray name = entry.toUtf8();
-        const bool isFolder = entry.endsWith(QLatin1Char('/'));
+        const QByteArray name = (prefix + entry).toUtf8();
+        const bool isFolder = entry.isEmpty() || entry.endsWith(QLatin1Char('/'));
         zip_int64_t index = -1;
         if (isFolder) {
             index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);

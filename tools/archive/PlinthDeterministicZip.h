@@ -9,4 +9,7 @@
 //
 // Writes the archive of everything below `folder` to `zipPath` (replacing it). False with `error`
 // (when given) filled when the folder cannot be read or the archive cannot be written.
-bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, QString* error = nullptr);
+// With `withFolder`, the entries lie below the folder's own name ("Name.plugin/", "Name.plugin/Contents/", …),
+// as for bundles that unpack as one folder.
+bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, QString* error = nullptr,
+                                 bool withFolder = false);

@@ -64,6 +64,16 @@ QString ZWPlatformFolders::applicationSupportPath()
     return folder("Application Support", QStandardPaths::AppDataLocation);
 }
 
+QStringList ZWPlatformFolders::systemApplicationSupportPaths()
+{
+    const QString root = baseFolderOverride();
+    if (!root.isEmpty())
+        return {QDir::cleanPath(root + QStringLiteral("/System Application Support"))};
+    QStringList paths = QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
+    paths.removeAll(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return paths;
+}
+
 QString ZWPlatformFolders::cachesPath()
 {
     return folder("Caches", QStandardPaths::CacheLocation);

@@ -3,6 +3,7 @@
 #include "ZWError.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QTemporaryDir;
@@ -11,6 +12,8 @@ class QTemporaryFile;
 // The user's standard folders and unique temporary files.
 //
 //   applicationSupportPath()  QStandardPaths::AppDataLocation (per application)
+//   systemApplicationSupportPaths()  the machine-wide data folders of the application (the other
+//                             AppDataLocation folders; "<root>/System Application Support" under an override)
 //   cachesPath()              QStandardPaths::CacheLocation
 //   documentsPath()           QStandardPaths::DocumentsLocation
 //   homePath()                the user's home folder
@@ -27,6 +30,7 @@ class QTemporaryFile;
 class ZWPlatformFolders {
 public:
     static QString applicationSupportPath();
+    static QStringList systemApplicationSupportPaths();
     static QString cachesPath();
     static QString documentsPath();
     static QString homePath();

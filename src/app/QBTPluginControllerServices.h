@@ -1,0 +1,11 @@
+#pragma once
+
+#include "QBTPluginServices.h"
+
+// The plug-in services of the application: the shared plug-in registry (QBTPluginController), made at
+// start-up over the standard plug-in folders.
+class QBTPluginControllerServices : public QBTPluginServices {
+public:
+    void loadPlugins() override;
+    void reloadPlugins() override;
+};

@@ -1,0 +1,46 @@
+#include "PlinthMemoryCoder.h"
+#include "QBTClipContainer.h"
+#include "QBTDocumentServices.h"
+#include "QBTElementTypes.h"
+#include "QBTPluginController.h"
+#include "QBTPluginControllerServices.h"
+#include "QBTScriptFileAccess.h"
+#include "ZWPlatformFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What editor and batch launches make: the shared registry over the standard folders (here under the
+// test's folder root), with the default plug-ins installed at the first start, found by the projects
+// read afterwards.
+TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPluginsIn)
+{
+    QBTPluginControllerServices services;
+    services.loadPlugins();
+    QBTPluginController* controller = QBTPluginController::sharedController();
+    EXPECT_EQ(QBTPluginRegistry::shared(), controller);
+    EXPECT_TRUE(QBTDocumentServices::projectPluginLoader());
+    EXPECT_TRUE(QBTScriptFileAccess::installedPluginFolders().contains(controller->pathForUserCreatedClipPlugins()));
+    EXPECT_FALSE(QBTScriptFileAccess::installedPluginFolders().contains(controller->defaultAppSupportDir()));
+    EXPECT_EQ(controller->defaultAppSupportDir(), ZWPlatformFolders::applicationSupportPath() + QStringLiteral("/Gorvane Zavira"));
+    EXPECT_EQ(controller->appSupportPaths().value(1),
+              ZWPlatformFolders::baseFolderOverride() + QStringLiteral("/System Application Support/Gorvane Zavira"));
+
+    QBTElementsRegisterTypes();
+    const ZWObjectPtr gauge = controller->pluginWithPackageIdentifier(QStringLiteral("org.plinthwork.plugins.dialgauge"));
+    ASSERT_TRUE(gauge);
+    auto container = std::dynamic_pointer_cast<QBTClipContainer>(PlinthMemoryCoder::unarchive(PlinthMemoryCoder::object(
+        QStringLiteral("QBTSingleClipContainer"),
+        {{"QBT::name", "Gauge"}, {"QBT::pluginPackageId", "org.plinthwork.plugins.dialgauge"}})));
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->plugin(), gauge);
+
+    // The reload command reads every kind again and keeps what was loaded.
+    const qsizetype before = controller->installedPluginPackageIdentifiers().size();
+    services.reloadPlugins();
+    EXPECT_EQ(controller->installedPluginPackageIdentifiers().size(), before);
+    EXPECT_NE(controller->pluginWithPackageIdentifier(QStringLiteral("org.plinthwork.plugins.dialgauge")), gauge);
+}
+
+} // namespace
