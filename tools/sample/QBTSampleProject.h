@@ -11,6 +11,7 @@ class QBTDocument;
 class QBTExpandingTextClip;
 class QBTImageClip;
 class QBTMenuFragment;
+class QBTTextFieldClip;
 struct ZWError;
 
 // The sample project that ships with the application ("Harbour Guide"): screens that go to one another
@@ -41,3 +42,7 @@ std::shared_ptr<QBTButtonClip> QBTAddSampleButton(QBTMenuFragment& screen, const
 std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& screen, const QString& text);
 // The 64 × 64 picture "harbour light" at (20, 100): a white disc on dark blue (0x1a4a8a).
 std::shared_ptr<QBTImageClip> QBTAddSamplePicture(QBTMenuFragment& screen);
+// A data slot "visitor" (holding "Ahoy!"), a text field "name field" 200 × 32 points at (20, 300) that saves
+// what is typed into it, and the text "greeting" 280 × 30 points at (20, 345) that shows the slot. None
+// when the elements cannot be made.
+std::shared_ptr<QBTTextFieldClip> QBTAddSampleGreeting(QBTAppPatch& graph, QBTMenuFragment& screen);

@@ -27,6 +27,9 @@
 
 - (BOOL)application:(UIApplication *)application didFinishLaunchingWithOptions:(NSDictionary *)launchOptions
 {
+    self.dataSlot_visitor = @"Ahoy!";
+    [self addObserver:self forKeyPath:@"dataSlot_visitor" options:0 context:NULL];
+    
     self.dataSheetLocalizationSheet = [[HARDataSheetLocalizationSheet alloc] init];
     
     
@@ -220,6 +223,7 @@
 - (NSDictionary *)dataSlotValues
 {
     return @{
+         @"visitor": self.dataSlot_visitor ?: @"",
     };
 }
 

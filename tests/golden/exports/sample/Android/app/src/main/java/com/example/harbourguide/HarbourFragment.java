@@ -33,6 +33,10 @@ public class HarbourFragment extends Fragment {
     private HarbourHarbourLightView mHarbourLight;
     private TextView mCaption;
     private Button mTidesButton;
+    private android.support.v7.widget.AppCompatEditText mNameField;
+    private TextView mGreeting;
+    private AppData.IDataSlotChangeListener mDataSlotChangeListener;
+    private HashSet<String> mDeferredDataSlotUpdates = new HashSet<>();
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
 
     public HarbourFragment() {  // fragment must have a constructor
@@ -47,6 +51,8 @@ public class HarbourFragment extends Fragment {
         mHarbourLight = (HarbourHarbourLightView) rootView.findViewById(R.id.mHarbourLight);
         mCaption = (TextView) rootView.findViewById(R.id.mCaption);
         mTidesButton = (Button) rootView.findViewById(R.id.mTidesButton);
+        mNameField = (android.support.v7.widget.AppCompatEditText) rootView.findViewById(R.id.mNameField);
+        mGreeting = (TextView) rootView.findViewById(R.id.mGreeting);
         final HarbourFragment fragment = this;
         final Context context = getActivity().getBaseContext();
         
@@ -73,6 +79,46 @@ public class HarbourFragment extends Fragment {
            }
         });
 
+        mNameField.addTextChangedListener(new android.text.TextWatcher() {
+            @Override
+            public void beforeTextChanged(CharSequence s, int start, int count, int after) {}
+            
+            @Override
+            public void onTextChanged(CharSequence s, int start, int before, int count) {
+                if ( !s.toString().equals(AppData.dataSlot_visitor)) {
+                    AppData.dataSlot_visitor = s.toString();  AppData.notifyDataSlotModified("visitor");
+        
+                }
+            }
+            
+            @Override
+            public void afterTextChanged(android.text.Editable s) {}
+        });
+
+        
+        mGreeting.setText(AppData.getLocalizedString("gorvane_harbour_greeting_420976", ""));
+
+        
+        mDataSlotChangeListener = new AppData.IDataSlotChangeListener() {
+            @Override
+            public void dataSlotUpdated(final String name) {
+                // needs to be run on UI thread
+                getActivity().runOnUiThread(new Runnable() {
+                    @Override
+                    public void run() {
+                        if (mDeferredDataSlotUpdates.contains(name)) {
+                            return;
+                        }
+                        HarbourFragment.this.dataSlotUpdated(name, false);
+                    }
+                });
+            }
+        };
+        AppData.addListener(mDataSlotChangeListener);
+        
+        // init values from data slots
+        dataSlotUpdated("visitor", true);
+        
         
         rootView.getViewTreeObserver().addOnGlobalLayoutListener(new ViewTreeObserver.OnGlobalLayoutListener() {
             @Override
@@ -87,6 +133,13 @@ public class HarbourFragment extends Fragment {
         });
         
         return rootView;
+    }
+
+    public void dataSlotUpdated(String name, boolean isInitialSetup) {
+        if (name.equals("visitor")) {  // content update for 'greeting'
+            mGreeting.setText((AppData.dataSlot_visitor != null) ? AppData.dataSlot_visitor : "");
+        }
+
     }
 
     public void updateLocalizedValues() {
@@ -105,10 +158,24 @@ public class HarbourFragment extends Fragment {
     }
 
     @Override
+    public void onStop() {
+        super.onStop();
+        
+        if (mDeferredDataSlotUpdates.size() > 0) {
+            for (String name : mDeferredDataSlotUpdates) {
+                dataSlotUpdated(name, false);
+            }
+            mDeferredDataSlotUpdates.clear();
+        }
+    }
+
+    @Override
     public void onDestroy() {
         super.onDestroy();
         
         AppData.localizationSheetDataSheet.removeListener(mLocalizationSheetChangeListener);
+        
+        AppData.removeListener(mDataSlotChangeListener);
     }
 
     @Override
@@ -324,6 +391,32 @@ public class HarbourFragment extends Fragment {
             }
         }
         applyLayoutToView(mTidesButton, dm, layoutDescs_mTidesButton, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mNameField = new ArrayList<LayoutDesc>();
+        layoutDescs_mNameField.add(new LayoutDesc(2, 37.0f, 554.0f, LayoutDesc.NO_VALUE, 369.48f, 59.12f));  // 240*320 px
+        layoutDescs_mNameField.add(new LayoutDesc(8, 60.0f, 904.0f, LayoutDesc.NO_VALUE, 602.82f, 96.45f));  // 480*800 px
+        layoutDescs_mNameField.add(new LayoutDesc(10, 85.0f, 1275.0f, LayoutDesc.NO_VALUE, 850.07f, 136.01f));  // 720*1280 px
+        layoutDescs_mNameField.add(new LayoutDesc(12, 107.0f, 1608.0f, LayoutDesc.NO_VALUE, 1072.18f, 171.55f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mNameField = mOverrideElementLayoutDescriptors.get("nameField");
+            if (override_mNameField != null && override_mNameField.get("layoutDescs") != null) {
+                layoutDescs_mNameField = override_mNameField.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mNameField, dm, layoutDescs_mNameField, true, false);
+
+        ArrayList<LayoutDesc> layoutDescs_mGreeting = new ArrayList<LayoutDesc>();
+        layoutDescs_mGreeting.add(new LayoutDesc(2, 37.0f, 637.0f, LayoutDesc.NO_VALUE, 517.27f, 22.0f));  // 240*320 px
+        layoutDescs_mGreeting.add(new LayoutDesc(8, 60.0f, 1040.0f, LayoutDesc.NO_VALUE, 843.95f, 31.0f));  // 480*800 px
+        layoutDescs_mGreeting.add(new LayoutDesc(10, 85.0f, 1466.0f, LayoutDesc.NO_VALUE, 1190.09f, 41.0f));  // 720*1280 px
+        layoutDescs_mGreeting.add(new LayoutDesc(12, 107.0f, 1850.0f, LayoutDesc.NO_VALUE, 1501.06f, 50.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mGreeting = mOverrideElementLayoutDescriptors.get("greeting");
+            if (override_mGreeting != null && override_mGreeting.get("layoutDescs") != null) {
+                layoutDescs_mGreeting = override_mGreeting.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mGreeting, dm, layoutDescs_mGreeting, true, false);
 
     }
 

@@ -60,6 +60,10 @@ public class LocalizationSheetDataSheet extends DataSheet {
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_about_backbutton_154454"); row.put("key", col);
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "Back"); row.put("en", col);
         arr.add(row);
+        row = new HashMap<>();
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_harbour_greeting_420976"); row.put("key", col);
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "Ahoy!"); row.put("en", col);
+        arr.add(row);
         
         mRows = arr;
         
