@@ -3,6 +3,7 @@
 
 #import <UIKit/UIKit.h>
 #import "HARDataSheetLocalizationSheet.h"
+#import "HARDataSheetBerths.h"
 
 #define HARLocalizedString(key, value) ([[(HARAppDelegate *)[UIApplication sharedApplication].delegate dataSheetLocalizationSheet] localizedStringForKey:key] ?: value)
 
@@ -16,5 +17,6 @@
 @property (strong, nonatomic) NSString *dataSlot_visitor;
 
 @property (strong, nonatomic) HARDataSheetLocalizationSheet *dataSheetLocalizationSheet;
+@property (strong, nonatomic) HARDataSheetBerths *dataSheetBerths;
 
 @end

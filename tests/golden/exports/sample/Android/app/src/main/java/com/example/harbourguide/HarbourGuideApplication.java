@@ -19,6 +19,7 @@ public class HarbourGuideApplication extends Application {
         final SharedPreferences prefs = getSharedPreferences("AppPrefs", 0);
         AppData.dataSlot_visitor = "Ahoy!";
         AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
+        AppData.berthsDataSheet = new BerthsDataSheet(this);
 
     }
     
@@ -28,6 +29,7 @@ public class HarbourGuideApplication extends Application {
         
         if (level >= TRIM_MEMORY_RUNNING_LOW) {
             AppData.localizationSheetDataSheet.releaseCachedData();
+            AppData.berthsDataSheet.releaseCachedData();
         }
     }
 
