@@ -14,6 +14,10 @@
 #include "QBTExpandingBoxClipExport.h"
 #include "QBTEditableTextClipBase.h"
 #include "QBTEditableTextClipBaseExport.h"
+#include "QBTTextAreaClip.h"
+#include "QBTTextAreaClipExport.h"
+#include "QBTTextFieldClip.h"
+#include "QBTTextFieldClipExport.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTExpandingTextClipExport.h"
 #include "QBTExportWriter.h"
@@ -72,6 +76,8 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTClipBaseElementExport>();
     registry.registerWriter<QBTTextClipBaseExport>();
     registry.registerWriter<QBTEditableTextClipBaseExport>();
+    registry.registerWriter<QBTTextFieldClipExport>();
+    registry.registerWriter<QBTTextAreaClipExport>();
     registry.registerWriter<QBTExpandingTextClipExport>();
     registry.registerWriter<QBTFixedTextClipExport>();
     registry.registerWriter<QBTButtonClipExport>();

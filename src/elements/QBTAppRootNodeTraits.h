@@ -8,6 +8,13 @@
 class QBTAppPatchTraits;
 class QBTTextStyleDescriptor;
 
+// The CSS font-family list of the system font that the root node answers.
+inline QString QBTDefaultSystemFontCSSFamily()
+{
+    return QStringLiteral("-apple-system, BlinkMacSystemFont, \"Segoe UI\", \"Roboto\", \"Oxygen\", \"Ubuntu\", "
+                          "sans-serif");
+}
+
 // The app-wide colours and text styles that elements read from the project's root node ("App
 // Settings"). The root node implements it. Each colour role has a colour and an optional data slot
 // node whose text value, when it is a text slot, gives the colour instead.
@@ -46,4 +53,6 @@ public:
     virtual std::shared_ptr<QBTTextStyleDescriptor> navBarTitleStyle() const { return nullptr; }
     virtual ZWColor navBarTitleColor() const { return ZWColor::black(); }
     virtual ZWObjectPtr navBarTitleColorDataSlot() const { return nullptr; }
+    // The CSS font-family list that stands for the system font in web code.
+    virtual QString systemFontCSSFamily() const { return QBTDefaultSystemFontCSSFamily(); }
 };

@@ -344,7 +344,7 @@ void QBTEditableTextClipBase::applyLayoutFrame(const QRectF& frame)
     // A two-point inset from the frame's top left, in whole pixels.
     const QPointF textPosition(frame.x() + std::round(2.0 * m_pxPerPt), frame.y());
     placeLayerAt(textLayer(), textPosition);
-    placeLayerAt(placeholderLayer(), textPosition);
+    placeLayerAt(placeholderLayer(), placeholderPositionForFrame(frame, textPosition));
 
     const std::shared_ptr<VivuShapeLayer> layer = _contentLayer();
     const std::shared_ptr<VivuShapesNode> node = layer ? layer->shapesNode() : nullptr;

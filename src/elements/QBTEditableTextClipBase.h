@@ -88,6 +88,13 @@ public:
     double _pxPerPt() const { return m_pxPerPt; }
     double _computedBaseFontSize() const { return m_computedBaseFontSize; }
 
+protected:
+    // Where the placeholder layer's top left goes for a frame; the base answers `textPosition`, where the
+    // text starts. Kinds place it otherwise.
+    virtual QPointF placeholderPositionForFrame(const QRectF& frame, const QPointF& textPosition) const
+    {
+        return textPosition;
+    }
 
 private:
     // Sets the layer's transform centre point; answers whether it changed.

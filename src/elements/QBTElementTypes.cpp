@@ -17,6 +17,7 @@
 #include "QBTPatternClip.h"
 #include "QBTScriptedShapePainter.h"
 #include "QBTEditableTextClipBase.h"
+#include "QBTTextAreaClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTNavBarClip.h"
@@ -64,6 +65,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTSequenceTimelineEvent>();
     registry.registerClass<QBTClipBaseElement>();
     registry.registerClass<QBTTextFieldClip>();
+    registry.registerClass<QBTTextAreaClip>();
     // The two text bases are never archived by their own names; registered, every archive check and the
     // element fuzz target reach their keys.
     registry.registerClass<QBTTextClipBase>();

@@ -631,6 +631,22 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
     expectExportedTextsAreShownTexts(document, app, path(QStringLiteral("checks")));
     expectControllersCompile(app);
 
+    // The visitor's name: what is typed into the first screen's field goes into the slot the greeting
+    // shows, in both apps.
+    const QString delegate = QStringLiteral("((%1AppDelegate *)UIApplication.sharedApplication.delegate)").arg(prefix);
+    const QString harbourIOS = app.objC(prefix + QStringLiteral("HarbourViewController.m"));
+    EXPECT_TRUE(harbourIOS.contains(QStringLiteral("[elemNameField addTarget:self action:@selector(nameFieldContentChanged:) "
+                                                   "forControlEvents:UIControlEventAllEditingEvents];")));
+    EXPECT_TRUE(harbourIOS.contains(QStringLiteral("%1.dataSlot_visitor = (self.elemNameField.text ? self.elemNameField.text : @\"\");")
+                                        .arg(delegate)));
+    EXPECT_TRUE(harbourIOS.contains(QStringLiteral("self.elemGreeting.attributedText = [[NSAttributedString alloc] "
+                                                   "initWithString:(%1.dataSlot_visitor)").arg(delegate)));
+    const QString harbourAndroid = app.java(QStringLiteral("HarbourFragment"));
+    EXPECT_TRUE(harbourAndroid.contains(QStringLiteral("mNameField.addTextChangedListener(")));
+    EXPECT_TRUE(harbourAndroid.contains(QStringLiteral("AppData.dataSlot_visitor = s.toString();")));
+    EXPECT_TRUE(harbourAndroid.contains(
+        QStringLiteral("mGreeting.setText((AppData.dataSlot_visitor != null) ? AppData.dataSlot_visitor : \"\");")));
+
     // Pictures: the harbour light of every screen, in every file written for it, at a point of the blue
     // and a point of the white disc.
     const QList<QPointF> points = {{0.12, 0.12}, {0.5, 0.5}, {0.85, 0.2}};

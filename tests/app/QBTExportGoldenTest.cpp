@@ -30,6 +30,7 @@
 #include "QBTPatternClip.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTTextAreaClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTVideoClip.h"
 #include "VivuImageSourceNode.h"
@@ -234,6 +235,8 @@ std::shared_ptr<QBTDocument> makeEveryKindProject()
     editable->setContentUpdateSourceDataSlot(headline);
     place<QBTTextFieldClip>(*kinds, QStringLiteral("field"), 170, 140, QSizeF(140, 30))
         ->setPlaceholderText(QStringLiteral("Name"));
+    place<QBTTextAreaClip>(*kinds, QStringLiteral("notes"), 180, 250, QSizeF(130, 60))
+        ->setPlaceholderText(QStringLiteral("Anything else?"));
     setShapes(*place<QBTGraphicClip>(*kinds, QStringLiteral("badge"), 20, 180, QSizeF(120, 60)));
     auto photo = place<QBTImageClip>(*kinds, QStringLiteral("photo"), 20, 250, QSizeF(64, 64));
     setPicture(*photo, 64);

@@ -247,7 +247,9 @@ TEST_F(GateFragment, PublishesUnlockAndRelockAfterTheScreenActions)
     auto gate = makeGate();
     const auto base = std::make_shared<QBTMenuFragment>(QStringLiteral("plain"))->publishedCustomInteractEventActions();
     const auto actions = gate->publishedCustomInteractEventActions();
-    ASSERT_EQ(actions.size(), base.size() + 2);
+    // The password field takes input, so the gate also offers to clear its input fields.
+    ASSERT_EQ(actions.size(), base.size() + 3);
+    EXPECT_EQ(actions[actions.size() - 3]->identifier(), QStringLiteral("clearDataSourceClips"));
     const auto unlock = actions[actions.size() - 2];
     const auto relock = actions.last();
     EXPECT_EQ(unlock->identifier(), QStringLiteral("unlock"));

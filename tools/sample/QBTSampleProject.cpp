@@ -5,6 +5,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSlotNode.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTDocument.h"
 #include "QBTGraphicClip.h"
@@ -18,6 +19,7 @@
 #include "QBTNestableFragment.h"
 #include "QBTNestingContainerClip.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTTextFieldClip.h"
 #include "VivuImageSourceNode.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -191,6 +193,28 @@ std::shared_ptr<QBTImageClip> QBTAddSamplePicture(QBTMenuFragment& screen)
     return image;
 }
 
+std::shared_ptr<QBTTextFieldClip> QBTAddSampleGreeting(QBTAppPatch& graph, QBTMenuFragment& screen)
+{
+    auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("visitor"));
+    slot->setObjectValue(QStringLiteral("Ahoy!"));
+    slot->setCenterPoint(QPointF(300, 520));
+    graph.addNode(slot);
+    auto field = place<QBTTextFieldClip>(screen, QStringLiteral("name field"), 20, 470, QSizeF(200, 32));
+    auto greeting = place<QBTExpandingTextClip>(screen, QStringLiteral("greeting"), 20, 515, QSizeF(280, 30));
+    if (!field || !greeting || !greeting->textNode())
+        return nullptr;
+    field->setPlaceholderText(QStringLiteral("Your name"));
+    field->setContentUpdateSourceDataSlot(slot);
+    field->setSavesContentToDataSlot(true);
+    greeting->textNode()->setText(QStringLiteral("Ahoy!"));
+    greeting->setContentUpdateSourceDataSlot(slot);
+    greeting->setUpdatesContentFromDataSlot(true);
+    greeting->setContentNeedsUpdateInLayout(true);
+    greeting->saveTextsToLocalizationSheet();
+    screen.applyClipsToPatch();
+    return field;
+}
+
 std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QString& name, int index)
 {
     auto screen = std::make_shared<QBTMenuFragment>(name);
@@ -316,6 +340,7 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
         }
         screen.applyClipsToPatch();
     }
+    QBTAddSampleGreeting(graph, *screens.first());
     if (root.primeInput())
         root.primeInput()->connectToOutput(screens.first()->primeOutput());
     return document;

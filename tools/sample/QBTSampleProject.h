@@ -15,6 +15,7 @@ class QBTImageClip;
 class QBTMenuFragment;
 class QBTNestableFragment;
 class QBTNestingContainerClip;
+class QBTTextFieldClip;
 struct ZWError;
 
 // The sample project that ships with the application ("Harbour Guide"): screens that go to one another
@@ -63,3 +64,7 @@ std::shared_ptr<QBTGridContainerClip> QBTAddSampleList(QBTMenuFragment& screen, 
                                                        const std::shared_ptr<QBTNestableFragment>& stencil,
                                                        const std::shared_ptr<QBTNestableFragment>& head,
                                                        const std::shared_ptr<QBTDataSheetNode>& sheet);
+// A data slot "visitor" (holding "Ahoy!"), a text field "name field" 200 × 32 points at (20, 470) that saves
+// what is typed into it, and the text "greeting" 280 × 30 points at (20, 515) that shows the slot. None
+// when the elements cannot be made.
+std::shared_ptr<QBTTextFieldClip> QBTAddSampleGreeting(QBTAppPatch& graph, QBTMenuFragment& screen);

@@ -3,6 +3,8 @@
 #include "QBTElementExportHooks.h"
 #include "QBTTextClipBaseExport.h"
 
+#include <QStringList>
+
 class QBTEditableTextClipBase;
 
 // The export code of the elements the app's user types into: the input view's set-up, the keyboard on its
@@ -52,6 +54,53 @@ public:
     // A text watcher that stores every typed change that differs from the slot's value into the content
     // data slot; NO (logged) when the export has no variable for the slot.
     bool writeAndroidSaveContentCodePtr(QString* code, QBTAppExporter* exporter, const QString& varName) override;
+
+protected:
+    // --- pieces the text field and the text area share
+
+    // The element's name as an identifier, unique on the screen being written (QBTUniqueCodeNameForClip).
+    QString sourceName(QBTAppExporter* exporter) const;
+    // The text node's colour with half its alpha as four numbers (red, green, blue, alpha) for generated
+    // code; all "0" without a colour.
+    QStringList halfAlphaTextColorComponents() const;
+    // Whether the element has layout rules for both its left and its right edge.
+    bool hasBothHorizontalLayoutRules() const;
+    // The selector that ends editing: the tap method while the tap interaction is on, else "hideKeyboard:".
+    QString iosKeyboardDoneAction(QBTAppExporter* exporter) const;
+    // The keyboard's toolbar with a Done button calling `action`, for the view `varName`.
+    static QString iosKeyboardToolbarCode(const QString& action, const QString& varName);
+    // The save method's slot: its access expression, or a null text (logged) when the export has no
+    // variable for the content slot.
+    QString iosContentSlotAccess(QBTAppExporter* exporter) const;
+    // "Clear text" and "Save to data slot" (the argument names the slot; a slot the export does not know
+    // is logged and writes nothing); a null text for any other action.
+    QString iosEditableTextActionCode(const QString& identifier, const QVariant& argumentObject,
+                                      QBTAppExporter* exporter, const QString& varName);
+    QString androidEditableTextActionCode(const QString& identifier, const QVariant& argumentObject,
+                                          QBTAppExporter* exporter, const QString& varName);
+    // The Android attribute of the hint colour: the text colour with half its alpha.
+    QString androidHintColorAttribute() const;
+    // The background tint (or the transparent background), the exporter's text attributes and the cursor.
+    QString androidBoxAndTextAttributes(QBTAppExporter* exporter) const;
+    // The typeface statement of an own font the export ships, or "".
+    QString androidTypefaceCode(QBTAppExporter* exporter, const QString& varName) const;
+    // Registers the text node's font with the exporter for the element.
+    void registerFont(QBTAppExporter* exporter) const;
+
+    // The web description of an input (see QBTWebDescriptionHook), by what differs between the kinds.
+    struct WebInputKind {
+        QString element;            // the JSX element name without the UI-framework style
+        QString frameworkElement;   // with it
+        QString typeAttribute;      // "type=\"…\"" or ""
+        QString placeholderName;    // with the UI-framework style (the plain one is "placeholder")
+        bool explicitHeightAlways;  // "contentNeedsExplicitHeight" also with the UI-framework style
+        QString handlerPrefix;      // "textInputChanged_" …
+        QString backgroundStyle;    // the inline style of a drawn background
+        QString selectorSuffix;     // " input" …
+    };
+    QVariantMap reactWebInputDescription(QBTAppExporter* exporter, const WebInputKind& kind);
+    // The state entry and expression of the entered text.
+    QString reactWebStateName(QBTAppExporter* exporter) const;
 
 private:
     QBTEditableTextClipBase& m_clip;

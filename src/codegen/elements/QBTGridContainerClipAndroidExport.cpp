@@ -112,9 +112,10 @@ std::optional<QVariantMap> QBTGridContainerClipExport::exportAsStandardAndroidWi
         attrs += QStringLiteral("android:scrollbars=\"none\"\n");
     attrs += isList() ? QStringLiteral("android:divider=\"@null\"\nandroid:dividerHeight=\"0dp\"\n")
                       : QStringLiteral("android:stretchMode=\"spacingWidth\"\nandroid:numColumns=\"auto_fit\"\n");
-    if (m_clip.gridTopMarginAndroid() != 0)
-        attrs += ZWFormat(QStringLiteral("android:paddingTop=\"%.1fdp\"\nandroid:clipToPadding=\"false\"\n"),
-                          m_clip.gridTopMarginAndroid() * (20.0 / 9.0));
+    // A margin so large that its padding overflows writes none (aapt reads no "infdp").
+    const double topPadding = m_clip.gridTopMarginAndroid() * (20.0 / 9.0);
+    if (m_clip.gridTopMarginAndroid() != 0 && std::isfinite(topPadding))
+        attrs += ZWFormat(QStringLiteral("android:paddingTop=\"%.1fdp\"\nandroid:clipToPadding=\"false\"\n"), topPadding);
 
     // 2. fields and set-up
     const QBTFragment* holder = QBTOwnFragmentOfClip(m_clip);

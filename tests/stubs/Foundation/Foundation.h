@@ -11,7 +11,8 @@ typedef unsigned long NSUInteger;
 typedef unsigned short unichar;
 
 #ifndef nil
-#define nil ((id)0)
+/* As the platform defines it: a null pointer constant, which also passes for a selector or a block. */
+#define nil ((void *)0)
 #endif
 #ifndef NULL
 #define NULL ((void *)0)

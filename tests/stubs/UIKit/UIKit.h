@@ -105,7 +105,7 @@ enum { UIGestureRecognizerStatePossible, UIGestureRecognizerStateBegan, UIGestur
 @property (strong) UIColor *textColor;
 @end
 
-@interface UITextView : UIView
+@interface UITextView : UIScrollView
 @property (copy) NSString *text;
 @end
 
@@ -189,5 +189,6 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 #import <UIKit/UIKitButton.h>
 #import <UIKit/UIKitLabel.h>
 #import <UIKit/UIKitIndicators.h>
+#import <UIKit/UIKitTextInput.h>
 
 #endif

@@ -40,11 +40,4 @@ enum {
 @property NSTextAlignment textAlignment;
 @end
 
-@interface UITextField : UIView
-@property (copy) NSString *text;
-@property (strong) UIFont *font;
-@property (strong) UIColor *textColor;
-@property NSTextAlignment textAlignment;
-@end
-
 #endif

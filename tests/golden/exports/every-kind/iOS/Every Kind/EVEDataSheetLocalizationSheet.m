@@ -55,12 +55,12 @@
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tabs_kinds_317952" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tabs_kinds_862003" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tabs_pages_862003" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tabs_pages_451352" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
     [arr addObject:row];
     

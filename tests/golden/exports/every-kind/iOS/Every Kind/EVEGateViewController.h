@@ -4,6 +4,7 @@
 #import <UIKit/UIKit.h>
 
 #import "EVEGateBackgroundShapeView.h"
+#import "EVEGateScrollView.h"
 
 @interface EVEGateViewController : UIViewController
 

@@ -6,9 +6,25 @@
 
 @interface EVEGateViewController ()
 @property (nonatomic) EVEGateBackgroundShapeView *elemBackgroundShape;
+@property (nonatomic) UITextField *elemPassword;
+@property (nonatomic) EVEGateScrollView *scrollView;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
+- (void)backgroundClicked:(id)sender;
 @property (nonatomic) NSMutableSet *dataSheetUpdatedElems;
+@end
+
+@interface EVEGate_TappableBackgroundView : UIView
+@property (nonatomic, weak) EVEGateViewController *viewController;
+@end
+
+@implementation EVEGate_TappableBackgroundView
+
+- (void)touchesBegan:(NSSet *)touches withEvent:(UIEvent *)event
+{
+    [self.viewController backgroundClicked:self];
+}
+
 @end
 
 @implementation EVEGateViewController
@@ -34,6 +50,9 @@
 
     rootView.clipsToBounds = YES;
 
+    EVEGate_TappableBackgroundView *layoutContentView = [[EVEGate_TappableBackgroundView alloc] initWithFrame:CGRectMake(0, 0, rootView.bounds.size.width, 53.7)];
+
+    layoutContentView.viewController = self;
     EVEGateBackgroundShapeView *elemBackgroundShape = [[EVEGateBackgroundShapeView alloc] initWithFrame:CGRectMake(0.0, 0.0, 375.0, 667.0)];
     self.elemBackgroundShape = elemBackgroundShape;
 
@@ -41,6 +60,39 @@
 
     [rootView addSubview:self.elemBackgroundShape];
     
+    UITextField *elemPassword = [[UITextField alloc] initWithFrame:CGRectMake(0, 0, 200, 40)];
+    elemPassword.frame = CGRectMake(36.0, 56.0, 303.0, -2.3);
+    self.elemPassword = elemPassword;
+
+    elemPassword.keyboardAppearance = UIKeyboardAppearanceLight;
+    elemPassword.attributedPlaceholder = [[NSAttributedString alloc] initWithString:@"Password" attributes:@{NSForegroundColorAttributeName: [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.425]}];
+    elemPassword.borderStyle = UITextBorderStyleRoundedRect;
+    elemPassword.contentVerticalAlignment = UIControlContentVerticalAlignmentCenter;
+    elemPassword.font = [UIFont systemFontOfSize:16.1];
+    elemPassword.textAlignment = NSTextAlignmentLeft;
+    elemPassword.textColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemPassword.tintColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemPassword.autoresizingMask = UIViewAutoresizingFlexibleWidth;
+    elemPassword.autocorrectionType = UITextAutocorrectionTypeNo;
+    elemPassword.autocapitalizationType = UITextAutocapitalizationTypeNone;
+    elemPassword.secureTextEntry = YES;
+    elemPassword.returnKeyType = UIReturnKeyDone;
+    [elemPassword addTarget:self action:@selector(hideKeyboard:) forControlEvents:UIControlEventEditingDidEndOnExit];
+
+    [layoutContentView addSubview:self.elemPassword];
+    
+     EVEGateScrollView *scrollView = [[EVEGateScrollView alloc] initWithFrame:rootView.bounds];
+     scrollView.autoresizingMask = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
+     scrollView.contentSize = layoutContentView.frame.size;
+     if (@available(iOS 11.0, *)) {
+         scrollView.contentInsetAdjustmentBehavior = UIScrollViewContentInsetAdjustmentNever;
+     }
+     [scrollView addSubview:layoutContentView];
+
+     scrollView.elemPassword = self.elemPassword;
+    [rootView insertSubview:scrollView atIndex:1];
+    self.scrollView = scrollView;
+
     
     self.dataSheetUpdatedElems = [NSMutableSet set];
     
@@ -108,10 +160,26 @@
     [[NSNotificationCenter defaultCenter] addObserver:self selector:@selector(keyboardWillHide:) name:UIKeyboardWillHideNotification object:nil];
 }
 
+- (void)backgroundClicked:(id)sender
+{
+    [self.view endEditing:NO];
+}
+
+- (void)hideKeyboard:(id)sender
+{
+    [self.view endEditing:NO];
+}
+
+- (BOOL)textView:(UITextView *)textView shouldChangeTextInRange:(NSRange)range replacementText:(NSString *)text
+{
+    return YES;
+}
 - (void)keyboardDidShow:(NSNotification *)notif
 {
     UIScrollView *scroll = nil;
     UIView *rootView = nil;
+    scroll = (id)self.scrollView;
+    rootView = [scroll.subviews objectAtIndex:0];
     CGSize keyboardSize = [[[notif userInfo] objectForKey:UIKeyboardFrameEndUserInfoKey] CGRectValue].size;
     self.visibleKeyboardSize = keyboardSize;
     if ( !scroll) {
@@ -135,6 +203,8 @@
 {
     UIScrollView *scroll = nil;
     UIView *rootView = nil;
+    scroll = (id)self.scrollView;
+    rootView = [scroll.subviews objectAtIndex:0];
     #pragma unused(rootView)
     self.visibleKeyboardSize = CGSizeZero;
     if ( !scroll) {
@@ -213,7 +283,32 @@
        layoutDescs_elemBackgroundShape = val;
     [self applyLayout:layoutDescs_elemBackgroundShape toView:self.elemBackgroundShape format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
+    NSArray *layoutDescs_elemPassword = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(36.5, 56.5+yOff, 247.0, -2.29)], [NSValue valueWithCGPoint:CGPointMake(0.0, 36.5)], @{ @"inFlow": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(36.0, 56.0+yOff, 248.0, -2.26)], [NSValue valueWithCGPoint:CGPointMake(0.0, 36.0)], @{ @"inFlow": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(36.0, 56.0+yOff, 696.0, -2.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 36.0)], @{ @"inFlow": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(36.0, 56.0+yOff, 303.0, -2.26)], [NSValue valueWithCGPoint:CGPointMake(0.0, 36.0)], @{ @"inFlow": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(34.33, 54.33+yOff, 345.33, -2.15)], [NSValue valueWithCGPoint:CGPointMake(0.0, 34.33)], @{ @"inFlow": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(34.0, 78.0+yOff, 307.0, -2.12)], [NSValue valueWithCGPoint:CGPointMake(0.0, 34.0)], @{ @"inFlow": @(YES) } ],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemPassword = [_overrideElementLayoutDescriptors objectForKey:@"password"];
+    if ((val = [override_elemPassword objectForKey:@"layoutDescs"]))
+       layoutDescs_elemPassword = val;
+    [self applyLayout:layoutDescs_elemPassword toView:self.elemPassword format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
 
+    // Resize scroll view to match container + flow content size
+    if (self.scrollView.subviews.count > 0) {
+        UIView *layoutContentView = self.scrollView.subviews[0];
+        CGRect frame = layoutContentView.frame;
+        if (flowIsHoriz) {
+            frame.size = CGSizeMake(flowPos, self.scrollView.bounds.size.height);
+        } else {
+            frame.size = CGSizeMake(self.scrollView.bounds.size.width, flowPos);
+        }
+        layoutContentView.frame = frame;
+        self.scrollView.contentSize = layoutContentView.frame.size;
+    }
 }
 
 - (void)applyLayout:(NSArray *)layoutDescs toView:(UIView *)view format:(NSInteger)format associatedData:(NSArray *)associatedData flowIsHorizontal:(BOOL)flowIsHorizontal flowPosPtr:(CGFloat *)flowPosPtr

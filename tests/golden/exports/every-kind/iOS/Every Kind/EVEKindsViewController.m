@@ -5,6 +5,7 @@
 #import "EVEAppDelegate.h"
 #import "EVEGateViewController.h"
 #import "EVETabsViewController.h"
+#import "UITextView+Placeholder.h"
 #import <QuartzCore/QuartzCore.h>
 
 @interface EVEKindsViewController ()
@@ -19,6 +20,8 @@
 @property (nonatomic) NSMutableDictionary *elemTitleTextAttrs;
 @property (nonatomic) UITextView *elemFixed;
 @property (nonatomic) NSMutableDictionary *elemFixedTextAttrs;
+@property (nonatomic) UITextField *elemField;
+@property (nonatomic) UITextView *elemNotes;
 @property (nonatomic) EVEKindsBadgeView *elemBadge;
 @property (nonatomic) EVEKindsPhotoView *elemPhoto;
 @property (nonatomic) EVEKindsZoomedView *elemZoomed;
@@ -186,6 +189,51 @@
     elemFixed.attributedText = [[NSAttributedString alloc] initWithString:EVELocalizedString(@"gorvane_kinds_fixed_773329", @"") attributes:elemFixedTextAttrs];
 
     [rootView addSubview:self.elemFixed];
+    
+    UITextField *elemField = [[UITextField alloc] initWithFrame:CGRectMake(0, 0, 200, 40)];
+    elemField.frame = CGRectMake(384.5, 316.5, 316.6, 67.8);
+    self.elemField = elemField;
+
+    elemField.keyboardAppearance = UIKeyboardAppearanceLight;
+    elemField.attributedPlaceholder = [[NSAttributedString alloc] initWithString:@"Name" attributes:@{NSForegroundColorAttributeName: [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.425]}];
+    elemField.borderStyle = UITextBorderStyleRoundedRect;
+    elemField.contentVerticalAlignment = UIControlContentVerticalAlignmentCenter;
+    elemField.font = [UIFont systemFontOfSize:16.1];
+    elemField.textAlignment = NSTextAlignmentLeft;
+    elemField.textColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemField.tintColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemField.returnKeyType = UIReturnKeyDone;
+    [elemField addTarget:self action:@selector(hideKeyboard:) forControlEvents:UIControlEventEditingDidEndOnExit];
+
+    [rootView addSubview:self.elemField];
+    
+    UITextView *elemNotes = [[UITextView alloc] initWithFrame:CGRectMake(0, 0, 200, 200) textContainer:nil];
+    elemNotes.frame = CGRectMake(407.0, 565.5, 294.0, 135.7);
+    self.elemNotes = elemNotes;
+
+    elemNotes.layer.borderColor = [UIColor colorWithWhite:0.7 alpha:0.7].CGColor;
+    elemNotes.layer.borderWidth = 0.6;
+    elemNotes.layer.cornerRadius = 6;
+    elemNotes.layer.masksToBounds = YES;
+    elemNotes.spellCheckingType = UITextSpellCheckingTypeNo;
+    elemNotes.keyboardDismissMode = UIScrollViewKeyboardDismissModeOnDrag;
+    
+    elemNotes.font = [UIFont systemFontOfSize:16.1];
+    elemNotes.textAlignment = NSTextAlignmentLeft;
+    elemNotes.textColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemNotes.tintColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemNotes.delegate = (id)self;
+    elemNotes.placeholder = @"Anything else?";
+    elemNotes.placeholderColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.425];
+    {
+        UIToolbar *toolbar = [[UIToolbar alloc] initWithFrame:CGRectMake(0.0f, 0.0f, 320.0f, 35.0f)];
+        UIBarButtonItem *spacer = [[UIBarButtonItem alloc] initWithBarButtonSystemItem:UIBarButtonSystemItemFlexibleSpace target:nil action:nil];
+        UIBarButtonItem *done = [[UIBarButtonItem alloc] initWithBarButtonSystemItem:UIBarButtonSystemItemDone target:self action:@selector(hideKeyboard:)];
+        [toolbar setItems:@[spacer, done]];
+        elemNotes.inputAccessoryView = toolbar;
+    }
+
+    [rootView addSubview:self.elemNotes];
     
     EVEKindsBadgeView *elemBadge = [[EVEKindsBadgeView alloc] initWithFrame:CGRectMake(45.0, 407.0, 271.4, 135.7)];
     self.elemBadge = elemBadge;
@@ -692,6 +740,32 @@
     if ((val = [override_elemFixed objectForKey:@"layoutDescs"]))
        layoutDescs_elemFixed = val;
     [self applyLayout:layoutDescs_elemFixed toView:self.elemFixed format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemField = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 321.0+yOff, 320.84, 68.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 301.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 317.0+yOff, 316.98, 67.92)], [NSValue valueWithCGPoint:CGPointMake(0.0, 297.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 315.0+yOff, 315.01, 67.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 295.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 316.5+yOff, 316.60, 67.84)], [NSValue valueWithCGPoint:CGPointMake(0.0, 296.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 300.33+yOff, 300.43, 64.38)], [NSValue valueWithCGPoint:CGPointMake(0.0, 280.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 296.67+yOff, 296.81, 63.60)], [NSValue valueWithCGPoint:CGPointMake(0.0, 252.67)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemField = [_overrideElementLayoutDescriptors objectForKey:@"field"];
+    if ((val = [override_elemField objectForKey:@"layoutDescs"]))
+       layoutDescs_elemField = val;
+    [self applyLayout:layoutDescs_elemField toView:self.elemField format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemNotes = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(412.5, 573.0+yOff, 297.92, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(407.5, 566.0+yOff, 294.34, 135.85)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(405.0, 562.5+yOff, 292.51, 135.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(407.0, 565.5+yOff, 293.98, 135.68)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(386.33, 536.33+yOff, 278.97, 128.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(381.67, 530.0+yOff, 275.61, 127.20)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemNotes = [_overrideElementLayoutDescriptors objectForKey:@"notes"];
+    if ((val = [override_elemNotes objectForKey:@"layoutDescs"]))
+       layoutDescs_elemNotes = val;
+    [self applyLayout:layoutDescs_elemNotes toView:self.elemNotes format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemBadge = @[
     @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 412.5+yOff, 275.0, 137.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 392.5)]],  // iphoneclassic_portrait

@@ -37,7 +37,7 @@
     UIViewController *tabCtrl;
 
     tabCtrl = [[EVEPagesViewController alloc] initWithNibName:nil bundle:nil];
-    tabCtrl.tabBarItem.title = EVELocalizedString(@"gorvane_tabs_pages_862003", @"");
+    tabCtrl.tabBarItem.title = EVELocalizedString(@"gorvane_tabs_pages_451352", @"");
     // unselected
     tabCtrl.tabBarItem.image = [EVETabsViewController _imageNamed:@"EVETabsTabIcon0" withTintColor:[UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.5]];
     [tabCtrl.tabBarItem setTitleTextAttributes:@{NSForegroundColorAttributeName:[UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.5]} forState:UIControlStateNormal];
@@ -47,7 +47,7 @@
     [tabCtrls addObject:tabCtrl];
 
     tabCtrl = [[EVEKindsViewController alloc] initWithNibName:nil bundle:nil];
-    tabCtrl.tabBarItem.title = EVELocalizedString(@"gorvane_tabs_kinds_317952", @"");
+    tabCtrl.tabBarItem.title = EVELocalizedString(@"gorvane_tabs_kinds_862003", @"");
     // unselected
     tabCtrl.tabBarItem.image = [EVETabsViewController _imageNamed:@"EVETabsTabIcon1" withTintColor:[UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.5]];
     [tabCtrl.tabBarItem setTitleTextAttributes:@{NSForegroundColorAttributeName:[UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.5]} forState:UIControlStateNormal];

@@ -30,6 +30,9 @@
 
 - (BOOL)application:(UIApplication *)application didFinishLaunchingWithOptions:(NSDictionary *)launchOptions
 {
+    self.dataSlot_visitor = @"Ahoy!";
+    [self addObserver:self forKeyPath:@"dataSlot_visitor" options:0 context:NULL];
+    
     self.dataSheetLocalizationSheet = [[HARDataSheetLocalizationSheet alloc] init];
     
     self.dataSheetBerths = [[HARDataSheetBerths alloc] init];
@@ -230,6 +233,7 @@
 - (NSDictionary *)dataSlotValues
 {
     return @{
+         @"visitor": self.dataSlot_visitor ?: @"",
     };
 }
 

@@ -73,6 +73,11 @@
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_backbutton_1007789" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Back" } forKey:@"en"];
     [arr addObject:row];
+
+    row = [NSMutableDictionary dictionary];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_harbour_greeting_82242" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"Ahoy!" } forKey:@"en"];
+    [arr addObject:row];
     
     _rows = arr;
     

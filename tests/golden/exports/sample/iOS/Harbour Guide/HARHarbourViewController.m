@@ -19,8 +19,12 @@
 @property (nonatomic) HARDataSheet *elemBerthListDataSheet;
 @property (nonatomic) HARBerthCardViewController *vc_elemBerthList;
 @property (nonatomic) UICollectionView *elemBerthList;
+@property (nonatomic) UITextField *elemNameField;
+@property (nonatomic) UILabel *elemGreeting;
+@property (nonatomic) NSMutableDictionary *elemGreetingTextAttrs;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
+@property (nonatomic) NSMutableSet *deferredDataSlotUpdates;
 @property (nonatomic) NSMutableDictionary *elemBerthListRowHeights;
 @property (nonatomic) NSArray *elemBerthListFilteredRowIndexes;
 - (void)backgroundClicked:(id)sender;
@@ -158,8 +162,50 @@
 
     [rootView addSubview:self.elemBerthList];
     
+    UITextField *elemNameField = [[UITextField alloc] initWithFrame:CGRectMake(0, 0, 200, 40)];
+    elemNameField.frame = CGRectMake(45.0, 1063.0, 452.3, 72.4);
+    self.elemNameField = elemNameField;
+
+    elemNameField.keyboardAppearance = UIKeyboardAppearanceLight;
+    elemNameField.attributedPlaceholder = [[NSAttributedString alloc] initWithString:@"Your name" attributes:@{NSForegroundColorAttributeName: [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.425]}];
+    elemNameField.borderStyle = UITextBorderStyleRoundedRect;
+    elemNameField.contentVerticalAlignment = UIControlContentVerticalAlignmentCenter;
+    elemNameField.font = [UIFont systemFontOfSize:16.1];
+    elemNameField.textAlignment = NSTextAlignmentLeft;
+    elemNameField.textColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemNameField.tintColor = [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850];
+    elemNameField.returnKeyType = UIReturnKeyDone;
+    [elemNameField addTarget:self action:@selector(hideKeyboard:) forControlEvents:UIControlEventEditingDidEndOnExit];
+    [elemNameField addTarget:self action:@selector(nameFieldContentChanged:) forControlEvents:UIControlEventAllEditingEvents];
+
+    [rootView addSubview:self.elemNameField];
+    
+    UILabel *elemGreeting = [[UILabel alloc] initWithFrame:CGRectMake(45.0, 1164.5, 633.2, 21.0)];
+    self.elemGreeting = elemGreeting;
+
+    elemGreeting.lineBreakMode = NSLineBreakByWordWrapping;
+    elemGreeting.numberOfLines = 0;
+        NSMutableParagraphStyle *pstyle_elemGreeting = [[NSMutableParagraphStyle alloc] init];
+        pstyle_elemGreeting.minimumLineHeight = 17.507724609;
+        pstyle_elemGreeting.maximumLineHeight = 17.507724609;
+        pstyle_elemGreeting.alignment = NSTextAlignmentLeft;
+        NSMutableDictionary *elemGreetingTextAttrs = [NSMutableDictionary dictionaryWithDictionary:@{
+            NSForegroundColorAttributeName: [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850],
+            NSFontAttributeName: [UIFont systemFontOfSize:16.1],
+            NSKernAttributeName: @0,
+            NSParagraphStyleAttributeName: pstyle_elemGreeting
+        }];
+    self.elemGreetingTextAttrs = elemGreetingTextAttrs;
+    elemGreeting.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_greeting_82242", @"") attributes:elemGreetingTextAttrs];
+
+    [rootView addSubview:self.elemGreeting];
+    
     
     self.dataSheetUpdatedElems = [NSMutableSet set];
+    
+    self.deferredDataSlotUpdates = [NSMutableSet set];
+    
+    [(HARAppDelegate *)UIApplication.sharedApplication.delegate addObserver:self forKeyPath:@"dataSlot_visitor" options:NSKeyValueObservingOptionInitial context:NULL];
     
     self.elemBerthListRowHeights = [NSMutableDictionary dictionary];
     
@@ -167,6 +213,13 @@
     
     self.view = rootView;
     [self viewDidLoad];
+}
+
+- (void)dealloc
+{
+    @try {
+        [(HARAppDelegate *)UIApplication.sharedApplication.delegate removeObserver:self forKeyPath:@"dataSlot_visitor" context:NULL];
+    } @catch (NSException *exception) {}
 }
 
 - (void)dataSheetModified_elemBerthList:(NSNotification *)notif
@@ -215,6 +268,27 @@
     [self _updateLocalizedValues];
 }
 
+- (void)observeValueForKeyPath:(NSString *)keyPath ofObject:(id)object change:(NSDictionary *)change context:(void *)context
+{
+    BOOL isViewLoaded = self.isViewLoaded;
+    
+    // needs to be run on UI thread
+    dispatch_async(dispatch_get_main_queue(), ^{
+        if ([self.deferredDataSlotUpdates containsObject:keyPath])
+            return;
+        
+        [self _updateValueFromDataSlot:keyPath isInitialSetup: !isViewLoaded];
+    });
+}
+
+- (void)_updateValueFromDataSlot:(NSString *)name isInitialSetup:(BOOL)isInitialSetup
+{
+    if ([name isEqualToString:@"dataSlot_visitor"]) {  // content update for element 'greeting'
+        self.elemGreeting.attributedText = [[NSAttributedString alloc] initWithString:(((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_visitor) ? [((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_visitor description] : @"" attributes:self.elemGreetingTextAttrs];
+        [self repositionElements];
+    }
+}
+
 - (UINavigationController *)parentNavigationController
 {
     UINavigationController *nav = (id)self.parentViewController;
@@ -248,6 +322,13 @@
 
 - (void)viewDidDisappear:(BOOL)animated
 {
+    if ([self.deferredDataSlotUpdates count] > 0) {
+        for (NSString *name in self.deferredDataSlotUpdates) {
+            [self _updateValueFromDataSlot:name isInitialSetup:NO];
+        }
+        [self.deferredDataSlotUpdates removeAllObjects];
+    }
+    
     [[NSNotificationCenter defaultCenter] removeObserver:self];
     
     for (id view in [self.view subviews]) {
@@ -339,6 +420,13 @@
 
 }
 
+
+- (void)nameFieldContentChanged:(id)sender
+{
+    if ( ![((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_visitor isEqual:self.elemNameField.text]) {
+        ((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_visitor = (self.elemNameField.text ? self.elemNameField.text : @"");
+    }
+}
 
 - (void)didRotateFromInterfaceOrientation:(UIInterfaceOrientation)fromInterfaceOrientation
 {
@@ -541,6 +629,32 @@
         layout.itemSize = itemSize;
     }
     
+    
+    NSArray *layoutDescs_elemNameField = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1077.0+yOff, 458.34, 73.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1057.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1064.0+yOff, 452.82, 72.45)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1044.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1057.5+yOff, 450.02, 72.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1037.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1063.0+yOff, 452.28, 72.36)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1043.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1008.67+yOff, 429.18, 68.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 988.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 996.33+yOff, 424.01, 67.84)], [NSValue valueWithCGPoint:CGPointMake(0.0, 952.33)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemNameField = [_overrideElementLayoutDescriptors objectForKey:@"name field"];
+    if ((val = [override_elemNameField objectForKey:@"layoutDescs"]))
+       layoutDescs_elemNameField = val;
+    [self applyLayout:layoutDescs_elemNameField toView:self.elemNameField format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemGreeting = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1180.0+yOff, 641.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1160.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1166.0+yOff, 633.95, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1146.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1159.0+yOff, 630.03, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1139.0)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1164.5+yOff, 633.19, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1144.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1105.0+yOff, 600.85, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1085.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 1091.67+yOff, 593.62, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1047.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemGreeting = [_overrideElementLayoutDescriptors objectForKey:@"greeting"];
+    if ((val = [override_elemGreeting objectForKey:@"layoutDescs"]))
+       layoutDescs_elemGreeting = val;
+    [self applyLayout:layoutDescs_elemGreeting toView:self.elemGreeting format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
 
 }

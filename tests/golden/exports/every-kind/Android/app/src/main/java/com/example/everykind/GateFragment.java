@@ -28,6 +28,9 @@ import com.example.everykind.R;
 public class GateFragment extends Fragment {
 
     private GateBackgroundShapeView mBackgroundShape;
+    private android.support.v7.widget.AppCompatEditText mPassword;
+    private ScrollView mFlowScrollView;
+    private float mFlowPos;
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
 
     public GateFragment() {  // fragment must have a constructor
@@ -38,8 +41,20 @@ public class GateFragment extends Fragment {
                 Bundle savedInstanceState) {
         final View rootView = inflater.inflate(R.layout.fragment_gate, container, false);
         mBackgroundShape = (GateBackgroundShapeView) rootView.findViewById(R.id.mBackgroundShape);
+        mPassword = (android.support.v7.widget.AppCompatEditText) rootView.findViewById(R.id.mPassword);
         final Context context = getActivity().getBaseContext();
         
+        
+        mFlowScrollView = (ScrollView) rootView.findViewById(R.id.flowScrollView);
+        mFlowScrollView.getViewTreeObserver().addOnScrollChangedListener(new ViewTreeObserver.OnScrollChangedListener() {
+            private int m_prevPos = 0;
+        
+            @Override
+            public void onScrollChanged() {
+                int scrollPos = mFlowScrollView.getScrollY();
+                m_prevPos = scrollPos;
+            }
+        });
         
         rootView.getViewTreeObserver().addOnGlobalLayoutListener(new ViewTreeObserver.OnGlobalLayoutListener() {
             @Override
@@ -159,6 +174,9 @@ public class GateFragment extends Fragment {
         if (ld.offsetToHorizontalKeylineB != LayoutDesc.NO_VALUE) {
             lb = (int)((ld.b - ld.offsetToHorizontalKeylineB) * verticalScale + ld.offsetToHorizontalKeylineB * scale);
         }
+        if (ld.offsetInFlow != LayoutDesc.NO_VALUE) {
+            lt = (int) (mFlowPos + (ld.offsetInFlow + flowOffset) * scale);
+        }
 
         ViewGroup.LayoutParams params = view.getLayoutParams();
         if (params == null) {
@@ -184,6 +202,9 @@ public class GateFragment extends Fragment {
             }
         }
         view.setLayoutParams(params);
+        if (ld.offsetInFlow != LayoutDesc.NO_VALUE && !ld.floatsInFlow) {
+            mFlowPos += ld.offsetInFlow * scale + lh;
+        }
     }
 
     private void repositionElements() {
@@ -201,6 +222,8 @@ public class GateFragment extends Fragment {
             }
         }
         
+        mFlowPos = 0.0f;
+
         ArrayList<LayoutDesc> layoutDescs_mBackgroundShape = new ArrayList<LayoutDesc>();
         layoutDescs_mBackgroundShape.add(new LayoutDesc(2, 0.0f, 0.0f, 0.0f, 240.0f, 320.0f));  // 240*320 px
         layoutDescs_mBackgroundShape.add(new LayoutDesc(8, 0.0f, 0.0f, 0.0f, 480.0f, 800.0f));  // 480*800 px
@@ -213,6 +236,23 @@ public class GateFragment extends Fragment {
             }
         }
         applyLayoutToView(mBackgroundShape, dm, layoutDescs_mBackgroundShape, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mPassword = new ArrayList<LayoutDesc>();
+        layoutDescs_mPassword.add(new LayoutDesc(2, 30.0f, 46.0f, LayoutDesc.NO_VALUE, 180.0f, -1.85f));  // 240*320 px
+        layoutDescs_mPassword.add(new LayoutDesc(8, 48.0f, 80.0f, LayoutDesc.NO_VALUE, 384.0f, -3.01f));  // 480*800 px
+        layoutDescs_mPassword.add(new LayoutDesc(10, 68.0f, 116.0f, LayoutDesc.NO_VALUE, 584.0f, -4.25f));  // 720*1280 px
+        layoutDescs_mPassword.add(new LayoutDesc(12, 86.0f, 158.0f, LayoutDesc.NO_VALUE, 908.0f, -5.36f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mPassword = mOverrideElementLayoutDescriptors.get("password");
+            if (override_mPassword != null && override_mPassword.get("layoutDescs") != null) {
+                layoutDescs_mPassword = override_mPassword.get("layoutDescs");
+            }
+        }
+        layoutDescs_mPassword.get(0).offsetInFlow = 30.0f;
+        layoutDescs_mPassword.get(1).offsetInFlow = 48.0f;
+        layoutDescs_mPassword.get(2).offsetInFlow = 68.0f;
+        layoutDescs_mPassword.get(3).offsetInFlow = 86.0f;
+        applyLayoutToView(mPassword, dm, layoutDescs_mPassword, true, false);
 
     }
 

@@ -45,6 +45,8 @@ public class KindsFragment extends Fragment {
     private Button mSpot;
     private TextView mTitle;
     private TextView mFixed;
+    private android.support.v7.widget.AppCompatEditText mField;
+    private android.support.v7.widget.AppCompatEditText mNotes;
     private KindsBadgeView mBadge;
     private KindsPhotoView mPhoto;
     private KindsZoomedView mZoomed;
@@ -70,6 +72,8 @@ public class KindsFragment extends Fragment {
         mSpot = (Button) rootView.findViewById(R.id.mSpot);
         mTitle = (TextView) rootView.findViewById(R.id.mTitle);
         mFixed = (TextView) rootView.findViewById(R.id.mFixed);
+        mField = (android.support.v7.widget.AppCompatEditText) rootView.findViewById(R.id.mField);
+        mNotes = (android.support.v7.widget.AppCompatEditText) rootView.findViewById(R.id.mNotes);
         mBadge = (KindsBadgeView) rootView.findViewById(R.id.mBadge);
         mPhoto = (KindsPhotoView) rootView.findViewById(R.id.mPhoto);
         mZoomed = (KindsZoomedView) rootView.findViewById(R.id.mZoomed);
@@ -492,6 +496,32 @@ public class KindsFragment extends Fragment {
             }
         }
         applyLayoutToView(mFixed, dm, layoutDescs_mFixed, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mField = new ArrayList<LayoutDesc>();
+        layoutDescs_mField.add(new LayoutDesc(2, 314.0f, 259.0f, LayoutDesc.NO_VALUE, 258.64f, 55.42f));  // 240*320 px
+        layoutDescs_mField.add(new LayoutDesc(8, 512.0f, 422.0f, LayoutDesc.NO_VALUE, 421.98f, 90.42f));  // 480*800 px
+        layoutDescs_mField.add(new LayoutDesc(10, 723.0f, 595.0f, LayoutDesc.NO_VALUE, 595.05f, 127.51f));  // 720*1280 px
+        layoutDescs_mField.add(new LayoutDesc(12, 911.0f, 751.0f, LayoutDesc.NO_VALUE, 750.53f, 160.83f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mField = mOverrideElementLayoutDescriptors.get("field");
+            if (override_mField != null && override_mField.get("layoutDescs") != null) {
+                layoutDescs_mField = override_mField.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mField, dm, layoutDescs_mField, true, false);
+
+        ArrayList<LayoutDesc> layoutDescs_mNotes = new ArrayList<LayoutDesc>();
+        layoutDescs_mNotes.add(new LayoutDesc(2, 333.0f, 462.0f, LayoutDesc.NO_VALUE, 240.16f, 110.84f));  // 240*320 px
+        layoutDescs_mNotes.add(new LayoutDesc(8, 543.0f, 754.0f, LayoutDesc.NO_VALUE, 391.84f, 180.85f));  // 480*800 px
+        layoutDescs_mNotes.add(new LayoutDesc(10, 765.0f, 1063.0f, LayoutDesc.NO_VALUE, 552.54f, 255.02f));  // 720*1280 px
+        layoutDescs_mNotes.add(new LayoutDesc(12, 965.0f, 1340.0f, LayoutDesc.NO_VALUE, 696.92f, 321.65f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mNotes = mOverrideElementLayoutDescriptors.get("notes");
+            if (override_mNotes != null && override_mNotes.get("layoutDescs") != null) {
+                layoutDescs_mNotes = override_mNotes.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mNotes, dm, layoutDescs_mNotes, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mBadge = new ArrayList<LayoutDesc>();
         layoutDescs_mBadge.add(new LayoutDesc(2, 37.0f, 333.0f, LayoutDesc.NO_VALUE, 221.69f, 110.84f));  // 240*320 px

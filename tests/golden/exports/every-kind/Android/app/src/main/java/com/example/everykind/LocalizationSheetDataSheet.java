@@ -53,11 +53,11 @@ public class LocalizationSheetDataSheet extends DataSheet {
         col = new HashMap<>(); col.put("type", "text"); col.put("value", ""); row.put("en", col);
         arr.add(row);
         row = new HashMap<>();
-        col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_tabs_kinds_317952"); row.put("key", col);
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_tabs_kinds_862003"); row.put("key", col);
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "New button"); row.put("en", col);
         arr.add(row);
         row = new HashMap<>();
-        col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_tabs_pages_862003"); row.put("key", col);
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_tabs_pages_451352"); row.put("key", col);
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "New button"); row.put("en", col);
         arr.add(row);
         

@@ -141,12 +141,12 @@ public class TabsFragment extends Fragment {
         int selectedColor = Color.BLACK;
         switch (position) {
             case 0:
-                text = AppData.getLocalizedString("gorvane_tabs_pages_862003", "");
+                text = AppData.getLocalizedString("gorvane_tabs_pages_451352", "");
                 icon = ContextCompat.getDrawable(context, R.drawable.tabs_fragment_tab_icon0);
                 selectedColor = Color.argb(255, 0, 127, 204);
                 break;
             case 1:
-                text = AppData.getLocalizedString("gorvane_tabs_kinds_317952", "");
+                text = AppData.getLocalizedString("gorvane_tabs_kinds_862003", "");
                 icon = ContextCompat.getDrawable(context, R.drawable.tabs_fragment_tab_icon1);
                 selectedColor = Color.argb(255, 0, 127, 204);
                 break;

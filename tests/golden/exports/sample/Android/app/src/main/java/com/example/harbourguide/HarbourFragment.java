@@ -37,6 +37,10 @@ public class HarbourFragment extends Fragment {
     private ListView mBerthList;
     private HarbourBerthListAdapter mBerthListAdapter;
     private DataSheet.OnChangeListener mBerthListDataSheetChangeListener;
+    private android.support.v7.widget.AppCompatEditText mNameField;
+    private TextView mGreeting;
+    private AppData.IDataSlotChangeListener mDataSlotChangeListener;
+    private HashSet<String> mDeferredDataSlotUpdates = new HashSet<>();
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
 
     public HarbourFragment() {  // fragment must have a constructor
@@ -53,6 +57,8 @@ public class HarbourFragment extends Fragment {
         mTidesButton = (Button) rootView.findViewById(R.id.mTidesButton);
         mBerthCard = (RelativeLayout) rootView.findViewById(R.id.mBerthCard);
         mBerthList = (ListView) rootView.findViewById(R.id.mBerthList);
+        mNameField = (android.support.v7.widget.AppCompatEditText) rootView.findViewById(R.id.mNameField);
+        mGreeting = (TextView) rootView.findViewById(R.id.mGreeting);
         final HarbourFragment fragment = this;
         final Context context = getActivity().getBaseContext();
         
@@ -101,6 +107,46 @@ public class HarbourFragment extends Fragment {
         };
         AppData.berthsDataSheet.addListener(mBerthListDataSheetChangeListener);
 
+        mNameField.addTextChangedListener(new android.text.TextWatcher() {
+            @Override
+            public void beforeTextChanged(CharSequence s, int start, int count, int after) {}
+            
+            @Override
+            public void onTextChanged(CharSequence s, int start, int before, int count) {
+                if ( !s.toString().equals(AppData.dataSlot_visitor)) {
+                    AppData.dataSlot_visitor = s.toString();  AppData.notifyDataSlotModified("visitor");
+        
+                }
+            }
+            
+            @Override
+            public void afterTextChanged(android.text.Editable s) {}
+        });
+
+        
+        mGreeting.setText(AppData.getLocalizedString("gorvane_harbour_greeting_82242", ""));
+
+        
+        mDataSlotChangeListener = new AppData.IDataSlotChangeListener() {
+            @Override
+            public void dataSlotUpdated(final String name) {
+                // needs to be run on UI thread
+                getActivity().runOnUiThread(new Runnable() {
+                    @Override
+                    public void run() {
+                        if (mDeferredDataSlotUpdates.contains(name)) {
+                            return;
+                        }
+                        HarbourFragment.this.dataSlotUpdated(name, false);
+                    }
+                });
+            }
+        };
+        AppData.addListener(mDataSlotChangeListener);
+        
+        // init values from data slots
+        dataSlotUpdated("visitor", true);
+        
         
         rootView.getViewTreeObserver().addOnGlobalLayoutListener(new ViewTreeObserver.OnGlobalLayoutListener() {
             @Override
@@ -115,6 +161,13 @@ public class HarbourFragment extends Fragment {
         });
         
         return rootView;
+    }
+
+    public void dataSlotUpdated(String name, boolean isInitialSetup) {
+        if (name.equals("visitor")) {  // content update for 'greeting'
+            mGreeting.setText((AppData.dataSlot_visitor != null) ? AppData.dataSlot_visitor : "");
+        }
+
     }
 
     public void updateLocalizedValues() {
@@ -133,10 +186,24 @@ public class HarbourFragment extends Fragment {
     }
 
     @Override
+    public void onStop() {
+        super.onStop();
+        
+        if (mDeferredDataSlotUpdates.size() > 0) {
+            for (String name : mDeferredDataSlotUpdates) {
+                dataSlotUpdated(name, false);
+            }
+            mDeferredDataSlotUpdates.clear();
+        }
+    }
+
+    @Override
     public void onDestroy() {
         super.onDestroy();
         
         AppData.localizationSheetDataSheet.removeListener(mLocalizationSheetChangeListener);
+        
+        AppData.removeListener(mDataSlotChangeListener);
         
         AppData.berthsDataSheet.removeListener(mBerthListDataSheetChangeListener);
         
@@ -411,6 +478,32 @@ public class HarbourFragment extends Fragment {
         if (mOverrideElementLayoutDescriptors != null) {
             mBerthListAdapter.setOverrideElementLayoutDescriptors((HashMap) mOverrideElementLayoutDescriptors.get("berthList_contentOverrides"));
         }
+
+        ArrayList<LayoutDesc> layoutDescs_mNameField = new ArrayList<LayoutDesc>();
+        layoutDescs_mNameField.add(new LayoutDesc(2, 37.0f, 868.0f, LayoutDesc.NO_VALUE, 369.48f, 59.12f));  // 240*320 px
+        layoutDescs_mNameField.add(new LayoutDesc(8, 60.0f, 1417.0f, LayoutDesc.NO_VALUE, 602.82f, 96.45f));  // 480*800 px
+        layoutDescs_mNameField.add(new LayoutDesc(10, 85.0f, 1998.0f, LayoutDesc.NO_VALUE, 850.07f, 136.01f));  // 720*1280 px
+        layoutDescs_mNameField.add(new LayoutDesc(12, 107.0f, 2520.0f, LayoutDesc.NO_VALUE, 1072.18f, 171.55f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mNameField = mOverrideElementLayoutDescriptors.get("nameField");
+            if (override_mNameField != null && override_mNameField.get("layoutDescs") != null) {
+                layoutDescs_mNameField = override_mNameField.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mNameField, dm, layoutDescs_mNameField, true, false);
+
+        ArrayList<LayoutDesc> layoutDescs_mGreeting = new ArrayList<LayoutDesc>();
+        layoutDescs_mGreeting.add(new LayoutDesc(2, 37.0f, 951.0f, LayoutDesc.NO_VALUE, 517.27f, 22.0f));  // 240*320 px
+        layoutDescs_mGreeting.add(new LayoutDesc(8, 60.0f, 1552.0f, LayoutDesc.NO_VALUE, 843.95f, 31.0f));  // 480*800 px
+        layoutDescs_mGreeting.add(new LayoutDesc(10, 85.0f, 2189.0f, LayoutDesc.NO_VALUE, 1190.09f, 41.0f));  // 720*1280 px
+        layoutDescs_mGreeting.add(new LayoutDesc(12, 107.0f, 2761.0f, LayoutDesc.NO_VALUE, 1501.06f, 50.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mGreeting = mOverrideElementLayoutDescriptors.get("greeting");
+            if (override_mGreeting != null && override_mGreeting.get("layoutDescs") != null) {
+                layoutDescs_mGreeting = override_mGreeting.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mGreeting, dm, layoutDescs_mGreeting, true, false);
 
     }
 

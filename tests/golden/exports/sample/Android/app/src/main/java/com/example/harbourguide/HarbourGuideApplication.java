@@ -15,6 +15,9 @@ public class HarbourGuideApplication extends Application {
     @Override
     public void onCreate() {
         super.onCreate();
+        
+        final SharedPreferences prefs = getSharedPreferences("AppPrefs", 0);
+        AppData.dataSlot_visitor = "Ahoy!";
         AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
         AppData.berthsDataSheet = new BerthsDataSheet(this);
 

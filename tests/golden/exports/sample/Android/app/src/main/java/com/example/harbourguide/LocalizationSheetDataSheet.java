@@ -68,6 +68,10 @@ public class LocalizationSheetDataSheet extends DataSheet {
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_about_backbutton_1007789"); row.put("key", col);
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "Back"); row.put("en", col);
         arr.add(row);
+        row = new HashMap<>();
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_harbour_greeting_82242"); row.put("key", col);
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "Ahoy!"); row.put("en", col);
+        arr.add(row);
         
         mRows = arr;
         

@@ -1,0 +1,7 @@
+#import <UIKit/UIKit.h>
+
+@interface EVEGateScrollView : UIScrollView
+
+@property (nonatomic, strong) UITextField *elemPassword;
+
+@end
