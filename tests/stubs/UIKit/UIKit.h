@@ -189,5 +189,6 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 #import <UIKit/UIKitButton.h>
 #import <UIKit/UIKitLabel.h>
 #import <UIKit/UIKitIndicators.h>
+#import <UIKit/UIKitSelection.h>
 
 #endif
