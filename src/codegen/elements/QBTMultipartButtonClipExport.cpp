@@ -2,11 +2,10 @@
 
 #include "QBTAppExporter.h"
 #include "QBTAppExporter_AndroidZavira.h"
-#include "QBTCheckedChangeListenerCode.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTColorUtils.h"
-#include "QBTInteractionCodeNames.h"
 #include "QBTMultipartButtonClip.h"
+#include "QBTSelectionControlCode.h"
 #include "VivuNumberFormatting.h"
 #include "ZWStringFormat.h"
 
@@ -107,26 +106,7 @@ std::optional<QString> QBTMultipartButtonClipExport::writeIOSColorUpdateCodeWith
 bool QBTMultipartButtonClipExport::writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers,
                                                                       QBTAppExporter* exporter, const QString& varName)
 {
-    if (m_clip.enabledInteractions() == 0)
-        return false;
-    QString written;
-    QString initializers;
-    if (m_clip.enabledInteractions() & QBTTouchInteractionTap) {
-        const QString methodName = iosTapActionMethodName(exporter);
-        const QString code = writeIOSActionMethodForInteractEvents(
-            m_clip.interactEventsForTouchInteraction(QBTTouchInteractionTap), methodName, exporter, varName);
-        if (!code.isEmpty()) {
-            written = code + QStringLiteral("\n");
-            initializers = ZWFormat(QStringLiteral("[%@ addTarget:self action:@selector(%@) "
-                                                   "forControlEvents:UIControlEventValueChanged];\n"),
-                                    varName, methodName);
-        }
-    }
-    if (methods)
-        *methods = written;
-    if (actionInitializers)
-        *actionInitializers = initializers;
-    return true;
+    return QBTSelectionControlCode::writeIOSValueChangedTapMethods(*this, methods, actionInitializers, exporter, varName);
 }
 
 QString QBTMultipartButtonClipExport::iosTitleLoop(const QString& control, const QString& title)
@@ -178,11 +158,11 @@ bool QBTMultipartButtonClipExport::writeIOSSaveContentMethodPtr(QString* methods
                                                                 QBTAppExporter* exporter, const QString& varName)
 {
     const QString slotName = m_clip.contentUpdateSourceDataSlotName();
-    if (QBTCheckedChangeListenerCode::savedSlotVariable(exporter, slotName, m_clip, true).isNull())
+    if (QBTSelectionControlCode::savedSlotVariable(exporter, slotName, m_clip, true).isNull())
         return false;
     if (!isIndexFormat() && !isTitleFormat())
         return false;
-    const QString methodName = QBTUniqueCodeNameForClip(m_clip, *exporter) + QStringLiteral("ContentChanged");
+    const QString methodName = QBTSelectionControlCode::iosSaveMethodName(m_clip, *exporter);
     const QString access = exporter->_writeDataAccessForDataSlotNamed(slotName);
     QString method = ZWFormat(QStringLiteral("- (void)%@:(id)sender\n{\n"), methodName);
     if (isIndexFormat())
@@ -194,13 +174,11 @@ bool QBTMultipartButtonClipExport::writeIOSSaveContentMethodPtr(QString* methods
                            access, varName, varName);
     method += ZWFormat(QStringLiteral("        %@ = %@;\n    }\n}\n"), access,
                        *dataCollectionExpressionForIOSControlWithExporter(
-                           exporter, QStringLiteral("self.") + QBTWrittenVarNameForClip(*exporter, m_clip, varName)));
+                           exporter, QStringLiteral("self.") + QBTSelectionControlCode::writtenVarName(*exporter, m_clip, varName)));
     if (methods)
         *methods = method;
     if (initializer)
-        *initializer = ZWFormat(
-            QStringLiteral("[%@ addTarget:self action:@selector(%@:) forControlEvents:UIControlEventValueChanged];\n"),
-            varName, methodName);
+        *initializer = QBTSelectionControlCode::iosSaveInitializer(varName, methodName);
     return true;
 }
 
@@ -255,7 +233,7 @@ std::optional<QVariantMap> QBTMultipartButtonClipExport::exportAsStandardAndroid
         {kQBTAppExportKey_ViewInitString,
          titles.isEmpty() ? QString(QLatin1String(""))
                           : ZWFormat(QStringLiteral("%@.check(R.id.%@_button0);\n"), varName, varName)},
-        {QStringLiteral("vars"), QBTCheckedChangeListenerCode::fieldDeclaration(kListenerClass, varName)}};
+        {QStringLiteral("vars"), QBTSelectionControlCode::fieldDeclaration(kListenerClass, varName)}};
 }
 
 QString QBTMultipartButtonClipExport::androidSaveStatements(QBTAppExporter* exporter, bool logFailure) const
@@ -263,7 +241,7 @@ QString QBTMultipartButtonClipExport::androidSaveStatements(QBTAppExporter* expo
     if (!m_clip.savesContentToDataSlot())
         return QString();
     const QString slotName = m_clip.contentUpdateSourceDataSlotName();
-    if (QBTCheckedChangeListenerCode::savedSlotVariable(exporter, slotName, m_clip, logFailure).isNull())
+    if (QBTSelectionControlCode::savedSlotVariable(exporter, slotName, m_clip, logFailure).isNull())
         return QString();
     QString value;
     if (isIndexFormat())
@@ -281,21 +259,9 @@ bool QBTMultipartButtonClipExport::writeAndroidTouchInteractionListenersPtr(QStr
                                                                             const QString& varName,
                                                                             const QString& fragmentVarName)
 {
-    if (m_clip.enabledInteractions() == 0)
-        return false;
-    QString body;
-    if (m_clip.enabledInteractions() & QBTTouchInteractionTap) {
-        const QString tap = writeAndroidActionMethodForInteractEvents(
-            m_clip.interactEventsForTouchInteraction(QBTTouchInteractionTap), exporter, varName, fragmentVarName);
-        if (!tap.isEmpty())
-            body += tap.endsWith(QLatin1Char('\n')) ? tap : tap + QLatin1Char('\n');
-    }
-    body += androidSaveStatements(exporter, false);
-    if (listeners)
-        *listeners = body.isEmpty() ? QString(QLatin1String(""))
-                                    : QBTCheckedChangeListenerCode::install(kListenerClass, kListenerParameters, body,
-                                                                            varName);
-    return true;
+    return QBTSelectionControlCode::writeAndroidTouchListener(*this, kListenerClass, kListenerParameters,
+                                                              androidSaveStatements(exporter, false), listeners,
+                                                              exporter, varName, fragmentVarName);
 }
 
 std::optional<QString> QBTMultipartButtonClipExport::writeAndroidContentUpdateCodeWithExporter(
@@ -315,7 +281,7 @@ std::optional<QString> QBTMultipartButtonClipExport::writeAndroidContentUpdateCo
                          clipVarName, clipVarName, sourceVarName);
     else
         return std::nullopt;
-    const QString select = QBTCheckedChangeListenerCode::withListenerSuspended(
+    const QString select = QBTSelectionControlCode::withListenerSuspended(
         ZWFormat(QStringLiteral("%@.check(%@.getChildAt(idx).getId());\n"), clipVarName, clipVarName), clipVarName);
     return code + ZWFormat(QStringLiteral("if (idx >= 0 && idx < %@.getChildCount()) {\n%@}\n"), clipVarName,
                            VivuIndentedString(select, 4));
@@ -351,14 +317,8 @@ std::optional<QString> QBTMultipartButtonClipExport::writeAndroidTakeValuesFromD
 bool QBTMultipartButtonClipExport::writeAndroidSaveContentCodePtr(QString* code, QBTAppExporter* exporter,
                                                                   const QString& varName)
 {
-    const QString statements = androidSaveStatements(exporter, true);
-    if (statements.isNull())
-        return false;
-    if (code)
-        *code = m_clip.enabledInteractions() != 0
-                    ? QString(QLatin1String(""))
-                    : QBTCheckedChangeListenerCode::install(kListenerClass, kListenerParameters, statements, varName);
-    return true;
+    return QBTSelectionControlCode::writeAndroidSaveListener(m_clip, kListenerClass, kListenerParameters,
+                                                             androidSaveStatements(exporter, true), code, varName);
 }
 
 std::optional<QString> QBTMultipartButtonClipExport::dataCollectionExpressionForAndroidWidgetWithExporter(

@@ -10,7 +10,7 @@ class QBTMultipartButtonClip;
 // The multipart button's export: a UISegmentedControl of its titles on iOS and a horizontal RadioGroup of
 // RadioButtons (titles as string resources) on Android, in the element's colour. The selection is the
 // part's index or title (dataFormat); the tap actions and the saving run on every change of it (on Android
-// through one listener, QBTCheckedChangeListenerCode). An index from a data slot or sheet that is not a
+// through one listener, QBTSelectionControlCode). An index from a data slot or sheet that is not a
 // number selects the first part and one outside the parts leaves the selection as it is.
 class QBTMultipartButtonClipExport : public QBTClipBaseElementExport,
                                      public QBTContentUpdateSourceHook,

@@ -1,9 +1,8 @@
 #include "QBTSwitchClipExport.h"
 
 #include "QBTAppExporter.h"
-#include "QBTCheckedChangeListenerCode.h"
 #include "QBTCodeGenHelpers.h"
-#include "QBTInteractionCodeNames.h"
+#include "QBTSelectionControlCode.h"
 #include "QBTSwitchClip.h"
 #include "ZWStringFormat.h"
 
@@ -43,26 +42,7 @@ std::optional<QVariantMap> QBTSwitchClipExport::exportAsStandardIOS7ControlWithE
 bool QBTSwitchClipExport::writeIOSTouchInteractionMethodsPtr(QString* methods, QString* actionInitializers,
                                                              QBTAppExporter* exporter, const QString& varName)
 {
-    if (m_clip.enabledInteractions() == 0)
-        return false;
-    QString written;
-    QString initializers;
-    if (m_clip.enabledInteractions() & QBTTouchInteractionTap) {
-        const QString methodName = iosTapActionMethodName(exporter);
-        const QString code = writeIOSActionMethodForInteractEvents(
-            m_clip.interactEventsForTouchInteraction(QBTTouchInteractionTap), methodName, exporter, varName);
-        if (!code.isEmpty()) {
-            written = code + QStringLiteral("\n");
-            initializers = ZWFormat(QStringLiteral("[%@ addTarget:self action:@selector(%@) "
-                                                   "forControlEvents:UIControlEventValueChanged];\n"),
-                                    varName, methodName);
-        }
-    }
-    if (methods)
-        *methods = written;
-    if (actionInitializers)
-        *actionInitializers = initializers;
-    return true;
+    return QBTSelectionControlCode::writeIOSValueChangedTapMethods(*this, methods, actionInitializers, exporter, varName);
 }
 
 std::optional<QString> QBTSwitchClipExport::writeIOSContentUpdateCodeWithExporter(QBTAppExporter*,
@@ -86,12 +66,12 @@ bool QBTSwitchClipExport::writeIOSSaveContentMethodPtr(QString* methods, QString
                                                        const QString& varName)
 {
     const QString slotName = m_clip.contentUpdateSourceDataSlotName();
-    if (QBTCheckedChangeListenerCode::savedSlotVariable(exporter, slotName, m_clip, true).isNull())
+    if (QBTSelectionControlCode::savedSlotVariable(exporter, slotName, m_clip, true).isNull())
         return false;
-    const QString methodName = QBTUniqueCodeNameForClip(m_clip, *exporter) + QStringLiteral("ContentChanged");
+    const QString methodName = QBTSelectionControlCode::iosSaveMethodName(m_clip, *exporter);
     const QString access = exporter->_writeDataAccessForDataSlotNamed(slotName);
     const QString value = *dataCollectionExpressionForIOSControlWithExporter(
-        exporter, QStringLiteral("self.") + QBTWrittenVarNameForClip(*exporter, m_clip, varName));
+        exporter, QStringLiteral("self.") + QBTSelectionControlCode::writtenVarName(*exporter, m_clip, varName));
     if (methods)
         *methods = ZWFormat(QStringLiteral("- (void)%@:(id)sender\n{\n"
                                            "    if ( ![%@ isEqual:(self.%@.on ? @\"true\" : @\"false\")]) {\n"
@@ -100,9 +80,7 @@ bool QBTSwitchClipExport::writeIOSSaveContentMethodPtr(QString* methods, QString
                                            "}\n"),
                             methodName, access, varName, access, value);
     if (initializer)
-        *initializer = ZWFormat(
-            QStringLiteral("[%@ addTarget:self action:@selector(%@:) forControlEvents:UIControlEventValueChanged];\n"),
-            varName, methodName);
+        *initializer = QBTSelectionControlCode::iosSaveInitializer(varName, methodName);
     return true;
 }
 
@@ -137,7 +115,7 @@ std::optional<QVariantMap> QBTSwitchClipExport::exportAsStandardAndroidWidgetWit
         {kQBTAppExportKey_ViewClassName, QStringLiteral("android.support.v7.widget.SwitchCompat")},
         {kQBTAppExportKey_ViewLayoutXMLAttrs,
          QStringLiteral("android:layout_width=\"wrap_content\"\nandroid:layout_height=\"wrap_content\"\n")},
-        {QStringLiteral("vars"), QBTCheckedChangeListenerCode::fieldDeclaration(kListenerClass, varName)}};
+        {QStringLiteral("vars"), QBTSelectionControlCode::fieldDeclaration(kListenerClass, varName)}};
 }
 
 QString QBTSwitchClipExport::androidSaveStatements(QBTAppExporter* exporter, bool logFailure) const
@@ -145,7 +123,7 @@ QString QBTSwitchClipExport::androidSaveStatements(QBTAppExporter* exporter, boo
     if (!m_clip.savesContentToDataSlot())
         return QString();
     const QString slotName = m_clip.contentUpdateSourceDataSlotName();
-    if (QBTCheckedChangeListenerCode::savedSlotVariable(exporter, slotName, m_clip, logFailure).isNull())
+    if (QBTSelectionControlCode::savedSlotVariable(exporter, slotName, m_clip, logFailure).isNull())
         return QString();
     const QString value = QStringLiteral("(isChecked) ? \"true\" : \"false\"");
     return ZWFormat(QStringLiteral("if ( !(%@).equals(%@)) {\n    %@\n}\n"), value,
@@ -157,28 +135,16 @@ bool QBTSwitchClipExport::writeAndroidTouchInteractionListenersPtr(QString* list
                                                                    const QString& varName,
                                                                    const QString& fragmentVarName)
 {
-    if (m_clip.enabledInteractions() == 0)
-        return false;
-    QString body;
-    if (m_clip.enabledInteractions() & QBTTouchInteractionTap) {
-        const QString tap = writeAndroidActionMethodForInteractEvents(
-            m_clip.interactEventsForTouchInteraction(QBTTouchInteractionTap), exporter, varName, fragmentVarName);
-        if (!tap.isEmpty())
-            body += tap.endsWith(QLatin1Char('\n')) ? tap : tap + QLatin1Char('\n');
-    }
-    body += androidSaveStatements(exporter, false);
-    if (listeners)
-        *listeners = body.isEmpty() ? QString(QLatin1String(""))
-                                    : QBTCheckedChangeListenerCode::install(kListenerClass, kListenerParameters, body,
-                                                                            varName);
-    return true;
+    return QBTSelectionControlCode::writeAndroidTouchListener(*this, kListenerClass, kListenerParameters,
+                                                              androidSaveStatements(exporter, false), listeners,
+                                                              exporter, varName, fragmentVarName);
 }
 
 std::optional<QString> QBTSwitchClipExport::writeAndroidContentUpdateCodeWithExporter(QBTAppExporter*,
                                                                                       const QString& clipVarName,
                                                                                       const QString& sourceVarName)
 {
-    return QBTCheckedChangeListenerCode::withListenerSuspended(
+    return QBTSelectionControlCode::withListenerSuspended(
         ZWFormat(QStringLiteral("%@.setChecked(\"true\".equals(%@));\n"), clipVarName, sourceVarName), clipVarName);
 }
 
@@ -195,14 +161,8 @@ std::optional<QString> QBTSwitchClipExport::writeAndroidTakeValuesFromDataSheetC
 bool QBTSwitchClipExport::writeAndroidSaveContentCodePtr(QString* code, QBTAppExporter* exporter,
                                                          const QString& varName)
 {
-    const QString statements = androidSaveStatements(exporter, true);
-    if (statements.isNull())
-        return false;
-    if (code)
-        *code = m_clip.enabledInteractions() != 0
-                    ? QString(QLatin1String(""))
-                    : QBTCheckedChangeListenerCode::install(kListenerClass, kListenerParameters, statements, varName);
-    return true;
+    return QBTSelectionControlCode::writeAndroidSaveListener(m_clip, kListenerClass, kListenerParameters,
+                                                             androidSaveStatements(exporter, true), code, varName);
 }
 
 std::optional<QString> QBTSwitchClipExport::dataCollectionExpressionForAndroidWidgetWithExporter(QBTAppExporter*,

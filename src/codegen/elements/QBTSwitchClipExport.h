@@ -9,7 +9,7 @@ class QBTSwitchClip;
 
 // The switch's export: a UISwitch whose tap actions and saving run on every change of its value, a
 // SwitchCompat whose one checked-change listener runs the tap actions and then saves
-// (QBTCheckedChangeListenerCode), and a watch switch. Its state travels as "true" and "false"; a data slot
+// (QBTSelectionControlCode), and a watch switch. Its state travels as "true" and "false"; a data slot
 // turns it on only with "true", a data-sheet value with "true" or "1" in any case.
 class QBTSwitchClipExport : public QBTClipBaseElementExport,
                             public QBTContentUpdateSourceHook,

@@ -26,36 +26,11 @@ class CannedTapParts : public QBTMultipartButtonClip {
 };
 ZW_DEFINE_CLASS(CannedTapParts, QBTMultipartButtonClip)
 
-class CannedTapPartsExport : public QBTMultipartButtonClipExport {
-public:
-    using Model = CannedTapParts;
-    using QBTMultipartButtonClipExport::QBTMultipartButtonClipExport;
-    QString writeIOSActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, const QString& methodName,
-                                                  QBTAppExporter*, const QString&) override
-    {
-        return events ? QStringLiteral("- (void)%1(id)sender\n{\n    [self runTapSteps];\n}\n").arg(methodName) : QString();
-    }
-    QString writeAndroidActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, QBTAppExporter*,
-                                                      const QString&, const QString&) override
-    {
-        return events ? QStringLiteral("taps++;\n") : QString();
-    }
-};
+using CannedTapPartsExport = CannedTapExport<QBTMultipartButtonClipExport, CannedTapParts>;
 
-// An exporter whose data slots are fields of a class "AppData" of the generated code.
-class SlotExporter : public RecordingElementExporter {
+class SlotExporter : public AppDataSlotExporter {
 public:
-    SlotExporter()
-    {
-        patch.addNode(std::make_shared<QBTDataSlotNode>(QStringLiteral("choice")));
-        _initExportStateWithAppPatch(patch, QStringLiteral("/tmp/unused"), {}, true);
-    }
-    QString _writeDataAccessForDataSlotNamed(const QString&) override { return QStringLiteral("AppData.choice"); }
-    QString _writeSetValueCodeForDataSlotNamed(const QString&, const QString& expression) override
-    {
-        return QStringLiteral("AppData.choice = %1;").arg(expression);
-    }
-    TBNMutablePatch patch;
+    SlotExporter() : AppDataSlotExporter({QStringLiteral("choice")}) {}
 };
 
 class MultipartExport : public ::testing::Test {
@@ -87,6 +62,12 @@ protected:
     std::shared_ptr<QBTDataSlotNode> slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("choice"));
 };
 
+// The slot's field as the exporter writes it; the generated classes of the tests call it "AppData.choice".
+QString slotField(QBTAppExporter& exporter)
+{
+    return QStringLiteral("AppData.") + exporter._varNameForDataSlotNamed(QStringLiteral("choice"));
+}
+
 const QStringList kDrinks = {QStringLiteral("Tea"), QStringLiteral("Coffee"), QStringLiteral("Juice")};
 
 struct IOSCode {
@@ -111,6 +92,8 @@ IOSCode writeIOS(QBTMultipartButtonClipExport& writer, QBTAppExporter& exporter)
                        .value_or(QString());
     c.clearing = writer.dataClearingCodeForIOSControlWithExporter(&exporter, v).value_or(QString());
     c.colorUpdate = writer.writeIOSColorUpdateCodeWithExporter(&exporter, v, QStringLiteral("color")).value_or(QString());
+    for (QString* text : {&c.tapMethods, &c.tapInit, &c.saveMethod, &c.saveInit})
+        text->replace(slotField(exporter), QStringLiteral("AppData.choice"));
     return c;
 }
 
@@ -148,6 +131,8 @@ AndroidCode writeAndroid(QBTMultipartButtonClipExport& writer, QBTAppExporter& e
                   .value_or(QString());
     c.collection = writer.dataCollectionExpressionForAndroidWidgetWithExporter(&exporter, m).value_or(QString());
     c.clearing = writer.dataClearingCodeForAndroidWidgetWithExporter(&exporter, m).value_or(QString());
+    for (QString* text : {&c.listeners, &c.saveCode})
+        text->replace(slotField(exporter), QStringLiteral("AppData.choice"));
     return c;
 }
 

@@ -25,39 +25,12 @@ class CannedTapSwitch : public QBTSwitchClip {
 };
 ZW_DEFINE_CLASS(CannedTapSwitch, QBTSwitchClip)
 
-class CannedTapSwitchExport : public QBTSwitchClipExport {
-public:
-    using Model = CannedTapSwitch;
-    using QBTSwitchClipExport::QBTSwitchClipExport;
-    QString writeIOSActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, const QString& methodName,
-                                                  QBTAppExporter*, const QString&) override
-    {
-        return events ? QStringLiteral("- (void)%1(id)sender\n{\n    [self runTapSteps];\n}\n").arg(methodName) : QString();
-    }
-    QString writeAndroidActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, QBTAppExporter*,
-                                                      const QString&, const QString&) override
-    {
-        return events ? QStringLiteral("taps++;\n") : QString();
-    }
-};
+using CannedTapSwitchExport = CannedTapExport<QBTSwitchClipExport, CannedTapSwitch>;
 
-// An exporter whose data slots are fields of a class "AppData" of the generated code.
-class SlotExporter : public RecordingElementExporter {
+// The exporter of the tests: the slot "accepted" is the field "AppData.accepted" of the generated code.
+class SlotExporter : public AppDataSlotExporter {
 public:
-    SlotExporter()
-    {
-        patch.addNode(std::make_shared<QBTDataSlotNode>(QStringLiteral("accepted")));
-        _initExportStateWithAppPatch(patch, QStringLiteral("/tmp/unused"), {}, true);
-    }
-    QString _writeDataAccessForDataSlotNamed(const QString& name) override
-    {
-        return QStringLiteral("AppData.") + _varNameForDataSlotNamed(name);
-    }
-    QString _writeSetValueCodeForDataSlotNamed(const QString& name, const QString& expression) override
-    {
-        return QStringLiteral("AppData.%1 = %2;").arg(_varNameForDataSlotNamed(name), expression);
-    }
-    TBNMutablePatch patch;
+    SlotExporter() : AppDataSlotExporter({QStringLiteral("accepted")}) {}
 };
 
 class SwitchExport : public ::testing::Test {
