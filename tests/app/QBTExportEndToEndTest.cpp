@@ -641,6 +641,22 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
     // Texts (and, in the same javac call, every class of the app).
     expectExportedTextsAreShownTexts(document, app, path(QStringLiteral("checks")));
 
+    // The first screen's switch and multipart button, kept in data slots: each Android view has one
+    // checked listener, and the segments and radio buttons carry the project's titles.
+    const QString harbourJava = app.java(QStringLiteral("HarbourFragment"));
+    EXPECT_EQ(harbourJava.count(QStringLiteral("_dataSlotListener = new CompoundButton.OnCheckedChangeListener()")), 1)
+        << harbourJava.toStdString();
+    EXPECT_EQ(harbourJava.count(QStringLiteral("_dataSlotListener = new RadioGroup.OnCheckedChangeListener()")), 1);
+    EXPECT_EQ(harbourJava.count(QStringLiteral(".setOnCheckedChangeListener(")), 6); // two installs, two updates
+    const QString strings = app.text(QStringLiteral("Android/app/src/main/res/values/strings.xml"));
+    const QString harbourObjC = app.objC(prefix + QStringLiteral("HarbourViewController.m"));
+    EXPECT_TRUE(harbourObjC.contains(QStringLiteral("UISwitch")));
+    for (const QString& title : {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}) {
+        EXPECT_TRUE(strings.contains(QStringLiteral(">%1</string>").arg(title))) << title.toStdString();
+        EXPECT_TRUE(harbourObjC.contains(QStringLiteral("@\"%1\",\n").arg(title))) << title.toStdString();
+    }
+    expectControllersCompile(app);
+
     // Pictures: the harbour light of every screen, in every file written for it, at a point of the blue
     // and a point of the white disc.
     const QList<QPointF> points = {{0.12, 0.12}, {0.5, 0.5}, {0.85, 0.2}};

@@ -4,6 +4,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
+#include "QBTDataSlotNode.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTDocument.h"
 #include "QBTGraphicClip.h"
@@ -12,7 +13,9 @@
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
+#include "QBTMultipartButtonClip.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTSwitchClip.h"
 #include "VivuImageSourceNode.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -151,6 +154,32 @@ std::shared_ptr<QBTImageClip> QBTAddSamplePicture(QBTMenuFragment& screen)
     return image;
 }
 
+std::shared_ptr<QBTSwitchClip> QBTAddSampleSwitch(QBTMenuFragment& screen, const QString& name, double top,
+                                                  const std::shared_ptr<QBTDataSlotNode>& slot)
+{
+    auto toggle = place<QBTSwitchClip>(screen, name, 20, top, QSizeF(51, 31));
+    if (!toggle)
+        return nullptr;
+    toggle->setContentUpdateSourceDataSlot(slot);
+    toggle->setUpdatesContentFromDataSlot(true);
+    toggle->setSavesContentToDataSlot(true);
+    return toggle;
+}
+
+std::shared_ptr<QBTMultipartButtonClip> QBTAddSampleMultipartButton(QBTMenuFragment& screen, const QString& name,
+                                                                    const QStringList& titles, double top,
+                                                                    const std::shared_ptr<QBTDataSlotNode>& slot)
+{
+    auto parts = place<QBTMultipartButtonClip>(screen, name, 20, top, QSizeF(200, 15));
+    if (!parts)
+        return nullptr;
+    parts->setButtonTitles(titles);
+    parts->setContentUpdateSourceDataSlot(slot);
+    parts->setUpdatesContentFromDataSlot(true);
+    parts->setSavesContentToDataSlot(true);
+    return parts;
+}
+
 std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QString& name, int index)
 {
     auto screen = std::make_shared<QBTMenuFragment>(name);
@@ -213,6 +242,17 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
         QBTAddSampleButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
         if (i > 0)
             QBTAddSampleButton(screen, QStringLiteral("Back"), 250, QBTInteractEventActionGoBack, nullptr);
+        if (i == 0) {
+            // The first screen's settings, kept in data slots.
+            auto lights = std::make_shared<QBTDataSlotNode>(QStringLiteral("lights on"));
+            auto berth = std::make_shared<QBTDataSlotNode>(QStringLiteral("berth size"));
+            graph.addNode(lights);
+            graph.addNode(berth);
+            QBTAddSampleSwitch(screen, QStringLiteral("lights switch"), 300, lights);
+            QBTAddSampleMultipartButton(screen, QStringLiteral("berth size"),
+                                        {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")},
+                                        345, berth);
+        }
         screen.applyClipsToPatch();
     }
     if (root.primeInput())

@@ -13,6 +13,9 @@
 - (Class)viewControllerClassByScreenName:(NSString *)name;
 
 @property (readonly, nonatomic) NSDictionary *dataSlotValues;
+@property (strong, nonatomic) NSString *dataSlot_berthsize;
+@property (strong, nonatomic) NSString *dataSlot_lightson;
+
 @property (strong, nonatomic) HARDataSheetLocalizationSheet *dataSheetLocalizationSheet;
 
 @end

@@ -27,6 +27,10 @@
 
 - (BOOL)application:(UIApplication *)application didFinishLaunchingWithOptions:(NSDictionary *)launchOptions
 {
+    [self addObserver:self forKeyPath:@"dataSlot_berthsize" options:0 context:NULL];
+    
+    [self addObserver:self forKeyPath:@"dataSlot_lightson" options:0 context:NULL];
+    
     self.dataSheetLocalizationSheet = [[HARDataSheetLocalizationSheet alloc] init];
     
     
@@ -220,6 +224,8 @@
 - (NSDictionary *)dataSlotValues
 {
     return @{
+         @"berth size": self.dataSlot_berthsize ?: @"",
+         @"lights on": self.dataSlot_lightson ?: @"",
     };
 }
 

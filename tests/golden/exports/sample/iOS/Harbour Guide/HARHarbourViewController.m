@@ -13,8 +13,11 @@
 @property (nonatomic) NSMutableDictionary *elemCaptionTextAttrs;
 @property (nonatomic) UIButton *elemTidesButton;
 @property (nonatomic) NSMutableDictionary *elemTidesButtonTextAttrs;
+@property (nonatomic) UISwitch *elemLightsSwitch;
+@property (nonatomic) UISegmentedControl *elemBerthSize;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
+@property (nonatomic) NSMutableSet *deferredDataSlotUpdates;
 - (void)backgroundClicked:(id)sender;
 @property (nonatomic) NSMutableSet *dataSheetUpdatedElems;
 @end
@@ -117,13 +120,51 @@
 
     [rootView addSubview:self.elemTidesButton];
     
+    UISwitch *elemLightsSwitch = [[UISwitch alloc] initWithFrame:CGRectMake(45.0, 678.5, 51.0, 31.0)];
+    self.elemLightsSwitch = elemLightsSwitch;
+
+    [elemLightsSwitch addTarget:self action:@selector(lightsSwitchContentChanged:) forControlEvents:UIControlEventValueChanged];
+
+    [rootView addSubview:self.elemLightsSwitch];
+    
+    UISegmentedControl *elemBerthSize = [[UISegmentedControl alloc] initWithItems:@[
+        @"Small",
+        @"Medium",
+        @"Large",
+        ]];
+    elemBerthSize.frame = CGRectMake(45.0, 780.0, 180.0, 34.0);
+    self.elemBerthSize = elemBerthSize;
+
+    elemBerthSize.selectedSegmentIndex = 0;
+    elemBerthSize.apportionsSegmentWidthsByContent = YES;
+    [elemBerthSize addTarget:self action:@selector(berthSizeContentChanged:) forControlEvents:UIControlEventValueChanged];
+
+    [rootView addSubview:self.elemBerthSize];
+    
     
     self.dataSheetUpdatedElems = [NSMutableSet set];
+    
+    self.deferredDataSlotUpdates = [NSMutableSet set];
+    
+    [(HARAppDelegate *)UIApplication.sharedApplication.delegate addObserver:self forKeyPath:@"dataSlot_lightson" options:NSKeyValueObservingOptionInitial context:NULL];
+    
+    [(HARAppDelegate *)UIApplication.sharedApplication.delegate addObserver:self forKeyPath:@"dataSlot_berthsize" options:NSKeyValueObservingOptionInitial context:NULL];
     
     self.automaticallyAdjustsScrollViewInsets = NO;
     
     self.view = rootView;
     [self viewDidLoad];
+}
+
+- (void)dealloc
+{
+    @try {
+        [(HARAppDelegate *)UIApplication.sharedApplication.delegate removeObserver:self forKeyPath:@"dataSlot_lightson" context:NULL];
+    } @catch (NSException *exception) {}
+
+    @try {
+        [(HARAppDelegate *)UIApplication.sharedApplication.delegate removeObserver:self forKeyPath:@"dataSlot_berthsize" context:NULL];
+    } @catch (NSException *exception) {}
 }
 
 - (UIStatusBarStyle)preferredStatusBarStyle
@@ -167,6 +208,34 @@
     [self _updateLocalizedValues];
 }
 
+- (void)observeValueForKeyPath:(NSString *)keyPath ofObject:(id)object change:(NSDictionary *)change context:(void *)context
+{
+    BOOL isViewLoaded = self.isViewLoaded;
+    
+    // needs to be run on UI thread
+    dispatch_async(dispatch_get_main_queue(), ^{
+        if ([self.deferredDataSlotUpdates containsObject:keyPath])
+            return;
+        
+        [self _updateValueFromDataSlot:keyPath isInitialSetup: !isViewLoaded];
+    });
+}
+
+- (void)_updateValueFromDataSlot:(NSString *)name isInitialSetup:(BOOL)isInitialSetup
+{
+    if ([name isEqualToString:@"dataSlot_lightson"]) {  // content update for element 'lights switch'
+        self.elemLightsSwitch.on = [[((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_lightson description] isEqualToString:@"true"];
+    }
+    if ([name isEqualToString:@"dataSlot_berthsize"]) {  // content update for element 'berth size'
+        {
+            NSInteger idx = [((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_berthsize integerValue];
+            if (idx >= 0 && idx < self.elemBerthSize.numberOfSegments) {
+                self.elemBerthSize.selectedSegmentIndex = idx;
+            }
+        }
+    }
+}
+
 - (UINavigationController *)parentNavigationController
 {
     UINavigationController *nav = (id)self.parentViewController;
@@ -191,6 +260,13 @@
 
 - (void)viewDidDisappear:(BOOL)animated
 {
+    if ([self.deferredDataSlotUpdates count] > 0) {
+        for (NSString *name in self.deferredDataSlotUpdates) {
+            [self _updateValueFromDataSlot:name isInitialSetup:NO];
+        }
+        [self.deferredDataSlotUpdates removeAllObjects];
+    }
+    
     [[NSNotificationCenter defaultCenter] removeObserver:self];
     
     for (id view in [self.view subviews]) {
@@ -282,6 +358,20 @@
 
 }
 
+
+- (void)lightsSwitchContentChanged:(id)sender
+{
+    if ( ![((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_lightson isEqual:(self.elemLightsSwitch.on ? @"true" : @"false")]) {
+        ((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_lightson = (self.elemLightsSwitch.on ? @"true" : @"false");
+    }
+}
+
+- (void)berthSizeContentChanged:(id)sender
+{
+    if ( ![((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_berthsize isEqual:[@(self.elemBerthSize.selectedSegmentIndex) stringValue]]) {
+        ((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_berthsize = [@(self.elemBerthSize.selectedSegmentIndex) description];
+    }
+}
 
 - (void)didRotateFromInterfaceOrientation:(UIInterfaceOrientation)fromInterfaceOrientation
 {
@@ -433,6 +523,32 @@
         insets.left += -2.3;
         self.elemTidesButton.imageEdgeInsets = insets;
     }
+    
+    NSArray *layoutDescs_elemLightsSwitch = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 687.5+yOff, 52.0, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 667.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 679.0+yOff, 51.5, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 659.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 675.0+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 655.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 678.5+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 658.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 643.67+yOff, 48.67, 29.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 623.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 636.0+yOff, 48.0, 29.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 592.0)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemLightsSwitch = [_overrideElementLayoutDescriptors objectForKey:@"lights switch"];
+    if ((val = [override_elemLightsSwitch objectForKey:@"layoutDescs"]))
+       layoutDescs_elemLightsSwitch = val;
+    [self applyLayout:layoutDescs_elemLightsSwitch toView:self.elemLightsSwitch format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemBerthSize = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 790.5+yOff, 182.0, 34.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 770.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 781.0+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 761.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 776.5+yOff, 178.5, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 756.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 780.0+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 760.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 740.33+yOff, 170.67, 32.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 720.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 731.33+yOff, 168.0, 31.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 687.33)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemBerthSize = [_overrideElementLayoutDescriptors objectForKey:@"berth size"];
+    if ((val = [override_elemBerthSize objectForKey:@"layoutDescs"]))
+       layoutDescs_elemBerthSize = val;
+    [self applyLayout:layoutDescs_elemBerthSize toView:self.elemBerthSize format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
 
 }

@@ -102,8 +102,45 @@ public class AppData {
         }.execute();
     }
 
+    public static String dataSlot_berthsize;
+    public static String dataSlot_lightson;
+
+    public interface IDataSlotChangeListener {
+        void dataSlotUpdated(String name);
+    }
+
+    private static final ArrayList<IDataSlotChangeListener> sDataSlotListeners = new ArrayList<>();
+
+    public static void addListener(IDataSlotChangeListener listener) {
+        synchronized (sDataSlotListeners) {
+            if (listener != null && !sDataSlotListeners.contains(listener)) {
+                sDataSlotListeners.add(listener);
+            }
+        }
+    }
+
+    public static void removeListener(IDataSlotChangeListener listener) {
+        synchronized (sDataSlotListeners) {
+            sDataSlotListeners.remove(listener);
+        }
+    }
+
+    // Tells every listener that the slot of that name has a new value. Listeners may add or remove
+    // listeners while they are told.
+    public static void notifyDataSlotModified(String name) {
+        ArrayList<IDataSlotChangeListener> listeners;
+        synchronized (sDataSlotListeners) {
+            listeners = new ArrayList<>(sDataSlotListeners);
+        }
+        for (IDataSlotChangeListener listener : listeners) {
+            listener.dataSlotUpdated(name);
+        }
+    }
+
     public static HashMap<String, Object> getDataSlotValues() {
         HashMap<String, Object> values = new HashMap<>();
+        values.put("berth size", (dataSlot_berthsize != null) ? dataSlot_berthsize : "");
+        values.put("lights on", (dataSlot_lightson != null) ? dataSlot_lightson : "");
         return values;
     }
 

@@ -33,6 +33,12 @@ public class HarbourFragment extends Fragment {
     private HarbourHarbourLightView mHarbourLight;
     private TextView mCaption;
     private Button mTidesButton;
+    private android.support.v7.widget.SwitchCompat mLightsSwitch;
+    private CompoundButton.OnCheckedChangeListener mLightsSwitch_dataSlotListener;
+    private RadioGroup mBerthSize;
+    private RadioGroup.OnCheckedChangeListener mBerthSize_dataSlotListener;
+    private AppData.IDataSlotChangeListener mDataSlotChangeListener;
+    private HashSet<String> mDeferredDataSlotUpdates = new HashSet<>();
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
 
     public HarbourFragment() {  // fragment must have a constructor
@@ -47,6 +53,8 @@ public class HarbourFragment extends Fragment {
         mHarbourLight = (HarbourHarbourLightView) rootView.findViewById(R.id.mHarbourLight);
         mCaption = (TextView) rootView.findViewById(R.id.mCaption);
         mTidesButton = (Button) rootView.findViewById(R.id.mTidesButton);
+        mLightsSwitch = (android.support.v7.widget.SwitchCompat) rootView.findViewById(R.id.mLightsSwitch);
+        mBerthSize = (RadioGroup) rootView.findViewById(R.id.mBerthSize);
         final HarbourFragment fragment = this;
         final Context context = getActivity().getBaseContext();
         
@@ -73,6 +81,53 @@ public class HarbourFragment extends Fragment {
            }
         });
 
+        mLightsSwitch_dataSlotListener = new CompoundButton.OnCheckedChangeListener() {
+            @Override
+            public void onCheckedChanged(CompoundButton view, boolean isChecked) {
+                if ( !((isChecked) ? "true" : "false").equals(AppData.dataSlot_lightson)) {
+                    AppData.dataSlot_lightson = (isChecked) ? "true" : "false";  AppData.notifyDataSlotModified("lights on");
+                
+                }
+            }
+        };
+        mLightsSwitch.setOnCheckedChangeListener(mLightsSwitch_dataSlotListener);
+
+        
+        mBerthSize.check(R.id.mBerthSize_button0);
+        mBerthSize_dataSlotListener = new RadioGroup.OnCheckedChangeListener() {
+            @Override
+            public void onCheckedChanged(RadioGroup view, int checkedId) {
+                String value = Integer.toString(view.indexOfChild(view.findViewById(checkedId)));
+                if ( !value.equals(AppData.dataSlot_berthsize)) {
+                    AppData.dataSlot_berthsize = value;  AppData.notifyDataSlotModified("berth size");
+                
+                }
+            }
+        };
+        mBerthSize.setOnCheckedChangeListener(mBerthSize_dataSlotListener);
+
+        
+        mDataSlotChangeListener = new AppData.IDataSlotChangeListener() {
+            @Override
+            public void dataSlotUpdated(final String name) {
+                // needs to be run on UI thread
+                getActivity().runOnUiThread(new Runnable() {
+                    @Override
+                    public void run() {
+                        if (mDeferredDataSlotUpdates.contains(name)) {
+                            return;
+                        }
+                        HarbourFragment.this.dataSlotUpdated(name, false);
+                    }
+                });
+            }
+        };
+        AppData.addListener(mDataSlotChangeListener);
+        
+        // init values from data slots
+        dataSlotUpdated("berth size", true);
+        dataSlotUpdated("lights on", true);
+        
         
         rootView.getViewTreeObserver().addOnGlobalLayoutListener(new ViewTreeObserver.OnGlobalLayoutListener() {
             @Override
@@ -87,6 +142,27 @@ public class HarbourFragment extends Fragment {
         });
         
         return rootView;
+    }
+
+    public void dataSlotUpdated(String name, boolean isInitialSetup) {
+        if (name.equals("lights on")) {  // content update for 'lights switch'
+            mLightsSwitch.setOnCheckedChangeListener(null);  // no need to call listener here, could cause infinite loop
+            mLightsSwitch.setChecked("true".equals(AppData.dataSlot_lightson));
+            mLightsSwitch.setOnCheckedChangeListener(mLightsSwitch_dataSlotListener);
+        }
+
+        if (name.equals("berth size")) {  // content update for 'berth size'
+            int idx = 0;
+            try {
+                idx = Integer.parseInt(AppData.dataSlot_berthsize);
+            } catch (Exception e) {}
+            if (idx >= 0 && idx < mBerthSize.getChildCount()) {
+                mBerthSize.setOnCheckedChangeListener(null);  // no need to call listener here, could cause infinite loop
+                mBerthSize.check(mBerthSize.getChildAt(idx).getId());
+                mBerthSize.setOnCheckedChangeListener(mBerthSize_dataSlotListener);
+            }
+        }
+
     }
 
     public void updateLocalizedValues() {
@@ -105,10 +181,24 @@ public class HarbourFragment extends Fragment {
     }
 
     @Override
+    public void onStop() {
+        super.onStop();
+        
+        if (mDeferredDataSlotUpdates.size() > 0) {
+            for (String name : mDeferredDataSlotUpdates) {
+                dataSlotUpdated(name, false);
+            }
+            mDeferredDataSlotUpdates.clear();
+        }
+    }
+
+    @Override
     public void onDestroy() {
         super.onDestroy();
         
         AppData.localizationSheetDataSheet.removeListener(mLocalizationSheetChangeListener);
+        
+        AppData.removeListener(mDataSlotChangeListener);
     }
 
     @Override
@@ -324,6 +414,32 @@ public class HarbourFragment extends Fragment {
             }
         }
         applyLayoutToView(mTidesButton, dm, layoutDescs_mTidesButton, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mLightsSwitch = new ArrayList<LayoutDesc>();
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(2, 37.0f, 554.0f, LayoutDesc.NO_VALUE, 42.0f, 26.0f));  // 240*320 px
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(8, 60.0f, 904.0f, LayoutDesc.NO_VALUE, 68.0f, 42.0f));  // 480*800 px
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(10, 85.0f, 1275.0f, LayoutDesc.NO_VALUE, 96.0f, 59.0f));  // 720*1280 px
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(12, 107.0f, 1608.0f, LayoutDesc.NO_VALUE, 121.0f, 74.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mLightsSwitch = mOverrideElementLayoutDescriptors.get("lightsSwitch");
+            if (override_mLightsSwitch != null && override_mLightsSwitch.get("layoutDescs") != null) {
+                layoutDescs_mLightsSwitch = override_mLightsSwitch.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mLightsSwitch, dm, layoutDescs_mLightsSwitch, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mBerthSize = new ArrayList<LayoutDesc>();
+        layoutDescs_mBerthSize.add(new LayoutDesc(2, 37.0f, 637.0f, LayoutDesc.NO_VALUE, 197.4f, 28.0f));  // 240*320 px
+        layoutDescs_mBerthSize.add(new LayoutDesc(8, 60.0f, 1040.0f, LayoutDesc.NO_VALUE, 322.0f, 45.0f));  // 480*800 px
+        layoutDescs_mBerthSize.add(new LayoutDesc(10, 85.0f, 1466.0f, LayoutDesc.NO_VALUE, 453.2f, 64.0f));  // 720*1280 px
+        layoutDescs_mBerthSize.add(new LayoutDesc(12, 107.0f, 1850.0f, LayoutDesc.NO_VALUE, 568.0f, 80.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mBerthSize = mOverrideElementLayoutDescriptors.get("berthSize");
+            if (override_mBerthSize != null && override_mBerthSize.get("layoutDescs") != null) {
+                layoutDescs_mBerthSize = override_mBerthSize.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mBerthSize, dm, layoutDescs_mBerthSize, false, true);
 
     }
 

@@ -15,6 +15,10 @@ public class HarbourGuideApplication extends Application {
     @Override
     public void onCreate() {
         super.onCreate();
+        
+        final SharedPreferences prefs = getSharedPreferences("AppPrefs", 0);
+        AppData.dataSlot_berthsize = "";
+        AppData.dataSlot_lightson = "";
         AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
 
     }
