@@ -242,19 +242,19 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
         QBTAddSampleButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
         if (i > 0)
             QBTAddSampleButton(screen, QStringLiteral("Back"), 250, QBTInteractEventActionGoBack, nullptr);
-        if (i == 0) {
-            // The first screen's settings, kept in data slots.
-            auto lights = std::make_shared<QBTDataSlotNode>(QStringLiteral("lights on"));
-            auto berth = std::make_shared<QBTDataSlotNode>(QStringLiteral("berth size"));
-            graph.addNode(lights);
-            graph.addNode(berth);
-            QBTAddSampleSwitch(screen, QStringLiteral("lights switch"), 300, lights);
-            QBTAddSampleMultipartButton(screen, QStringLiteral("berth size"),
-                                        {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")},
-                                        345, berth);
-        }
         screen.applyClipsToPatch();
     }
+    // The first screen's settings, kept in data slots (made last, so the other elements keep their
+    // numbers from the project's random sequence).
+    auto lights = std::make_shared<QBTDataSlotNode>(QStringLiteral("lights on"));
+    auto berth = std::make_shared<QBTDataSlotNode>(QStringLiteral("berth size"));
+    graph.addNode(lights);
+    graph.addNode(berth);
+    QBTMenuFragment& first = *screens.first();
+    QBTAddSampleSwitch(first, QStringLiteral("lights switch"), 300, lights);
+    QBTAddSampleMultipartButton(first, QStringLiteral("berth size"),
+                                {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, 345, berth);
+    first.applyClipsToPatch();
     if (root.primeInput())
         root.primeInput()->connectToOutput(screens.first()->primeOutput());
     return document;
