@@ -35,32 +35,32 @@
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_caption_734720" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_caption_372933" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Tides: tides, berths and lights." } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_aboutbutton_810451" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_aboutbutton_202750" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"About" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_backbutton_83212" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_backbutton_734720" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Back" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_caption_154454" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_caption_1029511" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"About: tides, berths and lights." } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_harbourbutton_613599" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_harbourbutton_940694" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Harbour" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_backbutton_420976" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_backbutton_154454" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Back" } forKey:@"en"];
     [arr addObject:row];
     

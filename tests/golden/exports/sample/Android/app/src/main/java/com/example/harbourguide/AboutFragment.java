@@ -61,10 +61,10 @@ public class AboutFragment extends Fragment {
         };
         AppData.localizationSheetDataSheet.addListener(mLocalizationSheetChangeListener);
         
-        mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_154454", ""));
+        mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_1029511", ""));
 
         
-        mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_613599", ""));
+        mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_940694", ""));
         mHarbourButton.setTransformationMethod(null);
         mHarbourButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
@@ -76,7 +76,7 @@ public class AboutFragment extends Fragment {
         });
 
         
-        mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_420976", ""));
+        mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_154454", ""));
         mBackButton.setTransformationMethod(null);
         mBackButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
@@ -107,13 +107,13 @@ public class AboutFragment extends Fragment {
             @Override
             public void run() {
                 if ( !mDataSheetUpdatedElems.contains(mCaption)) {
-                    mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_154454", ""));
+                    mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_1029511", ""));
                 }
                 if ( !mDataSheetUpdatedElems.contains(mHarbourButton)) {
-                    mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_613599", ""));
+                    mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_940694", ""));
                 }
                 if ( !mDataSheetUpdatedElems.contains(mBackButton)) {
-                    mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_420976", ""));
+                    mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_154454", ""));
                 }
             }
         });
