@@ -3,6 +3,7 @@
 
 #import <UIKit/UIKit.h>
 #import "HARDataSheetLocalizationSheet.h"
+#import "HARDataSheetBerths.h"
 
 #define HARLocalizedString(key, value) ([[(HARAppDelegate *)[UIApplication sharedApplication].delegate dataSheetLocalizationSheet] localizedStringForKey:key] ?: value)
 
@@ -17,5 +18,6 @@
 @property (strong, nonatomic) NSString *dataSlot_lightson;
 
 @property (strong, nonatomic) HARDataSheetLocalizationSheet *dataSheetLocalizationSheet;
+@property (strong, nonatomic) HARDataSheetBerths *dataSheetBerths;
 
 @end

@@ -3,6 +3,7 @@
 
 #import "HARHarbourViewController.h"
 #import "HARAppDelegate.h"
+#import "HARDataSheet.h"
 #import "HARTidesViewController.h"
 
 @interface HARHarbourViewController ()
@@ -13,11 +14,18 @@
 @property (nonatomic) NSMutableDictionary *elemCaptionTextAttrs;
 @property (nonatomic) UIButton *elemTidesButton;
 @property (nonatomic) NSMutableDictionary *elemTidesButtonTextAttrs;
+@property (nonatomic) HARBerthCardViewController *vc_elemBerthCard;
+@property (nonatomic) UIView *elemBerthCard;
+@property (nonatomic) HARDataSheet *elemBerthListDataSheet;
+@property (nonatomic) HARBerthCardViewController *vc_elemBerthList;
+@property (nonatomic) UICollectionView *elemBerthList;
 @property (nonatomic) UISwitch *elemLightsSwitch;
 @property (nonatomic) UISegmentedControl *elemBerthSize;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
 @property (nonatomic) NSMutableSet *deferredDataSlotUpdates;
+@property (nonatomic) NSMutableDictionary *elemBerthListRowHeights;
+@property (nonatomic) NSArray *elemBerthListFilteredRowIndexes;
 - (void)backgroundClicked:(id)sender;
 @property (nonatomic) NSMutableSet *dataSheetUpdatedElems;
 @end
@@ -96,7 +104,7 @@
             NSParagraphStyleAttributeName: pstyle_elemCaption
         }];
     self.elemCaptionTextAttrs = elemCaptionTextAttrs;
-    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_364432", @"") attributes:elemCaptionTextAttrs];
+    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_372933", @"") attributes:elemCaptionTextAttrs];
 
     [rootView addSubview:self.elemCaption];
     
@@ -111,7 +119,7 @@
         NSParagraphStyleAttributeName: pstyle_elemTidesButton,
     }];
     self.elemTidesButtonTextAttrs = elemTidesButtonTextAttrs;
-    [elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_985576", @"") attributes:elemTidesButtonTextAttrs] forState:UIControlStateNormal];
+    [elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_202750", @"") attributes:elemTidesButtonTextAttrs] forState:UIControlStateNormal];
     elemTidesButton.titleLabel.font = [UIFont systemFontOfSize:18.0];
     elemTidesButton.titleLabel.numberOfLines = 0;
     elemTidesButton.titleLabel.lineBreakMode = NSLineBreakByWordWrapping;
@@ -120,7 +128,40 @@
 
     [rootView addSubview:self.elemTidesButton];
     
-    UISwitch *elemLightsSwitch = [[UISwitch alloc] initWithFrame:CGRectMake(45.0, 678.5, 51.0, 31.0)];
+    {
+      // Nested element
+        HARBerthCardViewController *vc = [[HARBerthCardViewController alloc] initWithNibName:nil bundle:nil];
+        vc.containerViewController = self;
+        UIView *view = vc.view;
+        view.clipsToBounds = YES;
+        self.vc_elemBerthCard = vc;
+        self.elemBerthCard = view;
+    }
+
+    [rootView addSubview:self.elemBerthCard];
+    
+    {
+      // Grid element 'berth list' setup.
+        UICollectionViewFlowLayout *layout = [[UICollectionViewFlowLayout alloc] init];
+        UICollectionView *collection = [[UICollectionView alloc] initWithFrame:CGRectMake(0, 0, 400, 600) collectionViewLayout:layout];
+        collection.dataSource = (id)self;
+        collection.delegate = (id)self;
+        [collection registerClass:[HARBerthCardViewControllerCollectionCell class] forCellWithReuseIdentifier:@"elemBerthListItem"];
+        [collection registerClass:[HARBerthsHeadViewControllerCollectionCell class] forCellWithReuseIdentifier:@"elemBerthListHead"];
+        collection.backgroundColor = [UIColor colorWithWhite:0.0 alpha:0.0];
+        collection.contentInset = UIEdgeInsetsMake(0.0, 0, 0.0, 0);
+        
+        layout.minimumInteritemSpacing = 0.0;
+        layout.minimumLineSpacing = 0.0;
+        
+        self.elemBerthList = collection;
+        // default data source for this collection
+        self.elemBerthListDataSheet = [(id)[[UIApplication sharedApplication] delegate] dataSheetBerths];
+    }
+
+    [rootView addSubview:self.elemBerthList];
+    
+    UISwitch *elemLightsSwitch = [[UISwitch alloc] initWithFrame:CGRectMake(45.0, 1063.0, 51.0, 31.0)];
     self.elemLightsSwitch = elemLightsSwitch;
 
     [elemLightsSwitch addTarget:self action:@selector(lightsSwitchContentChanged:) forControlEvents:UIControlEventValueChanged];
@@ -132,7 +173,7 @@
         @"Medium",
         @"Large",
         ]];
-    elemBerthSize.frame = CGRectMake(45.0, 780.0, 180.0, 34.0);
+    elemBerthSize.frame = CGRectMake(45.0, 1164.5, 180.0, 34.0);
     self.elemBerthSize = elemBerthSize;
 
     elemBerthSize.selectedSegmentIndex = 0;
@@ -150,6 +191,8 @@
     
     [(HARAppDelegate *)UIApplication.sharedApplication.delegate addObserver:self forKeyPath:@"dataSlot_berthsize" options:NSKeyValueObservingOptionInitial context:NULL];
     
+    self.elemBerthListRowHeights = [NSMutableDictionary dictionary];
+    
     self.automaticallyAdjustsScrollViewInsets = NO;
     
     self.view = rootView;
@@ -165,6 +208,11 @@
     @try {
         [(HARAppDelegate *)UIApplication.sharedApplication.delegate removeObserver:self forKeyPath:@"dataSlot_berthsize" context:NULL];
     } @catch (NSException *exception) {}
+}
+
+- (void)dataSheetModified_elemBerthList:(NSNotification *)notif
+{
+    [self.elemBerthList reloadData];
 }
 
 - (UIStatusBarStyle)preferredStatusBarStyle
@@ -194,10 +242,10 @@
 - (void)_updateLocalizedValues
 {
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemCaption]) {
-        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_364432", @"") attributes:self.elemCaptionTextAttrs];
+        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_372933", @"") attributes:self.elemCaptionTextAttrs];
     }
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemTidesButton]) {
-        [self.elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_985576", @"") attributes:self.elemTidesButtonTextAttrs] forState:UIControlStateNormal];
+        [self.elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_202750", @"") attributes:self.elemTidesButtonTextAttrs] forState:UIControlStateNormal];
     }
     
     [self repositionElements];
@@ -252,10 +300,19 @@
     
     
     [[NSNotificationCenter defaultCenter] addObserver:self
+        selector:@selector(dataSheetModified_elemBerthList:)
+        name:@"DataSheetModified"
+        object:[(id)[[UIApplication sharedApplication] delegate] dataSheetBerths]];
+    
+    [[NSNotificationCenter defaultCenter] addObserver:self
         selector:@selector(dataSheetModified_localization:)
         name:@"DataSheetModified"
         object:[(id)[[UIApplication sharedApplication] delegate] dataSheetLocalizationSheet]];
     [self _updateLocalizedValues];
+    
+    self.elemBerthList.delegate = (id)self;
+    [self.elemBerthList reloadData];
+    [[NSNotificationCenter defaultCenter] addObserver:self selector:@selector(stencilContentUpdated_elemBerthList:) name:@"StencilContentUpdated" object:nil];
 }
 
 - (void)viewDidDisappear:(BOOL)animated
@@ -524,13 +581,64 @@
         self.elemTidesButton.imageEdgeInsets = insets;
     }
     
+    NSArray *layoutDescs_elemBerthCard = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 642.0, 101.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 634.0, 100.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 630.5, 99.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 633.5, 100.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 601.0, 94.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 593.67, 93.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemBerthCard = [_overrideElementLayoutDescriptors objectForKey:@"berth card"];
+    if ((val = [override_elemBerthCard objectForKey:@"layoutDescs"]))
+       layoutDescs_elemBerthCard = val;
+    [self applyLayout:layoutDescs_elemBerthCard toView:self.elemBerthCard format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    // update layout for nested block 'Berth Card'
+    {
+        NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
+        
+        [overrides setObject:@{ @"layoutDescs":     @[
+            @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+            @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+            @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+            @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+            @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+            @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+            ],
+        } forKey:@"caption"];
+        
+        [self.vc_elemBerthCard setMaxDisplayHeight:100.0];
+        [self.vc_elemBerthCard setOverrideElementLayoutDescriptors:[_overrideElementLayoutDescriptors objectForKey:@"berth card_contentOverrides"] ?: overrides];
+    }
+    
+    NSArray *layoutDescs_elemBerthList = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 701.5+yOff, 642.0, 344.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 681.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 693.0+yOff, 634.0, 340.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 673.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 688.5+yOff, 630.5, 338.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 668.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 692.0+yOff, 633.5, 339.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 672.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 656.67+yOff, 601.0, 322.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 636.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 648.67+yOff, 593.67, 318.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 604.67)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemBerthList = [_overrideElementLayoutDescriptors objectForKey:@"berth list"];
+    if ((val = [override_elemBerthList objectForKey:@"layoutDescs"]))
+       layoutDescs_elemBerthList = val;
+    [self applyLayout:layoutDescs_elemBerthList toView:self.elemBerthList format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    {
+        UICollectionViewFlowLayout *layout = (id)self.elemBerthList.collectionViewLayout;
+        CGSize itemSize = layout.itemSize;
+        itemSize.width = self.elemBerthList.frame.size.width;
+        layout.itemSize = itemSize;
+    }
+    
+    
     NSArray *layoutDescs_elemLightsSwitch = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 687.5+yOff, 52.0, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 667.5)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 679.0+yOff, 51.5, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 659.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 675.0+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 655.0)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 678.5+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 658.5)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 643.67+yOff, 48.67, 29.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 623.67)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 636.0+yOff, 48.0, 29.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 592.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1077.0+yOff, 52.0, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1057.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1064.0+yOff, 51.5, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1044.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1057.5+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1037.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1063.0+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1043.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1008.67+yOff, 48.67, 29.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 988.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 996.33+yOff, 48.0, 29.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 952.33)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemLightsSwitch = [_overrideElementLayoutDescriptors objectForKey:@"lights switch"];
     if ((val = [override_elemLightsSwitch objectForKey:@"layoutDescs"]))
@@ -538,12 +646,12 @@
     [self applyLayout:layoutDescs_elemLightsSwitch toView:self.elemLightsSwitch format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemBerthSize = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 790.5+yOff, 182.0, 34.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 770.5)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 781.0+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 761.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 776.5+yOff, 178.5, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 756.5)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 780.0+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 760.0)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 740.33+yOff, 170.67, 32.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 720.33)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 731.33+yOff, 168.0, 31.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 687.33)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1180.0+yOff, 182.0, 34.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1160.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1166.0+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1146.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1159.0+yOff, 178.5, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1139.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1164.5+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1144.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1105.0+yOff, 170.67, 32.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1085.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 1091.67+yOff, 168.0, 31.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1047.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemBerthSize = [_overrideElementLayoutDescriptors objectForKey:@"berth size"];
     if ((val = [override_elemBerthSize objectForKey:@"layoutDescs"]))
@@ -622,6 +730,156 @@
             break;
         }
     }
+}
+
+#pragma mark --- collection view data source ---
+
+- (BOOL)_collectionViewHasHead:(UICollectionView *)collectionView
+{
+    if (collectionView == self.elemBerthList) {
+        return YES;
+    }
+    return NO;
+}
+
+- (BOOL)_collectionViewHasTail:(UICollectionView *)collectionView
+{
+    return NO;
+}
+
+- (NSInteger)collectionView:(UICollectionView *)view numberOfItemsInSection:(NSInteger)section
+{
+    if (view == self.elemBerthList) {
+        if (section == 0) {
+            return ([self _collectionViewHasHead:view]?1:0);
+        } else if (section == 2) {
+            return ([self _collectionViewHasTail:view]?1:0);
+        } else {
+            NSInteger numRows;
+            if (self.elemBerthListFilteredRowIndexes) {
+                numRows = [self.elemBerthListFilteredRowIndexes count];
+            } else {
+                id dataSheet = self.elemBerthListDataSheet;
+                numRows = [[dataSheet rows] count];
+            }
+            return numRows;
+        }
+    }
+    return 0;
+}
+
+- (NSInteger)numberOfSectionsInCollectionView:(UICollectionView *)collectionView
+{
+    if (collectionView == self.elemBerthList) {
+        return 3;  // head, content, tail
+    }
+    return 0;
+}
+
+- (CGSize)collectionView:(UICollectionView *)collectionView layout:(UICollectionViewLayout *)collectionViewLayout sizeForItemAtIndexPath:(NSIndexPath *)indexPath
+{
+    if (collectionView == self.elemBerthList) {
+        UICollectionViewFlowLayout *layout = (id)collectionViewLayout;
+        CGSize size = layout.itemSize;
+        NSNumber *rowHeight = [self.elemBerthListRowHeights objectForKey:indexPath];
+        if (rowHeight) {
+            size.height = [rowHeight floatValue];
+        }
+        return size;
+    }
+    return CGSizeZero;
+}
+
+- (UICollectionViewCell *)collectionView:(UICollectionView *)view cellForItemAtIndexPath:(NSIndexPath *)indexPath
+{
+    id cell = nil;
+    
+    if (view == self.elemBerthList) {
+        const BOOL isHead = indexPath.section == 0;
+        
+        if (isHead) {
+            cell = [view dequeueReusableCellWithReuseIdentifier:@"elemBerthListHead" forIndexPath:indexPath];
+        }
+        else {
+            cell = [view dequeueReusableCellWithReuseIdentifier:@"elemBerthListItem" forIndexPath:indexPath];
+        }
+        
+        id vc = [(id)cell containedViewController];
+        
+        id dataSheet = self.elemBerthListDataSheet;
+        if ( !isHead) {
+            NSInteger dataSheetRowIndex = indexPath.row;
+            if (self.elemBerthListFilteredRowIndexes) {
+                dataSheetRowIndex = [[self.elemBerthListFilteredRowIndexes objectAtIndex:dataSheetRowIndex] integerValue];
+            }
+            [vc takeValuesFromDataSheet:dataSheet atRow:dataSheetRowIndex];
+        }
+        
+        // Expand to fill width of the container.
+        CGRect frame = [vc view].frame;
+        frame.size.width = view.frame.size.width;
+        [vc view].frame = frame;
+        
+        if (isHead) {
+            NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
+            
+            [overrides setObject:@{ @"layoutDescs":     @[
+                @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+                @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+                @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+                @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+                @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+                @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+                ],
+            } forKey:@"caption"];
+            
+            [vc setMaxDisplayHeight:119.61];
+            [vc setOverrideElementLayoutDescriptors:overrides];
+        }
+        else {
+            NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
+            
+            [overrides setObject:@{ @"layoutDescs":     @[
+                @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+                @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+                @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+                @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+                @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+                @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+                ],
+            } forKey:@"caption"];
+            
+            [vc setMaxDisplayHeight:119.61];
+            [vc setOverrideElementLayoutDescriptors:[_overrideElementLayoutDescriptors objectForKey:@"berth list_contentOverrides"] ?: overrides];
+        }
+        
+        [vc sizeToFitContentHeight];
+        
+        [self.elemBerthListRowHeights setObject:[NSNumber numberWithFloat:[vc contentSize].height] forKey:indexPath];
+        [view.collectionViewLayout invalidateLayout];
+        
+        [vc setContainerViewController:self];
+    }
+    return cell;
+}
+
+- (void)stencilContentUpdated_elemBerthList:(NSNotification *)notification
+{
+    id cell = nil;
+    for (id visibleCell in [self.elemBerthList visibleCells]) {
+        if ([visibleCell containedViewController] == notification.object) {
+            cell = visibleCell;
+            break;
+        }
+    }
+    NSIndexPath *indexPath = (cell) ? [self.elemBerthList indexPathForCell:cell] : nil;
+    if ( !indexPath)
+        return;
+    
+    id vc = [cell containedViewController];
+    [vc sizeToFitContentHeight];
+    [self.elemBerthListRowHeights setObject:[NSNumber numberWithFloat:[vc contentSize].height] forKey:indexPath];
+    [self.elemBerthList.collectionViewLayout invalidateLayout];
 }
 
 @end

@@ -20,6 +20,7 @@ public class HarbourGuideApplication extends Application {
         AppData.dataSlot_berthsize = "";
         AppData.dataSlot_lightson = "";
         AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
+        AppData.berthsDataSheet = new BerthsDataSheet(this);
 
     }
     
@@ -29,6 +30,7 @@ public class HarbourGuideApplication extends Application {
         
         if (level >= TRIM_MEMORY_RUNNING_LOW) {
             AppData.localizationSheetDataSheet.releaseCachedData();
+            AppData.berthsDataSheet.releaseCachedData();
         }
     }
 
