@@ -49,6 +49,10 @@
 #include "QBTProgressIndicatorClipExport.h"
 #include "QBTSliderClip.h"
 #include "QBTSliderClipExport.h"
+#include "QBTSwitchClip.h"
+#include "QBTSwitchClipExport.h"
+#include "QBTMultipartButtonClip.h"
+#include "QBTMultipartButtonClipExport.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTSatelliteAppNodeExport.h"
 #include "QBTScreenTypes.h"
@@ -95,6 +99,8 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTProgressIndicatorClipExport>();
     registry.registerWriter<QBTExpandingBoxClipExport>();
     registry.registerWriter<QBTSliderClipExport>();
+    registry.registerWriter<QBTSwitchClipExport>();
+    registry.registerWriter<QBTMultipartButtonClipExport>();
 
     // Screens.
     registry.registerWriter<QBTFragmentExport>();

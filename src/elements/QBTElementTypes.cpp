@@ -26,6 +26,8 @@
 #include "QBTExpandingBoxClip.h"
 #include "QBTProgressIndicatorClip.h"
 #include "QBTSliderClip.h"
+#include "QBTSwitchClip.h"
+#include "QBTMultipartButtonClip.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTTrack.h"
 #include "QBTVideoClip.h"
@@ -83,6 +85,8 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTExpandingBoxClip>();
     registry.registerClass<QBTProgressIndicatorClip>();
     registry.registerClass<QBTSliderClip>();
+    registry.registerClass<QBTSwitchClip>();
+    registry.registerClass<QBTMultipartButtonClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();
     registry.registerClass<QBTScriptedShapePainter>();

@@ -646,6 +646,20 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
     EXPECT_TRUE(harbourAndroid.contains(QStringLiteral("AppData.dataSlot_visitor = s.toString();")));
     EXPECT_TRUE(harbourAndroid.contains(
         QStringLiteral("mGreeting.setText((AppData.dataSlot_visitor != null) ? AppData.dataSlot_visitor : \"\");")));
+    // The first screen's switch and multipart button, kept in data slots: each Android view has one
+    // checked listener, and the segments and radio buttons carry the project's titles.
+    const QString& harbourJava = harbourAndroid;
+    EXPECT_EQ(harbourJava.count(QStringLiteral("_dataSlotListener = new CompoundButton.OnCheckedChangeListener()")), 1)
+        << harbourJava.toStdString();
+    EXPECT_EQ(harbourJava.count(QStringLiteral("_dataSlotListener = new RadioGroup.OnCheckedChangeListener()")), 1);
+    EXPECT_EQ(harbourJava.count(QStringLiteral(".setOnCheckedChangeListener(")), 6); // two installs, two updates
+    const QString strings = app.text(QStringLiteral("Android/app/src/main/res/values/strings.xml"));
+    const QString& harbourObjC = harbourIOS;
+    EXPECT_TRUE(harbourObjC.contains(QStringLiteral("UISwitch")));
+    for (const QString& title : {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}) {
+        EXPECT_TRUE(strings.contains(QStringLiteral(">%1</string>").arg(title))) << title.toStdString();
+        EXPECT_TRUE(harbourObjC.contains(QStringLiteral("@\"%1\",\n").arg(title))) << title.toStdString();
+    }
 
     // Pictures: the harbour light of every screen, in every file written for it, at a point of the blue
     // and a point of the white disc.

@@ -16,9 +16,11 @@
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
 #include "QBTMobileScreenFormat.h"
+#include "QBTMultipartButtonClip.h"
 #include "QBTNestableFragment.h"
 #include "QBTNestingContainerClip.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTSwitchClip.h"
 #include "QBTTextFieldClip.h"
 #include "VivuImageSourceNode.h"
 #include "VivuShapeLayer.h"
@@ -215,6 +217,32 @@ std::shared_ptr<QBTTextFieldClip> QBTAddSampleGreeting(QBTAppPatch& graph, QBTMe
     return field;
 }
 
+std::shared_ptr<QBTSwitchClip> QBTAddSampleSwitch(QBTMenuFragment& screen, const QString& name, double top,
+                                                  const std::shared_ptr<QBTDataSlotNode>& slot)
+{
+    auto toggle = place<QBTSwitchClip>(screen, name, 20, top, QSizeF(51, 31));
+    if (!toggle)
+        return nullptr;
+    toggle->setContentUpdateSourceDataSlot(slot);
+    toggle->setUpdatesContentFromDataSlot(true);
+    toggle->setSavesContentToDataSlot(true);
+    return toggle;
+}
+
+std::shared_ptr<QBTMultipartButtonClip> QBTAddSampleMultipartButton(QBTMenuFragment& screen, const QString& name,
+                                                                    const QStringList& titles, double top,
+                                                                    const std::shared_ptr<QBTDataSlotNode>& slot)
+{
+    auto parts = place<QBTMultipartButtonClip>(screen, name, 20, top, QSizeF(200, 15));
+    if (!parts)
+        return nullptr;
+    parts->setButtonTitles(titles);
+    parts->setContentUpdateSourceDataSlot(slot);
+    parts->setUpdatesContentFromDataSlot(true);
+    parts->setSavesContentToDataSlot(true);
+    return parts;
+}
+
 std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QString& name, int index)
 {
     auto screen = std::make_shared<QBTMenuFragment>(name);
@@ -341,6 +369,17 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
         screen.applyClipsToPatch();
     }
     QBTAddSampleGreeting(graph, *screens.first());
+    // The first screen's settings, kept in data slots (made last, so the other elements keep their
+    // numbers from the project's random sequence).
+    auto lights = std::make_shared<QBTDataSlotNode>(QStringLiteral("lights on"));
+    auto berth = std::make_shared<QBTDataSlotNode>(QStringLiteral("berth size"));
+    graph.addNode(lights);
+    graph.addNode(berth);
+    QBTMenuFragment& first = *screens.first();
+    QBTAddSampleSwitch(first, QStringLiteral("lights switch"), 560, lights);
+    QBTAddSampleMultipartButton(first, QStringLiteral("berth size"),
+                                {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, 605, berth);
+    first.applyClipsToPatch();
     if (root.primeInput())
         root.primeInput()->connectToOutput(screens.first()->primeOutput());
     return document;

@@ -3,25 +3,30 @@
 #include "ZWObject.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QBTAppPatch;
 class QBTButtonClip;
 class QBTDataSheetNode;
+class QBTDataSlotNode;
 class QBTDocument;
 class QBTExpandingTextClip;
 class QBTGridContainerClip;
 class QBTImageClip;
 class QBTMenuFragment;
+class QBTMultipartButtonClip;
 class QBTNestableFragment;
 class QBTNestingContainerClip;
 class QBTTextFieldClip;
+class QBTSwitchClip;
 struct ZWError;
 
 // The sample project that ships with the application ("Harbour Guide"): screens that go to one another
 // and back through buttons, each with a graphic, a picture and a text, the first screen as launch
 // target, and export settings for both targets. The first screen also shows the stencil "Berth Card" in
-// a nested block and in a list over the small data sheet "Berths", under the head stencil "Berths Head". Made with the model's own classes only; its random
+// a nested block and in a list over the small data sheet "Berths", under the head stencil "Berths Head",
+// and a switch and a multipart button kept in data slots. Made with the model's own classes only; its random
 // numbers come from a fixed seed, so the same call always writes the same package.
 //
 // `screenCount` screens (at least 3) are made; each one's buttons go to the next screen and back. The
@@ -43,6 +48,14 @@ std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QS
 // step of `action`, to `target` when it goes somewhere. None when the button cannot be made.
 std::shared_ptr<QBTButtonClip> QBTAddSampleButton(QBTMenuFragment& screen, const QString& title, double top,
                                                   quint64 action, const ZWObjectPtr& target);
+// A switch named `name` at (20, `top`) that follows and saves to `slot`.
+std::shared_ptr<QBTSwitchClip> QBTAddSampleSwitch(QBTMenuFragment& screen, const QString& name, double top,
+                                                  const std::shared_ptr<QBTDataSlotNode>& slot);
+// A multipart button named `name` at (20, `top`) with the titles, whose selected index follows and is saved
+// to `slot`.
+std::shared_ptr<QBTMultipartButtonClip> QBTAddSampleMultipartButton(QBTMenuFragment& screen, const QString& name,
+                                                                    const QStringList& titles, double top,
+                                                                    const std::shared_ptr<QBTDataSlotNode>& slot);
 // The screen's caption ("caption", 200 × 40 points at (100, 110)) showing `text`.
 std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& screen, const QString& text);
 // The 64 × 64 picture "harbour light" at (20, 100): a white disc on dark blue (0x1a4a8a).

@@ -2,6 +2,7 @@
 
 #include "QBTCodeGenHelpers.h"
 #include "PlinthTestSupport.h"
+#include "QBTDataSlotNode.h"
 #include "QBTExportRegistration.h"
 
 #include <QFile>
@@ -68,4 +69,21 @@ QString RecordingElementExporter::sourceFile(const QString& name) const
         source, {QStringLiteral("-include"), stubs + QStringLiteral("/data-binding/PlinthDataBindingUIKit.h"),
                  QStringLiteral("-fmodules"), QStringLiteral("-fmodules-cache-path=") + moduleCache.path(),
                  QStringLiteral("-fmodule-map-file=") + stubs + QStringLiteral("/modules/module.modulemap")});
+}
+
+AppDataSlotExporter::AppDataSlotExporter(const QStringList& slotNames)
+{
+    for (const QString& name : slotNames)
+        patch.addNode(std::make_shared<QBTDataSlotNode>(name));
+    _initExportStateWithAppPatch(patch, QStringLiteral("/tmp/unused"), {}, true);
+}
+
+QString AppDataSlotExporter::_writeDataAccessForDataSlotNamed(const QString& name)
+{
+    return QStringLiteral("AppData.") + _varNameForDataSlotNamed(name);
+}
+
+QString AppDataSlotExporter::_writeSetValueCodeForDataSlotNamed(const QString& name, const QString& expression)
+{
+    return QStringLiteral("AppData.%1 = %2;").arg(_varNameForDataSlotNamed(name), expression);
 }

@@ -7,6 +7,7 @@
 #include "QBTClipBaseElementExport.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
+#include "TBNMutablePatch.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -74,3 +75,32 @@ public:
 // Objective-C of a view controller judged by clang with the stand-ins of what generated controllers use
 // (data binding, lists, screens) force-included.
 ::testing::AssertionResult PlinthViewControllerCodeCompiles(const QString& source);
+
+// An exporter that knows the data slots named and reads and writes them as fields of a class "AppData" of
+// the generated code ("AppData.<slot's variable>").
+class AppDataSlotExporter : public RecordingElementExporter {
+public:
+    explicit AppDataSlotExporter(const QStringList& slotNames);
+    QString _writeDataAccessForDataSlotNamed(const QString& name) override;
+    QString _writeSetValueCodeForDataSlotNamed(const QString& name, const QString& expression) override;
+    TBNMutablePatch patch;
+};
+
+// The writer `Base` for the test model `M`, with canned tap actions: the iOS action method runs
+// "[self runTapSteps]", the Android action statements count the taps ("taps++;").
+template <class Base, class M> class CannedTapExport : public Base {
+public:
+    using Model = M;
+    explicit CannedTapExport(M& clip) : Base(clip) {}
+    QString writeIOSActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, const QString& methodName,
+                                                  QBTAppExporter*, const QString&) override
+    {
+        return events ? QStringLiteral("- (void)%1(id)sender\n{\n    [self runTapSteps];\n}\n").arg(methodName)
+                      : QString();
+    }
+    QString writeAndroidActionMethodForInteractEvents(const QBTInteractEventSequencePtr& events, QBTAppExporter*,
+                                                      const QString&, const QString&) override
+    {
+        return events ? QStringLiteral("taps++;\n") : QString();
+    }
+};

@@ -190,5 +190,6 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 #import <UIKit/UIKitLabel.h>
 #import <UIKit/UIKitIndicators.h>
 #import <UIKit/UIKitTextInput.h>
+#import <UIKit/UIKitSelection.h>
 
 #endif

@@ -65,7 +65,10 @@ public class View {
 
     private ViewGroup.LayoutParams mLayoutParams;
 
-    public View findViewById(int id) { return null; }
+    private int mId = -1;
+    public int getId() { return mId; }
+    public void setId(int id) { mId = id; }
+    public View findViewById(int id) { return id != -1 && id == mId ? this : null; }
     public ViewGroup.LayoutParams getLayoutParams() { return mLayoutParams; }
     public void setLayoutParams(ViewGroup.LayoutParams params) { mLayoutParams = params; }
     public void measure(int widthMeasureSpec, int heightMeasureSpec) {}

@@ -30,5 +30,13 @@ public class ViewGroup extends View {
     public View getChildAt(int index) { return index >= 0 && index < mChildren.size() ? mChildren.get(index) : null; }
     public int getChildCount() { return mChildren.size(); }
     public void addView(View child) { mChildren.add(child); }
+    public int indexOfChild(View child) { return mChildren.indexOf(child); }
+    @Override
+    public View findViewById(int id) {
+        View found = super.findViewById(id);
+        for (int i = 0; found == null && i < mChildren.size(); ++i)
+            found = mChildren.get(i).findViewById(id);
+        return found;
+    }
     protected void dispatchDraw(android.graphics.Canvas canvas) {}
 }
