@@ -80,9 +80,10 @@ protected:
     // object identifiers derive from the export folder's path, so the folder is always the same one.
     QMap<QString, QByteArray> exportBoth(QBTDocument& document, const QString& documentPath)
     {
-        const QString root = QStringLiteral("/tmp/plinthwork-golden-exports/") +
-                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(root).removeRecursively();
+        const PlinthFixedExportFolder fixed(
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        EXPECT_TRUE(fixed.isHeld());
+        const QString& root = fixed.path();
         QMap<QString, QByteArray> files;
         using Target = QBTDocumentWindowController::ExportTarget;
         for (const auto& [target, name] :

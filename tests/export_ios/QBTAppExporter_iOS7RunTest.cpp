@@ -473,8 +473,9 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
     project.add(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));
     // The Xcode project's object identifiers derive from the folder's path: a fixed folder, so the run's
     // files can be compared with what every run before wrote.
-    const QString fixed = QStringLiteral("/tmp/plinthwork-golden-exports/ios-run");
-    QDir(fixed).removeRecursively();
+    const PlinthFixedExportFolder folder(QStringLiteral("ios-run"));
+    ASSERT_TRUE(folder.isHeld());
+    const QString& fixed = folder.path();
     QBTAppExporter_iOS7 first;
     ASSERT_TRUE(exportInto(project, fixed, first));
     const QMap<QString, QByteArray> before = PlinthFilesBelow(fixed);
@@ -490,7 +491,6 @@ TEST_F(IOSExportRun, TwoExportsIntoOneFolderAreByteIdenticalInAnyLocale)
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_TRUE(answer);
     const QMap<QString, QByteArray> after = PlinthFilesBelow(fixed);
-    QDir(fixed).removeRecursively();
     EXPECT_EQ(before.keys(), after.keys());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(it.value(), after.value(it.key())) << it.key().toStdString();

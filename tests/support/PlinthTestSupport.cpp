@@ -165,3 +165,23 @@ QMap<QString, QByteArray> PlinthFilesBelow(const QString& folder)
     }
     return files;
 }
+
+namespace {
+QString fixedExportRoot() { return QStringLiteral("/tmp/plinthwork-golden-exports"); }
+}
+
+PlinthFixedExportFolder::PlinthFixedExportFolder(const QString& name)
+    : m_path(fixedExportRoot() + QLatin1Char('/') + name)
+    , m_lock((QDir().mkpath(fixedExportRoot()), fixedExportRoot() + QLatin1Char('/') + name + QStringLiteral(".lock")))
+{
+    // Only a lock of a process that is gone is stale: another run's export may take minutes.
+    m_lock.setStaleLockTime(0);
+    if (m_lock.tryLock(15 * 60 * 1000))
+        QDir(m_path).removeRecursively();
+}
+
+PlinthFixedExportFolder::~PlinthFixedExportFolder()
+{
+    if (m_lock.isLocked())
+        QDir(m_path).removeRecursively();
+}
