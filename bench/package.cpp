@@ -9,7 +9,10 @@
 // next screen (the open rebuilds the links from what the screens hold): save and
 // reopen against libplist parsing, writing and reading the same archive bytes (target: at most 5x),
 // and the growth from 1,000 to 5,000 screens (target: at most 6x). The longest the archiver's and
-// unarchiver's work lists of deferred objects grew is printed.
+// unarchiver's work lists of deferred objects grew is printed. The 5,000-screen case writes an archive
+// of about 900 MB and needs about 7 GB of memory; run the linked cases alone:
+//
+//   bench_package --benchmark_filter=Linked
 //
 // A second save after one change of a project holding 300 pictures of about 1 MB (data-sheet
 // pictures, written as side files) hard-links the unchanged pictures from the old package; the bytes
@@ -325,7 +328,7 @@ void printSummary(const PlinthBenchReporter& reporter)
     if (reporter.contains("PackageSaveAndOpen") && baseline > 0)
         std::printf("package save + open / libplist parse + write + read: %.2fx (target: at most 5x)\n", package / baseline);
     for (const int screens : {1000, 5000}) {
-        const std::string arg = "/" + std::to_string(screens) + "/iterations:1";
+        const std::string arg = "/" + std::to_string(screens);
         const double linked = reporter.realTime("LinkedSaveAndOpen" + arg);
         const double plain = reporter.realTime("LinkedLibplistParseWriteRead" + arg);
         if (plain > 0)
@@ -333,10 +336,12 @@ void printSummary(const PlinthBenchReporter& reporter)
                         "deferred objects at most %lld written, %lld read\n",
                         screens, linked / plain, qint64(g_peakDeferred[screens].first), qint64(g_peakDeferred[screens].second));
     }
-    const double small = reporter.realTime("LinkedSaveAndOpen/1000/iterations:1");
-    if (small > 0)
-        std::printf("linked screens 1,000 -> 5,000: save + open x%.2f (target: at most 6x)\n",
-                    reporter.realTime("LinkedSaveAndOpen/5000/iterations:1") / small);
+    const double small = reporter.realTime("LinkedSaveAndOpen/1000");
+    const double large = reporter.realTime("LinkedSaveAndOpen/5000");
+    const double plainSmall = reporter.realTime("LinkedLibplistParseWriteRead/1000");
+    if (small > 0 && large > 0)
+        std::printf("linked screens 1,000 -> 5,000: save + open x%.2f (target: at most 6x); libplist x%.2f\n",
+                    large / small, plainSmall > 0 ? reporter.realTime("LinkedLibplistParseWriteRead/5000") / plainSmall : 0.0);
     if (g_firstSaveBytes > 0)
         std::printf("second save after one change wrote %.0f of %.0f bytes: %.2f %% (target: at most 5 %%)\n",
                     g_secondSaveBytes, g_firstSaveBytes, 100.0 * g_secondSaveBytes / g_firstSaveBytes);
