@@ -24,41 +24,93 @@ using ObservationPtr = std::shared_ptr<Observation>;
 struct ZWNotificationCenter::Registry {
     QMutex mutex;
     quint64 nextId = 1;
-    // Observations by name, and those for any name; each list in registration order.
-    QHash<QString, std::vector<ObservationPtr>> byName;
-    std::vector<ObservationPtr> anyName;
+    // Observations by name, and those for any name; each list in registration order. A removed
+    // observation is marked and stays in its list until the removed ones are half of it, so removing
+    // one costs no walk over every observation.
+    struct List {
+        std::vector<ObservationPtr> items;
+        size_t removed = 0;
+    };
+    QHash<QString, List> byName;
+    List anyName;
+    // The live observations of each observer, and those made through observe() by their id.
+    QHash<const void*, std::vector<ObservationPtr>> byObserver;
+    QHash<quint64, ObservationPtr> byToken;
     // QObject observers whose destruction removes their observations.
     QHash<const void*, QMetaObject::Connection> watched;
 
-    std::vector<ObservationPtr>& listFor(const QString& name)
+    void add(const ObservationPtr& o)
     {
-        return name.isEmpty() ? anyName : byName[name];
+        (o->name.isEmpty() ? anyName : byName[o->name]).items.push_back(o);
+        if (o->observer)
+            byObserver[o->observer].push_back(o);
+        else
+            byToken.insert(o->id, o);
     }
 
-    // Removes the observations `match` selects. Call with the mutex held.
-    template <class Match> void removeWhere(Match match)
+    // Marks `o` removed and drops it from its name's list once that list is half removed ones. The
+    // caller takes it out of byObserver or byToken. Call with the mutex held.
+    void remove(const ObservationPtr& o)
     {
-        auto sweep = [&](std::vector<ObservationPtr>& list) {
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [&](const ObservationPtr& o) {
-                                          if (!match(*o))
-                                              return false;
-                                          o->removed = true;
-                                          return true;
-                                      }),
-                       list.end());
-        };
-        sweep(anyName);
-        for (auto it = byName.begin(); it != byName.end();) {
-            sweep(it.value());
-            it = it.value().empty() ? byName.erase(it) : std::next(it);
-        }
+        if (o->removed.exchange(true))
+            return;
+        const bool named = !o->name.isEmpty();
+        const auto found = named ? byName.find(o->name) : byName.end();
+        if (named && found == byName.end())
+            return;
+        List& list = named ? found.value() : anyName;
+        if (2 * ++list.removed < list.items.size())
+            return;
+        list.items.erase(std::remove_if(list.items.begin(), list.items.end(),
+                                        [](const ObservationPtr& item) { return item->removed.load(); }),
+                         list.items.end());
+        list.removed = 0;
+        if (named && list.items.empty())
+            byName.erase(found);
+    }
+
+    // Removes the observer's observations that `match` selects; true when the observer has none left.
+    // Call with the mutex held.
+    template <class Match> bool removeOfObserver(const void* observer, Match match)
+    {
+        const auto found = byObserver.find(observer);
+        if (found == byObserver.end())
+            return true;
+        std::vector<ObservationPtr>& mine = found.value();
+        mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                  [&](const ObservationPtr& o) {
+                                      if (!match(*o))
+                                          return false;
+                                      remove(o);
+                                      return true;
+                                  }),
+                   mine.end());
+        if (!mine.empty())
+            return false;
+        byObserver.erase(found);
+        return true;
     }
 
     void removeById(quint64 id)
     {
         QMutexLocker lock(&mutex);
-        removeWhere([id](const Observation& o) { return o.id == id; });
+        if (const ObservationPtr o = byToken.take(id))
+            remove(o);
+    }
+
+    void removeAll()
+    {
+        auto mark = [](const List& list) {
+            for (const ObservationPtr& o : list.items)
+                o->removed = true;
+        };
+        mark(anyName);
+        for (const List& list : std::as_const(byName))
+            mark(list);
+        anyName = {};
+        byName.clear();
+        byObserver.clear();
+        byToken.clear();
     }
 
     void forgetWatch(const void* observer)
@@ -79,7 +131,7 @@ ZWNotificationCenter::~ZWNotificationCenter()
     for (const QMetaObject::Connection& c : std::as_const(d->watched))
         QObject::disconnect(c);
     d->watched.clear();
-    d->removeWhere([](const Observation&) { return true; });
+    d->removeAll();
 }
 
 ZWNotificationCenter& ZWNotificationCenter::defaultCenter()
@@ -101,7 +153,7 @@ void ZWNotificationCenter::addObserver(ZWObjectRef observer, const QString& name
 
     QMutexLocker lock(&d->mutex);
     o->id = d->nextId++;
-    d->listFor(name).push_back(o);
+    d->add(o);
 
     QObject* qobserver = observer.qobject();
     if (qobserver && !d->watched.contains(o->observer)) {
@@ -111,8 +163,7 @@ void ZWNotificationCenter::addObserver(ZWObjectRef observer, const QString& name
                               if (auto registry = weak.lock()) {
                                   QMutexLocker lock(&registry->mutex);
                                   registry->watched.remove(identity);
-                                  registry->removeWhere(
-                                      [identity](const Observation& o) { return o.observer == identity; });
+                                  registry->removeOfObserver(identity, [](const Observation&) { return true; });
                               }
                           }));
     }
@@ -129,7 +180,7 @@ ZWNotificationToken ZWNotificationCenter::observe(const QString& name, ZWObjectR
     {
         QMutexLocker lock(&d->mutex);
         o->id = d->nextId++;
-        d->listFor(name).push_back(o);
+        d->add(o);
     }
     std::weak_ptr<Registry> weak = d;
     return ZWNotificationToken([weak, id = o->id] {
@@ -144,7 +195,7 @@ void ZWNotificationCenter::removeObserver(ZWObjectRef observer)
     if (!identity)
         return;
     QMutexLocker lock(&d->mutex);
-    d->removeWhere([identity](const Observation& o) { return o.observer == identity; });
+    d->removeOfObserver(identity, [](const Observation&) { return true; });
     d->forgetWatch(identity);
 }
 
@@ -155,16 +206,10 @@ void ZWNotificationCenter::removeObserver(ZWObjectRef observer, const QString& n
         return;
     const void* senderIdentity = sender.identity();
     QMutexLocker lock(&d->mutex);
-    d->removeWhere([&](const Observation& o) {
-        return o.observer == identity && (name.isEmpty() || o.name == name) &&
-               (!senderIdentity || o.sender == senderIdentity);
+    const bool none = d->removeOfObserver(identity, [&](const Observation& o) {
+        return (name.isEmpty() || o.name == name) && (!senderIdentity || o.sender == senderIdentity);
     });
-    const bool stillObserving =
-        std::any_of(d->anyName.begin(), d->anyName.end(), [&](const ObservationPtr& o) { return o->observer == identity; }) ||
-        std::any_of(d->byName.begin(), d->byName.end(), [&](const std::vector<ObservationPtr>& list) {
-            return std::any_of(list.begin(), list.end(), [&](const ObservationPtr& o) { return o->observer == identity; });
-        });
-    if (!stillObserving)
+    if (none)
         d->forgetWatch(identity);
 }
 
@@ -179,9 +224,9 @@ void ZWNotificationCenter::post(const ZWNotification& notification)
     std::vector<ObservationPtr> targets;
     {
         QMutexLocker lock(&d->mutex);
-        auto collect = [&](const std::vector<ObservationPtr>& list) {
-            for (const ObservationPtr& o : list)
-                if (!o->sender || o->sender == sender)
+        auto collect = [&](const Registry::List& list) {
+            for (const ObservationPtr& o : list.items)
+                if (!o->removed && (!o->sender || o->sender == sender))
                     targets.push_back(o);
         };
         const auto named = d->byName.constFind(notification.name());
