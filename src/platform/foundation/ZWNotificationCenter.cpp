@@ -5,9 +5,14 @@
 #include <QObject>
 #include <algorithm>
 #include <atomic>
+#include <list>
 #include <vector>
 
 namespace {
+
+struct Observation;
+using ObservationPtr = std::shared_ptr<Observation>;
+using ObservationList = std::list<ObservationPtr>;
 
 struct Observation {
     quint64 id = 0;
@@ -16,23 +21,18 @@ struct Observation {
     const void* sender = nullptr;
     ZWNotificationCenter::Callback callback;
     std::atomic<bool> removed{false};
+    ObservationList::iterator where; // its place in the list of its name
 };
-using ObservationPtr = std::shared_ptr<Observation>;
 
 } // namespace
 
 struct ZWNotificationCenter::Registry {
     QMutex mutex;
     quint64 nextId = 1;
-    // Observations by name, and those for any name; each list in registration order. A removed
-    // observation is marked and stays in its list until the removed ones are half of it, so removing
-    // one costs no walk over every observation.
-    struct List {
-        std::vector<ObservationPtr> items;
-        size_t removed = 0;
-    };
-    QHash<QString, List> byName;
-    List anyName;
+    // Observations by name, and those for any name; each list in registration order. Each observation
+    // knows its place, so removing one walks no list.
+    QHash<QString, ObservationList> byName;
+    ObservationList anyName;
     // The live observations of each observer, and those made through observe() by their id.
     QHash<const void*, std::vector<ObservationPtr>> byObserver;
     QHash<quint64, ObservationPtr> byToken;
@@ -41,31 +41,29 @@ struct ZWNotificationCenter::Registry {
 
     void add(const ObservationPtr& o)
     {
-        (o->name.isEmpty() ? anyName : byName[o->name]).items.push_back(o);
+        ObservationList& list = o->name.isEmpty() ? anyName : byName[o->name];
+        o->where = list.insert(list.end(), o);
         if (o->observer)
             byObserver[o->observer].push_back(o);
         else
             byToken.insert(o->id, o);
     }
 
-    // Marks `o` removed and drops it from its name's list once that list is half removed ones. The
-    // caller takes it out of byObserver or byToken. Call with the mutex held.
+    // Marks `o` removed and takes it out of its name's list; the caller takes it out of byObserver or
+    // byToken. Call with the mutex held.
     void remove(const ObservationPtr& o)
     {
         if (o->removed.exchange(true))
             return;
-        const bool named = !o->name.isEmpty();
-        const auto found = named ? byName.find(o->name) : byName.end();
-        if (named && found == byName.end())
+        if (o->name.isEmpty()) {
+            anyName.erase(o->where);
             return;
-        List& list = named ? found.value() : anyName;
-        if (2 * ++list.removed < list.items.size())
+        }
+        const auto found = byName.find(o->name);
+        if (found == byName.end())
             return;
-        list.items.erase(std::remove_if(list.items.begin(), list.items.end(),
-                                        [](const ObservationPtr& item) { return item->removed.load(); }),
-                         list.items.end());
-        list.removed = 0;
-        if (named && list.items.empty())
+        found.value().erase(o->where);
+        if (found.value().empty())
             byName.erase(found);
     }
 
@@ -100,14 +98,14 @@ struct ZWNotificationCenter::Registry {
 
     void removeAll()
     {
-        auto mark = [](const List& list) {
-            for (const ObservationPtr& o : list.items)
+        auto mark = [](const ObservationList& list) {
+            for (const ObservationPtr& o : list)
                 o->removed = true;
         };
         mark(anyName);
-        for (const List& list : std::as_const(byName))
+        for (const ObservationList& list : std::as_const(byName))
             mark(list);
-        anyName = {};
+        anyName.clear();
         byName.clear();
         byObserver.clear();
         byToken.clear();
@@ -224,9 +222,9 @@ void ZWNotificationCenter::post(const ZWNotification& notification)
     std::vector<ObservationPtr> targets;
     {
         QMutexLocker lock(&d->mutex);
-        auto collect = [&](const Registry::List& list) {
-            for (const ObservationPtr& o : list.items)
-                if (!o->removed && (!o->sender || o->sender == sender))
+        auto collect = [&](const ObservationList& list) {
+            for (const ObservationPtr& o : list)
+                if (!o->sender || o->sender == sender)
                     targets.push_back(o);
         };
         const auto named = d->byName.constFind(notification.name());

@@ -129,9 +129,8 @@ TEST(ZWNotificationCenter, RemovalByObserverNameAndSender)
     EXPECT_TRUE(rec.lines.isEmpty());
 }
 
-// Observers, tokens and any-name observations removed a few at a time between posts, past the point where
-// removed ones are swept from their lists: the rest still hear each post once, in registration order, and
-// a name whose observations are all gone can be observed again.
+// Observers, tokens and any-name observations removed a few at a time between posts: the rest still hear
+// each post once, in registration order, and a name whose observations are all gone can be observed again.
 TEST(ZWNotificationCenter, ManyRemovalsKeepTheRestInOrder)
 {
     ZWNotificationCenter center;
