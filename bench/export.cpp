@@ -1,5 +1,6 @@
 // The export of a whole project: the sample project's generator makes 200 screens (each with a graphic,
-// a text, a picture and a button going to the next screen, and one going back), exported as the Xcode and the
+// a text, a picture and a button going to the next screen, and one going back; the first also with a
+// nested block and a list showing two stencils), exported as the Xcode and the
 // Android project with the application's own exporters and export settings. Baseline in the same run:
 // writing as many files of the same sizes (taken from the export's output) into a fresh folder, plainly
 // (no temporary file, no flush to disk). PLINTH_BENCH_SCREENS sets another count.

@@ -20,7 +20,6 @@
 #include "QBTDocumentWindowController.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTFragmentPreviewRenderer.h"
-#include "QBTGridContainerClip.h"
 #include "QBTImageClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
@@ -156,11 +155,13 @@ QList<QBTClipBaseElementPtr> elementsOf(const QBTFragment& screen)
     return elements;
 }
 
-QList<QBTMenuFragment*> screensOf(QBTDocument& document)
+// The document's screens, the stencils included unless `withStencils` is false.
+QList<QBTMenuFragment*> screensOf(QBTDocument& document, bool withStencils = true)
 {
     QList<QBTMenuFragment*> screens;
     for (const TBNNodePtr& node : document.appPatch()->fragments()) {
-        if (auto* screen = dynamic_cast<QBTMenuFragment*>(node.get()))
+        auto* screen = dynamic_cast<QBTMenuFragment*>(node.get());
+        if (screen && (withStencils || !dynamic_cast<QBTNestableFragment*>(screen)))
             screens.append(screen);
     }
     return screens;
@@ -208,6 +209,34 @@ QString intentClass(const QString& code)
 QString androidActivityOf(const QString& screenName)
 {
     return joinedWords(screenName) + QStringLiteral("Activity");
+}
+
+// The screen's nested block shows the stencil `card`, and its list named `list` shows `card` under the
+// head stencil `head`, in both apps: each names the class its app writes for the stencil (names as the
+// generated code spells them).
+void expectStencilsShown(const ExportedApp& app, const QString& screen, const QString& list, const QString& card,
+                         const QString& head)
+{
+    // Android: the nested block adds the card's view, the list's adapter shows the head's and the card's.
+    const QString fragment = app.java(screen + QStringLiteral("Fragment"));
+    const QString adapterClass = screen + list + QStringLiteral("Adapter");
+    EXPECT_TRUE(fragment.contains(QStringLiteral("addView(new %1View(fragment));").arg(card))) << fragment.toStdString();
+    EXPECT_TRUE(fragment.contains(QStringLiteral("new %1(this);").arg(adapterClass))) << fragment.toStdString();
+    const QString adapter = app.java(adapterClass);
+    EXPECT_TRUE(adapter.contains(QStringLiteral("Class<?> viewClass = (isHead) ? %1View.class : %2View.class;").arg(head, card)))
+        << adapter.toStdString();
+    for (const QString& view : {card + QStringLiteral("View"), head + QStringLiteral("View")})
+        EXPECT_TRUE(app.java(view).contains(QStringLiteral("public class %1 extends").arg(view))) << view.toStdString();
+
+    // iOS: the nested block holds the card's controller, the list's cells show the head's and the card's.
+    const QString prefix = app.iosPrefix();
+    const QString controller = app.objC(prefix + screen + QStringLiteral("ViewController.m"));
+    EXPECT_TRUE(controller.contains(QStringLiteral("%1%2ViewController *vc = [[%1%2ViewController alloc]").arg(prefix, card)))
+        << controller.toStdString();
+    EXPECT_TRUE(controller.contains(QStringLiteral("[%1%2ViewController").arg(prefix, head))) << controller.toStdString();
+    for (const QString& stencil : {card, head})
+        EXPECT_TRUE(app.files.contains(app.iosSources + QStringLiteral("/%1%2ViewController.m").arg(prefix, stencil)))
+            << stencil.toStdString();
 }
 
 // --- texts
@@ -535,39 +564,13 @@ std::shared_ptr<QBTDocument> makeBerthsProject()
     const std::shared_ptr<QBTDocument> document =
         QBTMakeEmptySampleDocument(QStringLiteral("Berths"), QStringLiteral("com.example.berths"));
     QBTAppPatch& graph = *document->appPatch();
-    const auto stencil = [&](const QString& name, const QString& caption) {
-        auto made = std::make_shared<QBTNestableFragment>(name);
-        made->makeDefaultClipContainers();
-        graph.addNode(made);
-        QBTAddSampleCaption(*made, caption);
-        made->applyClipsToPatch();
-        return made;
-    };
-    const auto card = stencil(QStringLiteral("Berth Card"), QStringLiteral("A berth"));
-    const auto head = stencil(QStringLiteral("Berths Head"), QStringLiteral("All berths"));
-    auto berths = std::make_shared<QBTDataSheetNode>(QStringLiteral("Berths"));
-    berths->parseRowsFromJSONArray({QVariantMap{{QStringLiteral("caption"), QStringLiteral("North quay")}},
-                                    QVariantMap{{QStringLiteral("caption"), QStringLiteral("South pier")}}});
-    graph.addNode(berths);
-
     const auto screen = QBTAddSampleScreen(graph, QStringLiteral("Harbour"), 0);
-    const auto add = [&](const ZWClassInfo& kind, const QString& name) {
-        auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &kind);
-        screen->addClipContainer(container);
-        auto element = std::dynamic_pointer_cast<QBTNestingContainerClip>(container->clip());
-        if (element) {
-            element->setContentSizeInPoints(QSizeF(200, 120));
-            element->setNestedFragment(card);
-        }
-        return element;
-    };
-    add(QBTNestingContainerClip::staticClassInfo(), QStringLiteral("Card Block"));
-    if (const auto list = std::dynamic_pointer_cast<QBTGridContainerClip>(add(QBTGridContainerClip::staticClassInfo(),
-                                                                              QStringLiteral("Berth List")))) {
-        list->setHeadFragment(head);
-        list->setTakeContentsFromDataSheet(true);
-        list->setSourceDataSheet(berths);
-    }
+    const auto card = QBTAddSampleStencil(graph, QStringLiteral("Berth Card"), QStringLiteral("A berth"), 1);
+    const auto head = QBTAddSampleStencil(graph, QStringLiteral("Berths Head"), QStringLiteral("All berths"), 2);
+    const auto berths = QBTAddSampleSheet(graph, QStringLiteral("Berths"), QStringLiteral("caption"),
+                                          {QStringLiteral("North quay"), QStringLiteral("South pier")}, 3);
+    QBTAddSampleNestedBlock(*screen, QStringLiteral("Card Block"), 100, card);
+    QBTAddSampleList(*screen, QStringLiteral("Berth List"), 160, 200, card, head, berths);
     screen->applyClipsToPatch();
     graph.rootNode()->primeInput()->connectToOutput(screen->primeOutput());
     return document;
@@ -576,36 +579,18 @@ std::shared_ptr<QBTDocument> makeBerthsProject()
 } // namespace
 
 // A stencil shown by a nested block and by a list over a small sheet, under a head stencil: both apps
-// name the stencils' classes they write, the Android app builds with the list's adapter, the screen's
-// iOS controller passes clang, and the same project exports the same bytes.
+// name the stencils' classes they write, the Android app builds with the list's adapter, the iOS
+// controllers pass clang, and the same project exports the same bytes.
 TEST_F(ExportEndToEnd, NestedBlocksAndListsShowTheirStencils)
 {
     const std::shared_ptr<QBTDocument> document = makeBerthsProject();
     const ExportedApp app = exportApp(*document, path(QStringLiteral("out")));
-    // Android: the nested block adds the card's view, the list's adapter shows the head's and the card's.
-    const QString fragment = app.java(QStringLiteral("HarbourFragment"));
-    EXPECT_TRUE(fragment.contains(QStringLiteral("addView(new BerthCardView(fragment));"))) << fragment.toStdString();
-    EXPECT_TRUE(fragment.contains(QStringLiteral("new HarbourBerthListAdapter(this);"))) << fragment.toStdString();
-    const QString adapter = app.java(QStringLiteral("HarbourBerthListAdapter"));
-    EXPECT_TRUE(adapter.contains(QStringLiteral("Class<?> viewClass = (isHead) ? BerthsHeadView.class : BerthCardView.class;")))
-        << adapter.toStdString();
-    for (const char* view : {"BerthCardView", "BerthsHeadView"})
-        EXPECT_TRUE(app.java(QLatin1String(view)).contains(QStringLiteral("public class %1 extends").arg(QLatin1String(view))))
-            << view;
+    expectStencilsShown(app, QStringLiteral("Harbour"), QStringLiteral("BerthList"), QStringLiteral("BerthCard"),
+                        QStringLiteral("BerthsHead"));
     EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
-
-    // iOS: the nested block holds the card's controller, the list's cells show the head's and the card's.
-    const QString prefix = app.iosPrefix();
-    const QString controllerFile = prefix + QStringLiteral("HarbourViewController.m");
-    const QString controller = app.objC(controllerFile);
-    EXPECT_TRUE(controller.contains(QStringLiteral("%1BerthCardViewController *vc = [[%1BerthCardViewController alloc]").arg(prefix)))
-        << controller.toStdString();
-    EXPECT_TRUE(controller.contains(QStringLiteral("[%1BerthsHeadViewController").arg(prefix))) << controller.toStdString();
-    EXPECT_TRUE(PlinthObjectiveCCompiles(controller, {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources,
-                                                      QStringLiteral("-include"),
-                                                      PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
-                                                      QStringLiteral("-include"),
-                                                      PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}));
+    // The screen's and the stencils' controllers (which read the rows' date of the app's own data-sheet base
+    // class) pass clang.
+    expectControllersCompile(app);
 
     // The project made again and exported into the same folder (the Xcode project's identifiers follow the
     // folder).
@@ -626,7 +611,7 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
     const QString prefix = app.iosPrefix();
 
     // Links: each screen's first button goes to the next screen (the last one back to the first).
-    const QList<QBTMenuFragment*> screens = screensOf(document);
+    const QList<QBTMenuFragment*> screens = screensOf(document, false);
     ASSERT_EQ(screens.size(), 3);
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const QString next = screens.at((i + 1) % screens.size())->name();
@@ -638,8 +623,13 @@ TEST_F(ExportEndToEnd, TheSampleAppShowsWhatTheSampleProjectShows)
                         .contains(QStringLiteral("Class cls = [%1%2ViewController class];").arg(prefix, joinedWords(next))));
     }
 
-    // Texts (and, in the same javac call, every class of the app).
+    // The first screen's nested block and list show the berth card, the list under the berths' head.
+    expectStencilsShown(app, QStringLiteral("Harbour"), QStringLiteral("BerthList"), QStringLiteral("BerthCard"),
+                        QStringLiteral("BerthsHead"));
+
+    // Texts, the stencils' included (and, in the same javac call, every class of the app).
     expectExportedTextsAreShownTexts(document, app, path(QStringLiteral("checks")));
+    expectControllersCompile(app);
 
     // Pictures: the harbour light of every screen, in every file written for it, at a point of the blue
     // and a point of the white disc.

@@ -5,10 +5,15 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
+#include "QBTDataSheetNode.h"
 #include "QBTDocument.h"
+#include "QBTGridContainerClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTMenuFragment.h"
+#include "QBTNestableFragment.h"
+#include "QBTSheetRow.h"
+#include "QBTSingleClipContainer.h"
 #include "PlinthTestSupport.h"
 #include "QBTSampleProject.h"
 #include "ZWError.h"
@@ -57,14 +62,21 @@ TEST(QBTSampleProject, ScreensGoToOneAnotherAndBack)
     ASSERT_TRUE(document.readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
     const QBTAppPatchRootNode& root = *document.appPatch()->rootNode();
     EXPECT_EQ(root.appDisplayName(), QStringLiteral("Harbour Guide"));
-    const QList<TBNNodePtr> screens = document.appPatch()->fragments();
-    ASSERT_EQ(screens.size(), 3);
+    // Three screens, then the two stencils.
+    QStringList names;
+    for (const TBNNodePtr& node : document.appPatch()->fragments())
+        names.append(node->name());
+    EXPECT_EQ(names, QStringList({"Harbour", "Tides", "About", "Berth Card", "Berths Head"}));
     ASSERT_TRUE(root.firstLaunchFragment());
     EXPECT_EQ(root.firstLaunchFragment()->name(), QStringLiteral("Harbour"));
-    for (const TBNNodePtr& node : screens) {
+    for (const TBNNodePtr& node : document.appPatch()->fragments()) {
         SCOPED_TRACE(node->name().toStdString());
         const auto* screen = dynamic_cast<const QBTMenuFragment*>(node.get());
         ASSERT_TRUE(screen);
+        if (dynamic_cast<const QBTNestableFragment*>(screen)) {
+            EXPECT_TRUE(screen->allButtonClips().isEmpty());
+            continue;
+        }
         QList<quint64> actions;
         for (const QBTClipBaseElementPtr& button : screen->allButtonClips()) {
             const QBTInteractEventSequencePtr tap = button->interactEventsForTouchInteraction(QBTTouchInteractionTap);
@@ -86,4 +98,43 @@ TEST(QBTSampleProject, ScreensGoToOneAnotherAndBack)
     EXPECT_TRUE(settings.value(kQBTExportSettingExportForAndroid).toBool());
     EXPECT_FALSE(settings.value(kQBTExportSettingIOSBundleId).toString().isEmpty());
     EXPECT_FALSE(settings.value(kQBTExportSettingAndroidPackageName).toString().isEmpty());
+}
+
+// The first screen shows the berth card in a nested block and in a list over the berths, under the head.
+TEST(QBTSampleProject, TheFirstScreenShowsTheBerthsThroughStencils)
+{
+    BrevaneInitialize(0, 0, nullptr);
+    QBTDocument document;
+    ZWError error;
+    ASSERT_TRUE(document.readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    QMap<QString, std::shared_ptr<QBTFragment>> fragments;
+    for (const TBNNodePtr& node : document.appPatch()->fragments())
+        fragments.insert(node->name(), std::dynamic_pointer_cast<QBTFragment>(node));
+    const auto card = std::dynamic_pointer_cast<QBTNestableFragment>(fragments.value(QStringLiteral("Berth Card")));
+    const auto head = std::dynamic_pointer_cast<QBTNestableFragment>(fragments.value(QStringLiteral("Berths Head")));
+    ASSERT_TRUE(card && head);
+    ASSERT_TRUE(fragments.value(QStringLiteral("Harbour")));
+
+    std::shared_ptr<QBTNestingContainerClip> block;
+    std::shared_ptr<QBTGridContainerClip> list;
+    for (const QBTClipContainerPtr& container : fragments.value(QStringLiteral("Harbour"))->clipContainers()) {
+        const auto* single = dynamic_cast<const QBTSingleClipContainer*>(container.get());
+        const QBTClipBaseElementPtr element = single ? single->clip() : nullptr;
+        if (auto grid = std::dynamic_pointer_cast<QBTGridContainerClip>(element))
+            list = grid;
+        else if (auto nesting = std::dynamic_pointer_cast<QBTNestingContainerClip>(element))
+            block = nesting;
+    }
+    ASSERT_TRUE(block && list);
+    EXPECT_EQ(block->nestedFragment(), card);
+    EXPECT_EQ(list->nestedFragment(), card);
+    EXPECT_EQ(list->headFragment(), head);
+    ASSERT_TRUE(list->takeContentsFromDataSheet() && list->sourceDataSheet());
+    const QBTDataSheetNode& sheet = *list->sourceDataSheet();
+    EXPECT_EQ(sheet.name(), QStringLiteral("Berths"));
+    // The card's caption takes the column of its name.
+    QStringList captions;
+    for (const QBTSheetRowPtr& row : sheet.sheetRows())
+        captions.append(row->valueForColumnNamed(QStringLiteral("caption")).toString());
+    EXPECT_EQ(captions, QStringList({"North quay", "South pier", "Fish market"}));
 }

@@ -4,14 +4,18 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
+#include "QBTDataSheetNode.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTDocument.h"
 #include "QBTGraphicClip.h"
+#include "QBTGridContainerClip.h"
 #include "QBTImageClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
+#include "QBTNestableFragment.h"
+#include "QBTNestingContainerClip.h"
 #include "QBTSingleClipContainer.h"
 #include "VivuImageSourceNode.h"
 #include "VivuShapeLayer.h"
@@ -116,9 +120,13 @@ void addGraphic(QBTMenuFragment& screen, int index)
 
 } // namespace
 
-std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& screen, const QString& text)
+namespace {
+
+// A text named "caption" at (`left`, `top`) showing `text`.
+std::shared_ptr<QBTExpandingTextClip> addCaption(QBTMenuFragment& screen, const QString& text, double left, double top,
+                                                 const QSizeF& size)
 {
-    auto label = place<QBTExpandingTextClip>(screen, QStringLiteral("caption"), 100, 110, QSizeF(200, 40));
+    auto label = place<QBTExpandingTextClip>(screen, QStringLiteral("caption"), left, top, size);
     if (!label || !label->textNode())
         return nullptr;
     // As the text's editor does: the text, a new layout, then the localization sheet.
@@ -126,6 +134,19 @@ std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& scree
     label->setContentNeedsUpdateInLayout(true);
     label->saveTextsToLocalizationSheet();
     return label;
+}
+
+// Where the `index`-th screen stands in the project map: ten to a row.
+QPointF mapPlace(int index)
+{
+    return QPointF(300 + 220 * (index % 10), 200 + 260 * (index / 10));
+}
+
+} // namespace
+
+std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& screen, const QString& text)
+{
+    return addCaption(screen, text, 100, 110, QSizeF(200, 40));
 }
 
 std::shared_ptr<QBTImageClip> QBTAddSamplePicture(QBTMenuFragment& screen)
@@ -155,10 +176,61 @@ std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QS
 {
     auto screen = std::make_shared<QBTMenuFragment>(name);
     screen->makeDefaultClipContainers();
-    screen->setCenterPoint(QPointF(300 + 220 * (index % 10), 200 + 260 * (index / 10)));
+    screen->setCenterPoint(mapPlace(index));
     graph.addNode(screen);
     screen->makeBackgroundShapeWithDefaultColor();
     return screen;
+}
+
+std::shared_ptr<QBTNestableFragment> QBTAddSampleStencil(QBTAppPatch& graph, const QString& name, const QString& text,
+                                                         int index)
+{
+    auto stencil = std::make_shared<QBTNestableFragment>(name);
+    stencil->makeDefaultClipContainers();
+    stencil->setContentSizeInPoints(QSizeF(280, 44));
+    stencil->setCenterPoint(mapPlace(index));
+    graph.addNode(stencil);
+    addCaption(*stencil, text, 10, 10, QSizeF(260, 24));
+    stencil->applyClipsToPatch();
+    return stencil;
+}
+
+std::shared_ptr<QBTDataSheetNode> QBTAddSampleSheet(QBTAppPatch& graph, const QString& name, const QString& column,
+                                                    const QStringList& values, int index)
+{
+    auto sheet = std::make_shared<QBTDataSheetNode>(name);
+    QVariantList rows;
+    for (const QString& value : values)
+        rows.append(QVariantMap{{column, value}});
+    sheet->parseRowsFromJSONArray(rows);
+    sheet->setCenterPoint(mapPlace(index));
+    graph.addNode(sheet);
+    return sheet;
+}
+
+std::shared_ptr<QBTNestingContainerClip> QBTAddSampleNestedBlock(QBTMenuFragment& screen, const QString& name, double top,
+                                                                 const std::shared_ptr<QBTNestableFragment>& stencil)
+{
+    auto block = place<QBTNestingContainerClip>(screen, name, 20, top, QSizeF(280, 44));
+    if (block)
+        block->setNestedFragment(stencil);
+    return block;
+}
+
+std::shared_ptr<QBTGridContainerClip> QBTAddSampleList(QBTMenuFragment& screen, const QString& name, double top, double height,
+                                                       const std::shared_ptr<QBTNestableFragment>& stencil,
+                                                       const std::shared_ptr<QBTNestableFragment>& head,
+                                                       const std::shared_ptr<QBTDataSheetNode>& sheet)
+{
+    auto list = place<QBTGridContainerClip>(screen, name, 20, top, QSizeF(280, height));
+    if (!list)
+        return nullptr;
+    list->setNestedFragment(stencil);
+    if (head)
+        list->setHeadFragment(head);
+    list->setTakeContentsFromDataSheet(true);
+    list->setSourceDataSheet(sheet);
+    return list;
 }
 
 namespace {
@@ -203,6 +275,12 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
     QList<std::shared_ptr<QBTMenuFragment>> screens;
     for (int i = 0; i < screenCount; ++i)
         screens.append(QBTAddSampleScreen(graph, screenName(i), i));
+    // The berths: a card for one berth, the list's head, and the sheet of the harbour's berths.
+    const auto card = QBTAddSampleStencil(graph, QStringLiteral("Berth Card"), QStringLiteral("A berth of the harbour"), screenCount);
+    const auto head = QBTAddSampleStencil(graph, QStringLiteral("Berths Head"), QStringLiteral("All berths"), screenCount + 1);
+    const auto berths = QBTAddSampleSheet(graph, QStringLiteral("Berths"), QStringLiteral("caption"),
+                                          {QStringLiteral("North quay"), QStringLiteral("South pier"), QStringLiteral("Fish market")},
+                                          screenCount + 2);
     for (int i = 0; i < screenCount; ++i) {
         QBTMenuFragment& screen = *screens.at(i);
         addGraphic(screen, i);
@@ -213,6 +291,10 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
         QBTAddSampleButton(screen, screenName(next), 200, QBTInteractEventActionGoToTarget, screens.at(next));
         if (i > 0)
             QBTAddSampleButton(screen, QStringLiteral("Back"), 250, QBTInteractEventActionGoBack, nullptr);
+        if (i == 0) {
+            QBTAddSampleNestedBlock(screen, QStringLiteral("berth card"), 250, card);
+            QBTAddSampleList(screen, QStringLiteral("berth list"), 306, 150, card, head, berths);
+        }
         screen.applyClipsToPatch();
     }
     if (root.primeInput())

@@ -7,15 +7,20 @@
 
 class QBTAppPatch;
 class QBTButtonClip;
+class QBTDataSheetNode;
 class QBTDocument;
 class QBTExpandingTextClip;
+class QBTGridContainerClip;
 class QBTImageClip;
 class QBTMenuFragment;
+class QBTNestableFragment;
+class QBTNestingContainerClip;
 struct ZWError;
 
 // The sample project that ships with the application ("Harbour Guide"): screens that go to one another
 // and back through buttons, each with a graphic, a picture and a text, the first screen as launch
-// target, and export settings for both targets. Made with the model's own classes only; its random
+// target, and export settings for both targets. The first screen also shows the stencil "Berth Card" in
+// a nested block and in a list over the small data sheet "Berths", under the head stencil "Berths Head". Made with the model's own classes only; its random
 // numbers come from a fixed seed, so the same call always writes the same package.
 //
 // `screenCount` screens (at least 3) are made; each one's buttons go to the next screen and back. The
@@ -41,3 +46,20 @@ std::shared_ptr<QBTButtonClip> QBTAddSampleButton(QBTMenuFragment& screen, const
 std::shared_ptr<QBTExpandingTextClip> QBTAddSampleCaption(QBTMenuFragment& screen, const QString& text);
 // The 64 × 64 picture "harbour light" at (20, 100): a white disc on dark blue (0x1a4a8a).
 std::shared_ptr<QBTImageClip> QBTAddSamplePicture(QBTMenuFragment& screen);
+// A stencil named `name`, 280 × 44 points, whose caption (260 × 24 points at (10, 10)) shows `text`,
+// placed in the project map as the `index`-th screen.
+std::shared_ptr<QBTNestableFragment> QBTAddSampleStencil(QBTAppPatch& graph, const QString& name, const QString& text,
+                                                         int index);
+// A data sheet named `name` whose rows hold `values` in the text column `column`, placed in the project
+// map as the `index`-th screen.
+std::shared_ptr<QBTDataSheetNode> QBTAddSampleSheet(QBTAppPatch& graph, const QString& name, const QString& column,
+                                                    const QStringList& values, int index);
+// A nested block named `name`, 280 × 44 points at (20, `top`), showing `stencil`.
+std::shared_ptr<QBTNestingContainerClip> QBTAddSampleNestedBlock(QBTMenuFragment& screen, const QString& name, double top,
+                                                                 const std::shared_ptr<QBTNestableFragment>& stencil);
+// A list named `name`, 280 × `height` points at (20, `top`), showing `stencil` for every row of `sheet`
+// under the head stencil `head` (none: no head).
+std::shared_ptr<QBTGridContainerClip> QBTAddSampleList(QBTMenuFragment& screen, const QString& name, double top, double height,
+                                                       const std::shared_ptr<QBTNestableFragment>& stencil,
+                                                       const std::shared_ptr<QBTNestableFragment>& head,
+                                                       const std::shared_ptr<QBTDataSheetNode>& sheet);

@@ -12,6 +12,7 @@
 #include "QBTFragment.h"
 #include "QBTImageClip.h"
 #include "QBTMenuFragment.h"
+#include "QBTNestableFragment.h"
 #include "QBTScreenPictureView.h"
 #include "VivuDocumentServices.h"
 #include "VivuImageSourceNode.h"
@@ -121,8 +122,9 @@ QPoint pointInPicture(const QImage& picture, const QBTFragment& screen, const QP
 
 } // namespace
 
-// The sample package in a window: the project map alone, its three screens by name with their pictures
-// (white behind the content, the header in its own colour), and the other blocks by kind.
+// The sample package in a window: the project map alone, its three screens and two stencils by name, the
+// screens with their pictures (white behind the content, the header in its own colour), and the other
+// blocks by kind.
 TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
 {
     const std::shared_ptr<QBTDocument> document = readSample();
@@ -140,7 +142,7 @@ TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
         EXPECT_TRUE(name->isVisible());
         names.append(name->text());
     }
-    EXPECT_EQ(names, QStringList({"Harbour", "Tides", "About"}));
+    EXPECT_EQ(names, QStringList({"Harbour", "Tides", "About", "Berth Card", "Berths Head"}));
     EXPECT_TRUE(map->otherBlockLines().contains(QStringLiteral("Harbour Guide (App Settings)")))
         << map->otherBlockLines().join(QStringLiteral("; ")).toStdString();
 
@@ -151,6 +153,9 @@ TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
         const auto& screen = dynamic_cast<const QBTFragment&>(*screens.at(i));
         SCOPED_TRACE(screen.name().toStdString());
         ASSERT_TRUE(map->pictures().at(i)->hasRendered());
+        // (The stencils have no header and no light.)
+        if (dynamic_cast<const QBTNestableFragment*>(&screen))
+            continue;
         const QImage picture = map->pictures().at(i)->grab().toImage();
         const std::optional<QColor> header = headerColour(screen);
         ASSERT_TRUE(header);

@@ -93,6 +93,10 @@ void NSLog(NSString *format, ...);
 @interface NSData : NSObject <NSCopying>
 @end
 
+@interface NSDate : NSObject
++ (instancetype)date;
+@end
+
 @interface NSError : NSObject
 @property (readonly) NSString *localizedDescription;
 @end

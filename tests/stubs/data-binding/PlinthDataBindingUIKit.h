@@ -16,8 +16,7 @@
 - (void)cancel;
 @end
 
-@interface NSDate : NSObject
-+ (instancetype)date;
+@interface NSDate (PlinthDataBinding)
 - (NSComparisonResult)compare:(NSDate *)other;
 @end
 

@@ -13,6 +13,7 @@
 @interface ZEBDataSheet ()
 @property (nonatomic, readwrite) NSString *sheetId;
 @property (nonatomic, readwrite) NSString *persistenceName;
+@property (nonatomic, readwrite) NSDate *rowsLastUpdated;
 @end
 
 @implementation ZEBDataSheet
@@ -25,6 +26,7 @@
     if (self) {
         _sheetId = [sheetId copy];
         _rows = [NSArray array];
+        _rowsLastUpdated = [NSDate date];
 
     }
     return self;
@@ -53,6 +55,7 @@
     } else {
         [self writeDefaultRowData];
     }
+    self.rowsLastUpdated = [NSDate date];
 }
 
 - (void)writeDefaultRowData
@@ -63,6 +66,7 @@
 - (void)setRows:(NSArray *)rows
 {
     _rows = [rows copy];
+    self.rowsLastUpdated = [NSDate date];
     if (self.persistenceName) {
         NSData *data = [NSJSONSerialization dataWithJSONObject:_rows options:0 error:NULL];
         if (data) {
@@ -157,6 +161,7 @@
 
 - (void)notifyRowsModified
 {
+    self.rowsLastUpdated = [NSDate date];
     [[NSNotificationCenter defaultCenter] postNotificationName:@"DataSheetModified" object:self];
 }
 

@@ -19,6 +19,9 @@
 @property (nonatomic, readonly) NSString *sheetId;
 @property (nonatomic, readonly) NSString *persistenceName;
 @property (nonatomic, copy) NSArray *rows;
+// When the rows were last set or reported modified: screens showing a row compare it with the date of the
+// values they show, and take the row again when it is newer.
+@property (nonatomic, readonly) NSDate *rowsLastUpdated;
 // The query the sheet's web service loads the rows with (set by the app delegate).
 @property (nonatomic, copy) NSString *query;
 

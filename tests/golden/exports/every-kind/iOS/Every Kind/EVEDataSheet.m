@@ -11,6 +11,7 @@
 @interface EVEDataSheet ()
 @property (nonatomic, readwrite) NSString *sheetId;
 @property (nonatomic, readwrite) NSString *persistenceName;
+@property (nonatomic, readwrite) NSDate *rowsLastUpdated;
 @end
 
 @implementation EVEDataSheet
@@ -23,6 +24,7 @@
     if (self) {
         _sheetId = [sheetId copy];
         _rows = [NSArray array];
+        _rowsLastUpdated = [NSDate date];
 
     }
     return self;
@@ -51,6 +53,7 @@
     } else {
         [self writeDefaultRowData];
     }
+    self.rowsLastUpdated = [NSDate date];
 }
 
 - (void)writeDefaultRowData
@@ -61,6 +64,7 @@
 - (void)setRows:(NSArray *)rows
 {
     _rows = [rows copy];
+    self.rowsLastUpdated = [NSDate date];
     if (self.persistenceName) {
         NSData *data = [NSJSONSerialization dataWithJSONObject:_rows options:0 error:NULL];
         if (data) {
@@ -155,6 +159,7 @@
 
 - (void)notifyRowsModified
 {
+    self.rowsLastUpdated = [NSDate date];
     [[NSNotificationCenter defaultCenter] postNotificationName:@"DataSheetModified" object:self];
 }
 

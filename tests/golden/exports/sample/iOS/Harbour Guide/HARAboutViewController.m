@@ -95,7 +95,7 @@
             NSParagraphStyleAttributeName: pstyle_elemCaption
         }];
     self.elemCaptionTextAttrs = elemCaptionTextAttrs;
-    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_caption_1029511", @"") attributes:elemCaptionTextAttrs];
+    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_caption_182150", @"") attributes:elemCaptionTextAttrs];
 
     [rootView addSubview:self.elemCaption];
     
@@ -110,7 +110,7 @@
         NSParagraphStyleAttributeName: pstyle_elemHarbourButton,
     }];
     self.elemHarbourButtonTextAttrs = elemHarbourButtonTextAttrs;
-    [elemHarbourButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_harbourbutton_940694", @"") attributes:elemHarbourButtonTextAttrs] forState:UIControlStateNormal];
+    [elemHarbourButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_harbourbutton_698242", @"") attributes:elemHarbourButtonTextAttrs] forState:UIControlStateNormal];
     elemHarbourButton.titleLabel.font = [UIFont systemFontOfSize:18.0];
     elemHarbourButton.titleLabel.numberOfLines = 0;
     elemHarbourButton.titleLabel.lineBreakMode = NSLineBreakByWordWrapping;
@@ -130,7 +130,7 @@
         NSParagraphStyleAttributeName: pstyle_elemBackButton,
     }];
     self.elemBackButtonTextAttrs = elemBackButtonTextAttrs;
-    [elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_backbutton_154454", @"") attributes:elemBackButtonTextAttrs] forState:UIControlStateNormal];
+    [elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_backbutton_1007789", @"") attributes:elemBackButtonTextAttrs] forState:UIControlStateNormal];
     elemBackButton.titleLabel.font = [UIFont systemFontOfSize:18.0];
     elemBackButton.titleLabel.numberOfLines = 0;
     elemBackButton.titleLabel.lineBreakMode = NSLineBreakByWordWrapping;
@@ -175,13 +175,13 @@
 - (void)_updateLocalizedValues
 {
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemCaption]) {
-        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_caption_1029511", @"") attributes:self.elemCaptionTextAttrs];
+        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_caption_182150", @"") attributes:self.elemCaptionTextAttrs];
     }
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemHarbourButton]) {
-        [self.elemHarbourButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_harbourbutton_940694", @"") attributes:self.elemHarbourButtonTextAttrs] forState:UIControlStateNormal];
+        [self.elemHarbourButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_harbourbutton_698242", @"") attributes:self.elemHarbourButtonTextAttrs] forState:UIControlStateNormal];
     }
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemBackButton]) {
-        [self.elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_backbutton_154454", @"") attributes:self.elemBackButtonTextAttrs] forState:UIControlStateNormal];
+        [self.elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_about_backbutton_1007789", @"") attributes:self.elemBackButtonTextAttrs] forState:UIControlStateNormal];
     }
     
     [self repositionElements];

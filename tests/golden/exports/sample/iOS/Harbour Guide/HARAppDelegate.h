@@ -3,6 +3,7 @@
 
 #import <UIKit/UIKit.h>
 #import "HARDataSheetLocalizationSheet.h"
+#import "HARDataSheetBerths.h"
 
 #define HARLocalizedString(key, value) ([[(HARAppDelegate *)[UIApplication sharedApplication].delegate dataSheetLocalizationSheet] localizedStringForKey:key] ?: value)
 
@@ -14,5 +15,6 @@
 
 @property (readonly, nonatomic) NSDictionary *dataSlotValues;
 @property (strong, nonatomic) HARDataSheetLocalizationSheet *dataSheetLocalizationSheet;
+@property (strong, nonatomic) HARDataSheetBerths *dataSheetBerths;
 
 @end

@@ -1,5 +1,8 @@
 #import "HARAppDelegate.h"
 #import "HARAboutViewController.h"
+#import "HARBerthCardViewController.h"
+#import "HARBerthsHeadViewController.h"
+#import "HARDataSheetBerths.h"
 #import "HARDataSheetLocalizationSheet.h"
 #import "HARHarbourViewController.h"
 #import "HARTidesViewController.h"
@@ -29,6 +32,8 @@
 {
     self.dataSheetLocalizationSheet = [[HARDataSheetLocalizationSheet alloc] init];
     
+    self.dataSheetBerths = [[HARDataSheetBerths alloc] init];
+    
     
     [self _applyStyles];
     
@@ -47,6 +52,8 @@
     [UIView appearanceWhenContainedIn:[HARHarbourViewController class], nil].tintColor = baseTintColor;
     [UIView appearanceWhenContainedIn:[HARTidesViewController class], nil].tintColor = baseTintColor;
     [UIView appearanceWhenContainedIn:[HARAboutViewController class], nil].tintColor = baseTintColor;
+    [UIView appearanceWhenContainedIn:[HARBerthCardViewController class], nil].tintColor = baseTintColor;
+    [UIView appearanceWhenContainedIn:[HARBerthsHeadViewController class], nil].tintColor = baseTintColor;
     [UINavigationBar appearanceWhenContainedIn:[HARRootNavController class], nil].tintColor = baseTintColor;
     
     UIColor *primaryTintColor = [UIColor colorWithRed:0.7 green:0.9 blue:0.918 alpha:1.0];
@@ -77,6 +84,8 @@
         @"harbour": [HARHarbourViewController class],
         @"tides": [HARTidesViewController class],
         @"about": [HARAboutViewController class],
+        @"berth card": [HARBerthCardViewController class],
+        @"berths head": [HARBerthsHeadViewController class],
     };
     
     Class cls = screens[name.lowercaseString];
@@ -198,6 +207,7 @@
 - (void)applicationDidReceiveMemoryWarning:(UIApplication *)application
 {
     [self.dataSheetLocalizationSheet releaseCachedData];
+    [self.dataSheetBerths releaseCachedData];
 
 }
 

@@ -25,42 +25,52 @@
     NSMutableDictionary *row;
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_harbour_caption_364432" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_berthcard_caption_824859" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"A berth of the harbour" } forKey:@"en"];
+    [arr addObject:row];
+
+    row = [NSMutableDictionary dictionary];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_berthshead_caption_985576" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"All berths" } forKey:@"en"];
+    [arr addObject:row];
+
+    row = [NSMutableDictionary dictionary];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_harbour_caption_372933" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Welcome to the harbour." } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_harbour_tidesbutton_985576" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_harbour_tidesbutton_202750" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Tides" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_caption_372933" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_caption_940694" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Tides: tides, berths and lights." } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_aboutbutton_202750" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_aboutbutton_154454" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"About" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_backbutton_734720" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_tides_backbutton_613599" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Back" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_caption_1029511" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_caption_182150" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"About: tides, berths and lights." } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_harbourbutton_940694" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_harbourbutton_698242" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Harbour" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
-    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_backbutton_154454" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_about_backbutton_1007789" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"Back" } forKey:@"en"];
     [arr addObject:row];
     

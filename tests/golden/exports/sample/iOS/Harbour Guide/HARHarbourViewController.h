@@ -3,6 +3,8 @@
 
 #import <UIKit/UIKit.h>
 
+#import "HARBerthCardViewController.h"
+#import "HARBerthsHeadViewController.h"
 #import "HARTidesViewController.h"
 #import "HARHarbourBackgroundShapeView.h"
 #import "HARHarbourHeaderGraphicView.h"

@@ -3,6 +3,7 @@
 
 #import "HARHarbourViewController.h"
 #import "HARAppDelegate.h"
+#import "HARDataSheet.h"
 #import "HARTidesViewController.h"
 
 @interface HARHarbourViewController ()
@@ -13,8 +14,15 @@
 @property (nonatomic) NSMutableDictionary *elemCaptionTextAttrs;
 @property (nonatomic) UIButton *elemTidesButton;
 @property (nonatomic) NSMutableDictionary *elemTidesButtonTextAttrs;
+@property (nonatomic) HARBerthCardViewController *vc_elemBerthCard;
+@property (nonatomic) UIView *elemBerthCard;
+@property (nonatomic) HARDataSheet *elemBerthListDataSheet;
+@property (nonatomic) HARBerthCardViewController *vc_elemBerthList;
+@property (nonatomic) UICollectionView *elemBerthList;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
+@property (nonatomic) NSMutableDictionary *elemBerthListRowHeights;
+@property (nonatomic) NSArray *elemBerthListFilteredRowIndexes;
 - (void)backgroundClicked:(id)sender;
 @property (nonatomic) NSMutableSet *dataSheetUpdatedElems;
 @end
@@ -93,7 +101,7 @@
             NSParagraphStyleAttributeName: pstyle_elemCaption
         }];
     self.elemCaptionTextAttrs = elemCaptionTextAttrs;
-    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_364432", @"") attributes:elemCaptionTextAttrs];
+    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_372933", @"") attributes:elemCaptionTextAttrs];
 
     [rootView addSubview:self.elemCaption];
     
@@ -108,7 +116,7 @@
         NSParagraphStyleAttributeName: pstyle_elemTidesButton,
     }];
     self.elemTidesButtonTextAttrs = elemTidesButtonTextAttrs;
-    [elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_985576", @"") attributes:elemTidesButtonTextAttrs] forState:UIControlStateNormal];
+    [elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_202750", @"") attributes:elemTidesButtonTextAttrs] forState:UIControlStateNormal];
     elemTidesButton.titleLabel.font = [UIFont systemFontOfSize:18.0];
     elemTidesButton.titleLabel.numberOfLines = 0;
     elemTidesButton.titleLabel.lineBreakMode = NSLineBreakByWordWrapping;
@@ -117,13 +125,53 @@
 
     [rootView addSubview:self.elemTidesButton];
     
+    {
+      // Nested element
+        HARBerthCardViewController *vc = [[HARBerthCardViewController alloc] initWithNibName:nil bundle:nil];
+        vc.containerViewController = self;
+        UIView *view = vc.view;
+        view.clipsToBounds = YES;
+        self.vc_elemBerthCard = vc;
+        self.elemBerthCard = view;
+    }
+
+    [rootView addSubview:self.elemBerthCard];
+    
+    {
+      // Grid element 'berth list' setup.
+        UICollectionViewFlowLayout *layout = [[UICollectionViewFlowLayout alloc] init];
+        UICollectionView *collection = [[UICollectionView alloc] initWithFrame:CGRectMake(0, 0, 400, 600) collectionViewLayout:layout];
+        collection.dataSource = (id)self;
+        collection.delegate = (id)self;
+        [collection registerClass:[HARBerthCardViewControllerCollectionCell class] forCellWithReuseIdentifier:@"elemBerthListItem"];
+        [collection registerClass:[HARBerthsHeadViewControllerCollectionCell class] forCellWithReuseIdentifier:@"elemBerthListHead"];
+        collection.backgroundColor = [UIColor colorWithWhite:0.0 alpha:0.0];
+        collection.contentInset = UIEdgeInsetsMake(0.0, 0, 0.0, 0);
+        
+        layout.minimumInteritemSpacing = 0.0;
+        layout.minimumLineSpacing = 0.0;
+        
+        self.elemBerthList = collection;
+        // default data source for this collection
+        self.elemBerthListDataSheet = [(id)[[UIApplication sharedApplication] delegate] dataSheetBerths];
+    }
+
+    [rootView addSubview:self.elemBerthList];
+    
     
     self.dataSheetUpdatedElems = [NSMutableSet set];
+    
+    self.elemBerthListRowHeights = [NSMutableDictionary dictionary];
     
     self.automaticallyAdjustsScrollViewInsets = NO;
     
     self.view = rootView;
     [self viewDidLoad];
+}
+
+- (void)dataSheetModified_elemBerthList:(NSNotification *)notif
+{
+    [self.elemBerthList reloadData];
 }
 
 - (UIStatusBarStyle)preferredStatusBarStyle
@@ -153,10 +201,10 @@
 - (void)_updateLocalizedValues
 {
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemCaption]) {
-        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_364432", @"") attributes:self.elemCaptionTextAttrs];
+        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_caption_372933", @"") attributes:self.elemCaptionTextAttrs];
     }
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemTidesButton]) {
-        [self.elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_985576", @"") attributes:self.elemTidesButtonTextAttrs] forState:UIControlStateNormal];
+        [self.elemTidesButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_harbour_tidesbutton_202750", @"") attributes:self.elemTidesButtonTextAttrs] forState:UIControlStateNormal];
     }
     
     [self repositionElements];
@@ -183,10 +231,19 @@
     
     
     [[NSNotificationCenter defaultCenter] addObserver:self
+        selector:@selector(dataSheetModified_elemBerthList:)
+        name:@"DataSheetModified"
+        object:[(id)[[UIApplication sharedApplication] delegate] dataSheetBerths]];
+    
+    [[NSNotificationCenter defaultCenter] addObserver:self
         selector:@selector(dataSheetModified_localization:)
         name:@"DataSheetModified"
         object:[(id)[[UIApplication sharedApplication] delegate] dataSheetLocalizationSheet]];
     [self _updateLocalizedValues];
+    
+    self.elemBerthList.delegate = (id)self;
+    [self.elemBerthList reloadData];
+    [[NSNotificationCenter defaultCenter] addObserver:self selector:@selector(stencilContentUpdated_elemBerthList:) name:@"StencilContentUpdated" object:nil];
 }
 
 - (void)viewDidDisappear:(BOOL)animated
@@ -434,6 +491,57 @@
         self.elemTidesButton.imageEdgeInsets = insets;
     }
     
+    NSArray *layoutDescs_elemBerthCard = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 642.0, 101.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 634.0, 100.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 630.5, 99.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 633.5, 100.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 601.0, 94.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 593.67, 93.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemBerthCard = [_overrideElementLayoutDescriptors objectForKey:@"berth card"];
+    if ((val = [override_elemBerthCard objectForKey:@"layoutDescs"]))
+       layoutDescs_elemBerthCard = val;
+    [self applyLayout:layoutDescs_elemBerthCard toView:self.elemBerthCard format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    // update layout for nested block 'Berth Card'
+    {
+        NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
+        
+        [overrides setObject:@{ @"layoutDescs":     @[
+            @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+            @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+            @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+            @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+            @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+            @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+            ],
+        } forKey:@"caption"];
+        
+        [self.vc_elemBerthCard setMaxDisplayHeight:100.0];
+        [self.vc_elemBerthCard setOverrideElementLayoutDescriptors:[_overrideElementLayoutDescriptors objectForKey:@"berth card_contentOverrides"] ?: overrides];
+    }
+    
+    NSArray *layoutDescs_elemBerthList = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 701.5+yOff, 642.0, 344.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 681.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 693.0+yOff, 634.0, 340.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 673.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 688.5+yOff, 630.5, 338.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 668.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 692.0+yOff, 633.5, 339.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 672.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 656.67+yOff, 601.0, 322.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 636.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 648.67+yOff, 593.67, 318.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 604.67)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemBerthList = [_overrideElementLayoutDescriptors objectForKey:@"berth list"];
+    if ((val = [override_elemBerthList objectForKey:@"layoutDescs"]))
+       layoutDescs_elemBerthList = val;
+    [self applyLayout:layoutDescs_elemBerthList toView:self.elemBerthList format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    {
+        UICollectionViewFlowLayout *layout = (id)self.elemBerthList.collectionViewLayout;
+        CGSize itemSize = layout.itemSize;
+        itemSize.width = self.elemBerthList.frame.size.width;
+        layout.itemSize = itemSize;
+    }
+    
+    
 
 }
 
@@ -506,6 +614,156 @@
             break;
         }
     }
+}
+
+#pragma mark --- collection view data source ---
+
+- (BOOL)_collectionViewHasHead:(UICollectionView *)collectionView
+{
+    if (collectionView == self.elemBerthList) {
+        return YES;
+    }
+    return NO;
+}
+
+- (BOOL)_collectionViewHasTail:(UICollectionView *)collectionView
+{
+    return NO;
+}
+
+- (NSInteger)collectionView:(UICollectionView *)view numberOfItemsInSection:(NSInteger)section
+{
+    if (view == self.elemBerthList) {
+        if (section == 0) {
+            return ([self _collectionViewHasHead:view]?1:0);
+        } else if (section == 2) {
+            return ([self _collectionViewHasTail:view]?1:0);
+        } else {
+            NSInteger numRows;
+            if (self.elemBerthListFilteredRowIndexes) {
+                numRows = [self.elemBerthListFilteredRowIndexes count];
+            } else {
+                id dataSheet = self.elemBerthListDataSheet;
+                numRows = [[dataSheet rows] count];
+            }
+            return numRows;
+        }
+    }
+    return 0;
+}
+
+- (NSInteger)numberOfSectionsInCollectionView:(UICollectionView *)collectionView
+{
+    if (collectionView == self.elemBerthList) {
+        return 3;  // head, content, tail
+    }
+    return 0;
+}
+
+- (CGSize)collectionView:(UICollectionView *)collectionView layout:(UICollectionViewLayout *)collectionViewLayout sizeForItemAtIndexPath:(NSIndexPath *)indexPath
+{
+    if (collectionView == self.elemBerthList) {
+        UICollectionViewFlowLayout *layout = (id)collectionViewLayout;
+        CGSize size = layout.itemSize;
+        NSNumber *rowHeight = [self.elemBerthListRowHeights objectForKey:indexPath];
+        if (rowHeight) {
+            size.height = [rowHeight floatValue];
+        }
+        return size;
+    }
+    return CGSizeZero;
+}
+
+- (UICollectionViewCell *)collectionView:(UICollectionView *)view cellForItemAtIndexPath:(NSIndexPath *)indexPath
+{
+    id cell = nil;
+    
+    if (view == self.elemBerthList) {
+        const BOOL isHead = indexPath.section == 0;
+        
+        if (isHead) {
+            cell = [view dequeueReusableCellWithReuseIdentifier:@"elemBerthListHead" forIndexPath:indexPath];
+        }
+        else {
+            cell = [view dequeueReusableCellWithReuseIdentifier:@"elemBerthListItem" forIndexPath:indexPath];
+        }
+        
+        id vc = [(id)cell containedViewController];
+        
+        id dataSheet = self.elemBerthListDataSheet;
+        if ( !isHead) {
+            NSInteger dataSheetRowIndex = indexPath.row;
+            if (self.elemBerthListFilteredRowIndexes) {
+                dataSheetRowIndex = [[self.elemBerthListFilteredRowIndexes objectAtIndex:dataSheetRowIndex] integerValue];
+            }
+            [vc takeValuesFromDataSheet:dataSheet atRow:dataSheetRowIndex];
+        }
+        
+        // Expand to fill width of the container.
+        CGRect frame = [vc view].frame;
+        frame.size.width = view.frame.size.width;
+        [vc view].frame = frame;
+        
+        if (isHead) {
+            NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
+            
+            [overrides setObject:@{ @"layoutDescs":     @[
+                @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+                @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+                @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+                @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+                @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+                @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+                ],
+            } forKey:@"caption"];
+            
+            [vc setMaxDisplayHeight:119.61];
+            [vc setOverrideElementLayoutDescriptors:overrides];
+        }
+        else {
+            NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
+            
+            [overrides setObject:@{ @"layoutDescs":     @[
+                @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+                @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+                @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+                @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+                @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+                @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+                ],
+            } forKey:@"caption"];
+            
+            [vc setMaxDisplayHeight:119.61];
+            [vc setOverrideElementLayoutDescriptors:[_overrideElementLayoutDescriptors objectForKey:@"berth list_contentOverrides"] ?: overrides];
+        }
+        
+        [vc sizeToFitContentHeight];
+        
+        [self.elemBerthListRowHeights setObject:[NSNumber numberWithFloat:[vc contentSize].height] forKey:indexPath];
+        [view.collectionViewLayout invalidateLayout];
+        
+        [vc setContainerViewController:self];
+    }
+    return cell;
+}
+
+- (void)stencilContentUpdated_elemBerthList:(NSNotification *)notification
+{
+    id cell = nil;
+    for (id visibleCell in [self.elemBerthList visibleCells]) {
+        if ([visibleCell containedViewController] == notification.object) {
+            cell = visibleCell;
+            break;
+        }
+    }
+    NSIndexPath *indexPath = (cell) ? [self.elemBerthList indexPathForCell:cell] : nil;
+    if ( !indexPath)
+        return;
+    
+    id vc = [cell containedViewController];
+    [vc sizeToFitContentHeight];
+    [self.elemBerthListRowHeights setObject:[NSNumber numberWithFloat:[vc contentSize].height] forKey:indexPath];
+    [self.elemBerthList.collectionViewLayout invalidateLayout];
 }
 
 @end

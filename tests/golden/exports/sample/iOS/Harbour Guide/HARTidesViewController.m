@@ -95,7 +95,7 @@
             NSParagraphStyleAttributeName: pstyle_elemCaption
         }];
     self.elemCaptionTextAttrs = elemCaptionTextAttrs;
-    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_caption_372933", @"") attributes:elemCaptionTextAttrs];
+    elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_caption_940694", @"") attributes:elemCaptionTextAttrs];
 
     [rootView addSubview:self.elemCaption];
     
@@ -110,7 +110,7 @@
         NSParagraphStyleAttributeName: pstyle_elemAboutButton,
     }];
     self.elemAboutButtonTextAttrs = elemAboutButtonTextAttrs;
-    [elemAboutButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_aboutbutton_202750", @"") attributes:elemAboutButtonTextAttrs] forState:UIControlStateNormal];
+    [elemAboutButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_aboutbutton_154454", @"") attributes:elemAboutButtonTextAttrs] forState:UIControlStateNormal];
     elemAboutButton.titleLabel.font = [UIFont systemFontOfSize:18.0];
     elemAboutButton.titleLabel.numberOfLines = 0;
     elemAboutButton.titleLabel.lineBreakMode = NSLineBreakByWordWrapping;
@@ -130,7 +130,7 @@
         NSParagraphStyleAttributeName: pstyle_elemBackButton,
     }];
     self.elemBackButtonTextAttrs = elemBackButtonTextAttrs;
-    [elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_backbutton_734720", @"") attributes:elemBackButtonTextAttrs] forState:UIControlStateNormal];
+    [elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_backbutton_613599", @"") attributes:elemBackButtonTextAttrs] forState:UIControlStateNormal];
     elemBackButton.titleLabel.font = [UIFont systemFontOfSize:18.0];
     elemBackButton.titleLabel.numberOfLines = 0;
     elemBackButton.titleLabel.lineBreakMode = NSLineBreakByWordWrapping;
@@ -175,13 +175,13 @@
 - (void)_updateLocalizedValues
 {
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemCaption]) {
-        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_caption_372933", @"") attributes:self.elemCaptionTextAttrs];
+        self.elemCaption.attributedText = [[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_caption_940694", @"") attributes:self.elemCaptionTextAttrs];
     }
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemAboutButton]) {
-        [self.elemAboutButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_aboutbutton_202750", @"") attributes:self.elemAboutButtonTextAttrs] forState:UIControlStateNormal];
+        [self.elemAboutButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_aboutbutton_154454", @"") attributes:self.elemAboutButtonTextAttrs] forState:UIControlStateNormal];
     }
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemBackButton]) {
-        [self.elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_backbutton_734720", @"") attributes:self.elemBackButtonTextAttrs] forState:UIControlStateNormal];
+        [self.elemBackButton setAttributedTitle:[[NSAttributedString alloc] initWithString:HARLocalizedString(@"gorvane_tides_backbutton_613599", @"") attributes:self.elemBackButtonTextAttrs] forState:UIControlStateNormal];
     }
     
     [self repositionElements];

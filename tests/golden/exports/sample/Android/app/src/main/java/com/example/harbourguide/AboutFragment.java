@@ -61,10 +61,10 @@ public class AboutFragment extends Fragment {
         };
         AppData.localizationSheetDataSheet.addListener(mLocalizationSheetChangeListener);
         
-        mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_1029511", ""));
+        mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_182150", ""));
 
         
-        mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_940694", ""));
+        mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_698242", ""));
         mHarbourButton.setTransformationMethod(null);
         mHarbourButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
@@ -76,7 +76,7 @@ public class AboutFragment extends Fragment {
         });
 
         
-        mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_154454", ""));
+        mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_1007789", ""));
         mBackButton.setTransformationMethod(null);
         mBackButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
@@ -107,13 +107,13 @@ public class AboutFragment extends Fragment {
             @Override
             public void run() {
                 if ( !mDataSheetUpdatedElems.contains(mCaption)) {
-                    mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_1029511", ""));
+                    mCaption.setText(AppData.getLocalizedString("gorvane_about_caption_182150", ""));
                 }
                 if ( !mDataSheetUpdatedElems.contains(mHarbourButton)) {
-                    mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_940694", ""));
+                    mHarbourButton.setText(AppData.getLocalizedString("gorvane_about_harbourbutton_698242", ""));
                 }
                 if ( !mDataSheetUpdatedElems.contains(mBackButton)) {
-                    mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_154454", ""));
+                    mBackButton.setText(AppData.getLocalizedString("gorvane_about_backbutton_1007789", ""));
                 }
             }
         });

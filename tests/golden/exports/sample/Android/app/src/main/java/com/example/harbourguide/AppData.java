@@ -34,9 +34,12 @@ public class AppData {
 
     public static DataSheet localizationSheetDataSheet;
 
+    public static DataSheet berthsDataSheet;
+
     public static DataSheet getDataSheetByName(String name) throws Exception {
         switch (name) {
             case "Localization sheet": return localizationSheetDataSheet;
+            case "Berths": return berthsDataSheet;
             default:
                 throw new Exception(String.format("No data sheet found with name '%s'.", name));
         }

@@ -33,6 +33,10 @@ public class HarbourFragment extends Fragment {
     private HarbourHarbourLightView mHarbourLight;
     private TextView mCaption;
     private Button mTidesButton;
+    private RelativeLayout mBerthCard;
+    private ListView mBerthList;
+    private HarbourBerthListAdapter mBerthListAdapter;
+    private DataSheet.OnChangeListener mBerthListDataSheetChangeListener;
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
 
     public HarbourFragment() {  // fragment must have a constructor
@@ -47,6 +51,8 @@ public class HarbourFragment extends Fragment {
         mHarbourLight = (HarbourHarbourLightView) rootView.findViewById(R.id.mHarbourLight);
         mCaption = (TextView) rootView.findViewById(R.id.mCaption);
         mTidesButton = (Button) rootView.findViewById(R.id.mTidesButton);
+        mBerthCard = (RelativeLayout) rootView.findViewById(R.id.mBerthCard);
+        mBerthList = (ListView) rootView.findViewById(R.id.mBerthList);
         final HarbourFragment fragment = this;
         final Context context = getActivity().getBaseContext();
         
@@ -59,10 +65,10 @@ public class HarbourFragment extends Fragment {
         };
         AppData.localizationSheetDataSheet.addListener(mLocalizationSheetChangeListener);
         
-        mCaption.setText(AppData.getLocalizedString("gorvane_harbour_caption_364432", ""));
+        mCaption.setText(AppData.getLocalizedString("gorvane_harbour_caption_372933", ""));
 
         
-        mTidesButton.setText(AppData.getLocalizedString("gorvane_harbour_tidesbutton_985576", ""));
+        mTidesButton.setText(AppData.getLocalizedString("gorvane_harbour_tidesbutton_202750", ""));
         mTidesButton.setTransformationMethod(null);
         mTidesButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
@@ -72,6 +78,28 @@ public class HarbourFragment extends Fragment {
         
            }
         });
+
+        
+        ((RelativeLayout) rootView.findViewById(R.id.mBerthCard)).addView(new BerthCardView(fragment));
+
+        
+        final HarbourBerthListAdapter harbourBerthListAdapter = new HarbourBerthListAdapter(this);
+        harbourBerthListAdapter.setDataSheet(AppData.berthsDataSheet);
+        mBerthList.setAdapter(harbourBerthListAdapter);
+        mBerthListAdapter = harbourBerthListAdapter;
+        
+        mBerthListDataSheetChangeListener = new DataSheet.OnChangeListener() {
+           @Override
+           public void dataSheetUpdated(DataSheet sheet) {
+               getActivity().runOnUiThread(new Runnable() {
+                   @Override
+                   public void run() {
+                       harbourBerthListAdapter.notifyDataSetChanged();
+                   }
+               });
+           }
+        };
+        AppData.berthsDataSheet.addListener(mBerthListDataSheetChangeListener);
 
         
         rootView.getViewTreeObserver().addOnGlobalLayoutListener(new ViewTreeObserver.OnGlobalLayoutListener() {
@@ -95,10 +123,10 @@ public class HarbourFragment extends Fragment {
             @Override
             public void run() {
                 if ( !mDataSheetUpdatedElems.contains(mCaption)) {
-                    mCaption.setText(AppData.getLocalizedString("gorvane_harbour_caption_364432", ""));
+                    mCaption.setText(AppData.getLocalizedString("gorvane_harbour_caption_372933", ""));
                 }
                 if ( !mDataSheetUpdatedElems.contains(mTidesButton)) {
-                    mTidesButton.setText(AppData.getLocalizedString("gorvane_harbour_tidesbutton_985576", ""));
+                    mTidesButton.setText(AppData.getLocalizedString("gorvane_harbour_tidesbutton_202750", ""));
                 }
             }
         });
@@ -109,6 +137,9 @@ public class HarbourFragment extends Fragment {
         super.onDestroy();
         
         AppData.localizationSheetDataSheet.removeListener(mLocalizationSheetChangeListener);
+        
+        AppData.berthsDataSheet.removeListener(mBerthListDataSheetChangeListener);
+        
     }
 
     @Override
@@ -324,6 +355,62 @@ public class HarbourFragment extends Fragment {
             }
         }
         applyLayoutToView(mTidesButton, dm, layoutDescs_mTidesButton, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mBerthCard = new ArrayList<LayoutDesc>();
+        layoutDescs_mBerthCard.add(new LayoutDesc(2, 37.0f, 462.0f, LayoutDesc.NO_VALUE, 518.0f, 82.0f));  // 240*320 px
+        layoutDescs_mBerthCard.add(new LayoutDesc(8, 60.0f, 754.0f, LayoutDesc.NO_VALUE, 844.0f, 133.0f));  // 480*800 px
+        layoutDescs_mBerthCard.add(new LayoutDesc(10, 85.0f, 1063.0f, LayoutDesc.NO_VALUE, 1191.0f, 188.0f));  // 720*1280 px
+        layoutDescs_mBerthCard.add(new LayoutDesc(12, 107.0f, 1340.0f, LayoutDesc.NO_VALUE, 1502.0f, 236.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mBerthCard = mOverrideElementLayoutDescriptors.get("berthCard");
+            if (override_mBerthCard != null && override_mBerthCard.get("layoutDescs") != null) {
+                layoutDescs_mBerthCard = override_mBerthCard.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mBerthCard, dm, layoutDescs_mBerthCard, true, true);
+        // update layout for nested block 'Berth Card'
+        {
+            HashMap<String, HashMap<String, ArrayList<LayoutDesc>>> overrides = new HashMap<String, HashMap<String, ArrayList<LayoutDesc>>>();
+            HashMap elementDesc;
+            ArrayList<LayoutDesc> layoutDescs;
+            elementDesc = new HashMap();
+            layoutDescs = new ArrayList<LayoutDesc>();
+            layoutDescs.add(new LayoutDesc(2, 18.0f, 18.0f, LayoutDesc.NO_VALUE, 480.33f, 22.0f));  // 240*320 px
+            layoutDescs.add(new LayoutDesc(8, 30.0f, 30.0f, LayoutDesc.NO_VALUE, 783.67f, 31.0f));  // 480*800 px
+            layoutDescs.add(new LayoutDesc(10, 43.0f, 43.0f, LayoutDesc.NO_VALUE, 1105.09f, 41.0f));  // 720*1280 px
+            layoutDescs.add(new LayoutDesc(12, 54.0f, 54.0f, LayoutDesc.NO_VALUE, 1393.84f, 50.0f));  // 1080*1920 px
+            elementDesc.put("layoutDescs", layoutDescs);
+            overrides.put("caption", elementDesc);
+            AdapterView stencilView = (AdapterView) ((ViewGroup) mBerthCard).getChildAt(0);
+            if (stencilView != null) {
+                // resize to fill the container.
+                View stencilRoot = ((ViewGroup) stencilView).getChildAt(0);
+                if (stencilRoot != null) {
+                    stencilRoot.getLayoutParams().width = mBerthCard.getLayoutParams().width;
+                    stencilRoot.getLayoutParams().height = mBerthCard.getLayoutParams().height;
+                }
+                if (mOverrideElementLayoutDescriptors != null && mOverrideElementLayoutDescriptors.get("berthCard_contentOverrides") != null) {
+                    overrides = (HashMap) mOverrideElementLayoutDescriptors.get("berthCard_contentOverrides");
+                }
+                stencilView.setOverrideElementLayoutDescriptors(overrides);
+            }
+        }
+
+        ArrayList<LayoutDesc> layoutDescs_mBerthList = new ArrayList<LayoutDesc>();
+        layoutDescs_mBerthList.add(new LayoutDesc(2, 37.0f, 565.0f, LayoutDesc.NO_VALUE, 518.0f, 278.0f));  // 240*320 px
+        layoutDescs_mBerthList.add(new LayoutDesc(8, 60.0f, 922.0f, LayoutDesc.NO_VALUE, 844.0f, 453.0f));  // 480*800 px
+        layoutDescs_mBerthList.add(new LayoutDesc(10, 85.0f, 1301.0f, LayoutDesc.NO_VALUE, 1191.0f, 638.0f));  // 720*1280 px
+        layoutDescs_mBerthList.add(new LayoutDesc(12, 107.0f, 1640.0f, LayoutDesc.NO_VALUE, 1502.0f, 805.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mBerthList = mOverrideElementLayoutDescriptors.get("berthList");
+            if (override_mBerthList != null && override_mBerthList.get("layoutDescs") != null) {
+                layoutDescs_mBerthList = override_mBerthList.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mBerthList, dm, layoutDescs_mBerthList, true, true);
+        if (mOverrideElementLayoutDescriptors != null) {
+            mBerthListAdapter.setOverrideElementLayoutDescriptors((HashMap) mOverrideElementLayoutDescriptors.get("berthList_contentOverrides"));
+        }
 
     }
 

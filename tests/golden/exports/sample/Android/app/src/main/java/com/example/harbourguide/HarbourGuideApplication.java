@@ -16,6 +16,7 @@ public class HarbourGuideApplication extends Application {
     public void onCreate() {
         super.onCreate();
         AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
+        AppData.berthsDataSheet = new BerthsDataSheet(this);
 
     }
     
@@ -25,6 +26,7 @@ public class HarbourGuideApplication extends Application {
         
         if (level >= TRIM_MEMORY_RUNNING_LOW) {
             AppData.localizationSheetDataSheet.releaseCachedData();
+            AppData.berthsDataSheet.releaseCachedData();
         }
     }
 

@@ -61,10 +61,10 @@ public class TidesFragment extends Fragment {
         };
         AppData.localizationSheetDataSheet.addListener(mLocalizationSheetChangeListener);
         
-        mCaption.setText(AppData.getLocalizedString("gorvane_tides_caption_372933", ""));
+        mCaption.setText(AppData.getLocalizedString("gorvane_tides_caption_940694", ""));
 
         
-        mAboutButton.setText(AppData.getLocalizedString("gorvane_tides_aboutbutton_202750", ""));
+        mAboutButton.setText(AppData.getLocalizedString("gorvane_tides_aboutbutton_154454", ""));
         mAboutButton.setTransformationMethod(null);
         mAboutButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
@@ -76,7 +76,7 @@ public class TidesFragment extends Fragment {
         });
 
         
-        mBackButton.setText(AppData.getLocalizedString("gorvane_tides_backbutton_734720", ""));
+        mBackButton.setText(AppData.getLocalizedString("gorvane_tides_backbutton_613599", ""));
         mBackButton.setTransformationMethod(null);
         mBackButton.setOnClickListener(new View.OnClickListener() {
            public void onClick(final View view) {
@@ -107,13 +107,13 @@ public class TidesFragment extends Fragment {
             @Override
             public void run() {
                 if ( !mDataSheetUpdatedElems.contains(mCaption)) {
-                    mCaption.setText(AppData.getLocalizedString("gorvane_tides_caption_372933", ""));
+                    mCaption.setText(AppData.getLocalizedString("gorvane_tides_caption_940694", ""));
                 }
                 if ( !mDataSheetUpdatedElems.contains(mAboutButton)) {
-                    mAboutButton.setText(AppData.getLocalizedString("gorvane_tides_aboutbutton_202750", ""));
+                    mAboutButton.setText(AppData.getLocalizedString("gorvane_tides_aboutbutton_154454", ""));
                 }
                 if ( !mDataSheetUpdatedElems.contains(mBackButton)) {
-                    mBackButton.setText(AppData.getLocalizedString("gorvane_tides_backbutton_734720", ""));
+                    mBackButton.setText(AppData.getLocalizedString("gorvane_tides_backbutton_613599", ""));
                 }
             }
         });
