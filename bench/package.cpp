@@ -9,7 +9,10 @@
 // next screen (the open rebuilds the links from what the screens hold): save and
 // reopen against libplist parsing, writing and reading the same archive bytes (target: at most 5x),
 // and the growth from 1,000 to 5,000 screens (target: at most 6x). The longest the archiver's and
-// unarchiver's work lists of deferred objects grew is printed.
+// unarchiver's work lists of deferred objects grew is printed. The 5,000-screen case writes an archive
+// of about 900 MB and needs about 7 GB of memory; run the linked cases alone:
+//
+//   bench_package --benchmark_filter=Linked
 //
 // A second save after one change of a project holding 300 pictures of about 1 MB (data-sheet
 // pictures, written as side files) hard-links the unchanged pictures from the old package; the bytes
@@ -185,30 +188,29 @@ void LibplistParseWriteRead(benchmark::State& state)
             state.SkipWithError("the baseline failed");
 }
 
-// Linked screens, by count.
-std::map<int, std::unique_ptr<QBTDocument>> g_linked;
+// Linked screens, by count. A project of 5,000 such screens holds gigabytes and its archive most of a
+// gigabyte, so no two are alive at once: each size is built, saved, freed, opened and freed in turn,
+// and its baseline parses the archive that save wrote. Making the project and looking at the work
+// lists are untimed.
 std::map<int, std::pair<qsizetype, qsizetype>> g_peakDeferred; // encoder, decoder
 
-QBTDocument& linkedProject(int screens)
+std::unique_ptr<QBTDocument> makeLinkedProject(int screens)
 {
-    std::unique_ptr<QBTDocument>& d = g_linked[screens];
-    if (!d) {
-        QBTScreensRegisterTypes();
-        QBTAppPatch::setStartScreenMaker(nullptr);
-        d = std::make_unique<QBTDocument>();
-        std::shared_ptr<QBTMenuFragment> previous;
-        for (int s = 0; s < screens; ++s) {
-            auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Screen %1").arg(s));
-            screen->makeDefaultClipContainers();
-            screen->addClipContainer(QBTClipContainer::create<QBTSingleClipContainer>(
-                QStringLiteral("button"), &QBTButtonClip::staticClassInfo()));
-            d->appPatch()->addNode(screen);
-            if (previous)
-                previous->primeInput()->connectToOutput(screen->primeOutput());
-            previous = screen;
-        }
+    QBTScreensRegisterTypes();
+    QBTAppPatch::setStartScreenMaker(nullptr);
+    auto d = std::make_unique<QBTDocument>();
+    std::shared_ptr<QBTMenuFragment> previous;
+    for (int s = 0; s < screens; ++s) {
+        auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Screen %1").arg(s));
+        screen->makeDefaultClipContainers();
+        screen->addClipContainer(QBTClipContainer::create<QBTSingleClipContainer>(
+            QStringLiteral("button"), &QBTButtonClip::staticClassInfo()));
+        d->appPatch()->addNode(screen);
+        if (previous)
+            previous->primeInput()->connectToOutput(screen->primeOutput());
+        previous = screen;
     }
-    return *d;
+    return d;
 }
 
 QString linkedPath(int screens)
@@ -216,30 +218,52 @@ QString linkedPath(int screens)
     return workFolder().path() + QStringLiteral("/Linked%1.plinth").arg(screens);
 }
 
+QString linkedArchivePath(int screens)
+{
+    return linkedPath(screens) + QStringLiteral("/Patch.zwnsx");
+}
+
 void LinkedSaveAndOpen(benchmark::State& state)
 {
     const int screens = int(state.range(0));
-    QBTDocument& doc = linkedProject(screens);
     for (auto _ : state) {
-        if (!doc.writeToPath(linkedPath(screens), QString(), ZWSaveOperation::Save, nullptr))
+        state.PauseTiming();
+        std::unique_ptr<QBTDocument> doc = makeLinkedProject(screens);
+        state.ResumeTiming();
+        if (!doc->writeToPath(linkedPath(screens), QString(), ZWSaveOperation::Save, nullptr))
             state.SkipWithError("the save failed");
-        QBTDocument read;
-        if (!read.readFromPath(linkedPath(screens), QString(), nullptr) || read.appPatch()->fragments().size() != screens)
+        state.PauseTiming();
+        {
+            VivuKeyedArchiver archiver(doc.get(), linkedPath(screens));
+            archiver.encodeObject(doc->appPatchPtr(), QStringLiteral("QBTDocument::appPatch"));
+            g_peakDeferred[screens].first = archiver.peakDeferredObjects();
+        }
+        doc.reset();
+        state.ResumeTiming();
+        auto read = std::make_unique<QBTDocument>(QBTDocument::ForReading{});
+        if (!read->readFromPath(linkedPath(screens), QString(), nullptr) || read->appPatch()->fragments().size() != screens)
             state.SkipWithError("the package did not read back");
+        state.PauseTiming();
+        read.reset();
+        {
+            QFile archive(linkedArchivePath(screens));
+            archive.open(QIODevice::ReadOnly);
+            QBTDocument context(QBTDocument::ForReading{});
+            VivuKeyedUnarchiver unarchiver(archive.readAll(), &context, linkedPath(screens));
+            unarchiver.decodeObjectOfKind(QStringLiteral("QBTDocument::appPatch"), QBTAppPatch::staticClassInfo());
+            g_peakDeferred[screens].second = unarchiver.peakDeferredObjects();
+        }
+        state.ResumeTiming();
     }
-    VivuKeyedArchiver archiver(&doc, linkedPath(screens));
-    archiver.encodeObject(doc.appPatchPtr(), QStringLiteral("QBTDocument::appPatch"));
-    archiver.finishEncoding();
-    VivuKeyedUnarchiver unarchiver(archiver.encodedData(), &doc, linkedPath(screens));
-    unarchiver.decodeObjectOfKind(QStringLiteral("QBTDocument::appPatch"), QBTAppPatch::staticClassInfo());
-    g_peakDeferred[screens] = {archiver.peakDeferredObjects(), unarchiver.peakDeferredObjects()};
+    state.counters["bytes"] = double(QFileInfo(linkedArchivePath(screens)).size());
 }
 
 void LinkedLibplistParseWriteRead(benchmark::State& state)
 {
     const int screens = int(state.range(0));
-    linkedProject(screens).writeToPath(linkedPath(screens), QString(), ZWSaveOperation::Save, nullptr);
-    QFile archive(linkedPath(screens) + QStringLiteral("/Patch.zwnsx"));
+    if (!QFileInfo::exists(linkedArchivePath(screens)))
+        makeLinkedProject(screens)->writeToPath(linkedPath(screens), QString(), ZWSaveOperation::Save, nullptr);
+    QFile archive(linkedArchivePath(screens));
     archive.open(QIODevice::ReadOnly);
     const QByteArray data = archive.readAll();
     for (auto _ : state)
@@ -304,7 +328,7 @@ void printSummary(const PlinthBenchReporter& reporter)
     if (reporter.contains("PackageSaveAndOpen") && baseline > 0)
         std::printf("package save + open / libplist parse + write + read: %.2fx (target: at most 5x)\n", package / baseline);
     for (const int screens : {1000, 5000}) {
-        const std::string arg = "/" + std::to_string(screens) + "/iterations:1";
+        const std::string arg = "/" + std::to_string(screens);
         const double linked = reporter.realTime("LinkedSaveAndOpen" + arg);
         const double plain = reporter.realTime("LinkedLibplistParseWriteRead" + arg);
         if (plain > 0)
@@ -312,10 +336,12 @@ void printSummary(const PlinthBenchReporter& reporter)
                         "deferred objects at most %lld written, %lld read\n",
                         screens, linked / plain, qint64(g_peakDeferred[screens].first), qint64(g_peakDeferred[screens].second));
     }
-    const double small = reporter.realTime("LinkedSaveAndOpen/1000/iterations:1");
-    if (small > 0)
-        std::printf("linked screens 1,000 -> 5,000: save + open x%.2f (target: at most 6x)\n",
-                    reporter.realTime("LinkedSaveAndOpen/5000/iterations:1") / small);
+    const double small = reporter.realTime("LinkedSaveAndOpen/1000");
+    const double large = reporter.realTime("LinkedSaveAndOpen/5000");
+    const double plainSmall = reporter.realTime("LinkedLibplistParseWriteRead/1000");
+    if (small > 0 && large > 0)
+        std::printf("linked screens 1,000 -> 5,000: save + open x%.2f (target: at most 6x); libplist x%.2f\n",
+                    large / small, plainSmall > 0 ? reporter.realTime("LinkedLibplistParseWriteRead/5000") / plainSmall : 0.0);
     if (g_firstSaveBytes > 0)
         std::printf("second save after one change wrote %.0f of %.0f bytes: %.2f %% (target: at most 5 %%)\n",
                     g_secondSaveBytes, g_firstSaveBytes, 100.0 * g_secondSaveBytes / g_firstSaveBytes);
@@ -327,9 +353,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     PlinthBenchOptions options;
-    options.tearDown = [] {
-        g_project.reset();
-        g_linked.clear();
-    };
+    options.tearDown = [] { g_project.reset(); };
     return PlinthBenchMain(argc, argv, printSummary, options);
 }

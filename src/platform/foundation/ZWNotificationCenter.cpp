@@ -5,9 +5,14 @@
 #include <QObject>
 #include <algorithm>
 #include <atomic>
+#include <list>
 #include <vector>
 
 namespace {
+
+struct Observation;
+using ObservationPtr = std::shared_ptr<Observation>;
+using ObservationList = std::list<ObservationPtr>;
 
 struct Observation {
     quint64 id = 0;
@@ -16,49 +21,94 @@ struct Observation {
     const void* sender = nullptr;
     ZWNotificationCenter::Callback callback;
     std::atomic<bool> removed{false};
+    ObservationList::iterator where; // its place in the list of its name
 };
-using ObservationPtr = std::shared_ptr<Observation>;
 
 } // namespace
 
 struct ZWNotificationCenter::Registry {
     QMutex mutex;
     quint64 nextId = 1;
-    // Observations by name, and those for any name; each list in registration order.
-    QHash<QString, std::vector<ObservationPtr>> byName;
-    std::vector<ObservationPtr> anyName;
+    // Observations by name, and those for any name; each list in registration order. Each observation
+    // knows its place, so removing one walks no list.
+    QHash<QString, ObservationList> byName;
+    ObservationList anyName;
+    // The live observations of each observer, and those made through observe() by their id.
+    QHash<const void*, std::vector<ObservationPtr>> byObserver;
+    QHash<quint64, ObservationPtr> byToken;
     // QObject observers whose destruction removes their observations.
     QHash<const void*, QMetaObject::Connection> watched;
 
-    std::vector<ObservationPtr>& listFor(const QString& name)
+    void add(const ObservationPtr& o)
     {
-        return name.isEmpty() ? anyName : byName[name];
+        ObservationList& list = o->name.isEmpty() ? anyName : byName[o->name];
+        o->where = list.insert(list.end(), o);
+        if (o->observer)
+            byObserver[o->observer].push_back(o);
+        else
+            byToken.insert(o->id, o);
     }
 
-    // Removes the observations `match` selects. Call with the mutex held.
-    template <class Match> void removeWhere(Match match)
+    // Marks `o` removed and takes it out of its name's list; the caller takes it out of byObserver or
+    // byToken. Call with the mutex held.
+    void remove(const ObservationPtr& o)
     {
-        auto sweep = [&](std::vector<ObservationPtr>& list) {
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [&](const ObservationPtr& o) {
-                                          if (!match(*o))
-                                              return false;
-                                          o->removed = true;
-                                          return true;
-                                      }),
-                       list.end());
-        };
-        sweep(anyName);
-        for (auto it = byName.begin(); it != byName.end();) {
-            sweep(it.value());
-            it = it.value().empty() ? byName.erase(it) : std::next(it);
+        if (o->removed.exchange(true))
+            return;
+        if (o->name.isEmpty()) {
+            anyName.erase(o->where);
+            return;
         }
+        const auto found = byName.find(o->name);
+        if (found == byName.end())
+            return;
+        found.value().erase(o->where);
+        if (found.value().empty())
+            byName.erase(found);
+    }
+
+    // Removes the observer's observations that `match` selects; true when the observer has none left.
+    // Call with the mutex held.
+    template <class Match> bool removeOfObserver(const void* observer, Match match)
+    {
+        const auto found = byObserver.find(observer);
+        if (found == byObserver.end())
+            return true;
+        std::vector<ObservationPtr>& mine = found.value();
+        mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                  [&](const ObservationPtr& o) {
+                                      if (!match(*o))
+                                          return false;
+                                      remove(o);
+                                      return true;
+                                  }),
+                   mine.end());
+        if (!mine.empty())
+            return false;
+        byObserver.erase(found);
+        return true;
     }
 
     void removeById(quint64 id)
     {
         QMutexLocker lock(&mutex);
-        removeWhere([id](const Observation& o) { return o.id == id; });
+        if (const ObservationPtr o = byToken.take(id))
+            remove(o);
+    }
+
+    void removeAll()
+    {
+        auto mark = [](const ObservationList& list) {
+            for (const ObservationPtr& o : list)
+                o->removed = true;
+        };
+        mark(anyName);
+        for (const ObservationList& list : std::as_const(byName))
+            mark(list);
+        anyName.clear();
+        byName.clear();
+        byObserver.clear();
+        byToken.clear();
     }
 
     void forgetWatch(const void* observer)
@@ -79,7 +129,7 @@ ZWNotificationCenter::~ZWNotificationCenter()
     for (const QMetaObject::Connection& c : std::as_const(d->watched))
         QObject::disconnect(c);
     d->watched.clear();
-    d->removeWhere([](const Observation&) { return true; });
+    d->removeAll();
 }
 
 ZWNotificationCenter& ZWNotificationCenter::defaultCenter()
@@ -101,7 +151,7 @@ void ZWNotificationCenter::addObserver(ZWObjectRef observer, const QString& name
 
     QMutexLocker lock(&d->mutex);
     o->id = d->nextId++;
-    d->listFor(name).push_back(o);
+    d->add(o);
 
     QObject* qobserver = observer.qobject();
     if (qobserver && !d->watched.contains(o->observer)) {
@@ -111,8 +161,7 @@ void ZWNotificationCenter::addObserver(ZWObjectRef observer, const QString& name
                               if (auto registry = weak.lock()) {
                                   QMutexLocker lock(&registry->mutex);
                                   registry->watched.remove(identity);
-                                  registry->removeWhere(
-                                      [identity](const Observation& o) { return o.observer == identity; });
+                                  registry->removeOfObserver(identity, [](const Observation&) { return true; });
                               }
                           }));
     }
@@ -129,7 +178,7 @@ ZWNotificationToken ZWNotificationCenter::observe(const QString& name, ZWObjectR
     {
         QMutexLocker lock(&d->mutex);
         o->id = d->nextId++;
-        d->listFor(name).push_back(o);
+        d->add(o);
     }
     std::weak_ptr<Registry> weak = d;
     return ZWNotificationToken([weak, id = o->id] {
@@ -144,7 +193,7 @@ void ZWNotificationCenter::removeObserver(ZWObjectRef observer)
     if (!identity)
         return;
     QMutexLocker lock(&d->mutex);
-    d->removeWhere([identity](const Observation& o) { return o.observer == identity; });
+    d->removeOfObserver(identity, [](const Observation&) { return true; });
     d->forgetWatch(identity);
 }
 
@@ -155,16 +204,10 @@ void ZWNotificationCenter::removeObserver(ZWObjectRef observer, const QString& n
         return;
     const void* senderIdentity = sender.identity();
     QMutexLocker lock(&d->mutex);
-    d->removeWhere([&](const Observation& o) {
-        return o.observer == identity && (name.isEmpty() || o.name == name) &&
-               (!senderIdentity || o.sender == senderIdentity);
+    const bool none = d->removeOfObserver(identity, [&](const Observation& o) {
+        return (name.isEmpty() || o.name == name) && (!senderIdentity || o.sender == senderIdentity);
     });
-    const bool stillObserving =
-        std::any_of(d->anyName.begin(), d->anyName.end(), [&](const ObservationPtr& o) { return o->observer == identity; }) ||
-        std::any_of(d->byName.begin(), d->byName.end(), [&](const std::vector<ObservationPtr>& list) {
-            return std::any_of(list.begin(), list.end(), [&](const ObservationPtr& o) { return o->observer == identity; });
-        });
-    if (!stillObserving)
+    if (none)
         d->forgetWatch(identity);
 }
 
@@ -179,7 +222,7 @@ void ZWNotificationCenter::post(const ZWNotification& notification)
     std::vector<ObservationPtr> targets;
     {
         QMutexLocker lock(&d->mutex);
-        auto collect = [&](const std::vector<ObservationPtr>& list) {
+        auto collect = [&](const ObservationList& list) {
             for (const ObservationPtr& o : list)
                 if (!o->sender || o->sender == sender)
                     targets.push_back(o);

@@ -129,6 +129,53 @@ TEST(ZWNotificationCenter, RemovalByObserverNameAndSender)
     EXPECT_TRUE(rec.lines.isEmpty());
 }
 
+// Observers, tokens and any-name observations removed a few at a time between posts: the rest still hear
+// each post once, in registration order, and a name whose observations are all gone can be observed again.
+TEST(ZWNotificationCenter, ManyRemovalsKeepTheRestInOrder)
+{
+    ZWNotificationCenter center;
+    Recorder rec;
+    constexpr int kCount = 30;
+    int observers[kCount] = {};
+    std::vector<ZWNotificationToken> tokens;
+    for (int i = 0; i < kCount; ++i) {
+        const QString who = QString::number(i);
+        if (i % 3 == 0)
+            tokens.push_back(center.observe(QStringLiteral("N"), nullptr, rec.callbackFor(who)));
+        else
+            center.addObserver(&observers[i], i % 3 == 1 ? QStringLiteral("N") : QString(), nullptr, rec.callbackFor(who));
+    }
+    QStringList expected;
+    for (int i = 0; i < kCount; ++i)
+        expected << QString::number(i) + QStringLiteral(":N");
+    auto removeOne = [&](int i) {
+        if (i % 3 == 0)
+            tokens[size_t(i / 3)].reset();
+        else
+            center.removeObserver(&observers[i]);
+        expected.removeOne(QString::number(i) + QStringLiteral(":N"));
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (int i = round; i < kCount; i += 4)
+            if (round < 3 || i % 5)
+                removeOne(i);
+        rec.lines.clear();
+        center.post(QStringLiteral("N"));
+        EXPECT_EQ(rec.lines, expected) << round;
+    }
+    EXPECT_EQ(expected, QStringList{QStringLiteral("15:N")});
+
+    for (int i = 0; i < kCount; ++i)
+        if (expected.contains(QString::number(i) + QStringLiteral(":N")))
+            removeOne(i);
+    rec.lines.clear();
+    center.post(QStringLiteral("N"));
+    EXPECT_TRUE(rec.lines.isEmpty());
+    center.addObserver(&observers[0], QStringLiteral("N"), nullptr, rec.callbackFor(QStringLiteral("again")));
+    center.post(QStringLiteral("N"));
+    EXPECT_EQ(rec.lines, QStringList{QStringLiteral("again:N")});
+}
+
 TEST(ZWNotificationCenter, ObservationsEndWithTheirObserver)
 {
     ZWNotificationCenter center;
