@@ -14,6 +14,8 @@
 - (Class)viewControllerClassByScreenName:(NSString *)name;
 
 @property (readonly, nonatomic) NSDictionary *dataSlotValues;
+@property (strong, nonatomic) NSString *dataSlot_berthsize;
+@property (strong, nonatomic) NSString *dataSlot_lightson;
 @property (strong, nonatomic) NSString *dataSlot_visitor;
 
 @property (strong, nonatomic) HARDataSheetLocalizationSheet *dataSheetLocalizationSheet;

@@ -30,6 +30,10 @@
 
 - (BOOL)application:(UIApplication *)application didFinishLaunchingWithOptions:(NSDictionary *)launchOptions
 {
+    [self addObserver:self forKeyPath:@"dataSlot_berthsize" options:0 context:NULL];
+    
+    [self addObserver:self forKeyPath:@"dataSlot_lightson" options:0 context:NULL];
+    
     self.dataSlot_visitor = @"Ahoy!";
     [self addObserver:self forKeyPath:@"dataSlot_visitor" options:0 context:NULL];
     
@@ -233,6 +237,8 @@
 - (NSDictionary *)dataSlotValues
 {
     return @{
+         @"berth size": self.dataSlot_berthsize ?: @"",
+         @"lights on": self.dataSlot_lightson ?: @"",
          @"visitor": self.dataSlot_visitor ?: @"",
     };
 }

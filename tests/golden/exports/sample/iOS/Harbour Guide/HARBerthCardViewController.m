@@ -4,7 +4,7 @@
 #import "HARBerthCardViewController.h"
 #import "HARAppDelegate.h"
 
-static const CGSize DEFAULT_CONTENT_SIZE = {634.0, 99.5};
+static const CGSize DEFAULT_CONTENT_SIZE = {280.5, 44.0};
 
 @interface HARBerthCardViewController ()
 @property (nonatomic) UILabel *elemCaption;
@@ -40,7 +40,7 @@ static const CGSize DEFAULT_CONTENT_SIZE = {634.0, 99.5};
 
     rootView.clipsToBounds = YES;
 
-    UILabel *elemCaption = [[UILabel alloc] initWithFrame:CGRectMake(22.5, 22.5, 588.0, 21.0)];
+    UILabel *elemCaption = [[UILabel alloc] initWithFrame:CGRectMake(10.0, 10.0, 260.0, 21.0)];
     self.elemCaption = elemCaption;
 
     elemCaption.lineBreakMode = NSLineBreakByWordWrapping;
@@ -213,12 +213,12 @@ static const CGSize DEFAULT_CONTENT_SIZE = {634.0, 99.5};
     id val = nil;
     #pragma unused(yOff, flowIsHoriz, flowPos, format, val)
     NSArray *layoutDescs_elemCaption = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0+yOff, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5+yOff, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5+yOff, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5+yOff, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33+yOff, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33+yOff, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0+yOff, 263.48, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0+yOff, 260.31, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0+yOff, 258.7, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0+yOff, 260.0, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33+yOff, 246.72, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33+yOff, 243.75, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -34.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemCaption = [_overrideElementLayoutDescriptors objectForKey:@"caption"];
     if ((val = [override_elemCaption objectForKey:@"layoutDescs"]))

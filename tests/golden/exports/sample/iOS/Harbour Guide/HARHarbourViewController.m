@@ -22,6 +22,8 @@
 @property (nonatomic) UITextField *elemNameField;
 @property (nonatomic) UILabel *elemGreeting;
 @property (nonatomic) NSMutableDictionary *elemGreetingTextAttrs;
+@property (nonatomic) UISwitch *elemLightsSwitch;
+@property (nonatomic) UISegmentedControl *elemBerthSize;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
 @property (nonatomic) NSMutableSet *deferredDataSlotUpdates;
@@ -75,21 +77,21 @@
 
     [rootView addSubview:self.elemBackgroundShape];
     
-    HARHarbourHeaderGraphicView *elemHeaderGraphic = [[HARHarbourHeaderGraphicView alloc] initWithFrame:CGRectMake(0.0, 0.0, 723.6, 180.9)];
+    HARHarbourHeaderGraphicView *elemHeaderGraphic = [[HARHarbourHeaderGraphicView alloc] initWithFrame:CGRectMake(0.0, 0.0, 375.0, 80.0)];
     self.elemHeaderGraphic = elemHeaderGraphic;
 
     elemHeaderGraphic.userInteractionEnabled = NO;
 
     [rootView addSubview:self.elemHeaderGraphic];
     
-    HARHarbourHarbourLightView *elemHarbourLight = [[HARHarbourHarbourLightView alloc] initWithFrame:CGRectMake(45.0, 226.0, 145.0, 145.0)];
+    HARHarbourHarbourLightView *elemHarbourLight = [[HARHarbourHarbourLightView alloc] initWithFrame:CGRectMake(20.0, 100.0, 64.0, 64.0)];
     self.elemHarbourLight = elemHarbourLight;
 
     elemHarbourLight.userInteractionEnabled = NO;
 
     [rootView addSubview:self.elemHarbourLight];
     
-    UILabel *elemCaption = [[UILabel alloc] initWithFrame:CGRectMake(226.0, 249.0, 452.3, 21.0)];
+    UILabel *elemCaption = [[UILabel alloc] initWithFrame:CGRectMake(100.0, 110.0, 200.0, 21.0)];
     self.elemCaption = elemCaption;
 
     elemCaption.lineBreakMode = NSLineBreakByWordWrapping;
@@ -110,7 +112,7 @@
     [rootView addSubview:self.elemCaption];
     
     UIButton *elemTidesButton = [UIButton buttonWithType:UIButtonTypeSystem];
-    elemTidesButton.frame = CGRectMake(45.0, 452.5, 316.6, 81.4);
+    elemTidesButton.frame = CGRectMake(20.0, 200.0, 140.0, 36.0);
     self.elemTidesButton = elemTidesButton;
 
     NSMutableParagraphStyle *pstyle_elemTidesButton = [[NSMutableParagraphStyle alloc] init];
@@ -163,7 +165,7 @@
     [rootView addSubview:self.elemBerthList];
     
     UITextField *elemNameField = [[UITextField alloc] initWithFrame:CGRectMake(0, 0, 200, 40)];
-    elemNameField.frame = CGRectMake(45.0, 1063.0, 452.3, 72.4);
+    elemNameField.frame = CGRectMake(20.0, 470.0, 200.0, 32.0);
     self.elemNameField = elemNameField;
 
     elemNameField.keyboardAppearance = UIKeyboardAppearanceLight;
@@ -180,7 +182,7 @@
 
     [rootView addSubview:self.elemNameField];
     
-    UILabel *elemGreeting = [[UILabel alloc] initWithFrame:CGRectMake(45.0, 1164.5, 633.2, 21.0)];
+    UILabel *elemGreeting = [[UILabel alloc] initWithFrame:CGRectMake(20.0, 515.0, 280.0, 21.0)];
     self.elemGreeting = elemGreeting;
 
     elemGreeting.lineBreakMode = NSLineBreakByWordWrapping;
@@ -200,12 +202,37 @@
 
     [rootView addSubview:self.elemGreeting];
     
+    UISwitch *elemLightsSwitch = [[UISwitch alloc] initWithFrame:CGRectMake(20.0, 560.0, 51.0, 31.0)];
+    self.elemLightsSwitch = elemLightsSwitch;
+
+    [elemLightsSwitch addTarget:self action:@selector(lightsSwitchContentChanged:) forControlEvents:UIControlEventValueChanged];
+
+    [rootView addSubview:self.elemLightsSwitch];
+    
+    UISegmentedControl *elemBerthSize = [[UISegmentedControl alloc] initWithItems:@[
+        @"Small",
+        @"Medium",
+        @"Large",
+        ]];
+    elemBerthSize.frame = CGRectMake(20.0, 605.0, 180.0, 34.0);
+    self.elemBerthSize = elemBerthSize;
+
+    elemBerthSize.selectedSegmentIndex = 0;
+    elemBerthSize.apportionsSegmentWidthsByContent = YES;
+    [elemBerthSize addTarget:self action:@selector(berthSizeContentChanged:) forControlEvents:UIControlEventValueChanged];
+
+    [rootView addSubview:self.elemBerthSize];
+    
     
     self.dataSheetUpdatedElems = [NSMutableSet set];
     
     self.deferredDataSlotUpdates = [NSMutableSet set];
     
     [(HARAppDelegate *)UIApplication.sharedApplication.delegate addObserver:self forKeyPath:@"dataSlot_visitor" options:NSKeyValueObservingOptionInitial context:NULL];
+    
+    [(HARAppDelegate *)UIApplication.sharedApplication.delegate addObserver:self forKeyPath:@"dataSlot_lightson" options:NSKeyValueObservingOptionInitial context:NULL];
+    
+    [(HARAppDelegate *)UIApplication.sharedApplication.delegate addObserver:self forKeyPath:@"dataSlot_berthsize" options:NSKeyValueObservingOptionInitial context:NULL];
     
     self.elemBerthListRowHeights = [NSMutableDictionary dictionary];
     
@@ -219,6 +246,14 @@
 {
     @try {
         [(HARAppDelegate *)UIApplication.sharedApplication.delegate removeObserver:self forKeyPath:@"dataSlot_visitor" context:NULL];
+    } @catch (NSException *exception) {}
+
+    @try {
+        [(HARAppDelegate *)UIApplication.sharedApplication.delegate removeObserver:self forKeyPath:@"dataSlot_lightson" context:NULL];
+    } @catch (NSException *exception) {}
+
+    @try {
+        [(HARAppDelegate *)UIApplication.sharedApplication.delegate removeObserver:self forKeyPath:@"dataSlot_berthsize" context:NULL];
     } @catch (NSException *exception) {}
 }
 
@@ -286,6 +321,17 @@
     if ([name isEqualToString:@"dataSlot_visitor"]) {  // content update for element 'greeting'
         self.elemGreeting.attributedText = [[NSAttributedString alloc] initWithString:(((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_visitor) ? [((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_visitor description] : @"" attributes:self.elemGreetingTextAttrs];
         [self repositionElements];
+    }
+    if ([name isEqualToString:@"dataSlot_lightson"]) {  // content update for element 'lights switch'
+        self.elemLightsSwitch.on = [[((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_lightson description] isEqualToString:@"true"];
+    }
+    if ([name isEqualToString:@"dataSlot_berthsize"]) {  // content update for element 'berth size'
+        {
+            NSInteger idx = [((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_berthsize integerValue];
+            if (idx >= 0 && idx < self.elemBerthSize.numberOfSegments) {
+                self.elemBerthSize.selectedSegmentIndex = idx;
+            }
+        }
     }
 }
 
@@ -428,6 +474,20 @@
     }
 }
 
+- (void)lightsSwitchContentChanged:(id)sender
+{
+    if ( ![((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_lightson isEqual:(self.elemLightsSwitch.on ? @"true" : @"false")]) {
+        ((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_lightson = (self.elemLightsSwitch.on ? @"true" : @"false");
+    }
+}
+
+- (void)berthSizeContentChanged:(id)sender
+{
+    if ( ![((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_berthsize isEqual:[@(self.elemBerthSize.selectedSegmentIndex) stringValue]]) {
+        ((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_berthsize = [@(self.elemBerthSize.selectedSegmentIndex) description];
+    }
+}
+
 - (void)didRotateFromInterfaceOrientation:(UIInterfaceOrientation)fromInterfaceOrientation
 {
     [self repositionElements];
@@ -497,12 +557,12 @@
     [self applyLayout:layoutDescs_elemBackgroundShape toView:self.elemBackgroundShape format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemHeaderGraphic = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 733.34, 183.34)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 724.52, 181.13)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 720.03, 180.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 723.65, 180.91)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 686.69, 171.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 678.42, 169.60)], [NSValue valueWithCGPoint:CGPointMake(0.0, -44.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 81.07)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 80.10)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 768.0, 79.6)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 80.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 414.0, 75.91)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 75.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -44.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemHeaderGraphic = [_overrideElementLayoutDescriptors objectForKey:@"header graphic"];
     if ((val = [override_elemHeaderGraphic objectForKey:@"layoutDescs"]))
@@ -510,34 +570,34 @@
     [self applyLayout:layoutDescs_elemHeaderGraphic toView:self.elemHeaderGraphic format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemHarbourLight = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 229.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 209.0)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 226.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 206.5)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 225.0+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 205.0)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 226.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 206.0)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 214.67+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 194.67)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 212.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 168.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 101.5+yOff, 65.0, 65.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 81.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 100.0+yOff, 64.5, 64.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 80.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 99.5+yOff, 64.0, 64.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 79.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 100.0+yOff, 64.0, 64.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 80.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 95.0+yOff, 61.0, 61.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 75.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 93.67+yOff, 60.33, 60.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 49.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemHarbourLight = [_overrideElementLayoutDescriptors objectForKey:@"harbour light"];
     if ((val = [override_elemHarbourLight objectForKey:@"layoutDescs"]))
        layoutDescs_elemHarbourLight = val;
     NSArray *layoutAssocData_elemHarbourLight = @[
       @[@4, @{
-        @"contentTransformMatricesString": @"[2.296875000, 0.0, 0.0, 2.296875000, 0.0, 0.0]; [2.296875000, 0.0, 0.0, 2.296875000, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.015625000, 0.0, 0.0, 1.015625000, 0.0, 0.0]; [1.015625000, 0.0, 0.0, 1.015625000, 0.0, 0.0]",
       }],
       @[@6, @{
-        @"contentTransformMatricesString": @"[2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]; [2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.007812500, 0.0, 0.0, 1.007812500, 0.0, 0.0]; [1.007812500, 0.0, 0.0, 1.007812500, 0.0, 0.0]",
       }],
       @[@16, @{
-        @"contentTransformMatricesString": @"[2.257812500, 0.0, 0.0, 2.257812500, 0.0, 0.0]; [2.257812500, 0.0, 0.0, 2.257812500, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.0, 0.0, 0.0, 1.0, 0.0, 0.0]; [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]",
       }],
       @[@18, @{
-        @"contentTransformMatricesString": @"[2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]; [2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.0, 0.0, 0.0, 1.0, 0.0, 0.0]; [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]",
       }],
       @[@20, @{
-        @"contentTransformMatricesString": @"[2.151041667, 0.0, 0.0, 2.151041667, 0.0, 0.0]; [2.151041667, 0.0, 0.0, 2.151041667, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[0.953125000, 0.0, 0.0, 0.953125000, 0.0, 0.0]; [0.953125000, 0.0, 0.0, 0.953125000, 0.0, 0.0]",
       }],
       @[@24, @{
-        @"contentTransformMatricesString": @"[2.125, 0.0, 0.0, 2.125, 0.0, 0.0]; [2.125, 0.0, 0.0, 2.125, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[0.942708333, 0.0, 0.0, 0.942708333, 0.0, 0.0]; [0.942708333, 0.0, 0.0, 0.942708333, 0.0, 0.0]",
       }],
     ];
     if ((val = [override_elemHarbourLight objectForKey:@"associatedData"]))
@@ -545,12 +605,12 @@
     [self applyLayout:layoutDescs_elemHarbourLight toView:self.elemHarbourLight format:format associatedData:layoutAssocData_elemHarbourLight flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemCaption = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(229.0, 252.0+yOff, 458.34, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 232.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(226.5, 249.0+yOff, 452.82, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(225.0, 247.5+yOff, 450.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 227.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(226.0, 249.0+yOff, 452.28, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(214.67, 236.0+yOff, 429.18, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 216.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(212.0, 233.33+yOff, 424.01, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 189.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(101.5, 111.5+yOff, 202.68, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 91.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(100.0, 110.0+yOff, 200.24, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 90.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(99.5, 109.5+yOff, 199.0, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 89.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(100.0, 110.0+yOff, 200.0, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 90.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(95.0, 104.33+yOff, 189.79, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 84.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(93.67, 103.0+yOff, 187.5, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 59.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemCaption = [_overrideElementLayoutDescriptors objectForKey:@"caption"];
     if ((val = [override_elemCaption objectForKey:@"layoutDescs"]))
@@ -558,12 +618,12 @@
     [self applyLayout:layoutDescs_elemCaption toView:self.elemCaption format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemTidesButton = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 458.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 438.5)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 453.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 433.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 450.0+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 430.0)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 452.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 432.5)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 429.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 409.33)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 424.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 380.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 202.5+yOff, 141.88, 36.48)], [NSValue valueWithCGPoint:CGPointMake(0.0, 182.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 200.0+yOff, 140.17, 36.04)], [NSValue valueWithCGPoint:CGPointMake(0.0, 180.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 199.0+yOff, 139.3, 35.82)], [NSValue valueWithCGPoint:CGPointMake(0.0, 179.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 200.0+yOff, 140.0, 36.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 180.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 189.67+yOff, 132.85, 34.16)], [NSValue valueWithCGPoint:CGPointMake(0.0, 169.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 187.67+yOff, 131.25, 33.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 143.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemTidesButton = [_overrideElementLayoutDescriptors objectForKey:@"Tides button"];
     if ((val = [override_elemTidesButton objectForKey:@"layoutDescs"]))
@@ -580,12 +640,12 @@
     }
     
     NSArray *layoutDescs_elemBerthCard = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 642.0, 101.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 634.0, 100.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 630.5, 99.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 633.5, 100.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 601.0, 94.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 593.67, 93.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 253.5+yOff, 284.0, 45.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 233.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 250.5+yOff, 280.5, 44.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 230.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 249.0+yOff, 279.0, 44.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 250.0+yOff, 280.0, 44.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 230.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 237.33+yOff, 266.0, 42.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 217.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 234.33+yOff, 262.67, 41.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 190.33)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemBerthCard = [_overrideElementLayoutDescriptors objectForKey:@"berth card"];
     if ((val = [override_elemBerthCard objectForKey:@"layoutDescs"]))
@@ -597,26 +657,26 @@
         NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
         
         [overrides setObject:@{ @"layoutDescs":     @[
-            @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-            @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-            @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-            @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-            @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-            @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+            @[@4, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 263.48, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+            @[@6, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 260.31, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+            @[@16, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 258.7, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+            @[@18, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 260.0, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+            @[@20, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33, 246.72, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+            @[@24, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33, 243.75, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -34.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
             ],
         } forKey:@"caption"];
         
-        [self.vc_elemBerthCard setMaxDisplayHeight:100.0];
+        [self.vc_elemBerthCard setMaxDisplayHeight:44.0];
         [self.vc_elemBerthCard setOverrideElementLayoutDescriptors:[_overrideElementLayoutDescriptors objectForKey:@"berth card_contentOverrides"] ?: overrides];
     }
     
     NSArray *layoutDescs_elemBerthList = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 701.5+yOff, 642.0, 344.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 681.5)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 693.0+yOff, 634.0, 340.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 673.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 688.5+yOff, 630.5, 338.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 668.5)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 692.0+yOff, 633.5, 339.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 672.0)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 656.67+yOff, 601.0, 322.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 636.67)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 648.67+yOff, 593.67, 318.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 604.67)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 310.0+yOff, 284.0, 152.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 290.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 306.5+yOff, 280.5, 150.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 286.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 304.5+yOff, 279.0, 149.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 284.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 306.0+yOff, 280.0, 150.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 286.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 290.33+yOff, 266.0, 142.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 270.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 287.0+yOff, 262.67, 140.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 243.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemBerthList = [_overrideElementLayoutDescriptors objectForKey:@"berth list"];
     if ((val = [override_elemBerthList objectForKey:@"layoutDescs"]))
@@ -631,12 +691,12 @@
     
     
     NSArray *layoutDescs_elemNameField = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1077.0+yOff, 458.34, 73.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1057.0)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1064.0+yOff, 452.82, 72.45)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1044.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1057.5+yOff, 450.02, 72.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1037.5)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1063.0+yOff, 452.28, 72.36)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1043.0)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1008.67+yOff, 429.18, 68.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 988.67)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 996.33+yOff, 424.01, 67.84)], [NSValue valueWithCGPoint:CGPointMake(0.0, 952.33)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 476.5+yOff, 202.68, 32.43)], [NSValue valueWithCGPoint:CGPointMake(0.0, 456.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 470.5+yOff, 200.24, 32.04)], [NSValue valueWithCGPoint:CGPointMake(0.0, 450.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 467.5+yOff, 199.0, 31.84)], [NSValue valueWithCGPoint:CGPointMake(0.0, 447.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 470.0+yOff, 200.0, 32.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 450.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 446.0+yOff, 189.79, 30.37)], [NSValue valueWithCGPoint:CGPointMake(0.0, 426.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 440.67+yOff, 187.5, 30.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 396.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemNameField = [_overrideElementLayoutDescriptors objectForKey:@"name field"];
     if ((val = [override_elemNameField objectForKey:@"layoutDescs"]))
@@ -644,17 +704,43 @@
     [self applyLayout:layoutDescs_elemNameField toView:self.elemNameField format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemGreeting = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1180.0+yOff, 641.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1160.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1166.0+yOff, 633.95, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1146.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1159.0+yOff, 630.03, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1139.0)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1164.5+yOff, 633.19, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1144.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1105.0+yOff, 600.85, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1085.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 1091.67+yOff, 593.62, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1047.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 522.0+yOff, 283.75, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 502.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 515.5+yOff, 280.34, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 495.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 512.5+yOff, 278.6, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 492.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 515.0+yOff, 280.0, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 495.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 488.67+yOff, 265.7, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 468.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 482.67+yOff, 262.5, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 438.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemGreeting = [_overrideElementLayoutDescriptors objectForKey:@"greeting"];
     if ((val = [override_elemGreeting objectForKey:@"layoutDescs"]))
        layoutDescs_elemGreeting = val;
     [self applyLayout:layoutDescs_elemGreeting toView:self.elemGreeting format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemLightsSwitch = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 567.5+yOff, 52.0, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 547.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 560.5+yOff, 51.5, 31.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 540.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 557.0+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 537.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 560.0+yOff, 51.0, 31.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 540.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 531.33+yOff, 48.67, 29.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 511.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 525.0+yOff, 48.0, 29.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 481.0)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemLightsSwitch = [_overrideElementLayoutDescriptors objectForKey:@"lights switch"];
+    if ((val = [override_elemLightsSwitch objectForKey:@"layoutDescs"]))
+       layoutDescs_elemLightsSwitch = val;
+    [self applyLayout:layoutDescs_elemLightsSwitch toView:self.elemLightsSwitch format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemBerthSize = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 613.0+yOff, 182.0, 34.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 593.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 605.5+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 585.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 602.0+yOff, 178.5, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 582.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 605.0+yOff, 180.0, 34.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 585.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 574.0+yOff, 170.67, 32.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 554.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 567.33+yOff, 168.0, 31.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 523.33)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemBerthSize = [_overrideElementLayoutDescriptors objectForKey:@"berth size"];
+    if ((val = [override_elemBerthSize objectForKey:@"layoutDescs"]))
+       layoutDescs_elemBerthSize = val;
+    [self applyLayout:layoutDescs_elemBerthSize toView:self.elemBerthSize format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
 
 }
@@ -822,32 +908,32 @@
             NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
             
             [overrides setObject:@{ @"layoutDescs":     @[
-                @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-                @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-                @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-                @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-                @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-                @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+                @[@4, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 263.48, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+                @[@6, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 260.31, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+                @[@16, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 258.7, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+                @[@18, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 260.0, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+                @[@20, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33, 246.72, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+                @[@24, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33, 243.75, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -34.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
                 ],
             } forKey:@"caption"];
             
-            [vc setMaxDisplayHeight:119.61];
+            [vc setMaxDisplayHeight:64.05];
             [vc setOverrideElementLayoutDescriptors:overrides];
         }
         else {
             NSMutableDictionary *overrides = [NSMutableDictionary dictionary];
             
             [overrides setObject:@{ @"layoutDescs":     @[
-                @[@4, [NSValue valueWithCGRect:CGRectMake(23.0, 23.0, 595.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-                @[@6, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 588.67, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-                @[@16, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 585.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-                @[@18, [NSValue valueWithCGRect:CGRectMake(22.5, 22.5, 587.96, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-                @[@20, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 557.93, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-                @[@24, [NSValue valueWithCGRect:CGRectMake(21.33, 21.33, 551.22, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+                @[@4, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 263.48, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+                @[@6, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 260.31, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+                @[@16, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 258.7, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+                @[@18, [NSValue valueWithCGRect:CGRectMake(10.0, 10.0, 260.0, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+                @[@20, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33, 246.72, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -10.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+                @[@24, [NSValue valueWithCGRect:CGRectMake(9.33, 9.33, 243.75, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -34.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
                 ],
             } forKey:@"caption"];
             
-            [vc setMaxDisplayHeight:119.61];
+            [vc setMaxDisplayHeight:64.05];
             [vc setOverrideElementLayoutDescriptors:[_overrideElementLayoutDescriptors objectForKey:@"berth list_contentOverrides"] ?: overrides];
         }
         

@@ -39,8 +39,8 @@
     
     CGContextSaveGState(ctx);
         CGContextScaleCTM(ctx, 0.5, 0.5);
-        CGContextTranslateCTM(ctx, 723.646723647, 180.911680912);
-        CGContextScaleCTM(ctx, 4.522792023, 4.522792023);
+        CGContextTranslateCTM(ctx, 375.0, 80.0);
+        CGContextScaleCTM(ctx, 2.0, 2.0);
         CGContextTranslateCTM(ctx, -160.0, -40.0);
         
         CGContextSetAlpha(ctx, 1.0);

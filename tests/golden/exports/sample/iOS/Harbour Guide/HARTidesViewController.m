@@ -65,21 +65,21 @@
 
     [rootView addSubview:self.elemBackgroundShape];
     
-    HARTidesHeaderGraphicView *elemHeaderGraphic = [[HARTidesHeaderGraphicView alloc] initWithFrame:CGRectMake(0.0, 0.0, 723.6, 180.9)];
+    HARTidesHeaderGraphicView *elemHeaderGraphic = [[HARTidesHeaderGraphicView alloc] initWithFrame:CGRectMake(0.0, 0.0, 375.0, 80.0)];
     self.elemHeaderGraphic = elemHeaderGraphic;
 
     elemHeaderGraphic.userInteractionEnabled = NO;
 
     [rootView addSubview:self.elemHeaderGraphic];
     
-    HARTidesHarbourLightView *elemHarbourLight = [[HARTidesHarbourLightView alloc] initWithFrame:CGRectMake(45.0, 226.0, 145.0, 145.0)];
+    HARTidesHarbourLightView *elemHarbourLight = [[HARTidesHarbourLightView alloc] initWithFrame:CGRectMake(20.0, 100.0, 64.0, 64.0)];
     self.elemHarbourLight = elemHarbourLight;
 
     elemHarbourLight.userInteractionEnabled = NO;
 
     [rootView addSubview:self.elemHarbourLight];
     
-    UILabel *elemCaption = [[UILabel alloc] initWithFrame:CGRectMake(226.0, 249.0, 452.3, 21.0)];
+    UILabel *elemCaption = [[UILabel alloc] initWithFrame:CGRectMake(100.0, 110.0, 200.0, 39.0)];
     self.elemCaption = elemCaption;
 
     elemCaption.lineBreakMode = NSLineBreakByWordWrapping;
@@ -100,7 +100,7 @@
     [rootView addSubview:self.elemCaption];
     
     UIButton *elemAboutButton = [UIButton buttonWithType:UIButtonTypeSystem];
-    elemAboutButton.frame = CGRectMake(45.0, 452.5, 316.6, 81.4);
+    elemAboutButton.frame = CGRectMake(20.0, 200.0, 140.0, 36.0);
     self.elemAboutButton = elemAboutButton;
 
     NSMutableParagraphStyle *pstyle_elemAboutButton = [[NSMutableParagraphStyle alloc] init];
@@ -120,7 +120,7 @@
     [rootView addSubview:self.elemAboutButton];
     
     UIButton *elemBackButton = [UIButton buttonWithType:UIButtonTypeSystem];
-    elemBackButton.frame = CGRectMake(45.0, 565.5, 316.6, 81.4);
+    elemBackButton.frame = CGRectMake(20.0, 250.0, 140.0, 36.0);
     self.elemBackButton = elemBackButton;
 
     NSMutableParagraphStyle *pstyle_elemBackButton = [[NSMutableParagraphStyle alloc] init];
@@ -392,12 +392,12 @@
     [self applyLayout:layoutDescs_elemBackgroundShape toView:self.elemBackgroundShape format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemHeaderGraphic = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 733.34, 183.34)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 724.52, 181.13)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 720.03, 180.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 723.65, 180.91)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 686.69, 171.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 678.42, 169.60)], [NSValue valueWithCGPoint:CGPointMake(0.0, -44.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 81.07)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 320.0, 80.10)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 768.0, 79.6)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 80.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 414.0, 75.91)], [NSValue valueWithCGPoint:CGPointMake(0.0, -20.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(0.0, 0.0+yOff, 375.0, 75.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, -44.0)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemHeaderGraphic = [_overrideElementLayoutDescriptors objectForKey:@"header graphic"];
     if ((val = [override_elemHeaderGraphic objectForKey:@"layoutDescs"]))
@@ -405,34 +405,34 @@
     [self applyLayout:layoutDescs_elemHeaderGraphic toView:self.elemHeaderGraphic format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemHarbourLight = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 229.0+yOff, 147.0, 147.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 209.0)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 226.5+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 206.5)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 225.0+yOff, 144.5, 144.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 205.0)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 226.0+yOff, 145.0, 145.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 206.0)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 214.67+yOff, 137.67, 137.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 194.67)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 212.0+yOff, 136.0, 136.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 168.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 101.5+yOff, 65.0, 65.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 81.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 100.0+yOff, 64.5, 64.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 80.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 99.5+yOff, 64.0, 64.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 79.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 100.0+yOff, 64.0, 64.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 80.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 95.0+yOff, 61.0, 61.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 75.0)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 93.67+yOff, 60.33, 60.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 49.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemHarbourLight = [_overrideElementLayoutDescriptors objectForKey:@"harbour light"];
     if ((val = [override_elemHarbourLight objectForKey:@"layoutDescs"]))
        layoutDescs_elemHarbourLight = val;
     NSArray *layoutAssocData_elemHarbourLight = @[
       @[@4, @{
-        @"contentTransformMatricesString": @"[2.296875000, 0.0, 0.0, 2.296875000, 0.0, 0.0]; [2.296875000, 0.0, 0.0, 2.296875000, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.015625000, 0.0, 0.0, 1.015625000, 0.0, 0.0]; [1.015625000, 0.0, 0.0, 1.015625000, 0.0, 0.0]",
       }],
       @[@6, @{
-        @"contentTransformMatricesString": @"[2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]; [2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.007812500, 0.0, 0.0, 1.007812500, 0.0, 0.0]; [1.007812500, 0.0, 0.0, 1.007812500, 0.0, 0.0]",
       }],
       @[@16, @{
-        @"contentTransformMatricesString": @"[2.257812500, 0.0, 0.0, 2.257812500, 0.0, 0.0]; [2.257812500, 0.0, 0.0, 2.257812500, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.0, 0.0, 0.0, 1.0, 0.0, 0.0]; [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]",
       }],
       @[@18, @{
-        @"contentTransformMatricesString": @"[2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]; [2.265625000, 0.0, 0.0, 2.265625000, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[1.0, 0.0, 0.0, 1.0, 0.0, 0.0]; [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]",
       }],
       @[@20, @{
-        @"contentTransformMatricesString": @"[2.151041667, 0.0, 0.0, 2.151041667, 0.0, 0.0]; [2.151041667, 0.0, 0.0, 2.151041667, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[0.953125000, 0.0, 0.0, 0.953125000, 0.0, 0.0]; [0.953125000, 0.0, 0.0, 0.953125000, 0.0, 0.0]",
       }],
       @[@24, @{
-        @"contentTransformMatricesString": @"[2.125, 0.0, 0.0, 2.125, 0.0, 0.0]; [2.125, 0.0, 0.0, 2.125, 0.0, 0.0]",
+        @"contentTransformMatricesString": @"[0.942708333, 0.0, 0.0, 0.942708333, 0.0, 0.0]; [0.942708333, 0.0, 0.0, 0.942708333, 0.0, 0.0]",
       }],
     ];
     if ((val = [override_elemHarbourLight objectForKey:@"associatedData"]))
@@ -440,12 +440,12 @@
     [self applyLayout:layoutDescs_elemHarbourLight toView:self.elemHarbourLight format:format associatedData:layoutAssocData_elemHarbourLight flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemCaption = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(229.0, 252.0+yOff, 458.34, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 232.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(226.5, 249.0+yOff, 452.82, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(225.0, 247.5+yOff, 450.02, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 227.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(226.0, 249.0+yOff, 452.28, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(214.67, 236.0+yOff, 429.18, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 216.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(212.0, 233.33+yOff, 424.01, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 189.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(101.5, 111.5+yOff, 202.68, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 91.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(100.0, 110.0+yOff, 200.24, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 90.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(99.5, 109.5+yOff, 199.0, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 89.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(100.0, 110.0+yOff, 200.0, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 90.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(95.0, 104.33+yOff, 189.79, 36.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 84.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(93.67, 103.0+yOff, 187.5, 35.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 59.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemCaption = [_overrideElementLayoutDescriptors objectForKey:@"caption"];
     if ((val = [override_elemCaption objectForKey:@"layoutDescs"]))
@@ -453,12 +453,12 @@
     [self applyLayout:layoutDescs_elemCaption toView:self.elemCaption format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
     NSArray *layoutDescs_elemAboutButton = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 458.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 438.5)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 453.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 433.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 450.0+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 430.0)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 452.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 432.5)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 429.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 409.33)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 424.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 380.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 202.5+yOff, 141.88, 36.48)], [NSValue valueWithCGPoint:CGPointMake(0.0, 182.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 200.0+yOff, 140.17, 36.04)], [NSValue valueWithCGPoint:CGPointMake(0.0, 180.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 199.0+yOff, 139.3, 35.82)], [NSValue valueWithCGPoint:CGPointMake(0.0, 179.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 200.0+yOff, 140.0, 36.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 180.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 189.67+yOff, 132.85, 34.16)], [NSValue valueWithCGPoint:CGPointMake(0.0, 169.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 187.67+yOff, 131.25, 33.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 143.67)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemAboutButton = [_overrideElementLayoutDescriptors objectForKey:@"About button"];
     if ((val = [override_elemAboutButton objectForKey:@"layoutDescs"]))
@@ -475,12 +475,12 @@
     }
     
     NSArray *layoutDescs_elemBackButton = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 573.0+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 553.0)]],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 566.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 546.0)]],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 562.5+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 542.5)]],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 565.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 545.5)]],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 536.33+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 516.33)]],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 530.0+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 486.0)]],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 253.5+yOff, 141.88, 36.48)], [NSValue valueWithCGPoint:CGPointMake(0.0, 233.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 250.5+yOff, 140.17, 36.04)], [NSValue valueWithCGPoint:CGPointMake(0.0, 230.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 249.0+yOff, 139.3, 35.82)], [NSValue valueWithCGPoint:CGPointMake(0.0, 229.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 250.0+yOff, 140.0, 36.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 230.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 237.33+yOff, 132.85, 34.16)], [NSValue valueWithCGPoint:CGPointMake(0.0, 217.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 234.33+yOff, 131.25, 33.75)], [NSValue valueWithCGPoint:CGPointMake(0.0, 190.33)]],  // iphonex_portrait
     ];
     NSDictionary *override_elemBackButton = [_overrideElementLayoutDescriptors objectForKey:@"Back button"];
     if ((val = [override_elemBackButton objectForKey:@"layoutDescs"]))

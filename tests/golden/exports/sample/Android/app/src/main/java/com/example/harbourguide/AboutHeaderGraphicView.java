@@ -82,11 +82,11 @@ public class AboutHeaderGraphicView extends View {
         super.onDraw(canvas);
         
         canvas.save();
-        float displayScale = ((m_realLayoutWidthInPx > 0.0f) ? m_realLayoutWidthInPx : canvas.getWidth()) / 1447.293447293f;
+        float displayScale = ((m_realLayoutWidthInPx > 0.0f) ? m_realLayoutWidthInPx : canvas.getWidth()) / 750.0f;
         canvas.scale(displayScale, displayScale);
         
-        canvas.translate(723.646723647f, 180.911680912f);
-        canvas.scale(4.522792023f, 4.522792023f);
+        canvas.translate(375.0f, 80.0f);
+        canvas.scale(2.0f, 2.0f);
         canvas.translate(-160.0f, -40.0f);
         
         canvas.save();

@@ -105,6 +105,8 @@ public class AppData {
         }.execute();
     }
 
+    public static String dataSlot_berthsize;
+    public static String dataSlot_lightson;
     public static String dataSlot_visitor;
 
     public interface IDataSlotChangeListener {
@@ -141,6 +143,8 @@ public class AppData {
 
     public static HashMap<String, Object> getDataSlotValues() {
         HashMap<String, Object> values = new HashMap<>();
+        values.put("berth size", (dataSlot_berthsize != null) ? dataSlot_berthsize : "");
+        values.put("lights on", (dataSlot_lightson != null) ? dataSlot_lightson : "");
         values.put("visitor", (dataSlot_visitor != null) ? dataSlot_visitor : "");
         return values;
     }

@@ -297,10 +297,10 @@ public class BerthsHeadView extends FrameLayout implements AdapterView {
         getActivity().getWindowManager().getDefaultDisplay().getMetrics(dm);
         
         ArrayList<LayoutDesc> layoutDescs_mCaption = new ArrayList<LayoutDesc>();
-        layoutDescs_mCaption.add(new LayoutDesc(2, 18.0f, 18.0f, LayoutDesc.NO_VALUE, 480.33f, 22.0f));  // 240*320 px
-        layoutDescs_mCaption.add(new LayoutDesc(8, 30.0f, 30.0f, LayoutDesc.NO_VALUE, 783.67f, 31.0f));  // 480*800 px
-        layoutDescs_mCaption.add(new LayoutDesc(10, 43.0f, 43.0f, LayoutDesc.NO_VALUE, 1105.09f, 41.0f));  // 720*1280 px
-        layoutDescs_mCaption.add(new LayoutDesc(12, 54.0f, 54.0f, LayoutDesc.NO_VALUE, 1393.84f, 50.0f));  // 1080*1920 px
+        layoutDescs_mCaption.add(new LayoutDesc(2, 8.0f, 8.0f, LayoutDesc.NO_VALUE, 212.40f, 22.0f));  // 240*320 px
+        layoutDescs_mCaption.add(new LayoutDesc(8, 13.0f, 13.0f, LayoutDesc.NO_VALUE, 346.54f, 31.0f));  // 480*800 px
+        layoutDescs_mCaption.add(new LayoutDesc(10, 19.0f, 19.0f, LayoutDesc.NO_VALUE, 488.67f, 41.0f));  // 720*1280 px
+        layoutDescs_mCaption.add(new LayoutDesc(12, 24.0f, 24.0f, LayoutDesc.NO_VALUE, 616.36f, 50.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mCaption = mOverrideElementLayoutDescriptors.get("caption");
             if (override_mCaption != null && override_mCaption.get("layoutDescs") != null) {

@@ -54,7 +54,7 @@ public class HarbourBerthListAdapter extends BaseAdapter {
     public int getColumnWidth() {
         DisplayMetrics dm = new DisplayMetrics();
         getActivity().getWindowManager().getDefaultDisplay().getMetrics(dm);
-        return 1190 * Math.min(dm.widthPixels, dm.heightPixels)/720;
+        return 526 * Math.min(dm.widthPixels, dm.heightPixels)/720;
     }
     
     private boolean hasHead() {
@@ -131,20 +131,20 @@ public class HarbourBerthListAdapter extends BaseAdapter {
         if (isHead) {
             elementDesc = new HashMap();
             layoutDescs = new ArrayList<LayoutDesc>();
-            layoutDescs.add(new LayoutDesc(2, 18.0f, 18.0f, LayoutDesc.NO_VALUE, 480.33f, 22.0f));  // 240*320 px
-            layoutDescs.add(new LayoutDesc(8, 30.0f, 30.0f, LayoutDesc.NO_VALUE, 783.67f, 31.0f));  // 480*800 px
-            layoutDescs.add(new LayoutDesc(10, 43.0f, 43.0f, LayoutDesc.NO_VALUE, 1105.09f, 41.0f));  // 720*1280 px
-            layoutDescs.add(new LayoutDesc(12, 54.0f, 54.0f, LayoutDesc.NO_VALUE, 1393.84f, 50.0f));  // 1080*1920 px
+            layoutDescs.add(new LayoutDesc(2, 8.0f, 8.0f, LayoutDesc.NO_VALUE, 212.40f, 22.0f));  // 240*320 px
+            layoutDescs.add(new LayoutDesc(8, 13.0f, 13.0f, LayoutDesc.NO_VALUE, 346.54f, 31.0f));  // 480*800 px
+            layoutDescs.add(new LayoutDesc(10, 19.0f, 19.0f, LayoutDesc.NO_VALUE, 488.67f, 41.0f));  // 720*1280 px
+            layoutDescs.add(new LayoutDesc(12, 24.0f, 24.0f, LayoutDesc.NO_VALUE, 616.36f, 50.0f));  // 1080*1920 px
             elementDesc.put("layoutDescs", layoutDescs);
             overrides.put("caption", elementDesc);
         }
         else {
             elementDesc = new HashMap();
             layoutDescs = new ArrayList<LayoutDesc>();
-            layoutDescs.add(new LayoutDesc(2, 18.0f, 18.0f, LayoutDesc.NO_VALUE, 480.33f, 22.0f));  // 240*320 px
-            layoutDescs.add(new LayoutDesc(8, 30.0f, 30.0f, LayoutDesc.NO_VALUE, 783.67f, 31.0f));  // 480*800 px
-            layoutDescs.add(new LayoutDesc(10, 43.0f, 43.0f, LayoutDesc.NO_VALUE, 1105.09f, 41.0f));  // 720*1280 px
-            layoutDescs.add(new LayoutDesc(12, 54.0f, 54.0f, LayoutDesc.NO_VALUE, 1393.84f, 50.0f));  // 1080*1920 px
+            layoutDescs.add(new LayoutDesc(2, 8.0f, 8.0f, LayoutDesc.NO_VALUE, 212.40f, 22.0f));  // 240*320 px
+            layoutDescs.add(new LayoutDesc(8, 13.0f, 13.0f, LayoutDesc.NO_VALUE, 346.54f, 31.0f));  // 480*800 px
+            layoutDescs.add(new LayoutDesc(10, 19.0f, 19.0f, LayoutDesc.NO_VALUE, 488.67f, 41.0f));  // 720*1280 px
+            layoutDescs.add(new LayoutDesc(12, 24.0f, 24.0f, LayoutDesc.NO_VALUE, 616.36f, 50.0f));  // 1080*1920 px
             elementDesc.put("layoutDescs", layoutDescs);
             overrides.put("caption", elementDesc);
         }

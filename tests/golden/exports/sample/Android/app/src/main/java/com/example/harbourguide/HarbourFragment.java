@@ -39,6 +39,10 @@ public class HarbourFragment extends Fragment {
     private DataSheet.OnChangeListener mBerthListDataSheetChangeListener;
     private android.support.v7.widget.AppCompatEditText mNameField;
     private TextView mGreeting;
+    private android.support.v7.widget.SwitchCompat mLightsSwitch;
+    private CompoundButton.OnCheckedChangeListener mLightsSwitch_dataSlotListener;
+    private RadioGroup mBerthSize;
+    private RadioGroup.OnCheckedChangeListener mBerthSize_dataSlotListener;
     private AppData.IDataSlotChangeListener mDataSlotChangeListener;
     private HashSet<String> mDeferredDataSlotUpdates = new HashSet<>();
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
@@ -59,6 +63,8 @@ public class HarbourFragment extends Fragment {
         mBerthList = (ListView) rootView.findViewById(R.id.mBerthList);
         mNameField = (android.support.v7.widget.AppCompatEditText) rootView.findViewById(R.id.mNameField);
         mGreeting = (TextView) rootView.findViewById(R.id.mGreeting);
+        mLightsSwitch = (android.support.v7.widget.SwitchCompat) rootView.findViewById(R.id.mLightsSwitch);
+        mBerthSize = (RadioGroup) rootView.findViewById(R.id.mBerthSize);
         final HarbourFragment fragment = this;
         final Context context = getActivity().getBaseContext();
         
@@ -126,6 +132,31 @@ public class HarbourFragment extends Fragment {
         
         mGreeting.setText(AppData.getLocalizedString("gorvane_harbour_greeting_82242", ""));
 
+        mLightsSwitch_dataSlotListener = new CompoundButton.OnCheckedChangeListener() {
+            @Override
+            public void onCheckedChanged(CompoundButton view, boolean isChecked) {
+                if ( !((isChecked) ? "true" : "false").equals(AppData.dataSlot_lightson)) {
+                    AppData.dataSlot_lightson = (isChecked) ? "true" : "false";  AppData.notifyDataSlotModified("lights on");
+                
+                }
+            }
+        };
+        mLightsSwitch.setOnCheckedChangeListener(mLightsSwitch_dataSlotListener);
+
+        
+        mBerthSize.check(R.id.mBerthSize_button0);
+        mBerthSize_dataSlotListener = new RadioGroup.OnCheckedChangeListener() {
+            @Override
+            public void onCheckedChanged(RadioGroup view, int checkedId) {
+                String value = Integer.toString(view.indexOfChild(view.findViewById(checkedId)));
+                if ( !value.equals(AppData.dataSlot_berthsize)) {
+                    AppData.dataSlot_berthsize = value;  AppData.notifyDataSlotModified("berth size");
+                
+                }
+            }
+        };
+        mBerthSize.setOnCheckedChangeListener(mBerthSize_dataSlotListener);
+
         
         mDataSlotChangeListener = new AppData.IDataSlotChangeListener() {
             @Override
@@ -145,6 +176,8 @@ public class HarbourFragment extends Fragment {
         AppData.addListener(mDataSlotChangeListener);
         
         // init values from data slots
+        dataSlotUpdated("berth size", true);
+        dataSlotUpdated("lights on", true);
         dataSlotUpdated("visitor", true);
         
         
@@ -166,6 +199,24 @@ public class HarbourFragment extends Fragment {
     public void dataSlotUpdated(String name, boolean isInitialSetup) {
         if (name.equals("visitor")) {  // content update for 'greeting'
             mGreeting.setText((AppData.dataSlot_visitor != null) ? AppData.dataSlot_visitor : "");
+        }
+
+        if (name.equals("lights on")) {  // content update for 'lights switch'
+            mLightsSwitch.setOnCheckedChangeListener(null);  // no need to call listener here, could cause infinite loop
+            mLightsSwitch.setChecked("true".equals(AppData.dataSlot_lightson));
+            mLightsSwitch.setOnCheckedChangeListener(mLightsSwitch_dataSlotListener);
+        }
+
+        if (name.equals("berth size")) {  // content update for 'berth size'
+            int idx = 0;
+            try {
+                idx = Integer.parseInt(AppData.dataSlot_berthsize);
+            } catch (Exception e) {}
+            if (idx >= 0 && idx < mBerthSize.getChildCount()) {
+                mBerthSize.setOnCheckedChangeListener(null);  // no need to call listener here, could cause infinite loop
+                mBerthSize.check(mBerthSize.getChildAt(idx).getId());
+                mBerthSize.setOnCheckedChangeListener(mBerthSize_dataSlotListener);
+            }
         }
 
     }
@@ -368,10 +419,10 @@ public class HarbourFragment extends Fragment {
         applyLayoutToView(mBackgroundShape, dm, layoutDescs_mBackgroundShape, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mHeaderGraphic = new ArrayList<LayoutDesc>();
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(2, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 591.17f, 147.79f));  // 240*320 px
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(8, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 964.52f, 241.13f));  // 480*800 px
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(10, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 1360.11f, 340.03f));  // 720*1280 px
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(12, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 1715.49f, 428.87f));  // 1080*1920 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(2, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 240.0f, 65.35f));  // 240*320 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(8, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 480.0f, 106.63f));  // 480*800 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(10, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 720.0f, 150.36f));  // 720*1280 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(12, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 1080.0f, 189.65f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mHeaderGraphic = mOverrideElementLayoutDescriptors.get("headerGraphic");
             if (override_mHeaderGraphic != null && override_mHeaderGraphic.get("layoutDescs") != null) {
@@ -381,27 +432,27 @@ public class HarbourFragment extends Fragment {
         applyLayoutToView(mHeaderGraphic, dm, layoutDescs_mHeaderGraphic, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mHarbourLight = new ArrayList<LayoutDesc>();
-        layoutDescs_mHarbourLight.add(new LayoutDesc(2, 37.0f, 185.0f, LayoutDesc.NO_VALUE, 119.0f, 119.0f));  // 240*320 px
-        layoutDescs_mHarbourLight.add(new LayoutDesc(8, 60.0f, 301.0f, LayoutDesc.NO_VALUE, 193.0f, 193.0f));  // 480*800 px
-        layoutDescs_mHarbourLight.add(new LayoutDesc(10, 85.0f, 425.0f, LayoutDesc.NO_VALUE, 273.0f, 273.0f));  // 720*1280 px
-        layoutDescs_mHarbourLight.add(new LayoutDesc(12, 107.0f, 536.0f, LayoutDesc.NO_VALUE, 344.0f, 344.0f));  // 1080*1920 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(2, 16.0f, 82.0f, LayoutDesc.NO_VALUE, 53.0f, 53.0f));  // 240*320 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(8, 27.0f, 133.0f, LayoutDesc.NO_VALUE, 86.0f, 86.0f));  // 480*800 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(10, 38.0f, 188.0f, LayoutDesc.NO_VALUE, 121.0f, 121.0f));  // 720*1280 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(12, 47.0f, 237.0f, LayoutDesc.NO_VALUE, 152.0f, 152.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mHarbourLight = mOverrideElementLayoutDescriptors.get("harbourLight");
             if (override_mHarbourLight != null && override_mHarbourLight.get("layoutDescs") != null) {
                 layoutDescs_mHarbourLight = override_mHarbourLight.get("layoutDescs");
             }
         }
-        layoutDescs_mHarbourLight.get(0).contentTransformMatricesString = "[1.859375000, 0.0, 0.0, 1.859375000, 0.0, 0.0]; [1.859375000, 0.0, 0.0, 1.859375000, 0.0, 0.0]";
-        layoutDescs_mHarbourLight.get(1).contentTransformMatricesString = "[3.015625000, 0.0, 0.0, 3.015625000, 0.0, 0.0]; [3.015625000, 0.0, 0.0, 3.015625000, 0.0, 0.0]";
-        layoutDescs_mHarbourLight.get(2).contentTransformMatricesString = "[4.265625000, 0.0, 0.0, 4.265625000, 0.0, 0.0]; [4.265625000, 0.0, 0.0, 4.265625000, 0.0, 0.0]";
-        layoutDescs_mHarbourLight.get(3).contentTransformMatricesString = "[5.375, 0.0, 0.0, 5.375, 0.0, 0.0]; [5.375, 0.0, 0.0, 5.375, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(0).contentTransformMatricesString = "[0.828125000, 0.0, 0.0, 0.828125000, 0.0, 0.0]; [0.828125000, 0.0, 0.0, 0.828125000, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(1).contentTransformMatricesString = "[1.343750000, 0.0, 0.0, 1.343750000, 0.0, 0.0]; [1.343750000, 0.0, 0.0, 1.343750000, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(2).contentTransformMatricesString = "[1.890625000, 0.0, 0.0, 1.890625000, 0.0, 0.0]; [1.890625000, 0.0, 0.0, 1.890625000, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(3).contentTransformMatricesString = "[2.375, 0.0, 0.0, 2.375, 0.0, 0.0]; [2.375, 0.0, 0.0, 2.375, 0.0, 0.0]";
         applyLayoutToView(mHarbourLight, dm, layoutDescs_mHarbourLight, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mCaption = new ArrayList<LayoutDesc>();
-        layoutDescs_mCaption.add(new LayoutDesc(2, 185.0f, 203.0f, LayoutDesc.NO_VALUE, 369.48f, 22.0f));  // 240*320 px
-        layoutDescs_mCaption.add(new LayoutDesc(8, 301.0f, 332.0f, LayoutDesc.NO_VALUE, 602.82f, 31.0f));  // 480*800 px
-        layoutDescs_mCaption.add(new LayoutDesc(10, 425.0f, 468.0f, LayoutDesc.NO_VALUE, 850.07f, 41.0f));  // 720*1280 px
-        layoutDescs_mCaption.add(new LayoutDesc(12, 536.0f, 590.0f, LayoutDesc.NO_VALUE, 1072.18f, 50.0f));  // 1080*1920 px
+        layoutDescs_mCaption.add(new LayoutDesc(2, 82.0f, 90.0f, LayoutDesc.NO_VALUE, 163.39f, 22.0f));  // 240*320 px
+        layoutDescs_mCaption.add(new LayoutDesc(8, 133.0f, 147.0f, LayoutDesc.NO_VALUE, 266.57f, 31.0f));  // 480*800 px
+        layoutDescs_mCaption.add(new LayoutDesc(10, 188.0f, 207.0f, LayoutDesc.NO_VALUE, 375.90f, 41.0f));  // 720*1280 px
+        layoutDescs_mCaption.add(new LayoutDesc(12, 237.0f, 261.0f, LayoutDesc.NO_VALUE, 474.12f, 50.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mCaption = mOverrideElementLayoutDescriptors.get("caption");
             if (override_mCaption != null && override_mCaption.get("layoutDescs") != null) {
@@ -411,10 +462,10 @@ public class HarbourFragment extends Fragment {
         applyLayoutToView(mCaption, dm, layoutDescs_mCaption, true, false);
 
         ArrayList<LayoutDesc> layoutDescs_mTidesButton = new ArrayList<LayoutDesc>();
-        layoutDescs_mTidesButton.add(new LayoutDesc(2, 37.0f, 369.0f, LayoutDesc.NO_VALUE, 258.64f, 66.51f));  // 240*320 px
-        layoutDescs_mTidesButton.add(new LayoutDesc(8, 60.0f, 603.0f, LayoutDesc.NO_VALUE, 421.98f, 108.51f));  // 480*800 px
-        layoutDescs_mTidesButton.add(new LayoutDesc(10, 85.0f, 850.0f, LayoutDesc.NO_VALUE, 595.05f, 153.01f));  // 720*1280 px
-        layoutDescs_mTidesButton.add(new LayoutDesc(12, 107.0f, 1072.0f, LayoutDesc.NO_VALUE, 750.53f, 192.99f));  // 1080*1920 px
+        layoutDescs_mTidesButton.add(new LayoutDesc(2, 16.0f, 163.0f, LayoutDesc.NO_VALUE, 114.37f, 29.41f));  // 240*320 px
+        layoutDescs_mTidesButton.add(new LayoutDesc(8, 27.0f, 267.0f, LayoutDesc.NO_VALUE, 186.6f, 47.98f));  // 480*800 px
+        layoutDescs_mTidesButton.add(new LayoutDesc(10, 38.0f, 376.0f, LayoutDesc.NO_VALUE, 263.13f, 67.66f));  // 720*1280 px
+        layoutDescs_mTidesButton.add(new LayoutDesc(12, 47.0f, 474.0f, LayoutDesc.NO_VALUE, 331.89f, 85.34f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mTidesButton = mOverrideElementLayoutDescriptors.get("tidesButton");
             if (override_mTidesButton != null && override_mTidesButton.get("layoutDescs") != null) {
@@ -424,10 +475,10 @@ public class HarbourFragment extends Fragment {
         applyLayoutToView(mTidesButton, dm, layoutDescs_mTidesButton, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mBerthCard = new ArrayList<LayoutDesc>();
-        layoutDescs_mBerthCard.add(new LayoutDesc(2, 37.0f, 462.0f, LayoutDesc.NO_VALUE, 518.0f, 82.0f));  // 240*320 px
-        layoutDescs_mBerthCard.add(new LayoutDesc(8, 60.0f, 754.0f, LayoutDesc.NO_VALUE, 844.0f, 133.0f));  // 480*800 px
-        layoutDescs_mBerthCard.add(new LayoutDesc(10, 85.0f, 1063.0f, LayoutDesc.NO_VALUE, 1191.0f, 188.0f));  // 720*1280 px
-        layoutDescs_mBerthCard.add(new LayoutDesc(12, 107.0f, 1340.0f, LayoutDesc.NO_VALUE, 1502.0f, 236.0f));  // 1080*1920 px
+        layoutDescs_mBerthCard.add(new LayoutDesc(2, 16.0f, 204.0f, LayoutDesc.NO_VALUE, 229.0f, 36.0f));  // 240*320 px
+        layoutDescs_mBerthCard.add(new LayoutDesc(8, 27.0f, 333.0f, LayoutDesc.NO_VALUE, 374.0f, 59.0f));  // 480*800 px
+        layoutDescs_mBerthCard.add(new LayoutDesc(10, 38.0f, 470.0f, LayoutDesc.NO_VALUE, 527.0f, 83.0f));  // 720*1280 px
+        layoutDescs_mBerthCard.add(new LayoutDesc(12, 47.0f, 593.0f, LayoutDesc.NO_VALUE, 664.0f, 105.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mBerthCard = mOverrideElementLayoutDescriptors.get("berthCard");
             if (override_mBerthCard != null && override_mBerthCard.get("layoutDescs") != null) {
@@ -442,10 +493,10 @@ public class HarbourFragment extends Fragment {
             ArrayList<LayoutDesc> layoutDescs;
             elementDesc = new HashMap();
             layoutDescs = new ArrayList<LayoutDesc>();
-            layoutDescs.add(new LayoutDesc(2, 18.0f, 18.0f, LayoutDesc.NO_VALUE, 480.33f, 22.0f));  // 240*320 px
-            layoutDescs.add(new LayoutDesc(8, 30.0f, 30.0f, LayoutDesc.NO_VALUE, 783.67f, 31.0f));  // 480*800 px
-            layoutDescs.add(new LayoutDesc(10, 43.0f, 43.0f, LayoutDesc.NO_VALUE, 1105.09f, 41.0f));  // 720*1280 px
-            layoutDescs.add(new LayoutDesc(12, 54.0f, 54.0f, LayoutDesc.NO_VALUE, 1393.84f, 50.0f));  // 1080*1920 px
+            layoutDescs.add(new LayoutDesc(2, 8.0f, 8.0f, LayoutDesc.NO_VALUE, 212.40f, 22.0f));  // 240*320 px
+            layoutDescs.add(new LayoutDesc(8, 13.0f, 13.0f, LayoutDesc.NO_VALUE, 346.54f, 31.0f));  // 480*800 px
+            layoutDescs.add(new LayoutDesc(10, 19.0f, 19.0f, LayoutDesc.NO_VALUE, 488.67f, 41.0f));  // 720*1280 px
+            layoutDescs.add(new LayoutDesc(12, 24.0f, 24.0f, LayoutDesc.NO_VALUE, 616.36f, 50.0f));  // 1080*1920 px
             elementDesc.put("layoutDescs", layoutDescs);
             overrides.put("caption", elementDesc);
             AdapterView stencilView = (AdapterView) ((ViewGroup) mBerthCard).getChildAt(0);
@@ -464,10 +515,10 @@ public class HarbourFragment extends Fragment {
         }
 
         ArrayList<LayoutDesc> layoutDescs_mBerthList = new ArrayList<LayoutDesc>();
-        layoutDescs_mBerthList.add(new LayoutDesc(2, 37.0f, 565.0f, LayoutDesc.NO_VALUE, 518.0f, 278.0f));  // 240*320 px
-        layoutDescs_mBerthList.add(new LayoutDesc(8, 60.0f, 922.0f, LayoutDesc.NO_VALUE, 844.0f, 453.0f));  // 480*800 px
-        layoutDescs_mBerthList.add(new LayoutDesc(10, 85.0f, 1301.0f, LayoutDesc.NO_VALUE, 1191.0f, 638.0f));  // 720*1280 px
-        layoutDescs_mBerthList.add(new LayoutDesc(12, 107.0f, 1640.0f, LayoutDesc.NO_VALUE, 1502.0f, 805.0f));  // 1080*1920 px
+        layoutDescs_mBerthList.add(new LayoutDesc(2, 16.0f, 250.0f, LayoutDesc.NO_VALUE, 229.0f, 123.0f));  // 240*320 px
+        layoutDescs_mBerthList.add(new LayoutDesc(8, 27.0f, 408.0f, LayoutDesc.NO_VALUE, 374.0f, 200.0f));  // 480*800 px
+        layoutDescs_mBerthList.add(new LayoutDesc(10, 38.0f, 575.0f, LayoutDesc.NO_VALUE, 527.0f, 282.0f));  // 720*1280 px
+        layoutDescs_mBerthList.add(new LayoutDesc(12, 47.0f, 725.0f, LayoutDesc.NO_VALUE, 664.0f, 356.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mBerthList = mOverrideElementLayoutDescriptors.get("berthList");
             if (override_mBerthList != null && override_mBerthList.get("layoutDescs") != null) {
@@ -480,10 +531,10 @@ public class HarbourFragment extends Fragment {
         }
 
         ArrayList<LayoutDesc> layoutDescs_mNameField = new ArrayList<LayoutDesc>();
-        layoutDescs_mNameField.add(new LayoutDesc(2, 37.0f, 868.0f, LayoutDesc.NO_VALUE, 369.48f, 59.12f));  // 240*320 px
-        layoutDescs_mNameField.add(new LayoutDesc(8, 60.0f, 1417.0f, LayoutDesc.NO_VALUE, 602.82f, 96.45f));  // 480*800 px
-        layoutDescs_mNameField.add(new LayoutDesc(10, 85.0f, 1998.0f, LayoutDesc.NO_VALUE, 850.07f, 136.01f));  // 720*1280 px
-        layoutDescs_mNameField.add(new LayoutDesc(12, 107.0f, 2520.0f, LayoutDesc.NO_VALUE, 1072.18f, 171.55f));  // 1080*1920 px
+        layoutDescs_mNameField.add(new LayoutDesc(2, 16.0f, 384.0f, LayoutDesc.NO_VALUE, 163.39f, 26.14f));  // 240*320 px
+        layoutDescs_mNameField.add(new LayoutDesc(8, 27.0f, 626.0f, LayoutDesc.NO_VALUE, 266.57f, 42.65f));  // 480*800 px
+        layoutDescs_mNameField.add(new LayoutDesc(10, 38.0f, 883.0f, LayoutDesc.NO_VALUE, 375.90f, 60.14f));  // 720*1280 px
+        layoutDescs_mNameField.add(new LayoutDesc(12, 47.0f, 1114.0f, LayoutDesc.NO_VALUE, 474.12f, 75.86f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mNameField = mOverrideElementLayoutDescriptors.get("nameField");
             if (override_mNameField != null && override_mNameField.get("layoutDescs") != null) {
@@ -493,10 +544,10 @@ public class HarbourFragment extends Fragment {
         applyLayoutToView(mNameField, dm, layoutDescs_mNameField, true, false);
 
         ArrayList<LayoutDesc> layoutDescs_mGreeting = new ArrayList<LayoutDesc>();
-        layoutDescs_mGreeting.add(new LayoutDesc(2, 37.0f, 951.0f, LayoutDesc.NO_VALUE, 517.27f, 22.0f));  // 240*320 px
-        layoutDescs_mGreeting.add(new LayoutDesc(8, 60.0f, 1552.0f, LayoutDesc.NO_VALUE, 843.95f, 31.0f));  // 480*800 px
-        layoutDescs_mGreeting.add(new LayoutDesc(10, 85.0f, 2189.0f, LayoutDesc.NO_VALUE, 1190.09f, 41.0f));  // 720*1280 px
-        layoutDescs_mGreeting.add(new LayoutDesc(12, 107.0f, 2761.0f, LayoutDesc.NO_VALUE, 1501.06f, 50.0f));  // 1080*1920 px
+        layoutDescs_mGreeting.add(new LayoutDesc(2, 16.0f, 421.0f, LayoutDesc.NO_VALUE, 228.74f, 22.0f));  // 240*320 px
+        layoutDescs_mGreeting.add(new LayoutDesc(8, 27.0f, 686.0f, LayoutDesc.NO_VALUE, 373.2f, 31.0f));  // 480*800 px
+        layoutDescs_mGreeting.add(new LayoutDesc(10, 38.0f, 968.0f, LayoutDesc.NO_VALUE, 526.27f, 41.0f));  // 720*1280 px
+        layoutDescs_mGreeting.add(new LayoutDesc(12, 47.0f, 1221.0f, LayoutDesc.NO_VALUE, 663.77f, 50.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mGreeting = mOverrideElementLayoutDescriptors.get("greeting");
             if (override_mGreeting != null && override_mGreeting.get("layoutDescs") != null) {
@@ -504,6 +555,32 @@ public class HarbourFragment extends Fragment {
             }
         }
         applyLayoutToView(mGreeting, dm, layoutDescs_mGreeting, true, false);
+
+        ArrayList<LayoutDesc> layoutDescs_mLightsSwitch = new ArrayList<LayoutDesc>();
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(2, 16.0f, 457.0f, LayoutDesc.NO_VALUE, 42.0f, 26.0f));  // 240*320 px
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(8, 27.0f, 746.0f, LayoutDesc.NO_VALUE, 68.0f, 42.0f));  // 480*800 px
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(10, 38.0f, 1053.0f, LayoutDesc.NO_VALUE, 96.0f, 59.0f));  // 720*1280 px
+        layoutDescs_mLightsSwitch.add(new LayoutDesc(12, 47.0f, 1328.0f, LayoutDesc.NO_VALUE, 121.0f, 74.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mLightsSwitch = mOverrideElementLayoutDescriptors.get("lightsSwitch");
+            if (override_mLightsSwitch != null && override_mLightsSwitch.get("layoutDescs") != null) {
+                layoutDescs_mLightsSwitch = override_mLightsSwitch.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mLightsSwitch, dm, layoutDescs_mLightsSwitch, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mBerthSize = new ArrayList<LayoutDesc>();
+        layoutDescs_mBerthSize.add(new LayoutDesc(2, 16.0f, 494.0f, LayoutDesc.NO_VALUE, 197.4f, 28.0f));  // 240*320 px
+        layoutDescs_mBerthSize.add(new LayoutDesc(8, 27.0f, 806.0f, LayoutDesc.NO_VALUE, 322.0f, 45.0f));  // 480*800 px
+        layoutDescs_mBerthSize.add(new LayoutDesc(10, 38.0f, 1137.0f, LayoutDesc.NO_VALUE, 453.2f, 64.0f));  // 720*1280 px
+        layoutDescs_mBerthSize.add(new LayoutDesc(12, 47.0f, 1434.0f, LayoutDesc.NO_VALUE, 568.0f, 80.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mBerthSize = mOverrideElementLayoutDescriptors.get("berthSize");
+            if (override_mBerthSize != null && override_mBerthSize.get("layoutDescs") != null) {
+                layoutDescs_mBerthSize = override_mBerthSize.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mBerthSize, dm, layoutDescs_mBerthSize, false, true);
 
     }
 

@@ -17,6 +17,8 @@ public class HarbourGuideApplication extends Application {
         super.onCreate();
         
         final SharedPreferences prefs = getSharedPreferences("AppPrefs", 0);
+        AppData.dataSlot_berthsize = "";
+        AppData.dataSlot_lightson = "";
         AppData.dataSlot_visitor = "Ahoy!";
         AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
         AppData.berthsDataSheet = new BerthsDataSheet(this);

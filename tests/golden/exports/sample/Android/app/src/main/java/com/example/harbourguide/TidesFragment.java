@@ -285,10 +285,10 @@ public class TidesFragment extends Fragment {
         applyLayoutToView(mBackgroundShape, dm, layoutDescs_mBackgroundShape, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mHeaderGraphic = new ArrayList<LayoutDesc>();
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(2, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 591.17f, 147.79f));  // 240*320 px
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(8, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 964.52f, 241.13f));  // 480*800 px
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(10, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 1360.11f, 340.03f));  // 720*1280 px
-        layoutDescs_mHeaderGraphic.add(new LayoutDesc(12, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 1715.49f, 428.87f));  // 1080*1920 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(2, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 240.0f, 65.35f));  // 240*320 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(8, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 480.0f, 106.63f));  // 480*800 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(10, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 720.0f, 150.36f));  // 720*1280 px
+        layoutDescs_mHeaderGraphic.add(new LayoutDesc(12, 0.0f, 0.0f, LayoutDesc.NO_VALUE, 1080.0f, 189.65f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mHeaderGraphic = mOverrideElementLayoutDescriptors.get("headerGraphic");
             if (override_mHeaderGraphic != null && override_mHeaderGraphic.get("layoutDescs") != null) {
@@ -298,27 +298,27 @@ public class TidesFragment extends Fragment {
         applyLayoutToView(mHeaderGraphic, dm, layoutDescs_mHeaderGraphic, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mHarbourLight = new ArrayList<LayoutDesc>();
-        layoutDescs_mHarbourLight.add(new LayoutDesc(2, 37.0f, 185.0f, LayoutDesc.NO_VALUE, 119.0f, 119.0f));  // 240*320 px
-        layoutDescs_mHarbourLight.add(new LayoutDesc(8, 60.0f, 301.0f, LayoutDesc.NO_VALUE, 193.0f, 193.0f));  // 480*800 px
-        layoutDescs_mHarbourLight.add(new LayoutDesc(10, 85.0f, 425.0f, LayoutDesc.NO_VALUE, 273.0f, 273.0f));  // 720*1280 px
-        layoutDescs_mHarbourLight.add(new LayoutDesc(12, 107.0f, 536.0f, LayoutDesc.NO_VALUE, 344.0f, 344.0f));  // 1080*1920 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(2, 16.0f, 82.0f, LayoutDesc.NO_VALUE, 53.0f, 53.0f));  // 240*320 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(8, 27.0f, 133.0f, LayoutDesc.NO_VALUE, 86.0f, 86.0f));  // 480*800 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(10, 38.0f, 188.0f, LayoutDesc.NO_VALUE, 121.0f, 121.0f));  // 720*1280 px
+        layoutDescs_mHarbourLight.add(new LayoutDesc(12, 47.0f, 237.0f, LayoutDesc.NO_VALUE, 152.0f, 152.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mHarbourLight = mOverrideElementLayoutDescriptors.get("harbourLight");
             if (override_mHarbourLight != null && override_mHarbourLight.get("layoutDescs") != null) {
                 layoutDescs_mHarbourLight = override_mHarbourLight.get("layoutDescs");
             }
         }
-        layoutDescs_mHarbourLight.get(0).contentTransformMatricesString = "[1.859375000, 0.0, 0.0, 1.859375000, 0.0, 0.0]; [1.859375000, 0.0, 0.0, 1.859375000, 0.0, 0.0]";
-        layoutDescs_mHarbourLight.get(1).contentTransformMatricesString = "[3.015625000, 0.0, 0.0, 3.015625000, 0.0, 0.0]; [3.015625000, 0.0, 0.0, 3.015625000, 0.0, 0.0]";
-        layoutDescs_mHarbourLight.get(2).contentTransformMatricesString = "[4.265625000, 0.0, 0.0, 4.265625000, 0.0, 0.0]; [4.265625000, 0.0, 0.0, 4.265625000, 0.0, 0.0]";
-        layoutDescs_mHarbourLight.get(3).contentTransformMatricesString = "[5.375, 0.0, 0.0, 5.375, 0.0, 0.0]; [5.375, 0.0, 0.0, 5.375, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(0).contentTransformMatricesString = "[0.828125000, 0.0, 0.0, 0.828125000, 0.0, 0.0]; [0.828125000, 0.0, 0.0, 0.828125000, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(1).contentTransformMatricesString = "[1.343750000, 0.0, 0.0, 1.343750000, 0.0, 0.0]; [1.343750000, 0.0, 0.0, 1.343750000, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(2).contentTransformMatricesString = "[1.890625000, 0.0, 0.0, 1.890625000, 0.0, 0.0]; [1.890625000, 0.0, 0.0, 1.890625000, 0.0, 0.0]";
+        layoutDescs_mHarbourLight.get(3).contentTransformMatricesString = "[2.375, 0.0, 0.0, 2.375, 0.0, 0.0]; [2.375, 0.0, 0.0, 2.375, 0.0, 0.0]";
         applyLayoutToView(mHarbourLight, dm, layoutDescs_mHarbourLight, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mCaption = new ArrayList<LayoutDesc>();
-        layoutDescs_mCaption.add(new LayoutDesc(2, 185.0f, 203.0f, LayoutDesc.NO_VALUE, 369.48f, 22.0f));  // 240*320 px
-        layoutDescs_mCaption.add(new LayoutDesc(8, 301.0f, 332.0f, LayoutDesc.NO_VALUE, 602.82f, 31.0f));  // 480*800 px
-        layoutDescs_mCaption.add(new LayoutDesc(10, 425.0f, 468.0f, LayoutDesc.NO_VALUE, 850.07f, 41.0f));  // 720*1280 px
-        layoutDescs_mCaption.add(new LayoutDesc(12, 536.0f, 590.0f, LayoutDesc.NO_VALUE, 1072.18f, 50.0f));  // 1080*1920 px
+        layoutDescs_mCaption.add(new LayoutDesc(2, 82.0f, 90.0f, LayoutDesc.NO_VALUE, 163.39f, 38.0f));  // 240*320 px
+        layoutDescs_mCaption.add(new LayoutDesc(8, 133.0f, 147.0f, LayoutDesc.NO_VALUE, 266.57f, 56.0f));  // 480*800 px
+        layoutDescs_mCaption.add(new LayoutDesc(10, 188.0f, 207.0f, LayoutDesc.NO_VALUE, 375.90f, 76.0f));  // 720*1280 px
+        layoutDescs_mCaption.add(new LayoutDesc(12, 237.0f, 261.0f, LayoutDesc.NO_VALUE, 474.12f, 94.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mCaption = mOverrideElementLayoutDescriptors.get("caption");
             if (override_mCaption != null && override_mCaption.get("layoutDescs") != null) {
@@ -328,10 +328,10 @@ public class TidesFragment extends Fragment {
         applyLayoutToView(mCaption, dm, layoutDescs_mCaption, true, false);
 
         ArrayList<LayoutDesc> layoutDescs_mAboutButton = new ArrayList<LayoutDesc>();
-        layoutDescs_mAboutButton.add(new LayoutDesc(2, 37.0f, 369.0f, LayoutDesc.NO_VALUE, 258.64f, 66.51f));  // 240*320 px
-        layoutDescs_mAboutButton.add(new LayoutDesc(8, 60.0f, 603.0f, LayoutDesc.NO_VALUE, 421.98f, 108.51f));  // 480*800 px
-        layoutDescs_mAboutButton.add(new LayoutDesc(10, 85.0f, 850.0f, LayoutDesc.NO_VALUE, 595.05f, 153.01f));  // 720*1280 px
-        layoutDescs_mAboutButton.add(new LayoutDesc(12, 107.0f, 1072.0f, LayoutDesc.NO_VALUE, 750.53f, 192.99f));  // 1080*1920 px
+        layoutDescs_mAboutButton.add(new LayoutDesc(2, 16.0f, 163.0f, LayoutDesc.NO_VALUE, 114.37f, 29.41f));  // 240*320 px
+        layoutDescs_mAboutButton.add(new LayoutDesc(8, 27.0f, 267.0f, LayoutDesc.NO_VALUE, 186.6f, 47.98f));  // 480*800 px
+        layoutDescs_mAboutButton.add(new LayoutDesc(10, 38.0f, 376.0f, LayoutDesc.NO_VALUE, 263.13f, 67.66f));  // 720*1280 px
+        layoutDescs_mAboutButton.add(new LayoutDesc(12, 47.0f, 474.0f, LayoutDesc.NO_VALUE, 331.89f, 85.34f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mAboutButton = mOverrideElementLayoutDescriptors.get("aboutButton");
             if (override_mAboutButton != null && override_mAboutButton.get("layoutDescs") != null) {
@@ -341,10 +341,10 @@ public class TidesFragment extends Fragment {
         applyLayoutToView(mAboutButton, dm, layoutDescs_mAboutButton, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mBackButton = new ArrayList<LayoutDesc>();
-        layoutDescs_mBackButton.add(new LayoutDesc(2, 37.0f, 462.0f, LayoutDesc.NO_VALUE, 258.64f, 66.51f));  // 240*320 px
-        layoutDescs_mBackButton.add(new LayoutDesc(8, 60.0f, 754.0f, LayoutDesc.NO_VALUE, 421.98f, 108.51f));  // 480*800 px
-        layoutDescs_mBackButton.add(new LayoutDesc(10, 85.0f, 1063.0f, LayoutDesc.NO_VALUE, 595.05f, 153.01f));  // 720*1280 px
-        layoutDescs_mBackButton.add(new LayoutDesc(12, 107.0f, 1340.0f, LayoutDesc.NO_VALUE, 750.53f, 192.99f));  // 1080*1920 px
+        layoutDescs_mBackButton.add(new LayoutDesc(2, 16.0f, 204.0f, LayoutDesc.NO_VALUE, 114.37f, 29.41f));  // 240*320 px
+        layoutDescs_mBackButton.add(new LayoutDesc(8, 27.0f, 333.0f, LayoutDesc.NO_VALUE, 186.6f, 47.98f));  // 480*800 px
+        layoutDescs_mBackButton.add(new LayoutDesc(10, 38.0f, 470.0f, LayoutDesc.NO_VALUE, 263.13f, 67.66f));  // 720*1280 px
+        layoutDescs_mBackButton.add(new LayoutDesc(12, 47.0f, 593.0f, LayoutDesc.NO_VALUE, 331.89f, 85.34f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mBackButton = mOverrideElementLayoutDescriptors.get("backButton");
             if (override_mBackButton != null && override_mBackButton.get("layoutDescs") != null) {
