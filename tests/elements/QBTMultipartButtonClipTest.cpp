@@ -3,6 +3,7 @@
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
 #include "QBTDataSlotNode.h"
+#include "QBTElementTypes.h"
 #include "ZWClassRegistry.h"
 #include "QBTMultipartButtonClip.h"
 #include "QBTTextStyleDescriptor.h"
@@ -214,6 +215,7 @@ TEST(MultipartButtonClip, DrawsBorderAndCircles)
 TEST(MultipartButtonClip, CopyAndArchive)
 {
     MultipartStage s;
+    QBTElementsRegisterTypes();
     ZWClassRegistry::shared().registerClass<QBTDataSlotNode>();
     auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("choice"));
     const auto configure = [&slot](QBTMultipartButtonClip& button) {

@@ -3,6 +3,7 @@
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
 #include "QBTDataSlotNode.h"
+#include "QBTElementTypes.h"
 #include "ZWClassRegistry.h"
 #include "QBTSwitchClip.h"
 #include "VivuPatch.h"
@@ -74,6 +75,7 @@ TEST(SwitchClip, DrawsTheSwitchOn)
 // slot is archived with the switch and is dropped otherwise.
 TEST(SwitchClip, CopyAndArchive)
 {
+    QBTElementsRegisterTypes();
     ZWClassRegistry::shared().registerClass<QBTDataSlotNode>();
     auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("accepted"));
     auto toggle = VivuLayer::create<QBTSwitchClip>(QStringLiteral("switch"));

@@ -163,9 +163,7 @@ TEST_F(DocWindowTest, TheSamplePackageShowsItsScreensInTheStandInMap)
         // sixth of the way into it, on the blue around the disc.
         const std::optional<QRgb> light = harbourLightColourAtSixth(screen);
         ASSERT_TRUE(light);
-        const double pixelsPerPoint = QBTMobileScreenFormatPixelsPerPoint(screen.defaultScreenFormat()) /
-                                      QBTMobileScreenFormatRealPixelsPerWebPixel(screen.defaultScreenFormat());
-        const QPointF inLight = QPointF(20 + 64 / 6.0, 100 + 64 / 6.0) * pixelsPerPoint;
+        const QPointF inLight(20 + 64 / 6.0, 100 + 64 / 6.0);
         expectPixelSamples([&picture](const QPoint& point) { return uint32_t(picture.pixel(point)); },
                            {{"background", pointInPicture(picture, screen, {340, 500}), 0xffffffffu},
                             {"header", pointInPicture(picture, screen, {80, 50}), uint32_t(header->rgb())},
