@@ -398,6 +398,10 @@ bool QBTFragmentWriter_AppleWatchKit::_exportBackgroundAsImageWithExporter(
     if (!written) {
         ZWLog(QStringLiteral("** %s: could not write pixbuf: %i, %s, %@"), QBT_EXPORT_METHOD_NAME, error.code,
               error.description, error.domain);
+        // A picture that was rendered but cannot be written fails the run (one that renders nothing does not).
+        exporter.recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
+                                        ZWFormat(QStringLiteral("The watch screen's background picture '%@' could not be written."),
+                                                 m_backgroundAssetName)));
         return false;
     }
     ZWLog(QStringLiteral("watchkit exporter wrote preview image asset '%@': %@"), m_backgroundAssetName, tempPath);

@@ -53,9 +53,6 @@ public:
                          QBTAppExporter& exporter, ZWError* error) override;
     QMap<QString, std::shared_ptr<QBTInteractEventSequence>> remoteActions() const override { return m_remoteActions; }
 
-    QString watchKitAppDir() const { return m_watchKitAppDir; }
-    QString backgroundAssetName() const { return m_backgroundAssetName; }
-
     // Renders the watch screen with only the background elements shown (the status bar's rows cut off)
     // and writes it as the image set backgroundAssetName into the watch app's asset catalogue. Every
     // layer hidden for the render is shown again on every path. Answers whether the image set was written.

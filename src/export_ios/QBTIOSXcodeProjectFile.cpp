@@ -297,8 +297,13 @@ void QBTIOSXcodeProjectFile::_writeXcodeProject(QBTAppExporter_iOS7& exporter)
     const QMap<QString, QString> watchSections =
         watch ? watchKitSections(exporter.readCodeTemplate(QStringLiteral("ios_project_pbxproj_watchkit")), appName)
               : QMap<QString, QString>();
-    if (watch && watchSections.isEmpty())
-        return; // the unreadable template is in the run's error slot
+    if (watch && watchSections.isEmpty()) {
+        // An unreadable template is in the run's error slot already; one without sections is put there.
+        if (!exporter.hasRunError())
+            exporter.recordRunError(ZWError(kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
+                                            QStringLiteral("The Xcode project's watch app template has no sections.")));
+        return;
+    }
     QList<std::pair<QString, QString>> values = {
         {QStringLiteral("{{GROUPDECLS_FRAGMENTGROUPS}}"), groupDeclarations},
         {QStringLiteral("{{SOURCES_GROUPCHILDREN}}"), sourcesChildren},

@@ -207,13 +207,12 @@ std::optional<QList<QBTScriptedPluginPtr>> QBTPluginController::installPlugins(c
               destination, QFileInfo::exists(destination), plugin->pluginTypeId());
         const QBTScriptedPluginPtr fresh = QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(destination));
         if (const ZWObjectPtr old = fresh ? pluginWithPackageIdentifier(fresh->packageIdentifier()) : nullptr) {
-            const qsizetype index = registered.indexOf(std::dynamic_pointer_cast<QBTScriptedPlugin>(old));
-            if (index < 0) {
+            if (!registered.contains(std::dynamic_pointer_cast<QBTScriptedPlugin>(old))) {
                 ZWLog(QStringLiteral("** %s: plugin %@ is not in expected array: %@"), ZW_METHOD_NAME, old, QVariant(installedPluginPackageIdentifiers()));
                 ZWError::set(error, kQBTPluginErrorDomain, kQBTPluginNotRecognizedError, QStringLiteral("Old plugin is missing in manager."));
-            } else {
-                registered.removeAt(index);
             }
+            // Wherever the old one is registered, it goes: one plug-in per identifier.
+            removePlugin(old);
         }
         if (fresh) {
             registered.append(fresh);

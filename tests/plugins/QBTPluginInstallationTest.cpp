@@ -290,3 +290,25 @@ TEST_F(PluginInstallationTest, ADestinationThatIsAFileIsRefused)
 }
 
 } // namespace
+
+// A plug-in installed under an identifier registered in another kind replaces the registered one there
+// too: never two plug-ins with one identifier.
+TEST_F(PluginInstallationTest, AnIdentifierOfAnotherKindIsReplacedNotDoubled)
+{
+    PluginTestWriteBundle(m_folders.userRoot + QStringLiteral("/Element Plugins"), QStringLiteral("Same.plugin"),
+                          {PluginTestInfo(QStringLiteral("org.a.same"), kElement), QByteArray("this.a = 1;"), {}});
+    const std::unique_ptr<QBTPluginController> controller = make();
+    ASSERT_EQ(controller->clipPlugins().size(), 1);
+    const QBTScriptedPluginPtr feed =
+        source(QStringLiteral("Same.plugin"), QStringLiteral("org.a.same"), QStringLiteral("exchange.spx.plugin.webservice"));
+    ZWError error;
+    ZWLogCapture log;
+    const auto installed = controller->installPluginsIntoAppSupportDir({feed}, &error);
+    ASSERT_TRUE(installed);
+    ASSERT_EQ(installed->size(), 1);
+    EXPECT_EQ(error.code, 73);
+    EXPECT_EQ(error.description, QStringLiteral("Old plugin is missing in manager."));
+    EXPECT_TRUE(controller->clipPlugins().isEmpty());
+    EXPECT_EQ(controller->installedPluginPackageIdentifiers().count(QStringLiteral("org.a.same")), 1);
+    EXPECT_EQ(ZWObjectPtr(installed->at(0)), controller->pluginWithPackageIdentifier(QStringLiteral("org.a.same")));
+}

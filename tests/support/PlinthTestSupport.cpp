@@ -167,12 +167,20 @@ QMap<QString, QByteArray> PlinthFilesBelow(const QString& folder)
 }
 
 namespace {
-QString fixedExportRoot() { return QStringLiteral("/tmp/plinthwork-golden-exports"); }
+
+// The folder of the fixed export folders and their locks, made when missing.
+QString fixedExportRoot()
+{
+    const QString root = QStringLiteral("/tmp/plinthwork-golden-exports");
+    QDir().mkpath(root);
+    return root;
 }
+
+} // namespace
 
 PlinthFixedExportFolder::PlinthFixedExportFolder(const QString& name)
     : m_path(fixedExportRoot() + QLatin1Char('/') + name)
-    , m_lock((QDir().mkpath(fixedExportRoot()), fixedExportRoot() + QLatin1Char('/') + name + QStringLiteral(".lock")))
+    , m_lock(m_path + QStringLiteral(".lock"))
 {
     // Only a lock of a process that is gone is stale: another run's export may take minutes.
     m_lock.setStaleLockTime(0);

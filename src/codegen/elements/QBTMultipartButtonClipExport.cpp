@@ -139,19 +139,14 @@ std::optional<QString> QBTMultipartButtonClipExport::writeIOSContentUpdateCodeWi
 }
 
 std::optional<QString> QBTMultipartButtonClipExport::writeIOSTakeValuesFromDataSheetCodeWithExporter(
-    QBTAppExporter*, const QString& clipVarName, const QString& valueVarName, const QString& typeVarName, const QString&)
+    QBTAppExporter* exporter, const QString& clipVarName, const QString& valueVarName, const QString& typeVarName,
+    const QString&)
 {
-    if (isIndexFormat())
-        return ZWFormat(QStringLiteral("if ([%@ isEqual:@\"text\"]) {\n"
-                                       "    NSInteger v = [%@ integerValue];\n"
-                                       "    if (v >= 0 && v < %@.numberOfSegments) {\n"
-                                       "        %@.selectedSegmentIndex = v;\n"
-                                       "    }\n"
-                                       "}\n"),
-                        typeVarName, valueVarName, clipVarName, clipVarName);
-    if (isTitleFormat())
-        return iosTitleLoop(clipVarName, valueVarName);
-    return std::nullopt;
+    // A sheet's text value, taken as a slot's value is.
+    const std::optional<QString> update = writeIOSContentUpdateCodeWithExporter(exporter, clipVarName, valueVarName);
+    if (!update)
+        return std::nullopt;
+    return ZWFormat(QStringLiteral("if ([%@ isEqual:@\"text\"]) {\n%@}\n"), typeVarName, VivuIndentedString(*update, 4));
 }
 
 bool QBTMultipartButtonClipExport::writeIOSSaveContentMethodPtr(QString* methods, QString* initializer,

@@ -1,6 +1,7 @@
 #include "QBTTextAreaClipExport.h"
 
 #include "QBTAppExporter.h"
+#include "QBTSelectionControlCode.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTIOSExporterServices.h"
@@ -72,7 +73,7 @@ bool QBTTextAreaClipExport::writeIOSSaveContentMethodPtr(QString* methods, QStri
     const QString method = sourceName(exporter) + QStringLiteral("ContentChangedNotification");
     const QString collected =
         dataCollectionExpressionForIOSControlWithExporter(
-            exporter, QStringLiteral("self.") + exporter->varNameForWrittenClip(&m_clip))
+            exporter, QStringLiteral("self.") + QBTSelectionControlCode::writtenVarName(*exporter, m_clip, varName))
             .value_or(QString());
     if (methods)
         *methods = ZWFormat(QStringLiteral("- (void)%@:(NSNotification *)notification\n{\n"

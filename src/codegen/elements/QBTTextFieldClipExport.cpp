@@ -1,6 +1,7 @@
 #include "QBTTextFieldClipExport.h"
 
 #include "QBTAppExporter.h"
+#include "QBTSelectionControlCode.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTFragment.h"
@@ -132,7 +133,7 @@ bool QBTTextFieldClipExport::writeIOSSaveContentMethodPtr(QString* methods, QStr
     const QString method = sourceName(exporter) + QStringLiteral("ContentChanged");
     const QString collected =
         dataCollectionExpressionForIOSControlWithExporter(
-            exporter, QStringLiteral("self.") + exporter->varNameForWrittenClip(&m_clip))
+            exporter, QStringLiteral("self.") + QBTSelectionControlCode::writtenVarName(*exporter, m_clip, varName))
             .value_or(QString());
     if (methods)
         *methods = ZWFormat(QStringLiteral("- (void)%@:(id)sender\n{\n    if ( ![%@ isEqual:self.%@.text]) {\n"

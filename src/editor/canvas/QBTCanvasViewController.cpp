@@ -718,6 +718,14 @@ void QBTCanvasViewController::renderNow(QObject* sender)
     request.patch = patch.get();
     request.screenLock = fragment;
     request.logsSkippedRender = false;
+    // The 3D view builds the patch as render groups for the render; afterwards it is built plainly again,
+    // whether the render went ahead or not.
+    const auto leaveRenderGroups = [&] {
+        if (m_render3DBlowOut) {
+            fragment->setUseLayerRenderGroups(false);
+            fragment->applyClipsToPatch();
+        }
+    };
     request.planWhileLocked = [&]() {
         VivuRenderPlan plan;
         fragment->applyScreenFormat(fragment->screenFormatInEditing());
@@ -833,10 +841,7 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         m_capturedRenderResults = run.results;
         m_hasCapturedRenderResults = true;
         m_latestRenderTiles = run.tiles;
-        if (m_render3DBlowOut) {
-            fragment->setUseLayerRenderGroups(false);
-            fragment->applyClipsToPatch();
-        }
+        leaveRenderGroups();
         renderTabBarIfNeeded();
     };
 
@@ -846,7 +851,7 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         return;
     case VivuRenderOutcome::SkippedNoSurfaceAccess:
         ZWLog(QStringLiteral("** unable to lock km context for render"));
-        fragment->setUseLayerRenderGroups(false);
+        leaveRenderGroups();
         return;
     case VivuRenderOutcome::NoPatch:
         return;
