@@ -508,6 +508,26 @@ TEST_F(WatchKitExport, AnUnwritableWatchFolderFailsTheRun)
     EXPECT_TRUE(error.description.contains(QStringLiteral("WatchKit App"))) << error.description.toStdString();
 }
 
+// A watch project template without sections fails the run instead of leaving the Xcode project out.
+TEST_F(WatchKitExport, AWatchProjectTemplateWithoutSectionsFailsTheRun)
+{
+    WatchProject project;
+    QTemporaryDir templates;
+    const QDir shipped(QBTAppExporter::applicationTemplatesFolder() + QStringLiteral("/ios"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), templates.filePath(name)));
+    QFile watchTemplate(templates.filePath(QStringLiteral("ios_project_pbxproj_watchkit.txt")));
+    ASSERT_TRUE(watchTemplate.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    watchTemplate.write("no sections here\n");
+    watchTemplate.close();
+
+    QBTAppExporter_iOS7 exporter;
+    exporter.setTemplatesFolder(templates.path());
+    ZWError error;
+    EXPECT_FALSE(exporter.writeAppPatch(*project.graph, folder.path(), {}, false, QString(), &error));
+    EXPECT_EQ(error.description, QStringLiteral("The Xcode project's watch app template has no sections."));
+}
+
 // Without a watch node nothing of the watch is written.
 TEST_F(WatchKitExport, NoWatchNodeNoWatchApp)
 {
