@@ -129,6 +129,9 @@ QBTElementBoxViewController::QBTElementBoxViewController(std::shared_ptr<QBTPale
     m_popUpText->setAlignment(Qt::AlignCenter);
     m_popUpText->setWordWrap(true);
     m_popUpText->setTextFormat(Qt::RichText);
+    // The window is clear; the text sits on a dark rounded panel of its own.
+    m_popUpText->setStyleSheet(QStringLiteral("QLabel { background-color: rgba(28, 32, 38, 235); border-radius: 6px; "
+                                              "padding: 6px; }"));
     m_popUp->installEventFilter(this);
 
     m_scheduler = [this](double seconds, std::function<void()> work) { ZWMainQueue::after(seconds, this, std::move(work)); };

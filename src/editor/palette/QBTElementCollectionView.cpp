@@ -1,6 +1,7 @@
 #include "QBTElementCollectionView.h"
 
 #include "QBTElementCatalog.h"
+#include "QBTElementCollectionViewItem.h"
 #include "QBTElementDragPayload.h"
 
 #include <QDrag>
@@ -26,7 +27,7 @@ QBTElementCollectionView::QBTElementCollectionView(QWidget* parent) : QListView(
     setDefaultDropAction(Qt::CopyAction);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setIconSize(QSize(kMinimumCellWidth - 20, kMinimumCellHeight - 24));
+    setItemDelegate(new QBTElementCollectionViewItem(this));
     updateGridSize();
 }
 
