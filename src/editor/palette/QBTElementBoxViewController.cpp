@@ -94,10 +94,6 @@ QBTElementBoxViewController::QBTElementBoxViewController(std::shared_ptr<QBTPale
     m_grid->setModel(m_items);
     m_grid->setEntryRole(QBTElementItemModel::EntryRole);
     m_grid->setPalette(palette);
-    QFont titles = m_grid->font();
-    titles.setPointSizeF(10);
-    titles.setWeight(QFont::Medium);
-    m_grid->setFont(titles);
     m_grid->viewport()->setAutoFillBackground(false);
     m_grid->setAutoFillBackground(false);
     m_grid->verticalScrollBar()->setPalette(palette);
