@@ -2,15 +2,19 @@
 // and its texts, the visible-type control, what the panel shows, hover help on a fake clock, the click
 // that explains dragging, and a tile's drag data dropped on the canvas of an open project.
 
+#include "BrevaneInitialize.h"
 #include "CanvasTestHarness.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
 #include "PaletteTestDoubles.h"
+#include "QBTAppleWatchWidgetFragment.h"
 #include "QBTApplication.h"
+#include "QBTAppPatch.h"
 #include "QBTClipContainer.h"
 #include "QBTDocument.h"
 #include "QBTDocumentPaneRegistry.h"
+#include "QBTDocumentWindowController.h"
 #include "QBTElementBoxViewController.h"
 #include "QBTElementCollectionView.h"
 #include "QBTElementCollectionViewItemDelegate.h"
@@ -21,6 +25,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTPaletteRegisterPanes.h"
 #include "QBTPluginController.h"
+#include "QBTProjectMapStandIn.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTTopLevelPanelHeaderView.h"
 #include "ZWBatchPrompter.h"
@@ -29,10 +34,12 @@
 #include "ZWImageNamed.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPopUpWindow.h"
+#include "ZWRunLoop.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
 #include "ZWViewWithTag.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -146,6 +153,48 @@ TEST(QBTElementBoxViewController, DocksInTheElementBoxSlotWithItsHeaderAndTypeLa
     EXPECT_TRUE(palette->itemDescs().isEmpty());
 }
 
+// In a project window: opening a watch screen narrows the palette to what the screen takes.
+TEST(QBTElementBoxViewController, InAProjectWindowAWatchScreenNarrowsThePalette)
+{
+    BrevaneInitialize(0, 0, nullptr);
+    ZWDocument::setWindowControllerFactory(&QBTDocumentWindowController::makeWindowController);
+    QBTDocumentPaneRegistry::unregisterAllPanes();
+    QBTPaletteRegisterPanes();
+    std::weak_ptr<ZWWindowController> opened;
+    {
+        auto document = std::make_shared<QBTDocument>();
+        auto watch = std::make_shared<QBTAppleWatchWidgetFragment>(QStringLiteral("Glance"));
+        document->appPatch()->addNode(watch);
+        document->makeWindowControllers();
+        ASSERT_EQ(document->windowControllers().size(), 1);
+        auto controller = std::dynamic_pointer_cast<QBTDocumentWindowController>(document->windowControllers().first());
+        ASSERT_TRUE(controller);
+        opened = controller;
+        auto* palette = dynamic_cast<QBTElementBoxViewController*>(controller->elementBoxPane());
+        ASSERT_NE(palette, nullptr);
+        // The project's first screen: every built-in kind (no plug-in is installed here).
+        EXPECT_EQ(palette->itemDescs().size(), 21);
+
+        auto* map = dynamic_cast<QBTProjectMapStandIn*>(controller->projectMapPane());
+        ASSERT_NE(map, nullptr);
+        map->openScreen(watch);
+        EXPECT_EQ(palette->elementAvailability(), 2);
+        QStringList titles;
+        for (const QVariant& item : palette->itemDescs())
+            titles.append(item.toMap().value(QBTElementItemKey::infoText).toString());
+        EXPECT_EQ(titles, QStringList({"Bordered button", "Expanding text block", "Fixed text block", "Landscape image",
+                                       "Portrait image", "Placeholder with transparency", "Switch (checkbox)",
+                                       "List / Grid"}));
+        EXPECT_EQ(palette->detailText()->text(), "Apple Watch only supports a limited number of elements.");
+    }
+    // The window goes shortly after its document.
+    for (int i = 0; i < 150 && !opened.expired(); ++i)
+        ZWRunLoop::runFor(0.02);
+    EXPECT_TRUE(opened.expired());
+    ZWDocument::setWindowControllerFactory(nullptr);
+    QBTDocumentPaneRegistry::unregisterAllPanes();
+}
+
 TEST(QBTElementBoxViewController, AvailabilityShowsTheGridOrTheTextAndShrinksOnce)
 {
     PaletteFixture f;
@@ -248,9 +297,15 @@ TEST(QBTElementBoxViewController, HoverHelpFollowsItsDelaysAndPlacesThePopUp)
     EXPECT_EQ(popUp->size(), QSize(220, 96));
     const QPoint tile = f.tileCentre(8); // "Fixed text block"
 
+    // The pointer starts outside the grid (the last test may have left it anywhere).
+    // A move with a button held is a drag, which shows no help: let go of any button an earlier test held.
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (QGuiApplication::mouseButtons() & button)
+            EditorInput::release(f.palette->headerView(), QPoint(3, 3), button);
+    EditorInput::move(f.palette->headerView(), QPoint(3, 3));
     // Within 1.1 s of the document: no hover.
     f.time.advanceTo(101.0);
-    EditorInput::move(f.grid(), tile);
+    EditorInput::move(f.grid(), tile - QPoint(1, 0));
     EXPECT_EQ(f.palette->hoveredIndex(), QBTElementBoxViewController::kNoHoveredIndex);
     EXPECT_TRUE(f.time.tasks.isEmpty());
 
