@@ -39,6 +39,12 @@ ZWMenuItem& addInformation(ZWMenuModel& menu, const QString& text, double pointS
     return item;
 }
 
+// Whether the override holds a value of any kind (a number, a flag or a size) for the format.
+bool hasValueForFormat(const QBTScreenFormatPropertyOverride& override, QBTMobileScreenFormat format)
+{
+    return override.overriddenScreenFormats().contains(format);
+}
+
 } // namespace
 
 QBTClipInspectorBase::QBTClipInspectorBase(QWidget* view, QObject* parent) : VivuInspector(view, parent)
@@ -111,7 +117,7 @@ ZWMenuModel QBTClipInspectorBase::populateOverrideMenuForOverride(const QBTScree
     const QBTFragment* screen = doc ? doc->fragmentInEditing() : nullptr;
     const QBTMobileScreenFormat format = screen ? screen->screenFormatInEditing() : 0;
     const bool editingBaseFormat = screen && format == screen->defaultScreenFormat();
-    const bool overridden = screen && override && override->getBool(nullptr, format);
+    const bool overridden = screen && override && hasValueForFormat(*override, format);
 
     if (editingBaseFormat)
         addInformation(menu,
@@ -181,7 +187,7 @@ void QBTClipInspectorBase::toggleOverrideAction(const ZWMenuItem& item)
             record->insert(kRuleElementKey, QVariant::fromValue(ZWObjectRef(laidOut)));
     }
 
-    if (override->getBool(nullptr, format)) {
+    if (hasValueForFormat(*override, format)) {
         ZWLog(QStringLiteral("%s, clearing for format %ld"), ZW_METHOD_NAME, qint64(format));
         override->clearOverrideForScreenFormat(format);
         ZWLog(QStringLiteral("... overrides now: %@"), override->description());
