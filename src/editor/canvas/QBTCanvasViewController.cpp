@@ -16,6 +16,7 @@
 #include "QBTDocumentServices.h"
 #include "QBTDocumentWindowController.h"
 #include "QBTFragment.h"
+#include "QBTFragmentLayoutAndNotify.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentPreviewRenderer.h"
 #include "QBTLocalizationSheetNode.h"
@@ -524,12 +525,7 @@ void QBTCanvasViewController::_performClipLayoutAndNotifyOfClips(const std::opti
 {
     if (!m_fragment)
         return;
-    m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
-    QVariantMap info{{QStringLiteral("sender"), QVariant::fromValue<QObject*>(this)}};
-    if (clips)
-        info.insert(QStringLiteral("layoutModifiedForClips"), *clips);
-    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification,
-                                               ZWObjectRef(m_fragment->tiledPatch().get()), info);
+    QBTPerformClipLayoutAndNotify(*m_fragment, QVariant::fromValue<QObject*>(this), clips);
     enqueueRender();
 }
 

@@ -5,6 +5,7 @@
 #include "QBTCanvasRegisterPanes.h"
 #include "QBTDocument.h"
 #include "QBTDocumentPaneRegistry.h"
+#include "QBTFragmentLayoutAndNotify.h"
 #include "QBTGraphicClip.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
@@ -94,9 +95,7 @@ CanvasTestHarness::~CanvasTestHarness()
 
 void CanvasTestHarness::layOutAndNotify()
 {
-    m_screen->performClipLayoutForFormat(m_screen->screenFormatInEditing());
-    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification,
-                                               ZWObjectRef(m_screen->tiledPatch().get()));
+    QBTPerformClipLayoutAndNotify(*m_screen, {}, std::nullopt);
 }
 
 void CanvasTestHarness::runEventLoop()
