@@ -1,5 +1,7 @@
 #include "QBTDocumentPaneRegistry.h"
 
+#include "QBTInspectorsRegisterPanes.h"
+
 #include <QMap>
 
 namespace {
@@ -36,4 +38,5 @@ void QBTEditorRegisterPanes()
     // map, the palette and previews, the inspector host). Until then those slots show their stand-ins.
     // The canvas controller renders its tiles but does not draw them yet: the stand-in canvas, which shows
     // the edited screen's picture, stays until it does (QBTCanvasRegisterPanes).
+    QBTInspectorsRegisterPanes();
 }
