@@ -22,6 +22,7 @@
 #include "ZWGListController.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPaneTabHeaderView.h"
+#include "ZWStyledShape.h"
 #include "ZWUndoManager.h"
 
 #include <QLabel>
@@ -330,6 +331,68 @@ TEST_F(QBTInspectorViewControllerTest, LayerSelectionsShowTheirSectionsAndInfo)
     EXPECT_EQ(host->inspector(S::Pattern)->inspectedObject(), nullptr);
     EXPECT_FALSE(host->isSectionShown(S::Pattern));
     EXPECT_FALSE(host->isSectionShown(S::Gradient));
+}
+
+// A shape with a gradient fill shows "Gradient" and hides "Pattern"; a solid fill hides both; an object
+// without a fill style counts as a pattern. The pane is told the node that holds the fill.
+TEST_F(QBTInspectorViewControllerTest, FillStylesChooseThePatternOrGradientSection)
+{
+    QObject selection;
+    auto post = [&](const std::shared_ptr<ZWObject>& object) {
+        selection.setProperty("selectedObjects", QVariantList{ZWVariant(object)});
+        selection.setProperty("node", ZWVariant(project.button));
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentSubObjectSelectionDidChangeNotification,
+                                                   ZWObjectRef(&selection), {});
+    };
+    auto shape = std::make_shared<ZWStyledShape>();
+    shape->setFillStyle(ZWStyledShape::FillGradient);
+    post(shape);
+    EXPECT_TRUE(host->isSectionShown(S::Gradient));
+    EXPECT_FALSE(host->isSectionShown(S::Pattern));
+    EXPECT_EQ(host->inspector(S::Gradient)->inspectedObject(), shape.get());
+    EXPECT_EQ(host->inspector(S::Gradient)->property("nodeContainingInspectedObject").value<ZWObjectRef>().zwObject(),
+              project.button.get());
+    EXPECT_TRUE(host->sectionItem(S::Gradient)->view()->isVisible()) << "the list repacks at once";
+
+    shape->setFillStyle(ZWStyledShape::FillColor);
+    post(shape);
+    EXPECT_FALSE(host->isSectionShown(S::Gradient));
+    EXPECT_FALSE(host->isSectionShown(S::Pattern));
+
+    post(project.text);
+    EXPECT_TRUE(host->isSectionShown(S::Pattern));
+    EXPECT_FALSE(host->isSectionShown(S::Gradient));
+}
+
+// An auto-keyframeable edit of a layer's node: the layer records it and the layer's patch posts, a
+// change without a new key marked spatial only.
+TEST_F(QBTInspectorViewControllerTest, AutoKeyframeReportsPostTheLayersPatch)
+{
+    project.document->setFragmentInEditing(project.first.get());
+    const std::shared_ptr<VivuLayer> layer = project.button->textLayer();
+    const QString parameter = keyframeableParameter(*layer);
+    layer->owner()->setAutokeyframingEnabled(false);
+    VivuInspector* pane = host->inspector(S::Layer);
+    pane->inspectObject(layer.get());
+    QList<QVariantMap> posted;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentPatchWasModifiedNotification, ZWObjectRef(layer->owner()),
+        [&](const ZWNotification& n) { posted << n.userInfo(); });
+    const VivuNodePtr node = layer->nodeForKeyframeableParameterNamed(parameter);
+    host->inspectorDidUpdateAutoKeyframeableProperties(
+        pane, {{"modifiedNode", ZWVariant(node)}, {"modifiedProperties", QStringList{parameter}}});
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].value("isSpatialChangeOnly"), QVariant(true));
+    EXPECT_FALSE(posted[0].contains("modifiedParameterFcurves")) << "no key at the frame";
+    EXPECT_EQ(ZWObjectFromVariant(posted[0].value("modifiedNode")), node);
+
+    // With a key at the frame the edited parameters travel along.
+    host->inspectorToggleKeyframeForParameterNamed(pane, parameter);
+    posted.clear();
+    host->inspectorDidUpdateAutoKeyframeableProperties(
+        pane, {{"modifiedNode", ZWVariant(node)}, {"modifiedProperties", QStringList{parameter}}});
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_EQ(posted.last().value("modifiedParameterFcurves"), QVariant(QStringList{parameter}));
 }
 
 // However many selection changes come in one event, the list is laid out once.
