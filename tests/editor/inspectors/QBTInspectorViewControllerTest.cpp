@@ -395,6 +395,23 @@ TEST_F(QBTInspectorViewControllerTest, AutoKeyframeReportsPostTheLayersPatch)
     EXPECT_EQ(posted.last().value("modifiedParameterFcurves"), QVariant(QStringList{parameter}));
 }
 
+// A layout request lays the screen out with the focus cleared around it, keeps the focus, and posts the
+// focused element's patch.
+TEST_F(QBTInspectorViewControllerTest, ALayoutRequestKeepsTheFocusAndPostsTheFocusedPatch)
+{
+    project.document->setFragmentInEditing(project.first.get());
+    project.document->setClipInFocus(project.button.get());
+    QList<const void*> posted;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentPatchWasModifiedNotification, nullptr, [&](const ZWNotification& n) { posted << n.object().identity(); });
+    VivuInspector* pane = host->inspector(S::ClipSize);
+    pane->inspectObject(project.button.get());
+    host->inspectorNeedsLayout(pane);
+    EXPECT_EQ(project.document->clipInFocus(), project.button.get());
+    EXPECT_TRUE(posted.contains(ZWObjectRef(project.button->patchForFocusEditing().get()).identity()));
+    project.document->setClipInFocus(nullptr);
+}
+
 // However many selection changes come in one event, the list is laid out once.
 TEST_F(QBTInspectorViewControllerTest, ThreeSelectionChangesInOneEventGiveOneRepack)
 {
