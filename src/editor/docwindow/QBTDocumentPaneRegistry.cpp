@@ -1,6 +1,7 @@
 #include "QBTDocumentPaneRegistry.h"
 
 #include "QBTPaletteRegisterPanes.h"
+#include "QBTInspectorsRegisterPanes.h"
 
 #include <QMap>
 
@@ -39,4 +40,5 @@ void QBTEditorRegisterPanes()
     // The canvas controller renders its tiles but does not draw them yet: the stand-in canvas, which shows
     // the edited screen's picture, stays until it does (QBTCanvasRegisterPanes).
     QBTPaletteRegisterPanes();
+    QBTInspectorsRegisterPanes();
 }
