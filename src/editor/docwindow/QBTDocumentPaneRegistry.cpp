@@ -1,5 +1,7 @@
 #include "QBTDocumentPaneRegistry.h"
 
+#include "QBTProjectMapRegisterPanes.h"
+
 #include <QMap>
 
 namespace {
@@ -32,8 +34,9 @@ void QBTDocumentPaneRegistry::unregisterAllPanes()
 
 void QBTEditorRegisterPanes()
 {
-    // Each editor folder's registration goes here as its panes land (the sequence editor, the project
-    // map, the palette and previews, the inspector host). Until then those slots show their stand-ins.
+    // Each editor folder's registration goes here as its panes land (the sequence editor, the palette
+    // and previews, the inspector host). Until then those slots show their stand-ins.
+    QBTProjectMapRegisterPanes();
     // The canvas controller renders its tiles but does not draw them yet: the stand-in canvas, which shows
     // the edited screen's picture, stays until it does (QBTCanvasRegisterPanes).
 }
