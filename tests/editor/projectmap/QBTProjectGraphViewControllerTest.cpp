@@ -10,6 +10,9 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTDocument.h"
 #include "QBTExpandingTextClip.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTNestableFragment.h"
+#include "QBTProjectGraphCompConnector.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTMapGeometry.h"
 #include "QBTMenuFragment.h"
@@ -208,6 +211,12 @@ TEST(ProjectMap, ClicksCtrlClicksAndRubberBandsSelectBlocksAndPostTheSelection)
 
     // Ctrl-click on a selected block takes it out again.
     EditorInput::click(shown.viewport(), shown.bodyPointOf(*project.a), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(SelectionPosts::names(selections.posts.last()), QStringList{QStringLiteral("B")});
+
+    // A click on the one selected block posts the selection again.
+    qsizetype posted = selections.posts.size();
+    EditorInput::click(shown.viewport(), shown.bodyPointOf(*project.b));
+    ASSERT_EQ(selections.posts.size(), posted + 1);
     EXPECT_EQ(SelectionPosts::names(selections.posts.last()), QStringList{QStringLiteral("B")});
 
     // A click on the background empties the selection once.
@@ -516,6 +525,16 @@ TEST(ProjectMap, ARefreshKeepsTheScrollAndTheUnchangedBlocks)
     EXPECT_EQ(shown.viewOf(*project.a), viewOfA);
     EXPECT_EQ(shown.viewOf(*project.b)->label(), QStringLiteral("Renamed"));
 
+    // A new node gets a block and a deleted one loses its block.
+    auto d = QBTAddSampleScreen(*project.graph, QStringLiteral("D"), 3);
+    d->setCenterPoint(QPointF(150, -200));
+    project.graph->deleteNode(project.b);
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, project.graph);
+    EditorSettle();
+    EXPECT_TRUE(shown.viewOf(*d));
+    EXPECT_FALSE(shown.viewOf(*project.b));
+    EXPECT_EQ(shown.viewOf(*project.a), viewOfA);
+
     // What shows equals a map made from nothing for the same project at the same scroll.
     const QImage refreshed = EditorGrab(shown.viewport());
     MapInWindow fresh(project);
@@ -563,6 +582,43 @@ TEST(ProjectMap, DropsOfBlockDescriptionsArriveRelativeToTheVisibleCorner)
         EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(shown.delegate.drops.size(), taken);
+}
+
+TEST(ProjectMap, ConnectorsCarryTheirInputsTypeTheLinkageNoteAndTheGradient)
+{
+    MapProject project;
+    auto row = QBTAddSampleStencil(*project.graph, QStringLiteral("Row"), QStringLiteral("Row"), 3);
+    row->setCenterPoint(QPointF(350, -230));
+    // The stencil's button goes to A, and A's link output feeds the stencil and B.
+    QBTAddSampleButton(*row, QStringLiteral("Open"), 0, QBTInteractEventActionGoToTarget, project.a);
+    row->primeInput()->connectToOutput(project.a->primeOutput());
+    project.b->primeInput()->connectToOutput(project.a->primeOutput());
+    MapInWindow shown(project);
+
+    const auto connectorTo = [&shown](const TBNNode& node) -> QBTProjectGraphCompConnector* {
+        for (EDUICompConnector* connector : shown.map->compViewController()->connectors()) {
+            if (connector->toInput()->nodeView()->node().get() == &node)
+                return dynamic_cast<QBTProjectGraphCompConnector*>(connector);
+        }
+        return nullptr;
+    };
+    QBTProjectGraphCompConnector* toRow = connectorTo(*row);
+    QBTProjectGraphCompConnector* toB = connectorTo(*project.b);
+    ASSERT_TRUE(toRow);
+    ASSERT_TRUE(toB);
+    EXPECT_EQ(toRow->typeKey(), row->primeInput()->typeKey());
+    EXPECT_EQ(toRow->note(), QStringLiteral("Linkage by data sheet row"));
+    EXPECT_FLOAT_EQ(float(toRow->notePosition()), 0.62f);
+    EXPECT_TRUE(toB->note().isEmpty());
+    EXPECT_TRUE(toRow->usesGradient());
+    EXPECT_EQ(toRow->fromOutput()->nodeView()->node(), project.a);
+
+    // Past 40 nodes the gradient is no longer forced.
+    while (project.graph->allNodes().size() <= 40)
+        project.graph->addNode(std::make_shared<QBTMenuFragment>(QStringLiteral("Extra")));
+    shown.map->appPatchWasModified();
+    ASSERT_TRUE(connectorTo(*project.b));
+    EXPECT_FALSE(connectorTo(*project.b)->usesGradient());
 }
 
 // Delete deletes the selection (the map's hook), and is taken; other keys go on.
