@@ -7,7 +7,9 @@
 #include "EDUICompositionView.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
+#include "QBTDocumentController.h"
 #include "QBTDocumentWindow.h"
+#include "QBTMainMenu.h"
 #include "QBTMapGeometry.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectGraphViewController.h"
@@ -15,7 +17,9 @@
 #include "ZWLog.h"
 #include "ZWPropertyList.h"
 
+#include <QAction>
 #include <QMimeData>
+#include <QTest>
 
 TEST_F(DocWindowTest, TheProjectMapOpensScreensOnTheCanvasAndGoesBackToTheMapAlone)
 {
@@ -51,4 +55,43 @@ TEST_F(DocWindowTest, TheProjectMapOpensScreensOnTheCanvasAndGoesBackToTheMapAlo
     EditorInput::dragEnter(view->viewport(), data, QPointF(20, 20));
     EditorInput::drop(view->viewport(), data, QPointF(20, 20));
     EXPECT_TRUE(log.contains(QStringLiteral("couldn't create: dataSlot")));
+}
+
+// Ctrl+Z in the project window takes a block drag back through the main menu's Undo, and Ctrl+Shift+Z
+// makes it again.
+TEST_F(DocWindowTest, CtrlZTakesBackABlockDragOnTheProjectMap)
+{
+    QBTProjectMapRegisterPanes();
+    QBTDocumentController documents;
+    QBTMainMenu menu(documents);
+    QBTMainMenu* previous = QBTMainMenu::install(&menu);
+    EditorSmallProject project;
+    documents.addDocument(project.document);
+    std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*project.document);
+    ASSERT_TRUE(controller);
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    auto* map = dynamic_cast<QBTProjectGraphViewController*>(controller->projectMapPane());
+    ASSERT_TRUE(map);
+    EDUICompositionView* view = map->compView();
+    const QPointF start = project.second->centerPoint();
+    const QPointF from =
+        view->viewportPointFromScene(QBTMapScenePointFromCenterPoint(start)) + QPointF(0, 8);
+
+    EditorInput::drag(view->viewport(), from, from + QPointF(40, 30));
+    EditorSettle();
+    EXPECT_EQ(project.second->centerPoint(), start + QPointF(40, -30));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    menu.updateUndoTitles();
+    EXPECT_EQ(menu.action(QStringLiteral("undo:"))->text(), QStringLiteral("Undo Move Project Block(s)"));
+
+    EditorInput::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EditorSettle();
+    EXPECT_EQ(project.second->centerPoint(), start);
+    EXPECT_FALSE(project.document->isDocumentEdited());
+
+    EditorInput::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EditorSettle();
+    EXPECT_EQ(project.second->centerPoint(), start + QPointF(40, -30));
+    QBTMainMenu::install(previous);
 }
