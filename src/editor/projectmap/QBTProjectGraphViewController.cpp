@@ -27,6 +27,7 @@
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
 #include "ZWNotificationCenter.h"
+#include "ZWPopUpWindow.h"
 #include "ZWUndoManager.h"
 #include "ZWUserDefaults.h"
 #include "ZWViewWithTag.h"
@@ -214,6 +215,14 @@ void QBTProjectGraphViewController::awakeFromNib()
         title->setGraphicsEffect(shadow);
     }
     m_hideHelpButton->hide();
+
+    m_contextPopUpWindow = std::make_unique<ZWPopUpWindow>(QRect(0, 0, 220, 96));
+    m_contextPopUpWindow->setClosable(false);
+    m_contextPopUpWindow->setDraggable(false);
+    m_contextPopUpWindow->setPopUpControlTint(0);
+    m_contextPopUpWindow->setDrawsWithVendril(false);
+    m_contextPopUpWindow->setReleasedWhenClosed(false);
+    m_contextPopUpWindow->setClearBackground(true);
 
     m_enableHoverPreviews = !ZWUserDefaults::standardUserDefaults()->boolForKey(kDisableHoverPreviewsKey);
     m_hoverPreviewsCheckbox->setChecked(m_enableHoverPreviews);

@@ -23,6 +23,7 @@ class QCheckBox;
 class QLabel;
 class QSlider;
 class TBNMutablePatch;
+class ZWPopUpWindow;
 
 // The project map: the pane that shows the project graph as blocks joined by connectors, on the
 // node-graph editor (EDUICompositionView and its controller), and turns clicks, double clicks, drags,
@@ -77,6 +78,8 @@ public:
     EDUICompViewController* compViewController() const;
     QSlider* zoomSlider() const { return m_zoomSlider; }
     QColor defaultBackgroundColor() const { return m_defaultBgColor; }
+    // The pop-up window the hover previews show in, made once at set-up.
+    ZWPopUpWindow* contextPopUpWindow() const { return m_contextPopUpWindow.get(); }
     // The document, for the blocks' embedded controllers.
     QBTDocument* documentForNodeViewController(QObject* controller) const;
 
@@ -135,6 +138,7 @@ private:
     QCheckBox* m_hoverPreviewsCheckbox = nullptr;
     QWidget* m_header = nullptr;
     QColor m_defaultBgColor;
+    std::unique_ptr<ZWPopUpWindow> m_contextPopUpWindow;
     bool m_enableHoverPreviews = true;
     bool m_visibleInTabs = false;
     QBTProjectGraphViewDelegate* m_delegate = nullptr;

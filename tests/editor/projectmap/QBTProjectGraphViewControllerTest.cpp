@@ -25,10 +25,13 @@
 #include "TBNInput.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
+#include "ZWPopUpWindow.h"
 #include "ZWPropertyList.h"
+#include "ZWViewWithTag.h"
 #include "ZWUndoManager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -192,6 +195,27 @@ void expectColour(const QColor& shown, const QColor& expected, const char* what)
 }
 
 } // namespace
+
+TEST(ProjectMap, TheInterfaceFileGivesTheOutletsAndTheSetUpStylesThem)
+{
+    QBTProjectGraphViewController map;
+    QWidget* root = map.view();
+    for (const char* outlet : {"compView", "zoomSlider", "collapseCanvasButton", "collapseCanvasButtonLeft",
+                               "hideHelpButton", "hoverPreviewsCheckbox", "header"})
+        EXPECT_TRUE(root->findChild<QWidget*>(QString::fromLatin1(outlet))) << outlet;
+    auto* title = qobject_cast<QLabel*>(ZWViewWithTag(root, QBTProjectGraphViewController::kTitleLabelTag));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Project Map"));
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(map.compView()->supportedPboardTypes(), QStringList{QStringLiteral("com.tavrin.projectBlockClassDesc")});
+    EXPECT_EQ(map.compView()->backgroundColor(), kBackground);
+    EXPECT_EQ(map.defaultBackgroundColor(), kBackground);
+    EXPECT_EQ(map.zoomSlider()->minimum(), 1);
+    EXPECT_EQ(map.zoomSlider()->maximum(), 11);
+    ASSERT_TRUE(map.contextPopUpWindow());
+    EXPECT_EQ(map.contextPopUpWindow()->size(), QSize(220, 96));
+    EXPECT_FALSE(map.contextPopUpWindow()->isVisible());
+}
 
 TEST(ProjectMap, ClicksCtrlClicksAndRubberBandsSelectBlocksAndPostTheSelection)
 {
