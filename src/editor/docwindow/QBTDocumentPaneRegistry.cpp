@@ -1,7 +1,8 @@
 #include "QBTDocumentPaneRegistry.h"
 
-#include "QBTPaletteRegisterPanes.h"
 #include "QBTInspectorsRegisterPanes.h"
+#include "QBTPaletteRegisterPanes.h"
+#include "QBTProjectMapRegisterPanes.h"
 
 #include <QMap>
 
@@ -35,8 +36,9 @@ void QBTDocumentPaneRegistry::unregisterAllPanes()
 
 void QBTEditorRegisterPanes()
 {
-    // Each editor folder's registration goes here as its panes land (the sequence editor, the project
-    // map, the device previews, the inspector host). Until then those slots show their stand-ins.
+    // Each editor folder's registration goes here as its panes land (the sequence editor and the device
+    // previews are still to come). Until then those slots show their stand-ins.
+    QBTProjectMapRegisterPanes();
     // The canvas controller renders its tiles but does not draw them yet: the stand-in canvas, which shows
     // the edited screen's picture, stays until it does (QBTCanvasRegisterPanes).
     QBTPaletteRegisterPanes();
