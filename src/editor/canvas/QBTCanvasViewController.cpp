@@ -85,6 +85,13 @@ QString exceptionName(const std::exception& failure)
     return name;
 }
 
+// The message of an exception raised by a tile's evaluation.
+void logEvaluationException(const QString& method, const std::exception& failure)
+{
+    ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
+          ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+}
+
 // The message of a rendered tile that could not be captured.
 void logUncapturedTile(const QVariant& tile, const TBNNode* node, const QStringList& cachedRegions, const QRectF& region)
 {
@@ -942,8 +949,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
 
 void QBTCanvasViewController::evaluationFailed(const QString& method, const std::exception& failure)
 {
-    ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
-          ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+    logEvaluationException(method, failure);
     if (s_didSendEvalCrashReport)
         return;
     s_didSendEvalCrashReport = true;
@@ -1044,8 +1050,7 @@ void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
         request.passCleanupList = false;
         request.logsSkippedRender = false;
         request.evaluationFailed = [&](const std::exception& failure, const QRectF&) {
-            ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
-                  ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+            logEvaluationException(method, failure);
         };
         request.receiveTile = [&](const QRectF& region, const QVariant& tile) {
             if (KMTextureRef texture = VivuTextureOfTileObject(tile)) {
