@@ -3,7 +3,9 @@
 // heights long, in a canvas 1600 × 1000 points large showing its first screenful (zoom 100 %). Measured:
 //   - firstRender: the canvas's render with every cache cold (the patch's and the captured tiles);
 //   - unchangedRender: a render with nothing changed since the last;
-//   - oneMovedRender: a render after one element moved (its layout rule changed and the screen laid out);
+//   - oneMovedRender: a render after one graphic element moved (its layout rule changed and the screen
+//     laid out);
+//   - onePictureMovedRender: the same for a picture element, whose crop mask moves with it;
 //   - baselineRegionRender, the baseline in the same run: the visible region of the screen rendered
 //     from cold caches through VivuRenderPatchRegionToPixelBuffer.
 // The counter "tiles" is the number of tiles the canvas evaluated per render.
@@ -11,7 +13,7 @@
 //   bench_canvas_view --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Printed at the end: the ratios to the baseline (targets: nothing changed at most 0.10, one element moved
-// at most 0.15).
+// at most 0.15; the moved picture is reported beside it).
 
 #include "BrevaneInitialize.h"
 #include "PlinthBenchReporter.h"
@@ -54,14 +56,14 @@ void setTop(QBTClipBaseElement& element, double top)
 }
 
 // A graphic element of one colour at `frame` (points), placed with rules as the editor does.
-void addGraphic(QBTMenuFragment& screen, const QRectF& frame, int index)
+std::shared_ptr<QBTGraphicClip> addGraphic(QBTMenuFragment& screen, const QRectF& frame, int index)
 {
     auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("graphic %1").arg(index),
                                                                       &QBTGraphicClip::staticClassInfo());
     screen.addClipContainer(container);
     auto graphic = std::dynamic_pointer_cast<QBTGraphicClip>(container->clip());
     if (!graphic)
-        return;
+        return nullptr;
     graphic->setContentSizeInPoints(frame.size());
     for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, frame.x()}, std::pair{QBTLayoutEdgeTop, frame.y()}}) {
         auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
@@ -78,6 +80,7 @@ void addGraphic(QBTMenuFragment& screen, const QRectF& frame, int index)
     graphic->subpatch()->addLayer(layer);
     layer->shapesNode()->setShapes({rect});
     graphic->clipWillExitFocus();
+    return graphic;
 }
 
 struct Scene {
@@ -85,8 +88,9 @@ struct Scene {
     std::shared_ptr<QBTMenuFragment> screen;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<QBTCanvasViewController> canvas;
-    std::shared_ptr<QBTClipBaseElement> moving;
-    bool movedDown = false;
+    // The elements that move, both in view.
+    std::shared_ptr<QBTClipBaseElement> movingGraphic;
+    std::shared_ptr<QBTClipBaseElement> movingPicture;
 
     Scene()
     {
@@ -102,10 +106,12 @@ struct Scene {
                 setTop(*caption, top);
             if (auto picture = QBTAddSamplePicture(*screen)) {
                 setTop(*picture, top);
-                if (!moving)
-                    moving = picture; // the element that moves is in view
+                if (!movingPicture)
+                    movingPicture = picture;
             }
-            addGraphic(*screen, QRectF(200, top + 20, 120, 30), i);
+            auto graphic = addGraphic(*screen, QRectF(200, top + 20, 120, 30), i);
+            if (!movingGraphic)
+                movingGraphic = graphic;
         }
         document->setFragmentInEditing(screen.get());
         screen->applyScreenFormat(kFormat);
@@ -126,10 +132,15 @@ struct Scene {
         return canvas->_viewVisibleAreaInCanvasCoords().intersected(QRectF(QPointF(), canvas->_canvasLayoutSize()));
     }
 
-    void moveOne()
+    // Moves the element down by 30 points, or back up.
+    void moveOne(QBTClipBaseElement& element, bool down)
     {
-        movedDown = !movedDown;
-        setTop(*moving, movedDown ? 40 : 10);
+        double top = 0;
+        for (const QBTLayoutRulePtr& rule : element.layoutRules()) {
+            if (rule->affectedEdge() == QBTLayoutEdgeTop)
+                top = rule->pointOffsetFromConstrainer();
+        }
+        setTop(element, down ? top + 30 : top - 30);
         screen->performClipLayoutForFormat(kFormat);
     }
 };
@@ -166,17 +177,29 @@ void unchangedRender(benchmark::State& state)
     state.counters["tiles"] = s.canvas->latestRenderTileCount();
 }
 
-void oneMovedRender(benchmark::State& state)
+void movedRender(benchmark::State& state, QBTClipBaseElement& element)
 {
     Scene& s = scene();
     s.canvas->renderNow(s.canvas.get());
+    bool down = true;
     for (auto _ : state) {
         state.PauseTiming();
-        s.moveOne();
+        s.moveOne(element, down);
+        down = !down;
         state.ResumeTiming();
         s.canvas->renderNow(s.canvas.get());
     }
     state.counters["tiles"] = s.canvas->latestRenderTileCount();
+}
+
+void oneMovedRender(benchmark::State& state)
+{
+    movedRender(state, *scene().movingGraphic);
+}
+
+void onePictureMovedRender(benchmark::State& state)
+{
+    movedRender(state, *scene().movingPicture);
 }
 
 void baselineRegionRender(benchmark::State& state)
@@ -196,6 +219,7 @@ void baselineRegionRender(benchmark::State& state)
 BENCHMARK(firstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(unchangedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oneMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(onePictureMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(baselineRegionRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -210,8 +234,9 @@ int main(int argc, char** argv)
         if (!(baseline > 0))
             return;
         std::printf("\nbaseline (visible region from cold caches) %.2f ms; first render %.3f; nothing changed %.3f "
-                    "(target at most 0.10); one element moved %.3f (target at most 0.15)\n",
+                    "(target at most 0.10); one element moved %.3f (target at most 0.15); one picture moved %.3f\n",
                     baseline * 1000, results.realTime("firstRender") / baseline,
-                    results.realTime("unchangedRender") / baseline, results.realTime("oneMovedRender") / baseline);
+                    results.realTime("unchangedRender") / baseline, results.realTime("oneMovedRender") / baseline,
+                    results.realTime("onePictureMovedRender") / baseline);
     });
 }

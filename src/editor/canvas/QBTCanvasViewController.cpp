@@ -86,12 +86,19 @@ QString exceptionName(const std::exception& failure)
     return name;
 }
 
+// The message of an exception raised by a tile's evaluation.
+void logEvaluationException(const QString& method, const std::exception& failure)
+{
+    ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
+          ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+}
+
 // The message of a rendered tile that could not be captured.
-void logUncapturedTile(const QVariant& tile, const TBNNode* node, const JXTTileCache& cache, const QRectF& region)
+void logUncapturedTile(const QVariant& tile, const TBNNode* node, const QStringList& cachedRegions, const QRectF& region)
 {
     ZWLog(QStringLiteral("** can't capture render result: %@ (node: %@, tilecache contents: %@, region was %@)"), tile,
           node ? ZWFormat(QStringLiteral("%p"), static_cast<const void*>(node)) : QString(),
-          cache.cachedRegions().join(QStringLiteral(", ")), ZWStringFromRect(region));
+          cachedRegions.join(QStringLiteral(", ")), ZWStringFromRect(region));
 }
 
 // Set before the first report is built: one report per process.
@@ -417,7 +424,7 @@ void QBTCanvasViewController::patchWasModified(const ZWNotification& notificatio
             _applyDocPropertiesToUI();
         if (info.value(QStringLiteral("screenGuidesWereModified")).toBool())
             _showOrHideQuickTools();
-        _enqueueRenderWithInfo(QVariantMap());
+        enqueueRender();
     }
 }
 
@@ -835,7 +842,6 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         }
         m_latestRenderedNode = run.nodes.isEmpty() ? nullptr : run.nodes.last();
         m_capturedRenderResults = run.results;
-        m_hasCapturedRenderResults = true;
         m_latestRenderTiles = run.tiles;
         leaveRenderGroups();
         renderTabBarIfNeeded();
@@ -866,7 +872,6 @@ void QBTCanvasViewController::takeOverCapturedRenderResults(RenderRun& run)
     // only what changed. The caches of nodes not rendered again go back to the pool.
     QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> previous = m_capturedRenderResults;
     m_capturedRenderResults.clear();
-    m_hasCapturedRenderResults = false;
     for (TBNNode* node : run.nodes) {
         std::shared_ptr<JXTTileCache> cache;
         for (qsizetype i = 0; i < previous.size(); ++i) {
@@ -908,7 +913,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
     if (!texture) {
         if (captured)
             cache->_returnObjectToSurfacePool(cache->takeObjectForRegion(region));
-        logUncapturedTile(tile, node, *cache, region);
+        logUncapturedTile(tile, node, cache->cachedRegions(), region);
         return;
     }
     // The same remembered tile as last time: the captured surface stays; a tile brought up to date in
@@ -927,7 +932,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
                 cache->_returnObjectToSurfacePool(cache->takeObjectForRegion(region));
             captured = m_patch->tileSurfaceFromPool();
             if (!captured) {
-                logUncapturedTile(tile, node, *cache, region);
+                logUncapturedTile(tile, node, cache->cachedRegions(), region);
                 return;
             }
             cache->setObject(ZWVariant(ZWKMSurface::createWithKMSurface(captured, false)), region);
@@ -940,8 +945,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
 
 void QBTCanvasViewController::evaluationFailed(const QString& method, const std::exception& failure)
 {
-    ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
-          ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+    logEvaluationException(method, failure);
     if (s_didSendEvalCrashReport)
         return;
     s_didSendEvalCrashReport = true;
@@ -995,13 +999,10 @@ QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> QBTCanvasViewControlle
 
 void QBTCanvasViewController::_releaseCapturedRenderResults()
 {
-    if (!m_hasCapturedRenderResults)
-        return;
     for (const auto& [node, cache] : m_capturedRenderResults)
         cache->purge();
     m_capturedRenderResults.clear();
     m_capturedSerials.clear();
-    m_hasCapturedRenderResults = false;
 }
 
 void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
@@ -1013,46 +1014,53 @@ void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
         return;
     const QSizeF t = m_patch->tileSize();
     const QRectF origin(0, 0, t.width(), t.height());
+    // The origin tile as a new standalone surface; it replaces the previous capture.
+    const auto keepCopyOf = [&](KMTextureRef texture) {
+        KMSurfaceRef capture = KMSurfaceCreate(uint32_t(t.width()), uint32_t(t.height()), kKMPixelFormat_RGBA8);
+        if (!capture)
+            return;
+        if (texture)
+            KMSurfaceCopyTexture(capture, texture);
+        KMSurfaceRelease(m_latestRenderedTileCaptureSurf);
+        m_latestRenderedTileCaptureSurf = capture;
+    };
 
-    std::shared_ptr<JXTTileCache> cache;
+    // The tile as the latest render captured it, else as the node's own cache holds it.
+    QVariant object;
     for (const auto& [renderedNode, renderedCache] : m_capturedRenderResults) {
         if (renderedNode == node)
-            cache = renderedCache;
+            object = renderedCache->objectForRegion(origin);
     }
-    // Our own capture of the origin tile, made here when the latest render left the tile out.
-    std::shared_ptr<JXTTileCache> ownCache;
-    if (!cache || cache->objectForRegion(origin).isNull()) {
-        cache = nullptr;
-        if (auto* vivuNode = dynamic_cast<VivuNode*>(node); vivuNode && vivuNode->tileCache() &&
-                                                             !vivuNode->tileCache()->objectForRegion(origin).isNull())
-            cache = vivuNode->tileCache();
+    if (object.isNull()) {
+        if (auto* vivuNode = dynamic_cast<VivuNode*>(node); vivuNode && vivuNode->tileCache())
+            object = vivuNode->tileCache()->objectForRegion(origin);
     }
-    if (!cache && node) {
-        const TBNOutputPtr output = node->primeOutput();
+    if (object.isNull() && node) {
+        // Neither holds it: the node renders the tile once, copied straight into the capture.
+        bool captured = false;
         VivuRenderRequest request;
         request.patch = m_patch.get();
-        request.output = output;
+        request.output = node->primeOutput();
         request.backgroundImage = ZWVariant(_backgroundWithScreenColor());
         request.tileRegions = {origin};
         request.passCleanupList = false;
+        request.logsSkippedRender = false;
         request.evaluationFailed = [&](const std::exception& failure, const QRectF&) {
-            ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
-                  ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+            logEvaluationException(method, failure);
         };
         request.receiveTile = [&](const QRectF& region, const QVariant& tile) {
-            ownCache = std::make_shared<JXTTileCache>(t);
-            ownCache->setSourceSurfacePool(m_patch->surfacePool());
-            KMTextureRef texture = VivuTextureOfTileObject(tile);
-            KMSurfaceRef surface = texture ? m_patch->tileSurfaceFromPool() : nullptr;
-            if (!surface) {
-                logUncapturedTile(tile, node, *ownCache, region);
-                return;
+            if (KMTextureRef texture = VivuTextureOfTileObject(tile)) {
+                keepCopyOf(texture);
+                captured = true;
+            } else {
+                logUncapturedTile(tile, node, {}, region);
             }
-            KMSurfaceCopyTexture(surface, texture);
-            ownCache->setObject(ZWVariant(ZWKMSurface::createWithKMSurface(surface, false)), region);
         };
-        VivuPerformRenderRequest(request);
-        cache = ownCache;
+        if (VivuPerformRenderRequest(request) != VivuRenderOutcome::Rendered)
+            ZWLog(QStringLiteral("** %s: unable to lock km context"), method);
+        else if (!captured)
+            ZWLog(QStringLiteral("%s: no texture for render object: %@"), method, QVariant());
+        return;
     }
 
     KMSurfaceAccessScope access;
@@ -1060,26 +1068,18 @@ void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
         ZWLog(QStringLiteral("** %s: unable to lock km context"), method);
         return;
     }
-    KMTextureRef texture = nullptr;
-    if (cache) {
-        const QVariant object = cache->objectForRegion(origin);
-        texture = VivuTextureOfTileObject(object);
+    if (!object.isNull()) {
+        KMTextureRef texture = VivuTextureOfTileObject(object);
         if (!texture) {
             ZWLog(QStringLiteral("%s: no texture for render object: %@"), method, object);
             return;
         }
-    } else if (const auto color = _backgroundWithScreenColor()) {
-        texture = VivuTextureOfTileObject(ZWVariant(color));
+        keepCopyOf(texture);
+    } else {
+        // No node: the screen colour.
+        const auto colour = _backgroundWithScreenColor();
+        keepCopyOf(colour ? VivuTextureOfTileObject(ZWVariant(colour)) : nullptr);
     }
-    KMSurfaceRef capture = KMSurfaceCreate(uint32_t(t.width()), uint32_t(t.height()), kKMPixelFormat_RGBA8);
-    if (!capture)
-        return;
-    if (texture)
-        KMSurfaceCopyTexture(capture, texture);
-    KMSurfaceRelease(m_latestRenderedTileCaptureSurf);
-    m_latestRenderedTileCaptureSurf = capture;
-    if (ownCache)
-        ownCache->purge();
 }
 
 void QBTCanvasViewController::_readRenderedTextureForWidgetPreview(const QVariant& renderedObject)

@@ -230,7 +230,6 @@ private:
     KMTransform3DRef m_latestViewToImageTransform = nullptr;
     QList<QList<std::shared_ptr<VivuLayer>>> m_capturedLayerRenderGroups;
     QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> m_capturedRenderResults;
-    bool m_hasCapturedRenderResults = false;
     // Per node and captured region, the serial of the rendered tile its surface was copied from.
     QHash<TBNNode*, QHash<QString, quint64>> m_capturedSerials;
     QList<QBTCanvasRenderTile> m_latestRenderTiles;

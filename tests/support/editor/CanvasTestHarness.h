@@ -17,6 +17,7 @@ class QBTDocument;
 class QBTGraphicClip;
 class QBTFragment;
 class QBTMenuFragment;
+class QBTSequenceFragment;
 
 // Records what the canvas tells its delegate; renders are allowed unless a test says otherwise.
 class RecordingCanvasDelegate : public QBTCanvasViewControllerDelegate {
@@ -52,6 +53,10 @@ std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format
 // A graphic element filled with one colour, placed at `frame` (points from the screen's top left).
 std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
                                                const ZWColor& colour);
+// The same on a multi-page screen: a new track whose one element is the block, added as an editor adds
+// tracks; with `group` named, the track moves to the back of that group.
+std::shared_ptr<QBTGraphicClip> addColourTrack(QBTSequenceFragment& screen, const QString& name, const QRectF& frame,
+                                               const ZWColor& colour, const QString& group = QString());
 
 class CanvasTestHarness {
 public:
