@@ -360,10 +360,16 @@ TEST(EdgePanelExport, TheWholePanelShowsAndOpensWhatTheProjectSays)
     EXPECT_EQ(QColor(centre), QColor(0x20, 0xa0, 0x40)) << QColor(centre).name().toStdString();
     EXPECT_TRUE(provider.contains(QStringLiteral("R.drawable.edgepanel_photo")));
 
-    // XML files.
+    // XML files, the panel's among them.
+    const QMap<QString, QByteArray> files = project.fixture.projectFiles();
     for (const QString& file : {QStringLiteral("layout/edge_panel.xml"), QStringLiteral("layout-land/edge_panel.xml"),
                                 QStringLiteral("xml/edge_panel_cocktail.xml")})
-        EXPECT_TRUE(PlinthXMLIsWellFormed(project.fixture.file(kRes + file))) << file.toStdString();
+        EXPECT_TRUE(files.contains(kRes + file)) << file.toStdString();
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        if (!file.key().endsWith(QLatin1String(".xml")))
+            continue;
+        EXPECT_TRUE(PlinthXMLIsWellFormed(file.value())) << file.key().toStdString();
+    }
 
     // What the panel shows and opens, run against the stubs: the text of the sheet's first row, the
     // share of its title, the photo's URL and the start screen's activity.
@@ -382,11 +388,10 @@ TEST(EdgePanelExport, TheWholePanelShowsAndOpensWhatTheProjectSays)
         << panel.value(QStringLiteral("mBadge")).toStdString();
 
     // The same project, the same bytes.
-    const QMap<QString, QByteArray> first = project.fixture.projectFiles();
     ASSERT_TRUE(project.run());
     const QMap<QString, QByteArray> second = project.fixture.projectFiles();
-    EXPECT_EQ(first.keys(), second.keys());
-    for (auto file = first.cbegin(); file != first.cend(); ++file)
+    EXPECT_EQ(files.keys(), second.keys());
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
         EXPECT_EQ(file.value(), second.value(file.key())) << file.key().toStdString();
 }
 
