@@ -1,3 +1,4 @@
+#include "GraphicClipTestSupport.h"
 #include "IOSExportTestSupport.h"
 #include "KMPixelBuffer.h"
 #include "PlinthOracles.h"
@@ -295,21 +296,6 @@ void setText(QBTExpandingTextClip& text, const QString& value)
     text.setContentNeedsUpdateInLayout(true);
 }
 
-// One block of the colour over the whole graphic.
-void setShape(QBTGraphicClip& graphic, const QSizeF& size, const ZWColor& colour)
-{
-    auto rect = std::make_shared<ZWStyledRect>();
-    rect->setKMRect(KMRect{0, 0, size.width(), size.height()});
-    rect->setFillStyle(1);
-    rect->setFillColor(colour);
-    graphic.clipWillEnterFocus();
-    auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
-    graphic.subpatch()->addLayer(layer);
-    layer->shapesNode()->setShapes({rect});
-    graphic.clipWillExitFocus();
-    graphic.setContentSizeInPoints(size);
-}
-
 // "Zebra Shop" with a phone screen "Start" and a watch screen "Face" that shows the rows of the sheet
 // "Menu": a label, a button that opens "Start" on the phone, a tappable image, a red swatch, and a green
 // backdrop in the back group.
@@ -347,8 +333,8 @@ struct WatchProject : ExportTestProject {
             element->setEnabledInteractions(QBTTouchInteractionTap);
             element->setInteractEvents(goTo(start), QBTTouchInteractionTap);
         }
-        setShape(*swatch, QSizeF(120, 40), ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1));
-        setShape(*backdrop, QSizeF(312, 390), ZWColor::colorWithRGBA_sRGB(0, 1, 0, 1));
+        fillGraphicWithRect(*swatch, QSizeF(120, 40), ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1));
+        fillGraphicWithRect(*backdrop, QSizeF(312, 390), ZWColor::colorWithRGBA_sRGB(0, 1, 0, 1));
     }
 
     void addTrack(const QBTClipBaseElementPtr& element, const QBTClipContainerGroupPtr& group)
