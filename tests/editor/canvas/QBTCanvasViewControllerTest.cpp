@@ -11,6 +11,7 @@
 #include "PixelTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCanvasVendrilView.h"
 #include "QBTDocument.h"
 #include "QBTDocumentServices.h"
 #include "QBTInteractEventDescriptor.h"
@@ -336,6 +337,8 @@ TEST(QBTCanvasViewController, RequestsCoalesceIntoOneRenderPerTurn)
     CanvasTestHarness harness;
     QBTCanvasViewController& canvas = harness.canvas();
     CanvasTestHarness::runEventLoop();
+    // Renders are counted by the delegate's question; the view's paints, which ask it too, are held.
+    canvas.vendrilView()->setUpdatesEnabled(false);
     harness.delegate.shouldRenderAsked = 0;
 
     canvas.enqueueRender();
@@ -384,6 +387,8 @@ TEST(QBTCanvasViewController, PendingPreviewsDuringADragWaitUntilIdle)
     container->setClip(scripted);
     harness.screen().addClipContainer(container);
     CanvasTestHarness::runEventLoop();
+    // Renders are counted by the delegate's question; the view's paints, which ask it too, are held.
+    canvas.vendrilView()->setUpdatesEnabled(false);
     harness.delegate.shouldRenderAsked = 0;
     scripted->dirty = true;
 
