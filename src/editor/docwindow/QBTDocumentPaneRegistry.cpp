@@ -1,5 +1,7 @@
 #include "QBTDocumentPaneRegistry.h"
 
+#include "QBTCanvasRegisterPanes.h"
+
 #include <QMap>
 
 namespace {
@@ -34,6 +36,6 @@ void QBTEditorRegisterPanes()
 {
     // Each editor folder's registration goes here as its panes land (the sequence editor, the project
     // map, the palette and previews, the inspector host). Until then those slots show their stand-ins.
-    // The canvas controller renders its tiles but does not draw them yet: the stand-in canvas, which shows
-    // the edited screen's picture, stays until it does (QBTCanvasRegisterPanes).
+    // The canvas's stand-in stays as the fallback of a canvas that cannot be made.
+    QBTCanvasRegisterPanes();
 }
