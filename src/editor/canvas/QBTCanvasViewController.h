@@ -32,6 +32,7 @@ class VivuCanvasEditingOSC;
 class VivuLayer;
 class VivuTiledPatch;
 class ZWKMPixelBuffer;
+class ZWEvent;
 class ZWNotification;
 
 // One tile as the latest render handed it to the engine.
@@ -177,7 +178,37 @@ public:
     QSizeF viewKMSize() const override;
     double oscViewBackingScaleFactor() const override { return vendrilViewBackingScale(); }
     QBTDocument* oscActiveDocument() const override { return m_doc; }
+    bool oscIsAltPressed() const override;
+    bool oscIsShiftPressed() const override;
+    bool oscIsControlPressed() const override;
+    int oscIndexOfMouseButton() const override;
+    int oscMouseClickCount() const override;
+    bool oscLayerWasSelectedWithSameEvent() const override { return m_oscLayerSelectionIsFresh; }
+    QPointF oscDragStartPointInImage() const override;
+    bool oscInTemporaryEditingWithinElement() const override { return m_inTempClipFocus; }
+    double oscSnapDistanceInImagePixels() const override;
+    QSizeF oscLayoutSize() const override { return _canvasLayoutSize(); }
+    QSizeF oscScreenSize() const override;
+    QString oscActiveToolName() const override { return m_activeToolName; }
+    QStringList oscActiveToolStack() const override;
+    const QList<std::shared_ptr<VivuLayer>>& oscAllSelectedLayersForTranslate() const override { return m_selectedLayers; }
+    quint64 oscDisplayModeForTriggeredClips() const override { return m_showTriggeredClips ? 0 : 2; }
     void oscSetNeedsDisplay(bool needsDisplay) override;
+    void oscSetCursorUpdatesDisabled(bool disabled) override { m_cursorUpdatesDisabled = disabled; }
+    bool cursorUpdatesDisabled() const { return m_cursorUpdatesDisabled; }
+    void oscPopUpMenu(QMenu* menu, QPointF imagePosition) override;
+    void oscShowPopUpHelpForTopic(const QString&, bool) override {}
+
+    // What the mouse handling and the tools set for the services: the event passed to a layer's control
+    // (not owned; none between presses), the latest left press in view pixels, whether that press
+    // selected the layer, the selected tool and sub-object selection.
+    void setOSCEvent(const ZWEvent* event) { m_oscEvent = event; }
+    const ZWEvent* oscEvent() const { return m_oscEvent; }
+    void setClickStartPoint(const QPointF& viewPixels) { m_clickStartPoint = viewPixels; }
+    void setOSCLayerSelectionIsFresh(bool fresh) { m_oscLayerSelectionIsFresh = fresh; }
+    void setActiveToolName(const QString& toolName) { m_activeToolName = toolName; }
+    void setInSubobjectSelection(bool on) { m_inSubobjectSelection = on; }
+    void setShowTriggeredClips(bool show) { m_showTriggeredClips = show; }
 
     // What the latest render left behind.
     KMTransform3DRef latestImageToViewTransform() const { return m_latestImageToViewTransform; }
@@ -307,6 +338,12 @@ private:
     bool m_inPropertyDrop = false;
     std::shared_ptr<QBTClipBaseElement> m_dropOverClip;
     std::shared_ptr<VivuCanvasEditingOSC> m_fragmentResizeOSC;
+    // host services
+    const ZWEvent* m_oscEvent = nullptr;
+    QPointF m_clickStartPoint;
+    bool m_oscLayerSelectionIsFresh = false;
+    bool m_cursorUpdatesDisabled = false;
+    QString m_activeToolName;
     // render requests
     bool m_renderPending = false;
     bool m_renderWasFlushed = false;
