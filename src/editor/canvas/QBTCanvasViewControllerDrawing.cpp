@@ -359,16 +359,43 @@ void QBTCanvasViewController::_drawLayerShadowInSurface(KMSurfaceRef surface, KM
     if (!m_patch)
         return;
     const double u = imageUnitsForViewPixels(1.0);
-    const SolidContext context(kScreenShadowQuad, transform);
     const QSizeF canvas = m_patch->canvasSize();
     const QRectF grown(-u, -u, canvas.width() + 2 * u, canvas.height() + 2 * u);
     const double sx = light ? 3.5 * 1.5 : 3.5;
     const double sy = 2.6;
     const int step = light ? 3 : 2;
+    QList<QRectF> quads;
     for (int j = -2; j <= 6; j += step) {
         for (int i = -4; i <= 4; i += step)
-            fillRect(surface, context, grown.translated(i * sx * u, j * sy * u), 0);
+            quads.append(grown.translated(i * sx * u, j * sy * u));
     }
+    QRectF common = quads.first();
+    for (const QRectF& quad : quads)
+        common &= quad;
+    const SolidContext context(kScreenShadowQuad, transform);
+    if (light || common.isEmpty()) {
+        // The 3D view's planes are turned (and a tiny screen has no part all quads share): each quad as
+        // it is.
+        for (const QRectF& quad : quads)
+            fillRect(surface, context, quad, 0);
+        return;
+    }
+    // Where every quad overlaps (most of the screen) their blends come to one of the combined alpha;
+    // each quad is drawn only where it differs from the others. Edges shared by the parts cover each
+    // pixel once.
+    for (const QRectF& q : quads) {
+        for (const QRectF& part : {QRectF(QPointF(q.left(), q.top()), QPointF(q.right(), common.top())),
+                                   QRectF(QPointF(q.left(), common.bottom()), QPointF(q.right(), q.bottom())),
+                                   QRectF(QPointF(q.left(), common.top()), QPointF(common.left(), common.bottom())),
+                                   QRectF(QPointF(common.right(), common.top()), QPointF(q.right(), common.bottom()))}) {
+            if (part.width() > 0 && part.height() > 0)
+                fillRect(surface, context, part, 0);
+        }
+    }
+    KMRGBA combined = kScreenShadowQuad;
+    combined.a = 1 - std::pow(1 - kScreenShadowQuad.a, double(quads.size()));
+    const SolidContext once(combined, transform);
+    fillRect(surface, once, common, 0);
 }
 
 void QBTCanvasViewController::_drawLayerOutlineInSurface(KMSurfaceRef surface, KMTransform3DRef transform)
