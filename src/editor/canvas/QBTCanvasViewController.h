@@ -21,6 +21,7 @@
 #include <vector>
 
 class JXTTileCache;
+class QBTCanvasCreationRecord;
 class QBTCanvasVendrilView;
 class QBTCanvasViewControllerDelegate;
 class QBTClipBaseElement;
@@ -198,6 +199,22 @@ public:
     bool cursorUpdatesDisabled() const { return m_cursorUpdatesDisabled; }
     void oscPopUpMenu(QMenu* menu, QPointF imagePosition) override;
     void oscShowPopUpHelpForTopic(const QString&, bool) override {}
+    // The text tool's drag ended without a usable box: the element it created goes, with its undo step.
+    void oscCancelTextCreationForLayerUIController(VivuCanvasEditingOSC& control);
+    // The shape drawn into a new element is done: an empty one goes with its undo step; otherwise the
+    // creation becomes the step "Create Element" and the element the selection. Only once per drawing.
+    void oscFinishShapeEditingForLayerUIController(VivuCanvasEditingOSC& control);
+    // Opening the in-place text editor and nested editing come with the text and nesting editors.
+    void oscEnterFieldEditorForLayerUIController(VivuCanvasEditingOSC& control);
+    KMSurfaceRef oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC& control);
+
+    // The element being created (set by the creating tool, which registers its undo step on it).
+    void setPendingCreation(const std::shared_ptr<QBTCanvasCreationRecord>& record) { m_pendingCreation = record; }
+    const std::shared_ptr<QBTCanvasCreationRecord>& pendingCreation() const { return m_pendingCreation; }
+    // Announces the canvas's new selection to the document's panes (and so to the canvas).
+    void _notifyOfSelection(const QList<std::shared_ptr<VivuLayer>>& layers);
+    // The screen's containers changed: applied to the patch, laid out, and the document window told.
+    void _didModifyTracks();
 
     // What the mouse handling and the tools set for the services: the event passed to a layer's control
     // (not owned; none between presses), the latest left press in view pixels, whether that press
@@ -344,6 +361,7 @@ private:
     bool m_oscLayerSelectionIsFresh = false;
     bool m_cursorUpdatesDisabled = false;
     QString m_activeToolName;
+    std::shared_ptr<QBTCanvasCreationRecord> m_pendingCreation;
     // render requests
     bool m_renderPending = false;
     bool m_renderWasFlushed = false;
