@@ -6,6 +6,9 @@
 
 VivuCanvasOSCHost::~VivuCanvasOSCHost() = default;
 VivuOSCScreenSettings::~VivuOSCScreenSettings() = default;
+VivuOSCNewShapeSettings::~VivuOSCNewShapeSettings() = default;
+VivuOSCOnionSkin::~VivuOSCOnionSkin() = default;
+VivuOSCShapeCommands::~VivuOSCShapeCommands() = default;
 ZW_DEFINE_CLASS(VivuCanvasEditingOSC, ZWObject)
 
 VivuCanvasEditingOSC::~VivuCanvasEditingOSC() = default;

@@ -11,6 +11,8 @@
 #include <memory>
 
 class QBTFragment;
+class QObject;
+class ZWColor;
 class VivuCanvasOSCHost;
 class ZWEvent;
 class ZWOpenGLVendrilView;
@@ -74,6 +76,33 @@ public:
     virtual void setAutocreateLayoutOverrides(bool autocreate) = 0;
     virtual void setSnapToGrid(bool snap) = 0;
     virtual void setSnapToGuides(bool snap) = 0;
+};
+
+// The new-shape settings of the drawing tools, handed to a control that answers them before a click and
+// on tool changes (the shape control); the tool settings bring the stroke widths, fill and gradient
+// settings beside the colour.
+class VivuOSCNewShapeSettings {
+public:
+    virtual ~VivuOSCNewShapeSettings();
+    virtual void setStrokeColorForNewShape(const ZWColor& color) = 0;
+};
+
+// The onion skin of a control that draws frames around the current one.
+class VivuOSCOnionSkin {
+public:
+    virtual ~VivuOSCOnionSkin();
+    virtual void setOnionSkinEnabled(bool enabled) = 0;
+    virtual void setOnionSkinFramesBackward(int backward, int forward) = 0;
+};
+
+// The shape commands of the canvas's tool bar and menus, for a control editing a shape's points.
+class VivuOSCShapeCommands {
+public:
+    virtual ~VivuOSCShapeCommands();
+    virtual void newShapeFinishAction(QObject* sender) = 0;
+    virtual void selectAllPointsAction(QObject* sender) = 0;
+    virtual void subdivideSelectedPointsAction(QObject* sender) = 0;
+    virtual void convertSelectedPointsAction(QObject* sender) = 0;
 };
 
 // A new control of the registered class `className` (the names layers and guides ask for), or none

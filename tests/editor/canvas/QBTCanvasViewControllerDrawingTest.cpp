@@ -12,7 +12,9 @@
 #include "KMTransform3D.h"
 #include "PixelTestSupport.h"
 #include "QBTCanvasVendrilView.h"
+#include "QBTAppPatch.h"
 #include "QBTDocument.h"
+#include "QBTDocumentServices.h"
 #include "QBTEditorTypes.h"
 #include "QBTFragmentGridDescriptor.h"
 #include "QBTGraphicClip.h"
@@ -479,4 +481,49 @@ TEST(QBTCanvasViewControllerDrawing, ControlsAreMadeOnlyForRegisteredClassNames)
     EXPECT_EQ(element->layerUIController(), nullptr);
     EXPECT_EQ(VivuCanvasEditingOSCNamed(QStringLiteral("QBTFragmentResizeOSCController")), nullptr);
     EXPECT_EQ(VivuCanvasEditingOSCNamed(QStringLiteral("QBTGraphicClip")), nullptr) << "a model class is no control";
+}
+
+namespace {
+
+// The preview renderer's double: every screen renders as a red field of the given pixel size.
+class SolidPreviewRenderer : public QBTFragmentPreviewRendering {
+public:
+    explicit SolidPreviewRenderer(QSize size) : m_size(size) {}
+    KMPixelBufferRef renderKMPixelBufferForFragment(QBTFragment*, QBTMobileScreenFormat) override
+    {
+        return KMPatternCreateCheckerboardWithTileSizeAndColors(4, KMSizeMake(m_size.width(), m_size.height()),
+                                                                KMRGBAMake(1, 0, 0, 1), KMRGBAMake(1, 0, 0, 1));
+    }
+    void setPixelBufferMaxSize(QSize) override {}
+
+private:
+    QSize m_size;
+};
+
+} // namespace
+
+TEST(QBTCanvasViewControllerDrawing, TabBarSitsOnTheBottomOfTheLayoutOnPhoneFormatsOnly)
+{
+    const QBTDocumentServices::PreviewRendererFactory previous = QBTDocumentServices::previewRendererFactory();
+    QBTDocumentServices::setPreviewRendererFactory([] { return std::make_unique<SolidPreviewRenderer>(QSize(300, 100)); });
+    for (const auto& [format, shown] : {std::pair{QBTMobileScreenFormat(18), true}, {QBTMobileScreenFormat(10), false}}) {
+        CanvasTestHarness harness(format);
+        editAtDefaultFormat(harness);
+        QBTCanvasViewController& canvas = harness.canvas();
+        addTabBarLinkingTo(harness.document(), harness.screen());
+        // The layout runs three device heights.
+        const QSizeF device = canvas.patch()->canvasSize();
+        harness.screen()._setComputedLayoutExtent(3 * device.height());
+        const double bottom = 3 * device.height();
+        const QPointF pan(-40, bottom - 400);
+        const QImage image = showAt(harness, -2, pan);
+        // The middle of the bar (300 × 100 pixels, from the left edge up from the layout's bottom).
+        const QPoint middle = viewPoint(QPointF(150, bottom - 50), pan, 0.5);
+        const QRgb pixel = image.pixel(middle);
+        EXPECT_EQ(nearARGB(pixel, kRed), shown) << format << ": " << describeARGB(pixel).toStdString();
+        // Above the bar: the overflow below the fold.
+        const QPoint above = viewPoint(QPointF(150, bottom - 130), pan, 0.5);
+        EXPECT_LT(std::abs(qRed(image.pixel(above)) - qGreen(image.pixel(above))), 10) << format;
+    }
+    QBTDocumentServices::setPreviewRendererFactory(previous);
 }

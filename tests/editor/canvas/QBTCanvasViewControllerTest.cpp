@@ -654,19 +654,8 @@ TEST(QBTCanvasViewController, TabBarLinkingHereRendersOncePerScreenLoad)
     {
         CanvasTestHarness harness;
         QBTCanvasViewController& canvas = harness.canvas();
-        auto tabBar = std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs"));
-        tabBar->makeDefaultClipContainers();
-        tabBar->setMenuFormat(QBTMenuFormatTabBar);
-        harness.document().appPatch()->addNode(tabBar);
         // A tab of the bar goes to the screen in editing.
-        auto tab = addColourBlock(*tabBar, QStringLiteral("tab"), QRectF(0, 0, 40, 20), colourOf(kRed));
-        auto step = std::make_shared<QBTInteractEventDescriptor>();
-        step->setEventAction(QBTInteractEventActionGoToTarget);
-        step->setTargetInProject(harness.screen().sharedAs<ZWObject>());
-        auto sequence = std::make_shared<QBTInteractEventSequence>();
-        sequence->insertInteractEvent(step, 0);
-        tab->setEnabledInteractions(QBTTouchInteractionTap);
-        tab->setInteractEvents(sequence, QBTTouchInteractionTap);
+        addTabBarLinkingTo(harness.document(), harness.screen());
         ASSERT_EQ(harness.screen().fragmentsWithForwardLinksHere().size(), 1);
 
         canvas.renderNow(nullptr);

@@ -6,6 +6,8 @@
 #include "QBTDocument.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTGraphicClip.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
 #include "QBTSingleClipContainer.h"
@@ -64,6 +66,23 @@ std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QStrin
     layer->shapesNode()->setShapes({rect});
     graphic->clipWillExitFocus();
     return graphic;
+}
+
+std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFragment& target)
+{
+    auto tabBar = std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs"));
+    tabBar->makeDefaultClipContainers();
+    tabBar->setMenuFormat(QBTMenuFormatTabBar);
+    document.appPatch()->addNode(tabBar);
+    auto tab = addColourBlock(*tabBar, QStringLiteral("tab"), QRectF(0, 0, 40, 20), ZWColor::colorWithWhite(0.5, 1));
+    auto step = std::make_shared<QBTInteractEventDescriptor>();
+    step->setEventAction(QBTInteractEventActionGoToTarget);
+    step->setTargetInProject(target.sharedAs<ZWObject>());
+    auto sequence = std::make_shared<QBTInteractEventSequence>();
+    sequence->insertInteractEvent(step, 0);
+    tab->setEnabledInteractions(QBTTouchInteractionTap);
+    tab->setInteractEvents(sequence, QBTTouchInteractionTap);
+    return tabBar;
 }
 
 CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
