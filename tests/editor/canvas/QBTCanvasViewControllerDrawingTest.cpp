@@ -458,6 +458,9 @@ TEST(QBTCanvasViewControllerDrawing, SelectedLayersControlsDrawLastSelectedFirst
             ASSERT_TRUE(control);
             control->colour = colour;
         }
+        // What the opening of the screen queued has run (it would replace the selection).
+        waitOutDrawingBlock(canvas);
+        CanvasTestHarness::runEventLoop();
         canvas._setSelectedLayers({a, b, stray});
         const QImage shown = showAt(harness, 0, QPointF(-40, -40));
         const double ppp = QBTMobileScreenFormatPixelsPerPoint(screen.screenFormatInEditing());
