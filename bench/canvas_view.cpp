@@ -9,16 +9,22 @@
 //   - baselineRegionRender, the baseline in the same run: the visible region of the screen rendered
 //     from cold caches through VivuRenderPatchRegionToPixelBuffer.
 // The counter "tiles" is the number of tiles the canvas evaluated per render.
+//   - display/…: one display of the view (the captured tiles and the overlays, no render) after a
+//     render, at backing ratio 1 and 2 and at zoom 100 % and 71 % (linear sampling). A ratio-2 view of
+//     1600 × 1000 points is drawn as a 3200 × 2000-point view at twice the zoom: the same surface, the
+//     same image-to-view transform and the same sampling (nearest at 100 %, linear at 71 %).
 //
 //   bench_canvas_view --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Printed at the end: the ratios to the baseline (targets: nothing changed at most 0.10, one element moved
-// at most 0.15; the moved picture is reported beside it).
+// at most 0.15, one display at most 0.05; the moved picture is reported beside them) and the displays per
+// second.
 
 #include "BrevaneInitialize.h"
 #include "PlinthBenchReporter.h"
 #include "QBTAppPatch.h"
 #include "QBTButtonClip.h"
+#include "QBTCanvasVendrilView.h"
 #include "QBTCanvasViewController.h"
 #include "QBTDocument.h"
 #include "QBTExpandingTextClip.h"
@@ -39,6 +45,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -125,6 +132,12 @@ struct Scene {
         window->show();
         canvas->setDocument(document.get());
         canvas->setPan(QPointF(0, 0));
+    }
+
+    void resizeView(const QSize& points)
+    {
+        window->setFixedSize(points);
+        canvas->view()->setGeometry(QRect(QPoint(), points));
     }
 
     QRectF visibleRegion() const
@@ -216,11 +229,31 @@ void baselineRegionRender(benchmark::State& state)
     }
 }
 
+// One display of a view of `points` at zoom `zoom`, the render done beforehand.
+void display(benchmark::State& state, QSize points, double zoom)
+{
+    Scene& s = scene();
+    s.resizeView(points);
+    s.canvas->_setZoomIncrementFromNonMouse(QBTCanvasViewController::_zoomIncrementFromFactor(zoom));
+    s.canvas->setPan(QPointF(0, 0));
+    s.canvas->renderNow(s.canvas.get());
+    for (auto _ : state)
+        s.canvas->vendrilView()->drawNow();
+    state.counters["displaysPerSecond"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    s.resizeView(QSize(1600, 1000));
+    s.canvas->_setZoomIncrementFromNonMouse(0);
+    s.canvas->setPan(QPointF(0, 0));
+}
+
 BENCHMARK(firstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(unchangedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oneMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(onePictureMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(baselineRegionRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio1_100, QSize(1600, 1000), 1.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio1_71, QSize(1600, 1000), M_SQRT1_2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio2_100, QSize(3200, 2000), 2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio2_71, QSize(3200, 2000), M_SQRT2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -238,5 +271,10 @@ int main(int argc, char** argv)
                     baseline * 1000, results.realTime("firstRender") / baseline,
                     results.realTime("unchangedRender") / baseline, results.realTime("oneMovedRender") / baseline,
                     results.realTime("onePictureMovedRender") / baseline);
+        for (const char* name : {"display/ratio1_100", "display/ratio1_71", "display/ratio2_100", "display/ratio2_71"}) {
+            if (results.contains(name))
+                std::printf("%s: %.3f of the baseline (target at most 0.05), %.1f displays per second\n", name,
+                            results.realTime(name) / baseline, 1.0 / results.realTime(name));
+        }
     });
 }

@@ -861,7 +861,14 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         break;
     }
     if (sender != this) {
-        m_vendrilView->drawNow();
+        if (m_inDrawing) {
+            // Asked from inside a drawing, which goes on with the new tiles: the drawing asked for
+            // becomes the next paint.
+            QMetaObject::invokeMethod(m_vendrilView, [view = m_vendrilView] { view->setNeedsDisplay(true); },
+                                      Qt::QueuedConnection);
+        } else {
+            m_vendrilView->drawNow();
+        }
         _updateCursorFromTrackingAreas();
     }
 }
@@ -1127,11 +1134,4 @@ bool QBTCanvasViewController::_layerIsActive(const VivuLayer* layer) const
             return false;
     }
     return true;
-}
-
-void QBTCanvasViewController::drawContentsForVendrilView(ZWOpenGLVendrilView*, KMSurfaceRef surface)
-{
-    // Drawing the captured tiles and the overlays over the screen colour comes with the canvas's
-    // compositing; until then the view shows the screen colour.
-    KMSurfaceClearRegionWithRGBA(surface, KMSurfaceGetBounds(surface), rgbaOf(m_bgColor));
 }

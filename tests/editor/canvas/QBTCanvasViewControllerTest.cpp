@@ -11,6 +11,7 @@
 #include "PixelTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCanvasVendrilView.h"
 #include "QBTDocument.h"
 #include "QBTDocumentServices.h"
 #include "QBTInteractEventDescriptor.h"
@@ -339,6 +340,8 @@ TEST(QBTCanvasViewController, RequestsCoalesceIntoOneRenderPerTurn)
     CanvasTestHarness harness;
     QBTCanvasViewController& canvas = harness.canvas();
     CanvasTestHarness::runEventLoop();
+    // Renders are counted by the delegate's question; the view's paints, which ask it too, are held.
+    canvas.vendrilView()->setUpdatesEnabled(false);
     harness.delegate.shouldRenderAsked = 0;
 
     canvas.enqueueRender();
@@ -387,6 +390,8 @@ TEST(QBTCanvasViewController, PendingPreviewsDuringADragWaitUntilIdle)
     container->setClip(scripted);
     harness.screen().addClipContainer(container);
     CanvasTestHarness::runEventLoop();
+    // Renders are counted by the delegate's question; the view's paints, which ask it too, are held.
+    canvas.vendrilView()->setUpdatesEnabled(false);
     harness.delegate.shouldRenderAsked = 0;
     scripted->dirty = true;
 
@@ -762,19 +767,8 @@ TEST(QBTCanvasViewController, TabBarLinkingHereRendersOncePerScreenLoad)
     {
         CanvasTestHarness harness;
         QBTCanvasViewController& canvas = harness.canvas();
-        auto tabBar = std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs"));
-        tabBar->makeDefaultClipContainers();
-        tabBar->setMenuFormat(QBTMenuFormatTabBar);
-        harness.document().appPatch()->addNode(tabBar);
         // A tab of the bar goes to the screen in editing.
-        auto tab = addColourBlock(*tabBar, QStringLiteral("tab"), QRectF(0, 0, 40, 20), colourOf(kRed));
-        auto step = std::make_shared<QBTInteractEventDescriptor>();
-        step->setEventAction(QBTInteractEventActionGoToTarget);
-        step->setTargetInProject(harness.screen().sharedAs<ZWObject>());
-        auto sequence = std::make_shared<QBTInteractEventSequence>();
-        sequence->insertInteractEvent(step, 0);
-        tab->setEnabledInteractions(QBTTouchInteractionTap);
-        tab->setInteractEvents(sequence, QBTTouchInteractionTap);
+        addTabBarLinkingTo(harness.document(), harness.screen());
         ASSERT_EQ(harness.screen().fragmentsWithForwardLinksHere().size(), 1);
 
         canvas.renderNow(nullptr);

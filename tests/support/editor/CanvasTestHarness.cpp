@@ -7,6 +7,8 @@
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTFragmentLayoutAndNotify.h"
 #include "QBTGraphicClip.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
 #include "QBTSequenceFragment.h"
@@ -99,6 +101,23 @@ std::shared_ptr<QBTGraphicClip> addColourTrack(QBTSequenceFragment& screen, cons
     // The page in view is put into the screen's patch, which gives the element its owner.
     screen.applyClipsToPatch();
     return makeColourBlock(track->firstActualClip(), frame, colour);
+}
+
+std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFragment& target)
+{
+    auto tabBar = std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs"));
+    tabBar->makeDefaultClipContainers();
+    tabBar->setMenuFormat(QBTMenuFormatTabBar);
+    document.appPatch()->addNode(tabBar);
+    auto tab = addColourBlock(*tabBar, QStringLiteral("tab"), QRectF(0, 0, 40, 20), ZWColor::colorWithWhite(0.5, 1));
+    auto step = std::make_shared<QBTInteractEventDescriptor>();
+    step->setEventAction(QBTInteractEventActionGoToTarget);
+    step->setTargetInProject(target.sharedAs<ZWObject>());
+    auto sequence = std::make_shared<QBTInteractEventSequence>();
+    sequence->insertInteractEvent(step, 0);
+    tab->setEnabledInteractions(QBTTouchInteractionTap);
+    tab->setInteractEvents(sequence, QBTTouchInteractionTap);
+    return tabBar;
 }
 
 CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)

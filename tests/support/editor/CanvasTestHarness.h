@@ -58,6 +58,9 @@ std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QStrin
 std::shared_ptr<QBTGraphicClip> addColourTrack(QBTSequenceFragment& screen, const QString& name, const QRectF& frame,
                                                const ZWColor& colour, const QString& group = QString());
 
+// A tab bar screen (menu format tab bar) added to the document, whose one tab goes to `target`.
+std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFragment& target);
+
 class CanvasTestHarness {
 public:
     // Small Android formats keep the renders fast; format 18 where a case needs a phone screen.
