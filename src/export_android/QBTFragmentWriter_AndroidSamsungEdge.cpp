@@ -1,5 +1,7 @@
 #include "QBTFragmentWriter_AndroidSamsungEdge.h"
 
+#include "QBTAndroidSourceWriting.h"
+
 #include "KMPixelBuffer.h"
 #include "QBTAndroidElementExportHooks.h"
 #include "QBTAppExporter.h"
@@ -135,19 +137,6 @@ void QBTFragmentWriter_AndroidSamsungEdge::setFragment(QBTFragment* fragment)
     QBTFragmentWriter::setFragment(fragment);
 }
 
-bool QBTFragmentWriter_AndroidSamsungEdge::writeFile(QBTAppExporter& exporter, const QString& text,
-                                                     const QString& fileName, ZWError* error)
-{
-    const qsizetype before = exporter.writtenFiles().size();
-    exporter.writeSourceCode(text, fileName, m_screen);
-    if (exporter.writtenFiles().size() > before)
-        return true;
-    const ZWError failure(kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
-                          ZWFormat(QStringLiteral("The file '%@' of the edge panel could not be written."), fileName));
-    exporter.recordRunError(failure);
-    return ZWError::set(error, exporter.runError());
-}
-
 bool QBTFragmentWriter_AndroidSamsungEdge::exportClips(const QList<std::shared_ptr<QBTClipBaseElement>>& clips,
                                                        const QString& className, QBTAppExporter& exporter,
                                                        ZWError* error)
@@ -237,9 +226,9 @@ bool QBTFragmentWriter_AndroidSamsungEdge::exportClips(const QList<std::shared_p
     };
 
     // 8. the class; every text is made before the first file is written
-    const QString templateText = exporter.readCodeTemplate(kTemplateName);
-    if (templateText.isNull())
-        return ZWError::set(error, exporter.runError());
+    QString templateText;
+    if (!QBTReadAndroidCodeTemplate(exporter, kTemplateName, &templateText, error))
+        return false;
     QString renderMethods;
     QString updateLines;
     for (const QVariantMap& desc : descs) {
@@ -297,13 +286,17 @@ bool QBTFragmentWriter_AndroidSamsungEdge::exportClips(const QList<std::shared_p
                                             "    android:category=\"feeds\"\n"
                                             "    permitVisibilityChanged=\"true\"\n"
                                             "    updatePeriodMills=\"60000\" />\n");
-    return writeFile(exporter, layout(QStringLiteral("vertical"), portrait), QStringLiteral("res/layout/edge_panel.xml"),
-                     error) &&
-           writeFile(exporter, layout(QStringLiteral("horizontal"), landscape),
-                     QStringLiteral("res/layout-land/edge_panel.xml"), error) &&
-           writeFile(exporter, classText, ZWFormat(QStringLiteral("%@/%@.java"), javaFolder, providerClass), error) &&
-           writeFile(exporter, provider, ZWFormat(QStringLiteral("res/xml/%@.xml"), QStringLiteral("edge_panel_cocktail")),
-                     error);
+    const QList<std::pair<QString, QString>> files{
+        {QStringLiteral("res/layout/edge_panel.xml"), layout(QStringLiteral("vertical"), portrait)},
+        {QStringLiteral("res/layout-land/edge_panel.xml"), layout(QStringLiteral("horizontal"), landscape)},
+        {ZWFormat(QStringLiteral("%@/%@.java"), javaFolder, providerClass), classText},
+        {QStringLiteral("res/xml/edge_panel_cocktail.xml"), provider},
+    };
+    for (const auto& [fileName, text] : files) {
+        if (!QBTWriteAndroidSourceFile(exporter, text, fileName, m_screen, error))
+            return false;
+    }
+    return true;
 }
 
 // --- descriptions

@@ -78,7 +78,6 @@ public:
     static ServiceRefresh serviceRefresh(QBTFragment& screen, QBTAppExporter_AndroidZavira& exporter);
 
 private:
-    bool writeFile(QBTAppExporter& exporter, const QString& text, const QString& fileName, ZWError* error);
     std::optional<QString> drawingCode(QBTClipBaseElement& clip, const QString& varName, const QString& sheetVar,
                                        QBTAppExporter& exporter, QVariantMap& desc);
     void addTapAction(QBTClipBaseElement& clip, const QString& varName, const QString& sheetVar,

@@ -1,6 +1,5 @@
 #include "VivuPatch.h"
 
-#include "QBTClipElementCompNode.h"
 #include "TBNNodeObserver.h"
 #include "VivuCanvasElement.h"
 #include "VivuElement.h"
@@ -10,7 +9,6 @@
 #include "VivuRenderSupport.h"
 #include "VivuSubpatchOwner.h"
 #include "VivuTileMemo.h"
-#include "VivuTorvixCompNode.h"
 #include "VivuTimelineControlEvent.h"
 #include "ZWCoder.h"
 #include "ZWJSBridgeObject.h"
@@ -247,9 +245,7 @@ bool compositingFollowsChangesBelow(const VivuLayer& layer)
         return false;
     const auto remembersByStamp = [](const TBNNode* node) {
         const auto* renderNode = dynamic_cast<const VivuNode*>(node);
-        return !renderNode || ((dynamic_cast<const VivuTorvixCompNode*>(renderNode) ||
-                                dynamic_cast<const QBTClipElementCompNode*>(renderNode)) &&
-                               !renderNode->tileCache());
+        return !renderNode || (renderNode->remembersTilesByStamp() && !renderNode->tileCache());
     };
     const VivuLayerOwnedBaseNodePtr comp = layer.ownedNodeForRole(kVivuLayerNodeRole_Comp);
     if (!remembersByStamp(comp.get()))

@@ -4,6 +4,7 @@
 
 #include "QBTCanvasViewController.h"
 
+#include "QBTFragmentPreviewRenderer.h"
 #include "JXTTileCache.h"
 #include "KMDrawing.h"
 #include "KMPixelBuffer.h"
@@ -121,12 +122,6 @@ void drawTexturedQuad(KMSurfaceRef surface, KMTextureRef texture, const QRectF& 
     KMTextureArrayRelease(textures);
 }
 
-// The iPhone and iPad formats, whose screens show the tab bar of a tab bar screen linking to them.
-bool formatShowsTabBar(QBTMobileScreenFormat format)
-{
-    return (format >= 3 && format <= 6) || (format >= 15 && format <= 20) || format == 23 || format == 24;
-}
-
 std::shared_ptr<JXTTileCache> cacheOfNode(const QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>>& results,
                                           const TBNNode* node)
 {
@@ -237,7 +232,7 @@ void QBTCanvasViewController::drawContentsForVendrilView(ZWOpenGLVendrilView*, K
             _drawLayerShadowInSurface(surface, m_latestImageToViewTransform, false);
             drawTiles(surface, cache, fallback ? KMPixelBufferGetTexture(fallback->kmPixelBuffer()) : nullptr, nearest);
             const QSizeF layout = _canvasLayoutSize();
-            if (m_tabBarPixbuf && formatShowsTabBar(screen->screenFormatInEditing())) {
+            if (m_tabBarPixbuf && QBTFragmentPreviewRenderer::screenFormatShowsTabBarStrip(screen->screenFormatInEditing())) {
                 if (KMTextureRef tabBar = KMPixelBufferGetTexture(m_tabBarPixbuf)) {
                     const KMSize size = KMPixelBufferGetSize(m_tabBarPixbuf);
                     drawTexturedQuad(surface, tabBar,

@@ -170,13 +170,6 @@ void registerInterfaceFile()
     });
 }
 
-QVariant strongVariant(ZWObject* object)
-{
-    if (!object)
-        return {};
-    return ZWVariant(std::const_pointer_cast<ZWObject>(object->weak_from_this().lock()));
-}
-
 // A section's inspector takes the list or its last object; nothing clears what it inspects.
 void giveObjects(VivuInspector& inspector, S section, const QList<ZWObject*>& objects)
 {
@@ -459,6 +452,7 @@ void QBTInspectorViewController::appDidActivate()
 void QBTInspectorViewController::setDocument(QBTDocument* document)
 {
     m_focusToken = {};
+    m_timeToken = {};
     m_patchToken = {};
     m_observedPatch = {};
     m_activeDoc = document;
@@ -469,6 +463,8 @@ void QBTInspectorViewController::setDocument(QBTDocument* document)
     m_focusToken = ZWNotificationCenter::defaultCenter().observe(
         kQBTDocumentFocusElementDidChangeNotification, ZWObjectRef(document),
         [this](const ZWNotification&) { documentFocusElementDidChange(); });
+    m_timeToken = ZWNotificationCenter::defaultCenter().observe(kQBTDocumentTimeDidChangeNotification, ZWObjectRef(document),
+                                                                [this](const ZWNotification&) { documentTimeDidChange(); });
     observePatchInEditing();
     m_supportedFonts = document->fontFamiliesSupportedByExportTarget();
 }
@@ -718,7 +714,7 @@ void QBTInspectorViewController::returnFromFocusEditingAction()
     QBTClipBaseElement* focused = m_activeDoc->clipInFocus();
     QVariantList clips;
     if (focused) {
-        clips.append(strongVariant(focused));
+        clips.append(VivuInspector::strongVariant(focused));
         m_activeDoc->setClipInFocus(nullptr);
         center.post(kQBTDocumentFocusElementDidChangeNotification, ZWObjectRef(m_activeDoc));
     }
@@ -729,7 +725,7 @@ void QBTInspectorViewController::postSelectionOnScreenInEditing(const QVariantLi
 {
     QVariantList screens;
     if (QBTFragment* screen = m_activeDoc->fragmentInEditing())
-        screens.append(strongVariant(screen));
+        screens.append(VivuInspector::strongVariant(screen));
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification,
                                                ZWObjectRef(m_activeDoc),
                                                {{QStringLiteral("selectedProjectNodes"), screens},
@@ -842,7 +838,7 @@ void QBTInspectorViewController::updateViewForFillStyleObject(ZWObject* object, 
     }
     setSectionShown(other, false);
     setSectionShown(chosen, shown);
-    m_listCtrl->repack();
+    _setNeedsRepack();
 }
 
 void QBTInspectorViewController::documentPatchWasModified(const ZWNotification& notification)
@@ -958,7 +954,7 @@ void QBTInspectorViewController::inspectorDidChangeViewSize(VivuInspector* inspe
 {
     auto* element = dynamic_cast<QBTClipBaseElement*>(inspector ? inspector->inspectedObject() : nullptr);
     if (element && m_activeDoc)
-        postSelectionOnScreenInEditing({strongVariant(element)});
+        postSelectionOnScreenInEditing({VivuInspector::strongVariant(element)});
 }
 
 VivuLayer* QBTInspectorViewController::inspectedLayer(VivuInspector* inspector) const
@@ -1061,7 +1057,7 @@ const QString kFcurveKey = QStringLiteral("fcurve");
 // The record names the document weakly: the document's own undo manager keeps the record.
 QVariantMap keyframeRecord(VivuLayer& layer, const QString& parameter, QBTDocument* document)
 {
-    return {{kLayerKey, strongVariant(&layer)},
+    return {{kLayerKey, VivuInspector::strongVariant(&layer)},
             {kParameterKey, parameter},
             {kDocumentKey, QVariant::fromValue(ZWObjectRef(document))}};
 }

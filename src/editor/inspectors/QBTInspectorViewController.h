@@ -197,6 +197,7 @@ private:
     QBTInspectorSelection m_selection;
 
     ZWNotificationToken m_focusToken;
+    ZWNotificationToken m_timeToken;
     ZWNotificationToken m_patchToken;
     ZWObjectRef m_observedPatch;
 

@@ -171,6 +171,8 @@ protected:
     static QVariantMap undoRecordForCurrentValue(ZWObject* target, const QString& key);
     static ZWObject* undoRecordTarget(const QVariantMap& record);
     static QVariantMap swapUndoRecord(const QVariantMap& record);
+
+public:
     // A variant holding the object strongly, as notifications and menus carry model objects.
     static QVariant strongVariant(const ZWObject* object);
 

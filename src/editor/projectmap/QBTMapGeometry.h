@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZWWidgetDrawing.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -9,7 +11,7 @@
 // rectangle (x, y, w, h) at (x, blockHeight − y − h) from its top left corner.
 inline QRectF QBTMapRectFromYUp(const QRectF& rect, double blockHeight)
 {
-    return QRectF(rect.x(), blockHeight - rect.y() - rect.height(), rect.width(), rect.height());
+    return ZWRectFromYUp(rect, blockHeight);
 }
 
 // A centre point (y up) as a scene point (y down), and back.

@@ -21,11 +21,7 @@ QColor rgba(double r, double g, double b, double a)
 
 bool isKindOfClassNamed(const TBNNode& node, const QString& name)
 {
-    for (const ZWClassInfo* info = &node.classInfo(); info; info = info->superclass()) {
-        if (info->name() == name)
-            return true;
-    }
-    return false;
+    return node.classInfo().isSubclassOf(name);
 }
 
 bool isServiceNode(const TBNNode& node)

@@ -91,6 +91,13 @@ public:
     }
 };
 
+// Counts how often it is asked to show the keyframes of the document's current time.
+class KeyframeCountingInspector : public CountingInspector {
+public:
+    static inline int keyframeRefreshes = 0;
+    void updateKeyframeDisplayForCurrentTime() override { ++keyframeRefreshes; }
+};
+
 // A pane 120 points high, to show that sections take their inspector's height.
 std::unique_ptr<VivuInspector> tallCountingInspector()
 {
@@ -631,4 +638,20 @@ TEST_F(QBTInspectorViewControllerTest, AKeyUpdatedWithAutoKeyframingOffIsUndoneB
     undo()->undo();
     EXPECT_DOUBLE_EQ(layer.keyframeAtFrame(0)->valueForKey(kCenterX).toDouble(), original);
     EXPECT_FALSE(undo()->canUndo());
+}
+
+// A change of the document's time refreshes the keyframes the layer panes show; another document's does not.
+TEST_F(QBTInspectorViewControllerTest, TheDocumentsTimeRefreshesTheKeyframesShown)
+{
+    QBTInspectorViewController::setInspectorFactory(S::Layer, [] { return std::make_unique<KeyframeCountingInspector>(); });
+    QBTInspectorViewController timed;
+    timed.setDocument(project.document.get());
+    KeyframeCountingInspector::keyframeRefreshes = 0;
+    EditorSmallProject other;
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentTimeDidChangeNotification, ZWObjectRef(other.document.get()));
+    EXPECT_EQ(KeyframeCountingInspector::keyframeRefreshes, 0);
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentTimeDidChangeNotification, ZWObjectRef(project.document.get()));
+    // The host of the fixture has counting panes of its own; only this host's layer pane counts.
+    EXPECT_EQ(KeyframeCountingInspector::keyframeRefreshes, 1);
+    timed.setDocument(nullptr);
 }
