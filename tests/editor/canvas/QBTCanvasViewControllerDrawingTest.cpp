@@ -1,7 +1,8 @@
 // The canvas's drawing, read from the canvas view as the user sees it (QWidget::grab): the clear
 // colours, the tiles against renders from nothing, sampling, the screen's shadow, the fold line, the
-// focus highlight, the grid, the rubber band, the order of the on-screen controls and the sequencing
-// of drawings and renders. Colours, offsets and counts are written out by hand.
+// focus highlight, the grid, the rubber band, the order of the on-screen controls, the 3D blow-out
+// view's planes, and the sequencing of drawings and renders (with the renders a drawing runs itself
+// after a format change or in a drag without tiles). Colours, offsets and counts are written out by hand.
 
 #include "CanvasTestHarness.h"
 #include "JXTTileCache.h"
@@ -19,6 +20,7 @@
 #include "QBTFragmentGridDescriptor.h"
 #include "QBTGraphicClip.h"
 #include "QBTMenuFragment.h"
+#include "QBTSequenceFragment.h"
 #include "VivuCanvasEditingOSC.h"
 #include "VivuCanvasOSCHost.h"
 #include "VivuLayer.h"
@@ -529,4 +531,138 @@ TEST(QBTCanvasViewControllerDrawing, TabBarSitsOnTheBottomOfTheLayoutOnPhoneForm
         EXPECT_LT(std::abs(qRed(image.pixel(above)) - qGreen(image.pixel(above))), 10) << format;
     }
     QBTDocumentServices::setPreviewRendererFactory(previous);
+}
+
+TEST(QBTCanvasViewControllerDrawing, BlowOutViewStacksTheGroupsAsTiltedPlanesWithoutOverlays)
+{
+    CanvasTestHarness harness;
+    QBTCanvasViewController& canvas = harness.canvas();
+    // A multi-page screen of two groups: red in the background group, green in the front one.
+    auto screen = std::make_shared<QBTSequenceFragment>(QStringLiteral("Pages"));
+    screen->makeDefaultClipContainers();
+    screen->setScreenFormatInEditing(2);
+    screen->setDefaultScreenFormat(2);
+    auto red = addColourTrack(*screen, QStringLiteral("red"), QRectF(10, 10, 30, 30), colourOf(kRed),
+                              QStringLiteral("Background"));
+    auto green = addColourTrack(*screen, QStringLiteral("green"), QRectF(60, 20, 30, 30), colourOf(kGreen));
+    ASSERT_TRUE(red && green);
+    harness.editScreen(screen);
+    ASSERT_EQ(canvas.patch()->canvasSize(), QSizeF(240, 320));
+    canvas.setRender3DBlowOut(true);
+    canvas.set3DBlowOutDepthLevel(3);
+    canvas.set3DBlowOutRenderMode(0);
+    const QPointF pan(0, -160);
+    const QImage shown = showAt(harness, -2, pan);
+    const auto groups = canvas.capturedLayerRenderGroups();
+    // Then the status bar, above every group.
+    ASSERT_EQ(groups.size(), 3);
+    ASSERT_TRUE(groups.at(0).contains(red));
+    ASSERT_TRUE(groups.at(1).contains(green));
+
+    // Image point (x, y) of group i lands, at 50 % with the pan above, on the view point
+    //   ((X + 200) / 2, (Y + 150 − 300 i + 160) / 2), where
+    //   X = x cos 30° − (0.85 y − x tan 10°) sin 30°, Y = x sin 30° + (0.85 y − x tan 10°) cos 30°.
+    // Worked out by hand: the red element's centre (37.5, 37.5) → (109.9, 175.3) in group 0 and
+    // (109.9, 25.3) one group up; the green one's (112.5, 52.5) → (142.5, 43.9) in group 1 and (142.5, 193.9)
+    // in group 0; the empty (120, 200) → (114.8, 249.4) in group 0 and (114.8, 99.4) in group 1; the left
+    // edge's (−2, 160) → (65.1, 213.5) in group 0 and (65.1, 63.5) in group 1.
+    struct Sample {
+        const char* what;
+        QPoint view;
+        uint32_t expected;
+    };
+    // The empty part of group 0 lies under all nine quads of its light shadow (20 view pixels lower).
+    for (const Sample& s : {Sample{"red in group 0", QPoint(110, 175), kRed},
+                            Sample{"green 300 units higher, in group 1", QPoint(143, 44), kGreen},
+                            Sample{"no red at group 1's height", QPoint(110, 25), kClearDefault},
+                            Sample{"group 0 shadowed where empty", QPoint(115, 249), shadowed(kClearDefault, 9)},
+                            Sample{"group 1 unshadowed where empty", QPoint(115, 99), kClearDefault}})
+        EXPECT_TRUE(pixelNear(shown, s.view.x(), s.view.y(), s.expected, 3)) << s.what;
+    EXPECT_FALSE(nearARGB(shown.pixel(143, 194), kGreen, 60)) << "green at group 0's height";
+    // Across the left edge: group 1 has a faint white outline, group 0 none (only its shadow).
+    int brightest0 = 0, brightest1 = 0;
+    for (int x = 58; x <= 72; ++x) {
+        brightest0 = std::max(brightest0, qRed(shown.pixel(x, 214)));
+        brightest1 = std::max(brightest1, qRed(shown.pixel(x, 64)));
+    }
+    EXPECT_LE(brightest0, int(kClearDefault & 0xff) + 2);
+    EXPECT_GE(brightest1, int(kClearDefault & 0xff) + 15);
+
+    // The grid, the fold line of a long layout and a rubber band are not drawn in this view...
+    auto grid = std::make_shared<QBTFragmentGridDescriptor>();
+    grid->setNumberOfColumns(2);
+    grid->setMarginWidthInPixels(40);
+    grid->setGutterWidthInPixels(20);
+    screen->setBaseGrid(grid);
+    canvas.setShowGrid(true);
+    ASSERT_TRUE(canvas.screenGuidesVisible());
+    screen->_setComputedLayoutExtent(3 * 320);
+    canvas.setRubberbandSelection(true, QRectF(300, 200, 60, 60));
+    EXPECT_EQ(drawAndGrab(canvas), shown);
+    // ...but are in the plain one.
+    canvas.setRender3DBlowOut(false);
+    const QImage plain = drawAndGrab(canvas);
+    EXPECT_TRUE(pixelNear(plain, 330, 200, blend(0xffffcc00, 0.9, kClearDefault), 3)) << "rubber band";
+    EXPECT_TRUE(pixelNear(plain, 20, 2, blend(0xff00b3e6, 0.6, kClearDefault), 3)) << "grid column at 40";
+}
+
+TEST(QBTCanvasViewControllerDrawing, AFormatChangeSinceTheRenderRendersBeforeDrawing)
+{
+    CanvasTestHarness harness;
+    QBTCanvasViewController& canvas = harness.canvas();
+    QBTMenuFragment& screen = harness.screen();
+    screen.setDefaultScreenFormat(2);
+    const QPointF pan(-40, -40);
+    const QImage before = showAt(harness, -2, pan);
+    ASSERT_EQ(canvas.patch()->canvasSize(), QSizeF(240, 320));
+    // Beyond the 240 × 320 screen: clear colour.
+    EXPECT_TRUE(pixelNear(before, 170, 70, kClearDefault));
+    EXPECT_TRUE(pixelNear(before, 70, 220, kClearDefault));
+
+    // Format 8 is 480 × 800 pixels; no render has run since the change.
+    screen.setScreenFormatInEditing(8);
+    screen.setDefaultScreenFormat(8);
+    const QImage after = drawAndGrab(canvas);
+    EXPECT_EQ(canvas.patch()->canvasSize(), QSizeF(480, 800));
+    // The image points (300, 100) and (100, 400), inside the larger screen only, show its white.
+    EXPECT_TRUE(pixelNear(after, 170, 70, kWhite));
+    EXPECT_TRUE(pixelNear(after, 70, 220, kWhite));
+    EXPECT_FALSE(canvas.renderPending());
+}
+
+TEST(QBTCanvasViewControllerDrawing, ADragWithoutTilesRendersAndTheDrawingShowsTheNewTiles)
+{
+    for (const bool inDrag : {false, true}) {
+        // A canvas that has never rendered (the project window let none through yet): no tiles captured.
+        CanvasTestHarness harness(2, false);
+        QBTCanvasViewController& canvas = harness.canvas();
+        QBTMenuFragment& screen = harness.screen();
+        harness.delegate.shouldRender = false;
+        canvas.setCanvasDelegate(&harness.delegate);
+        screen.setDefaultScreenFormat(2);
+        addColourBlock(screen, QStringLiteral("red"), QRectF(0, 0, 100, 100), colourOf(kRed));
+        harness.layOutAndNotify();
+        canvas.setDocument(&harness.document());
+        waitOutDrawingBlock(canvas);
+        canvas._setZoomIncrementFromNonMouse(-2);
+        canvas.setPan(QPointF(-40, -40));
+        CanvasTestHarness::runEventLoop();
+        // A render's turn has just come and gone without rendering; nothing drew since.
+        canvas.canvasNeedsRenderNotification(ZWNotification(kVivuCanvasNeedsRenderNotification, &canvas));
+        ASSERT_EQ(canvas.latestImageToViewTransform(), nullptr) << inDrag;
+
+        harness.delegate.shouldRender = true;
+        canvas.enqueueRender();
+        canvas.setInDrag(inDrag);
+        const QImage shown = drawAndGrab(canvas);
+        // In a drag the element (image 0 to 150 at 1.5 pixels per point; the view's (60, 60) is the image's
+        // (80, 80)) shows at once, in this drawing; otherwise the clear colour until the render has run.
+        EXPECT_TRUE(pixelNear(shown, 60, 60, inDrag ? kRed : kClearDefault)) << inDrag;
+        EXPECT_EQ(canvas.renderPending(), !inDrag) << inDrag;
+        EXPECT_EQ(harness.delegate.didRender, inDrag ? 1 : 0) << inDrag;
+        canvas.setInDrag(false);
+        // The render lock was given back: a render still goes through.
+        CanvasTestHarness::runEventLoop();
+        EXPECT_TRUE(pixelNear(drawAndGrab(canvas), 60, 60, kRed)) << inDrag;
+    }
 }

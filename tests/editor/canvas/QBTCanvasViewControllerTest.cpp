@@ -472,21 +472,6 @@ TEST(QBTCanvasViewController, TileGridBackgroundsAndFoldAsTheEngineSeesThem)
     }
 }
 
-namespace {
-
-// Puts `screen` into the harness's document and makes it the screen in editing.
-void editScreen(CanvasTestHarness& harness, const std::shared_ptr<QBTFragment>& screen)
-{
-    harness.document().appPatch()->addNode(screen);
-    const QBTMobileScreenFormat format = screen->screenFormatInEditing();
-    screen->applyScreenFormat(format);
-    screen->performClipLayoutForFormat(format);
-    harness.document().setFragmentInEditing(screen.get());
-    harness.canvas()._loadFragmentFromDoc();
-}
-
-} // namespace
-
 TEST(QBTCanvasViewController, BlowOutViewRendersEachRenderGroupAloneOverTransparency)
 {
     CanvasTestHarness harness;
@@ -500,7 +485,7 @@ TEST(QBTCanvasViewController, BlowOutViewRendersEachRenderGroupAloneOverTranspar
     auto green = addColourTrack(*screen, QStringLiteral("green"), QRectF(60, 20, 30, 30), colourOf(kGreen));
     auto blue = addColourTrack(*screen, QStringLiteral("blue"), QRectF(20, 70, 30, 30), colourOf(kBlue));
     ASSERT_TRUE(red && green && blue);
-    editScreen(harness, screen);
+    harness.editScreen(screen);
     const double ppp = QBTMobileScreenFormatPixelsPerPoint(screen->screenFormatInEditing());
     const auto at = [ppp](double x, double y) { return QPoint(int(x * ppp), int(y * ppp)); };
     const QPoint redCentre = at(25, 25), greenCentre = at(75, 35), blueCentre = at(35, 85);
@@ -563,7 +548,7 @@ TEST(QBTCanvasViewController, WidgetScreenWithOneFormatShowsItsRenderAsThePrevie
     widget->makeDefaultClipContainers();
     ASSERT_EQ(widget->widgetScreenFormats().size(), 1);
     addColourTrack(*widget, QStringLiteral("red"), QRectF(10, 10, 30, 30), colourOf(kRed));
-    editScreen(harness, widget);
+    harness.editScreen(widget);
     canvas.renderNow(nullptr);
     const QImage image = canvas.renderedWidgetPreviewImage();
     ASSERT_FALSE(image.isNull());

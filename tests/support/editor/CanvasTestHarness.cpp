@@ -151,6 +151,16 @@ void CanvasTestHarness::layOutAndNotify()
     QBTPerformClipLayoutAndNotify(*m_screen, {}, std::nullopt);
 }
 
+void CanvasTestHarness::editScreen(const std::shared_ptr<QBTFragment>& screen)
+{
+    m_document->appPatch()->addNode(screen);
+    const QBTMobileScreenFormat format = screen->screenFormatInEditing();
+    screen->applyScreenFormat(format);
+    screen->performClipLayoutForFormat(format);
+    m_document->setFragmentInEditing(screen.get());
+    m_canvas->_loadFragmentFromDoc();
+}
+
 void CanvasTestHarness::runEventLoop()
 {
     // Idle posts go out when the loop is about to wait: a loop that waits a little lets them.

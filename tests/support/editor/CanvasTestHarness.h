@@ -74,6 +74,8 @@ public:
 
     // Lays the screen out at its format in editing and tells the canvas, as an edit does.
     void layOutAndNotify();
+    // Puts `screen` into the document, laid out at its format in editing, as the screen in editing.
+    void editScreen(const std::shared_ptr<QBTFragment>& screen);
     // Runs the event loop until nothing is left to do (posted events, as-soon-as-possible and idle
     // notifications).
     static void runEventLoop();
