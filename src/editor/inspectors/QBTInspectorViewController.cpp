@@ -838,7 +838,7 @@ void QBTInspectorViewController::updateViewForFillStyleObject(ZWObject* object, 
     }
     setSectionShown(other, false);
     setSectionShown(chosen, shown);
-    _setNeedsRepack();
+    m_listCtrl->repack();
 }
 
 void QBTInspectorViewController::documentPatchWasModified(const ZWNotification& notification)
