@@ -765,13 +765,7 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         run.viewToImage = KMTransform3DCopy(run.imageToView);
         KMTransform3DInvert(run.viewToImage);
 
-        const QSizeF t = run.tileSize;
-        const int cols = int(std::ceil(run.layoutSize.width() / t.width()));
-        const int rows = int(std::ceil(run.layoutSize.height() / t.height()));
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c)
-                plan.tileRegions.append(QRectF(c * t.width(), r * t.height(), t.width(), t.height()));
-        }
+        plan.tileRegions = tileRegionsForLayout(run.layoutSize, run.tileSize);
         return plan;
     };
     request.makeBackgroundImage = [&]() {

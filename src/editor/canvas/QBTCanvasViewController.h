@@ -258,6 +258,8 @@ public:
     // The size of the laid-out area in image pixels: the patch's canvas, longer along the direction the
     // screen scrolls when its layout runs further.
     QSizeF _canvasLayoutSize() const;
+    // The tile regions of a layout of size `layout`, row by row (none for an empty tile size).
+    static QList<QRectF> tileRegionsForLayout(const QSizeF& layout, const QSizeF& tile);
 
     // --- 3D blow-out view
     bool render3DBlowOut() const { return m_render3DBlowOut; }

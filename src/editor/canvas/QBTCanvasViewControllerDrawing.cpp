@@ -132,20 +132,6 @@ std::shared_ptr<JXTTileCache> cacheOfNode(const QList<std::pair<TBNNode*, std::s
     return nullptr;
 }
 
-// The tile regions of a layout of size `layout`, row by row.
-QList<QRectF> tileGrid(const QSizeF& layout, const QSizeF& tile)
-{
-    QList<QRectF> regions;
-    if (!(tile.width() > 0) || !(tile.height() > 0))
-        return regions;
-    const int cols = int(std::ceil(layout.width() / tile.width()));
-    const int rows = int(std::ceil(layout.height() / tile.height()));
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c)
-            regions.append(QRectF(c * tile.width(), r * tile.height(), tile.width(), tile.height()));
-    }
-    return regions;
-}
 
 } // namespace
 
@@ -260,7 +246,7 @@ void QBTCanvasViewController::drawTiles(KMSurfaceRef surface, const std::shared_
                                         KMTextureRef fallback, bool nearest)
 {
     const QRectF visible = _viewVisibleAreaInCanvasCoords();
-    for (const QRectF& region : tileGrid(_canvasLayoutSize(), m_patch->tileSize())) {
+    for (const QRectF& region : tileRegionsForLayout(_canvasLayoutSize(), m_patch->tileSize())) {
         if (!region.intersects(visible))
             continue;
         KMTextureRef texture = cache ? VivuTextureOfTileObject(cache->objectForRegion(region)) : nullptr;
@@ -319,7 +305,7 @@ void QBTCanvasViewController::_draw3DBlowOutViewInSurface(KMSurfaceRef surface)
     const double rotation = (reversed ? -30.0 : 30.0) * M_PI / 180.0;
     const QPointF offset = reversed ? QPointF(-300.0, 450.0) : QPointF(200.0, 150.0);
     const double depthStep = double(m_3DBlowOutDepthLevel) * 100.0;
-    const QList<QRectF> regions = tileGrid(_canvasLayoutSize(), m_patch->tileSize());
+    const QList<QRectF> regions = tileRegionsForLayout(_canvasLayoutSize(), m_patch->tileSize());
 
     for (qsizetype i = 0; i < m_capturedLayerRenderGroups.size(); ++i) {
         const QList<std::shared_ptr<VivuLayer>>& group = m_capturedLayerRenderGroups.at(i);
@@ -407,13 +393,8 @@ void QBTCanvasViewController::_drawLayerOutlineInSurface(KMSurfaceRef surface, K
 
 void QBTCanvasViewController::drawHighlightRect(const QRectF& rect, KMSurfaceRef surface)
 {
-    const double s = vendrilViewBackingScale();
-    double x0 = 0, y0 = 0, z0 = 0;
-    double x1 = m_vendrilView->width() * s, y1 = m_vendrilView->height() * s, z1 = 0;
-    if (m_latestViewToImageTransform) {
-        KMTransform3DTransformVector(m_latestViewToImageTransform, &x0, &y0, &z0);
-        KMTransform3DTransformVector(m_latestViewToImageTransform, &x1, &y1, &z1);
-    }
+    const QRectF visible = _viewVisibleAreaInCanvasCoords();
+    const double x0 = visible.left(), y0 = visible.top(), x1 = visible.right(), y1 = visible.bottom();
     const double left = rect.x(), top = rect.y(), right = rect.x() + rect.width(), bottom = rect.y() + rect.height();
     {
         const SolidContext dim(kFocusDim, m_latestImageToViewTransform);
@@ -438,15 +419,8 @@ void QBTCanvasViewController::drawGridForFragment(QBTFragment* screen, KMSurface
         return;
     }
     const SolidContext context(kGridColumn, m_latestImageToViewTransform);
-    const double s = vendrilViewBackingScale();
-    double x = 0, y0 = 0, z = 0;
-    double y1 = m_vendrilView->height() * s;
-    if (m_latestViewToImageTransform) {
-        KMTransform3DTransformVector(m_latestViewToImageTransform, &x, &y0, &z);
-        x = 0;
-        z = 0;
-        KMTransform3DTransformVector(m_latestViewToImageTransform, &x, &y1, &z);
-    }
+    const QRectF visible = _viewVisibleAreaInCanvasCoords();
+    const double y0 = visible.top(), y1 = visible.bottom();
     const double width = grid->columnWidthForScreenFormat(format);
     for (qint64 i = 0; i < grid->numberOfColumns(); ++i) {
         const double left = grid->positionOfColumnAtIndex(i, format);
@@ -566,4 +540,18 @@ QSizeF QBTCanvasViewController::viewKMSize() const
 void QBTCanvasViewController::oscSetNeedsDisplay(bool needsDisplay)
 {
     m_vendrilView->setNeedsDisplay(needsDisplay);
+}
+
+QList<QRectF> QBTCanvasViewController::tileRegionsForLayout(const QSizeF& layout, const QSizeF& tile)
+{
+    QList<QRectF> regions;
+    if (!(tile.width() > 0) || !(tile.height() > 0))
+        return regions;
+    const int cols = int(std::ceil(layout.width() / tile.width()));
+    const int rows = int(std::ceil(layout.height() / tile.height()));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            regions.append(QRectF(c * tile.width(), r * tile.height(), tile.width(), tile.height()));
+    }
+    return regions;
 }
