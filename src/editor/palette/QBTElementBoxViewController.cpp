@@ -235,8 +235,7 @@ void QBTElementBoxViewController::layOutView()
     const int top = headerHeight + kTypesRowHeight;
     QRect grid(0, top, width, std::max(0, v->height() - top));
     // A limited palette gives the bottom of the grid to its detail text.
-    m_gridShrunk = m_detail->isVisibleTo(v);
-    if (m_gridShrunk)
+    if (m_detail->isVisibleTo(v))
         grid.setHeight(std::max(0, grid.height() - kDetailTextHeight));
     m_grid->setGeometry(grid);
     m_detail->setGeometry(8, grid.bottom() + 1, width - 16, kDetailTextHeight);

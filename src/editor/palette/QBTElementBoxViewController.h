@@ -110,7 +110,6 @@ private:
     QVariantList m_supportedClasses;
     QString m_placeholder;
     quint64 m_visibleType = QBTElementVisibleAll;
-    bool m_gridShrunk = false;
 
     QBTTopLevelPanelHeaderView* m_header = nullptr;
     QLabel* m_typesLabel = nullptr;

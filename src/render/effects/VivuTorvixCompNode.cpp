@@ -266,6 +266,19 @@ QRectF VivuTorvixCompNode::regionOfDefinitionUsingCache(VivuTileStampCache* cach
     return region;
 }
 
+bool VivuTorvixCompNode::drawsOnlyInsideRegionOfDefinition() const
+{
+    if (!isForegroundPassthru())
+        return false;
+    for (qint64 i : {1, 2}) {
+        const TBNInputPtr input = inputAtIndex(i);
+        if (input && input->connectedOutput())
+            return false;
+    }
+    VivuNode* foreground = renderNodeConnectedToInput(0);
+    return foreground && foreground->drawsOnlyInsideRegionOfDefinition();
+}
+
 // --- evaluation
 
 TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QList<TBNArrayListRef>&,
@@ -339,8 +352,10 @@ TBNArrayListRef VivuTorvixCompNode::evaluateOutputAtIndex(qint64 index, const QL
         std::optional<TileMaking> making;
         if (parts && ownPath && (hasForeground || backgroundValid)) {
             VivuNode* foregroundNode = renderNodeConnectedToInput(0);
+            VivuNode* maskNode = renderNodeConnectedToInput(2);
             making = TileMaking{*parts, backgroundSerial,
-                                foregroundNode ? foregroundNode->regionOfDefinition() : QRectF(), !hasForeground};
+                                foregroundNode ? foregroundNode->regionOfDefinition() : QRectF(),
+                                maskNode ? maskNode->regionOfDefinition() : QRectF(), !hasForeground};
         }
         m_remembered.keep(tile, region, *stamp, making);
     } else {
@@ -357,8 +372,8 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
     VivuTileMemo* memo = m_remembered.memo();
     if (!making || !memo)
         return QVariant();
-    // Only the inputs may have changed, and the mask not at all.
-    if (making->parts.own != parts.own || making->parts.inputs[2] != parts.inputs[2])
+    // Only the inputs may have changed.
+    if (making->parts.own != parts.own)
         return QVariant();
     if (!m_visible || m_opacity < kMinimumOpacity || isForegroundPassthru())
         return QVariant();
@@ -381,6 +396,15 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
         if (!foregroundIsBounded)
             return QVariant();
         damage = VivuTileMemo::unitedDamage(making->foregroundRegion, foregroundRegion);
+    }
+    // So is a change of a bounded mask (a clip layer's shape moved with its element): outside its old
+    // and its new region the mask is clear both times.
+    VivuNode* maskNode = renderNodeConnectedToInput(2);
+    const QRectF maskRegion = maskNode ? maskNode->regionOfDefinition() : QRectF();
+    if (making->parts.inputs[2] != parts.inputs[2]) {
+        if (!maskNode || !maskNode->drawsOnlyInsideRegionOfDefinition())
+            return QVariant();
+        damage = VivuTileMemo::unitedDamage(damage, VivuTileMemo::unitedDamage(making->maskRegion, maskRegion));
     }
 
     ZWStreamPatch* streamOwner = streamPatch();
@@ -464,6 +488,7 @@ QVariant VivuTorvixCompNode::updateRememberedTile(const QRectF& region, const St
     updated.parts = parts;
     updated.backgroundSerial = memo->serialOfTile(background);
     updated.foregroundRegion = foregroundRegion;
+    updated.maskRegion = maskRegion;
     m_remembered.keepUpdated(tile, region, stamp, partOnCanvas, updated);
     return tile;
 }

@@ -57,6 +57,9 @@ public:
     // the background's region (or the canvas stretched to the layout extent) unless
     // ignoreBackgroundInROD.
     QRectF regionOfDefinition() const override;
+    // A clip layer's own node (foreground passed through, no background, no mask) hands its foreground
+    // down as it is: it is bounded when that foreground is.
+    bool drawsOnlyInsideRegionOfDefinition() const override;
 
     bool wantsLazyEvaluationOfInputs() const override { return true; }
     bool wantsPreAndPostEvaluation() const override { return true; }
@@ -103,6 +106,7 @@ private:
         StampParts parts;
         quint64 backgroundSerial = 0;  // the remembered background tile it was drawn over, 0 for another
         QRectF foregroundRegion;       // the foreground node's region then
+        QRectF maskRegion;             // the mask node's region then
         bool copiedBackground = false; // made as a copy of the background (an empty foreground)
     };
     // The parts, or none when the node cannot tell without rendering (as tileStampForRegion); a hidden,

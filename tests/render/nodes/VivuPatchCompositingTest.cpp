@@ -215,3 +215,29 @@ TEST(VivuPatchCompositing, ALayerCutByTheCanvasEdgeMovesAsDamageUpTheStack)
                                    {{"a pixel further in", [&] { cut->transform()->setCenterX(193); }},
                                     {"half out at the bottom", [&] { cut->transform()->setCenterY(115); }}});
 }
+
+// A clip layer that moves (a picture's crop moving with its element) changes the masked layer's tile only
+// in its old and its new place: the tile is brought up to date there, and the pixels are a full render's.
+TEST(VivuPatchCompositing, AMovedClipLayerMovesAsDamageUpTheStack)
+{
+    Scene scene;
+    const QRectF canvas(0, 0, 200, 120);
+    TileDamageWatch top(*scene.patch, canvas);
+    QRectF damage;
+    top.render(&damage);
+    top.render(&damage);
+    scene.clip->transform()->setCenterX(36); // the 20-point clip: x 20 … 40, now 26 … 46
+    ASSERT_TRUE(top.render(&damage)) << "the top tile was rendered in full";
+    EXPECT_FALSE(damage.isEmpty());
+    EXPECT_TRUE(QRectF(19, 79, 28, 22).contains(damage)) << ZWStringFromRect(damage).toStdString();
+
+    expectRememberedTilesShowEdits(*scene.patch, canvas,
+                                   {{"down and out of the masked square", [&] {
+                                         scene.clip->transform()->setCenterPoint(QPointF(70, 110));
+                                     }},
+                                    {"turned", [&] { scene.clip->transform()->setRotationInDegrees(20); }},
+                                    {"back over it", [&] { scene.clip->transform()->setCenterPoint(QPointF(40, 90)); }},
+                                    {"the masked square moved under it", [&] {
+                                         scene.masked->transform()->setCenterX(35);
+                                     }}});
+}
