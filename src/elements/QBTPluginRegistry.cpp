@@ -7,6 +7,7 @@ QBTPluginRegistry* g_sharedRegistry = nullptr;
 QBTPluginRegistry::~QBTPluginRegistry() = default;
 QBTScriptedPluginTraits::~QBTScriptedPluginTraits() = default;
 QBTPluginClipInitializing::~QBTPluginClipInitializing() = default;
+QBTPluginScriptFunctionRunning::~QBTPluginScriptFunctionRunning() = default;
 
 QBTPluginRegistry* QBTPluginRegistry::shared()
 {

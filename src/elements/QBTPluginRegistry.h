@@ -38,3 +38,12 @@ public:
     // Names the element and makes its plug-in instance; false (logged) when the plug-in cannot make one.
     virtual bool initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin) = 0;
 };
+
+// Plug-in elements call into the script of their plug-in instance by function name.
+class QBTPluginScriptFunctionRunning {
+public:
+    virtual ~QBTPluginScriptFunctionRunning();
+    // Runs the top-level function `name` of the instance's script when the script defines it; else
+    // nothing.
+    virtual void runScriptFunctionIgnoringIfNotExists(const QString& name) = 0;
+};

@@ -610,8 +610,6 @@ void QBTDocumentWindowController::fragmentInEditingDidChange()
     _applyCurrentStorypointToFragmentInEditing();
 }
 
-void QBTDocumentWindowController::_promptForDefaultElements(QBTFragment*) {}
-
 void QBTDocumentWindowController::scheduleDevicePreviewReminderIfDue()
 {
     const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "QBTCanvasViewControllerDelegate.h"
+#include "QBTCreateDataSlotPromptWindowController.h"
+#include "QBTCreatePropertyPromptWindowController.h"
 #include "QBTDocumentPane.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTProjectGraphViewDelegate.h"
@@ -16,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class QBTAppExporter;
 class QBTCanvasPane;
 class QBTDevicePreviewPane;
 class QBTDataSheetNode;
+class QBTDataSlotNode;
 class QBTDocument;
 class QBTDocumentPaneLayout;
 class QBTDocumentPanes;
@@ -38,7 +42,9 @@ class QObject;
 class TBNMutablePatch;
 class TBNNode;
 class QToolBar;
+class ZWClassInfo;
 class ZWNotification;
+class ZWObject;
 
 // The controller of a project window. It comes in two forms:
 //   - windowed (makeWindowController, the editor's window-controller factory): a QBTDocumentWindow
@@ -72,6 +78,8 @@ class ZWNotification;
 class QBTDocumentWindowController : public ZWWindowController,
                                     public QBTCanvasViewControllerDelegate,
                                     public QBTProjectGraphViewDelegate,
+                                    public QBTCreateDataSlotPromptDelegate,
+                                    public QBTCreatePropertyPromptDelegate,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -175,12 +183,13 @@ public:
         actionDidStartInCanvasViewController();
     }
     void actionDidEndInCanvasViewController(QBTCanvasViewController*) override { actionDidEndInCanvasViewController(); }
-    // Creating elements on the canvas comes with the canvas's creation tools: until then nothing is made.
-    std::shared_ptr<QBTClipContainer> addClipContainerWithClipClass(const QString&, const QString&, const QString&,
-                                                                   bool) override
-    {
-        return nullptr;
-    }
+    // A new element on the canvas (drawn with a tool or dropped), by the class name and the plug-in's
+    // package identifier (empty: none) of a palette entry: addClipContainerWithClipClass with the class
+    // of the class registry and the loaded plug-in. An unknown class or plug-in is logged and makes
+    // nothing.
+    std::shared_ptr<QBTClipContainer> addClipContainerWithClipClass(const QString& clipClass, const QString& plugin,
+                                                                   const QString& name,
+                                                                   bool takeLayoutFromUserPreferences) override;
     // The device previews: the user picked another format to edit (the screen's edited format was
     // `previous`). Posts the format notification with both, lays the screen out and renders it again.
     void fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous);
@@ -239,9 +248,48 @@ public:
     void configureAsReactComponentPack();
     // A custom-size project whose first screen is `size` (pixels) in one fixed format.
     void configureAsReactProjectWithFixedScreenSize(const QSizeF& size);
-    // Offers the default elements of a screen opened for the first time (built with the name prompts;
-    // nothing yet).
+
+    // --- new things in the project (QBTDocumentWindowNewElements.cpp). Each prompt ending and each
+    // default-elements answer that adds something registers one named undo step; adding one element
+    // registers none (its callers register theirs).
+    using DataSlotPromptCompletion = std::function<void(const std::shared_ptr<QBTDataSlotNode>& slot)>;
+    // What the property prompt made: nothing, a data slot, or the name of a component property.
+    using PropertyPromptResult = std::variant<std::monostate, std::shared_ptr<QBTDataSlotNode>, QString>;
+    using PropertyPromptCompletion = std::function<void(const PropertyPromptResult& result)>;
+    // Asks for the name of a new data slot in a sheet on the window; the completion gets the new slot,
+    // or none. A second prompt of the same kind replaces the first (whose completion is dropped).
+    void showCreateDataSlotPromptWithCompletionHandler(DataSlotPromptCompletion completion);
+    // The data-slot prompt ended. A name that is empty or blanks only counts as none. Otherwise the
+    // slot, named uniquely, is added at (100, 100) with an empty comment, the graph's modified
+    // notification names it, and the undo step "New Data Slot" takes it away again.
+    void createaDataSlotPromptEndedWithSlotName(const std::optional<QString>& name) override;
+    // Asks for the name of a new component property, and whether a data slot is made for it.
+    void showCreatePropertyPromptWithCompletionHandler(PropertyPromptCompletion completion);
+    // The property prompt ended: none (or a blank name) gives none; with `createDataSlot` a data slot
+    // as above; otherwise the graph's component property (undo step "New Property"), and its name.
+    void createPropertyPromptEndedWithPropertyName(const std::optional<QString>& name, bool createDataSlot) override;
+    QBTCreateDataSlotPromptWindowController* createDataSlotPrompt() const { return m_createDataSlotPrompt.get(); }
+    QBTCreatePropertyPromptWindowController* createPropertyPrompt() const { return m_createPropertyPrompt.get(); }
+
+    // Offers the default elements of a screen opened for the first time: buttons for a tab bar ("Add 3
+    // Buttons", "Add 2 Buttons", one undo step "Add Buttons"), a background shape for other screens.
     void _promptForDefaultElements(QBTFragment* fragment);
+    // The Design menu's "Add Default Background Element" on the screen in editing: the installed maker
+    // (the window's design commands install it; unset: nothing is made).
+    void makeDefaultBackgroundShape(QObject* sender);
+    using DefaultBackgroundShapeMaker = std::function<void(QBTDocumentWindowController& controller, QObject* sender)>;
+    static void setDefaultBackgroundShapeMaker(DefaultBackgroundShapeMaker maker);
+
+    // Adds one element of class K (an element class of the class registry) or of the plug-in (a loaded
+    // plug-in, or none) to the screen in editing, in a new container named `name` made unique on the
+    // screen, and answers the container (none, logged, with no screen in editing or when no element of
+    // the class can be made). The element spans a multi-page screen, is marked newly created, follows
+    // the layout flow in a flow group, and a plug-in element runs its script's "onCreatePlugin". The
+    // caller sizes and places it and registers the undo step. The boolean changes nothing.
+    std::shared_ptr<QBTClipContainer> addClipContainerWithClipClass(const ZWClassInfo* clipClass,
+                                                                   const std::shared_ptr<ZWObject>& plugin,
+                                                                   const QString& name,
+                                                                   bool takeLayoutFromUserPreferences);
 
     // --- entry points the later parts of the window fill (they do nothing yet)
     void toggleCanvasWindowSeparatedAction(QObject* sender);
@@ -342,6 +390,17 @@ private:
     QStringList m_exportWarnings;
     std::shared_ptr<QBTDataSheetNode> m_lastOpenDataSheet;
     bool m_inCanvasAction = false;
+    // The name prompts and their completions, kept from showing a prompt to its ending.
+    std::unique_ptr<QBTCreateDataSlotPromptWindowController> m_createDataSlotPrompt;
+    DataSlotPromptCompletion m_createDataSlotPromptCompletion;
+    std::unique_ptr<QBTCreatePropertyPromptWindowController> m_createPropertyPrompt;
+    PropertyPromptCompletion m_createPropertyPromptCompletion;
+    // A data slot of that name (not blank) at (100, 100), added with its notification; none without a graph.
+    std::shared_ptr<QBTDataSlotNode> createDataSlotNamed(const QString& name);
+    // Adds n tab-bar buttons to the screen as one undo step.
+    void addDefaultTabBarButtons(QBTFragment& screen, int count);
+    // The function the container undo steps run after a change: the screen laid out again, the panes told.
+    std::function<void()> containerUndoFollowUp(QBTFragment& screen);
     bool m_pendingRender = false;
     // The focus notification, observed while canvas and timeline show.
     ZWNotificationToken m_focusObservation;
