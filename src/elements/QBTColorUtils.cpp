@@ -84,4 +84,3 @@ ZWColor QBTColorUtils::appColorForRole(const QBTAppRootNodeTraits* root, qint64 
     }
     return color;
 }
-

@@ -135,39 +135,32 @@ void QBTButtonClipPropertiesViewController::registerInterfaceFile()
 
 QBTButtonClipPropertiesViewController::QBTButtonClipPropertiesViewController(const QString& interfaceFile,
                                                                              QObject* parent)
-    : QObject(parent)
+    : QBTPropertiesViewController((registerInterfaceFile(), interfaceFile), parent)
 {
-    registerInterfaceFile();
-    m_view = QBTInterfaceFile::load(interfaceFile);
-    m_buttonStyleSeg = outlet<ZWSegmentedControl>(m_view, "buttonStyleSeg");
-    m_infoField = outlet<QLabel>(m_view, "infoField");
-    m_buttonLabelField = outlet<QLineEdit>(m_view, "buttonLabelField");
-    m_editImageButton = outlet<QPushButton>(m_view, "editImageButton");
-    m_importImageButton = outlet<QPushButton>(m_view, "importImageButton");
-    m_iconPositionSeg = outlet<ZWSegmentedControl>(m_view, "iconPositionSeg");
-    m_iconTemplatePopup = outlet<ZWPopUpButton>(m_view, "iconTemplatePopup");
-    m_borderStylePopup = outlet<ZWPopUpButton>(m_view, "borderStylePopup");
-    m_backgroundStylePopup = outlet<ZWPopUpButton>(m_view, "backgroundStylePopup");
-    m_borderColorWell = outlet<ZWColorWell>(m_view, "borderColorWell");
-    m_backgroundColorWell = outlet<ZWColorWell>(m_view, "backgroundColorWell");
-    m_useThemeBezelOnAndroidCheckbox = outlet<QCheckBox>(m_view, "useThemeBezelOnAndroidCheckbox");
+    m_buttonStyleSeg = outlet<ZWSegmentedControl>("buttonStyleSeg");
+    m_infoField = outlet<QLabel>("infoField");
+    m_buttonLabelField = outlet<QLineEdit>("buttonLabelField");
+    m_editImageButton = outlet<QPushButton>("editImageButton");
+    m_importImageButton = outlet<QPushButton>("importImageButton");
+    m_iconPositionSeg = outlet<ZWSegmentedControl>("iconPositionSeg");
+    m_iconTemplatePopup = outlet<ZWPopUpButton>("iconTemplatePopup");
+    m_borderStylePopup = outlet<ZWPopUpButton>("borderStylePopup");
+    m_backgroundStylePopup = outlet<ZWPopUpButton>("backgroundStylePopup");
+    m_borderColorWell = outlet<ZWColorWell>("borderColorWell");
+    m_backgroundColorWell = outlet<ZWColorWell>("backgroundColorWell");
+    m_useThemeBezelOnAndroidCheckbox = outlet<QCheckBox>("useThemeBezelOnAndroidCheckbox");
 
     ZWNumberScrubField** scrubOutlets[] = {&m_iconPaddingField, &m_paddingField, &m_yOffsetField,
                                            &m_borderWidthField, &m_cornerRadiusField};
     for (int i = 0; i < 5; ++i) {
         ZWNumberScrubField* field =
-            ZWReplaceInputFieldWithNumberScrubField(outlet<QLineEdit>(m_view, kScrubOutlets[i].name), 2);
+            ZWReplaceInputFieldWithNumberScrubField(outlet<QLineEdit>(kScrubOutlets[i].name), 2);
         *scrubOutlets[i] = field;
         if (field) {
             field->setInterfaceTint(1);
             field->setIncrement(kScrubOutlets[i].increment);
         }
     }
-}
-
-QBTButtonClipPropertiesViewController::~QBTButtonClipPropertiesViewController()
-{
-    delete m_view.data();
 }
 
 // --- icon templates

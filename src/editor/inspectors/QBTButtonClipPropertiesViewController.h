@@ -1,19 +1,16 @@
 #pragma once
 
+#include "QBTPropertiesViewController.h"
 #include "ZWMenuModel.h"
 #include "ZWObject.h"
 
 #include <QHash>
 #include <QImage>
-#include <QObject>
-#include <QPointer>
-#include <QString>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWidget;
 class QBTIconTemplatePlugin;
 class TBNMutablePatch;
 class ZWColorWell;
@@ -26,7 +23,7 @@ class ZWSegmentedControl;
 // number fields into scrub fields, builds the icon-template menu (each template with a small preview,
 // cached in memory and as PNG files in the caches folder) and builds the border and background
 // colour-style menus from fixed styles and the project's data slots.
-class QBTButtonClipPropertiesViewController : public QObject {
+class QBTButtonClipPropertiesViewController : public QBTPropertiesViewController {
     Q_OBJECT
 public:
     static const QString kInterfaceFileName; // "ButtonClipProperties"
@@ -41,11 +38,9 @@ public:
 
     explicit QBTButtonClipPropertiesViewController(const QString& interfaceFile = kInterfaceFileName,
                                                    QObject* parent = nullptr);
-    ~QBTButtonClipPropertiesViewController() override;
 
     static void registerInterfaceFile();
 
-    QWidget* view() const { return m_view; }
     ZWSegmentedControl* buttonStyleSeg() const { return m_buttonStyleSeg; }
     QLabel* infoField() const { return m_infoField; }
     QLineEdit* buttonLabelField() const { return m_buttonLabelField; }
@@ -85,7 +80,6 @@ public:
     static QHash<QString, QImage>& iconCacheDict();
 
 private:
-    QPointer<QWidget> m_view;
     ZWSegmentedControl* m_buttonStyleSeg = nullptr;
     QLabel* m_infoField = nullptr;
     QLineEdit* m_buttonLabelField = nullptr;

@@ -82,14 +82,12 @@ void QBTClipColorPropertiesViewController::registerInterfaceFile()
 
 QBTClipColorPropertiesViewController::QBTClipColorPropertiesViewController(const QString& interfaceFile,
                                                                            QObject* parent)
-    : QObject(parent)
+    : QBTPropertiesViewController((registerInterfaceFile(), interfaceFile), parent)
 {
-    registerInterfaceFile();
-    m_view = QBTInterfaceFile::load(interfaceFile);
-    m_customColorWell = qobject_cast<ZWColorWell*>(QBTInterfaceFile::outlet(m_view, kCustomColorWellOutlet));
-    m_customColorInfo = qobject_cast<QLabel*>(QBTInterfaceFile::outlet(m_view, kCustomColorInfoOutlet));
-    m_colorDataSlotPopup = qobject_cast<ZWPopUpButton*>(QBTInterfaceFile::outlet(m_view, kColorDataSlotPopupOutlet));
-    m_appColorsInfo = qobject_cast<QLabel*>(QBTInterfaceFile::outlet(m_view, kAppColorsInfoOutlet));
+    m_customColorWell = qobject_cast<ZWColorWell*>(QBTInterfaceFile::outlet(view(), kCustomColorWellOutlet));
+    m_customColorInfo = qobject_cast<QLabel*>(QBTInterfaceFile::outlet(view(), kCustomColorInfoOutlet));
+    m_colorDataSlotPopup = qobject_cast<ZWPopUpButton*>(QBTInterfaceFile::outlet(view(), kColorDataSlotPopupOutlet));
+    m_appColorsInfo = qobject_cast<QLabel*>(QBTInterfaceFile::outlet(view(), kAppColorsInfoOutlet));
 
     for (int tag : kChoiceTags)
         if (QAbstractButton* button = choiceButton(tag))
@@ -104,19 +102,14 @@ QBTClipColorPropertiesViewController::QBTClipColorPropertiesViewController(const
         });
 }
 
-QBTClipColorPropertiesViewController::~QBTClipColorPropertiesViewController()
-{
-    delete m_view.data();
-}
-
 QAbstractButton* QBTClipColorPropertiesViewController::choiceButton(int tag) const
 {
-    return qobject_cast<QAbstractButton*>(ZWViewWithTag(m_view, tag));
+    return qobject_cast<QAbstractButton*>(ZWViewWithTag(view(), tag));
 }
 
 ZWColorWell* QBTClipColorPropertiesViewController::themeColorWell(int tag) const
 {
-    return qobject_cast<ZWColorWell*>(ZWViewWithTag(m_view, tag));
+    return qobject_cast<ZWColorWell*>(ZWViewWithTag(view(), tag));
 }
 
 qint64 QBTClipColorPropertiesViewController::roleForTag(int tag)

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "QBTColorSource.h"
+#include "QBTPropertiesViewController.h"
 #include "ZWMenuModel.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QString>
 
 class QAbstractButton;
 class QBTAppPatchRootNode;
 class QLabel;
-class QWidget;
 class ZWColorWell;
 class ZWPopUpButton;
 
@@ -21,7 +17,7 @@ class ZWPopUpButton;
 // well's colour picked), works out the new source with colorSourceForAction, writes it as one undo step
 // and shows it again with displayColorSource. The owner fills the data-slot popup and answers its
 // dataSlotAction itself.
-class QBTClipColorPropertiesViewController : public QObject {
+class QBTClipColorPropertiesViewController : public QBTPropertiesViewController {
     Q_OBJECT
 public:
     static const QString kInterfaceFileName; // "ClipColorProperties"
@@ -39,12 +35,10 @@ public:
     // Loads the panel's view from `interfaceFile` (the panel's own file unless a test gives another).
     explicit QBTClipColorPropertiesViewController(const QString& interfaceFile = kInterfaceFileName,
                                                   QObject* parent = nullptr);
-    ~QBTClipColorPropertiesViewController() override;
 
     // Makes the panel's file known to QBTInterfaceFile (once).
     static void registerInterfaceFile();
 
-    QWidget* view() const { return m_view; }
     // The choice button or theme well of `tag`, or null.
     QAbstractButton* choiceButton(int tag) const;
     ZWColorWell* themeColorWell(int tag) const;
@@ -80,7 +74,6 @@ signals:
     void dataSlotAction(const ZWMenuItem& item);
 
 private:
-    QPointer<QWidget> m_view;
     ZWColorWell* m_customColorWell = nullptr;
     QLabel* m_customColorInfo = nullptr;
     ZWPopUpButton* m_colorDataSlotPopup = nullptr;
