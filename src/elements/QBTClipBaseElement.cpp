@@ -973,35 +973,7 @@ ZWColor QBTClipBaseElement::appColorForClipColorType(qint64 colorType) const
     const QBTAppRootNodeTraits* root = appPatchRootNode();
     if (!root)
         logMissingRoot(ZW_METHOD_NAME);
-    ZWColor color;
-    ZWObjectPtr slot;
-    switch (colorType) {
-    case QBTClipColorTypeBaseText:
-        color = root ? root->baseTextColor() : ZWColor();
-        slot = root ? root->baseTextColorDataSlot() : nullptr;
-        break;
-    case QBTClipColorTypeHighlight:
-        color = root ? root->highlightColor() : ZWColor();
-        slot = root ? root->hightlightColorDataSlot() : nullptr;
-        break;
-    case QBTClipColorTypePrimary:
-        color = root ? root->primaryColor() : ZWColor();
-        slot = root ? root->primaryColorDataSlot() : nullptr;
-        break;
-    case QBTClipColorTypeSecondaryText:
-        color = root ? root->secondaryTextColor() : ZWColor();
-        slot = root ? root->secondaryTextColorDataSlot() : nullptr;
-        break;
-    default:
-        return ZWColor::black();
-    }
-    if (const auto* value = dynamic_cast<const QBTDataSlotValue*>(slot.get());
-        value && value->slotType() == QBTDataSlotValue::kQBTDataSlotTypeText) {
-        const ZWColor fromSlot = QBTColorUtils::colorFromString(value->objectValue().toString());
-        if (fromSlot.isValid())
-            return fromSlot;
-    }
-    return color;
+    return QBTColorUtils::appColorForRole(root, colorType);
 }
 
 std::shared_ptr<QBTTextStyleDescriptor> QBTClipBaseElement::appTextStyleForClipTextStyle(qint64 textStyle) const

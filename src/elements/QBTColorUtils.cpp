@@ -1,5 +1,7 @@
 #include "QBTColorUtils.h"
 
+#include "QBTAppRootNodeTraits.h"
+#include "QBTClipBaseElement.h"
 #include "QBTColorable.h"
 #include "QBTDataSlotValue.h"
 
@@ -48,4 +50,37 @@ ZWColor QBTColorUtils::styleColorForClip(const QBTColorable& clip)
             return colorFromString(slot->objectValue().toString());
     }
     return clip.appColorForClipColorType(clip.clipColorType());
+}
+
+ZWColor QBTColorUtils::appColorForRole(const QBTAppRootNodeTraits* root, qint64 colorType)
+{
+    ZWColor color;
+    ZWObjectPtr slot;
+    switch (colorType) {
+    case QBTClipColorTypeBaseText:
+        color = root ? root->baseTextColor() : ZWColor();
+        slot = root ? root->baseTextColorDataSlot() : nullptr;
+        break;
+    case QBTClipColorTypeHighlight:
+        color = root ? root->highlightColor() : ZWColor();
+        slot = root ? root->hightlightColorDataSlot() : nullptr;
+        break;
+    case QBTClipColorTypePrimary:
+        color = root ? root->primaryColor() : ZWColor();
+        slot = root ? root->primaryColorDataSlot() : nullptr;
+        break;
+    case QBTClipColorTypeSecondaryText:
+        color = root ? root->secondaryTextColor() : ZWColor();
+        slot = root ? root->secondaryTextColorDataSlot() : nullptr;
+        break;
+    default:
+        return ZWColor::black();
+    }
+    if (const auto* value = dynamic_cast<const QBTDataSlotValue*>(slot.get());
+        value && value->slotType() == QBTDataSlotValue::kQBTDataSlotTypeText) {
+        const ZWColor fromSlot = colorFromString(value->objectValue().toString());
+        if (fromSlot.isValid())
+            return fromSlot;
+    }
+    return color;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QBTAppRootNodeTraits;
 class QBTColorable;
 
 // Colour strings as data slots hold them ("#RRGGBBAA": a number sign and eight hexadecimal digits). The
@@ -21,5 +22,10 @@ public:
     // uses a data slot's colour and the slot is a text slot (or none is chosen), the colour of the slot's
     // value (invalid when there is no slot or no colour string); else the app's colour for its role.
     static ZWColor styleColorForClip(const QBTColorable& clip);
+
+    // The app's colour of a colour role (0 base text, 1 highlight, 2 primary, 3 secondary text): the
+    // value of the role's data slot when it is a text slot holding a colour string, else the root's
+    // stored colour (invalid without a root). Black for any other role.
+    static ZWColor appColorForRole(const QBTAppRootNodeTraits* root, qint64 colorType);
 
 };

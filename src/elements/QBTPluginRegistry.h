@@ -2,6 +2,7 @@
 
 #include "ZWObject.h"
 
+#include <QList>
 #include <QString>
 
 // The loaded plug-ins, as the element model finds them by package identifier. The plug-in system
@@ -15,6 +16,8 @@ public:
     // The first installed icon template (an object that implements QBTIconTemplatePlugin) whose
     // pluginName is `name`, or none.
     virtual ZWObjectPtr iconTemplatePluginNamed(const QString& name) const { return nullptr; }
+    // Every installed icon template (objects that implement QBTIconTemplatePlugin), in load order.
+    virtual QList<ZWObjectPtr> iconTemplatePlugins() const { return {}; }
     // The first installed animation plug-in whose pluginName is `name`, or none.
     virtual ZWObjectPtr animationPluginNamed(const QString& name) const { return nullptr; }
 

@@ -75,7 +75,7 @@ public:
     const QList<QBTScriptedPluginPtr>& imageEffectPlugins() const { return pluginsOfKind(QBTPluginKind::ImageEffect); }
     const QList<QBTScriptedPluginPtr>& shapePainterPlugins() const { return pluginsOfKind(QBTPluginKind::ShapePainter); }
     const QList<ZWObjectPtr>& projectMapPresetPlugins() const { return m_projectMapPresetPlugins; }
-    const QList<ZWObjectPtr>& iconTemplatePlugins() const { return m_iconTemplatePlugins; }
+    QList<ZWObjectPtr> iconTemplatePlugins() const override { return m_iconTemplatePlugins; }
     const QList<ZWObjectPtr>& torvixPatternPlugins() const { return m_torvixPatternPlugins; }
 
     // QBTPluginRegistry

@@ -59,7 +59,7 @@ QBTClipInspectorBase::~QBTClipInspectorBase() = default;
 
 // --- override buttons
 
-ZWSegmentedControl* QBTClipInspectorBase::createOverrideButtonWithFrame(const QRectF& frame, QWidget* superview)
+ZWSegmentedControl* QBTClipInspectorBase::newOverrideButton(const QRectF& frame, QWidget* superview)
 {
     auto* button = new ZWSegmentedControl(superview);
     button->setSegmentCount(1);
@@ -69,9 +69,15 @@ ZWSegmentedControl* QBTClipInspectorBase::createOverrideButtonWithFrame(const QR
     button->setControlSize(ZWSegmentedControl::MiniSize);
     button->setFontPointSize(9);
     button->setGeometry(qRound(frame.x()), qRound(frame.y()), kOverrideButtonWidth, kOverrideButtonHeight);
-    connect(button, &ZWSegmentedControl::action, this, [this](ZWSegmentedControl* pressed) { showOverrideMenuAction(pressed); });
     if (superview && superview->isVisible())
         button->show();
+    return button;
+}
+
+ZWSegmentedControl* QBTClipInspectorBase::createOverrideButtonWithFrame(const QRectF& frame, QWidget* superview)
+{
+    ZWSegmentedControl* button = newOverrideButton(frame, superview);
+    connect(button, &ZWSegmentedControl::action, this, [this](ZWSegmentedControl* pressed) { showOverrideMenuAction(pressed); });
     return button;
 }
 

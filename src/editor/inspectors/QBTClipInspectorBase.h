@@ -49,6 +49,8 @@ public:
     // click toggling the segment, mini size, 9 pt labels) at the frame's origin in `superview`, which
     // keeps it. Pressing it calls showOverrideMenuAction with the button.
     ZWSegmentedControl* createOverrideButtonWithFrame(const QRectF& frame, QWidget* superview);
+    // That control alone, not connected to anything (editors embedded by panes make theirs with it).
+    static ZWSegmentedControl* newOverrideButton(const QRectF& frame, QWidget* superview);
     // The same control in the view's parent, at the view's right edge and 2 points below its top, with
     // the view's size policy and `tag`.
     ZWSegmentedControl* createOverrideButtonNextToView(QWidget* view, int tag);

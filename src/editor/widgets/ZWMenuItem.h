@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -30,6 +31,10 @@ public:
     // The runs shown instead of the plain title; the title stays their joined text.
     const QList<ZWMenuItemRun>& runs() const { return m_runs; }
     void setRuns(const QList<ZWMenuItemRun>& runs);
+    // A picture shown before the title (none: no picture).
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image) { m_image = image; }
+
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     bool isEnabled() const { return m_enabled && !m_separator; }
@@ -45,6 +50,7 @@ public:
 private:
     QString m_title;
     QList<ZWMenuItemRun> m_runs;
+    QImage m_image;
     int m_tag = 0;
     bool m_enabled = true;
     bool m_separator = false;

@@ -1,8 +1,10 @@
 #include "ZWPopUpButton.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -83,6 +85,8 @@ void ZWPopUpButton::setMenuModel(const ZWMenuModel& model)
             row->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
         } else {
             row->setEnabled(item.isEnabled());
+            if (!item.image().isNull())
+                row->setIcon(QIcon(QPixmap::fromImage(item.image())));
             if (!item.runs().isEmpty())
                 row->setData(htmlForRuns(item.runs()), kRunsRole);
         }

@@ -45,14 +45,7 @@ std::shared_ptr<ZWFont> ZWFont::fontWithName(const QString& name, double size)
 
 quint64 ZWFont::traitMask() const
 {
-    if (!m_face)
-        return 0;
-    quint64 traits = 0;
-    if (m_face->pangoWeight >= 600)
-        traits |= ZWFontConfiguration::kBoldTrait;
-    if (m_face->pangoStyle != 0)
-        traits |= ZWFontConfiguration::kItalicTrait;
-    return traits;
+    return m_face ? m_face->traitMask() : 0;
 }
 
 std::shared_ptr<ZWFont> ZWFont::fontWithFamilyAndTraits(const QString& family, quint64 traits, double size)

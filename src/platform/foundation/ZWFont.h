@@ -38,6 +38,8 @@ public:
     // The family that draws: the resolved face's, else the name's family part.
     QString familyName() const;
     bool isInstalled() const { return m_face.has_value(); }
+    // The name a font menu shows: the face's full name, else the font's name.
+    QString displayName() const { return m_face ? m_face->displayName() : m_name; }
     // Drawn by a face the configuration maps the name to (not one of that name).
     bool isMapped() const { return m_mapped; }
     const std::optional<ZWFontFace>& face() const { return m_face; }

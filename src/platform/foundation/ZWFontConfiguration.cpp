@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -44,6 +45,7 @@ ZWFontFace faceOf(FcPattern* pattern)
     face.family = stringOf(pattern, FC_FAMILY);
     face.style = stringOf(pattern, FC_STYLE);
     face.file = stringOf(pattern, FC_FILE);
+    face.fullName = stringOf(pattern, FC_FULLNAME);
     face.pangoWeight = int(std::lround(FcWeightToOpenTypeDouble(double(intOf(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR)))));
     const int slant = intOf(pattern, FC_SLANT, FC_SLANT_ROMAN);
     face.pangoStyle = slant >= FC_SLANT_OBLIQUE ? PANGO_STYLE_OBLIQUE
@@ -73,8 +75,8 @@ bool hasFamilyNamed(FcPattern* pattern, const QString& family)
 // Every installed face matching `pattern` (which the caller keeps), as a list the caller destroys.
 FcFontSet* listFaces(FcPattern* pattern)
 {
-    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FILE, FC_WEIGHT, FC_SLANT,
-                                            FC_WIDTH, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FILE, FC_FULLNAME, FC_WEIGHT,
+                                            FC_SLANT, FC_WIDTH, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     return fonts;
@@ -106,6 +108,23 @@ void addStyleOfPostScriptSuffix(FcPattern* pattern, const QString& suffix)
 }
 
 } // namespace
+
+quint64 ZWFontFace::traitMask() const
+{
+    quint64 traits = 0;
+    if (pangoWeight >= 600)
+        traits |= ZWFontConfiguration::kBoldTrait;
+    if (pangoStyle != 0)
+        traits |= ZWFontConfiguration::kItalicTrait;
+    return traits;
+}
+
+QString ZWFontFace::displayName() const
+{
+    if (!fullName.isEmpty())
+        return fullName;
+    return style.isEmpty() ? family : family + QLatin1Char(' ') + style;
+}
 
 QString ZWFontConfiguration::applicationConfigurationFile()
 {
@@ -191,6 +210,32 @@ QStringList ZWFontConfiguration::availableFontFamilies()
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return families;
+}
+
+QList<ZWFontFace> ZWFontConfiguration::facesOfFamily(const QString& family)
+{
+    QList<ZWFontFace> faces;
+    if (family.isEmpty())
+        return faces;
+    const QByteArray utf8 = family.toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcFontSet* fonts = listFaces(pattern);
+    FcPatternDestroy(pattern);
+    QSet<QString> seen;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        if (!hasFamilyNamed(fonts->fonts[i], family))
+            continue;
+        ZWFontFace face = faceOf(fonts->fonts[i]);
+        if (face.postScriptName.isEmpty() || seen.contains(face.postScriptName))
+            continue;
+        seen.insert(face.postScriptName);
+        face.family = family;
+        faces.append(face);
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    return faces;
 }
 
 std::optional<ZWFontFace> ZWFontConfiguration::faceWithFamilyName(const QString& family)

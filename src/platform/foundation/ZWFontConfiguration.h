@@ -11,9 +11,16 @@ struct ZWFontFace {
     QString family; // the face's first family name
     QString style;
     QString file;
+    QString fullName; // the face's full name ("Liberation Sans Bold"); a display name
     int pangoWeight = 400;  // PangoWeight
     int pangoStyle = 0;     // PangoStyle
     int pangoStretch = 4;   // PangoStretch (normal)
+
+    // The font manager's trait mask of the face (ZWFontConfiguration::kBoldTrait for a weight of 600 or
+    // more, kItalicTrait for a slanted face).
+    quint64 traitMask() const;
+    // The full name, or the family and style when the face has none.
+    QString displayName() const;
 };
 
 // The fonts of the program: fontconfig with the application's own configuration file,
@@ -47,6 +54,9 @@ public:
     static std::optional<ZWFontFace> faceWithFamilyName(const QString& family);
     // The installed families (each face's first family name), sorted without regard to case.
     static QStringList availableFontFamilies();
+    // Every installed face of the family named exactly `family`, in fontconfig's order, each PostScript
+    // name once (the first file listed); none for an empty or unknown family.
+    static QList<ZWFontFace> facesOfFamily(const QString& family);
     // Font traits as the platform's font manager masks them.
     static constexpr quint64 kItalicTrait = 1;
     static constexpr quint64 kBoldTrait = 2;
