@@ -6,6 +6,7 @@
 #include "KMPixelBuffer.h"
 #include "QBTDocumentServices.h"
 #include "QBTFragment.h"
+#include "QBTProjectNode.h"
 
 #include <QColor>
 #include <QSize>
@@ -62,4 +63,14 @@ public:
 
 private:
     QBTDocumentServices::PreviewRendererFactory m_previous;
+};
+
+// A block kind known by its class name only (as the plug-in system makes service blocks and notes).
+class NamedClassNode : public QBTProjectNode {
+public:
+    explicit NamedClassNode(const QString& className) : m_info(className, &QBTProjectNode::staticClassInfo(), {}) {}
+    const ZWClassInfo& classInfo() const override { return m_info; }
+
+private:
+    ZWClassInfo m_info;
 };

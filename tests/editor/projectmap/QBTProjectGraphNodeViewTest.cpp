@@ -59,15 +59,6 @@ public:
     bool hiddenFromUser() const override { return true; }
 };
 
-class NamedClassNode : public QBTProjectNode {
-public:
-    explicit NamedClassNode(const QString& className) : m_info(className, &QBTProjectNode::staticClassInfo(), {}) {}
-    const ZWClassInfo& classInfo() const override { return m_info; }
-
-private:
-    ZWClassInfo m_info;
-};
-
 std::unique_ptr<QBTProjectGraphNodeView> blockOf(const TBNNodePtr& node)
 {
     return std::make_unique<QBTProjectGraphNodeView>(node);

@@ -28,16 +28,6 @@
 
 namespace {
 
-// A block kind the plug-in system makes, known by its class name.
-class NamedClassNode : public QBTProjectNode {
-public:
-    explicit NamedClassNode(const QString& className) : m_info(className, &QBTProjectNode::staticClassInfo(), {}) {}
-    const ZWClassInfo& classInfo() const override { return m_info; }
-
-private:
-    ZWClassInfo m_info;
-};
-
 // A delegate that hands out one queue and no document.
 class QueueDelegate : public QBTProjectNodeViewControllerDelegate {
 public:
