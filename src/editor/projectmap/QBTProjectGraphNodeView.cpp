@@ -11,6 +11,7 @@
 #include "QBTLocalizationSheetNode.h"
 #include "QBTMapGeometry.h"
 #include "QBTProjectGraphCompInputView.h"
+#include "QBTProjectMapNodeKinds.h"
 #include "QBTProjectNodeViewController.h"
 #include "QBTProjectNodeVisibility.h"
 #include "QBTProjectNotifications.h"
@@ -46,7 +47,7 @@ constexpr double kOutputYOffset = -5;
 bool showsNameField(const TBNNode& node)
 {
     return !dynamic_cast<const QBTAppPatchRootNode*>(&node) && !dynamic_cast<const QBTLocalizationSheetNode*>(&node)
-           && !node.classInfo().isSubclassOf(QStringLiteral("QBTProjectMapNote"));
+           && !QBTIsMapNote(node);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "QBTMapSectionNodeViewController.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
+#include "QBTProjectMapNodeKinds.h"
 #include "QBTProjectMapSection.h"
 #include "QBTProjectMapThumbnailQueue.h"
 #include "QBTProjectNodeViewControllerDelegate.h"
@@ -67,17 +68,6 @@ constexpr int kHeaderHeight = 16;
 constexpr int kPreviewHeight = 110;
 constexpr int kCheckboxHeight = 16;
 
-bool isKindOfClassNamed(const TBNNode& node, const QString& name)
-{
-    return node.classInfo().isSubclassOf(name);
-}
-
-bool isServiceNode(const TBNNode& node)
-{
-    return isKindOfClassNamed(node, QStringLiteral("QBTScriptedWebServiceNode"))
-           || isKindOfClassNamed(node, QStringLiteral("QBTScriptedServiceNode"));
-}
-
 template <class T>
 bool isKind(const TBNNode& node)
 {
@@ -109,7 +99,7 @@ const QList<FactoryRow>& factoryTable()
          QStringLiteral("LocalizationSheetNodeEmb")},
         {isKind<QBTDataSheetNode>, maker<QBTDataSheetNodeViewController>(), QStringLiteral("DataSheetNodeEmb")},
         {isKind<QBTDataSlotNode>, maker<QBTDataSlotNodeViewController>(), QString()},
-        {isServiceNode, maker<QBTScriptedNodeViewController>(), QStringLiteral("ScriptedNodeEmb")},
+        {QBTIsServiceNode, maker<QBTScriptedNodeViewController>(), QStringLiteral("ScriptedNodeEmb")},
         {isKind<QBTTizenWearableSatelliteAppNode>, maker<QBTTizenWearableSatelliteAppNodeViewController>(), QString()},
         {isKind<QBTSatelliteAppNode>, maker<QBTSatelliteAppNodeViewController>(), QString()},
         {isKind<QBTHelpBubbleNode>, maker<QBTHelpBubbleNodeViewController>(), QString()},
@@ -117,8 +107,7 @@ const QList<FactoryRow>& factoryTable()
         {isKind<QBTUserNode>, maker<QBTUserNodeViewController>(), QString()},
         {isKind<QBTSwitchNode>, maker<QBTSwitchNodeViewController>(), QString()},
         {isKind<QBTProjectMapSection>, maker<QBTMapSectionNodeViewController>(), QStringLiteral("MapSectionNodeEmb")},
-        {[](const TBNNode& node) { return isKindOfClassNamed(node, QStringLiteral("QBTProjectMapNote")); },
-         maker<QBTMapNoteNodeViewController>(), QStringLiteral("MapNoteNodeEmb")},
+        {QBTIsMapNote, maker<QBTMapNoteNodeViewController>(), QStringLiteral("MapNoteNodeEmb")},
     };
     return rows;
 }
@@ -157,6 +146,8 @@ QWidget* buildScreenEmbedded(QWidget* parent)
     auto* root = new QWidget(parent);
     root->setAttribute(Qt::WA_TranslucentBackground);
     root->resize(kEmbeddedWidth, kCheckboxHeight + 4 + kPreviewHeight);
+    // The header of screen blocks says nothing; the check box and the thumbnail say it all.
+    buildHeader(root)->hide();
     auto* navBar = new QCheckBox(QStringLiteral("Nav bar"), root);
     navBar->setObjectName(kHasNavBarOutlet);
     navBar->setGeometry(0, 0, kEmbeddedWidth / 2, kCheckboxHeight);
@@ -268,7 +259,8 @@ void QBTProjectNodeViewController::registerInterfaceFiles()
                                      QStringLiteral("FragmentEmb"), QStringLiteral("MenuFragmentEmb")};
     for (const QString& name : screenFiles) {
         if (!QBTInterfaceFile::isRegistered(name))
-            QBTInterfaceFile::registerFile(name, {{kDevicePreviewOutlet, kHasNavBarOutlet}, {}}, buildScreenEmbedded);
+            QBTInterfaceFile::registerFile(name, {{kDevicePreviewOutlet, kHasNavBarOutlet, kHeaderOutlet}, {}},
+                                          buildScreenEmbedded);
     }
     const QStringList plainFiles = {
         QStringLiteral("AppPatchRootNodeEmb"),     QStringLiteral("LocalizationSheetNodeEmb"),

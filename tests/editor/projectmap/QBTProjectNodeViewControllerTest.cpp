@@ -8,6 +8,7 @@
 #include "QBTComponentDragSourceView.h"
 #include "QBTFragmentNodePreviewView.h"
 #include "QBTGateFragment.h"
+#include "QBTInterfaceFile.h"
 #include "QBTLocalDataSheetNode.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
@@ -83,6 +84,9 @@ TEST_P(BlockControllerFactory, PicksTheClassAndInterfaceFileByKind)
     EXPECT_EQ(controller->nodeCornerRounding(), c.rounding) << c.what;
     EXPECT_EQ(controller->minWidth(), 100) << c.what;
     ASSERT_TRUE(controller->view()) << c.what;
+    // The file builds every outlet it declares.
+    for (const QString& outlet : QBTInterfaceFile::declaration(controller->interfaceFileName()).outlets)
+        EXPECT_TRUE(QBTInterfaceFile::outlet(controller->view(), outlet)) << c.what << " " << outlet.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
