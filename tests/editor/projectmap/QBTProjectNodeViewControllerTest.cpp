@@ -25,7 +25,11 @@
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -66,6 +70,11 @@ struct FactoryCase {
     const char* interfaceFile;
     double rounding;
 };
+
+void PrintTo(const FactoryCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class BlockControllerFactory : public ::testing::TestWithParam<FactoryCase> {};
 
@@ -116,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         FactoryCase{"sticky note", [] { return std::make_shared<NamedClassNode>(QStringLiteral("QBTProjectMapNote")); },
                     "QBTMapNoteNodeViewController", "MapNoteNodeEmb", 0},
         FactoryCase{"app styles", [] { return std::make_shared<NamedClassNode>(QStringLiteral("QBTAppStylesNode")); },
-                    nullptr, nullptr, 0}));
+                    nullptr, nullptr, 0}),
+    [](const ::testing::TestParamInfo<FactoryCase>& info) {
+        std::string name = info.param.what;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 TEST(BlockController, LabelsFollowTheScreenKind)
 {
