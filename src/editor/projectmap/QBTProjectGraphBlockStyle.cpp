@@ -8,6 +8,7 @@
 #include "QBTFragmentNeighbours.h"
 #include "QBTGateFragment.h"
 #include "QBTLocalizationSheetNode.h"
+#include "QBTProjectMapNodeKinds.h"
 #include "QBTProjectMapSection.h"
 #include "QBTSequenceFragment.h"
 #include "QBTWidgetFragment.h"
@@ -19,21 +20,6 @@ QColor rgba(double r, double g, double b, double a)
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
 
-bool isKindOfClassNamed(const TBNNode& node, const QString& name)
-{
-    return node.classInfo().isSubclassOf(name);
-}
-
-bool isServiceNode(const TBNNode& node)
-{
-    return isKindOfClassNamed(node, QStringLiteral("QBTScriptedWebServiceNode"))
-           || isKindOfClassNamed(node, QStringLiteral("QBTScriptedServiceNode"));
-}
-
-bool isNote(const TBNNode& node)
-{
-    return isKindOfClassNamed(node, QStringLiteral("QBTProjectMapNote"));
-}
 
 bool isStencil(const TBNNode& node)
 {
@@ -72,9 +58,9 @@ QColor QBTProjectGraphBlockStyle::unselectedColor(const TBNNode& node, double r)
         return rgba(0.8, 0.785, 0.795, 0.3);
     if (dynamic_cast<const QBTAssetFolderNode*>(&node))
         return rgba(143 / 255.0, 222 / 255.0, 1.0, 0.6);
-    if (isServiceNode(node))
+    if (QBTIsServiceNode(node))
         return rgba(0.63, 0.74, 0.9, 0.74);
-    if (isNote(node))
+    if (QBTIsMapNote(node))
         return rgba(1.0, 0.99, 0.88, 0.35);
     if (dynamic_cast<const QBTGateFragment*>(&node))
         return rgba(0.82, 0.71, 0.715, 0.8 * r);
@@ -93,7 +79,7 @@ QColor QBTProjectGraphBlockStyle::selectedColor(const TBNNode& node)
         return rgba(0.89, 0.86, 0.85, 0.8);
     if (dynamic_cast<const QBTAssetFolderNode*>(&node))
         return rgba(163 / 255.0, 235 / 255.0, 250 / 255.0, 0.78);
-    if (isServiceNode(node))
+    if (QBTIsServiceNode(node))
         return rgba(0.81, 0.91, 0.85, 0.78);
     if (dynamic_cast<const QBTGateFragment*>(&node))
         return rgba(0.93, 0.87, 0.815, 0.8);
@@ -108,7 +94,7 @@ QColor QBTProjectGraphBlockStyle::borderColor(const TBNNode& node)
 {
     if (dynamic_cast<const QBTProjectMapSection*>(&node))
         return rgba(0.06, 0.37, 0.45, 0.33);
-    if (isNote(node))
+    if (QBTIsMapNote(node))
         return rgba(0.56, 0.47, 0.45, 0.15);
     if (dynamic_cast<const QBTDataSheetNode*>(&node) || dynamic_cast<const QBTDataSlotNode*>(&node))
         return rgba(0.11, 0.1, 0.3, 0.3);

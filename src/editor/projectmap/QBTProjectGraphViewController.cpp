@@ -17,6 +17,8 @@
 #include "QBTProjectGraphNodeView.h"
 #include "QBTProjectGraphViewDelegate.h"
 #include "QBTProjectMapSection.h"
+#include "QBTProjectMapThumbnailQueue.h"
+#include "QBTProjectNodeViewController.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTSwitchNode.h"
@@ -141,8 +143,10 @@ void QBTProjectGraphViewController::registerInterfaceFile()
 }
 
 QBTProjectGraphViewController::QBTProjectGraphViewController()
-    : m_compViewController(std::make_unique<QBTCompViewController>())
+    : m_compViewController(std::make_unique<QBTCompViewController>()),
+      m_thumbnailQueue(std::make_unique<QBTProjectMapThumbnailQueue>())
 {
+    m_thumbnailQueue->setVisibilityTest([this](const TBNNode* node) { return isNodeNearVisibleArea(node); });
     registerInterfaceFile();
     m_root = QBTInterfaceFile::load(kInterfaceFileName);
     m_compView = outletOf<EDUICompositionView>(m_root, "compView");
@@ -229,6 +233,12 @@ void QBTProjectGraphViewController::awakeFromNib()
 
     m_zoomSlider->setValue(7);
     QObject::connect(m_zoomSlider, &QSlider::valueChanged, this, [this] { zoomAction(); });
+
+    // Thumbnails waiting out of view are due once their blocks come near it.
+    for (QScrollBar* scroller : {m_compView->horizontalScrollBar(), m_compView->verticalScrollBar()}) {
+        QObject::connect(scroller, &QScrollBar::valueChanged, this, [this] { m_thumbnailQueue->visibleAreaDidChange(); });
+        QObject::connect(scroller, &QScrollBar::rangeChanged, this, [this] { m_thumbnailQueue->visibleAreaDidChange(); });
+    }
 }
 
 // --- binding
@@ -250,6 +260,7 @@ void QBTProjectGraphViewController::unbind()
     m_compViewController->setNodeGraph(nullptr);
     m_compViewController->setModelDelegate(nullptr);
     m_graphObservation = ZWNotificationToken();
+    m_thumbnailQueue->clear();
 }
 
 std::shared_ptr<EDUINodeGraph> QBTProjectGraphViewController::displayedGraph() const
@@ -402,6 +413,22 @@ QBTDocument* QBTProjectGraphViewController::documentForNodeViewController(QObjec
     return m_document;
 }
 
+QBTProjectMapThumbnailQueue* QBTProjectGraphViewController::thumbnailQueueForNodeViewController(QObject*) const
+{
+    return m_thumbnailQueue.get();
+}
+
+bool QBTProjectGraphViewController::isNodeNearVisibleArea(const TBNNode* node) const
+{
+    const EDUICompNodeView* view = m_compViewController->findNodeViewWithNode(node);
+    if (!view)
+        return false;
+    const QRectF visible = m_compView->visibleRect();
+    const QRectF near = visible.adjusted(-visible.width() / 2, -visible.height() / 2, visible.width() / 2,
+                                         visible.height() / 2);
+    return near.intersects(view->frameInScene());
+}
+
 // --- zoom
 
 void QBTProjectGraphViewController::zoomAction()
@@ -447,11 +474,14 @@ QString QBTProjectGraphViewController::nodeViewClassForNode(const TBNNodePtr& no
     return QBTProjectGraphNodeView::kClassName;
 }
 
-bool QBTProjectGraphViewController::shouldAddNodeView(EDUICompNodeView* view, const TBNNodePtr& node)
+bool QBTProjectGraphViewController::shouldAddNodeView(EDUICompNodeView* view, const TBNNodePtr&)
 {
-    if (nodeViewClassForNode(node).isEmpty())
-        return false;
+    // The editor asks only for nodes that have a view class, so the class is not looked up again.
     view->setUsesHorizontalLayout(false);
+    if (auto* block = dynamic_cast<QBTProjectGraphNodeView*>(view)) {
+        if (QBTProjectNodeViewController* controller = block->embeddedViewController())
+            controller->setDelegate(this);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EDUICompViewDelegate.h"
 #include "QBTProjectMapPane.h"
+#include "QBTProjectNodeViewControllerDelegate.h"
 #include "ZWNotificationToken.h"
 
 #include <QColor>
@@ -19,6 +20,7 @@ class QBTAppPatch;
 class QBTCompViewController;
 class QBTDocument;
 class QBTProjectGraphViewDelegate;
+class QBTProjectMapThumbnailQueue;
 class QCheckBox;
 class QLabel;
 class QSlider;
@@ -38,7 +40,10 @@ class ZWPopUpWindow;
 // The map shows the displayed graph: the focused section while one is, else the document's project
 // graph. It follows the graph's modification notification with a refresh that keeps the scroll position.
 // Dragging blocks is one undo step, "Move Project Block(s)".
-class QBTProjectGraphViewController : public QObject, public QBTProjectMapPane, public EDUICompViewDelegate {
+class QBTProjectGraphViewController : public QObject,
+                                      public QBTProjectMapPane,
+                                      public EDUICompViewDelegate,
+                                      public QBTProjectNodeViewControllerDelegate {
     Q_OBJECT
 public:
     static const QString kInterfaceFileName; // "ProjectGraph"
@@ -80,8 +85,12 @@ public:
     QColor defaultBackgroundColor() const { return m_defaultBgColor; }
     // The pop-up window the hover previews show in, made once at set-up.
     ZWPopUpWindow* contextPopUpWindow() const { return m_contextPopUpWindow.get(); }
-    // The document, for the blocks' embedded controllers.
-    QBTDocument* documentForNodeViewController(QObject* controller) const;
+    // The document and the thumbnail queue, for the blocks' embedded controllers.
+    QBTDocument* documentForNodeViewController(QObject* controller) const override;
+    QBTProjectMapThumbnailQueue* thumbnailQueueForNodeViewController(QObject* controller) const override;
+    QBTProjectMapThumbnailQueue* thumbnailQueue() const { return m_thumbnailQueue.get(); }
+    // Whether the node's block lies in or near the visible area (within half a view's size of it).
+    bool isNodeNearVisibleArea(const TBNNode* node) const;
 
     // --- actions and refreshes
     // The zoom slider moved: the map takes the table's scale for its position (clamped to 1 … 11).
@@ -131,6 +140,7 @@ private:
     QWidget* m_root = nullptr;
     EDUICompositionView* m_compView = nullptr;
     std::unique_ptr<QBTCompViewController> m_compViewController;
+    std::unique_ptr<QBTProjectMapThumbnailQueue> m_thumbnailQueue;
     QSlider* m_zoomSlider = nullptr;
     QAbstractButton* m_collapseCanvasButton = nullptr;
     QAbstractButton* m_collapseCanvasButtonLeft = nullptr;

@@ -16,6 +16,7 @@
 #include "QBTLocalizationSheetNode.h"
 #include "QBTMapGeometry.h"
 #include "QBTMenuFragment.h"
+#include "QBTProjectGraphNodeView.h"
 #include "QBTProjectGraphViewController.h"
 #include "QBTProjectGraphViewDelegate.h"
 #include "QBTProjectMapSection.h"
@@ -102,7 +103,7 @@ private:
 };
 
 // Screens A, B and C side by side at y = −100 (the scene shows them 100 points down) and the project's
-// other blocks in a row below them at y = −330, all inside the 800 × 600 pane.
+// other blocks in a row below them at y = −330, 240 apart so that no two overlap.
 struct MapProject {
     MapProject()
         : document(QBTMakeEmptySampleDocument(QStringLiteral("Map"), QStringLiteral("com.example.map"))),
@@ -111,7 +112,7 @@ struct MapProject {
         double x = 150;
         for (const TBNNodePtr& node : graph->allNodes()) {
             node->setCenterPoint(QPointF(x, -330));
-            x += 170;
+            x += 240;
         }
         a = QBTAddSampleScreen(*graph, QStringLiteral("A"), 0);
         b = QBTAddSampleScreen(*graph, QStringLiteral("B"), 1);
@@ -150,8 +151,13 @@ struct MapInWindow {
     {
         return map->compView()->viewportPointFromScene(QBTMapScenePointFromCenterPoint(centre));
     }
-    // A point of the node's block a little below its caption, where the body's colour shows.
-    QPointF bodyPointOf(const TBNNode& node) const { return pointOf(node.centerPoint()) + QPointF(0, 8); }
+    // A point of the node's block near its bottom left corner, where the body's colour shows (beside the
+    // ports, below the embedded view).
+    QPointF bodyPointOf(const TBNNode& node) const
+    {
+        const QRectF frame = viewOf(node)->frameInScene();
+        return map->compView()->viewportPointFromScene(QPointF(frame.left() + 20, frame.bottom() - 5));
+    }
     EDUICompNodeView* viewOf(const TBNNode& node) const
     {
         return map->compViewController()->findNodeViewWithNode(&node);
@@ -261,7 +267,7 @@ TEST(ProjectMap, DraggingABlockMovesItsCentreAsOneUndoStep)
     MapInWindow shown(project);
     const QPointF startA = project.a->centerPoint();
     const QPointF startB = project.b->centerPoint();
-    const QPointF oldBody = shown.bodyPointOf(*project.b) + QPointF(-45, 0);
+    const QPointF oldBody = shown.bodyPointOf(*project.b);
 
     // A selected together with B: the drag moves both.
     EditorInput::click(shown.viewport(), shown.bodyPointOf(*project.a));
@@ -357,8 +363,9 @@ TEST(ProjectMap, TheUnreachableScreenShowsFaintUntilSelected)
     MapProject project;
     MapInWindow shown(project);
     const QPointF body = shown.bodyPointOf(*project.b);
-    // Inside the block its shadow (0, 0, 0.1 at 0.35) lies fully under the see-through body.
-    const QColor shadowed = over(0, 0, 0.1, 0.35);
+    // Inside the block its shadow (0, 0, 0.1 at 0.35) lies fully under the see-through body; a shadow
+    // takes the alpha of what casts it, here the body's.
+    const QColor shadowed = over(0, 0, 0.1, 0.35 * 0.78 * 0.45);
     expectColour(shown.colourAt(EditorGrab(shown.viewport()), body), over(0.78, 0.79, 0.81, 0.78 * 0.45, shadowed),
                  "unselected");
     EditorInput::click(shown.viewport(), body);
@@ -432,7 +439,10 @@ TEST(ProjectMap, ZoomingToHalfScaleHalvesTheBlockShown)
     const auto shownWidth = [&shown, &project] {
         const QImage grab = EditorGrab(shown.viewport());
         const double ratio = EditorExpectedPixelRatio();
-        const QPoint middle = (shown.bodyPointOf(*project.b) * ratio).toPoint();
+        // A row across the block between its caption and its thumbnail, where only the body shows.
+        const QRectF frame = shown.viewOf(*project.b)->frameInScene();
+        const QPointF row = shown.map->compView()->viewportPointFromScene(QPointF(frame.center().x(), frame.top() + 40));
+        const QPoint middle = (row * ratio).toPoint();
         const QColor body = QColor::fromRgba(EditorGrabPixel(grab, middle));
         const auto isBody = [&](int x) {
             const QColor here = QColor::fromRgba(EditorGrabPixel(grab, QPoint(x, middle.y())));
@@ -547,7 +557,8 @@ TEST(ProjectMap, ARefreshKeepsTheScrollAndTheUnchangedBlocks)
     EditorSettle();
     EXPECT_EQ(view->scrollOrigin(), origin);
     EXPECT_EQ(shown.viewOf(*project.a), viewOfA);
-    EXPECT_EQ(shown.viewOf(*project.b)->label(), QStringLiteral("Renamed"));
+    EXPECT_EQ(dynamic_cast<QBTProjectGraphNodeView*>(shown.viewOf(*project.b))->nodeNameFieldText(),
+              QStringLiteral("Renamed"));
 
     // A new node gets a block and a deleted one loses its block.
     auto d = QBTAddSampleScreen(*project.graph, QStringLiteral("D"), 3);

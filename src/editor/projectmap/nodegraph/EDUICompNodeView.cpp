@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -137,7 +138,9 @@ void EDUICompNodeView::placeAtCenterPoint()
     if (!m_node)
         return;
     const QPointF center = QBTMapScenePointFromCenterPoint(m_node->centerPoint());
-    const QPointF topLeft(center.x() - m_size.width() / 2, center.y() - m_size.height() / 2);
+    // On whole points, so that the cached drawing of a block lines up with the pixels wherever it is
+    // scrolled (a block of odd width would otherwise sit on half points).
+    const QPointF topLeft(std::round(center.x() - m_size.width() / 2), std::round(center.y() - m_size.height() / 2));
     if (topLeft != pos()) {
         setPos(topLeft);
         emit frameDidChange();
@@ -189,7 +192,7 @@ void EDUICompNodeView::rebuildPorts()
     m_inputViews.clear();
     m_outputViews.clear();
     for (int i = 0; i < m_inputCount; ++i)
-        m_inputViews.append(new EDUICompInputView(this, i, QBTMapRectFromYUp(rectForInputAtIndex(i), m_size.height())));
+        m_inputViews.append(makeInputView(i, QBTMapRectFromYUp(rectForInputAtIndex(i), m_size.height())));
     for (int i = 0; i < m_outputCount; ++i)
         m_outputViews.append(new EDUICompOutputView(this, i, QBTMapRectFromYUp(rectForOutputAtIndex(i), m_size.height())));
 }
@@ -206,11 +209,21 @@ void EDUICompNodeView::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     drawContents(*painter);
 }
 
+EDUICompInputView* EDUICompNodeView::makeInputView(int index, const QRectF& rect)
+{
+    return new EDUICompInputView(this, index, rect);
+}
+
 void EDUICompNodeView::drawContents(QPainter& painter)
 {
     QPainterPath body;
     body.addRoundedRect(QRectF(QPointF(0, 0), m_size).adjusted(0.5, 0.5, -0.5, -0.5), m_rounding, m_rounding);
     EDUIDrawPathWithShadow(painter, body, m_selected ? m_selColor : m_unselColor, QPen(m_borderColor, 1), m_shadow.get());
+    drawCaption(painter);
+}
+
+void EDUICompNodeView::drawCaption(QPainter& painter)
+{
     painter.setFont(nodeLabelTextAttributes());
     painter.setPen(QColor::fromRgbF(0.1f, 0.1f, 0.15f, 0.9f));
     const QRectF caption(4, m_firstTextLinePoint.y(), m_size.width() - 8, m_firstTextLineH);
@@ -221,6 +234,8 @@ void EDUICompNodeView::drawContents(QPainter& painter)
 EDUICompPortView::EDUICompPortView(EDUICompNodeView* nodeView, int index, const QRectF& rect)
     : QGraphicsItem(nodeView), m_nodeView(nodeView), m_index(index), m_rect(rect)
 {
+    // Presses on a port belong to its block unless a port class takes them.
+    setAcceptedMouseButtons(Qt::NoButton);
 }
 
 QPointF EDUICompPortView::anchorInScene() const

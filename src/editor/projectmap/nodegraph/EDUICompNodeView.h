@@ -66,7 +66,7 @@ public:
     void setZoomFactor(double zoom) { m_zoomFactor = zoom; }
 
     // The size for the node's port count, then placed at the node's centre point.
-    void resizeToShowParameters();
+    virtual void resizeToShowParameters();
     // Moves the view to the node's centre point.
     void placeAtCenterPoint();
     // The body's size, and the body in scene coordinates (without the shadow).
@@ -83,6 +83,8 @@ public:
     // The node's look changed (shape, ports): size and ports again.
     virtual void nodeDisplayShapeDidChange();
     virtual QFont nodeLabelTextAttributes() const;
+    // A double click at `scenePoint` that the block answers itself (an editor of its own); true takes it.
+    virtual bool takesDoubleClickAt(const QPointF&) { return false; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -93,6 +95,10 @@ signals:
 protected:
     // Draws the body, border, shadow and caption; subclasses add their content after it.
     virtual void drawContents(QPainter& painter);
+    // Draws the caption (the label); the plain block centres it in its caption row.
+    virtual void drawCaption(QPainter& painter);
+    // The view of input `index` at `rect` (block-local, y down); the plain port view by default.
+    virtual EDUICompInputView* makeInputView(int index, const QRectF& rect);
 
     TBNNodePtr m_node;
     QString m_label;

@@ -11,6 +11,7 @@
 #include "ZWPropertyList.h"
 #include "ZWRunLoopModeScope.h"
 
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -171,6 +172,30 @@ EDUICompNodeView* EDUICompositionView::nodeViewAt(const QPointF& viewportPoint) 
     return nullptr;
 }
 
+bool EDUICompositionView::blockControlTakesPressAt(const QPointF& viewportPoint) const
+{
+    QGraphicsItem* top = itemAt(viewportPoint.toPoint());
+    if (!top || dynamic_cast<EDUICompNodeView*>(top) || !(top->acceptedMouseButtons() & Qt::LeftButton))
+        return false;
+    bool insideBlock = false;
+    for (QGraphicsItem* at = top->parentItem(); at && !insideBlock; at = at->parentItem())
+        insideBlock = dynamic_cast<EDUICompNodeView*>(at) != nullptr;
+    if (!insideBlock)
+        return false;
+    const auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(top);
+    if (!proxy)
+        return true;
+    // An embedded view takes presses on its controls; elsewhere the block is pressed.
+    QWidget* root = proxy->widget();
+    if (!root)
+        return false;
+    const QPoint local = proxy->mapFromScene(mapToScene(viewportPoint.toPoint())).toPoint();
+    QWidget* child = root->childAt(local);
+    if (!child && root->rect().contains(local))
+        child = root;
+    return child && child->isEnabled() && child->focusPolicy() != Qt::NoFocus;
+}
+
 // --- drawing
 
 void EDUICompositionView::drawBackground(QPainter* painter, const QRectF& rect)
@@ -194,7 +219,11 @@ void EDUICompositionView::mousePressEvent(QMouseEvent* event)
     m_pressPoint = event->position();
     m_moved = false;
     m_pressedView = nodeViewAt(event->position());
-    if (event->button() != Qt::LeftButton) {
+    const bool toControl = blockControlTakesPressAt(event->position());
+    // A press elsewhere ends an edit open inside a block (its editor loses the focus).
+    if (!toControl && scene() && scene()->focusItem())
+        scene()->setFocusItem(nullptr);
+    if (event->button() != Qt::LeftButton || toControl) {
         m_gesture = Gesture::Passed;
         QGraphicsView::mousePressEvent(event);
         return;
@@ -315,7 +344,7 @@ void EDUICompositionView::mouseReleaseEvent(QMouseEvent* event)
 void EDUICompositionView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     EDUICompNodeView* view = event->button() == Qt::LeftButton ? nodeViewAt(event->position()) : nullptr;
-    if (!view) {
+    if (!view || blockControlTakesPressAt(event->position())) {
         QGraphicsView::mouseDoubleClickEvent(event);
         return;
     }
@@ -323,6 +352,10 @@ void EDUICompositionView::mouseDoubleClickEvent(QMouseEvent* event)
     m_gesture = Gesture::Passed;
     m_centersBefore.clear();
     endTracking();
+    if (view->takesDoubleClickAt(mapToScene(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
     if (EDUICompViewDelegate* d = delegate())
         d->doubleClickOnNodeView(view);
     event->accept();
@@ -350,6 +383,11 @@ void EDUICompositionView::resizeEvent(QResizeEvent* event)
 
 void EDUICompositionView::keyPressEvent(QKeyEvent* event)
 {
+    // Keys go to an editor open inside a block.
+    if (scene() && scene()->focusItem()) {
+        QGraphicsView::keyPressEvent(event);
+        return;
+    }
     std::optional<ZWEvent> zw = ZWEvent::fromQtEvent(*event, this);
     if (zw && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace))
         zw->setKeyCode(kDeleteKeyCode);
