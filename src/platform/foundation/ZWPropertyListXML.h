@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ZWPropertyList.h"
+
+#include <QByteArray>
+
+// The XML of `node` as libplist writes it at `depth` (its layout: tabs, line breaks, number and data
+// forms), appended to `out` without gathering the nodes into one tree, so that a list too large for
+// one tree is written piece by piece. ZWPropertyListXMLProlog() and ZWPropertyListXMLEpilog() (taken
+// from libplist's own output) surround the root. Integers are written signed, as libplist writes the
+// ones plist_new_uint makes.
+void ZWAppendPropertyListXML(QByteArray& out, plist_t node, int depth);
+QByteArray ZWPropertyListXMLProlog();
+QByteArray ZWPropertyListXMLEpilog();
