@@ -1,5 +1,7 @@
 #include "ZWPropertyListTree.h"
 
+#include "ZWPropertyListXML.h"
+
 #include <QXmlStreamReader>
 #include <charconv>
 #include <cmath>
@@ -9,11 +11,21 @@ namespace {
 
 constexpr quint64 kMaxPoolBytes = std::numeric_limits<quint32>::max();
 
-// A number of an <integer>: decimal or 0x hexadecimal, signed; larger than 64 bits is refused.
-bool parseInteger(QStringView text, qint64* value)
+// The text of a number without the spaces around it, in `buffer` (kept for its capacity); other
+// characters than ASCII become '?', which no number holds.
+std::string_view asciiOf(QStringView text, std::string& buffer)
 {
-    const QByteArray s = text.trimmed().toLatin1();
-    const char* p = s.constData();
+    text = text.trimmed();
+    buffer.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        buffer[size_t(i)] = text[i].unicode() < 0x80 ? char(text[i].unicode()) : '?';
+    return buffer;
+}
+
+// A number of an <integer>: decimal or 0x hexadecimal, signed; larger than 64 bits is refused.
+bool parseInteger(std::string_view s, qint64* value)
+{
+    const char* p = s.data();
     const char* end = p + s.size();
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+'))
@@ -36,10 +48,9 @@ bool parseInteger(QStringView text, qint64* value)
 
 // A number of a <real>, in the C locale whatever the program's: also "nan", "inf", "+infinity" and
 // "-infinity"; beyond the range of doubles it is infinite (or zero for tiny numbers), as C reads it.
-bool parseReal(QStringView text, double* value)
+bool parseReal(std::string_view s, double* value)
 {
-    const QByteArray s = text.trimmed().toLatin1();
-    const char* p = s.constData();
+    const char* p = s.data();
     const char* end = p + s.size();
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+'))
@@ -51,8 +62,8 @@ bool parseReal(QStringView text, double* value)
     if (stop != end)
         return false;
     if (ec == std::errc::result_out_of_range) {
-        const qsizetype e = s.indexOf('e') >= 0 ? s.indexOf('e') : s.indexOf('E');
-        const bool tiny = e >= 0 && e + 1 < s.size() && s.at(e + 1) == '-';
+        const size_t e = s.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
         v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (ec != std::errc()) {
         return false;
@@ -82,7 +93,8 @@ private:
     };
 
     bool refuse(const QString& text);
-    QString elementText(QStringView element);
+    template <typename Sink> void elementText(QStringView element, Sink sink);
+    bool storeText(QStringView element, ZWPropertyListTree::Span* span);
     bool store(QByteArrayView bytes, ZWPropertyListTree::Span* span);
     Node attach(Type type);
     bool element(QStringView name);
@@ -94,6 +106,8 @@ private:
     std::vector<Frame> m_open;
     bool m_failed = false;
     QString m_why;
+    QString m_scratch; // the text of a number, date or data element, kept for its capacity
+    std::string m_ascii;
 };
 
 bool ZWPropertyListXMLReader::refuse(const QString& text)
@@ -105,33 +119,69 @@ bool ZWPropertyListXMLReader::refuse(const QString& text)
     return false;
 }
 
-// The text of the element just begun, up to its end tag. Entities are refused where the list is
-// read (DTD), so a reference left unresolved names one that nothing declares.
-QString ZWPropertyListXMLReader::elementText(QStringView element)
+// Hands `sink` the text of the element just begun, piece by piece, up to its end tag. Entities are
+// refused where the list is read (DTD), so a reference left unresolved names one that nothing declares.
+template <typename Sink>
+void ZWPropertyListXMLReader::elementText(QStringView element, Sink sink)
 {
     const QString name = element.toString();
-    QString text;
     for (;;) {
         switch (m_xml.readNext()) {
         case QXmlStreamReader::Characters:
-            text += m_xml.text();
+            sink(m_xml.text());
             break;
         case QXmlStreamReader::EndElement:
-            return text;
+            return;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
             break;
         case QXmlStreamReader::EntityReference:
             refuse(QStringLiteral("the property list refers to the undeclared entity &%1;").arg(m_xml.name()));
-            return {};
+            return;
         case QXmlStreamReader::StartElement:
             refuse(QStringLiteral("the property list holds an element <%1> inside <%2>").arg(m_xml.name(), name));
-            return {};
+            return;
         default:
             refuse(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("the property list ends inside <%1>").arg(name));
-            return {};
+            return;
         }
     }
+}
+
+// The text of the element just begun, as UTF-8 straight into the pool (XML has already refused
+// unpaired surrogates).
+bool ZWPropertyListXMLReader::storeText(QStringView element, ZWPropertyListTree::Span* span)
+{
+    std::string& pool = m_tree.m_pool;
+    const size_t start = pool.size();
+    elementText(element, [&](QStringView text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char32_t u = text[i].unicode();
+            if (u < 0x80) {
+                pool.push_back(char(u));
+            } else if (u < 0x800) {
+                pool.push_back(char(0xc0 | (u >> 6)));
+                pool.push_back(char(0x80 | (u & 0x3f)));
+            } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                const char32_t c = QChar::surrogateToUcs4(char16_t(u), text[++i].unicode());
+                pool.push_back(char(0xf0 | (c >> 18)));
+                pool.push_back(char(0x80 | ((c >> 12) & 0x3f)));
+                pool.push_back(char(0x80 | ((c >> 6) & 0x3f)));
+                pool.push_back(char(0x80 | (c & 0x3f)));
+            } else {
+                pool.push_back(char(0xe0 | (u >> 12)));
+                pool.push_back(char(0x80 | ((u >> 6) & 0x3f)));
+                pool.push_back(char(0x80 | (u & 0x3f)));
+            }
+        }
+    });
+    if (m_failed)
+        return false;
+    if (pool.size() >= kMaxPoolBytes)
+        return refuse(QStringLiteral("the property list is too large to read"));
+    span->offset = quint32(start);
+    span->length = quint32(pool.size() - start);
+    return true;
 }
 
 bool ZWPropertyListXMLReader::store(QByteArrayView bytes, ZWPropertyListTree::Span* span)
@@ -200,8 +250,7 @@ bool ZWPropertyListXMLReader::element(QStringView name)
         if (m_tree.m_nodes[size_t(f.node)].count >= ZWPropertyList::kMaxDictionaryEntries)
             return refuse(QStringLiteral("the property list has a dictionary of more than %1 keys")
                               .arg(ZWPropertyList::kMaxDictionaryEntries));
-        const QString key = elementText(name);
-        if (m_failed || !store(key.toUtf8(), &f.key))
+        if (!storeText(name, &f.key))
             return false;
         f.keyPending = true;
         return true;
@@ -227,22 +276,31 @@ bool ZWPropertyListXMLReader::scalar(QStringView name)
     else
         return refuse(QStringLiteral("the property list holds an unknown element <%1>").arg(name));
     const bool isTrue = name == u"true";
-    const QString text = elementText(name);
+    if (type == Type::String) {
+        ZWPropertyListTree::Span text;
+        if (!storeText(name, &text))
+            return false;
+        const Node n = attach(type);
+        if (n != ZWPropertyListTree::kNone)
+            m_tree.m_nodes[size_t(n)].value.bytes = text;
+        return n != ZWPropertyListTree::kNone;
+    }
+    m_scratch.clear();
+    elementText(name, [this](QStringView piece) { m_scratch += piece; });
     if (m_failed)
         return false;
+    const QString& text = m_scratch;
     const Node n = attach(type);
     if (n == ZWPropertyListTree::kNone)
         return false;
     auto& value = m_tree.m_nodes[size_t(n)].value;
     switch (type) {
-    case Type::String:
-        return store(text.toUtf8(), &value.bytes);
     case Type::Integer:
-        if (!parseInteger(text, &value.integer))
+        if (!parseInteger(asciiOf(text, m_ascii), &value.integer))
             return refuse(QStringLiteral("the integer \"%1\" is not a number").arg(text.left(40)));
         return true;
     case Type::Real:
-        if (!parseReal(text, &value.real))
+        if (!parseReal(asciiOf(text, m_ascii), &value.real))
             return refuse(QStringLiteral("the real \"%1\" is not a number").arg(text.left(40)));
         return true;
     case Type::Boolean:
@@ -286,6 +344,9 @@ bool ZWPropertyListXMLReader::close()
         if (only.type == Type::Integer && m_tree.bytes(only.key) == "CF$UID") {
             container.type = Type::Reference;
             container.value.integer = only.value.integer;
+            // The number was the last node read; nothing refers to it any more.
+            if (size_t(container.first) + 1 == items.size())
+                items.pop_back();
             container.first = ZWPropertyListTree::kNone;
             container.count = 0;
         }
@@ -347,8 +408,8 @@ bool ZWPropertyListTree::read(const QByteArray& data, ZWError* error)
         if (quint64(data.size()) >= kMaxPoolBytes)
             return ZWError::set(error, kZWFoundationErrorDomain, ZWPropertyList::ReadCorruptError,
                                 QStringLiteral("the property list is too large to read"));
-        // Nodes are about one per 20 bytes of a keyed archive; reserving spares the copies of growth.
-        m_nodes.reserve(size_t(data.size() / 24));
+        // A keyed archive holds a node per 30 to 70 bytes; reserving spares most copies of growth.
+        m_nodes.reserve(size_t(data.size() / 48));
         ZWPropertyListXMLReader reader(*this, data);
         if (reader.run(error))
             return true;
@@ -423,20 +484,7 @@ bool ZWPropertyListTree::adopt(plist_t root)
         switch (type) {
         case Type::Dictionary: {
             std::vector<Pending> children;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(p.node, &it);
-            for (;;) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                plist_dict_next_item(p.node, it, &key, &item);
-                if (!item) {
-                    free(key);
-                    break;
-                }
-                children.push_back({item, n, QByteArray(key)});
-                free(key);
-            }
-            free(it);
+            ZWForEachDictionaryItem(p.node, [&](const char* key, plist_t item) { children.push_back({item, n, QByteArray(key)}); });
             work.insert(work.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
             break;
         }
@@ -446,17 +494,12 @@ bool ZWPropertyListTree::adopt(plist_t root)
             work.insert(work.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
             break;
         }
-        case Type::String: {
-            uint64_t length = 0;
-            const char* s = plist_get_string_ptr(p.node, &length);
-            if (!keep(s, size_t(length), &value.bytes))
-                return false;
-            break;
-        }
+        case Type::String:
         case Type::Data: {
             uint64_t length = 0;
-            const char* d = plist_get_data_ptr(p.node, &length);
-            if (!keep(d, size_t(length), &value.bytes))
+            const char* bytes = type == Type::String ? plist_get_string_ptr(p.node, &length)
+                                                     : plist_get_data_ptr(p.node, &length);
+            if (!keep(bytes, size_t(length), &value.bytes))
                 return false;
             break;
         }

@@ -140,21 +140,10 @@ void ZWAppendPropertyListXML(QByteArray& out, plist_t node, int depth)
             break;
         }
         out.append("<dict>\n");
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
+        ZWForEachDictionaryItem(node, [&](const char* key, plist_t value) {
             appendTextElement(out, "key", key, std::strlen(key), depth + 1);
-            free(key);
             ZWAppendPropertyListXML(out, value, depth + 1);
-        }
-        free(it);
+        });
         appendTabs(out, depth);
         out.append("</dict>\n");
         break;
@@ -165,6 +154,26 @@ void ZWAppendPropertyListXML(QByteArray& out, plist_t node, int depth)
 }
 
 // libplist's own document head and tail, taken from the list it writes for an empty dictionary.
+void ZWForEachDictionaryItem(plist_t dictionary, const std::function<void(const char* key, plist_t value)>& visit)
+{
+    if (plist_get_node_type(dictionary) != PLIST_DICT)
+        return;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dictionary, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, it, &key, &value);
+        if (!value) {
+            free(key);
+            break;
+        }
+        visit(key, value);
+        free(key);
+    }
+    free(it);
+}
+
 namespace {
 
 QByteArray emptyDictionaryXML()
