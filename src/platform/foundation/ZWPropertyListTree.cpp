@@ -3,6 +3,7 @@
 #include "ZWPropertyListXML.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -93,8 +94,8 @@ private:
     };
 
     bool refuse(const QString& text);
-    template <typename Sink> void elementText(QStringView element, Sink sink);
-    bool storeText(QStringView element, ZWPropertyListTree::Span* span);
+    template <typename Sink> void elementText(QLatin1StringView element, Sink sink);
+    bool storeText(QLatin1StringView element, ZWPropertyListTree::Span* span);
     bool store(QByteArrayView bytes, ZWPropertyListTree::Span* span);
     Node attach(Type type);
     bool element(QStringView name);
@@ -122,9 +123,8 @@ bool ZWPropertyListXMLReader::refuse(const QString& text)
 // Hands `sink` the text of the element just begun, piece by piece, up to its end tag. Entities are
 // refused where the list is read (DTD), so a reference left unresolved names one that nothing declares.
 template <typename Sink>
-void ZWPropertyListXMLReader::elementText(QStringView element, Sink sink)
+void ZWPropertyListXMLReader::elementText(QLatin1StringView element, Sink sink)
 {
-    const QString name = element.toString();
     for (;;) {
         switch (m_xml.readNext()) {
         case QXmlStreamReader::Characters:
@@ -139,10 +139,10 @@ void ZWPropertyListXMLReader::elementText(QStringView element, Sink sink)
             refuse(QStringLiteral("the property list refers to the undeclared entity &%1;").arg(m_xml.name()));
             return;
         case QXmlStreamReader::StartElement:
-            refuse(QStringLiteral("the property list holds an element <%1> inside <%2>").arg(m_xml.name(), name));
+            refuse(QStringLiteral("the property list holds an element <%1> inside <%2>").arg(m_xml.name(), element));
             return;
         default:
-            refuse(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("the property list ends inside <%1>").arg(name));
+            refuse(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("the property list ends inside <%1>").arg(element));
             return;
         }
     }
@@ -150,7 +150,7 @@ void ZWPropertyListXMLReader::elementText(QStringView element, Sink sink)
 
 // The text of the element just begun, as UTF-8 straight into the pool (XML has already refused
 // unpaired surrogates).
-bool ZWPropertyListXMLReader::storeText(QStringView element, ZWPropertyListTree::Span* span)
+bool ZWPropertyListXMLReader::storeText(QLatin1StringView element, ZWPropertyListTree::Span* span)
 {
     std::string& pool = m_tree.m_pool;
     const size_t start = pool.size();
@@ -250,7 +250,7 @@ bool ZWPropertyListXMLReader::element(QStringView name)
         if (m_tree.m_nodes[size_t(f.node)].count >= ZWPropertyList::kMaxDictionaryEntries)
             return refuse(QStringLiteral("the property list has a dictionary of more than %1 keys")
                               .arg(ZWPropertyList::kMaxDictionaryEntries));
-        if (!storeText(name, &f.key))
+        if (!storeText(QLatin1StringView("key"), &f.key))
             return false;
         f.keyPending = true;
         return true;
@@ -260,25 +260,24 @@ bool ZWPropertyListXMLReader::element(QStringView name)
 
 bool ZWPropertyListXMLReader::scalar(QStringView name)
 {
-    Type type = Type::None;
-    if (name == u"string")
-        type = Type::String;
-    else if (name == u"integer")
-        type = Type::Integer;
-    else if (name == u"real")
-        type = Type::Real;
-    else if (name == u"true" || name == u"false")
-        type = Type::Boolean;
-    else if (name == u"data")
-        type = Type::Data;
-    else if (name == u"date")
-        type = Type::Date;
-    else
+    static const struct {
+        QLatin1StringView tag;
+        Type type;
+    } kinds[] = {
+        {QLatin1StringView("string"), Type::String}, {QLatin1StringView("integer"), Type::Integer},
+        {QLatin1StringView("real"), Type::Real},     {QLatin1StringView("true"), Type::Boolean},
+        {QLatin1StringView("false"), Type::Boolean}, {QLatin1StringView("data"), Type::Data},
+        {QLatin1StringView("date"), Type::Date},
+    };
+    const auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return name == k.tag; });
+    if (kind == std::end(kinds))
         return refuse(QStringLiteral("the property list holds an unknown element <%1>").arg(name));
-    const bool isTrue = name == u"true";
+    const Type type = kind->type;
+    const QLatin1StringView tag = kind->tag;
+    const bool isTrue = tag == QLatin1StringView("true");
     if (type == Type::String) {
         ZWPropertyListTree::Span text;
-        if (!storeText(name, &text))
+        if (!storeText(tag, &text))
             return false;
         const Node n = attach(type);
         if (n != ZWPropertyListTree::kNone)
@@ -286,7 +285,7 @@ bool ZWPropertyListXMLReader::scalar(QStringView name)
         return n != ZWPropertyListTree::kNone;
     }
     m_scratch.clear();
-    elementText(name, [this](QStringView piece) { m_scratch += piece; });
+    elementText(tag, [this](QStringView piece) { m_scratch += piece; });
     if (m_failed)
         return false;
     const QString& text = m_scratch;
