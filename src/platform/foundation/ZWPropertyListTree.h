@@ -16,9 +16,9 @@
 //
 // The input is untrusted and is held to the same bounds as ZWPropertyList: containers nested deeper
 // than ZWPropertyList::kMaxNestingDepth, dictionaries of more than kMaxDictionaryEntries keys, data of
-// 4 GiB or more, malformed XML (entities expand within QXmlStreamReader's limit), unknown elements,
-// keys without values and scalars that do not read as their kind are refused with an error naming
-// the line. A dictionary holding only "CF$UID" with an integer reads as a reference.
+// 4 GiB or more, malformed XML, entity declarations (so nothing expands beyond the data) and
+// undeclared entities, unknown elements, keys without values and scalars that do not read as their
+// kind are refused with an error naming the line. A dictionary holding only "CF$UID" with an integer reads as a reference.
 class ZWPropertyListTree {
 public:
     enum class Type : quint8 { None, Dictionary, Array, String, Integer, Real, Boolean, Data, Date, Reference };
