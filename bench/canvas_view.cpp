@@ -3,20 +3,28 @@
 // heights long, in a canvas 1600 × 1000 points large showing its first screenful (zoom 100 %). Measured:
 //   - firstRender: the canvas's render with every cache cold (the patch's and the captured tiles);
 //   - unchangedRender: a render with nothing changed since the last;
-//   - oneMovedRender: a render after one element moved (its layout rule changed and the screen laid out);
+//   - oneMovedRender: a render after one graphic element moved (its layout rule changed and the screen
+//     laid out);
+//   - onePictureMovedRender: the same for a picture element, whose crop mask moves with it;
 //   - baselineRegionRender, the baseline in the same run: the visible region of the screen rendered
 //     from cold caches through VivuRenderPatchRegionToPixelBuffer.
 // The counter "tiles" is the number of tiles the canvas evaluated per render.
+//   - display/…: one display of the view (the captured tiles and the overlays, no render) after a
+//     render, at backing ratio 1 and 2 and at zoom 100 % and 71 % (linear sampling). A ratio-2 view of
+//     1600 × 1000 points is drawn as a 3200 × 2000-point view at twice the zoom: the same surface, the
+//     same image-to-view transform and the same sampling (nearest at 100 %, linear at 71 %).
 //
 //   bench_canvas_view --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Printed at the end: the ratios to the baseline (targets: nothing changed at most 0.10, one element moved
-// at most 0.15).
+// at most 0.15, one display at most 0.05; the moved picture is reported beside them) and the displays per
+// second.
 
 #include "BrevaneInitialize.h"
 #include "PlinthBenchReporter.h"
 #include "QBTAppPatch.h"
 #include "QBTButtonClip.h"
+#include "QBTCanvasVendrilView.h"
 #include "QBTCanvasViewController.h"
 #include "QBTDocument.h"
 #include "QBTExpandingTextClip.h"
@@ -37,6 +45,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -54,14 +63,14 @@ void setTop(QBTClipBaseElement& element, double top)
 }
 
 // A graphic element of one colour at `frame` (points), placed with rules as the editor does.
-void addGraphic(QBTMenuFragment& screen, const QRectF& frame, int index)
+std::shared_ptr<QBTGraphicClip> addGraphic(QBTMenuFragment& screen, const QRectF& frame, int index)
 {
     auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("graphic %1").arg(index),
                                                                       &QBTGraphicClip::staticClassInfo());
     screen.addClipContainer(container);
     auto graphic = std::dynamic_pointer_cast<QBTGraphicClip>(container->clip());
     if (!graphic)
-        return;
+        return nullptr;
     graphic->setContentSizeInPoints(frame.size());
     for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, frame.x()}, std::pair{QBTLayoutEdgeTop, frame.y()}}) {
         auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
@@ -78,6 +87,7 @@ void addGraphic(QBTMenuFragment& screen, const QRectF& frame, int index)
     graphic->subpatch()->addLayer(layer);
     layer->shapesNode()->setShapes({rect});
     graphic->clipWillExitFocus();
+    return graphic;
 }
 
 struct Scene {
@@ -85,8 +95,9 @@ struct Scene {
     std::shared_ptr<QBTMenuFragment> screen;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<QBTCanvasViewController> canvas;
-    std::shared_ptr<QBTClipBaseElement> moving;
-    bool movedDown = false;
+    // The elements that move, both in view.
+    std::shared_ptr<QBTClipBaseElement> movingGraphic;
+    std::shared_ptr<QBTClipBaseElement> movingPicture;
 
     Scene()
     {
@@ -102,10 +113,12 @@ struct Scene {
                 setTop(*caption, top);
             if (auto picture = QBTAddSamplePicture(*screen)) {
                 setTop(*picture, top);
-                if (!moving)
-                    moving = picture; // the element that moves is in view
+                if (!movingPicture)
+                    movingPicture = picture;
             }
-            addGraphic(*screen, QRectF(200, top + 20, 120, 30), i);
+            auto graphic = addGraphic(*screen, QRectF(200, top + 20, 120, 30), i);
+            if (!movingGraphic)
+                movingGraphic = graphic;
         }
         document->setFragmentInEditing(screen.get());
         screen->applyScreenFormat(kFormat);
@@ -121,15 +134,26 @@ struct Scene {
         canvas->setPan(QPointF(0, 0));
     }
 
+    void resizeView(const QSize& points)
+    {
+        window->setFixedSize(points);
+        canvas->view()->setGeometry(QRect(QPoint(), points));
+    }
+
     QRectF visibleRegion() const
     {
         return canvas->_viewVisibleAreaInCanvasCoords().intersected(QRectF(QPointF(), canvas->_canvasLayoutSize()));
     }
 
-    void moveOne()
+    // Moves the element down by 30 points, or back up.
+    void moveOne(QBTClipBaseElement& element, bool down)
     {
-        movedDown = !movedDown;
-        setTop(*moving, movedDown ? 40 : 10);
+        double top = 0;
+        for (const QBTLayoutRulePtr& rule : element.layoutRules()) {
+            if (rule->affectedEdge() == QBTLayoutEdgeTop)
+                top = rule->pointOffsetFromConstrainer();
+        }
+        setTop(element, down ? top + 30 : top - 30);
         screen->performClipLayoutForFormat(kFormat);
     }
 };
@@ -166,17 +190,29 @@ void unchangedRender(benchmark::State& state)
     state.counters["tiles"] = s.canvas->latestRenderTileCount();
 }
 
-void oneMovedRender(benchmark::State& state)
+void movedRender(benchmark::State& state, QBTClipBaseElement& element)
 {
     Scene& s = scene();
     s.canvas->renderNow(s.canvas.get());
+    bool down = true;
     for (auto _ : state) {
         state.PauseTiming();
-        s.moveOne();
+        s.moveOne(element, down);
+        down = !down;
         state.ResumeTiming();
         s.canvas->renderNow(s.canvas.get());
     }
     state.counters["tiles"] = s.canvas->latestRenderTileCount();
+}
+
+void oneMovedRender(benchmark::State& state)
+{
+    movedRender(state, *scene().movingGraphic);
+}
+
+void onePictureMovedRender(benchmark::State& state)
+{
+    movedRender(state, *scene().movingPicture);
 }
 
 void baselineRegionRender(benchmark::State& state)
@@ -193,10 +229,31 @@ void baselineRegionRender(benchmark::State& state)
     }
 }
 
+// One display of a view of `points` at zoom `zoom`, the render done beforehand.
+void display(benchmark::State& state, QSize points, double zoom)
+{
+    Scene& s = scene();
+    s.resizeView(points);
+    s.canvas->_setZoomIncrementFromNonMouse(QBTCanvasViewController::_zoomIncrementFromFactor(zoom));
+    s.canvas->setPan(QPointF(0, 0));
+    s.canvas->renderNow(s.canvas.get());
+    for (auto _ : state)
+        s.canvas->vendrilView()->drawNow();
+    state.counters["displaysPerSecond"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    s.resizeView(QSize(1600, 1000));
+    s.canvas->_setZoomIncrementFromNonMouse(0);
+    s.canvas->setPan(QPointF(0, 0));
+}
+
 BENCHMARK(firstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(unchangedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oneMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(onePictureMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(baselineRegionRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio1_100, QSize(1600, 1000), 1.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio1_71, QSize(1600, 1000), M_SQRT1_2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio2_100, QSize(3200, 2000), 2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(display, ratio2_71, QSize(3200, 2000), M_SQRT2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -210,8 +267,14 @@ int main(int argc, char** argv)
         if (!(baseline > 0))
             return;
         std::printf("\nbaseline (visible region from cold caches) %.2f ms; first render %.3f; nothing changed %.3f "
-                    "(target at most 0.10); one element moved %.3f (target at most 0.15)\n",
+                    "(target at most 0.10); one element moved %.3f (target at most 0.15); one picture moved %.3f\n",
                     baseline * 1000, results.realTime("firstRender") / baseline,
-                    results.realTime("unchangedRender") / baseline, results.realTime("oneMovedRender") / baseline);
+                    results.realTime("unchangedRender") / baseline, results.realTime("oneMovedRender") / baseline,
+                    results.realTime("onePictureMovedRender") / baseline);
+        for (const char* name : {"display/ratio1_100", "display/ratio1_71", "display/ratio2_100", "display/ratio2_71"}) {
+            if (results.contains(name))
+                std::printf("%s: %.3f of the baseline (target at most 0.05), %.1f displays per second\n", name,
+                            results.realTime(name) / baseline, 1.0 / results.realTime(name));
+        }
     });
 }

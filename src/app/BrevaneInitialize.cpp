@@ -1,6 +1,7 @@
 #include "BrevaneInitialize.h"
 
 #include "KMPlatform.h"
+#include "QBTEditorTypes.h"
 #include "QBTElementTypes.h"
 #include "QBTExportersTypes.h"
 #include "QBTProjectTypes.h"
@@ -30,6 +31,8 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     QBTProjectRegisterTypes();
     QBTScreensRegisterTypes();
     QBTExportersRegisterTypes();
+    // The editor's on-screen controls, which layers and guides ask for by class name.
+    QBTEditorRegisterTypes();
     // Texts measure and draw with the application's fonts (and its mapping of platform font names).
     ZWFontConfiguration::useApplicationConfiguration();
 

@@ -193,6 +193,11 @@ public:
     // first one is written (so also for a screen written later); a null text for anything else.
     QString activityClassNameForFragment(const ZWObject* projectObject) override;
 
+    // The statement that loads the sheet through its web service as the application class does
+    // ("AppData.loadData_<service>(<path or slot>, AppData.<sheet>);"), or a null text when the run writes
+    // no load for it.
+    QString webServiceLoadStatementForDataSheet(QBTDataSheetNode& sheet);
+
     // --- assets and fonts
     // A lower-case resource name: MyButtonImage → my_button_image.
     QString sanitizeAssetName(const QString& name) override;

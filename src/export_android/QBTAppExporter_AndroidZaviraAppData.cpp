@@ -334,25 +334,19 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
 
     // periodic loads: the first one period after start, as the load at start already ran
     for (const QBTDataSheetNodePtr& sheet : graph.dataSheets()) {
-        const QString key = dataSheetAppDataKeysMap().value(sheet.get());
-        const QBTProjectNodePtr service = sheet->webServiceNode();
-        const auto loading = (service ? QBTExportWriterFor<QBTAndroidDataSheetLoading>(*service, this) : nullptr);
-        const QString method = m_webServiceLoadMethods.value(service.get());
-        if (!loading || method.isEmpty() || key.isEmpty() || classNameForWrittenFragment(sheet.get()).isNull())
+        const QString load = webServiceLoadStatementForDataSheet(*sheet);
+        if (load.isNull())
             continue;
-        const QBTDataSlotNodePtr source = sheet->contentUpdateSourceDataSlot();
-        const QString sourceVariable = source ? _varNameForDataSlotNamed(source->name()) : QString();
-        const QString argument = sheet->updatesContentFromDataSlot() && !sourceVariable.isNull()
-                                     ? QStringLiteral("AppData.") + sourceVariable
-                                     : ZWFormat(QStringLiteral("\"%@\""), javaLiteral(sheet->webServicePath()));
-        const double interval = std::max(loading->dataSheetUpdateInterval_Android(), 1.0);
+        const QBTProjectNodePtr service = sheet->webServiceNode();
+        const double interval =
+            std::max(QBTExportWriterFor<QBTAndroidDataSheetLoading>(*service, this)->dataSheetUpdateInterval_Android(), 1.0);
         const QString period = VivuCodeFormat(QStringLiteral("(long)(%.1f*1000)"), interval);
-        code += ZWFormat(QStringLiteral("        AppData.%@(%@, AppData.%@);\n\n"), method, argument, key);
+        code += ZWFormat(QStringLiteral("        %@\n\n"), load);
         code += ZWFormat(QStringLiteral("        new Timer().scheduleAtFixedRate(new TimerTask() {\n"
                                         "            @Override\n            public void run() {\n"
-                                        "                AppData.%@(%@, AppData.%@);\n            }\n"
+                                        "                %@\n            }\n"
                                         "        }, %@, %@);\n\n"),
-                         method, argument, key, period, period);
+                         load, period, period);
     }
     for (const auto& service : services) {
         const QString onCreate = service->writeAndroidCodeForApplicationMethod(QStringLiteral("onCreate"), *this);
@@ -380,4 +374,20 @@ void QBTAppExporter_AndroidZavira::writeApplicationClass(QBTAppPatch& graph)
     code += QStringLiteral("\n}\n");
     writeSourceCode(code, javaSourcesExportPath() + QStringLiteral("/") + applicationClassName() + QStringLiteral(".java"),
                     this);
+}
+
+QString QBTAppExporter_AndroidZavira::webServiceLoadStatementForDataSheet(QBTDataSheetNode& sheet)
+{
+    const QString key = dataSheetAppDataKeysMap().value(&sheet);
+    const QBTProjectNodePtr service = sheet.webServiceNode();
+    const auto loading = (service ? QBTExportWriterFor<QBTAndroidDataSheetLoading>(*service, this) : nullptr);
+    const QString method = m_webServiceLoadMethods.value(service.get());
+    if (!loading || method.isEmpty() || key.isEmpty() || classNameForWrittenFragment(&sheet).isNull())
+        return QString();
+    const QBTDataSlotNodePtr source = sheet.contentUpdateSourceDataSlot();
+    const QString sourceVariable = source ? _varNameForDataSlotNamed(source->name()) : QString();
+    const QString argument = sheet.updatesContentFromDataSlot() && !sourceVariable.isNull()
+                                 ? QStringLiteral("AppData.") + sourceVariable
+                                 : ZWFormat(QStringLiteral("\"%@\""), javaLiteral(sheet.webServicePath()));
+    return ZWFormat(QStringLiteral("AppData.%@(%@, AppData.%@);"), method, argument, key);
 }

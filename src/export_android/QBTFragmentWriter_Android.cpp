@@ -12,6 +12,7 @@
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomViewClassNames.h"
 #include "QBTDeviceStatusBarClip.h"
+#include "QBTExportContextExit.h"
 #include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
@@ -71,22 +72,6 @@ bool isElementOfClass(const QBTClipBaseElement& clip, const char* className)
 {
     return clip.classInfo().isSubclassOf(QString::fromLatin1(className));
 }
-
-// Leaves the screen's export context when the run leaves early (an element that throws).
-class ContextExit {
-public:
-    ContextExit(QBTAppExporter& exporter, ZWObjectPtr object) : m_exporter(exporter), m_object(std::move(object)) {}
-    ~ContextExit() { exit(); }
-    void exit()
-    {
-        if (m_object)
-            m_exporter.exitContentsExportForProjectObject(std::exchange(m_object, nullptr));
-    }
-
-private:
-    QBTAppExporter& m_exporter;
-    ZWObjectPtr m_object;
-};
 
 ZWError templateError(const QString& name)
 {
@@ -220,7 +205,7 @@ bool QBTFragmentWriter_Android::exportClipsAsAndroidFragment(const QList<QBTClip
             run.varNames.insert(clip.get(), varName);
     const ZWObjectPtr screenObject = screen->shared_from_this();
     exporter->enterContentsExportForProjectObject(screenObject, parts.clipsByVarName);
-    ContextExit contextExit(*exporter, screenObject);
+    QBTExportContextExit contextExit(*exporter, screenObject);
     exporter->setBaseScreenFormatForExport(screen->defaultScreenFormat());
 
     // 3. formats

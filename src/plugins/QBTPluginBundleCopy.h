@@ -5,16 +5,17 @@
 #include <QString>
 #include <functional>
 
-// Puts a copy of a plug-in bundle folder in place of "<destinationFolder>/<name>" without a moment in
-// which a half-copied bundle stands there: the bundle is copied file by file into a hidden sibling
-// folder (".<name>.installing-XXXXXX"), which is then swapped with the old bundle (or renamed into
-// place), and the old bundle removed. A failed copy removes the sibling and leaves the old bundle.
+// Puts a copy of a plug-in bundle folder in place of "<destinationFolder>/<name>" through the package
+// writer: the files go into a hidden sibling folder, are flushed, and the folder then takes the old
+// bundle's place in one step; a failed copy removes the sibling and leaves the old bundle, and folders
+// a killed install left behind are removed by the next install of that bundle.
 //
-// Only folders and regular files are copied (with their permission bits, set-id bits dropped); symbolic
-// links and special files inside the bundle are left out with a log line. The source folder itself may
-// not be a link. Folders nested deeper than kMaximumDepth fail the copy.
+// Only folders and regular files are copied; symbolic links and special files inside the bundle are left
+// out with a log line. The source folder itself may not be a link. Folders nested deeper than
+// kMaximumDepth, and files larger than kMaximumFileSize, fail the copy.
 struct QBTPluginBundleCopy {
     static constexpr int kMaximumDepth = 64;
+    static constexpr qint64 kMaximumFileSize = qint64(256) << 20;
 
     static bool copyBundle(const QString& sourceFolder, const QString& destinationFolder, const QString& name,
                            ZWError* error);

@@ -144,17 +144,17 @@ void QBTPluginController::startUp()
 
 QString QBTPluginController::pathForUserCreatedClipPlugins() const
 {
-    return m_folders.userRoot + QStringLiteral("/Element Plugins");
+    return m_folders.userRoot + QLatin1Char('/') + QBTPluginKindInfoFor(QBTPluginKind::Element).folderName;
 }
 
 QString QBTPluginController::pathForUserCreatedShapePainterPlugins() const
 {
-    return m_folders.userRoot + QStringLiteral("/Shape Painter Plugins");
+    return m_folders.userRoot + QLatin1Char('/') + QBTPluginKindInfoFor(QBTPluginKind::ShapePainter).folderName;
 }
 
 QString QBTPluginController::pathForUserCreatedWebServicePlugins() const
 {
-    return m_folders.userRoot + QStringLiteral("/Web Service Plugins");
+    return m_folders.userRoot + QLatin1Char('/') + QBTPluginKindInfoFor(QBTPluginKind::WebService).folderName;
 }
 
 ZWObjectPtr QBTPluginController::pluginWithPackageIdentifier(const QString& identifier) const

@@ -218,7 +218,8 @@ int QBTPackageWriter::removeLeftoverSaves(const QString& packagePath)
     return removed;
 }
 
-QBTPackageWriter::QBTPackageWriter(QString packagePath) : m_packagePath(std::move(packagePath))
+QBTPackageWriter::QBTPackageWriter(QString packagePath, QString what)
+    : m_packagePath(std::move(packagePath)), m_what(std::move(what))
 {
     while (m_packagePath.size() > 1 && m_packagePath.endsWith(QLatin1Char('/')))
         m_packagePath.chop(1);
@@ -242,7 +243,7 @@ void QBTPackageWriter::discard()
 
 bool QBTPackageWriter::fail(ZWError* error, int code, const QString& text)
 {
-    ZWLog(QStringLiteral("** can't save project package '%@': %@"), m_packagePath, text);
+    ZWLog(QStringLiteral("** can't save %@ '%@': %@"), m_what, m_packagePath, text);
     return ZWError::set(error, kQBTDocumentErrorDomain, code, text, {{QStringLiteral("path"), m_packagePath}});
 }
 
@@ -286,8 +287,24 @@ bool QBTPackageWriter::prepareTarget(const QString& relativePath, ZWError* error
 bool QBTPackageWriter::makeParents(const QString& relativePath, ZWError* error)
 {
     const QStringList components = relativePath.split(QLatin1Char('/'));
+    return makeFolders(components, components.size() - 1, error);
+}
+
+bool QBTPackageWriter::makeFolder(const QString& relativePath, ZWError* error)
+{
+    ZWError pathError;
+    if (m_newFolder.isEmpty() || !ZWIsSafeRelativePath(relativePath, &pathError))
+        return fail(error, PackageWriteError,
+                    QStringLiteral("the folder '%1' cannot be made in the package: %2").arg(relativePath, pathError.description));
+    const QStringList components = relativePath.split(QLatin1Char('/'));
+    return makeFolders(components, components.size(), error);
+}
+
+// Makes the folders named by the first `count` components, each once.
+bool QBTPackageWriter::makeFolders(const QStringList& components, qsizetype count, ZWError* error)
+{
     QString folder;
-    for (qsizetype i = 0; i + 1 < components.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         folder = folder.isEmpty() ? components[i] : folder + QLatin1Char('/') + components[i];
         if (m_folders.contains(folder))
             continue;
@@ -339,6 +356,11 @@ bool QBTPackageWriter::linkOrCopyFile(const QString& relativePath, const QString
         ::linkat(AT_FDCWD, QFile::encodeName(sourcePath).constData(), AT_FDCWD, target.constData(), 0) == 0)
         return true;
     // Another file system, or one without hard links: a copy.
+    return copyFile(relativePath, sourcePath, maxCopySize, error);
+}
+
+bool QBTPackageWriter::copyFile(const QString& relativePath, const QString& sourcePath, qint64 maxCopySize, ZWError* error)
+{
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return fail(error, PackageWriteError,

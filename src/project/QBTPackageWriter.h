@@ -58,7 +58,8 @@ public:
     // above); answers how many.
     static int removeLeftoverSaves(const QString& packagePath);
 
-    explicit QBTPackageWriter(QString packagePath);
+    // `what` names the package in log lines ("project package", "plug-in bundle").
+    explicit QBTPackageWriter(QString packagePath, QString what = QStringLiteral("project package"));
     ~QBTPackageWriter();
     QBTPackageWriter(const QBTPackageWriter&) = delete;
     QBTPackageWriter& operator=(const QBTPackageWriter&) = delete;
@@ -70,8 +71,12 @@ public:
     bool begin(ZWError* error);
     // Writes a file into the new package (parent folders are made) and flushes it.
     bool writeFile(const QString& relativePath, const QByteArray& data, ZWError* error);
-    // Hard-links `sourcePath` into the new package; where linking fails, copies it (read whole and
-    // written; at most `maxCopySize` bytes). The caller has confined `sourcePath`.
+    // Makes a folder (and its parents) in the new package; an empty folder is kept as one.
+    bool makeFolder(const QString& relativePath, ZWError* error);
+    // Copies `sourcePath` into the new package (read whole and written; at most `maxCopySize` bytes).
+    // The caller has confined `sourcePath`.
+    bool copyFile(const QString& relativePath, const QString& sourcePath, qint64 maxCopySize, ZWError* error);
+    // Hard-links `sourcePath` into the new package; where linking fails, copies it as copyFile does.
     bool linkOrCopyFile(const QString& relativePath, const QString& sourcePath, qint64 maxCopySize, ZWError* error);
     // Flushes the new package's folders, swaps it in and removes the old package.
     bool commit(ZWError* error);
@@ -84,11 +89,13 @@ private:
     // Checks the path and makes its parent folders in the new package.
     bool prepareTarget(const QString& relativePath, ZWError* error);
     bool makeParents(const QString& relativePath, ZWError* error);
+    bool makeFolders(const QStringList& components, qsizetype count, ZWError* error);
     bool flushFolder(const QString& path, const QString& relativePath, ZWError* error);
     bool swapIn(ZWError* error, QString* oldContentsPath);
     void discard();
 
     QString m_packagePath;
+    QString m_what;
     QString m_newFolder;
     QStringList m_folders; // made inside the new package, relative, in the order made
     qint64 m_bytesWritten = 0;

@@ -57,6 +57,9 @@ public:
     virtual void invalidateCaches();
     // YES: tiles are kept per region. NO: every tile is rendered anew.
     virtual bool cachesTiles() const { return true; }
+    // YES: the node answers its remembered tiles by what they are made of, the stamp of what lies below
+    // it included, so a change below shows in its stamps without marking it for render.
+    virtual bool remembersTilesByStamp() const { return false; }
     // YES: rendered tiles are surfaces of the patch's pool (see the class comment).
     virtual bool usesPatchSourcedSurfacesAsTiles() const { return false; }
     // What the node covers in canvas pixels. The zero rectangle covers nothing; a negative width or height

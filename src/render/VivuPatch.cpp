@@ -1,11 +1,14 @@
 #include "VivuPatch.h"
 
 #include "TBNNodeObserver.h"
+#include "VivuCanvasElement.h"
+#include "VivuElement.h"
 #include "VivuLayer.h"
 #include "VivuNode.h"
 #include "VivuRenderSettings.h"
 #include "VivuRenderSupport.h"
 #include "VivuSubpatchOwner.h"
+#include "VivuTileMemo.h"
 #include "VivuTimelineControlEvent.h"
 #include "ZWCoder.h"
 #include "ZWJSBridgeObject.h"
@@ -230,13 +233,49 @@ void VivuPatch::layerCompositingOrderWasModifiedAtIndex(qint64)
 {
 }
 
+namespace {
+
+// Whether the layer's tiles are composited only by nodes that answer remembered tiles by what they are
+// made of, the stamp of what lies below them included, and keep no tile cache: a change below the layer
+// then shows in its stamps (its remembered tiles are brought up to date in place from the damage
+// below), so it need not be marked for render.
+bool compositingFollowsChangesBelow(const VivuLayer& layer)
+{
+    if (!VivuTileMemo::isEnabled() || dynamic_cast<const VivuCanvasElement*>(&layer))
+        return false;
+    const auto remembersByStamp = [](const TBNNode* node) {
+        const auto* renderNode = dynamic_cast<const VivuNode*>(node);
+        return !renderNode || (renderNode->remembersTilesByStamp() && !renderNode->tileCache());
+    };
+    const VivuLayerOwnedBaseNodePtr comp = layer.ownedNodeForRole(kVivuLayerNodeRole_Comp);
+    if (!remembersByStamp(comp.get()))
+        return false;
+    const auto* element = dynamic_cast<const VivuElement*>(&layer);
+    if (!element)
+        return true;
+    // An element marks its source node and the node its sub-patch composites with (output filters keep
+    // tile caches); a filter between its source and its comp node is marked as before.
+    const TBNInputPtr compInput = comp ? comp->primeInput() : nullptr;
+    const TBNOutputPtr foreground = compInput ? compInput->connectedOutput() : nullptr;
+    if (comp && foreground && foreground->owner() != layer.sourceNode().get())
+        return false;
+    const VivuPatchPtr subpatch = element->subpatch();
+    const TBNOutputPtr composited =
+        subpatch ? subpatch->nodeOutputForOutputBinding(kVivuPatchPublishedOutput_CompositedLayers) : nullptr;
+    return remembersByStamp(layer.sourceNode().get()) && remembersByStamp(composited ? composited->owner() : nullptr);
+}
+
+} // namespace
+
 void VivuPatch::layerCompositingWasModified(const VivuLayer* layer)
 {
     const qint64 index = indexOfLayer(layer);
     if (index == VivuNotFound)
         return;
-    for (qint64 i = index; i >= 0; --i)
-        m_layers.at(i)->setLayerCompNeedsRender();
+    for (qint64 i = index; i >= 0; --i) {
+        if (!compositingFollowsChangesBelow(*m_layers.at(i)))
+            m_layers.at(i)->setLayerCompNeedsRender();
+    }
 }
 
 VivuLayerPtr VivuPatch::layerBelowLayer(const VivuLayer* layer) const

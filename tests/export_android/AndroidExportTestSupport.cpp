@@ -158,6 +158,18 @@ QMap<QString, QByteArray> AndroidExportFixture::projectFiles() const
     return files;
 }
 
+QMap<QString, QString> AndroidExportFixture::javaSources() const
+{
+    QMap<QString, QString> sources;
+    const QString root = projectPath + QStringLiteral("/app/src/main/java");
+    QDirIterator it(root, {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        sources.insert(QDir(root).relativeFilePath(path), QString::fromUtf8(PlinthAndroidTestReadFile(path)));
+    }
+    return sources;
+}
+
 QString AndroidExportFixture::manifestForAapt(const QString& folder) const
 {
     QString manifest = text(QStringLiteral("app/src/main/AndroidManifest.xml"));

@@ -159,6 +159,8 @@ public:
     QString text(const QString& relative) const { return QString::fromUtf8(file(relative)); }
     // Every file of the project, relative path → bytes.
     QMap<QString, QByteArray> projectFiles() const;
+    // Every Java file of the project, by its path below the Java folder → text.
+    QMap<QString, QString> javaSources() const;
     // A copy of the exported manifest in `folder` with the package attribute that the Gradle build adds
     // from the module's namespace, as aapt wants it.
     QString manifestForAapt(const QString& folder) const;

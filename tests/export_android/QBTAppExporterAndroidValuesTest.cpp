@@ -19,23 +19,6 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Every Java file of the exported project, by its path below the Java folder.
-QMap<QString, QString> javaSources(const AndroidExportFixture& fixture)
-{
-    QMap<QString, QString> sources;
-    const QString root = fixture.projectPath + QStringLiteral("/app/src/main/java");
-    QDirIterator it(root, {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        sources.insert(QDir(root).relativeFilePath(path), QString::fromUtf8(PlinthAndroidTestReadFile(path)));
-    }
-    return sources;
-}
-
-} // namespace
-
 TEST(AndroidExportValues, ColourNotation)
 {
     const struct {
@@ -220,7 +203,7 @@ TEST(AndroidExportAppData, GeneratedClassesCompile)
     EXPECT_TRUE(fixture.text("app/src/main/AndroidManifest.xml").contains("android.permission.WAKE_LOCK"));
 
     QTemporaryDir work;
-    EXPECT_TRUE(PlinthJavaCompiles(work.path(), javaSources(fixture)));
+    EXPECT_TRUE(PlinthJavaCompiles(work.path(), fixture.javaSources()));
 }
 
 TEST(AndroidExportAppData, AProjectWithoutSlotsOrSheetsStillCompiles)
@@ -236,7 +219,7 @@ TEST(AndroidExportAppData, AProjectWithoutSlotsOrSheetsStillCompiles)
     EXPECT_FALSE(application.contains("SharedPreferences prefs"));
     EXPECT_FALSE(application.contains("AppData.addListener"));
     QTemporaryDir work;
-    EXPECT_TRUE(PlinthJavaCompiles(work.path(), javaSources(fixture)));
+    EXPECT_TRUE(PlinthJavaCompiles(work.path(), fixture.javaSources()));
 }
 
 TEST(AndroidExportAssets, ImagesVideosAndCustomFiles)

@@ -1,3 +1,4 @@
+#include "GraphicClipTestSupport.h"
 #include "IOSExportTestSupport.h"
 #include "KMPixelBuffer.h"
 #include "PlinthOracles.h"
@@ -295,21 +296,6 @@ void setText(QBTExpandingTextClip& text, const QString& value)
     text.setContentNeedsUpdateInLayout(true);
 }
 
-// One block of the colour over the whole graphic.
-void setShape(QBTGraphicClip& graphic, const QSizeF& size, const ZWColor& colour)
-{
-    auto rect = std::make_shared<ZWStyledRect>();
-    rect->setKMRect(KMRect{0, 0, size.width(), size.height()});
-    rect->setFillStyle(1);
-    rect->setFillColor(colour);
-    graphic.clipWillEnterFocus();
-    auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
-    graphic.subpatch()->addLayer(layer);
-    layer->shapesNode()->setShapes({rect});
-    graphic.clipWillExitFocus();
-    graphic.setContentSizeInPoints(size);
-}
-
 // "Zebra Shop" with a phone screen "Start" and a watch screen "Face" that shows the rows of the sheet
 // "Menu": a label, a button that opens "Start" on the phone, a tappable image, a red swatch, and a green
 // backdrop in the back group.
@@ -347,8 +333,8 @@ struct WatchProject : ExportTestProject {
             element->setEnabledInteractions(QBTTouchInteractionTap);
             element->setInteractEvents(goTo(start), QBTTouchInteractionTap);
         }
-        setShape(*swatch, QSizeF(120, 40), ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1));
-        setShape(*backdrop, QSizeF(312, 390), ZWColor::colorWithRGBA_sRGB(0, 1, 0, 1));
+        fillGraphicWithRect(*swatch, QSizeF(120, 40), ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1));
+        fillGraphicWithRect(*backdrop, QSizeF(312, 390), ZWColor::colorWithRGBA_sRGB(0, 1, 0, 1));
     }
 
     void addTrack(const QBTClipBaseElementPtr& element, const QBTClipContainerGroupPtr& group)
@@ -506,6 +492,26 @@ TEST_F(WatchKitExport, AnUnwritableWatchFolderFailsTheRun)
     EXPECT_FALSE(exportInto(project, folder.path(), &error));
     EXPECT_EQ(error.domain, kQBTAppExportErrorDomain);
     EXPECT_TRUE(error.description.contains(QStringLiteral("WatchKit App"))) << error.description.toStdString();
+}
+
+// A watch project template without sections fails the run instead of leaving the Xcode project out.
+TEST_F(WatchKitExport, AWatchProjectTemplateWithoutSectionsFailsTheRun)
+{
+    WatchProject project;
+    QTemporaryDir templates;
+    const QDir shipped(QBTAppExporter::applicationTemplatesFolder() + QStringLiteral("/ios"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), templates.filePath(name)));
+    QFile watchTemplate(templates.filePath(QStringLiteral("ios_project_pbxproj_watchkit.txt")));
+    ASSERT_TRUE(watchTemplate.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    watchTemplate.write("no sections here\n");
+    watchTemplate.close();
+
+    QBTAppExporter_iOS7 exporter;
+    exporter.setTemplatesFolder(templates.path());
+    ZWError error;
+    EXPECT_FALSE(exporter.writeAppPatch(*project.graph, folder.path(), {}, false, QString(), &error));
+    EXPECT_EQ(error.description, QStringLiteral("The Xcode project's watch app template has no sections."));
 }
 
 // Without a watch node nothing of the watch is written.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,33 @@ TEST_F(PluginInstallationTest, AFailedCopyLeavesTheOldBundle)
     EXPECT_EQ(QDir(m_folders.userRoot + QStringLiteral("/Element Plugins")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Gauge.plugin")});
     EXPECT_EQ(controller->clipPlugins()[0]->script(), QStringLiteral("this.v = 1;"));
+}
+
+// An install killed midway leaves its hidden folder beside the bundle; the next install of that bundle
+// removes it (and only folders that an install marked as its own).
+TEST_F(PluginInstallationTest, AKilledInstallLeavesNothingAfterTheNextInstall)
+{
+    const QString kindFolder = m_folders.userRoot + QStringLiteral("/Element Plugins");
+    const QString killed = kindFolder + QStringLiteral("/.Gauge.plugin.saving-k1ll3d");
+    const QString stranger = kindFolder + QStringLiteral("/.Gauge.plugin.saving-nomark");
+    ASSERT_TRUE(QDir().mkpath(killed + QStringLiteral("/Contents")));
+    ASSERT_TRUE(QDir().mkpath(stranger));
+    for (const auto& [file, bytes] : {std::pair{killed + QStringLiteral("/.plinth-unfinished-save"),
+                                                "999999999 " + QSysInfo::machineHostName().toUtf8() + "\n"},
+                                      std::pair{killed + QStringLiteral("/Contents/Info.plist"), QByteArray("half")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const std::unique_ptr<QBTPluginController> controller = make();
+    const QBTScriptedPluginPtr plugin = source(QStringLiteral("Gauge.plugin"), QStringLiteral("org.a.gauge"), kElement, "this.v = 3;");
+    const auto installed = controller->installPluginsIntoAppSupportDir({plugin}, nullptr);
+    ASSERT_TRUE(installed);
+    ASSERT_EQ(installed->size(), 1);
+    EXPECT_EQ(installed->at(0)->script(), QStringLiteral("this.v = 3;"));
+    QStringList left = QDir(kindFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".Gauge.plugin.saving-nomark"), QStringLiteral("Gauge.plugin")}));
 }
 
 // Outside the home folder every copy needs administrator rights.

@@ -133,11 +133,9 @@ std::optional<QString> QBTEditableTextClipBaseExport::writeAndroidTakeValuesFrom
 bool QBTEditableTextClipBaseExport::writeAndroidSaveContentCodePtr(QString* code, QBTAppExporter* exporter,
                                                                    const QString& varName)
 {
-    const QString slotName = contentUpdateSourceDataSlotName();
-    if (!exporter || exporter->_varNameForDataSlotNamed(slotName).isNull()) {
-        ZWLog(QStringLiteral("** can't find data slot '%@' referenced by clip '%@'"), slotName, m_clip.name());
+    const QString slotName = knownContentSlotName(exporter);
+    if (slotName.isNull())
         return false;
-    }
     const QString access = exporter->_writeDataAccessForDataSlotNamed(slotName);
     const QString store = exporter->_writeSetValueCodeForDataSlotNamed(slotName, QStringLiteral("s.toString()"));
     // The typed text is compared with the slot's value from its own side: an empty slot may read null.
@@ -227,14 +225,42 @@ QString QBTEditableTextClipBaseExport::iosKeyboardToolbarCode(const QString& act
         action, varName);
 }
 
-QString QBTEditableTextClipBaseExport::iosContentSlotAccess(QBTAppExporter* exporter) const
+QString QBTEditableTextClipBaseExport::knownContentSlotName(QBTAppExporter* exporter) const
 {
     const QString slotName = contentUpdateSourceDataSlotName();
     if (!exporter || exporter->_varNameForDataSlotNamed(slotName).isNull()) {
         logUnknownSlot(slotName, m_clip.name());
         return QString();
     }
-    return exporter->_writeDataAccessForDataSlotNamed(slotName);
+    return slotName;
+}
+
+QString QBTEditableTextClipBaseExport::iosContentSlotAccess(QBTAppExporter* exporter) const
+{
+    const QString slotName = knownContentSlotName(exporter);
+    return slotName.isNull() ? QString() : exporter->_writeDataAccessForDataSlotNamed(slotName);
+}
+
+std::optional<QString> QBTEditableTextClipBaseExport::dataClearingCodeForIOSControlWithExporter(QBTAppExporter*,
+                                                                                                const QString& varName)
+{
+    return ZWFormat(QStringLiteral("self.%@.text = @\"\";\n"), varName);
+}
+
+std::optional<QString> QBTEditableTextClipBaseExport::dataClearingCodeForAndroidWidgetWithExporter(QBTAppExporter*,
+                                                                                                   const QString& varName)
+{
+    return ZWFormat(QStringLiteral("%@.setText(\"\");\n"), varName);
+}
+
+std::optional<QString> QBTEditableTextClipBaseExport::dataCollectionExpressionForReactWebWithExporter(QBTAppExporter* exporter)
+{
+    return ZWFormat(QStringLiteral("this.state.%@"), reactWebStateName(exporter));
+}
+
+std::optional<QString> QBTEditableTextClipBaseExport::dataClearingReactWebJSStateSetterWithExporter(QBTAppExporter* exporter)
+{
+    return ZWFormat(QStringLiteral("%@: \"\",\n"), reactWebStateName(exporter));
 }
 
 QString QBTEditableTextClipBaseExport::iosEditableTextActionCode(const QString& identifier,

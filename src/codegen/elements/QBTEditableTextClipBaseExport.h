@@ -2,6 +2,7 @@
 
 #include "QBTElementExportHooks.h"
 #include "QBTTextClipBaseExport.h"
+#include "QBTWebElementExportHooks.h"
 
 #include <QStringList>
 
@@ -12,7 +13,11 @@ class QBTEditableTextClipBase;
 class QBTEditableTextClipBaseExport : public QBTTextClipBaseExport,
                                       public QBTContentSavingHook,
                                       public QBTIOSSaveContentHook,
-                                      public QBTAndroidSaveContentHook {
+                                      public QBTAndroidSaveContentHook,
+                                      public QBTIOSDataClearingHook,
+                                      public QBTAndroidDataClearingHook,
+                                      public QBTWebDataCollectionHook,
+                                      public QBTWebDataClearingHook {
 public:
     using Model = QBTEditableTextClipBase;
     explicit QBTEditableTextClipBaseExport(QBTEditableTextClipBase& clip);
@@ -54,6 +59,14 @@ public:
     // A text watcher that stores every typed change that differs from the slot's value into the content
     // data slot; NO (logged) when the export has no variable for the slot.
     bool writeAndroidSaveContentCodePtr(QString* code, QBTAppExporter* exporter, const QString& varName) override;
+
+    // Clearing empties the input; the web state holds the entered text.
+    std::optional<QString> dataClearingCodeForIOSControlWithExporter(QBTAppExporter* exporter,
+                                                                     const QString& varName) override;
+    std::optional<QString> dataClearingCodeForAndroidWidgetWithExporter(QBTAppExporter* exporter,
+                                                                        const QString& varName) override;
+    std::optional<QString> dataCollectionExpressionForReactWebWithExporter(QBTAppExporter* exporter) override;
+    std::optional<QString> dataClearingReactWebJSStateSetterWithExporter(QBTAppExporter* exporter) override;
 
 protected:
     // --- pieces the text field and the text area share
@@ -103,5 +116,8 @@ protected:
     QString reactWebStateName(QBTAppExporter* exporter) const;
 
 private:
+    // The content slot's name, or a null text (logged) when the export has no variable for it.
+    QString knownContentSlotName(QBTAppExporter* exporter) const;
+
     QBTEditableTextClipBase& m_clip;
 };

@@ -95,12 +95,6 @@ QString QBTTextAreaClipExport::writeIOSActionMethodForPublishedCustomInteractEve
     return action ? iosEditableTextActionCode(action->identifier(), argumentObject, exporter, varName) : QString();
 }
 
-std::optional<QString> QBTTextAreaClipExport::dataClearingCodeForIOSControlWithExporter(QBTAppExporter*,
-                                                                                        const QString& varName)
-{
-    return ZWFormat(QStringLiteral("self.%@.text = @\"\";\n"), varName);
-}
-
 // --- Android
 
 std::optional<QVariantMap> QBTTextAreaClipExport::exportAsStandardAndroidWidgetWithExporter(QBTAppExporter* exporter,
@@ -135,12 +129,6 @@ QString QBTTextAreaClipExport::writeAndroidActionMethodForPublishedCustomInterac
     return action ? androidEditableTextActionCode(action->identifier(), argumentObject, exporter, varName) : QString();
 }
 
-std::optional<QString> QBTTextAreaClipExport::dataClearingCodeForAndroidWidgetWithExporter(QBTAppExporter*,
-                                                                                           const QString& varName)
-{
-    return ZWFormat(QStringLiteral("%@.setText(\"\");\n"), varName);
-}
-
 // --- web
 
 std::optional<QVariantMap> QBTTextAreaClipExport::exportAsReactWebJSXWithExporter(QBTAppExporter* exporter,
@@ -157,16 +145,6 @@ std::optional<QVariantMap> QBTTextAreaClipExport::exportAsReactWebJSXWithExporte
                                           "boxSizing: 'border-box', // ensures padding won't expand element's outer size\n");
     kind.selectorSuffix = QStringLiteral(" textarea");
     return reactWebInputDescription(exporter, kind);
-}
-
-std::optional<QString> QBTTextAreaClipExport::dataCollectionExpressionForReactWebWithExporter(QBTAppExporter* exporter)
-{
-    return ZWFormat(QStringLiteral("this.state.%@"), reactWebStateName(exporter));
-}
-
-std::optional<QString> QBTTextAreaClipExport::dataClearingReactWebJSStateSetterWithExporter(QBTAppExporter* exporter)
-{
-    return ZWFormat(QStringLiteral("%@: \"\",\n"), reactWebStateName(exporter));
 }
 
 std::optional<QList<qint64>> QBTTextAreaClipExport::importedReactWebUIFrameworkElementTypes() const

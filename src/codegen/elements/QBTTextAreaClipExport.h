@@ -11,12 +11,8 @@ class QBTTextAreaClip;
 class QBTTextAreaClipExport : public QBTEditableTextClipBaseExport,
                               public QBTIOSPreflightHook,
                               public QBTIOSStandardControlHook,
-                              public QBTIOSDataClearingHook,
                               public QBTAndroidStandardWidgetHook,
-                              public QBTAndroidDataClearingHook,
                               public QBTWebDescriptionHook,
-                              public QBTWebDataCollectionHook,
-                              public QBTWebDataClearingHook,
                               public QBTWebUIFrameworkHook {
 public:
     using Model = QBTTextAreaClip;
@@ -39,8 +35,6 @@ public:
         const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
         const std::shared_ptr<QBTClipBaseElement>& callerClip, QBTAppExporter* exporter, const QString& varName,
         const QString& callerVarName) override;
-    std::optional<QString> dataClearingCodeForIOSControlWithExporter(QBTAppExporter* exporter,
-                                                                     const QString& varName) override;
 
     // --- Android
     // The multi-line edit text; its hint is the string resource "<var>_<tag>", written also when empty.
@@ -50,14 +44,10 @@ public:
     QString writeAndroidActionMethodForPublishedCustomInteractEventAction(
         const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
         QBTAppExporter* exporter, const QString& varName) override;
-    std::optional<QString> dataClearingCodeForAndroidWidgetWithExporter(QBTAppExporter* exporter,
-                                                                        const QString& varName) override;
 
     // --- web
     std::optional<QVariantMap> exportAsReactWebJSXWithExporter(QBTAppExporter* exporter, const QString& varName,
                                                                ZWError* error) override;
-    std::optional<QString> dataCollectionExpressionForReactWebWithExporter(QBTAppExporter* exporter) override;
-    std::optional<QString> dataClearingReactWebJSStateSetterWithExporter(QBTAppExporter* exporter) override;
     // {5} with the UI-framework style, else nothing.
     std::optional<QList<qint64>> importedReactWebUIFrameworkElementTypes() const override;
 

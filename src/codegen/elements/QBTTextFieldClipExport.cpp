@@ -156,12 +156,6 @@ QString QBTTextFieldClipExport::writeIOSActionMethodForPublishedCustomInteractEv
     return iosEditableTextActionCode(action->identifier(), QVariant(), exporter, varName);
 }
 
-std::optional<QString> QBTTextFieldClipExport::dataClearingCodeForIOSControlWithExporter(QBTAppExporter*,
-                                                                                         const QString& varName)
-{
-    return ZWFormat(QStringLiteral("self.%@.text = @\"\";\n"), varName);
-}
-
 // --- Android
 
 std::optional<QVariantMap> QBTTextFieldClipExport::exportAsStandardAndroidWidgetWithExporter(QBTAppExporter* exporter,
@@ -202,12 +196,6 @@ QString QBTTextFieldClipExport::writeAndroidActionMethodForPublishedCustomIntera
     return androidEditableTextActionCode(action->identifier(), QVariant(), exporter, varName);
 }
 
-std::optional<QString> QBTTextFieldClipExport::dataClearingCodeForAndroidWidgetWithExporter(QBTAppExporter*,
-                                                                                            const QString& varName)
-{
-    return ZWFormat(QStringLiteral("%@.setText(\"\");\n"), varName);
-}
-
 // --- web
 
 std::optional<QVariantMap> QBTTextFieldClipExport::exportAsReactWebJSXWithExporter(QBTAppExporter* exporter,
@@ -224,16 +212,6 @@ std::optional<QVariantMap> QBTTextFieldClipExport::exportAsReactWebJSXWithExport
                                           "boxSizing: 'border-box', // ensures padding won't expand element's outer size\n");
     kind.selectorSuffix = QStringLiteral(" input");
     return reactWebInputDescription(exporter, kind);
-}
-
-std::optional<QString> QBTTextFieldClipExport::dataCollectionExpressionForReactWebWithExporter(QBTAppExporter* exporter)
-{
-    return ZWFormat(QStringLiteral("this.state.%@"), reactWebStateName(exporter));
-}
-
-std::optional<QString> QBTTextFieldClipExport::dataClearingReactWebJSStateSetterWithExporter(QBTAppExporter* exporter)
-{
-    return ZWFormat(QStringLiteral("%@: \"\",\n"), reactWebStateName(exporter));
 }
 
 std::optional<QList<qint64>> QBTTextFieldClipExport::importedReactWebUIFrameworkElementTypes() const

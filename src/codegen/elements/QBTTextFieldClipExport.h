@@ -10,12 +10,8 @@ class QBTTextFieldClip;
 // the statements that save and clear its text.
 class QBTTextFieldClipExport : public QBTEditableTextClipBaseExport,
                                public QBTIOSStandardControlHook,
-                               public QBTIOSDataClearingHook,
                                public QBTAndroidStandardWidgetHook,
-                               public QBTAndroidDataClearingHook,
                                public QBTWebDescriptionHook,
-                               public QBTWebDataCollectionHook,
-                               public QBTWebDataClearingHook,
                                public QBTWebUIFrameworkHook {
 public:
     using Model = QBTTextFieldClip;
@@ -45,8 +41,6 @@ public:
         const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
         const std::shared_ptr<QBTClipBaseElement>& callerClip, QBTAppExporter* exporter, const QString& varName,
         const QString& callerVarName) override;
-    std::optional<QString> dataClearingCodeForIOSControlWithExporter(QBTAppExporter* exporter,
-                                                                     const QString& varName) override;
 
     // --- Android
     // The single-line edit text; a placeholder becomes the string resource "placeholder_<var>_<tag>", a
@@ -58,14 +52,10 @@ public:
     QString writeAndroidActionMethodForPublishedCustomInteractEventAction(
         const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
         QBTAppExporter* exporter, const QString& varName) override;
-    std::optional<QString> dataClearingCodeForAndroidWidgetWithExporter(QBTAppExporter* exporter,
-                                                                        const QString& varName) override;
 
     // --- web
     std::optional<QVariantMap> exportAsReactWebJSXWithExporter(QBTAppExporter* exporter, const QString& varName,
                                                                ZWError* error) override;
-    std::optional<QString> dataCollectionExpressionForReactWebWithExporter(QBTAppExporter* exporter) override;
-    std::optional<QString> dataClearingReactWebJSStateSetterWithExporter(QBTAppExporter* exporter) override;
     // {4} with the UI-framework style, else nothing.
     std::optional<QList<qint64>> importedReactWebUIFrameworkElementTypes() const override;
 

@@ -121,7 +121,7 @@ bool QBTSamsungEdgeSatelliteAppNodeExport::exportAsAndroidClassNamed(const QStri
     writePreviewImage(*fragment, *exporter);
     fragment->performClipLayoutForFormat(fragment->defaultScreenFormat());
     const QList<QBTClipBaseElementPtr> clips = collectExportableClips(fragment->displayOrderedClipContainers(), exporter);
-    std::unique_ptr<QBTFragmentWriter_AndroidSamsungEdge> writer = QBTSatelliteAppWriters::makeEdgePanelWriter();
+    std::unique_ptr<QBTEdgePanelProviderWriting> writer = QBTSatelliteAppWriters::makeEdgePanelWriter();
     if (!writer) {
         ZWLog(QStringLiteral("** %s: no edge panel writer"), QBT_EXPORT_METHOD_NAME);
         return false;

@@ -30,7 +30,7 @@ std::unique_ptr<QBTWatchKitAppWriting> QBTSatelliteAppWriters::makeWatchKitWrite
     return writerMakers().watchKit ? writerMakers().watchKit() : nullptr;
 }
 
-std::unique_ptr<QBTFragmentWriter_AndroidSamsungEdge> QBTSatelliteAppWriters::makeEdgePanelWriter()
+std::unique_ptr<QBTEdgePanelProviderWriting> QBTSatelliteAppWriters::makeEdgePanelWriter()
 {
     return writerMakers().edgePanel ? writerMakers().edgePanel() : nullptr;
 }

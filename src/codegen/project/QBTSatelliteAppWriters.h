@@ -30,10 +30,11 @@ public:
     virtual QMap<QString, std::shared_ptr<QBTInteractEventSequence>> remoteActions() const = 0;
 };
 
-// Writes the edge panel's provider class and its layouts.
-class QBTFragmentWriter_AndroidSamsungEdge {
+// Writes the edge panel's provider class and its layouts (QBTFragmentWriter_AndroidSamsungEdge of the
+// Android export).
+class QBTEdgePanelProviderWriting {
 public:
-    virtual ~QBTFragmentWriter_AndroidSamsungEdge() = default;
+    virtual ~QBTEdgePanelProviderWriting() = default;
     virtual void setFragment(QBTFragment* fragment) = 0;
     virtual bool exportClips(const QList<std::shared_ptr<QBTClipBaseElement>>& clips, const QString& className,
                              QBTAppExporter& exporter, ZWError* error) = 0;
@@ -41,10 +42,10 @@ public:
 
 namespace QBTSatelliteAppWriters {
 using WatchKitWriterMaker = std::function<std::unique_ptr<QBTWatchKitAppWriting>()>;
-using EdgePanelWriterMaker = std::function<std::unique_ptr<QBTFragmentWriter_AndroidSamsungEdge>()>;
+using EdgePanelWriterMaker = std::function<std::unique_ptr<QBTEdgePanelProviderWriting>()>;
 // Installed once at start-up by the writers' own code (tests install doubles); none removes the maker.
 void setWatchKitWriterMaker(WatchKitWriterMaker maker);
 void setEdgePanelWriterMaker(EdgePanelWriterMaker maker);
 std::unique_ptr<QBTWatchKitAppWriting> makeWatchKitWriter();
-std::unique_ptr<QBTFragmentWriter_AndroidSamsungEdge> makeEdgePanelWriter();
+std::unique_ptr<QBTEdgePanelProviderWriting> makeEdgePanelWriter();
 } // namespace QBTSatelliteAppWriters

@@ -16,6 +16,7 @@
 #include "QBTDocumentServices.h"
 #include "QBTDocumentWindowController.h"
 #include "QBTFragment.h"
+#include "QBTFragmentLayoutAndNotify.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentPreviewRenderer.h"
 #include "QBTLocalizationSheetNode.h"
@@ -85,12 +86,19 @@ QString exceptionName(const std::exception& failure)
     return name;
 }
 
+// The message of an exception raised by a tile's evaluation.
+void logEvaluationException(const QString& method, const std::exception& failure)
+{
+    ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
+          ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+}
+
 // The message of a rendered tile that could not be captured.
-void logUncapturedTile(const QVariant& tile, const TBNNode* node, const JXTTileCache& cache, const QRectF& region)
+void logUncapturedTile(const QVariant& tile, const TBNNode* node, const QStringList& cachedRegions, const QRectF& region)
 {
     ZWLog(QStringLiteral("** can't capture render result: %@ (node: %@, tilecache contents: %@, region was %@)"), tile,
           node ? ZWFormat(QStringLiteral("%p"), static_cast<const void*>(node)) : QString(),
-          cache.cachedRegions().join(QStringLiteral(", ")), ZWStringFromRect(region));
+          cachedRegions.join(QStringLiteral(", ")), ZWStringFromRect(region));
 }
 
 // Set before the first report is built: one report per process.
@@ -416,7 +424,7 @@ void QBTCanvasViewController::patchWasModified(const ZWNotification& notificatio
             _applyDocPropertiesToUI();
         if (info.value(QStringLiteral("screenGuidesWereModified")).toBool())
             _showOrHideQuickTools();
-        _enqueueRenderWithInfo(QVariantMap());
+        enqueueRender();
     }
 }
 
@@ -524,12 +532,7 @@ void QBTCanvasViewController::_performClipLayoutAndNotifyOfClips(const std::opti
 {
     if (!m_fragment)
         return;
-    m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
-    QVariantMap info{{QStringLiteral("sender"), QVariant::fromValue<QObject*>(this)}};
-    if (clips)
-        info.insert(QStringLiteral("layoutModifiedForClips"), *clips);
-    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification,
-                                               ZWObjectRef(m_fragment->tiledPatch().get()), info);
+    QBTPerformClipLayoutAndNotify(*m_fragment, QVariant::fromValue<QObject*>(this), clips);
     enqueueRender();
 }
 
@@ -762,13 +765,7 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         run.viewToImage = KMTransform3DCopy(run.imageToView);
         KMTransform3DInvert(run.viewToImage);
 
-        const QSizeF t = run.tileSize;
-        const int cols = int(std::ceil(run.layoutSize.width() / t.width()));
-        const int rows = int(std::ceil(run.layoutSize.height() / t.height()));
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c)
-                plan.tileRegions.append(QRectF(c * t.width(), r * t.height(), t.width(), t.height()));
-        }
+        plan.tileRegions = tileRegionsForLayout(run.layoutSize, run.tileSize);
         return plan;
     };
     request.makeBackgroundImage = [&]() {
@@ -839,7 +836,6 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         }
         m_latestRenderedNode = run.nodes.isEmpty() ? nullptr : run.nodes.last();
         m_capturedRenderResults = run.results;
-        m_hasCapturedRenderResults = true;
         m_latestRenderTiles = run.tiles;
         leaveRenderGroups();
         renderTabBarIfNeeded();
@@ -859,7 +855,14 @@ void QBTCanvasViewController::renderNow(QObject* sender)
         break;
     }
     if (sender != this) {
-        m_vendrilView->drawNow();
+        if (m_inDrawing) {
+            // Asked from inside a drawing, which goes on with the new tiles: the drawing asked for
+            // becomes the next paint.
+            QMetaObject::invokeMethod(m_vendrilView, [view = m_vendrilView] { view->setNeedsDisplay(true); },
+                                      Qt::QueuedConnection);
+        } else {
+            m_vendrilView->drawNow();
+        }
         _updateCursorFromTrackingAreas();
     }
 }
@@ -870,7 +873,6 @@ void QBTCanvasViewController::takeOverCapturedRenderResults(RenderRun& run)
     // only what changed. The caches of nodes not rendered again go back to the pool.
     QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> previous = m_capturedRenderResults;
     m_capturedRenderResults.clear();
-    m_hasCapturedRenderResults = false;
     for (TBNNode* node : run.nodes) {
         std::shared_ptr<JXTTileCache> cache;
         for (qsizetype i = 0; i < previous.size(); ++i) {
@@ -912,7 +914,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
     if (!texture) {
         if (captured)
             cache->_returnObjectToSurfacePool(cache->takeObjectForRegion(region));
-        logUncapturedTile(tile, node, *cache, region);
+        logUncapturedTile(tile, node, cache->cachedRegions(), region);
         return;
     }
     // The same remembered tile as last time: the captured surface stays; a tile brought up to date in
@@ -931,7 +933,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
                 cache->_returnObjectToSurfacePool(cache->takeObjectForRegion(region));
             captured = m_patch->tileSurfaceFromPool();
             if (!captured) {
-                logUncapturedTile(tile, node, *cache, region);
+                logUncapturedTile(tile, node, cache->cachedRegions(), region);
                 return;
             }
             cache->setObject(ZWVariant(ZWKMSurface::createWithKMSurface(captured, false)), region);
@@ -944,8 +946,7 @@ void QBTCanvasViewController::captureTile(RenderRun& run, int outputIndex, const
 
 void QBTCanvasViewController::evaluationFailed(const QString& method, const std::exception& failure)
 {
-    ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
-          ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+    logEvaluationException(method, failure);
     if (s_didSendEvalCrashReport)
         return;
     s_didSendEvalCrashReport = true;
@@ -999,13 +1000,10 @@ QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> QBTCanvasViewControlle
 
 void QBTCanvasViewController::_releaseCapturedRenderResults()
 {
-    if (!m_hasCapturedRenderResults)
-        return;
     for (const auto& [node, cache] : m_capturedRenderResults)
         cache->purge();
     m_capturedRenderResults.clear();
     m_capturedSerials.clear();
-    m_hasCapturedRenderResults = false;
 }
 
 void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
@@ -1017,46 +1015,53 @@ void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
         return;
     const QSizeF t = m_patch->tileSize();
     const QRectF origin(0, 0, t.width(), t.height());
+    // The origin tile as a new standalone surface; it replaces the previous capture.
+    const auto keepCopyOf = [&](KMTextureRef texture) {
+        KMSurfaceRef capture = KMSurfaceCreate(uint32_t(t.width()), uint32_t(t.height()), kKMPixelFormat_RGBA8);
+        if (!capture)
+            return;
+        if (texture)
+            KMSurfaceCopyTexture(capture, texture);
+        KMSurfaceRelease(m_latestRenderedTileCaptureSurf);
+        m_latestRenderedTileCaptureSurf = capture;
+    };
 
-    std::shared_ptr<JXTTileCache> cache;
+    // The tile as the latest render captured it, else as the node's own cache holds it.
+    QVariant object;
     for (const auto& [renderedNode, renderedCache] : m_capturedRenderResults) {
         if (renderedNode == node)
-            cache = renderedCache;
+            object = renderedCache->objectForRegion(origin);
     }
-    // Our own capture of the origin tile, made here when the latest render left the tile out.
-    std::shared_ptr<JXTTileCache> ownCache;
-    if (!cache || cache->objectForRegion(origin).isNull()) {
-        cache = nullptr;
-        if (auto* vivuNode = dynamic_cast<VivuNode*>(node); vivuNode && vivuNode->tileCache() &&
-                                                             !vivuNode->tileCache()->objectForRegion(origin).isNull())
-            cache = vivuNode->tileCache();
+    if (object.isNull()) {
+        if (auto* vivuNode = dynamic_cast<VivuNode*>(node); vivuNode && vivuNode->tileCache())
+            object = vivuNode->tileCache()->objectForRegion(origin);
     }
-    if (!cache && node) {
-        const TBNOutputPtr output = node->primeOutput();
+    if (object.isNull() && node) {
+        // Neither holds it: the node renders the tile once, copied straight into the capture.
+        bool captured = false;
         VivuRenderRequest request;
         request.patch = m_patch.get();
-        request.output = output;
+        request.output = node->primeOutput();
         request.backgroundImage = ZWVariant(_backgroundWithScreenColor());
         request.tileRegions = {origin};
         request.passCleanupList = false;
+        request.logsSkippedRender = false;
         request.evaluationFailed = [&](const std::exception& failure, const QRectF&) {
-            ZWLog(QStringLiteral("** %s: exception during eval: %@"), method,
-                  ZWFormat(QStringLiteral("%@: %@"), exceptionName(failure), QString::fromUtf8(failure.what())));
+            logEvaluationException(method, failure);
         };
         request.receiveTile = [&](const QRectF& region, const QVariant& tile) {
-            ownCache = std::make_shared<JXTTileCache>(t);
-            ownCache->setSourceSurfacePool(m_patch->surfacePool());
-            KMTextureRef texture = VivuTextureOfTileObject(tile);
-            KMSurfaceRef surface = texture ? m_patch->tileSurfaceFromPool() : nullptr;
-            if (!surface) {
-                logUncapturedTile(tile, node, *ownCache, region);
-                return;
+            if (KMTextureRef texture = VivuTextureOfTileObject(tile)) {
+                keepCopyOf(texture);
+                captured = true;
+            } else {
+                logUncapturedTile(tile, node, {}, region);
             }
-            KMSurfaceCopyTexture(surface, texture);
-            ownCache->setObject(ZWVariant(ZWKMSurface::createWithKMSurface(surface, false)), region);
         };
-        VivuPerformRenderRequest(request);
-        cache = ownCache;
+        if (VivuPerformRenderRequest(request) != VivuRenderOutcome::Rendered)
+            ZWLog(QStringLiteral("** %s: unable to lock km context"), method);
+        else if (!captured)
+            ZWLog(QStringLiteral("%s: no texture for render object: %@"), method, QVariant());
+        return;
     }
 
     KMSurfaceAccessScope access;
@@ -1064,26 +1069,18 @@ void QBTCanvasViewController::_captureLatestRenderForNode(TBNNode* node)
         ZWLog(QStringLiteral("** %s: unable to lock km context"), method);
         return;
     }
-    KMTextureRef texture = nullptr;
-    if (cache) {
-        const QVariant object = cache->objectForRegion(origin);
-        texture = VivuTextureOfTileObject(object);
+    if (!object.isNull()) {
+        KMTextureRef texture = VivuTextureOfTileObject(object);
         if (!texture) {
             ZWLog(QStringLiteral("%s: no texture for render object: %@"), method, object);
             return;
         }
-    } else if (const auto color = _backgroundWithScreenColor()) {
-        texture = VivuTextureOfTileObject(ZWVariant(color));
+        keepCopyOf(texture);
+    } else {
+        // No node: the screen colour.
+        const auto colour = _backgroundWithScreenColor();
+        keepCopyOf(colour ? VivuTextureOfTileObject(ZWVariant(colour)) : nullptr);
     }
-    KMSurfaceRef capture = KMSurfaceCreate(uint32_t(t.width()), uint32_t(t.height()), kKMPixelFormat_RGBA8);
-    if (!capture)
-        return;
-    if (texture)
-        KMSurfaceCopyTexture(capture, texture);
-    KMSurfaceRelease(m_latestRenderedTileCaptureSurf);
-    m_latestRenderedTileCaptureSurf = capture;
-    if (ownCache)
-        ownCache->purge();
 }
 
 void QBTCanvasViewController::_readRenderedTextureForWidgetPreview(const QVariant& renderedObject)
@@ -1131,11 +1128,4 @@ bool QBTCanvasViewController::_layerIsActive(const VivuLayer* layer) const
             return false;
     }
     return true;
-}
-
-void QBTCanvasViewController::drawContentsForVendrilView(ZWOpenGLVendrilView*, KMSurfaceRef surface)
-{
-    // Drawing the captured tiles and the overlays over the screen colour comes with the canvas's
-    // compositing; until then the view shows the screen colour.
-    KMSurfaceClearRegionWithRGBA(surface, KMSurfaceGetBounds(surface), rgbaOf(m_bgColor));
 }

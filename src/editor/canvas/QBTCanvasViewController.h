@@ -3,6 +3,7 @@
 #include "KMTypes.h"
 #include "QBTCanvasPane.h"
 #include "QBTMobileScreenFormat.h"
+#include "VivuCanvasOSCHost.h"
 #include "ZWColor.h"
 #include "ZWNotificationToken.h"
 #include "ZWOpenGLVendrilViewDelegate.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class JXTTileCache;
+class QBTCanvasCreationRecord;
 class QBTCanvasVendrilView;
 class QBTCanvasViewControllerDelegate;
 class QBTClipBaseElement;
@@ -27,9 +29,11 @@ class QBTFragment;
 class QBTPendingPreviewElement;
 class QLabel;
 class TBNNode;
+class VivuCanvasEditingOSC;
 class VivuLayer;
 class VivuTiledPatch;
 class ZWKMPixelBuffer;
+class ZWEvent;
 class ZWNotification;
 
 // One tile as the latest render handed it to the engine.
@@ -54,7 +58,10 @@ extern const QString kQBTCanvasTrackingAreasNeedUpdateNotification; // "QBTCanva
 // maps p to (p − pan) × zoom factor × backing scale.
 //
 // Its logic runs without a shown window. Main thread only.
-class QBTCanvasViewController : public QObject, public QBTCanvasPane, public ZWOpenGLVendrilViewDelegate {
+class QBTCanvasViewController : public QObject,
+                                public QBTCanvasPane,
+                                public ZWOpenGLVendrilViewDelegate,
+                                public VivuCanvasOSCHost {
     Q_OBJECT
 public:
     QBTCanvasViewController();
@@ -122,7 +129,103 @@ public:
     double vendrilViewBackingScale() const;
     KMTextureRef contentTextureForVendrilView(ZWOpenGLVendrilView*) override { return nullptr; }
     KMPoolRef kmPoolForSurfaceCreation() override { return nullptr; }
+
+    // --- drawing (each display of the canvas view): the captured tiles through the image-to-view
+    // transform, then the tab bar and the overlays, or the 3D blow-out view's planes.
     void drawContentsForVendrilView(ZWOpenGLVendrilView* view, KMSurfaceRef surface) override;
+    void _draw3DBlowOutViewInSurface(KMSurfaceRef surface);
+    // The soft shadow around the screen's canvas (25 faint quads; 9 wider-spaced ones when light).
+    void _drawLayerShadowInSurface(KMSurfaceRef surface, KMTransform3DRef transform, bool light);
+    void _drawLayerOutlineInSurface(KMSurfaceRef surface, KMTransform3DRef transform);
+    // Dims what lies outside `rect` (image pixels) and outlines it one image pixel outside.
+    void drawHighlightRect(const QRectF& rect, KMSurfaceRef surface);
+    void drawGridForFragment(QBTFragment* screen, KMSurfaceRef surface);
+    // The guides' controls, the fold line and the drop markers.
+    void drawScreenGuidesForFragment(QBTFragment* screen, KMSurfaceRef surface);
+    void drawRubberbandSelectionInSurface(KMSurfaceRef surface);
+
+    // --- states the mouse handling, the drops and the view's bars set; the drawing shows them
+    bool showGrid() const { return m_showGrid; }
+    void setShowGrid(bool show) { m_showGrid = show; }
+    bool screenGuidesVisible() const { return m_showGuides; }
+    // The rubber band being dragged, in view pixels (the extents may be negative).
+    void setRubberbandSelection(bool inRubberband, const QRectF& rectInViewPixels = QRectF());
+    bool inDrag() const { return m_inDrag; }
+    void setInDrag(bool inDrag) { m_inDrag = inDrag; }
+    // The element in focus was entered only to draw a new shape in it: no focus highlight.
+    void setInTempClipFocus(bool temporary) { m_inTempClipFocus = temporary; }
+    // A drop into the layout flow (over an element or not) or onto an element's property.
+    void setLayoutFlowDrop(bool inDrop, const std::shared_ptr<QBTClipBaseElement>& overClip = nullptr);
+    void setPropertyDrop(bool inDrop, const std::shared_ptr<QBTClipBaseElement>& overClip = nullptr);
+    qint64 blowOutDepthLevel() const { return m_3DBlowOutDepthLevel; }
+    void set3DBlowOutDepthLevel(qint64 level) { m_3DBlowOutDepthLevel = level; }
+    quint64 blowOutRenderMode() const { return m_3DBlowOutRenderMode; }
+    void set3DBlowOutRenderMode(quint64 mode) { m_3DBlowOutRenderMode = mode; }
+    // The resize control of a resizable screen, made by the first drawing that shows one.
+    std::shared_ptr<VivuCanvasEditingOSC> fragmentResizeOSC() const { return m_fragmentResizeOSC; }
+    // The layer the current tool works on when `layer` is selected.
+    std::shared_ptr<VivuLayer> _affectedLayerForCurrentToolFromSelectedLayer(const std::shared_ptr<VivuLayer>& layer) const
+    {
+        return layer;
+    }
+    // Gives a control the document's undo manager (none in a temporary focus) and the screen and
+    // settings it answers.
+    void _setupLayerUIControllerForAction(VivuCanvasEditingOSC& control);
+
+    // --- host services of the on-screen controls
+    KMTransform3DRef imageToViewKMTransform() const override { return m_latestImageToViewTransform; }
+    KMTransform3DRef viewToImageKMTransform() const override { return m_latestViewToImageTransform; }
+    QSizeF imageKMSize() const override;
+    QSizeF viewKMSize() const override;
+    double oscViewBackingScaleFactor() const override { return vendrilViewBackingScale(); }
+    QBTDocument* oscActiveDocument() const override { return m_doc; }
+    bool oscIsAltPressed() const override;
+    bool oscIsShiftPressed() const override;
+    bool oscIsControlPressed() const override;
+    int oscIndexOfMouseButton() const override;
+    int oscMouseClickCount() const override;
+    bool oscLayerWasSelectedWithSameEvent() const override { return m_oscLayerSelectionIsFresh; }
+    QPointF oscDragStartPointInImage() const override;
+    bool oscInTemporaryEditingWithinElement() const override { return m_inTempClipFocus; }
+    double oscSnapDistanceInImagePixels() const override;
+    QSizeF oscLayoutSize() const override { return _canvasLayoutSize(); }
+    QSizeF oscScreenSize() const override;
+    QString oscActiveToolName() const override { return m_activeToolName; }
+    QStringList oscActiveToolStack() const override;
+    const QList<std::shared_ptr<VivuLayer>>& oscAllSelectedLayersForTranslate() const override { return m_selectedLayers; }
+    quint64 oscDisplayModeForTriggeredClips() const override { return m_showTriggeredClips ? 0 : 2; }
+    void oscSetNeedsDisplay(bool needsDisplay) override;
+    void oscSetCursorUpdatesDisabled(bool disabled) override { m_cursorUpdatesDisabled = disabled; }
+    bool cursorUpdatesDisabled() const { return m_cursorUpdatesDisabled; }
+    void oscPopUpMenu(QMenu* menu, QPointF imagePosition) override;
+    void oscShowPopUpHelpForTopic(const QString&, bool) override {}
+    // The text tool's drag ended without a usable box: the element it created goes, with its undo step.
+    void oscCancelTextCreationForLayerUIController(VivuCanvasEditingOSC& control);
+    // The shape drawn into a new element is done: an empty one goes with its undo step; otherwise the
+    // creation becomes the step "Create Element" and the element the selection. Only once per drawing.
+    void oscFinishShapeEditingForLayerUIController(VivuCanvasEditingOSC& control);
+    // Opening the in-place text editor and nested editing come with the text and nesting editors.
+    void oscEnterFieldEditorForLayerUIController(VivuCanvasEditingOSC& control);
+    KMSurfaceRef oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC& control);
+
+    // The element being created (set by the creating tool, which registers its undo step on it).
+    void setPendingCreation(const std::shared_ptr<QBTCanvasCreationRecord>& record) { m_pendingCreation = record; }
+    const std::shared_ptr<QBTCanvasCreationRecord>& pendingCreation() const { return m_pendingCreation; }
+    // Announces the canvas's new selection to the document's panes (and so to the canvas).
+    void _notifyOfSelection(const QList<std::shared_ptr<VivuLayer>>& layers);
+    // The screen's containers changed: applied to the patch, laid out, and the document window told.
+    void _didModifyTracks();
+
+    // What the mouse handling and the tools set for the services: the event passed to a layer's control
+    // (not owned; none between presses), the latest left press in view pixels, whether that press
+    // selected the layer, the selected tool and sub-object selection.
+    void setOSCEvent(const ZWEvent* event) { m_oscEvent = event; }
+    const ZWEvent* oscEvent() const { return m_oscEvent; }
+    void setClickStartPoint(const QPointF& viewPixels) { m_clickStartPoint = viewPixels; }
+    void setOSCLayerSelectionIsFresh(bool fresh) { m_oscLayerSelectionIsFresh = fresh; }
+    void setActiveToolName(const QString& toolName) { m_activeToolName = toolName; }
+    void setInSubobjectSelection(bool on) { m_inSubobjectSelection = on; }
+    void setShowTriggeredClips(bool show) { m_showTriggeredClips = show; }
 
     // What the latest render left behind.
     KMTransform3DRef latestImageToViewTransform() const { return m_latestImageToViewTransform; }
@@ -155,6 +258,8 @@ public:
     // The size of the laid-out area in image pixels: the patch's canvas, longer along the direction the
     // screen scrolls when its layout runs further.
     QSizeF _canvasLayoutSize() const;
+    // The tile regions of a layout of size `layout`, row by row (none for an empty tile size).
+    static QList<QRectF> tileRegionsForLayout(const QSizeF& layout, const QSizeF& tile);
 
     // --- 3D blow-out view
     bool render3DBlowOut() const { return m_render3DBlowOut; }
@@ -186,6 +291,13 @@ private:
     void captureTile(RenderRun& run, int outputIndex, const QRectF& region, const QVariant& tile);
     void evaluationFailed(const QString& method, const std::exception& failure);
     QBTMobileScreenFormat formatInEditing() const;
+    // Draws the tiles of the node's capture (and the fallback where none) with the given sampling.
+    void drawTiles(KMSurfaceRef surface, const std::shared_ptr<JXTTileCache>& cache, KMTextureRef fallback,
+                   bool nearest);
+    void drawFoldAndDropMarkers(QBTFragment* screen, KMSurfaceRef surface);
+    void drawControls(KMSurfaceRef surface);
+    // One view distance carried into image units (the latest view-to-image transform's scale).
+    double imageUnitsForViewPixels(double viewPixels) const;
 
     // Hooks of the canvas's later parts (tools, bars, sessions, nested editing, onion skin, tracking
     // areas): nothing happens until they land.
@@ -230,10 +342,27 @@ private:
     KMTransform3DRef m_latestViewToImageTransform = nullptr;
     QList<QList<std::shared_ptr<VivuLayer>>> m_capturedLayerRenderGroups;
     QList<std::pair<TBNNode*, std::shared_ptr<JXTTileCache>>> m_capturedRenderResults;
-    bool m_hasCapturedRenderResults = false;
     // Per node and captured region, the serial of the rendered tile its surface was copied from.
     QHash<TBNNode*, QHash<QString, quint64>> m_capturedSerials;
     QList<QBTCanvasRenderTile> m_latestRenderTiles;
+    // drawing
+    bool m_didInitView = false;
+    bool m_inDrawing = false;
+    bool m_showGrid = false;
+    bool m_inRubberband = false;
+    QRectF m_rubberbandSelRect;
+    bool m_inDrag = false;
+    bool m_inLayoutFlowDrop = false;
+    bool m_inPropertyDrop = false;
+    std::shared_ptr<QBTClipBaseElement> m_dropOverClip;
+    std::shared_ptr<VivuCanvasEditingOSC> m_fragmentResizeOSC;
+    // host services
+    const ZWEvent* m_oscEvent = nullptr;
+    QPointF m_clickStartPoint;
+    bool m_oscLayerSelectionIsFresh = false;
+    bool m_cursorUpdatesDisabled = false;
+    QString m_activeToolName;
+    std::shared_ptr<QBTCanvasCreationRecord> m_pendingCreation;
     // render requests
     bool m_renderPending = false;
     bool m_renderWasFlushed = false;

@@ -1,5 +1,10 @@
 #include "QBTDocumentPaneRegistry.h"
 
+#include "QBTCanvasRegisterPanes.h"
+#include "QBTInspectorsRegisterPanes.h"
+#include "QBTPaletteRegisterPanes.h"
+#include "QBTProjectMapRegisterPanes.h"
+
 #include <QMap>
 
 namespace {
@@ -32,8 +37,11 @@ void QBTDocumentPaneRegistry::unregisterAllPanes()
 
 void QBTEditorRegisterPanes()
 {
-    // Each editor folder's registration goes here as its panes land (the sequence editor, the project
-    // map, the palette and previews, the inspector host). Until then those slots show their stand-ins.
-    // The canvas controller renders its tiles but does not draw them yet: the stand-in canvas, which shows
-    // the edited screen's picture, stays until it does (QBTCanvasRegisterPanes).
+    // Each editor folder's registration goes here as its panes land (the sequence editor and the device
+    // previews are still to come). Until then those slots show their stand-ins; the canvas's stand-in stays
+    // as the fallback of a canvas that cannot be made.
+    QBTCanvasRegisterPanes();
+    QBTProjectMapRegisterPanes();
+    QBTPaletteRegisterPanes();
+    QBTInspectorsRegisterPanes();
 }

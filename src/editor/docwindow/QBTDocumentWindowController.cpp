@@ -675,6 +675,11 @@ void QBTDocumentWindowController::projectMapClicked()
     _animateSplittersToShowProjectMapOnly();
 }
 
+void QBTDocumentWindowController::projectGraphReceivedDrag(const QVariantMap& description, const QPointF&)
+{
+    ZWLog(QStringLiteral("** %s: couldn't create: %@"), ZW_METHOD_NAME, description.value(QStringLiteral("blockId")).toString());
+}
+
 bool QBTDocumentWindowController::canvasViewControllerShouldRender() const
 {
     return m_layout && !m_layout->canvasAndTimelineCollapsed();

@@ -3,6 +3,7 @@
 #include "QBTCanvasViewControllerDelegate.h"
 #include "QBTDocumentPane.h"
 #include "QBTMobileScreenFormat.h"
+#include "QBTProjectGraphViewDelegate.h"
 #include "ZWError.h"
 #include "ZWNotificationToken.h"
 #include "ZWWindowController.h"
@@ -70,6 +71,7 @@ class ZWNotification;
 // it closed the document closes too (its windows go once the close event has returned).
 class QBTDocumentWindowController : public ZWWindowController,
                                     public QBTCanvasViewControllerDelegate,
+                                    public QBTProjectGraphViewDelegate,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -153,7 +155,10 @@ public:
     // when only the project map showed; then lays the screen out at its first page.
     void fragmentInEditingDidChange() override;
     // The project map's background was clicked: back to the project map alone.
-    void projectMapClicked();
+    void projectMapClicked() override;
+    // A block-palette entry dropped on the map. Making the block of each kind comes with the map's
+    // editing commands; until then every kind is refused with a log line.
+    void projectGraphReceivedDrag(const QVariantMap& description, const QPointF& point) override;
     // The canvas draws only while the canvas area shows.
     bool canvasViewControllerShouldRender() const;
     // A mouse action on the canvas: the canvas renders as often as it likes, the device previews once,

@@ -4,6 +4,7 @@
 #include "QBTClipBaseElement.h"
 #include "QBTDocument.h"
 #include "QBTFragment.h"
+#include "QBTFragmentLayoutAndNotify.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
@@ -48,40 +49,46 @@ QVariant refVariant(ZWObject* object)
     return QVariant::fromValue(ZWObjectRef(object));
 }
 
-ZWObject* objectOf(const QVariant& value)
-{
-    return value.value<ZWObjectRef>().zwObject();
-}
-
-QVariant strong(const ZWObject* object)
-{
-    return object ? ZWVariant(std::const_pointer_cast<ZWObject>(object->weak_from_this().lock())) : QVariant();
-}
-
-// Puts the record's value back on its target and answers the reverse record (no "value" when the
-// target held none); an empty map when the target is gone.
-QVariantMap swapRecord(const QVariantMap& record)
-{
-    ZWObject* target = objectOf(record.value(kTargetKey));
-    if (!target)
-        return {};
-    const QString key = record.value(kPropertyKey).toString();
-    QVariantMap reverse = record;
-    const QVariant current = target->valueForKey(key);
-    if (current.isValid())
-        reverse.insert(kValueKey, current);
-    else
-        reverse.remove(kValueKey);
-    target->setValueForKey(record.value(kValueKey), key);
-    return reverse;
-}
-
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     return a.isValid() == b.isValid() && (!a.isValid() || a == b);
 }
 
 } // namespace
+
+QVariantMap VivuInspector::undoRecordForCurrentValue(ZWObject* target, const QString& key)
+{
+    QVariantMap record{{kTargetKey, refVariant(target)}, {kPropertyKey, key}};
+    const QVariant current = target ? target->valueForKey(key) : QVariant();
+    if (current.isValid())
+        record.insert(kValueKey, current);
+    return record;
+}
+
+ZWObject* VivuInspector::undoRecordTarget(const QVariantMap& record)
+{
+    return record.value(kTargetKey).value<ZWObjectRef>().zwObject();
+}
+
+QVariantMap VivuInspector::swapUndoRecord(const QVariantMap& record)
+{
+    ZWObject* target = undoRecordTarget(record);
+    if (!target)
+        return {};
+    const QString key = record.value(kPropertyKey).toString();
+    QVariantMap reverse = undoRecordForCurrentValue(target, key);
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        if (it.key() != kValueKey && !reverse.contains(it.key()))
+            reverse.insert(it.key(), it.value());
+    }
+    target->setValueForKey(record.value(kValueKey), key);
+    return reverse;
+}
+
+QVariant VivuInspector::strongVariant(const ZWObject* object)
+{
+    return object ? ZWVariant(std::const_pointer_cast<ZWObject>(object->weak_from_this().lock())) : QVariant();
+}
 
 VivuInspector::VivuInspector(QWidget* view, QObject* parent) : QObject(parent), m_view(view ? view : new QWidget)
 {
@@ -267,12 +274,9 @@ bool VivuInspector::applyEdit(const QList<ZWObject*>& targets, const QString& ke
                   value.toString(), key);
             return false;
         }
-        const QVariant before = target->valueForKey(key);
-        if (sameValue(before, value))
+        const QVariantMap record = undoRecordForCurrentValue(target, key);
+        if (sameValue(record.value(kValueKey), value))
             continue;
-        QVariantMap record{{kTargetKey, refVariant(target)}, {kPropertyKey, key}};
-        if (before.isValid())
-            record.insert(kValueKey, before);
         changing.append(target);
         records.append(record);
     }
@@ -321,10 +325,10 @@ void VivuInspector::setPropertiesFromUndo(const QVariantMap& step)
     const QVariantList records = step.value(kRecordsKey).toList();
     for (auto it = records.crbegin(); it != records.crend(); ++it) {
         const QVariantMap record = it->toMap();
-        const QVariantMap back = swapRecord(record);
+        const QVariantMap back = swapUndoRecord(record);
         if (back.isEmpty())
             continue;
-        ZWObject* target = objectOf(record.value(kTargetKey));
+        ZWObject* target = undoRecordTarget(record);
         inspectedChanged = inspectedChanged || target == inspectedObject();
         targets.prepend(target);
         reverse.prepend(back);
@@ -344,27 +348,12 @@ void VivuInspector::setValueForProperty(const QVariant& value, const QString& ke
 {
     if (!target || key.isEmpty() || !value.isValid())
         return;
-    QVariantMap record{{kTargetKey, refVariant(target)}, {kPropertyKey, key}};
-    const QVariant before = target->valueForKey(key);
-    if (before.isValid())
-        record.insert(kValueKey, before);
-    target->setValueForKey(value, key);
-    QBTDocument* doc = document();
-    if (ZWUndoManager* undo = doc ? doc->undoManager() : nullptr) {
-        undo->registerUndo(this, &VivuInspector::setPropertyFromUndo, record);
-        undo->setActionName(actionName.isEmpty() ? kDefaultActionName : actionName);
-    }
+    applyEdit({target}, key, value, {}, actionName);
 }
 
 void VivuInspector::setPropertyFromUndo(const QVariantMap& record)
 {
-    const QVariantMap reverse = swapRecord(record);
-    if (reverse.isEmpty())
-        return;
-    if (objectOf(record.value(kTargetKey)) == inspectedObject())
-        updateDisplay();
-    if (QBTDocument* doc = document(); doc && doc->undoManager())
-        doc->undoManager()->registerUndo(this, &VivuInspector::setPropertyFromUndo, reverse);
+    setPropertiesFromUndo(QVariantMap{{kRecordsKey, QVariantList{record}}, {kFollowUpsKey, 0}});
 }
 
 void VivuInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
@@ -395,7 +384,7 @@ void VivuInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorF
                     sheet->saveLocalizationDataFromClip(*element);
             }
             center.post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph),
-                        {{QStringLiteral("modifiedNode"), strong(sheet)},
+                        {{QStringLiteral("modifiedNode"), strongVariant(sheet)},
                          {QStringLiteral("modifiedOutsideEditor"), true}});
         }
     }
@@ -408,10 +397,10 @@ void VivuInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorF
     if ((followUps & VivuInspectorFollowUp::FullRefresh) && doc) {
         QVariantList clips;
         for (ZWObject* target : targets)
-            clips.append(strong(target));
+            clips.append(strongVariant(target));
         QVariantList screens;
         if (QBTFragment* screen = doc->fragmentInEditing())
-            screens.append(strong(screen));
+            screens.append(strongVariant(screen));
         center.post(kQBTDocumentProjectLevelSelectionDidChangeNotification, ZWObjectRef(doc),
                     {{QStringLiteral("selectedClips"), clips},
                      {QStringLiteral("selectedProjectNodes"), screens},
@@ -452,17 +441,13 @@ void VivuInspector::performLayoutAndNotify(const QList<ZWObject*>& targets)
     QVariantList elements;
     for (ZWObject* target : targets) {
         if (auto* element = dynamic_cast<QBTClipBaseElement*>(target)) {
-            element->setNeedsLayout(true);
-            elements.append(strong(element));
+            if (!screen)
+                element->setNeedsLayout(true);
+            elements.append(strongVariant(element));
         }
     }
-    if (!screen)
-        return;
-    screen->performClipLayoutForFormat(screen->screenFormatInEditing());
-    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification,
-                                               ZWObjectRef(screen->tiledPatch().get()),
-                                               {{QStringLiteral("sender"), QVariant::fromValue(ZWObjectRef(this))},
-                                                {QStringLiteral("layoutModifiedForClips"), elements}});
+    if (screen)
+        QBTPerformClipLayoutAndNotify(*screen, QVariant::fromValue(ZWObjectRef(this)), elements);
 }
 
 // --- menus of project objects

@@ -164,6 +164,18 @@ public:
     void startTabbingBetweenScrubFields(ZWNumberScrubField*) override {}
     void endTabbingBetweenScrubFields(ZWNumberScrubField*) override {}
 
+protected:
+    // Undo records {"target", "property", "value"}: the record of `target`'s current value for `key`
+    // (no "value" when it holds none), its target, and the replay that puts the record's value back and
+    // answers the reverse record (empty when the target is gone).
+    static QVariantMap undoRecordForCurrentValue(ZWObject* target, const QString& key);
+    static ZWObject* undoRecordTarget(const QVariantMap& record);
+    static QVariantMap swapUndoRecord(const QVariantMap& record);
+
+public:
+    // A variant holding the object strongly, as notifications and menus carry model objects.
+    static QVariant strongVariant(const ZWObject* object);
+
 private:
     void setPropertiesFromUndo(const QVariantMap& step);
     void stopObservingPatch();

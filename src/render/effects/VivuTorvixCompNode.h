@@ -31,6 +31,8 @@ public:
     // template cannot be read).
     explicit VivuTorvixCompNode(const QString& name = QString());
     ~VivuTorvixCompNode() override;
+    // Remembered tiles follow what lies below through their stamps.
+    bool remembersTilesByStamp() const override { return true; }
     // Key-value properties: "opacity" (animatable), "visible", "ignoreBackgroundInROD".
     static void defineProperties(ZWClassInfo& info);
 

@@ -34,6 +34,8 @@ class QBTClipElementCompNode : public VivuElementCompNode, public VivuTileStampi
 public:
     explicit QBTClipElementCompNode(const QString& name = QString());
     ~QBTClipElementCompNode() override;
+    // Remembered tiles follow what lies below through their stamps.
+    bool remembersTilesByStamp() const override { return true; }
 
     std::shared_ptr<VivuLayer> clip() const { return element(); }
     void setClip(const std::shared_ptr<VivuLayer>& clip) { setElement(clip); }

@@ -117,7 +117,7 @@ struct EdgeWriterRecord {
     QString className;
 };
 
-class EdgeWriterDouble : public QBTFragmentWriter_AndroidSamsungEdge {
+class EdgeWriterDouble : public QBTEdgePanelProviderWriting {
 public:
     explicit EdgeWriterDouble(EdgeWriterRecord& record) : m_record(record) {}
     void setFragment(QBTFragment* fragment) override { m_record.fragment = fragment; }

@@ -11,6 +11,7 @@
 #include "PixelTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCanvasVendrilView.h"
 #include "QBTDocument.h"
 #include "QBTDocumentServices.h"
 #include "QBTInteractEventDescriptor.h"
@@ -21,12 +22,15 @@
 #include "QBTMenuFragment.h"
 #include "QBTPendingPreviewElement.h"
 #include "QBTProjectNotifications.h"
+#include "QBTSequenceFragment.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTTizenWearableWidgetFragment.h"
 #include "QBTWebStatusLink.h"
+#include "QBTWidgetFragment.h"
 #include "TBNArrayListDictionary.h"
 #include "TransformTestSupport.h"
 #include "VivuDocumentServices.h"
+#include "VivuLayerOwnedBaseNode.h"
 #include "VivuPatch.h"
 #include "VivuPlayer.h"
 #include "VivuRenderRequest.h"
@@ -336,6 +340,8 @@ TEST(QBTCanvasViewController, RequestsCoalesceIntoOneRenderPerTurn)
     CanvasTestHarness harness;
     QBTCanvasViewController& canvas = harness.canvas();
     CanvasTestHarness::runEventLoop();
+    // Renders are counted by the delegate's question; the view's paints, which ask it too, are held.
+    canvas.vendrilView()->setUpdatesEnabled(false);
     harness.delegate.shouldRenderAsked = 0;
 
     canvas.enqueueRender();
@@ -384,6 +390,8 @@ TEST(QBTCanvasViewController, PendingPreviewsDuringADragWaitUntilIdle)
     container->setClip(scripted);
     harness.screen().addClipContainer(container);
     CanvasTestHarness::runEventLoop();
+    // Renders are counted by the delegate's question; the view's paints, which ask it too, are held.
+    canvas.vendrilView()->setUpdatesEnabled(false);
     harness.delegate.shouldRenderAsked = 0;
     scripted->dirty = true;
 
@@ -462,6 +470,101 @@ TEST(QBTCanvasViewController, TileGridBackgroundsAndFoldAsTheEngineSeesThem)
         canvas.renderNow(nullptr);
         EXPECT_EQ(canvas.latestRenderTileCount(), 1) << c.what;
     }
+}
+
+TEST(QBTCanvasViewController, BlowOutViewRendersEachRenderGroupAloneOverTransparency)
+{
+    CanvasTestHarness harness;
+    QBTCanvasViewController& canvas = harness.canvas();
+    // A multi-page screen: red in the background group, green and blue above it outside any group.
+    auto screen = std::make_shared<QBTSequenceFragment>(QStringLiteral("Pages"));
+    screen->makeDefaultClipContainers();
+    screen->setScreenFormatInEditing(2);
+    auto red = addColourTrack(*screen, QStringLiteral("red"), QRectF(10, 10, 30, 30), colourOf(kRed),
+                              QStringLiteral("Background"));
+    auto green = addColourTrack(*screen, QStringLiteral("green"), QRectF(60, 20, 30, 30), colourOf(kGreen));
+    auto blue = addColourTrack(*screen, QStringLiteral("blue"), QRectF(20, 70, 30, 30), colourOf(kBlue));
+    ASSERT_TRUE(red && green && blue);
+    harness.editScreen(screen);
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(screen->screenFormatInEditing());
+    const auto at = [ppp](double x, double y) { return QPoint(int(x * ppp), int(y * ppp)); };
+    const QPoint redCentre = at(25, 25), greenCentre = at(75, 35), blueCentre = at(35, 85);
+
+    canvas.setRender3DBlowOut(true);
+    canvas.renderNow(nullptr);
+    const auto groups = canvas.capturedLayerRenderGroups();
+    const auto results = canvas.capturedRenderResults();
+    ASSERT_GE(groups.size(), 2);
+    ASSERT_EQ(results.size(), groups.size());
+    // The screen is built plainly again after the render.
+    EXPECT_TRUE(canvas.patch()->layerRenderGroups().isEmpty());
+
+    const QRectF origin(QPointF(), canvas.patch()->tileSize());
+    bool sawRed = false, sawGreenAndBlue = false;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        // One node per group, the last layer's, with a cache of its own.
+        EXPECT_EQ(results.at(g).first, groups.at(g).last()->outputNode().get()) << g;
+        for (qsizetype other = 0; other < g; ++other)
+            EXPECT_NE(results.at(g).second, results.at(other).second) << g;
+        const auto tile = capturedTile(canvas, origin, int(g));
+        ASSERT_TRUE(tile) << g;
+        const QList<VivuLayerPtr>& group = groups.at(g);
+        if (group.contains(red)) {
+            sawRed = true;
+            EXPECT_TRUE(nearARGB(pixelAt(*tile, redCentre.x(), redCentre.y()), kRed)) << g;
+            EXPECT_EQ(pixelAt(*tile, greenCentre.x(), greenCentre.y()), 0u) << "nothing of the others";
+        } else if (group.contains(green)) {
+            EXPECT_TRUE(group.contains(blue));
+            sawGreenAndBlue = true;
+            EXPECT_TRUE(nearARGB(pixelAt(*tile, greenCentre.x(), greenCentre.y()), kGreen)) << g;
+            EXPECT_TRUE(nearARGB(pixelAt(*tile, blueCentre.x(), blueCentre.y()), kBlue)) << g;
+            EXPECT_EQ(pixelAt(*tile, redCentre.x(), redCentre.y()), 0u) << "transparent where the group draws nothing";
+        }
+    }
+    EXPECT_TRUE(sawRed);
+    EXPECT_TRUE(sawGreenAndBlue);
+
+    // Back in the plain view one node composites the whole screen over the screen colour.
+    canvas.setRender3DBlowOut(false);
+    canvas.renderNow(nullptr);
+    ASSERT_EQ(canvas.capturedRenderResults().size(), 1);
+    const auto plain = capturedTile(canvas, origin);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(nearARGB(pixelAt(*plain, redCentre.x(), redCentre.y()), kRed));
+    EXPECT_TRUE(nearARGB(pixelAt(*plain, greenCentre.x(), greenCentre.y()), kGreen));
+}
+
+TEST(QBTCanvasViewController, WidgetScreenWithOneFormatShowsItsRenderAsThePreviewImage)
+{
+    CanvasTestHarness harness;
+    QBTCanvasViewController& canvas = harness.canvas();
+    // A single-page screen of an ordinary project makes no preview image.
+    addColourBlock(harness.screen(), QStringLiteral("red"), QRectF(10, 10, 30, 30), colourOf(kRed));
+    harness.layOutAndNotify();
+    canvas.renderNow(nullptr);
+    EXPECT_TRUE(canvas.renderedWidgetPreviewImage().isNull());
+
+    auto widget = std::make_shared<QBTWidgetFragment>(QStringLiteral("Widget"));
+    widget->makeDefaultClipContainers();
+    ASSERT_EQ(widget->widgetScreenFormats().size(), 1);
+    addColourTrack(*widget, QStringLiteral("red"), QRectF(10, 10, 30, 30), colourOf(kRed));
+    harness.editScreen(widget);
+    canvas.renderNow(nullptr);
+    const QImage image = canvas.renderedWidgetPreviewImage();
+    ASSERT_FALSE(image.isNull());
+    const QSizeF t = canvas.patch()->tileSize();
+    EXPECT_EQ(image.size(), QSize(int(t.width()), int(t.height())));
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(widget->screenFormatInEditing());
+    const QColor inside = image.pixelColor(int(25 * ppp), int(25 * ppp));
+    EXPECT_GE(inside.red(), 253);
+    EXPECT_LE(inside.green(), 2);
+    EXPECT_LE(inside.blue(), 2);
+    // Outside the block the image shows what the canvas captured there.
+    const auto captured = capturedTile(canvas, QRectF(QPointF(), t));
+    ASSERT_TRUE(captured);
+    const QPoint outside(int(60 * ppp), int(60 * ppp));
+    EXPECT_TRUE(nearARGB(image.pixelColor(outside).rgba(), pixelAt(*captured, outside.x(), outside.y())));
+    EXPECT_FALSE(nearARGB(image.pixelColor(outside).rgba(), kRed));
 }
 
 TEST(QBTCanvasViewController, CapturedTilesEqualARenderFromNothingAlsoAfterAMove)
@@ -649,19 +752,8 @@ TEST(QBTCanvasViewController, TabBarLinkingHereRendersOncePerScreenLoad)
     {
         CanvasTestHarness harness;
         QBTCanvasViewController& canvas = harness.canvas();
-        auto tabBar = std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs"));
-        tabBar->makeDefaultClipContainers();
-        tabBar->setMenuFormat(QBTMenuFormatTabBar);
-        harness.document().appPatch()->addNode(tabBar);
         // A tab of the bar goes to the screen in editing.
-        auto tab = addColourBlock(*tabBar, QStringLiteral("tab"), QRectF(0, 0, 40, 20), colourOf(kRed));
-        auto step = std::make_shared<QBTInteractEventDescriptor>();
-        step->setEventAction(QBTInteractEventActionGoToTarget);
-        step->setTargetInProject(harness.screen().sharedAs<ZWObject>());
-        auto sequence = std::make_shared<QBTInteractEventSequence>();
-        sequence->insertInteractEvent(step, 0);
-        tab->setEnabledInteractions(QBTTouchInteractionTap);
-        tab->setInteractEvents(sequence, QBTTouchInteractionTap);
+        addTabBarLinkingTo(harness.document(), harness.screen());
         ASSERT_EQ(harness.screen().fragmentsWithForwardLinksHere().size(), 1);
 
         canvas.renderNow(nullptr);

@@ -323,6 +323,19 @@ TEST_F(VivuInspectorTest, ThePropertyPathPutsBackNoValueAndRefreshesOnlyWhileThe
     EXPECT_EQ(thing->note(), QVariant(QStringLiteral("memo")));
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Property"));
     EXPECT_EQ(inspector.refreshes, afterSwitch);
+
+    // The path is the edit path's: a value outside the key's range and an unchanged value register
+    // nothing, and a change counts one document change.
+    undo()->removeAllActions();
+    document->updateChangeCount(ZWDocumentChangeType::Cleared);
+    inspector.setValueForProperty(11.0, QStringLiteral("spacing"), thing.get());
+    inspector.setValueForProperty(QStringLiteral("memo"), QStringLiteral("note"), thing.get());
+    EXPECT_EQ(thing->spacing(), 2.0);
+    EXPECT_FALSE(undo()->canUndo());
+    inspector.setValueForProperty(4.0, QStringLiteral("spacing"), thing.get());
+    EditorSettle();
+    EXPECT_EQ(thing->spacing(), 4.0);
+    EXPECT_EQ(document->changeCount(), 1);
 }
 
 TEST_F(VivuInspectorTest, AModifiedNodeIsPostedWithItsPatchAndTheSpatialFlagOnlyWhenSet)

@@ -205,6 +205,46 @@ TEST(ElementCompositing, AChangeBelowReachesTheTopTileAsDamage)
     EXPECT_TRUE(QRectF(10, 10, 41, 40).contains(damage)) << ZWStringFromRect(damage).toStdString();
 }
 
+// The screen hears that the low element's compositing changed, as a layout's move of one of its layers
+// tells it: the element above keeps its remembered tile (its stamp holds the change below) and brings it
+// up to date in place from the damage, and what it shows equals a render from nothing.
+TEST(ElementCompositing, ACompositingChangeBelowKeepsTheRememberedTilesAbove)
+{
+    LayeredScreen f;
+    auto cover = makeAppElement(QStringLiteral("cover"), true);
+    f.screen->addLayer(cover);
+    addSquareLayer(*cover->subpatch(), QStringLiteral("cover square"), 30, kGreen, QPointF(45, 45));
+    const auto coverNode = std::dynamic_pointer_cast<QBTClipElementCompNode>(cover->sourceNode());
+    ASSERT_TRUE(coverNode);
+    TileDamageWatch top(*f.screen, kCanvas);
+    QRectF damage;
+    top.render(&damage);
+    ASSERT_TRUE(top.render(&damage));
+    ASSERT_EQ(coverNode->rememberedTileCount(), 1);
+
+    f.red->transform()->setCenterPoint(QPointF(31, 30));
+    f.screen->layerCompositingWasModified(f.card.get());
+    EXPECT_EQ(coverNode->rememberedTileCount(), 1);
+    ASSERT_TRUE(top.render(&damage)) << "brought up to date in place";
+    EXPECT_TRUE(QRectF(10, 10, 41, 40).contains(damage)) << ZWStringFromRect(damage).toStdString();
+
+    expectRememberedTilesShowEdits(
+        *f.screen, kCanvas,
+        {
+            {"move the card's square back, told as a layout tells it",
+             [&] {
+                 f.red->transform()->setCenterPoint(QPointF(30, 30));
+                 f.screen->layerCompositingWasModified(f.card.get());
+             }},
+            {"move it under the cover, told the same way",
+             [&] {
+                 f.red->transform()->setCenterPoint(QPointF(50, 55));
+                 f.screen->layerCompositingWasModified(f.card.get());
+             }},
+            {"hide the card", [&] { f.card->setHidden(true); }},
+        });
+}
+
 TEST(ElementCompositing, RememberedTilesNeverHideAChange)
 {
     ScreenFixture f;

@@ -4,6 +4,7 @@
 #include "QBTClipElementCompNode.h"
 #include "VivuDocumentServices.h"
 #include "VivuNodeSet.h"
+#include "VivuTileMemo.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
@@ -173,6 +174,8 @@ TEST(VivuElement, SwitchingTheFilterWiresItOnce)
     const TBNInputPtr compInput = comp->primeInput();
     EXPECT_EQ(compInput->connectedOutput(), element->sourceNode()->primeOutput());
 
+    // Counted by the marks for render the screen hands out, which remembered tiles leave to their stamps.
+    VivuTileMemo::setEnabled(false);
     const int marks = element->compMarks;
     element->setTorvixFilterEnabled(true);
     element->setTorvixFilterEnabled(true);
@@ -184,6 +187,7 @@ TEST(VivuElement, SwitchingTheFilterWiresItOnce)
     element->setTorvixFilterEnabled(false);
     element->setTorvixFilterEnabled(false);
     EXPECT_EQ(element->compMarks - marks, 2);
+    VivuTileMemo::setEnabled(true);
     EXPECT_EQ(compInput->connectedOutput(), element->sourceNode()->primeOutput());
     EXPECT_FALSE(element->filterNode()->primeInput()->connectedOutput());
 

@@ -5,9 +5,15 @@
 #include "QBTCanvasRegisterPanes.h"
 #include "QBTDocument.h"
 #include "QBTDocumentPaneRegistry.h"
+#include "QBTFragmentLayoutAndNotify.h"
 #include "QBTGraphicClip.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
+#include "QBTSequenceFragment.h"
+#include "QBTTrack.h"
+#include "QBTClipContainerGroup.h"
 #include "QBTSingleClipContainer.h"
 #include "VivuDocumentServices.h"
 #include "VivuShapeLayer.h"
@@ -39,13 +45,15 @@ std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format
     return document;
 }
 
-std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
-                                               const ZWColor& colour)
+namespace {
+
+// Places the graphic at `frame` with screen-edge rules and fills it with one colour.
+std::shared_ptr<QBTGraphicClip> makeColourBlock(const QBTClipBaseElementPtr& element, const QRectF& frame,
+                                                const ZWColor& colour)
 {
-    auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &QBTGraphicClip::staticClassInfo());
-    screen.addClipContainer(container);
-    auto graphic = std::dynamic_pointer_cast<QBTGraphicClip>(container->clip());
-    if (!graphic)
+    auto graphic = std::dynamic_pointer_cast<QBTGraphicClip>(element);
+    // The element's sub-patch comes with its place in the screen's patch.
+    if (!graphic || !graphic->subpatch())
         return nullptr;
     graphic->setContentSizeInPoints(frame.size());
     for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, frame.x()}, std::pair{QBTLayoutEdgeTop, frame.y()}}) {
@@ -64,6 +72,52 @@ std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QStrin
     layer->shapesNode()->setShapes({rect});
     graphic->clipWillExitFocus();
     return graphic;
+}
+
+} // namespace
+
+std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
+                                               const ZWColor& colour)
+{
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(name, &QBTGraphicClip::staticClassInfo());
+    screen.addClipContainer(container);
+    return makeColourBlock(container->clip(), frame, colour);
+}
+
+std::shared_ptr<QBTGraphicClip> addColourTrack(QBTSequenceFragment& screen, const QString& name, const QRectF& frame,
+                                               const ZWColor& colour, const QString& group)
+{
+    auto track = QBTClipContainer::create<QBTTrack>(name, &QBTGraphicClip::staticClassInfo());
+    screen.addClipContainer(track);
+    if (!group.isEmpty()) {
+        if (const QBTClipContainerGroupPtr current = screen.groupForClipContainer(track))
+            current->removeClipContainer(track);
+        const QBTClipContainerGroupPtr named = screen.clipContainerGroupNamed(group);
+        if (!named)
+            throw std::logic_error("the screen has no such group");
+        named->insertClipContainer(track, named->contents().size());
+        screen.contentsDidChangeForClipContainerGroups();
+    }
+    // The page in view is put into the screen's patch, which gives the element its owner.
+    screen.applyClipsToPatch();
+    return makeColourBlock(track->firstActualClip(), frame, colour);
+}
+
+std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFragment& target)
+{
+    auto tabBar = std::make_shared<QBTMenuFragment>(QStringLiteral("Tabs"));
+    tabBar->makeDefaultClipContainers();
+    tabBar->setMenuFormat(QBTMenuFormatTabBar);
+    document.appPatch()->addNode(tabBar);
+    auto tab = addColourBlock(*tabBar, QStringLiteral("tab"), QRectF(0, 0, 40, 20), ZWColor::colorWithWhite(0.5, 1));
+    auto step = std::make_shared<QBTInteractEventDescriptor>();
+    step->setEventAction(QBTInteractEventActionGoToTarget);
+    step->setTargetInProject(target.sharedAs<ZWObject>());
+    auto sequence = std::make_shared<QBTInteractEventSequence>();
+    sequence->insertInteractEvent(step, 0);
+    tab->setEnabledInteractions(QBTTouchInteractionTap);
+    tab->setInteractEvents(sequence, QBTTouchInteractionTap);
+    return tabBar;
 }
 
 CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
@@ -94,9 +148,17 @@ CanvasTestHarness::~CanvasTestHarness()
 
 void CanvasTestHarness::layOutAndNotify()
 {
-    m_screen->performClipLayoutForFormat(m_screen->screenFormatInEditing());
-    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification,
-                                               ZWObjectRef(m_screen->tiledPatch().get()));
+    QBTPerformClipLayoutAndNotify(*m_screen, {}, std::nullopt);
+}
+
+void CanvasTestHarness::editScreen(const std::shared_ptr<QBTFragment>& screen)
+{
+    m_document->appPatch()->addNode(screen);
+    const QBTMobileScreenFormat format = screen->screenFormatInEditing();
+    screen->applyScreenFormat(format);
+    screen->performClipLayoutForFormat(format);
+    m_document->setFragmentInEditing(screen.get());
+    m_canvas->_loadFragmentFromDoc();
 }
 
 void CanvasTestHarness::runEventLoop()

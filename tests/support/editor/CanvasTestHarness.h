@@ -17,6 +17,7 @@ class QBTDocument;
 class QBTGraphicClip;
 class QBTFragment;
 class QBTMenuFragment;
+class QBTSequenceFragment;
 
 // Records what the canvas tells its delegate; renders are allowed unless a test says otherwise.
 class RecordingCanvasDelegate : public QBTCanvasViewControllerDelegate {
@@ -52,6 +53,13 @@ std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format
 // A graphic element filled with one colour, placed at `frame` (points from the screen's top left).
 std::shared_ptr<QBTGraphicClip> addColourBlock(QBTFragment& screen, const QString& name, const QRectF& frame,
                                                const ZWColor& colour);
+// The same on a multi-page screen: a new track whose one element is the block, added as an editor adds
+// tracks; with `group` named, the track moves to the back of that group.
+std::shared_ptr<QBTGraphicClip> addColourTrack(QBTSequenceFragment& screen, const QString& name, const QRectF& frame,
+                                               const ZWColor& colour, const QString& group = QString());
+
+// A tab bar screen (menu format tab bar) added to the document, whose one tab goes to `target`.
+std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFragment& target);
 
 class CanvasTestHarness {
 public:
@@ -66,6 +74,8 @@ public:
 
     // Lays the screen out at its format in editing and tells the canvas, as an edit does.
     void layOutAndNotify();
+    // Puts `screen` into the document, laid out at its format in editing, as the screen in editing.
+    void editScreen(const std::shared_ptr<QBTFragment>& screen);
     // Runs the event loop until nothing is left to do (posted events, as-soon-as-possible and idle
     // notifications).
     static void runEventLoop();

@@ -29,6 +29,17 @@ inline ZWStyledShapePtr pathShape(const QList<QPointF>& points)
     return shape;
 }
 
+// Gives the graphic one rectangle of the colour over `size`, its content size in points.
+inline void fillGraphicWithRect(QBTGraphicClip& graphic, const QSizeF& size, const ZWColor& colour)
+{
+    graphic.clipWillEnterFocus();
+    auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    graphic.subpatch()->addLayer(layer);
+    layer->shapesNode()->setShapes({rectShape(QRectF(QPointF(), size), 1, colour)});
+    graphic.clipWillExitFocus();
+    graphic.setContentSizeInPoints(size);
+}
+
 // A graphic on a 400 × 400 screen whose content layers hold the given shapes (first list topmost).
 struct GraphicStage {
     ElementStage stage{QSizeF(400, 400)};

@@ -1,10 +1,18 @@
 package android.graphics;
 
-// Stand-in for the drawing surface that generated view code draws on (signatures only).
+// Stand-in for the drawing surface that generated view code draws on: texts drawn go to its bitmap.
 public class Canvas {
+    private Bitmap mBitmap;
+
+    public Canvas() {}
+    public Canvas(Bitmap bitmap) { mBitmap = bitmap; }
     public void drawPath(Path path, Paint paint) {}
     public void drawCircle(float cx, float cy, float radius, Paint paint) {}
-    public void drawText(String text, float x, float y, Paint paint) {}
+    public void drawText(String text, float x, float y, Paint paint) {
+        if (mBitmap != null)
+            mBitmap.drawnTexts.add(text);
+    }
+    public void rotate(float degrees, float px, float py) {}
     public int save() { return 1; }
     public void restore() {}
     public void scale(float sx, float sy) {}

@@ -8,4 +8,9 @@ public class Handler {
         work.run();
         return true;
     }
+
+    public boolean postDelayed(Runnable work, long delayMillis) {
+        work.run();
+        return true;
+    }
 }

@@ -17,6 +17,7 @@ public class View {
     public View(Context context, AttributeSet attrs, int defStyleAttr) {}
     public void invalidate() {}
     protected void onDraw(android.graphics.Canvas canvas) {}
+    public void draw(android.graphics.Canvas canvas) { onDraw(canvas); }
     protected void onSizeChanged(int w, int h, int oldw, int oldh) {}
     public void setLayerType(int layerType, android.graphics.Paint paint) {}
 

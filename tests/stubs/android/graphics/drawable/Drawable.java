@@ -7,4 +7,5 @@ public class Drawable {
     public void setColorFilter(int color, android.graphics.PorterDuff.Mode mode) {}
     public int getIntrinsicWidth() { return -1; }
     public int getIntrinsicHeight() { return -1; }
+    public void draw(android.graphics.Canvas canvas) {}
 }

@@ -1,0 +1,5 @@
+#include "QBTCanvasCreationRecord.h"
+
+#include "QBTClipContainer.h"
+
+ZW_DEFINE_CLASS(QBTCanvasCreationRecord, ZWObject)

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "EDUICompViewDelegate.h"
+#include "QBTProjectMapPane.h"
+#include "ZWNotificationToken.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <array>
+#include <memory>
+
+class EDUICompViewController;
+class EDUICompositionView;
+class EDUINodeGraph;
+class QAbstractButton;
+class QBTAppPatch;
+class QBTCompViewController;
+class QBTDocument;
+class QBTProjectGraphViewDelegate;
+class QCheckBox;
+class QLabel;
+class QSlider;
+class TBNMutablePatch;
+class ZWPopUpWindow;
+
+// The project map: the pane that shows the project graph as blocks joined by connectors, on the
+// node-graph editor (EDUICompositionView and its controller), and turns clicks, double clicks, drags,
+// keys and zoom changes into changes of the document. It answers the editor's questions (which blocks
+// show, their colours, borders, shadows and connectors) and calls the window back through
+// QBTProjectGraphViewDelegate.
+//
+// Its view comes from the interface file "ProjectGraph" (outlets compView, zoomSlider,
+// collapseCanvasButton, collapseCanvasButtonLeft, hideHelpButton, hoverPreviewsCheckbox, header; the
+// title label has tag 871).
+//
+// The map shows the displayed graph: the focused section while one is, else the document's project
+// graph. It follows the graph's modification notification with a refresh that keeps the scroll position.
+// Dragging blocks is one undo step, "Move Project Block(s)".
+class QBTProjectGraphViewController : public QObject, public QBTProjectMapPane, public EDUICompViewDelegate {
+    Q_OBJECT
+public:
+    static const QString kInterfaceFileName; // "ProjectGraph"
+    static constexpr int kTitleLabelTag = 871;
+    // The map's scale at each zoom slider position 1 … 11.
+    static constexpr std::array<double, 11> kZoomTable = {0.3333333, 0.5, 0.6, 0.7, 0.8, 0.9,
+                                                          1.0,       1.1, 1.2, 1.333333, 1.5};
+    static const QString kMoveActionName; // "Move Project Block(s)"
+    static const QString kBlockDescriptionPboardType; // "com.tavrin.projectBlockClassDesc"
+
+    // Registers the interface file "ProjectGraph" and the block views (idempotent).
+    static void registerInterfaceFile();
+
+    QBTProjectGraphViewController();
+    ~QBTProjectGraphViewController() override;
+
+    // --- the pane
+    void setDocument(QBTDocument* document) override;
+    void setDelegate(QBTDocumentWindowController* delegate) override;
+    // The window's delegate calls go here (the window controller, or a test's recorder).
+    void setMapDelegate(QBTProjectGraphViewDelegate* delegate) { m_delegate = delegate; }
+    QBTProjectGraphViewDelegate* mapDelegate() const { return m_delegate; }
+    bool handleAction(const QString& selector, QObject* sender, QWidget* window) override;
+    QAbstractButton* collapseCanvasButton() const override;
+    QAbstractButton* collapseCanvasButtonLeft() const override;
+    QRectF visibleMapRect() const override;
+    void clearSelection() override;
+    void addNodeToSelection(const std::shared_ptr<TBNNode>& node) override;
+    QBTProjectMapSection* focusSection() const override { return m_focusSection; }
+    void setFocusSection(QBTProjectMapSection* section) { m_focusSection = section; }
+    void setTemplateInlineHelpVisible(bool) override {}
+    void setVisibleInTabs(bool visible) override { m_visibleInTabs = visible; }
+    bool visibleInTabs() const { return m_visibleInTabs; }
+
+    QBTDocument* document() const { return m_document; }
+    EDUICompositionView* compView() const { return m_compView; }
+    EDUICompViewController* compViewController() const;
+    QSlider* zoomSlider() const { return m_zoomSlider; }
+    QColor defaultBackgroundColor() const { return m_defaultBgColor; }
+    // The pop-up window the hover previews show in, made once at set-up.
+    ZWPopUpWindow* contextPopUpWindow() const { return m_contextPopUpWindow.get(); }
+    // The document, for the blocks' embedded controllers.
+    QBTDocument* documentForNodeViewController(QObject* controller) const;
+
+    // --- actions and refreshes
+    // The zoom slider moved: the map takes the table's scale for its position (clamped to 1 … 11).
+    void zoomAction();
+    // The project graph changed: blocks again, scroll position kept.
+    void appPatchWasModified();
+    // Moves every node so that the leftmost and lowest are not far off the visible area.
+    void _fixExtraLeftAndBottomMarginOnNodesInPatch(TBNMutablePatch& graph);
+    // Scrolls so the node's block's left edge is at the visible left edge (the vertical place stays).
+    void _centerOnNode(const TBNNode* node);
+    // The undo of a drag: puts the recorded centre points back and registers the way back.
+    void _repositionNodesFromUndo(const QVariantMap& record);
+    // The graph shown: the focused section's, else the project graph.
+    std::shared_ptr<EDUINodeGraph> displayedGraph() const;
+
+    // --- node-graph editor callbacks
+    QString nodeViewClassForNode(const TBNNodePtr& node) override;
+    bool shouldAddNodeView(EDUICompNodeView* view, const TBNNodePtr& node) override;
+    QColor unselectedColorForNode(const TBNNode& node) override;
+    QColor selectedColorForNode(const TBNNode& node) override;
+    QColor borderLineColorForNode(const TBNNode& node) override;
+    ZWShadowPtr shadowForNode(const TBNNode& node) override;
+    EDUICompConnector* customConnectorForConnection(EDUICompOutputView* output, EDUICompInputView* input) override;
+    void compViewSelectionWasModified() override;
+    void nodeViewWasReselected(EDUICompNodeView* view) override;
+    void compViewNodesWereRecreated() override;
+    bool mouseDownInCompView(EDUICompositionView* view, const ZWEvent& event) override;
+    bool keyDownInCompView(EDUICompositionView* view, const ZWEvent& event) override;
+    void doubleClickOnNodeView(EDUICompNodeView* view) override;
+    void compViewDidMoveNodes(const QList<std::pair<TBNNodePtr, QPointF>>& centersBefore) override;
+    bool compViewReceivedDragOfURL(const QUrl& url, const QPointF& point) override;
+    void compViewReceivedDragOfType(const QString& type, const QVariant& list, const QPointF& point) override;
+
+    // --- what later work fills in (nothing yet)
+    virtual void _deleteSelectedNodes() {}
+    virtual void duplicateSelection() {}
+    virtual void _focusOnSection(QBTProjectMapSection*) {}
+    virtual void closeHoverPopUp() {}
+    virtual void _showOrHideQuickTools() {}
+    virtual void _placeHelpViews() {}
+
+private:
+    void awakeFromNib();
+    void unbind();
+    QBTAppPatch* graph() const;
+
+    QWidget* m_root = nullptr;
+    EDUICompositionView* m_compView = nullptr;
+    std::unique_ptr<QBTCompViewController> m_compViewController;
+    QSlider* m_zoomSlider = nullptr;
+    QAbstractButton* m_collapseCanvasButton = nullptr;
+    QAbstractButton* m_collapseCanvasButtonLeft = nullptr;
+    QAbstractButton* m_hideHelpButton = nullptr;
+    QCheckBox* m_hoverPreviewsCheckbox = nullptr;
+    QWidget* m_header = nullptr;
+    QColor m_defaultBgColor;
+    std::unique_ptr<ZWPopUpWindow> m_contextPopUpWindow;
+    bool m_enableHoverPreviews = true;
+    bool m_visibleInTabs = false;
+    QBTProjectGraphViewDelegate* m_delegate = nullptr;
+    QBTDocument* m_document = nullptr;
+    QBTProjectMapSection* m_focusSection = nullptr;
+    ZWNotificationToken m_graphObservation;
+};

@@ -1,0 +1,97 @@
+// The project map in a project window: registered for the map slot, it calls the window controller back
+// to open screens on the canvas and to go back to the map alone.
+
+#include "DocWindowTestDoubles.h"
+#include "EDUICompNodeView.h"
+#include "EDUICompViewController.h"
+#include "EDUICompositionView.h"
+#include "EditorSmallProject.h"
+#include "EditorTestSupport.h"
+#include "QBTDocumentController.h"
+#include "QBTDocumentWindow.h"
+#include "QBTMainMenu.h"
+#include "QBTMapGeometry.h"
+#include "QBTMenuFragment.h"
+#include "QBTProjectGraphViewController.h"
+#include "QBTProjectMapRegisterPanes.h"
+#include "ZWLog.h"
+#include "ZWPropertyList.h"
+
+#include <QAction>
+#include <QMimeData>
+#include <QTest>
+
+TEST_F(DocWindowTest, TheProjectMapOpensScreensOnTheCanvasAndGoesBackToTheMapAlone)
+{
+    QBTProjectMapRegisterPanes();
+    EditorSmallProject project;
+    std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*project.document);
+    ASSERT_TRUE(controller);
+    auto* map = dynamic_cast<QBTProjectGraphViewController*>(controller->projectMapPane());
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->visibleInTabs());
+    EDUICompositionView* view = map->compView();
+    const auto bodyPoint = [view](const TBNNode& node) {
+        return view->viewportPointFromScene(QBTMapScenePointFromCenterPoint(node.centerPoint())) + QPointF(0, 8);
+    };
+    ASSERT_TRUE(map->compViewController()->findNodeViewWithNode(project.second.get()));
+    EXPECT_FALSE(controller->window()->canvasArea()->isVisible());
+
+    EditorInput::clicks(view->viewport(), bodyPoint(*project.second), 2);
+    EXPECT_EQ(project.document->fragmentInEditing(), project.second.get());
+    EXPECT_TRUE(controller->window()->canvasArea()->isVisible());
+
+    // A press on the map's background shows the map alone again.
+    EditorSettle();
+    EditorInput::click(view->viewport(), QPointF(view->viewport()->width() - 6, view->viewport()->height() - 6));
+    EXPECT_FALSE(controller->window()->canvasArea()->isVisible());
+
+    // A dropped block description reaches the window, which cannot make blocks yet and says so.
+    ZWLogCapture log;
+    QMimeData data;
+    data.setData(QBTProjectGraphViewController::kBlockDescriptionPboardType,
+                 ZWPropertyList::dataFromPropertyList(QVariantMap{{QStringLiteral("blockId"), QStringLiteral("dataSlot")}},
+                                                      ZWPropertyListFormat::XML));
+    EditorInput::dragEnter(view->viewport(), data, QPointF(20, 20));
+    EditorInput::drop(view->viewport(), data, QPointF(20, 20));
+    EXPECT_TRUE(log.contains(QStringLiteral("couldn't create: dataSlot")));
+}
+
+// Ctrl+Z in the project window takes a block drag back through the main menu's Undo, and Ctrl+Shift+Z
+// makes it again.
+TEST_F(DocWindowTest, CtrlZTakesBackABlockDragOnTheProjectMap)
+{
+    QBTProjectMapRegisterPanes();
+    QBTDocumentController documents;
+    QBTMainMenu menu(documents);
+    QBTMainMenu* previous = QBTMainMenu::install(&menu);
+    EditorSmallProject project;
+    documents.addDocument(project.document);
+    std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*project.document);
+    ASSERT_TRUE(controller);
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    auto* map = dynamic_cast<QBTProjectGraphViewController*>(controller->projectMapPane());
+    ASSERT_TRUE(map);
+    EDUICompositionView* view = map->compView();
+    const QPointF start = project.second->centerPoint();
+    const QPointF from =
+        view->viewportPointFromScene(QBTMapScenePointFromCenterPoint(start)) + QPointF(0, 8);
+
+    EditorInput::drag(view->viewport(), from, from + QPointF(40, 30));
+    EditorSettle();
+    EXPECT_EQ(project.second->centerPoint(), start + QPointF(40, -30));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    menu.updateUndoTitles();
+    EXPECT_EQ(menu.action(QStringLiteral("undo:"))->text(), QStringLiteral("Undo Move Project Block(s)"));
+
+    EditorInput::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EditorSettle();
+    EXPECT_EQ(project.second->centerPoint(), start);
+    EXPECT_FALSE(project.document->isDocumentEdited());
+
+    EditorInput::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EditorSettle();
+    EXPECT_EQ(project.second->centerPoint(), start + QPointF(40, -30));
+    QBTMainMenu::install(previous);
+}
