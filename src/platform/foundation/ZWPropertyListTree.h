@@ -10,15 +10,19 @@
 #include <vector>
 
 // A property list read into flat arrays, for readers that walk a large list once (the keyed
-// archives). XML is read by a streaming reader straight into the arrays: no node is allocated on
-// its own and no index is grown by copying, so reading takes time and memory in proportion to the
-// data. Binary lists are parsed by ZWPropertyList::parse and taken over.
+// archives). XML is read in one pass over its bytes by a reader of the part of XML that property
+// lists use (elements, attributes of <plist>, text with the five named entities and character
+// references, CDATA, comments, processing instructions, an external document type): no node is
+// allocated on its own, no index is grown by copying, and keys and texts that hold no reference stay
+// where they are in the data (the tree keeps the data). Binary lists are parsed by
+// ZWPropertyList::parse and taken over.
 //
 // The input is untrusted and is held to the same bounds as ZWPropertyList: containers nested deeper
-// than ZWPropertyList::kMaxNestingDepth, dictionaries of more than kMaxDictionaryEntries keys, data of
-// 4 GiB or more, malformed XML, entity declarations (so nothing expands beyond the data) and
-// undeclared entities, unknown elements, keys without values and scalars that do not read as their
-// kind are refused with an error naming the line. A dictionary holding only "CF$UID" with an integer reads as a reference.
+// than ZWPropertyList::kMaxNestingDepth, dictionaries of more than kMaxDictionaryEntries keys, XML of
+// 2 GiB or more, malformed XML, text that is not UTF-8, a document type with declarations of its own
+// (so nothing expands beyond the data), undeclared entities, unknown elements, keys without values and
+// scalars that do not read as their kind are refused with an error naming the line. A dictionary
+// holding only "CF$UID" with an integer reads as a reference.
 class ZWPropertyListTree {
 public:
     enum class Type : quint8 { None, Dictionary, Array, String, Integer, Real, Boolean, Data, Date, Reference };
@@ -67,12 +71,19 @@ private:
     };
     friend class ZWPropertyListXMLReader;
 
-    std::string_view bytes(Span span) const { return {m_pool.data() + span.offset, span.length}; }
+    // Spans below the data's size are in the data, the others in the pool after it.
+    std::string_view bytes(Span span) const
+    {
+        return span.offset < m_sourceSize ? std::string_view(m_source.constData() + span.offset, span.length)
+                                          : std::string_view(m_pool.data() + (span.offset - m_sourceSize), span.length);
+    }
     bool readXML(const QByteArray& data, ZWError* error);
     bool adopt(plist_t root);
     Node add(Type type);
 
     std::vector<Item> m_nodes;
-    std::string m_pool; // keys, texts and data, UTF-8
+    QByteArray m_source; // the XML read, which unchanged keys and texts point into
+    quint32 m_sourceSize = 0;
+    std::string m_pool; // keys and texts that held references, data, and a binary list's texts
     ZWPropertyListFormat m_format = ZWPropertyListFormat::XML;
 };

@@ -60,6 +60,17 @@ QByteArray xml(const QByteArray& body)
            body + "\n</plist>\n";
 }
 
+QByteArray nested(int depth)
+{
+    QByteArray text;
+    for (int i = 0; i < depth; ++i)
+        text += i % 2 ? "<dict><key>k</key>" : "<array>";
+    text += "<true/>";
+    for (int i = depth - 1; i >= 0; --i)
+        text += i % 2 ? "</dict>" : "</array>";
+    return text;
+}
+
 // libplist's own reader is the oracle: the tree reads every list as it does.
 TEST(ZWPropertyListTree, ReadsWhatLibplistReads)
 {
@@ -87,6 +98,15 @@ TEST(ZWPropertyListTree, ReadsWhatLibplistReads)
              "<dict><key>CF$UID</key><integer>2</integer><key>more</key><true/></dict></array>"
              "<key></key><string>an empty key</string><key>nested</key><array><array><dict><key>x</key>"
              "<array/></dict></array></array></dict>")},
+        {"references in keys and texts",
+         xml("<dict><key>a&amp;b</key><string>&#60;&#x3E;&#x10FFFF;</string><key>caf&#233;</key><integer>1</integer>"
+             "<key>&lt;key&gt;</key><string>&quot;&amp;&quot;</string></dict>")},
+        {"markup written another way",
+         "<plist version='1.0' ><dict ><key >k</key ><string >v</string ><key>e</key><dict/>"
+         "<key>n</key><integer >0x1F</integer></dict ></plist >"},
+        {"numbers at the ends of 64 bits",
+         xml("<array><integer>-9223372036854775808</integer><integer>0xFFFFFFFFFFFFFFFF</integer></array>")},
+        {"containers nested as deep as allowed", xml(nested(ZWPropertyList::kMaxNestingDepth))},
     };
     for (const auto& c : cases) {
         ZWError error;
@@ -109,6 +129,8 @@ TEST(ZWPropertyListTree, ReadsTextAsXMLHasIt)
     EXPECT_EQ(readWithTree(xml("<string>a<!-- note --> <?pi x?>b</string>")).toString(), QStringLiteral("a b"));
     EXPECT_EQ(readWithTree(xml("<string>line\r\nbreak\rend</string>")).toString(), QStringLiteral("line\nbreak\nend"));
     EXPECT_EQ(readWithTree(xml("<string>line&#13;&#10;break</string>")).toString(), QStringLiteral("line\r\nbreak"));
+    // A byte order mark may open the text (libplist refuses it).
+    EXPECT_EQ(readWithTree("\xef\xbb\xbf<plist><true/></plist>"), QVariant(true));
 }
 
 TEST(ZWPropertyListTree, TakesOverBinaryLists)
@@ -150,11 +172,7 @@ TEST(ZWPropertyListTree, ReadsRealsAsCDoes)
 
 TEST(ZWPropertyListTree, RefusesBadListsWithTheReason)
 {
-    QByteArray deep;
-    for (int i = 0; i < ZWPropertyList::kMaxNestingDepth + 1; ++i)
-        deep += "<array>";
-    for (int i = 0; i < ZWPropertyList::kMaxNestingDepth + 1; ++i)
-        deep += "</array>";
+    const QByteArray deep = nested(ZWPropertyList::kMaxNestingDepth + 1);
     QByteArray manyKeys = "<dict>";
     for (int i = 0; i <= ZWPropertyList::kMaxDictionaryEntries; ++i)
         manyKeys += "<key>k" + QByteArray::number(i) + "</key><true/>";
@@ -185,7 +203,36 @@ TEST(ZWPropertyListTree, RefusesBadListsWithTheReason)
         {"data that is not base 64", xml("<data>@@@@</data>"), "is not base 64"},
         {"a date that is not one", xml("<date>yesterday</date>"), "the date \"yesterday\" is not a time"},
         {"a boolean with text", xml("<true>yes</true>"), "a boolean holds text"},
-        {"an unfinished list", xml("<array><true/>").chopped(9), "not a property list"},
+        {"an unfinished list", xml("<array><true/>").chopped(9), "ends inside <array>"},
+        {"an end tag of another element", xml("<array></dict>"), "the end tag </dict> does not close <array>"},
+        {"an end tag that closes nothing", "<true/></plist>", "the end tag </plist> closes nothing"},
+        {"a second list", "<plist><true/></plist><plist/>", "a <plist> element inside the list"},
+        {"a malformed tag", xml("<dict key=1></dict>"), "the tag <dict> is malformed"},
+        {"a '<' that starts no element", xml("<string>1 < 2</string>"), "a '<' that starts no element"},
+        {"a lone ampersand", xml("<string>fish & chips</string>"), "a '&' that starts no reference"},
+        {"a reference to U+0000", xml("<string>&#0;</string>"), "the reference &#0; names no character"},
+        {"a reference to a surrogate", xml("<dict><key>&#xD800;</key><true/></dict>"), "names no character"},
+        {"a reference past U+10FFFF", xml("<string>&#x110000;</string>"), "names no character"},
+        {"a reference of too many digits", xml("<string>&#99999999999999999999;</string>"), "starts no reference"},
+        {"a text that is not UTF-8", xml("<string>caf\xc3</string>"), "the text of a <string> is not UTF-8"},
+        {"an overlong UTF-8 form", xml("<dict><key>\xc0\xaf</key><true/></dict>"), "the text of a <key> is not UTF-8"},
+        {"a surrogate in UTF-8", xml("<string><![CDATA[\xed\xa0\x80]]></string>"), "is not UTF-8"},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><true/></plist>", "is not UTF-8 but utf-16"},
+        {"a document type of its own", "<!DOCTYPE plist [<!-- no entities -->]><plist><true/></plist>",
+         "declares a document type of its own"},
+        {"a document type after the list began", "<plist><!DOCTYPE plist><true/></plist>", "a document type inside the list"},
+        {"the end inside a tag", "<plist><array><stri", "ends inside the tag <stri>"},
+        {"the end inside a text", "<plist><string>abc", "ends inside <string>"},
+        {"the end inside a comment", "<plist><!-- abc", "ends inside a comment"},
+        {"the end inside CDATA", "<plist><string><![CDATA[abc]]", "ends inside CDATA"},
+        {"the end inside the document type", "<!DOCTYPE plist \"abc>", "ends inside its document type"},
+        {"an integer below 64 bits", xml("<integer>-9223372036854775809</integer>"), "is not a number"},
+        {"an integer of 100 digits", xml("<integer>" + QByteArray(100, '7') + "</integer>"), "is not a number"},
+        {"a real of 2,000 digits", xml("<real>" + QByteArray(2000, '7') + "</real>"), "is not a number"},
+        {"base 64 with a last group of one", xml("<data>QUJDR</data>"), "is not base 64"},
+        {"base 64 padded in the middle", xml("<data>QQ==QUJD</data>"), "is not base 64"},
+        {"base 64 padded too much", xml("<data>QQ===</data>"), "is not base 64"},
+        {"base 64 padded too early", xml("<data>Q===</data>"), "is not base 64"},
     };
     for (const auto& c : cases) {
         QString why;
@@ -195,6 +242,23 @@ TEST(ZWPropertyListTree, RefusesBadListsWithTheReason)
     QString why;
     readWithTree(xml("<dict>\n<key>a</key>\n</dict>"), &why);
     EXPECT_TRUE(why.contains(QLatin1String("(line 6)"))) << why.toStdString();
+}
+
+// Every list cut short before its end is refused, wherever the cut falls: inside a tag, a reference,
+// a comment, CDATA, a multi-byte character or between values.
+TEST(ZWPropertyListTree, RefusesEveryTruncation)
+{
+    const QByteArray whole =
+        xml("<dict><key>t&amp;x</key><string>caf\xc3\xa9 &#x1F600; <![CDATA[<raw>]]><!-- c --> end</string>"
+            "<key>n</key><array><integer>-12</integer><real>2.5</real><true/><false/><data>SGVsbG8=</data>"
+            "<date>2001-01-01T00:00:00Z</date><dict><key>CF$UID</key><integer>3</integer></dict></array></dict>");
+    ASSERT_TRUE(readWithTree(whole).isValid());
+    const qsizetype end = whole.lastIndexOf("</plist>") + qsizetype(strlen("</plist>"));
+    for (qsizetype n = 0; n < end; ++n) {
+        QString why;
+        EXPECT_FALSE(readWithTree(whole.left(n), &why).isValid()) << n;
+        EXPECT_FALSE(why.isEmpty()) << n;
+    }
 }
 
 } // namespace
