@@ -382,7 +382,8 @@ void printSummary(const PlinthBenchReporter& reporter)
         const double open = reporter.realTime("LinkedOpen" + arg);
         const double parse = reporter.realTime("LinkedLibplistParse" + arg);
         if (open > 0 && parse > 0)
-            std::printf("%d linked screens: open / libplist parse: %.2fx (target: at most 1.2x)\n", screens, open / parse);
+            std::printf("%d linked screens: open / libplist parse: %.2fx (target: at most 1.2x); CPU %.2fx\n", screens,
+                        open / parse, reporter.cpuTime("LinkedOpen" + arg) / reporter.cpuTime("LinkedLibplistParse" + arg));
     }
     if (reporter.realTime("LinkedOpen/1000") > 0 && reporter.realTime("LinkedOpen/5000") > 0)
         std::printf("linked screens 1,000 -> 5,000: open x%.2f; libplist parse x%.2f\n",
