@@ -6,14 +6,15 @@
 //   bench_archive --benchmark_filter='RoundTrip' --benchmark_repetitions=5
 //
 // The encode, decode and parse-only runs show where the time goes; the archive's XML is about twice
-// the size of the plain list's (every reference is a dictionary), and libplist's writing and
-// parsing of it is most of the time.
+// the size of the plain list's (every reference is a dictionary). Decoding is also compared with
+// libplist's parse alone of the same archive, and the decoder's own tree with that parse.
 
 #include "BenchArchiveGraph.h"
 #include "PlinthBenchReporter.h"
 #include "ZWClassRegistry.h"
 #include "ZWKeyedArchiver.h"
 #include "ZWKeyedUnarchiver.h"
+#include "ZWPropertyListTree.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -100,10 +101,23 @@ void KeyedArchiveParseOnly(benchmark::State& state)
     }
 }
 
+// The tree the decoder reads the archive into, alone: the counterpart of the parse above.
+void KeyedArchiveTreeOnly(benchmark::State& state)
+{
+    const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(BenchMakeGraph(kItems));
+    for (auto _ : state) {
+        ZWPropertyListTree tree;
+        if (!tree.read(data, nullptr))
+            state.SkipWithError("the archive did not read");
+        benchmark::DoNotOptimize(tree.root());
+    }
+}
+
 BENCHMARK(KeyedArchiveRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeyedArchiveEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeyedArchiveDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeyedArchiveParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyedArchiveTreeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistPlainRoundTrip)->Unit(benchmark::kMillisecond);
 
 void printSummary(const PlinthBenchReporter& reporter)
@@ -112,6 +126,12 @@ void printSummary(const PlinthBenchReporter& reporter)
     const double baseline = reporter.cpuTime("LibplistPlainRoundTrip");
     if (reporter.contains("KeyedArchiveRoundTrip") && baseline > 0)
         std::printf("keyed archive / plain libplist round trip: %.2fx (target: at most 3x)\n", archive / baseline);
+    // Decoding reads the archive into its tree and builds the objects; libplist's parse alone builds
+    // no objects, so a decode within it is also within any decoder on libplist's tree.
+    const double parse = reporter.cpuTime("KeyedArchiveParseOnly");
+    if (reporter.contains("KeyedArchiveDecode") && parse > 0)
+        std::printf("keyed archive decode / libplist's parse alone: %.2fx; tree alone / libplist's parse: %.2fx\n",
+                    reporter.cpuTime("KeyedArchiveDecode") / parse, reporter.cpuTime("KeyedArchiveTreeOnly") / parse);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 // next screen (the open rebuilds the links from what the screens hold): save and
 // reopen against libplist parsing, writing and reading the same archive bytes (target: at most 5x),
 // and the growth from 1,000 to 5,000 screens (target: at most 6x). The longest the archiver's and
-// unarchiver's work lists of deferred objects grew is printed. The 5,000-screen case writes an archive
+// unarchiver's work lists of deferred objects grew is printed. Opening alone is measured as well,
+// against libplist parsing the same archive file (target: at most 1.2x). The 5,000-screen case writes an archive
 // of about 900 MB and needs about 7 GB of memory; run the linked cases alone:
 //
 //   bench_package --benchmark_filter=Linked
@@ -271,6 +272,42 @@ void LinkedLibplistParseWriteRead(benchmark::State& state)
             state.SkipWithError("the baseline failed");
 }
 
+// Opening the package that LinkedSaveAndOpen wrote (made here when it did not run): reading the
+// archive file, decoding the project and rebuilding its links. The project is freed untimed.
+void LinkedOpen(benchmark::State& state)
+{
+    const int screens = int(state.range(0));
+    if (!QFileInfo::exists(linkedArchivePath(screens)))
+        makeLinkedProject(screens)->writeToPath(linkedPath(screens), QString(), ZWSaveOperation::Save, nullptr);
+    for (auto _ : state) {
+        auto read = std::make_unique<QBTDocument>(QBTDocument::ForReading{});
+        if (!read->readFromPath(linkedPath(screens), QString(), nullptr) || read->appPatch()->fragments().size() != screens)
+            state.SkipWithError("the package did not read back");
+        state.PauseTiming();
+        read.reset();
+        state.ResumeTiming();
+    }
+}
+
+// libplist reading the same archive file into its tree; the tree is freed untimed.
+void LinkedLibplistParse(benchmark::State& state)
+{
+    const int screens = int(state.range(0));
+    for (auto _ : state) {
+        QFile archive(linkedArchivePath(screens));
+        if (!archive.open(QIODevice::ReadOnly))
+            state.SkipWithError("no archive to parse");
+        const QByteArray data = archive.readAll();
+        plist_t tree = nullptr;
+        plist_from_xml(data.constData(), uint32_t(data.size()), &tree);
+        if (!tree)
+            state.SkipWithError("libplist did not parse the archive");
+        state.PauseTiming();
+        plist_free(tree);
+        state.ResumeTiming();
+    }
+}
+
 // A project of pictures saved twice, with one change between the saves.
 void PictureResave(benchmark::State& state)
 {
@@ -317,8 +354,12 @@ BENCHMARK(LibplistParseWriteRead)->Unit(benchmark::kMillisecond);
 // Interleaved so both sizes meet the same load.
 BENCHMARK(LinkedSaveAndOpen)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LinkedLibplistParseWriteRead)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinkedOpen)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinkedLibplistParse)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LinkedSaveAndOpen)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LinkedLibplistParseWriteRead)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinkedOpen)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LinkedLibplistParse)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PictureResave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void printSummary(const PlinthBenchReporter& reporter)
@@ -336,6 +377,18 @@ void printSummary(const PlinthBenchReporter& reporter)
                         "deferred objects at most %lld written, %lld read\n",
                         screens, linked / plain, qint64(g_peakDeferred[screens].first), qint64(g_peakDeferred[screens].second));
     }
+    for (const int screens : {1000, 5000}) {
+        const std::string arg = "/" + std::to_string(screens);
+        const double open = reporter.realTime("LinkedOpen" + arg);
+        const double parse = reporter.realTime("LinkedLibplistParse" + arg);
+        if (open > 0 && parse > 0)
+            std::printf("%d linked screens: open / libplist parse: %.2fx (target: at most 1.2x); CPU %.2fx\n", screens,
+                        open / parse, reporter.cpuTime("LinkedOpen" + arg) / reporter.cpuTime("LinkedLibplistParse" + arg));
+    }
+    if (reporter.realTime("LinkedOpen/1000") > 0 && reporter.realTime("LinkedOpen/5000") > 0)
+        std::printf("linked screens 1,000 -> 5,000: open x%.2f; libplist parse x%.2f\n",
+                    reporter.realTime("LinkedOpen/5000") / reporter.realTime("LinkedOpen/1000"),
+                    reporter.realTime("LinkedLibplistParse/5000") / reporter.realTime("LinkedLibplistParse/1000"));
     const double small = reporter.realTime("LinkedSaveAndOpen/1000");
     const double large = reporter.realTime("LinkedSaveAndOpen/5000");
     const double plainSmall = reporter.realTime("LinkedLibplistParseWriteRead/1000");

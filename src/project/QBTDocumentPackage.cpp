@@ -20,6 +20,7 @@
 #include "TBNOutput.h"
 #include "VivuKeyedArchiver.h"
 #include "VivuKeyedUnarchiver.h"
+#include "ZWFontLookupPass.h"
 #include "ZWErrorText.h"
 #include "ZWClassRegistry.h"
 #include "ZWJSON.h"
@@ -533,6 +534,7 @@ bool QBTDocument::readFromPath(const QString& path, const QString& type, ZWError
     Q_UNUSED(type)
     if (path.isEmpty())
         return ZWError::set(error, fileNotFoundError());
+    const ZWFontLookupPass fonts; // every text of the project looks its font up while it is built
     // A package opened through a link is the folder the link leads to: later saves replace that one.
     const QString package = QBTPackageWriter::resolvePackagePath(path, error);
     if (package.isEmpty())

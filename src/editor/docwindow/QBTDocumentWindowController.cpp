@@ -32,6 +32,7 @@
 #include "QBTWidgetFragment.h"
 #include "VivuPlayer.h"
 #include "VivuTiledPatch.h"
+#include "ZWFontLookupPass.h"
 #include "ZWErrorText.h"
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
@@ -1320,6 +1321,7 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
     QBTAppPatch* patch = m_document.appPatch();
     std::optional<ZWError> exportError;
     QString iosWarnings, androidWarnings;
+    const ZWFontLookupPass fonts; // each format lays out every text again, in the same fonts
 
     // One target's write: a failure leaves its error, and a write that fails without saying why gets one.
     const auto write = [&](ExportTarget kind, const QString& folder, QString& warnings, const QString& heading) {

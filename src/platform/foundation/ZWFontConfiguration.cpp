@@ -1,5 +1,6 @@
 #include "ZWFontConfiguration.h"
 
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 
 #include <QFile>
@@ -107,6 +108,28 @@ void addStyleOfPostScriptSuffix(FcPattern* pattern, const QString& suffix)
         FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
 }
 
+// The face whose PostScript name is `name`, asked of fontconfig.
+std::optional<ZWFontFace> postScriptFace(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcFontSet* fonts = listFaces(pattern);
+    FcPatternDestroy(pattern);
+    std::optional<ZWFontFace> found;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        if (stringOf(fonts->fonts[i], FC_POSTSCRIPT_NAME) != name)
+            continue;
+        ZWFontFace face = faceOf(fonts->fonts[i]);
+        // The first file in path order, so that the answer does not depend on the font cache's order.
+        if (!found || face.file < found->file)
+            found = face;
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    return found;
+}
+
 } // namespace
 
 quint64 ZWFontFace::traitMask() const
@@ -160,6 +183,7 @@ bool ZWFontConfiguration::useConfigurationFile(const QString& path)
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
     g_object_unref(map);
     s_fileInUse = file;
+    ZWFontLookupPass::forget();
     return true;
 }
 
@@ -173,23 +197,7 @@ std::optional<ZWFontFace> ZWFontConfiguration::faceWithPostScriptName(const QStr
 {
     if (name.isEmpty())
         return std::nullopt;
-    const QByteArray utf8 = name.toUtf8();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(utf8.constData()));
-    FcFontSet* fonts = listFaces(pattern);
-    FcPatternDestroy(pattern);
-    std::optional<ZWFontFace> found;
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        if (stringOf(fonts->fonts[i], FC_POSTSCRIPT_NAME) != name)
-            continue;
-        ZWFontFace face = faceOf(fonts->fonts[i]);
-        // The first file in path order, so that the answer does not depend on the font cache's order.
-        if (!found || face.file < found->file)
-            found = face;
-    }
-    if (fonts)
-        FcFontSetDestroy(fonts);
-    return found;
+    return ZWFontLookupPass::face(QStringLiteral("postscript:") + name, [&] { return postScriptFace(name); });
 }
 
 QStringList ZWFontConfiguration::availableFontFamilies()
@@ -240,12 +248,14 @@ QList<ZWFontFace> ZWFontConfiguration::facesOfFamily(const QString& family)
 
 std::optional<ZWFontFace> ZWFontConfiguration::faceWithFamilyName(const QString& family)
 {
-    return nearestFaceOfFamily(family, std::nullopt);
+    return ZWFontLookupPass::face(QStringLiteral("family:") + family,
+                                  [&] { return nearestFaceOfFamily(family, std::nullopt); });
 }
 
 std::optional<ZWFontFace> ZWFontConfiguration::faceWithFamilyAndTraits(const QString& family, quint64 traits)
 {
-    return nearestFaceOfFamily(family, traits);
+    return ZWFontLookupPass::face(QStringLiteral("family %1:").arg(traits) + family,
+                                  [&] { return nearestFaceOfFamily(family, traits); });
 }
 
 std::optional<ZWFontFace> ZWFontConfiguration::nearestFaceOfFamily(const QString& family,
@@ -290,39 +300,41 @@ std::optional<ZWFontFace> ZWFontConfiguration::mappedFaceForName(const QString& 
 {
     if (name.isEmpty())
         return std::nullopt;
-    const qsizetype dash = name.indexOf(QLatin1Char('-'));
-    const QString family = dash > 0 ? name.left(dash) : name;
-    const QByteArray utf8 = family.toUtf8();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
-    if (dash > 0)
-        addStyleOfPostScriptSuffix(pattern, name.mid(dash + 1));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    return ZWFontLookupPass::face(QStringLiteral("mapped:") + name, [&]() -> std::optional<ZWFontFace> {
+        const qsizetype dash = name.indexOf(QLatin1Char('-'));
+        const QString family = dash > 0 ? name.left(dash) : name;
+        const QByteArray utf8 = family.toUtf8();
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+        if (dash > 0)
+            addStyleOfPostScriptSuffix(pattern, name.mid(dash + 1));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
 
-    // The families the configuration put ahead of the name itself.
-    QStringList preferred;
-    for (int i = 0;; ++i) {
-        const QString value = stringOf(pattern, FC_FAMILY, i);
-        if (value.isNull() || value.compare(family, Qt::CaseInsensitive) == 0)
-            break;
-        preferred.append(value);
-    }
-    std::optional<ZWFontFace> found;
-    if (!preferred.isEmpty()) {
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        if (match && result == FcResultMatch) {
-            const QString matchedFamily = stringOf(match, FC_FAMILY);
-            const bool isPreferred = std::any_of(preferred.begin(), preferred.end(), [&](const QString& p) {
-                return p.compare(matchedFamily, Qt::CaseInsensitive) == 0;
-            });
-            if (isPreferred)
-                found = faceOf(match);
+        // The families the configuration put ahead of the name itself.
+        QStringList preferred;
+        for (int i = 0;; ++i) {
+            const QString value = stringOf(pattern, FC_FAMILY, i);
+            if (value.isNull() || value.compare(family, Qt::CaseInsensitive) == 0)
+                break;
+            preferred.append(value);
         }
-        if (match)
-            FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return found;
+        std::optional<ZWFontFace> found;
+        if (!preferred.isEmpty()) {
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+            if (match && result == FcResultMatch) {
+                const QString matchedFamily = stringOf(match, FC_FAMILY);
+                const bool isPreferred = std::any_of(preferred.begin(), preferred.end(), [&](const QString& p) {
+                    return p.compare(matchedFamily, Qt::CaseInsensitive) == 0;
+                });
+                if (isPreferred)
+                    found = faceOf(match);
+            }
+            if (match)
+                FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return found;
+    });
 }

@@ -1,6 +1,7 @@
 #include "ZWKeyedArchiver.h"
 
 #include "ZWColor.h"
+#include "ZWPropertyListXML.h"
 #include "ZWStringFormat.h"
 #include "ZWVariantKinds.h"
 
@@ -8,6 +9,37 @@
 #include <algorithm>
 
 namespace {
+
+// The archive's XML written entry by entry, each entry freed once written: libplist would first
+// gather "$objects" into one array, whose index it grows by copying (quadratic in the entries).
+// The bytes are those libplist writes for the same tree.
+QByteArray archiveXML(std::vector<plist_t>& objects, plist_t top)
+{
+    QByteArray out = ZWPropertyListXMLProlog();
+    out.append("<dict>\n\t<key>$archiver</key>\n\t<string>NSKeyedArchiver</string>\n\t<key>$objects</key>\n");
+    if (objects.empty()) {
+        out.append("\t<array/>\n");
+    } else {
+        out.append("\t<array>\n");
+        for (plist_t& node : objects) {
+            if (node) {
+                ZWAppendPropertyListXML(out, node, 2);
+                plist_free(node);
+                node = nullptr;
+            } else {
+                out.append("\t\t<string>$null</string>\n");
+            }
+        }
+        out.append("\t</array>\n");
+    }
+    objects.clear();
+    out.append("\t<key>$top</key>\n");
+    ZWAppendPropertyListXML(out, top, 1);
+    plist_free(top);
+    out.append("\t<key>$version</key>\n\t<integer>").append(QByteArray::number(ZWKeyedArchiver::kArchiveVersion));
+    out.append("</integer>\n</dict>\n").append(ZWPropertyListXMLEpilog());
+    return out;
+}
 
 QByteArray componentsText(std::initializer_list<double> values)
 {
@@ -143,20 +175,25 @@ bool ZWKeyedArchiver::finishEncoding()
     if (hasFailed())
         return false;
 
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_t objects = plist_new_array();
-    for (plist_t& node : m_objects) {
-        plist_array_append_item(objects, node ? node : plist_new_string("$null"));
-        node = nullptr;
+    if (m_format == ZWPropertyListFormat::XML) {
+        m_data = archiveXML(m_objects, m_top);
+        m_top = nullptr;
+    } else {
+        plist_t root = plist_new_dict();
+        plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
+        plist_t objects = plist_new_array();
+        for (plist_t& node : m_objects) {
+            plist_array_append_item(objects, node ? node : plist_new_string("$null"));
+            node = nullptr;
+        }
+        m_objects.clear();
+        plist_dict_set_item(root, "$objects", objects);
+        plist_dict_set_item(root, "$top", m_top);
+        m_top = nullptr;
+        plist_dict_set_item(root, "$version", plist_new_uint(kArchiveVersion));
+        m_data = ZWPropertyList::serialize(root, m_format);
+        plist_free(root);
     }
-    m_objects.clear();
-    plist_dict_set_item(root, "$objects", objects);
-    plist_dict_set_item(root, "$top", m_top);
-    m_top = nullptr;
-    plist_dict_set_item(root, "$version", plist_new_uint(kArchiveVersion));
-    m_data = ZWPropertyList::serialize(root, m_format);
-    plist_free(root);
     m_keepAlive.clear();
     m_pendingConditionals.clear();
     m_containers.clear();

@@ -32,24 +32,24 @@ QString typeNameOf(const QVariant& v)
 ZWKeyedUnarchiver::ZWKeyedUnarchiver(const QByteArray& data)
 {
     ZWError parseError;
-    m_root = ZWPropertyList::parse(data, &m_format, &parseError);
-    if (!m_root) {
+    if (!m_tree.read(data, &parseError)) {
         corrupt(QStringLiteral("the data is not a keyed archive (%1)").arg(parseError.description));
         return;
     }
-    const bool isDict = plist_get_node_type(m_root) == PLIST_DICT;
-    plist_t archiver = isDict ? plist_dict_get_item(m_root, "$archiver") : nullptr;
-    plist_t objects = isDict ? plist_dict_get_item(m_root, "$objects") : nullptr;
-    plist_t top = isDict ? plist_dict_get_item(m_root, "$top") : nullptr;
-    if (!isDict || plist_get_node_type(archiver) != PLIST_STRING ||
-        plist_string_val_compare(archiver, "NSKeyedArchiver") != 0 || plist_get_node_type(objects) != PLIST_ARRAY ||
-        plist_get_node_type(top) != PLIST_DICT || plist_array_get_size(objects) == 0) {
+    m_format = m_tree.format();
+    const Node root = m_tree.root();
+    const Node archiver = m_tree.item(root, "$archiver");
+    const Node objects = m_tree.item(root, "$objects");
+    const Node top = m_tree.item(root, "$top");
+    if (m_tree.type(archiver) != Type::String || m_tree.scalar(archiver).toString() != u"NSKeyedArchiver" ||
+        m_tree.type(objects) != Type::Array || m_tree.type(top) != Type::Dictionary || m_tree.count(objects) == 0) {
         corrupt(QStringLiteral("the data is not a keyed archive"));
         return;
     }
     m_top = top;
-    m_objects.reserve(plist_array_get_size(objects));
-    ZWPropertyList::forEachArrayItem(objects, [this](plist_t item) { m_objects.push_back(item); });
+    m_objects.reserve(size_t(m_tree.count(objects)));
+    for (Node item = m_tree.firstChild(objects); item != kNone; item = m_tree.nextSibling(item))
+        m_objects.push_back(item);
     m_entries.resize(m_objects.size());
     m_containers.push_back(m_top);
 }
@@ -58,8 +58,6 @@ ZWKeyedUnarchiver::~ZWKeyedUnarchiver()
 {
     // Objects go first: they may still refer to values, never to the tree.
     m_entries.clear();
-    if (m_root)
-        plist_free(m_root);
 }
 
 ZWObjectPtr ZWKeyedUnarchiver::unarchiveObjectWithData(const QByteArray& data, const ZWClassInfo* kind, ZWError* error)
@@ -111,75 +109,61 @@ bool ZWKeyedUnarchiver::enterNesting()
 
 // --- the tree
 
-bool ZWKeyedUnarchiver::uidOf(plist_t node, quint64* uid) const
+// A reference reads from XML as {CF$UID: n}, which the tree already reads as a reference.
+bool ZWKeyedUnarchiver::uidOf(Node node, quint64* uid) const
 {
-    const plist_type type = plist_get_node_type(node);
-    if (type == PLIST_UID) {
-        uint64_t v = 0;
-        plist_get_uid_val(node, &v);
-        *uid = v;
-        return true;
-    }
-    // libplist writes a reference into XML as {CF$UID: n} and reads it back as that dictionary.
-    if (type == PLIST_DICT && plist_dict_get_size(node) == 1) {
-        plist_t n = plist_dict_get_item(node, "CF$UID");
-        if (plist_get_node_type(n) == PLIST_UINT) {
-            uint64_t v = 0;
-            plist_get_uint_val(n, &v);
-            *uid = v;
-            return true;
-        }
-    }
-    return false;
+    if (m_tree.type(node) != Type::Reference)
+        return false;
+    *uid = m_tree.reference(node);
+    return true;
 }
 
-plist_t ZWKeyedUnarchiver::objectNode(quint64 uid)
+ZWKeyedUnarchiver::Node ZWKeyedUnarchiver::objectNode(quint64 uid)
 {
     if (uid >= m_objects.size()) {
         corrupt(QStringLiteral("the archive refers to entry %1, but it holds only %2").arg(uid).arg(m_objects.size()));
-        return nullptr;
+        return kNone;
     }
     return m_objects[uid];
 }
 
-plist_t ZWKeyedUnarchiver::itemForKey(const QString& key) const
+ZWKeyedUnarchiver::Node ZWKeyedUnarchiver::itemForKey(const QString& key) const
 {
     if (hasFailed() || m_containers.empty())
-        return nullptr;
-    return plist_dict_get_item(m_containers.back(), ZWArchiveKey(key).data());
+        return kNone;
+    return m_tree.item(m_containers.back(), ZWArchiveKey(key).data());
 }
 
 // The plain value under `key`, following a reference into "$objects".
-plist_t ZWKeyedUnarchiver::scalarForKey(const QString& key)
+ZWKeyedUnarchiver::Node ZWKeyedUnarchiver::scalarForKey(const QString& key)
 {
-    plist_t node = itemForKey(key);
+    const Node node = itemForKey(key);
     quint64 uid = 0;
-    if (node && uidOf(node, &uid))
-        return uid ? objectNode(uid) : nullptr;
+    if (node != kNone && uidOf(node, &uid))
+        return uid ? objectNode(uid) : kNone;
     return node;
 }
 
-QVariant ZWKeyedUnarchiver::scalarValue(plist_t node) const
+QVariant ZWKeyedUnarchiver::scalarValue(Node node) const
 {
-    return ZWPropertyList::scalarFromNode(node);
+    return m_tree.scalar(node);
 }
 
 // --- classes
 
-const ZWKeyedUnarchiver::ClassEntry* ZWKeyedUnarchiver::classOf(quint64 uid, plist_t dict)
+const ZWKeyedUnarchiver::ClassEntry* ZWKeyedUnarchiver::classOf(quint64 uid, Node dict)
 {
     quint64 classUid = 0;
-    plist_t ref = plist_dict_get_item(dict, "$class");
-    plist_t entry = nullptr;
-    if (ref && uidOf(ref, &classUid) && classUid > 0 && classUid < m_objects.size()) {
+    const Node ref = m_tree.item(dict, "$class");
+    Node entry = kNone;
+    if (uidOf(ref, &classUid) && classUid > 0 && classUid < m_objects.size()) {
         const auto found = m_classes.find(classUid);
         if (found != m_classes.end())
             return &found->second;
         entry = m_objects[classUid];
     }
-    plist_t nameNode = entry && plist_get_node_type(entry) == PLIST_DICT ? plist_dict_get_item(entry, "$classname")
-                                                                         : nullptr;
-    if (plist_get_node_type(nameNode) != PLIST_STRING) {
+    const Node nameNode = m_tree.item(entry, "$classname");
+    if (m_tree.type(nameNode) != Type::String) {
         corrupt(QStringLiteral("missing class information for object %1").arg(uid));
         return nullptr;
     }
@@ -209,8 +193,10 @@ const ZWKeyedUnarchiver::ClassEntry* ZWKeyedUnarchiver::classOf(quint64 uid, pli
         info = registry.classNamed(cls.name);
     if (!info && m_delegate) {
         QStringList chain;
-        plist_t classes = plist_dict_get_item(entry, "$classes");
-        ZWPropertyList::forEachArrayItem(classes, [&](plist_t item) { chain.append(scalarValue(item).toString()); });
+        const Node classes = m_tree.item(entry, "$classes");
+        if (m_tree.type(classes) == Type::Array)
+            for (Node item = m_tree.firstChild(classes); item != kNone; item = m_tree.nextSibling(item))
+                chain.append(scalarValue(item).toString());
         info = m_delegate->unarchiverCannotDecodeObjectOfClassName(*this, cls.name, chain);
         // A replacement is created like any other class: only when it is registered.
         if (info && registry.classNamed(info->name()) != info)
@@ -235,8 +221,8 @@ ZWObjectPtr ZWKeyedUnarchiver::objectForUid(quint64 uid, const QString& key, con
 {
     if (uid == 0 || hasFailed())
         return nullptr;
-    plist_t node = objectNode(uid);
-    if (!node)
+    const Node node = objectNode(uid);
+    if (node == kNone)
         return nullptr;
     const QString expected = kind ? kind->name() : QStringLiteral("object");
     Entry& e = m_entries[uid];
@@ -258,8 +244,7 @@ ZWObjectPtr ZWKeyedUnarchiver::objectForUid(quint64 uid, const QString& key, con
         break;
     }
 
-    quint64 ignored = 0;
-    if (plist_get_node_type(node) != PLIST_DICT || uidOf(node, &ignored)) {
+    if (m_tree.type(node) != Type::Dictionary) {
         ZWCoderLogWrongKind(key, expected, typeNameOf(scalarValue(node)));
         return nullptr;
     }
@@ -347,8 +332,8 @@ QVariant ZWKeyedUnarchiver::valueForUid(quint64 uid, const QString& key)
 {
     if (uid == 0 || hasFailed())
         return {};
-    plist_t node = objectNode(uid);
-    if (!node)
+    const Node node = objectNode(uid);
+    if (node == kNone)
         return {};
     Entry& e = m_entries[uid];
     switch (e.state) {
@@ -365,8 +350,7 @@ QVariant ZWKeyedUnarchiver::valueForUid(quint64 uid, const QString& key)
         break;
     }
 
-    quint64 ignored = 0;
-    if (plist_get_node_type(node) != PLIST_DICT) {
+    if (m_tree.type(node) != Type::Dictionary) {
         QVariant v = scalarValue(node);
         if (!v.isValid()) {
             corrupt(QStringLiteral("the archive's entry %1 is not a value").arg(uid));
@@ -375,10 +359,6 @@ QVariant ZWKeyedUnarchiver::valueForUid(quint64 uid, const QString& key)
         e.value = v;
         e.state = State::Done;
         return v;
-    }
-    if (uidOf(node, &ignored)) {
-        corrupt(QStringLiteral("the archive's entry %1 is not a value").arg(uid));
-        return {};
     }
     const ClassEntry* cls = classOf(uid, node);
     if (!cls)
@@ -404,12 +384,12 @@ QVariant ZWKeyedUnarchiver::valueForUid(quint64 uid, const QString& key)
     return hasFailed() ? QVariant() : v;
 }
 
-QVariant ZWKeyedUnarchiver::listFrom(plist_t array, const QString& key)
+QVariant ZWKeyedUnarchiver::listFrom(Node array, const QString& key)
 {
     QVariantList list;
-    if (!array)
+    if (array == kNone)
         return list;
-    if (plist_get_node_type(array) != PLIST_ARRAY) {
+    if (m_tree.type(array) != Type::Array) {
         corrupt(QStringLiteral("a list of the archive has no array of entries"));
         return {};
     }
@@ -427,26 +407,26 @@ QVariant ZWKeyedUnarchiver::listFrom(plist_t array, const QString& key)
     return list;
 }
 
-bool ZWKeyedUnarchiver::referencesIn(plist_t array, std::vector<quint64>& uids) const
+bool ZWKeyedUnarchiver::referencesIn(Node array, std::vector<quint64>& uids) const
 {
-    uids.reserve(plist_array_get_size(array));
-    bool all = true;
-    ZWPropertyList::forEachArrayItem(array, [&](plist_t item) {
+    uids.reserve(size_t(m_tree.count(array)));
+    for (Node item = m_tree.firstChild(array); item != kNone; item = m_tree.nextSibling(item)) {
         quint64 uid = 0;
-        all = all && uidOf(item, &uid);
+        if (!uidOf(item, &uid))
+            return false;
         uids.push_back(uid);
-    });
-    return all;
+    }
+    return true;
 }
 
-QVariant ZWKeyedUnarchiver::dictionaryFrom(plist_t dict, const QString& key)
+QVariant ZWKeyedUnarchiver::dictionaryFrom(Node dict, const QString& key)
 {
-    plist_t keys = plist_dict_get_item(dict, "NS.keys");
-    plist_t values = plist_dict_get_item(dict, "NS.objects");
-    if (!keys && !values)
+    const Node keys = m_tree.item(dict, "NS.keys");
+    const Node values = m_tree.item(dict, "NS.objects");
+    if (keys == kNone && values == kNone)
         return QVariantMap();
-    if (plist_get_node_type(keys) != PLIST_ARRAY || plist_get_node_type(values) != PLIST_ARRAY ||
-        plist_array_get_size(keys) != plist_array_get_size(values)) {
+    if (m_tree.type(keys) != Type::Array || m_tree.type(values) != Type::Array ||
+        m_tree.count(keys) != m_tree.count(values)) {
         corrupt(QStringLiteral("a dictionary of the archive has mismatched keys and values"));
         return {};
     }
@@ -487,12 +467,12 @@ QVariant ZWKeyedUnarchiver::dictionaryFrom(plist_t dict, const QString& key)
     return map;
 }
 
-QVariant ZWKeyedUnarchiver::valueOfEntry(quint64 uid, plist_t dict, const ClassEntry& cls, const QString& key)
+QVariant ZWKeyedUnarchiver::valueOfEntry(quint64 uid, Node dict, const ClassEntry& cls, const QString& key)
 {
     // A field of a value object: inline, or a reference to a plain entry.
     auto field = [&](const char* name) -> QVariant {
-        plist_t item = plist_dict_get_item(dict, name);
-        if (!item)
+        const Node item = m_tree.item(dict, name);
+        if (item == kNone)
             return {};
         quint64 ref = 0;
         if (uidOf(item, &ref))
@@ -502,7 +482,7 @@ QVariant ZWKeyedUnarchiver::valueOfEntry(quint64 uid, plist_t dict, const ClassE
     switch (cls.kind) {
     case Kind::Array:
     case Kind::Set:
-        return listFrom(plist_dict_get_item(dict, "NS.objects"), key);
+        return listFrom(m_tree.item(dict, "NS.objects"), key);
     case Kind::Dictionary:
         return dictionaryFrom(dict, key);
     case Kind::String: {
@@ -586,13 +566,13 @@ QVariant ZWKeyedUnarchiver::valueOfEntry(quint64 uid, plist_t dict, const ClassE
 
 bool ZWKeyedUnarchiver::containsValueForKey(const QString& key) const
 {
-    return itemForKey(key) != nullptr;
+    return itemForKey(key) != kNone;
 }
 
 ZWObjectPtr ZWKeyedUnarchiver::decodeObject(const QString& key)
 {
-    plist_t node = itemForKey(key);
-    if (!node)
+    const Node node = itemForKey(key);
+    if (node == kNone)
         return nullptr;
     quint64 uid = 0;
     if (!uidOf(node, &uid)) {
@@ -604,8 +584,8 @@ ZWObjectPtr ZWKeyedUnarchiver::decodeObject(const QString& key)
 
 ZWObjectPtr ZWKeyedUnarchiver::decodeObjectOfKind(const QString& key, const ZWClassInfo& kind)
 {
-    plist_t node = itemForKey(key);
-    if (!node)
+    const Node node = itemForKey(key);
+    if (node == kNone)
         return nullptr;
     quint64 uid = 0;
     if (!uidOf(node, &uid)) {
@@ -617,11 +597,11 @@ ZWObjectPtr ZWKeyedUnarchiver::decodeObjectOfKind(const QString& key, const ZWCl
 
 bool ZWKeyedUnarchiver::decodeBool(const QString& key)
 {
-    plist_t node = scalarForKey(key);
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN:
-    case PLIST_UINT:
-    case PLIST_REAL:
+    const Node node = scalarForKey(key);
+    switch (m_tree.type(node)) {
+    case Type::Boolean:
+    case Type::Integer:
+    case Type::Real:
         return scalarValue(node).toBool();
     default:
         return false;
@@ -630,20 +610,14 @@ bool ZWKeyedUnarchiver::decodeBool(const QString& key)
 
 qint64 ZWKeyedUnarchiver::decodeInt64(const QString& key)
 {
-    plist_t node = scalarForKey(key);
-    switch (plist_get_node_type(node)) {
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        return qint64(v);
-    }
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(node, &v);
-        return ZWSaturatedInt64(v);
-    }
-    case PLIST_BOOLEAN:
-        return scalarValue(node).toBool() ? 1 : 0;
+    const Node node = scalarForKey(key);
+    switch (m_tree.type(node)) {
+    case Type::Integer:
+        return m_tree.integer(node);
+    case Type::Real:
+        return ZWSaturatedInt64(m_tree.real(node));
+    case Type::Boolean:
+        return m_tree.boolean(node) ? 1 : 0;
     default:
         return 0;
     }
@@ -661,17 +635,14 @@ qint32 ZWKeyedUnarchiver::decodeInt32(const QString& key)
 
 double ZWKeyedUnarchiver::decodeDouble(const QString& key)
 {
-    plist_t node = scalarForKey(key);
-    switch (plist_get_node_type(node)) {
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(node, &v);
-        return v;
-    }
-    case PLIST_UINT:
-        return double(decodeInt64(key));
-    case PLIST_BOOLEAN:
-        return scalarValue(node).toBool() ? 1 : 0;
+    const Node node = scalarForKey(key);
+    switch (m_tree.type(node)) {
+    case Type::Real:
+        return m_tree.real(node);
+    case Type::Integer:
+        return double(m_tree.integer(node));
+    case Type::Boolean:
+        return m_tree.boolean(node) ? 1 : 0;
     default:
         return 0;
     }
@@ -720,8 +691,8 @@ QRectF ZWKeyedUnarchiver::decodeRect(const QString& key)
 
 QVariant ZWKeyedUnarchiver::decodeValue(const QString& key)
 {
-    plist_t node = itemForKey(key);
-    if (!node)
+    const Node node = itemForKey(key);
+    if (node == kNone)
         return {};
     quint64 uid = 0;
     if (uidOf(node, &uid))

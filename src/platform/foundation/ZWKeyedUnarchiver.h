@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZWCoder.h"
-#include "ZWPropertyList.h"
+#include "ZWPropertyListTree.h"
 
 #include <QHash>
 #include <QStringList>
@@ -142,27 +142,31 @@ private:
     };
 
     void corrupt(const QString& text);
-    plist_t itemForKey(const QString& key) const;
-    bool uidOf(plist_t node, quint64* uid) const;
-    plist_t objectNode(quint64 uid);
-    plist_t scalarForKey(const QString& key);
-    const ClassEntry* classOf(quint64 uid, plist_t dict);
+    using Node = ZWPropertyListTree::Node;
+    static constexpr Node kNone = ZWPropertyListTree::kNone;
+    using Type = ZWPropertyListTree::Type;
+
+    Node itemForKey(const QString& key) const;
+    bool uidOf(Node node, quint64* uid) const;
+    Node objectNode(quint64 uid);
+    Node scalarForKey(const QString& key);
+    const ClassEntry* classOf(quint64 uid, Node dict);
     ZWObjectPtr objectForUid(quint64 uid, const QString& key, const ZWClassInfo* kind);
     QVariant valueForUid(quint64 uid, const QString& key);
-    QVariant valueOfEntry(quint64 uid, plist_t dict, const ClassEntry& cls, const QString& key);
-    QVariant listFrom(plist_t array, const QString& key);
+    QVariant valueOfEntry(quint64 uid, Node dict, const ClassEntry& cls, const QString& key);
+    QVariant listFrom(Node array, const QString& key);
     // The references an array holds, in order; false when it holds anything else.
-    bool referencesIn(plist_t array, std::vector<quint64>& uids) const;
-    QVariant dictionaryFrom(plist_t dict, const QString& key);
-    QVariant scalarValue(plist_t node) const;
+    bool referencesIn(Node array, std::vector<quint64>& uids) const;
+    QVariant dictionaryFrom(Node dict, const QString& key);
+    QVariant scalarValue(Node node) const;
     bool enterNesting();
     void readDeferredObjects();
 
-    plist_t m_root = nullptr;
-    plist_t m_top = nullptr;
-    std::vector<plist_t> m_objects;
+    ZWPropertyListTree m_tree;
+    Node m_top = kNone;
+    std::vector<Node> m_objects;
     std::vector<Entry> m_entries;
-    std::vector<plist_t> m_containers;
+    std::vector<Node> m_containers;
     std::unordered_map<quint64, ClassEntry> m_classes; // by the UID of the class entry
     QHash<QString, const ZWClassInfo*> m_classForName;
     ZWKeyedUnarchiverDelegate* m_delegate = nullptr;

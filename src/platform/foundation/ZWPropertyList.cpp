@@ -1,5 +1,6 @@
 #include "ZWPropertyList.h"
 
+#include "ZWPropertyListXML.h"
 #include "ZWVariantKinds.h"
 
 #include <QDateTime>
@@ -318,20 +319,9 @@ QVariant variantFromNode(plist_t node)
     }
     case PLIST_DICT: {
         QVariantMap map;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
+        ZWForEachDictionaryItem(node, [&](const char* key, plist_t value) {
             map.insert(QString::fromUtf8(key), variantFromNode(value));
-            free(key);
-        }
-        free(it);
+        });
         return map;
     }
     default:

@@ -1,9 +1,12 @@
 #include "ZWPropertyList.h"
+#include "ZWPropertyListXML.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,4 +278,50 @@ TEST(ZWPropertyList, FilesAreReadAndWrittenWithErrors)
     error = {};
     EXPECT_FALSE(ZWPropertyList::propertyListFromFile(dir.filePath("missing.plist"), nullptr, &error).isValid());
     EXPECT_EQ(error.code, ZWPropertyList::FileReadError);
+}
+
+// libplist's own writer is the oracle: appendXML writes the same bytes for every kind of node, data
+// of every line length at every depth, empty containers, texts and keys that need escaping.
+TEST(ZWPropertyList, AppendsXMLAsLibplistWritesIt)
+{
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "yes", plist_new_bool(1));
+    plist_dict_set_item(root, "no", plist_new_bool(0));
+    plist_dict_set_item(root, "a <key> & more", plist_new_string("a <text> & \"quotes\"\nover lines"));
+    plist_dict_set_item(root, "", plist_new_string(""));
+    plist_dict_set_item(root, "empty dictionary", plist_new_dict());
+    plist_dict_set_item(root, "empty array", plist_new_array());
+    plist_dict_set_item(root, "reference", plist_new_uid(6747));
+    plist_dict_set_item(root, "when", plist_new_date(-1000000, 0));
+    plist_t numbers = plist_new_array();
+    for (const qint64 v : {qint64(0), qint64(-1), qint64(100000), std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::max()})
+        plist_array_append_item(numbers, plist_new_uint(uint64_t(v)));
+    for (const double v : {0.0, -0.0, 1.0, 0.1, -0.25, 100.952, 1e308, 4.9e-324, 1e21, double(NAN), double(INFINITY),
+                           -double(INFINITY)})
+        plist_array_append_item(numbers, plist_new_real(v));
+    plist_dict_set_item(root, "numbers", numbers);
+    // Data at depths 1 to 11 (lines narrow with the indent down to 8 tabs), of 0 to 130 bytes.
+    plist_t nest = root;
+    for (int depth = 1; depth <= 11; ++depth) {
+        plist_t level = plist_new_array();
+        for (int length : {0, 1, 2, 3, 38, 39, 40, 57, 58, 130}) {
+            QByteArray bytes(length, '\0');
+            for (int i = 0; i < length; ++i)
+                bytes[i] = char(i * 37 + depth);
+            plist_array_append_item(level, plist_new_data(bytes.constData(), uint64_t(length)));
+        }
+        if (plist_get_node_type(nest) == PLIST_DICT)
+            plist_dict_set_item(nest, "nested", level);
+        else
+            plist_array_append_item(nest, level);
+        nest = level;
+    }
+    for (plist_t node : {root, numbers}) {
+        QByteArray written = ZWPropertyListXMLProlog();
+        ZWAppendPropertyListXML(written, node, 0);
+        written += ZWPropertyListXMLEpilog();
+        EXPECT_EQ(written.toStdString(), ZWPropertyList::serialize(node, ZWPropertyListFormat::XML).toStdString());
+    }
+    plist_free(root);
 }
