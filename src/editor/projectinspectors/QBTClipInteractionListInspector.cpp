@@ -443,17 +443,23 @@ void QBTClipInteractionListInspector::toggleAction(QObject* sender)
                   });
 }
 
+QBTInteractEventSequencePtr QBTClipInteractionListInspector::shownSequence(QBTClipBaseElement* element,
+                                                                         const QString& methodName) const
+{
+    const QBTInteractEventSequencePtr sequence =
+        element ? element->interactEventsForTouchInteraction(qint64(m_selectedInteractionType)) : nullptr;
+    if (element && !sequence)
+        ZWLog(QStringLiteral("** %s: no event seq for interact type %ld"), methodName, qint64(m_selectedInteractionType));
+    return sequence;
+}
+
 void QBTClipInteractionListInspector::addEventAction(QObject*)
 {
     QBTClipBaseElement* element = inspectedElement();
-    if (!element)
+    const QBTInteractEventSequencePtr sequence = shownSequence(element, ZW_METHOD_NAME);
+    if (!sequence)
         return;
     const quint64 kind = m_selectedInteractionType;
-    const QBTInteractEventSequencePtr sequence = element->interactEventsForTouchInteraction(qint64(kind));
-    if (!sequence) {
-        ZWLog(QStringLiteral("** %s: no event seq for interact type %ld"), ZW_METHOD_NAME, qint64(kind));
-        return;
-    }
     editSequences(element, QStringLiteral("Add Action"), [&](quint64&, Sequences& sequences) {
         QList<QBTInteractEventDescriptorPtr> events = sequence->interactEvents();
         events.append(std::make_shared<QBTInteractEventDescriptor>());
@@ -464,14 +470,10 @@ void QBTClipInteractionListInspector::addEventAction(QObject*)
 void QBTClipInteractionListInspector::removeEventAction(QObject*)
 {
     QBTClipBaseElement* element = inspectedElement();
-    if (!element)
+    const QBTInteractEventSequencePtr sequence = shownSequence(element, ZW_METHOD_NAME);
+    if (!sequence)
         return;
     const quint64 kind = m_selectedInteractionType;
-    const QBTInteractEventSequencePtr sequence = element->interactEventsForTouchInteraction(qint64(kind));
-    if (!sequence) {
-        ZWLog(QStringLiteral("** %s: no event seq for interact type %ld"), ZW_METHOD_NAME, qint64(kind));
-        return;
-    }
     QList<QBTInteractEventDescriptorPtr> events = sequence->interactEvents();
     if (events.size() < 2)
         return;

@@ -92,6 +92,8 @@ private:
     static QWidget* loadView();
     using Sequences = QBTClipBaseElement::TouchSequenceMap;
     QBTClipBaseElement* inspectedElement() const;
+    // The element's sequence of the shown kind; without one, logs for `methodName` and answers none.
+    QBTInteractEventSequencePtr shownSequence(QBTClipBaseElement* element, const QString& methodName) const;
     // One undo step named `actionName` on `element`: first switches off the kinds that are on without
     // actions, then runs `edits` (applyEdit calls).
     void editElement(QBTClipBaseElement* element, const QString& actionName, const std::function<void()>& edits);

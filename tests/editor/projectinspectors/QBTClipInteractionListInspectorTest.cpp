@@ -13,6 +13,7 @@
 #include "QBTInteractionViewController.h"
 #include "QBTSampleProject.h"
 #include "RecordingInspectorDelegate.h"
+#include "ZWLog.h"
 #include "ZWNumberScrubField.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
@@ -427,6 +428,23 @@ TEST_F(QBTClipInteractionListInspectorTest, AnswersTheEditorsQuestions)
     clip->providesContent = true;
     EXPECT_EQ(pane->defaultClipForDataSlotTargetForInteractionViewController(editor()), clip.get());
     EXPECT_EQ(editor()->delegate(), pane.get());
+}
+
+// Requests that cannot apply are logged and change nothing: add or remove without a sequence for the
+// shown kind, and a kind choice from another control.
+TEST_F(QBTClipInteractionListInspectorTest, StrayRequestsAreLoggedAndIgnored)
+{
+    auto clip = addInteractClip(*project.first, 17);
+    pane->inspectObject(clip.get());
+    ZWLogCapture log;
+    pane->addEventAction(pane->addEventButton());
+    pane->removeEventAction(pane->removeEventButton());
+    EXPECT_EQ(log.count(QStringLiteral("no event seq for interact type 1")), 2);
+    pane->selectInteractionTypeAction(pane->addEventButton());
+    EXPECT_TRUE(log.contains(QStringLiteral("invalid sender")));
+    EXPECT_EQ(pane->selectedInteractionType(), quint64(QBTTouchInteractionTap));
+    EXPECT_FALSE(clip->interactEventsForTouchInteraction(1));
+    EXPECT_FALSE(undo()->canUndo());
 }
 
 // The host makes this pane for the "Interact" tab and, with two elements selected, hands it the last;
