@@ -1,6 +1,9 @@
 #include "QBTClipInteractionListInspector.h"
 
+#include "QBTAppPatch.h"
+#include "QBTClipContainer.h"
 #include "QBTDocument.h"
+#include "QBTFragment.h"
 #include "QBTInteractionViewController.h"
 #include "QBTInterfaceFile.h"
 #include "QBTProjectNotifications.h"
@@ -10,6 +13,7 @@
 #include "ZWReplaceInputFieldWithNumberScrubField.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
+#include "VivuTiledPatch.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -575,4 +579,61 @@ void QBTClipInteractionListInspector::interactionViewControllerEditAction(
             applyEdit({action.get()}, key, value, VivuInspectorFollowUp::Refresh, actionName);
     });
     updateDisplay();
+}
+
+// --- a plug-in UI panel's questions
+
+QList<QBTClipBaseElement*> QBTClipInteractionListInspector::linkableClipsForScriptedInspector(QObject*)
+{
+    QList<QBTClipBaseElement*> clips;
+    QBTDocument* doc = document();
+    QBTFragment* screen = doc ? doc->fragmentInEditing() : nullptr;
+    const auto patch = screen ? screen->tiledPatch() : nullptr;
+    if (!patch)
+        return clips;
+    for (const VivuLayerPtr& layer : patch->layers()) {
+        auto* clip = dynamic_cast<QBTClipBaseElement*>(layer.get());
+        const auto* container = clip ? dynamic_cast<const QBTClipContainer*>(clip->clipContainer().get()) : nullptr;
+        if (clip && !(container && container->isHiddenFromUIEditing()))
+            clips.append(clip);
+    }
+    return clips;
+}
+
+void QBTClipInteractionListInspector::scriptedInspectorWillReturnJSBridge(QObject*, ZWObject* bridge, QObject*)
+{
+    QBTDocument* doc = document();
+    if (!bridge || !doc)
+        return;
+    auto writable = [bridge](const QString& key) {
+        const ZWPropertyAccessor* property = bridge->classInfo().findProperty(key);
+        return property && property->isWritable();
+    };
+    if (QBTFragment* screen = doc->fragmentInEditing(); screen && writable(QStringLiteral("fragmentInEditing")))
+        bridge->setValueForKey(ZWVariant(screen->shared_from_this()), QStringLiteral("fragmentInEditing"));
+    if (doc->appPatchPtr() && writable(QStringLiteral("appPatch")))
+        bridge->setValueForKey(ZWVariant(doc->appPatchPtr()), QStringLiteral("appPatch"));
+}
+
+void QBTClipInteractionListInspector::scriptedInspectorMayHaveModifiedFragmentLinks(QObject*)
+{
+    _fragmentLinksDidChange();
+}
+
+void QBTClipInteractionListInspector::scriptedInspectorDidPerformJSActionNamed(QObject*, const QString&)
+{
+    if (QBTDocument* doc = document())
+        doc->updateChangeCount(ZWDocumentChangeType::Done);
+}
+
+void QBTClipInteractionListInspector::_fragmentLinksDidChange()
+{
+    QBTDocument* doc = document();
+    if (!doc)
+        return;
+    if (QBTAppPatch* graph = doc->appPatch()) {
+        graph->recreateConnectionsForFragmentLinks();
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph));
+    }
+    doc->updateChangeCount(ZWDocumentChangeType::Done);
 }

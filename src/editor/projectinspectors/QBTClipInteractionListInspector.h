@@ -2,6 +2,7 @@
 
 #include "QBTClipBaseElement.h"
 #include "QBTInteractionViewControllerDelegate.h"
+#include "QBTScriptedInspectorDelegate.h"
 #include "VivuInspector.h"
 #include "ZWNotificationToken.h"
 
@@ -28,7 +29,9 @@ class ZWSegmentedControl;
 // actions shows off, and the next edit of the element switches it off within that edit's step.
 //
 // Main thread only.
-class QBTClipInteractionListInspector : public VivuInspector, public QBTInteractionViewControllerDelegate {
+class QBTClipInteractionListInspector : public VivuInspector,
+                                        public QBTInteractionViewControllerDelegate,
+                                        public QBTScriptedInspectorDelegate {
     Q_OBJECT
 public:
     static const QString kInterfaceFileName; // "ClipInteractionList"
@@ -87,6 +90,20 @@ public:
     void interactionViewControllerEditAction(QBTInteractionViewController* editor,
                                              const QList<std::pair<QString, QVariant>>& values,
                                              const QString& actionName) override;
+
+    // --- a plug-in UI panel's questions
+    // The elements of the screen in editing, in layer order, but those whose container is hidden from
+    // editing.
+    QList<QBTClipBaseElement*> linkableClipsForScriptedInspector(QObject* panel) override;
+    // Gives the bridge the screen in editing ("fragmentInEditing") and the project graph ("appPatch"),
+    // each when the bridge's class has the key writable.
+    void scriptedInspectorWillReturnJSBridge(QObject* panel, ZWObject* bridge, QObject* viewController) override;
+    void scriptedInspectorMayHaveModifiedFragmentLinks(QObject* panel) override;
+    // Marks the document changed.
+    void scriptedInspectorDidPerformJSActionNamed(QObject* panel, const QString& name) override;
+    // The project graph rebuilds the connections of screen links and posts that it changed; the document
+    // is marked changed.
+    void _fragmentLinksDidChange();
 
 private:
     static QWidget* loadView();

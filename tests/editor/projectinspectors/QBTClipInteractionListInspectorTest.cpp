@@ -5,7 +5,10 @@
 #include "QBTAppPatch.h"
 #include "QBTButtonClip.h"
 #include "QBTClipInteractionListInspector.h"
+#include "QBTProjectNotifications.h"
+#include "ZWNotificationCenter.h"
 #include "QBTDocument.h"
+#include "QBTExpandingTextClip.h"
 #include "QBTImageClip.h"
 #include "QBTInspectorSelection.h"
 #include "QBTInspectorViewController.h"
@@ -25,6 +28,32 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A plug-in control's script object that takes the screen in editing and the project graph.
+class ScreenAwareBridge : public ZWObject {
+    ZW_OBJECT(ScreenAwareBridge, ZWObject)
+public:
+    static void defineProperties(ZWClassInfo& info)
+    {
+        info.addProperty("fragmentInEditing", &ScreenAwareBridge::screen, &ScreenAwareBridge::setScreen);
+        info.addProperty("appPatch", &ScreenAwareBridge::graph, &ScreenAwareBridge::setGraph);
+    }
+    ZWObjectPtr screen() const { return m_screen; }
+    void setScreen(const ZWObjectPtr& screen) { m_screen = screen; }
+    ZWObjectPtr graph() const { return m_graph; }
+    void setGraph(const ZWObjectPtr& graph) { m_graph = graph; }
+
+private:
+    ZWObjectPtr m_screen;
+    ZWObjectPtr m_graph;
+};
+ZW_DEFINE_CLASS_WITH_PROPERTIES(ScreenAwareBridge, ZWObject)
+
+// A script object with neither key.
+class PlainBridge : public ZWObject {
+    ZW_OBJECT(PlainBridge, ZWObject)
+};
+ZW_DEFINE_CLASS(PlainBridge, ZWObject)
 
 using Events = QList<QBTInteractEventDescriptorPtr>;
 
@@ -445,6 +474,36 @@ TEST_F(QBTClipInteractionListInspectorTest, StrayRequestsAreLoggedAndIgnored)
     EXPECT_EQ(pane->selectedInteractionType(), quint64(QBTTouchInteractionTap));
     EXPECT_FALSE(clip->interactEventsForTouchInteraction(1));
     EXPECT_FALSE(undo()->canUndo());
+}
+
+// A plug-in panel in the pane: its element pickers list the screen's elements but those hidden from
+// editing, its script objects get the screen and the graph, and its link changes rebuild the map.
+TEST_F(QBTClipInteractionListInspectorTest, AnswersAPluginPanel)
+{
+    auto hidden = addInteractClip(*project.first, 1, QStringLiteral("hidden"));
+    dynamic_cast<QBTClipContainer*>(hidden->clipContainer().get())->setHiddenFromUIEditing(true);
+    project.first->applyClipsToPatch();
+    pane->inspectObject(project.button.get());
+    const QList<QBTClipBaseElement*> linkable = pane->linkableClipsForScriptedInspector(nullptr);
+    EXPECT_TRUE(linkable.contains(static_cast<QBTClipBaseElement*>(project.button.get())));
+    EXPECT_TRUE(linkable.contains(static_cast<QBTClipBaseElement*>(project.text.get())));
+    EXPECT_FALSE(linkable.contains(static_cast<QBTClipBaseElement*>(hidden.get())));
+
+    auto bridge = std::make_shared<ScreenAwareBridge>();
+    auto plain = std::make_shared<PlainBridge>();
+    pane->scriptedInspectorWillReturnJSBridge(nullptr, bridge.get(), nullptr);
+    pane->scriptedInspectorWillReturnJSBridge(nullptr, plain.get(), nullptr);
+    EXPECT_EQ(bridge->screen(), project.first);
+    EXPECT_EQ(bridge->graph().get(), project.graph);
+
+    int posts = 0;
+    const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentAppPatchWasModifiedNotification, {}, [&posts](const ZWNotification&) { ++posts; });
+    pane->scriptedInspectorMayHaveModifiedFragmentLinks(nullptr);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(project.document->changeCount(), 1);
+    pane->scriptedInspectorDidPerformJSActionNamed(nullptr, QStringLiteral("refresh"));
+    EXPECT_EQ(project.document->changeCount(), 2);
 }
 
 // The host makes this pane for the "Interact" tab and, with two elements selected, hands it the last;
