@@ -122,6 +122,8 @@ void QBTInteractEventDescriptor::defineProperties(ZWClassInfo& info)
     info.addProperty("dataSourceColumnName", &D::dataSourceColumnName, &D::setDataSourceColumnName)
         .archived("QBT::dataSourceColumnName");
     info.addProperty("targetDataSlotName", &D::targetDataSlotName);
+    // read by key; archives hold it only as older files wrote it, read by the decoder
+    info.addProperty("associatedSceneTag", &D::associatedSceneTag);
 }
 
 QList<ZWObjectPtr> QBTInteractEventDescriptor::lockAll(const QList<std::weak_ptr<ZWObject>>& refs)

@@ -1,5 +1,6 @@
 #include "QBTInspectorsRegisterPanes.h"
 
+#include "QBTClipInteractionListInspector.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTInspectorViewController.h"
 
@@ -7,5 +8,8 @@ void QBTInspectorsRegisterPanes()
 {
     QBTDocumentPaneRegistry::registerPane(QBTDocumentPaneSlot::Inspector, [](ZWError*) {
         return std::make_unique<QBTInspectorViewController>();
+    });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipInteract, [] {
+        return std::make_unique<QBTClipInteractionListInspector>();
     });
 }

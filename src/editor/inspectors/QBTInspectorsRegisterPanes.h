@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the inspector host (QBTInspectorViewController) as the project window's inspector pane.
+// Registers the inspector host (QBTInspectorViewController) as the project window's inspector pane, and
+// the inspectors of its sections that have one.
 void QBTInspectorsRegisterPanes();
