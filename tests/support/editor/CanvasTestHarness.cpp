@@ -1,4 +1,5 @@
 #include "CanvasTestHarness.h"
+#include "QBTCanvasVendrilView.h"
 
 #include "BrevaneInitialize.h"
 #include "QBTAppPatch.h"
@@ -24,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLayout>
 #include <QTimer>
 #include <stdexcept>
 
@@ -132,7 +134,14 @@ CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
     if (!m_canvas)
         throw std::logic_error("the pane registry makes no canvas controller");
     pane.release();
-    m_window = std::make_unique<EditorTestWindow>(m_canvas->view(), QSize(400, 300));
+    // The canvas view itself is 400 × 300 points; the palette and the control bar come on top.
+    QWidget* view = m_canvas->view();
+    view->resize(800, 600);
+    view->layout()->activate();
+    const QSize extra = view->size() - m_canvas->vendrilView()->size();
+    m_window = std::make_unique<EditorTestWindow>(view, QSize(400, 300) + extra);
+    view->layout()->invalidate();
+    view->layout()->activate();
     if (attach) {
         m_canvas->setDocument(m_document.get());
         m_canvas->setCanvasDelegate(&delegate);

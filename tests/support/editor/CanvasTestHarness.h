@@ -1,7 +1,7 @@
 #pragma once
 
 // The canvas tests' setting: a document made in memory with one single-page screen in editing, and the
-// canvas controller bound to it, 400 × 300 points in an offscreen window, with a delegate that records.
+// canvas controller bound to it, its canvas view 400 × 300 points, in an offscreen window, with a delegate that records.
 
 #include "EditorTestSupport.h"
 #include "QBTCanvasViewController.h"
