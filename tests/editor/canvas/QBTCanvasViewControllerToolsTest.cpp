@@ -17,6 +17,7 @@
 #include "ZWNumberScrubField.h"
 #include "ZWNotification.h"
 #include "ZWNotificationCenter.h"
+#include "ZWSegmentedControl.h"
 #include "ZWUIKeys.h"
 #include "ZWUndoManager.h"
 
@@ -74,6 +75,16 @@ void clickTool(QBTCanvasViewController& canvas, const QString& tool)
     QAbstractButton* button = paletteButton(canvas, tool);
     ASSERT_TRUE(button) << tool.toStdString();
     EditorInput::click(button, QPointF(button->width() / 2.0, button->height() / 2.0));
+}
+
+// A black block on the screen, laid out and selected on the canvas.
+std::shared_ptr<QBTGraphicClip> selectedBlock(CanvasTestHarness& harness)
+{
+    auto element = addColourBlock(harness.screen(), QStringLiteral("a"), QRectF(10, 10, 40, 40), ZWColor::colorWithWhite(0, 1));
+    harness.layOutAndNotify();
+    CanvasTestHarness::runEventLoop();
+    harness.canvas()._setSelectedLayers({element});
+    return element;
 }
 
 // The settings box shown in the strip, by its name; "" when none is.
@@ -164,10 +175,7 @@ TEST(QBTCanvasViewControllerTools, EachToolShowsItsOwnSettingsAndTheControlsHear
     // After the harness, whose start-up installs the editor's control classes.
     ToolControls controls;
     QBTCanvasViewController& canvas = harness.canvas();
-    auto element = addColourBlock(harness.screen(), QStringLiteral("a"), QRectF(10, 10, 40, 40), ZWColor::colorWithWhite(0, 1));
-    harness.layOutAndNotify();
-    CanvasTestHarness::runEventLoop();
-    canvas._setSelectedLayers({element});
+    auto element = selectedBlock(harness);
     const std::shared_ptr<ToolHearingControl> control = ToolControls::of(element);
     ASSERT_TRUE(control);
     ZWUndoManager* undo = harness.document().undoManager();
@@ -231,10 +239,7 @@ TEST(QBTCanvasViewControllerTools, APointToolOutsideContentsEditingIsRefusedButT
     CanvasTestHarness harness;
     ToolControls controls;
     QBTCanvasViewController& canvas = harness.canvas();
-    auto element = addColourBlock(harness.screen(), QStringLiteral("a"), QRectF(10, 10, 40, 40), ZWColor::colorWithWhite(0, 1));
-    harness.layOutAndNotify();
-    CanvasTestHarness::runEventLoop();
-    canvas._setSelectedLayers({element});
+    auto element = selectedBlock(harness);
     const std::shared_ptr<ToolHearingControl> control = ToolControls::of(element);
     ASSERT_TRUE(control);
     clickTool(canvas, QStringLiteral("drawLine"));
@@ -284,4 +289,74 @@ TEST(QBTCanvasViewControllerTools, PointEditingShrinksTheCanvasViewOnceAndLeavin
     EXPECT_EQ(canvas.vendrilView()->height(), height);
     EXPECT_NEAR(canvas.pan().y(), pan.y(), 1e-9);
     EXPECT_EQ(canvas.shapeToolsController()->activeView(), nullptr);
+}
+
+namespace {
+
+// A shape control: notes the point commands and shape finishing it is asked for.
+class ShapeCommandControl : public ToolHearingControl, public VivuOSCShapeCommands {
+public:
+    QStringList commands;
+    void newShapeFinishAction(QObject*) override { commands.append(QStringLiteral("finish")); }
+    void selectAllPointsAction(QObject*) override { commands.append(QStringLiteral("selectAll")); }
+    void subdivideSelectedPointsAction(QObject*) override { commands.append(QStringLiteral("subdivide")); }
+    void convertSelectedPointsAction(QObject*) override { commands.append(QStringLiteral("convert")); }
+};
+
+} // namespace
+
+TEST(QBTCanvasViewControllerTools, PointCommandsAndShapeFinishingReachTheShapeControls)
+{
+    auto prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope scope(prompter);
+    CanvasTestHarness harness;
+    VivuLayer::setLayerUIControllerFactory([](const QString&) { return std::make_shared<ShapeCommandControl>(); });
+    QBTCanvasViewController& canvas = harness.canvas();
+    auto element = selectedBlock(harness);
+    canvas._setSelectedLayers({});
+    auto control = std::dynamic_pointer_cast<ShapeCommandControl>(element->layerUIController());
+    ASSERT_TRUE(control);
+
+    // Without a selection: the alert, nothing else.
+    ZWSegmentedControl segments;
+    segments.setSegmentCount(3);
+    segments.setSelectedSegment(0);
+    canvas.applyShapeToolAction(&segments);
+    canvas.convertShapePointsAction(nullptr);
+    ASSERT_EQ(prompter->records().size(), 2);
+    EXPECT_EQ(prompter->records().first().alert.messageText, QStringLiteral("No layers are selected"));
+    EXPECT_EQ(prompter->records().first().alert.informativeText,
+              QStringLiteral("To perform this command, a layer needs to be selected."));
+    EXPECT_EQ(prompter->records().first().alert.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(control->commands.isEmpty());
+
+    canvas._setSelectedLayers({element});
+    for (int segment : {0, 1, 2}) {
+        segments.setSelectedSegment(segment);
+        canvas.applyShapeToolAction(&segments);
+    }
+    canvas.convertShapePointsAction(nullptr);
+    EXPECT_EQ(control->commands, QStringList({QStringLiteral("selectAll"), QStringLiteral("subdivide"), QStringLiteral("convert")}));
+    EXPECT_EQ(control->undoManager(), harness.document().undoManager());
+
+    // A pen drawing is finished when another tool is chosen, and only then.
+    control->commands.clear();
+    canvas.setOSCLatestActiveTool(QStringLiteral("drawShape"));
+    clickTool(canvas, QStringLiteral("drawShape"));
+    EXPECT_TRUE(control->commands.isEmpty());
+    clickTool(canvas, QStringLiteral("drawLine"));
+    EXPECT_EQ(control->commands, QStringList{QStringLiteral("finish")});
+    QBTEditorRegisterTypes();
+}
+
+TEST(QBTCanvasViewControllerTools, TheSettingsPanelHidesWithTheCanvasAndComesBackAtTheNextScreenLoad)
+{
+    CanvasTestHarness harness;
+    QBTCanvasViewController& canvas = harness.canvas();
+    clickTool(canvas, QStringLiteral("drawLine"));
+    ASSERT_TRUE(canvas.toolSettingsVisible());
+    canvas.viewWillHide();
+    EXPECT_FALSE(canvas.toolSettingsVisible());
+    canvas._loadFragmentFromDoc();
+    EXPECT_TRUE(canvas.toolSettingsVisible());
 }

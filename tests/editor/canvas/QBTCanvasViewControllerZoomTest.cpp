@@ -228,37 +228,10 @@ TEST(QBTCanvasViewControllerZoom, CentringAndActualSizeShowTheScreenWhereTheySay
     EXPECT_EQ(canvas._currentZoomFactor(), 1.0);
     EXPECT_EQ(canvas.pan(), QPointF(0, 0));
     view = shown(canvas);
-    // Image pixel (x, y) of a render from nothing is at view pixel (x, y) × the ratio, wherever the
-    // screen is uniform around it.
-    VivuTiledPatch& patch = *screen.tiledPatch();
-    const QSizeF size = patch.canvasSize();
-    patch.invalidateCaches();
-    ZWError error;
-    const auto expected = VivuRenderPatchRegionToPixelBuffer(patch, QRectF(QPointF(), size),
-                                                             ZWVariant(canvas._backgroundWithScreenColor()), &screen, &error);
-    ASSERT_TRUE(expected) << error.description.toStdString();
-    int compared = 0;
-    int redCompared = 0;
-    for (int iy = 2; iy < std::min(int(size.height()), int(view.height() / ratio)) - 2; iy += 5) {
-        for (int ix = 2; ix < std::min(int(size.width()), int(view.width() / ratio)) - 2; ix += 5) {
-            const uint32_t centre = pixelAt(*expected, ix, iy);
-            bool uniform = true;
-            for (int dy = -2; dy <= 2 && uniform; ++dy) {
-                for (int dx = -2; dx <= 2 && uniform; ++dx)
-                    uniform = pixelAt(*expected, ix + dx, iy + dy) == centre;
-            }
-            if (!uniform)
-                continue;
-            ++compared;
-            redCompared += centre == kRed;
-            const QPoint p(int((ix + 0.5) * ratio), int((iy + 0.5) * ratio));
-            EXPECT_TRUE(nearARGB(view.pixel(p), centre)) << "view " << p.x() << ", " << p.y() << ": "
-                                                         << describeARGB(view.pixel(p)).toStdString() << ", the screen "
-                                                         << describeARGB(centre).toStdString();
-        }
-    }
-    EXPECT_GT(compared, 50);
-    EXPECT_GT(redCompared, 0) << "the corner square is not in view";
+    // The view shows the screen from its top-left corner at 1:1.
+    const QList<uint32_t> compared = expectCanvasShowsRenderFromNothing(canvas, screen, view, 5);
+    EXPECT_GT(compared.size(), 50);
+    EXPECT_TRUE(compared.contains(kRed)) << "the corner square is not in view";
 }
 
 TEST(QBTCanvasViewControllerZoom, TheGridButtonShowsAndRemovesTheColumnLines)

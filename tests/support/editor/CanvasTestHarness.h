@@ -61,6 +61,13 @@ std::shared_ptr<QBTGraphicClip> addColourTrack(QBTSequenceFragment& screen, cons
 // A tab bar screen (menu format tab bar) added to the document, whose one tab goes to `target`.
 std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFragment& target);
 
+// Compares what the canvas view shows (`shown`, grabbed from it) with a render from nothing of `screen`
+// through the canvas's zoom and pan, at every `step`-th view pixel whose screen pixel has the same colour
+// all around it (so sampling between pixels does not matter); each mismatch is a test failure. Answers
+// the screen colours compared, one per point.
+QList<uint32_t> expectCanvasShowsRenderFromNothing(QBTCanvasViewController& canvas, QBTFragment& screen,
+                                                   const QImage& shown, int step = 7);
+
 class CanvasTestHarness {
 public:
     // Small Android formats keep the renders fast; format 18 where a case needs a phone screen.
