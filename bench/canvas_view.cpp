@@ -133,6 +133,8 @@ struct Scene {
         window->show();
         resizeView(QSize(1600, 1000));
         canvas->setDocument(document.get());
+        // At actual size (a new canvas starts at 30 %).
+        canvas->_setZoomIncrementFromNonMouse(0);
         canvas->setPan(QPointF(0, 0));
     }
 
