@@ -43,6 +43,7 @@
 #include "ZWKMPixelBuffer.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -130,14 +131,20 @@ struct Scene {
         canvas->view()->setParent(window.get());
         canvas->view()->setGeometry(0, 0, 1600, 1000);
         window->show();
+        resizeView(QSize(1600, 1000));
         canvas->setDocument(document.get());
+        // At actual size (a new canvas starts at 30 %).
+        canvas->_setZoomIncrementFromNonMouse(0);
         canvas->setPan(QPointF(0, 0));
     }
 
+    // Gives the canvas view itself `points` (its palette and control bar come on top).
     void resizeView(const QSize& points)
     {
-        window->setFixedSize(points);
-        canvas->view()->setGeometry(QRect(QPoint(), points));
+        const QSize extra = canvas->view()->size() - canvas->vendrilView()->size();
+        window->setFixedSize(points + extra);
+        canvas->view()->setGeometry(QRect(QPoint(), points + extra));
+        canvas->view()->layout()->activate();
     }
 
     QRectF visibleRegion() const
@@ -245,6 +252,33 @@ void display(benchmark::State& state, QSize points, double zoom)
     s.canvas->setPan(QPointF(0, 0));
 }
 
+// Steps of the view as the user takes them: the controller's change of pan (20 view points, to and fro)
+// or zoom (one increment in and out), its synchronous render, and one display. Ratio 2 is a view of
+// twice the points at twice the zoom, as for the displays.
+void viewStep(benchmark::State& state, QSize points, double ratio, bool zoom)
+{
+    Scene& s = scene();
+    s.resizeView(points);
+    const double base = QBTCanvasViewController::_zoomIncrementFromFactor(ratio);
+    s.canvas->_setZoomIncrementFromNonMouse(base);
+    s.canvas->setPan(QPointF(0, 0));
+    s.canvas->renderNow(s.canvas.get());
+    s.canvas->vendrilView()->drawNow();
+    bool forth = true;
+    for (auto _ : state) {
+        if (zoom)
+            s.canvas->_setZoomIncrementFromNonMouse(forth ? base + 1 : base);
+        else
+            s.canvas->setPan(s.canvas->pan() + QPointF(forth ? 20 : -20, 0));
+        s.canvas->vendrilView()->drawNow();
+        forth = !forth;
+    }
+    state.counters["stepsPerSecond"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    s.resizeView(QSize(1600, 1000));
+    s.canvas->_setZoomIncrementFromNonMouse(0);
+    s.canvas->setPan(QPointF(0, 0));
+}
+
 BENCHMARK(firstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(unchangedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oneMovedRender)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -254,6 +288,10 @@ BENCHMARK_CAPTURE(display, ratio1_100, QSize(1600, 1000), 1.0)->Unit(benchmark::
 BENCHMARK_CAPTURE(display, ratio1_71, QSize(1600, 1000), M_SQRT1_2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(display, ratio2_100, QSize(3200, 2000), 2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(display, ratio2_71, QSize(3200, 2000), M_SQRT2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(viewStep, pan_ratio1, QSize(1600, 1000), 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(viewStep, pan_ratio2, QSize(3200, 2000), 2.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(viewStep, zoom_ratio1, QSize(1600, 1000), 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(viewStep, zoom_ratio2, QSize(3200, 2000), 2.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -275,6 +313,16 @@ int main(int argc, char** argv)
             if (results.contains(name))
                 std::printf("%s: %.3f of the baseline (target at most 0.05), %.1f displays per second\n", name,
                             results.realTime(name) / baseline, 1.0 / results.realTime(name));
+        }
+        for (const auto& [name, display] : {std::pair{"viewStep/pan_ratio1", "display/ratio1_100"},
+                                            std::pair{"viewStep/pan_ratio2", "display/ratio2_100"},
+                                            std::pair{"viewStep/zoom_ratio1", "display/ratio1_100"},
+                                            std::pair{"viewStep/zoom_ratio2", "display/ratio2_100"}}) {
+            if (results.contains(name) && results.contains(display))
+                std::printf("%s: %.3f of the baseline (target at most 0.10), %.2f times a display without a render, "
+                            "%.1f steps per second\n",
+                            name, results.realTime(name) / baseline, results.realTime(name) / results.realTime(display),
+                            1.0 / results.realTime(name));
         }
     });
 }

@@ -6,6 +6,7 @@
 #include "ZWPrompter.h"
 #include "ZWStringFormat.h"
 #include "ZWUndoManager.h"
+#include "ZWUserDefaults.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -87,6 +88,19 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Delete"), QStringLiteral("delete:"), {}),
         addAction(QStringLiteral("Select All"), QStringLiteral("selectAll:"), {QKeySequence::SelectAll}),
     };
+    const QString showFlags = QStringLiteral("toggleVisibleElementsAction:");
+    const QString snapFlags = QStringLiteral("toggleSnapAction:");
+    m_viewItems = {
+        addTaggedToggle(QStringLiteral("Show Grid"), showFlags, 401),
+        addTaggedToggle(QStringLiteral("Show Screen Guides"), showFlags, 402),
+        addTaggedToggle(QStringLiteral("Show Triggered Elements"), showFlags, 403),
+        separator,
+        addTaggedToggle(QStringLiteral("Snap to Grid"), snapFlags, 411),
+        addTaggedToggle(QStringLiteral("Snap to Guides"), snapFlags, 412),
+        separator,
+        addAction(QStringLiteral("Actual Size"), QStringLiteral("setZoomFactorAction:"), {QKeySequence(Qt::CTRL | Qt::Key_0)}),
+        addAction(QStringLiteral("Center Canvas"), QStringLiteral("centerCanvasAction:"), {}),
+    };
 }
 
 QBTMainMenu::~QBTMainMenu()
@@ -117,6 +131,40 @@ QString QBTMainMenu::addAction(const QString& title, const QString& selector, co
     return selector;
 }
 
+QString QBTMainMenu::addTaggedToggle(const QString& title, const QString& selector, int tag)
+{
+    auto* action = new QAction(title, this);
+    action->setData(selector);
+    action->setCheckable(true);
+    action->setProperty("tag", tag);
+    connect(action, &QAction::triggered, this, [this, action, selector] {
+        // The item shows the flag as it is until the next validation; the canvas reads that state.
+        action->setChecked(!action->isChecked());
+        perform(selector, action);
+    });
+    const QString key = selector + QString::number(tag);
+    m_actions.insert(key, action);
+    return key;
+}
+
+void QBTMainMenu::validateViewItems()
+{
+    const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
+    const QVariantMap view = defaults->dictionaryForKey(QStringLiteral("QBTCanvasViewFlags")).value_or(QVariantMap());
+    const QVariantMap snap = defaults->dictionaryForKey(QStringLiteral("QBTCanvasSnapFlags")).value_or(QVariantMap());
+    const std::pair<int, bool> states[] = {{401, view.value(QStringLiteral("grid")).toBool()},
+                                           {402, view.value(QStringLiteral("screenGuides")).toBool()},
+                                           {403, view.value(QStringLiteral("triggeredElements")).toBool()},
+                                           {411, snap.value(QStringLiteral("grid")).toBool()},
+                                           {412, snap.value(QStringLiteral("screenGuides")).toBool()}};
+    for (const auto& [tag, on] : states) {
+        for (QAction* action : std::as_const(m_actions)) {
+            if (action->property("tag").toInt() == tag)
+                action->setChecked(on);
+        }
+    }
+}
+
 void QBTMainMenu::addMenuBarTo(QMainWindow& window)
 {
     auto* bar = new QMenuBar(&window);
@@ -138,6 +186,8 @@ void QBTMainMenu::addMenuBarTo(QMainWindow& window)
     addMenu(QStringLiteral("File"), QStringLiteral("fileMenu"), m_fileItems);
     QMenu* edit = addMenu(QStringLiteral("Edit"), QStringLiteral("editMenu"), m_editItems);
     connect(edit, &QMenu::aboutToShow, this, &QBTMainMenu::updateUndoTitles);
+    QMenu* view = addMenu(QStringLiteral("View"), QStringLiteral("viewMenu"), m_viewItems);
+    connect(view, &QMenu::aboutToShow, this, &QBTMainMenu::validateViewItems);
     window.setMenuBar(bar);
     // Shortcuts reach the shared actions through every window that shows them.
     window.addActions(m_actions.values());

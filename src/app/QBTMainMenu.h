@@ -22,6 +22,8 @@ class QBTDocumentWindowController;
 //   File  New, Open…, Close, Save, Save As…, Revert to Saved, Export…, Quit
 //   Edit  Undo, Redo (of the key window's document, titled with its step's action name),
 //         Cut, Copy, Paste, Delete, Select All
+//   View  the canvas's display switches (tags 401–403) and snap switches (411–412), checked from the
+//         saved flags as the menu opens; Actual Size, Center Canvas
 //
 // Document commands act on the document of the active project window. A focused text field keeps its
 // own edit commands; other edit commands go to the key window's controller (performAction).
@@ -64,6 +66,10 @@ public:
 private:
     // Makes the shared action of `selector`; answers the selector.
     QString addAction(const QString& title, const QString& selector, const QList<QKeySequence>& keys);
+    // A checkable item of `selector` carrying `tag` (its "tag" property); answers its key in the actions.
+    QString addTaggedToggle(const QString& title, const QString& selector, int tag);
+    // Shows the canvas's saved display and snap flags as the states of the View menu's switches.
+    void validateViewItems();
     QBTDocumentWindowController* keyWindowController() const;
     QWidget* keyWindow() const;
 
@@ -72,4 +78,5 @@ private:
     // The menus' items in order, by selector (empty: a separator).
     QStringList m_fileItems;
     QStringList m_editItems;
+    QStringList m_viewItems;
 };

@@ -7,6 +7,7 @@
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCanvasViewController.h"
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindow.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -193,9 +195,51 @@ TEST_F(EditorStart, TheLaunchOpensTheProjectNamed)
     EXPECT_EQ(shownTitle(windowOf(document)), QStringLiteral("HarbourGuide"));
     // The window has its own menu bar over the shared actions.
     const QList<QAction*> menus = windowOf(document)->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus.at(0)->text(), QStringLiteral("File"));
     EXPECT_EQ(menus.at(1)->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(menus.at(2)->text(), QStringLiteral("View"));
+}
+
+TEST_F(EditorStart, TheViewMenuSwitchesTheCanvasOfTheKeyWindow)
+{
+    launch({m_package});
+    const ZWDocumentPtr document = documents().documents().first();
+    makeKey(windowOf(document));
+    auto* canvas = dynamic_cast<QBTCanvasViewController*>(controllerOf(document)->canvasPane());
+    ASSERT_NE(canvas, nullptr);
+    QMenu* view = windowOf(document)->menuBar()->actions().at(2)->menu();
+    ASSERT_NE(view, nullptr);
+    const auto item = [&](const QString& title) -> QAction* {
+        for (QAction* action : view->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    };
+    QAction* grid = item(QStringLiteral("Show Grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->property("tag").toInt(), 401);
+    EXPECT_EQ(item(QStringLiteral("Snap to Guides"))->property("tag").toInt(), 412);
+    // Each time the menu opens it shows the saved flags; choosing an item switches its flag.
+    for (bool on : {true, false}) {
+        emit view->aboutToShow();
+        EXPECT_EQ(grid->isChecked(), !on);
+        grid->trigger();
+        EXPECT_EQ(canvas->showGrid(), on);
+        EXPECT_EQ(canvas->showGridButton()->isChecked(), on);
+    }
+    emit view->aboutToShow();
+    EXPECT_TRUE(item(QStringLiteral("Snap to Guides"))->isChecked());
+    item(QStringLiteral("Snap to Guides"))->trigger();
+    EXPECT_FALSE(canvas->snapToGuides());
+    emit view->aboutToShow();
+    item(QStringLiteral("Snap to Guides"))->trigger();
+    EXPECT_TRUE(canvas->snapToGuides());
+
+    canvas->_setZoomIncrementFromNonMouse(3);
+    item(QStringLiteral("Actual Size"))->trigger();
+    EXPECT_EQ(canvas->_currentZoomFactor(), 1.0);
 }
 
 TEST_F(EditorStart, WithNoProjectNamedAnUntitledProjectOpens)

@@ -8,6 +8,7 @@
 #include "KMTransform3D.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCanvasResizerWindowController.h"
 #include "QBTCanvasVendrilView.h"
 #include "QBTCanvasViewControllerDelegate.h"
 #include "QBTClipBaseElement.h"
@@ -27,6 +28,7 @@
 #include "QBTWebStatusLink.h"
 #include "QBTWidgetFragment.h"
 #include "TBNOutput.h"
+#include "VivuCanvasShapeToolsController.h"
 #include "VivuDocumentServices.h"
 #include "VivuElement.h"
 #include "VivuNode.h"
@@ -40,6 +42,7 @@
 #include "VivuTiledPatch.h"
 #include "VivuTileMemo.h"
 #include "VivuTileRecords.h"
+#include "ZWGToolbarViewController_cocoa.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWKMSurface.h"
 #include "ZWLog.h"
@@ -47,13 +50,16 @@
 #include "ZWNotification.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNotificationQueue.h"
+#include "ZWPopUpButton.h"
 #include "ZWRunLoop.h"
 #include "ZWSystemInfo.h"
 #include "ZWXSurfacePool.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -101,6 +107,9 @@ void logUncapturedTile(const QVariant& tile, const TBNNode* node, const QStringL
           cachedRegions.join(QStringLiteral(", ")), ZWStringFromRect(region));
 }
 
+// The zoom increment's bounds: 1/64 to 64 times.
+constexpr double kMaximumZoomIncrement = 12.0;
+
 // Set before the first report is built: one report per process.
 bool s_didSendEvalCrashReport = false;
 
@@ -134,20 +143,7 @@ struct QBTCanvasViewController::RenderRun {
 
 QBTCanvasViewController::QBTCanvasViewController()
 {
-    m_container = new QWidget;
-    m_container->setObjectName(QStringLiteral("canvas"));
-    auto* layout = new QVBoxLayout(m_container);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_vendrilView = new QBTCanvasVendrilView(m_container);
-    m_vendrilView->setObjectName(QStringLiteral("vendrilView"));
-    m_vendrilView->setDelegate(this);
-    m_vendrilView->setValue(true, QStringLiteral("isDocumentCanvas"));
-    layout->addWidget(m_vendrilView, 1);
-    m_deviceInfoField = new QLabel(m_container);
-    m_deviceInfoField->setObjectName(QStringLiteral("deviceInfoField"));
-    layout->addWidget(m_deviceInfoField);
-    setView(m_container);
+    loadView();
 
     ZWNotificationCenter& center = ZWNotificationCenter::defaultCenter();
     m_ownObservations.push_back(center.observe(kVivuCanvasNeedsRenderNotification, this,
@@ -172,6 +168,9 @@ QBTCanvasViewController::~QBTCanvasViewController()
     }
     replaceTabBar(nullptr);
     releaseTransforms();
+    // The strip belongs to the settings panel once there is one.
+    if (m_toolSettingsSeparateView && !m_toolSettingsSeparateView->parent())
+        delete m_toolSettingsSeparateView;
 }
 
 // --- document binding
@@ -276,6 +275,8 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
         _showOrHideQuickTools();
         if (m_render3DBlowOut)
             _show3DBlowOutControls();
+        if (m_didHideToolsChildWindow && m_toolsChildWindow)
+            m_toolsChildWindow->show();
         m_didHideToolsChildWindow = false;
         if (dynamic_cast<QBTTizenWearableWidgetFragment*>(m_fragment)) {
             _setZoomIncrementFromNonMouse(_zoomIncrementFromFactor(0.6));
@@ -288,6 +289,12 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
     else
         m_patch = m_fragment ? m_fragment->tiledPatch() : nullptr;
     _applyDocPropertiesToUI();
+    // The point tools work inside an element's contents only.
+    const QString tool = m_toolbarController->identifierOfSelectedItem();
+    if (!m_clipInFocus && (tool == kVivuToolID_ShapeComponentSelect || tool == kVivuToolID_ShapeComponentDelete)) {
+        m_toolbarController->selectItemWithIdentifier(QStringLiteral("select"));
+        _updateToolViewForSelectedTool(QStringLiteral("select"));
+    }
 
     const QBTMobileScreenFormat format = formatInEditing();
     if (format == 0) {
@@ -321,7 +328,10 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
 void QBTCanvasViewController::_applyDocPropertiesToUI()
 {
     _recreateBgColor();
-    // The per-format override check box and the auto-keyframe controls come with the tool settings.
+    m_autocreateDeviceOverrideCheckbox->setChecked(m_autocreateDeviceOverrides);
+    m_autokeyframeButton->setChecked(m_patch && m_patch->isAutokeyframingEnabled());
+    m_autokeyframeAffectedPropsPopup->setCurrentIndex(m_patch && m_patch->autokeyframingPropertyMask() != 0 ? 1 : 0);
+    m_shapeToolsCtrl->setAutoposingEnabled(m_patch && m_patch->isAutoposingEnabled());
 }
 
 void QBTCanvasViewController::_recreateBgColor()
@@ -379,6 +389,10 @@ void QBTCanvasViewController::_setSelectedLayers(const QList<std::shared_ptr<Viv
 
 void QBTCanvasViewController::viewWillHide()
 {
+    if (toolSettingsVisible()) {
+        m_toolsChildWindow->hide();
+        m_didHideToolsChildWindow = true;
+    }
     _hideQuickTools();
     _hideReactPropertyList();
     _hide3DBlowOutControls();
@@ -393,7 +407,8 @@ void QBTCanvasViewController::revealAnimationDidFinish()
 
 void QBTCanvasViewController::vendrilViewFrameDidChange()
 {
-    // The floating bars follow the view once they exist.
+    if (toolSettingsVisible())
+        _repositionToolsChildWindow();
 }
 
 // --- notifications
@@ -478,8 +493,11 @@ void QBTCanvasViewController::screenFormatInEditingDidChange(const ZWNotificatio
     if (!(oldRatio > 0) || !(newRatio > 0))
         return;
     const double oldZoom = _currentZoomFactor();
-    const double zoom = oldRatio / newRatio * oldZoom;
-    m_zoomIncrement = _zoomIncrementFromFactor(zoom);
+    const double rescaled = oldRatio / newRatio * oldZoom;
+    if (!std::isfinite(rescaled) || !(rescaled > 0))
+        return;
+    m_zoomIncrement = std::clamp(_zoomIncrementFromFactor(rescaled), -kMaximumZoomIncrement, kMaximumZoomIncrement);
+    const double zoom = _currentZoomFactor();
 
     const double s = vendrilViewBackingScale();
     const double w = m_vendrilView->width();
@@ -554,6 +572,11 @@ double QBTCanvasViewController::_zoomIncrementFromFactor(double factor)
 
 void QBTCanvasViewController::_setZoomIncrementFromNonMouse(double increment)
 {
+    // A factor that is not finite (an increment out of a typed value or a pinch) changes nothing; the
+    // others are held within 1/64 … 64 times.
+    if (!std::isfinite(increment))
+        return;
+    increment = std::clamp(increment, -kMaximumZoomIncrement, kMaximumZoomIncrement);
     const double s = vendrilViewBackingScale();
     const double w = m_vendrilView->width();
     const double h = m_vendrilView->height();
@@ -572,6 +595,8 @@ void QBTCanvasViewController::_setZoomIncrementFromNonMouse(double increment)
 
 void QBTCanvasViewController::setPan(const QPointF& pan)
 {
+    if (!std::isfinite(pan.x()) || !std::isfinite(pan.y()))
+        return;
     m_panX = pan.x();
     m_panY = pan.y();
     _zoomOrPanNeedsDisplay();

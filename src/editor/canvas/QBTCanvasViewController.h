@@ -6,6 +6,9 @@
 #include "VivuCanvasOSCHost.h"
 #include "ZWColor.h"
 #include "ZWNotificationToken.h"
+#include "VivuCanvasShapeToolsControllerDelegate.h"
+#include "VivuColorPickerDelegate.h"
+#include "ZWGViewControllerActionDelegate.h"
 #include "ZWOpenGLVendrilViewDelegate.h"
 
 #include <QHash>
@@ -21,6 +24,18 @@
 #include <vector>
 
 class JXTTileCache;
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QBTCanvasResizerWindowController;
+class VivuCanvasShapeToolsController;
+class VivuColorPicker;
+class ZWGToolbarViewController_cocoa;
+class ZWNumberScrubField;
+class ZWPopUpButton;
+class ZWSegmentedControl;
+class ZWTrackingArea;
 class QBTCanvasCreationRecord;
 class QBTCanvasVendrilView;
 class QBTCanvasViewControllerDelegate;
@@ -48,6 +63,29 @@ struct QBTCanvasRenderTile {
 extern const QString kVivuCanvasNeedsRenderNotification;        // "VivuCanvasNeedsRenderNotification"
 extern const QString kQBTCanvasTrackingAreasNeedUpdateNotification; // "QBTCanvasTrackingAreasNeedUpdateNotification"
 
+// The tools of the palette (the other three are "select", "zoom" and "pan").
+extern const QString kVivuToolID_DrawShape;                // "drawShape"
+extern const QString kVivuToolID_DrawRect;                 // "drawRect"
+extern const QString kVivuToolID_DrawOval;                 // "drawOval"
+extern const QString kVivuToolID_DrawBrushStroke;          // "drawBrushStroke"
+extern const QString kVivuToolID_DrawLine;                 // "drawLine"
+extern const QString kVivuToolID_GradientFill;             // "gradient"
+extern const QString kVivuToolID_ShapeComponentSelect;     // "shapeComponentSelect"
+extern const QString kVivuToolID_ShapeComponentDelete;     // "shapeComponentDelete"
+extern const QString kVivuToolID_ShapeComponentSubdivide;  // "shapeComponentSubdivide"
+extern const QString kVivuToolID_CreateOrEditText_Expanding; // "textExpanding"
+extern const QString kVivuToolID_CreateOrEditText_Fixed;   // "textFixed"
+
+// What shape controls post when they enter and leave point editing (object: the control).
+extern const QString kVivuLayerUIControllerDidEnterSubobjectSelectionNotification;
+extern const QString kVivuLayerUIControllerDidExitSubobjectSelectionNotification;
+// What the shape control being drawn with posts when its shape is complete.
+extern const QString kVivuShapeOSCDrawingFinishedNotification;
+
+// User defaults of the canvas.
+extern const QString kQBTCanvasViewFlagsDefaultsKey;  // "QBTCanvasViewFlags"
+extern const QString kQBTCanvasSnapFlagsDefaultsKey;  // "QBTCanvasSnapFlags"
+
 // The controller of the editing canvas, one per project window. It binds the canvas to the document
 // (the screen in editing, the element in focus, the patch rendered, the selection), turns the
 // document's notifications into renders and reloads, and renders the patch tile by tile into tile
@@ -61,7 +99,10 @@ extern const QString kQBTCanvasTrackingAreasNeedUpdateNotification; // "QBTCanva
 class QBTCanvasViewController : public QObject,
                                 public QBTCanvasPane,
                                 public ZWOpenGLVendrilViewDelegate,
-                                public VivuCanvasOSCHost {
+                                public VivuCanvasOSCHost,
+                                public ZWGViewControllerActionDelegate,
+                                public VivuColorPickerDelegate,
+                                public VivuCanvasShapeToolsControllerDelegate {
     Q_OBJECT
 public:
     QBTCanvasViewController();
@@ -69,6 +110,109 @@ public:
 
     QBTCanvasVendrilView* vendrilView() const { return m_vendrilView; }
     QLabel* deviceInfoField() const { return m_deviceInfoField; }
+
+    // --- the view, built in code: the tool palette left of the canvas view with the colour picker under
+    // it, the control bar under the canvas view (zoom controls, display and snap switches, automatic
+    // keyframing, the device line) and the tool settings strip, an overlay along the top edge.
+    void loadView();
+    ZWGToolbarViewController_cocoa* toolbarController() const { return m_toolbarController; }
+    VivuColorPicker* colorPicker() const { return m_colorPicker; }
+    VivuCanvasShapeToolsController* shapeToolsController() const { return m_shapeToolsCtrl; }
+    ZWPopUpButton* zoomPopup() const { return m_zoomPopup; }
+    QLineEdit* zoomField() const { return m_zoomField; }
+    ZWSegmentedControl* zoomSegmentedControl() const { return m_zoomSeg; }
+    QAbstractButton* showGridButton() const { return m_showGridButton; }
+    QAbstractButton* showGuidesButton() const { return m_showGuidesButton; }
+    QAbstractButton* showTriggeredClipsButton() const { return m_showTriggeredClipsButton; }
+    QAbstractButton* snapToGridButton() const { return m_snapToGridButton; }
+    QAbstractButton* snapToGuidesButton() const { return m_snapToGuidesButton; }
+    QAbstractButton* autokeyframeButton() const { return m_autokeyframeButton; }
+    ZWPopUpButton* autokeyframeAffectedPropsPopup() const { return m_autokeyframeAffectedPropsPopup; }
+    QCheckBox* autoselectLayerCheckbox() const { return m_autoselectLayerCheckbox; }
+    QCheckBox* autocreateDeviceOverrideCheckbox() const { return m_autocreateDeviceOverrideCheckbox; }
+    // The settings strip and the overlay panel that shows it (none until a tool with settings is chosen).
+    QWidget* toolSettingsView() const { return m_toolSettingsSeparateView; }
+    QWidget* toolsChildWindow() const { return m_toolsChildWindow; }
+    bool toolSettingsVisible() const;
+    QLabel* selectedToolInfoField() const { return m_selectedToolInfoField; }
+    QLabel* shapeCreationInfo() const { return m_shapeCreationInfo; }
+    QPushButton* shapeCreationFinishButton() const { return m_shapeCreationFinishButton; }
+    QLabel* shapeFillImageView() const { return m_shapeFillImageView; }
+    QLabel* shapeStrokeImageView() const { return m_shapeStrokeImageView; }
+    QCheckBox* rectCreateFixedCheckbox() const { return m_rectCreateFixedCheckbox; }
+    QCheckBox* brushVaryStrokeCheckbox() const { return m_brushVaryStrokeCheckbox; }
+    ZWNumberScrubField* brushStrokeWidth() const { return m_brushStrokeWidth; }
+    ZWNumberScrubField* lineStrokeWidth() const { return m_lineStrokeWidth; }
+    ZWSegmentedControl* gradientFillTypeSeg() const { return m_gradientFillTypeSeg; }
+    // The settings boxes by the tool they serve ("select", "drawShape", "drawRect", "drawBrushStroke",
+    // "drawLine", "gradient").
+    QWidget* toolSettingsBoxForTool(const QString& tool) const;
+
+    // --- tools
+    // The palette's click (and the tool keys): applies the selected tool and tells the selected layers'
+    // controls.
+    void actionInViewController(QObject* viewController, const QVariant& context, const QVariant& info) override;
+    void _updateToolViewForSelectedTool(const QString& tool);
+    // The tool's title in the settings strip; "" for an identifier outside the palette.
+    static QString _titleForTool(const QString& tool);
+    void _setToolSettingsViewVisible(bool visible);
+    void _placeToolsDetailView(QWidget* view, VivuCanvasShapeToolsController* controller);
+    void _repositionToolsChildWindow();
+    // The shape tools bar above the canvas view while a shape's points are edited.
+    void _displayAdditionalDetailViewForShapeSubobjectSelection(bool show);
+    bool showingSubobjectSelectionTools() const { return m_showingSubobjectSelectionTools; }
+    bool inSubobjectSelection() const { return m_inSubobjectSelection; }
+    void layerUIControllerDidEnterSubobjectSelection(const ZWNotification& notification);
+    void layerUIControllerDidExitSubobjectSelection(const ZWNotification& notification);
+    void _finishShapeIfDrawingToolIsActiveWithNewTool(const QString& tool);
+    void shapeOSCDrawingFinished(const ZWNotification& notification);
+    bool shapeDrawFinished() const { return m_shapeDrawFinished; }
+    void setShapeDrawFinished(bool finished) { m_shapeDrawFinished = finished; }
+    // The tool of the latest press a layer control took (recorded at its release).
+    void setOSCLatestActiveTool(const QString& tool) { m_oscLatestActiveTool = tool; }
+    void applyShapeToolAction(ZWSegmentedControl* sender);
+    void convertShapePointsAction(QObject* sender);
+    // The topmost selected layer's control, when it has one.
+    std::shared_ptr<VivuCanvasEditingOSC> topmostSelectedLayerUIController() const;
+
+    // --- zoom and pan controls
+    // A menu item: 100 %; the zoom pop-up: its item's factor; the zoom field: its percentage.
+    void setZoomFactorAction(QObject* sender);
+    // Actual size with the image's origin at the view's origin.
+    void resetZoomAction(QObject* sender);
+    void _updateZoomDisplay();
+    // The controls of the selected layers, then the screen resize control, install fresh cursor
+    // tracking areas; the cursor follows 1 ms later.
+    void _resetTrackingAreas();
+    void _updateCursorFromTrackingAreas();
+    const QList<std::shared_ptr<ZWTrackingArea>>& cursorTrackingAreas() const { return m_cursorTrackingAreas; }
+    int trackingAreaRebuildCount() const { return m_trackingAreaRebuilds; }
+
+    // --- view, snap and animation settings (preferences and view state: no undo steps)
+    void _saveViewAndSnapFlags();
+    void toggleVisibleElementsAction(QObject* sender);
+    void toggleSnapAction(QObject* sender);
+    void toggleAutocreateDeviceOverrideAction(QObject* sender);
+    void toggleAutoselectLayersAction(QObject* sender);
+    bool autoselectLayers() const { return m_autoselectLayers; }
+    bool snapToGrid() const { return m_snapToGrid; }
+    bool snapToGuides() const { return m_snapToGuides; }
+    bool showTriggeredClips() const { return m_showTriggeredClips; }
+    // The autokeyframe button switches automatic keyframing, the shape tools bar automatic posing.
+    void toggleAutokeyframeAction(QObject* sender);
+    void toggleAutokeyframeAction(VivuCanvasShapeToolsController* bar) override;
+    void selectAutokeyframePropertyMaskAction(QObject* sender);
+    void finishShapeAction(QObject* sender);
+    void _updateOnionSkinForSelection();
+    void toggleOnionSkinAction(VivuCanvasShapeToolsController* bar) override;
+    void selectOnionSkinTypeAction(VivuCanvasShapeToolsController* bar) override;
+    // A disc of diameter 21 in the colour with a soft shadow, 24 × 24 points.
+    static QImage _makeRoundSwatchForColor(const QColor& color, double pixelRatio = 1.0);
+    void updateShapeDrawColorSwatches();
+    void colorsDidChangeInPicker(VivuColorPicker* picker) override;
+    void _saveColorPickerUserDefaults();
+    // The window's menu commands the canvas answers (zoom, centring, display and snap switches).
+    bool handleAction(const QString& selector, QObject* sender, QWidget* window) override;
 
     // --- document binding
     void setDocument(QBTDocument* document) override;
@@ -190,7 +334,7 @@ public:
     double oscSnapDistanceInImagePixels() const override;
     QSizeF oscLayoutSize() const override { return _canvasLayoutSize(); }
     QSizeF oscScreenSize() const override;
-    QString oscActiveToolName() const override { return m_activeToolName; }
+    QString oscActiveToolName() const override;
     QStringList oscActiveToolStack() const override;
     const QList<std::shared_ptr<VivuLayer>>& oscAllSelectedLayersForTranslate() const override { return m_selectedLayers; }
     quint64 oscDisplayModeForTriggeredClips() const override { return m_showTriggeredClips ? 0 : 2; }
@@ -223,7 +367,8 @@ public:
     const ZWEvent* oscEvent() const { return m_oscEvent; }
     void setClickStartPoint(const QPointF& viewPixels) { m_clickStartPoint = viewPixels; }
     void setOSCLayerSelectionIsFresh(bool fresh) { m_oscLayerSelectionIsFresh = fresh; }
-    void setActiveToolName(const QString& toolName) { m_activeToolName = toolName; }
+    // Selects the tool in the palette without applying it (as the tool keys' lookup does).
+    void setActiveToolName(const QString& toolName);
     void setInSubobjectSelection(bool on) { m_inSubobjectSelection = on; }
     void setShowTriggeredClips(bool show) { m_showTriggeredClips = show; }
 
@@ -270,7 +415,8 @@ public:
 
     // --- the project window's other calls, which later canvas work takes up
     QAbstractButton* detachAsWindowButton() const override { return nullptr; }
-    void setScreenGuidesVisible(bool visible) override { m_showGuides = visible; }
+    // Saves the flag and redraws over the latest render.
+    void setScreenGuidesVisible(bool visible) override;
     void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>&) override {}
     void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override {}
     void endPickingSession() override {}
@@ -296,13 +442,25 @@ private:
                    bool nearest);
     void drawFoldAndDropMarkers(QBTFragment* screen, KMSurfaceRef surface);
     void drawControls(KMSurfaceRef surface);
+    // View building.
+    void buildControlBar(QWidget* bar);
+    void buildToolSettingsBoxes();
+    void buildToolPalette();
+    void readViewAndSnapFlags();
+    void readColorPickerDefaults();
+    void applyFlagsToButtons();
+    // The zoom menu's factors by index (25 % … 400 %).
+    static const QList<double>& zoomMenuFactors();
+    // Sets a finite, positive factor from the controls; anything else changes nothing.
+    void setZoomFactorFromControls(double factor);
+    void _showNoLayersSelectedAlert();
+    void showPointToolAlert();
     // One view distance carried into image units (the latest view-to-image transform's scale).
     double imageUnitsForViewPixels(double viewPixels) const;
 
     // Hooks of the canvas's later parts (tools, bars, sessions, nested editing, onion skin, tracking
     // areas): nothing happens until they land.
     void _endBoxingSession() {}
-    void _displayAdditionalDetailViewForShapeSubobjectSelection(bool) {}
     void _clearNestedBlockBackStack() {}
     void _hideQuickTools() {}
     void _showOrHideQuickTools() {}
@@ -310,10 +468,6 @@ private:
     void _showReactPropertyList() {}
     void _hide3DBlowOutControls() {}
     void _show3DBlowOutControls() {}
-    void _updateZoomDisplay() {}
-    void _resetTrackingAreas() {}
-    void _updateCursorFromTrackingAreas() {}
-    void _updateOnionSkinForSelection() {}
 
     // document binding
     QBTDocument* m_doc = nullptr;
@@ -361,7 +515,6 @@ private:
     QPointF m_clickStartPoint;
     bool m_oscLayerSelectionIsFresh = false;
     bool m_cursorUpdatesDisabled = false;
-    QString m_activeToolName;
     std::shared_ptr<QBTCanvasCreationRecord> m_pendingCreation;
     // render requests
     bool m_renderPending = false;
@@ -375,7 +528,59 @@ private:
     double m_zoomIncrement = 0;
     double m_panX = 0;
     double m_panY = 0;
+    // tools and their settings
+    ZWGToolbarViewController_cocoa* m_toolbarController = nullptr;
+    QWidget* m_paletteColumn = nullptr;
+    QWidget* m_subobjectToolsSpace = nullptr;
+    QWidget* m_toolSettingsSeparateView = nullptr;
+    QWidget* m_toolsChildWindow = nullptr;
+    QLabel* m_selectedToolInfoField = nullptr;
+    QWidget* m_layerToolsBox = nullptr;
+    QWidget* m_shapeCreationToolsBox = nullptr;
+    QWidget* m_rectToolsBox = nullptr;
+    QWidget* m_brushToolsBox = nullptr;
+    QWidget* m_lineToolsBox = nullptr;
+    QWidget* m_gradientToolsBox = nullptr;
+    QWidget* m_shapeAuxToolsBox = nullptr;
+    QCheckBox* m_shapeFillCheckbox = nullptr;
+    QCheckBox* m_shapeStrokeCheckbox = nullptr;
+    QLabel* m_shapeFillImageView = nullptr;
+    QLabel* m_shapeStrokeImageView = nullptr;
+    QLabel* m_shapeCreationInfo = nullptr;
+    QPushButton* m_shapeCreationFinishButton = nullptr;
+    QCheckBox* m_rectCreateFixedCheckbox = nullptr;
+    ZWNumberScrubField* m_brushStrokeWidth = nullptr;
+    QCheckBox* m_brushVaryStrokeCheckbox = nullptr;
+    ZWNumberScrubField* m_lineStrokeWidth = nullptr;
+    ZWSegmentedControl* m_gradientFillTypeSeg = nullptr;
+    VivuCanvasShapeToolsController* m_shapeToolsCtrl = nullptr;
+    VivuColorPicker* m_colorPicker = nullptr;
+    std::unique_ptr<QBTCanvasResizerWindowController> m_resizerWindowController;
+    bool m_showingSubobjectSelectionTools = false;
+    bool m_shapeDrawFinished = false;
+    QString m_oscLatestActiveTool;
+    // the control bar
+    ZWPopUpButton* m_zoomPopup = nullptr;
+    QLineEdit* m_zoomField = nullptr;
+    ZWSegmentedControl* m_zoomSeg = nullptr;
+    QAbstractButton* m_showGridButton = nullptr;
+    QAbstractButton* m_showGuidesButton = nullptr;
+    QAbstractButton* m_showTriggeredClipsButton = nullptr;
+    QAbstractButton* m_snapToGridButton = nullptr;
+    QAbstractButton* m_snapToGuidesButton = nullptr;
+    QAbstractButton* m_autokeyframeButton = nullptr;
+    ZWPopUpButton* m_autokeyframeAffectedPropsPopup = nullptr;
+    QCheckBox* m_autoselectLayerCheckbox = nullptr;
+    QCheckBox* m_autocreateDeviceOverrideCheckbox = nullptr;
+    ZWSegmentedControl* m_render3DBlowOutSeg = nullptr;
+    ZWSegmentedControl* m_bgSeg = nullptr;
+    // cursor tracking
+    QList<std::shared_ptr<ZWTrackingArea>> m_cursorTrackingAreas;
+    int m_trackingAreaRebuilds = 0;
     // flags
+    bool m_autoselectLayers = true;
+    bool m_snapToGrid = true;
+    bool m_snapToGuides = true;
     bool m_inSubobjectSelection = false;
     bool m_autocreateDeviceOverrides = true;
     bool m_showTriggeredClips = true;

@@ -514,6 +514,8 @@ void QBTCanvasViewController::_setupLayerUIControllerForAction(VivuCanvasEditing
     if (auto* settings = dynamic_cast<VivuOSCScreenSettings*>(&control)) {
         settings->setFragment(m_fragment);
         settings->setAutocreateLayoutOverrides(m_autocreateDeviceOverrides);
+        settings->setSnapToGrid(m_snapToGrid);
+        settings->setSnapToGuides(m_snapToGuides);
     }
 }
 

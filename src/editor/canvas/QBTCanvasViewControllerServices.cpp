@@ -87,17 +87,6 @@ QSizeF QBTCanvasViewController::oscScreenSize() const
     return patch ? patch->canvasSize() : QSizeF();
 }
 
-QStringList QBTCanvasViewController::oscActiveToolStack() const
-{
-    QStringList stack;
-    if (m_activeToolName.isEmpty())
-        return stack;
-    stack.append(m_activeToolName);
-    if (m_inSubobjectSelection)
-        stack.append(QStringLiteral("shapeComponentSelect"));
-    return stack;
-}
-
 void QBTCanvasViewController::oscPopUpMenu(QMenu* menu, QPointF)
 {
     if (!menu)

@@ -258,6 +258,10 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
     else if (selector == QLatin1String("delete:") || selector == QLatin1String("copy:") ||
              selector == QLatin1String("cut:") || selector == QLatin1String("paste:"))
         panes = {canvasPane(), sequencePane()};
+    // The canvas's view commands go to the canvas with their sender.
+    else if (selector == QLatin1String("setZoomFactorAction:") || selector == QLatin1String("centerCanvasAction:") ||
+             selector == QLatin1String("toggleVisibleElementsAction:") || selector == QLatin1String("toggleSnapAction:"))
+        panes = {canvasPane()};
     else
         return false;
     for (QBTDocumentPane* pane : panes) {

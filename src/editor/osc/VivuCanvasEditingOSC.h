@@ -10,6 +10,9 @@
 #include <QVariantMap>
 #include <memory>
 
+class ZWTrackingArea;
+Q_DECLARE_METATYPE(std::shared_ptr<ZWTrackingArea>)
+
 class QBTFragment;
 class QObject;
 class ZWColor;
@@ -57,7 +60,8 @@ public:
     // The delete command; false: the canvas deletes the selected layers itself.
     virtual bool handleDeleteSelection();
     virtual void updateForToolID(const QString& toolID);
-    // The cursor tracking areas the control adds to the view (none by default).
+    // The cursor tracking areas the control adds to the view, each a std::shared_ptr<ZWTrackingArea> in
+    // its QVariant (none by default).
     virtual QVariantList recreateCursorTrackingAreasAndAddToView(ZWOpenGLVendrilView* view,
                                                                  VivuCanvasOSCHost& controller);
     virtual void cursorUpdateWithUserInfo(const QVariantMap& userInfo, const ZWEvent* event);

@@ -85,6 +85,8 @@ public:
     void removeTrackingArea(const std::shared_ptr<ZWTrackingArea>& area);
     QList<std::shared_ptr<ZWTrackingArea>> trackingAreas() const;
     void invalidateCursorRects();
+    // Where the mouse was last seen over the view (points); none while it is elsewhere.
+    std::optional<QPointF> mouseLocation() const { return m_mouseLocation; }
     ZWCursorStack& cursorStack() { return m_cursors; }
 
 protected:

@@ -67,13 +67,14 @@ TEST(QBTCanvasViewControllerServices, EventToolAndViewSettingsAsTheControlsAskTh
     canvas.setOSCEvent(nullptr);
     EXPECT_EQ(answers(), QList<int>({0, 0, 0, 0, 0}));
 
-    // The tool stack: empty without a tool, even in sub-object selection.
+    // The tool stack: the palette's tool, and the point selection during sub-object selection.
     struct ToolCase {
         QString tool;
         bool subobjects;
         QStringList stack;
     };
-    for (const ToolCase& c : {ToolCase{QString(), true, {}}, ToolCase{QStringLiteral("select"), false, {QStringLiteral("select")}},
+    for (const ToolCase& c : {ToolCase{QStringLiteral("drawLine"), false, {QStringLiteral("drawLine")}},
+                              ToolCase{QStringLiteral("select"), false, {QStringLiteral("select")}},
                               ToolCase{QStringLiteral("select"), true, {QStringLiteral("select"), QStringLiteral("shapeComponentSelect")}}}) {
         canvas.setActiveToolName(c.tool);
         canvas.setInSubobjectSelection(c.subobjects);

@@ -1,6 +1,7 @@
 // The project window as the application makes it, with its registered panes: the canvas is the canvas
 // controller, and opening a screen shows that screen on it.
 
+#include "CanvasTestHarness.h"
 #include "DocWindowTestDoubles.h"
 #include "PixelTestSupport.h"
 #include "QBTAppPatch.h"
@@ -54,36 +55,7 @@ TEST_F(DocWindowTest, OpeningAScreenShowsItOnTheCanvas)
 
     // Where the view shows the screen, it shows what a render from nothing of the screen gives, away
     // from edges (the zoom that fits the window may sample between pixels).
-    VivuTiledPatch& patch = *screen->tiledPatch();
-    const QSizeF size = patch.canvasSize();
-    patch.invalidateCaches();
-    const auto expected = VivuRenderPatchRegionToPixelBuffer(patch, QRectF(QPointF(), size),
-                                                             ZWVariant(canvas->_backgroundWithScreenColor()), screen, &error);
-    ASSERT_TRUE(expected) << error.description.toStdString();
-    const double zoom = canvas->_currentZoomFactor();
-    const QPointF pan = canvas->pan();
-    int compared = 0;
-    for (int y = 2; y < shown.height() - 2; y += 7) {
-        for (int x = 2; x < shown.width() - 2; x += 7) {
-            const int ix = int(std::floor((x + 0.5) / zoom + pan.x()));
-            const int iy = int(std::floor((y + 0.5) / zoom + pan.y()));
-            if (ix < 2 || iy < 2 || ix >= int(size.width()) - 2 || iy >= int(size.height()) - 2)
-                continue;
-            const uint32_t centre = pixelAt(*expected, ix, iy);
-            bool uniform = true;
-            for (int dy = -2; dy <= 2 && uniform; ++dy) {
-                for (int dx = -2; dx <= 2 && uniform; ++dx)
-                    uniform = pixelAt(*expected, ix + dx, iy + dy) == centre;
-            }
-            if (!uniform)
-                continue;
-            ++compared;
-            EXPECT_TRUE(nearARGB(shown.pixel(x, y), centre))
-                << "view (" << x << ", " << y << "): " << describeARGB(shown.pixel(x, y)).toStdString()
-                << ", the screen at (" << ix << ", " << iy << ") " << describeARGB(centre).toStdString();
-        }
-    }
-    EXPECT_GT(compared, 50) << "too little of the screen in view";
+    EXPECT_GT(expectCanvasShowsRenderFromNothing(*canvas, *screen, shown).size(), 50) << "too little of the screen in view";
     controller->fragmentInEditingWillChange();
     document->setFragmentInEditing(nullptr);
     controller->fragmentInEditingDidChange();

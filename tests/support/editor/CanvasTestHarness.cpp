@@ -1,7 +1,9 @@
 #include "CanvasTestHarness.h"
 
 #include "BrevaneInitialize.h"
+#include "PixelTestSupport.h"
 #include "QBTAppPatch.h"
+#include "QBTCanvasVendrilView.h"
 #include "QBTCanvasRegisterPanes.h"
 #include "QBTDocument.h"
 #include "QBTDocumentPaneRegistry.h"
@@ -16,15 +18,21 @@
 #include "QBTClipContainerGroup.h"
 #include "QBTSingleClipContainer.h"
 #include "VivuDocumentServices.h"
+#include "VivuRenderRequest.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
 #include "VivuTiledPatch.h"
+#include "ZWKMPixelBuffer.h"
 #include "ZWNotificationCenter.h"
 #include "ZWStyledRect.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QEventLoop>
+#include <QLayout>
 #include <QTimer>
+#include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 std::shared_ptr<QBTDocument> makeCanvasTestDocument(QBTMobileScreenFormat format, std::shared_ptr<QBTMenuFragment>* made)
@@ -132,7 +140,14 @@ CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
     if (!m_canvas)
         throw std::logic_error("the pane registry makes no canvas controller");
     pane.release();
-    m_window = std::make_unique<EditorTestWindow>(m_canvas->view(), QSize(400, 300));
+    // The canvas view itself is 400 × 300 points; the palette and the control bar come on top.
+    QWidget* view = m_canvas->view();
+    view->resize(800, 600);
+    view->layout()->activate();
+    const QSize extra = view->size() - m_canvas->vendrilView()->size();
+    m_window = std::make_unique<EditorTestWindow>(view, QSize(400, 300) + extra);
+    view->layout()->invalidate();
+    view->layout()->activate();
     if (attach) {
         m_canvas->setDocument(m_document.get());
         m_canvas->setCanvasDelegate(&delegate);
@@ -169,4 +184,42 @@ void CanvasTestHarness::runEventLoop()
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+QList<uint32_t> expectCanvasShowsRenderFromNothing(QBTCanvasViewController& canvas, QBTFragment& screen,
+                                                   const QImage& shown, int step)
+{
+    QList<uint32_t> compared;
+    VivuTiledPatch& patch = *screen.tiledPatch();
+    const QSizeF size = patch.canvasSize();
+    patch.invalidateCaches();
+    ZWError error;
+    const auto expected = VivuRenderPatchRegionToPixelBuffer(patch, QRectF(QPointF(), size),
+                                                             ZWVariant(canvas._backgroundWithScreenColor()), &screen, &error);
+    EXPECT_TRUE(expected) << error.description.toStdString();
+    if (!expected)
+        return compared;
+    const double scale = canvas._currentZoomFactor() * canvas.vendrilViewBackingScale();
+    const QPointF pan = canvas.pan();
+    for (int y = 2; y < shown.height() - 2; y += step) {
+        for (int x = 2; x < shown.width() - 2; x += step) {
+            const int ix = int(std::floor((x + 0.5) / scale + pan.x()));
+            const int iy = int(std::floor((y + 0.5) / scale + pan.y()));
+            if (ix < 2 || iy < 2 || ix >= int(size.width()) - 2 || iy >= int(size.height()) - 2)
+                continue;
+            const uint32_t centre = pixelAt(*expected, ix, iy);
+            bool uniform = true;
+            for (int dy = -2; dy <= 2 && uniform; ++dy) {
+                for (int dx = -2; dx <= 2 && uniform; ++dx)
+                    uniform = pixelAt(*expected, ix + dx, iy + dy) == centre;
+            }
+            if (!uniform)
+                continue;
+            compared.append(centre);
+            EXPECT_TRUE(nearARGB(shown.pixel(x, y), centre))
+                << "view (" << x << ", " << y << "): " << describeARGB(shown.pixel(x, y)).toStdString()
+                << ", the screen at (" << ix << ", " << iy << ") " << describeARGB(centre).toStdString();
+        }
+    }
+    return compared;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The canvas tests' setting: a document made in memory with one single-page screen in editing, and the
-// canvas controller bound to it, 400 × 300 points in an offscreen window, with a delegate that records.
+// canvas controller bound to it, its canvas view 400 × 300 points, in an offscreen window, with a delegate that records.
 
 #include "EditorTestSupport.h"
 #include "QBTCanvasViewController.h"
@@ -60,6 +60,13 @@ std::shared_ptr<QBTGraphicClip> addColourTrack(QBTSequenceFragment& screen, cons
 
 // A tab bar screen (menu format tab bar) added to the document, whose one tab goes to `target`.
 std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFragment& target);
+
+// Compares what the canvas view shows (`shown`, grabbed from it) with a render from nothing of `screen`
+// through the canvas's zoom and pan, at every `step`-th view pixel whose screen pixel has the same colour
+// all around it (so sampling between pixels does not matter); each mismatch is a test failure. Answers
+// the screen colours compared, one per point.
+QList<uint32_t> expectCanvasShowsRenderFromNothing(QBTCanvasViewController& canvas, QBTFragment& screen,
+                                                   const QImage& shown, int step = 7);
 
 class CanvasTestHarness {
 public:
