@@ -211,11 +211,13 @@ void QBTAppPatch::deleteNode(const TBNNodePtr& node)
     TBNMutablePatch::deleteNode(leaving);
 }
 
-QString QBTAppPatch::validateNodeName(const QString& name, qint64 integerSuffix) const
+QString QBTAppPatch::validateNodeName(const QString& name, qint64 integerSuffix, const TBNNode* excluding) const
 {
     QSet<QString> taken;
-    for (const TBNNodePtr& node : allNodes())
-        taken.insert(node->name().toCaseFolded());
+    for (const TBNNodePtr& node : allNodes()) {
+        if (node.get() != excluding)
+            taken.insert(node->name().toCaseFolded());
+    }
 
     QString proposed = name;
     qint64 suffix = integerSuffix;

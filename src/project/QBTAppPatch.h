@@ -79,8 +79,9 @@ public:
     void deleteNode(const TBNNodePtr& node) override;
 
     // `name` made unique among the node names without regard to case: a trailing " <digits>" is taken
-    // off, and the bare name (suffix < 1) or "<name> <suffix>" is tried with growing suffixes.
-    QString validateNodeName(const QString& name, qint64 integerSuffix) const;
+    // off, and the bare name (suffix < 1) or "<name> <suffix>" is tried with growing suffixes. The name
+    // of `excluding` (the node being renamed, when given) does not count as taken.
+    QString validateNodeName(const QString& name, qint64 integerSuffix, const TBNNode* excluding = nullptr) const;
     QString formatDataSlotName(const QString& name) const { return name; }
 
     // --- lookups, in node-list order

@@ -122,6 +122,18 @@ TEST_F(AppPatch, NodeNamesAreMadeUniqueWithoutRegardToCase)
     }
 }
 
+// The node being renamed may be left out: its own name is then free, while every other node's still counts.
+TEST_F(AppPatch, ValidatingANameCanLeaveTheRenamedNodeOut)
+{
+    QBTAppPatch graph;
+    auto renamed = std::make_shared<QBTProjectNode>(QStringLiteral("home"));
+    graph.addNode(renamed);
+    graph.addNode(std::make_shared<QBTProjectNode>(QStringLiteral("Level")));
+    EXPECT_EQ(graph.validateNodeName(QStringLiteral("Home"), 0, renamed.get()), QStringLiteral("Home"));
+    EXPECT_EQ(graph.validateNodeName(QStringLiteral("Home"), 0), QStringLiteral("Home 2"));
+    EXPECT_EQ(graph.validateNodeName(QStringLiteral("LEVEL"), 0, renamed.get()), QStringLiteral("LEVEL 2"));
+}
+
 TEST_F(AppPatch, DecodingAddsAMissingHelpNoteAndLocalizationSheetAtTheFront)
 {
     auto graph = std::make_shared<QBTAppPatch>();

@@ -3,6 +3,7 @@
 #include "QBTCanvasRegisterPanes.h"
 #include "QBTInspectorsRegisterPanes.h"
 #include "QBTPaletteRegisterPanes.h"
+#include "QBTProjectInspectorsRegister.h"
 #include "QBTProjectMapRegisterPanes.h"
 
 #include <QMap>
@@ -44,4 +45,5 @@ void QBTEditorRegisterPanes()
     QBTProjectMapRegisterPanes();
     QBTPaletteRegisterPanes();
     QBTInspectorsRegisterPanes();
+    QBTProjectInspectorsRegister();
 }

@@ -42,6 +42,10 @@ enum class VivuInspectorFollowUp : quint8 {
 };
 Q_DECLARE_FLAGS(VivuInspectorFollowUps, VivuInspectorFollowUp)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VivuInspectorFollowUps)
+// Bits from this one up are an inspector's own follow-ups: the edit path stores them with the step and
+// hands them back to runFollowUps after the edit, its undo and its redo; the inspector's override of
+// runFollowUps carries them out (the base ignores them).
+inline constexpr int kVivuInspectorFirstOwnFollowUp = 0x100;
 
 // The base of every inspector: it owns its view, holds the object (or objects) it inspects, refreshes
 // its controls on request, reports edits through the document notification and its delegate, and

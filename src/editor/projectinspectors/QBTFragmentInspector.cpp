@@ -1,0 +1,568 @@
+#include "QBTFragmentInspector.h"
+
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTDocument.h"
+#include "QBTFragment.h"
+#include "QBTFragmentColorPanel.h"
+#include "QBTFragmentLayoutAndNotify.h"
+#include "QBTFragmentPropertiesFile.h"
+#include "QBTGateFragment.h"
+#include "QBTInterfaceFile.h"
+#include "QBTMenuFragment.h"
+#include "QBTNestableFragment.h"
+#include "QBTProjectNotifications.h"
+#include "QBTSequenceFragment.h"
+#include "QBTWidgetFragment.h"
+#include "VivuInspectorDelegate.h"
+#include "VivuTiledPatch.h"
+#include "ZWColorWell.h"
+#include "ZWMenuModel.h"
+#include "ZWNotificationCenter.h"
+#include "ZWNumberScrubField.h"
+#include "ZWPopUpButton.h"
+#include "ZWReplaceInputFieldWithNumberScrubField.h"
+#include "ZWSegmentedControl.h"
+#include "ZWViewWithTag.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+// The inspector's own follow-ups (stored with each step, run after the edit, its undo and its redo).
+enum OwnFollowUp : int {
+    // The host hears of a screen-level change.
+    kTellsHost = kVivuInspectorFirstOwnFollowUp,
+    // The content-properties notification names "contentSizeInPoints", "customCanvasSize" or
+    // "fillScreenHorizontally".
+    kPostsContentSize = kVivuInspectorFirstOwnFollowUp << 1,
+    kPostsCanvasSize = kVivuInspectorFirstOwnFollowUp << 2,
+    kPostsFillWidth = kVivuInspectorFirstOwnFollowUp << 3,
+};
+
+VivuInspectorFollowUps own(int bits)
+{
+    return VivuInspectorFollowUps::fromInt(bits);
+}
+
+const QString kScreenPropertiesActionName = QStringLiteral("Set Block Properties");
+
+QWidget* loadView()
+{
+    QBTRegisterFragmentPropertiesFile();
+    return QBTInterfaceFile::load(QBTFragmentInspector::kInterfaceFileName);
+}
+
+template <typename W> W* outletOf(QWidget* root, const char* name)
+{
+    return qobject_cast<W*>(QBTInterfaceFile::outlet(root, QString::fromLatin1(name)));
+}
+
+ZWNumberScrubField* replaceByScrubField(QLineEdit* field)
+{
+    ZWNumberScrubField* scrub = ZWReplaceInputFieldWithNumberScrubField(field, 1);
+    if (scrub)
+        scrub->setIncrement(1.0);
+    return scrub;
+}
+
+bool namesScreen(const QVariant& value, const QBTFragment* screen)
+{
+    if (const ZWObjectPtr object = ZWObjectFromVariant(value))
+        return object.get() == screen;
+    return value.value<ZWObjectRef>().zwObject() == screen;
+}
+
+} // namespace
+
+const QString QBTFragmentInspector::kInterfaceFileName = QStringLiteral("FragmentProperties");
+
+QBTFragmentInspector::QBTFragmentInspector() : VivuInspector(loadView())
+{
+    bindOutlets();
+    awakeFromNib();
+    connectActions();
+}
+
+QBTFragmentInspector::~QBTFragmentInspector() = default;
+
+QBTFragment* QBTFragmentInspector::inspectedFragment() const
+{
+    return dynamic_cast<QBTFragment*>(inspectedObject());
+}
+
+QWidget* QBTFragmentInspector::colorSectionView() const
+{
+    return m_colorProps ? m_colorProps->view() : nullptr;
+}
+
+// --- set-up
+
+void QBTFragmentInspector::bindOutlets()
+{
+    QWidget* root = view();
+    name = outletOf<QLineEdit>(root, "name");
+    navBarSettingsView = outletOf<QWidget>(root, "navBarSettingsView");
+    hasStatusBarCheckbox = outletOf<QCheckBox>(root, "hasStatusBarCheckbox");
+    hasNavBarCheckbox = outletOf<QCheckBox>(root, "hasNavBarCheckbox");
+    hasTitleInNavBarCheckbox = outletOf<QCheckBox>(root, "hasTitleInNavBarCheckbox");
+    hasBackButtonInNavBarCheckbox = outletOf<QCheckBox>(root, "hasBackButtonInNavBarCheckbox");
+    useCustomNavBarBackButtonCheckbox = outletOf<QCheckBox>(root, "useCustomNavBarBackButtonCheckbox");
+    hasActionButtonInNavBarCheckbox = outletOf<QCheckBox>(root, "hasActionButtonInNavBarCheckbox");
+    navBarTitleLinkage = outletOf<QLineEdit>(root, "navBarTitleLinkage");
+    react_navBarRendersBelowForegroundItems = outletOf<QCheckBox>(root, "react_navBarRendersBelowForegroundItems");
+    displayAndOrientationView = outletOf<QWidget>(root, "displayAndOrientationView");
+    orientationSeg = outletOf<ZWSegmentedControl>(root, "orientationSeg");
+    scrollDirectionSeg = outletOf<ZWSegmentedControl>(root, "scrollDirectionSeg");
+    menuPropsView = outletOf<QWidget>(root, "menuPropsView");
+    menuStyleInfo = outletOf<QLabel>(root, "menuStyleInfo");
+    menuDisplayStyleSeg = outletOf<ZWSegmentedControl>(root, "menuDisplayStyleSeg");
+    menuUnselectedColor = outletOf<ZWColorWell>(root, "menuUnselectedColor");
+    gatePropsView = outletOf<QWidget>(root, "gatePropsView");
+    gatePopup_onSuccess = outletOf<ZWPopUpButton>(root, "gatePopup_onSuccess");
+    gatePopup_onFailure = outletOf<ZWPopUpButton>(root, "gatePopup_onFailure");
+    seqPropsView = outletOf<QWidget>(root, "seqPropsView");
+    nestablePropsView = outletOf<QWidget>(root, "nestablePropsView");
+    nestableFillHorizCheckbox = outletOf<QCheckBox>(root, "nestableFillHorizCheckbox");
+    nestableScrollDirectionSeg = outletOf<ZWSegmentedControl>(root, "nestableScrollDirectionSeg");
+    plinthworkView = outletOf<QWidget>(root, "plinthworkView");
+    reactResponsiveIsFluidCheckbox = outletOf<QCheckBox>(root, "reactResponsiveIsFluidCheckbox");
+    reactCustomSizeForceContentToWidthCheckbox = outletOf<QCheckBox>(root, "reactCustomSizeForceContentToWidthCheckbox");
+    reactCustomSizeWidth = outletOf<ZWNumberScrubField>(root, "reactCustomSizeWidth");
+    reactCustomSizeHeight = outletOf<ZWNumberScrubField>(root, "reactCustomSizeHeight");
+}
+
+void QBTFragmentInspector::awakeFromNib()
+{
+    QWidget* root = view();
+    // The four size fields become scrub fields; each width field hands Tab on to its height field.
+    pointSizeWidth = replaceByScrubField(outletOf<QLineEdit>(root, "pointSizeWidth"));
+    pointSizeHeight = replaceByScrubField(outletOf<QLineEdit>(root, "pointSizeHeight"));
+    nestablePointSizeWidth = replaceByScrubField(outletOf<QLineEdit>(root, "nestablePointSizeWidth"));
+    nestablePointSizeHeight = replaceByScrubField(outletOf<QLineEdit>(root, "nestablePointSizeHeight"));
+    m_tabbableScrubFields = {pointSizeWidth, pointSizeHeight, nestablePointSizeWidth, nestablePointSizeHeight};
+    for (ZWNumberScrubField* field : std::as_const(m_tabbableScrubFields))
+        field->setDelegate(this);
+    QWidget::setTabOrder(pointSizeWidth, pointSizeHeight);
+    QWidget::setTabOrder(nestablePointSizeWidth, nestablePointSizeHeight);
+
+    // The page count, in whole pages.
+    seqDuration = replaceByScrubField(outletOf<QLineEdit>(root, "seqDuration"));
+    seqDuration->setFractionDigits(0);
+
+    // The tab-bar colour section, with its six choices and custom well wired to the colour action.
+    m_colorProps = QBTFragmentColorPanel::make();
+    if (QWidget* colors = colorSectionView()) {
+        colors->setParent(root);
+        colors->setAutoFillBackground(true);
+        colors->hide();
+        for (int tag : QBTFragmentColorPanel::kChoiceTags) {
+            if (auto* button = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, tag)))
+                connect(button, &QAbstractButton::clicked, this, [this, button] { setTabBarColorAction(button); });
+        }
+        if (auto* well = colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet))
+            connect(well, &ZWColorWell::colorChanged, this, [this, well] { setTabBarColorAction(well); });
+    }
+
+    m_appPatchToken = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentAppPatchWasModifiedNotification, {},
+        [this](const ZWNotification& notification) { appPatchWasModified(notification); });
+}
+
+void QBTFragmentInspector::connectActions()
+{
+    connect(name, &QLineEdit::editingFinished, this, &QBTFragmentInspector::setNameAction);
+    for (QCheckBox* box : {hasStatusBarCheckbox, hasNavBarCheckbox, hasTitleInNavBarCheckbox, hasBackButtonInNavBarCheckbox,
+                           useCustomNavBarBackButtonCheckbox, hasActionButtonInNavBarCheckbox,
+                           reactCustomSizeForceContentToWidthCheckbox, reactResponsiveIsFluidCheckbox,
+                           react_navBarRendersBelowForegroundItems})
+        connect(box, &QCheckBox::clicked, this, [this, box] { toggleScreenPropertiesAction(box); });
+    connect(navBarTitleLinkage, &QLineEdit::editingFinished, this, &QBTFragmentInspector::setNavBarTitleDataLinkageAction);
+    connect(orientationSeg, &ZWSegmentedControl::action, this, &QBTFragmentInspector::setSupportedDeviceOrientationAction);
+    for (ZWSegmentedControl* control : {scrollDirectionSeg, nestableScrollDirectionSeg})
+        connect(control, &ZWSegmentedControl::action, this, &QBTFragmentInspector::setScrollDirectionAction);
+    for (ZWNumberScrubField* field : {pointSizeWidth, pointSizeHeight, nestablePointSizeWidth, nestablePointSizeHeight,
+                                      reactCustomSizeWidth, reactCustomSizeHeight})
+        connect(field, &ZWNumberScrubField::action, this, &QBTFragmentInspector::setFragmentSizeAction);
+    connect(nestableFillHorizCheckbox, &QCheckBox::clicked, this,
+            [this] { toggleFragmentSizePropertyAction(nestableFillHorizCheckbox); });
+}
+
+// --- refreshing
+
+void QBTFragmentInspector::updateDisplay()
+{
+    QBTFragment* screen = inspectedFragment();
+    if (!screen)
+        return;
+    auto* menuKind = dynamic_cast<QBTMenuFragment*>(screen);
+    const bool gate = dynamic_cast<QBTGateFragment*>(screen) != nullptr;
+    const bool stencil = dynamic_cast<QBTNestableFragment*>(screen) != nullptr;
+    const bool widget = dynamic_cast<QBTWidgetFragment*>(screen) != nullptr;
+    const bool menuScreen = menuKind && !gate && !stencil && !widget;
+    const bool nativeTabBar = menuKind && menuKind->menuFormat() == QBTMenuFormatTabBar;
+    const bool multiPage = dynamic_cast<QBTSequenceFragment*>(screen) && !menuScreen;
+
+    updateUpperPart(*screen);
+
+    int startHeight = kFullStartHeight;
+    if (widget || stencil) {
+        navBarSettingsView->hide();
+        displayAndOrientationView->hide();
+        showScrollDirection(*screen, nestableScrollDirectionSeg);
+    } else if (menuScreen && nativeTabBar) {
+        navBarSettingsView->hide();
+        displayAndOrientationView->hide();
+        startHeight = kTabBarStartHeight;
+    } else {
+        navBarSettingsView->show();
+        displayAndOrientationView->show();
+        showScrollDirection(*screen, scrollDirectionSeg);
+        orientationSeg->setSelected(screen->supportsPortraitLayouts(), 0);
+        orientationSeg->setSelected(screen->supportsLandscapeLayouts(), 1);
+    }
+
+    if (QWidget* colors = colorSectionView())
+        showSection(colors, menuScreen && nativeTabBar);
+    showSection(menuPropsView, menuScreen);
+    if (menuScreen) {
+        pointSizeWidth->setDoubleValue(menuKind->contentSizeInPoints().width());
+        pointSizeHeight->setDoubleValue(menuKind->contentSizeInPoints().height());
+    }
+    for (ZWPopUpButton* popUp : {gatePopup_onSuccess, gatePopup_onFailure})
+        popUp->setMenuModel(ZWMenuModel(QString()));
+    showSection(gatePropsView, gate);
+    showSection(seqPropsView, multiPage);
+    showSection(nestablePropsView, stencil);
+    if (stencil) {
+        const auto* nestable = static_cast<QBTNestableFragment*>(screen);
+        nestablePointSizeWidth->setDoubleValue(nestable->contentSizeInPoints().width());
+        nestablePointSizeHeight->setDoubleValue(nestable->contentSizeInPoints().height());
+        nestableFillHorizCheckbox->setChecked(nestable->fillScreenHorizontally());
+    }
+    const QSizeF canvas = screen->customCanvasSize();
+    reactCustomSizeWidth->setDoubleValue(canvas.width());
+    reactCustomSizeHeight->setDoubleValue(canvas.height());
+    reactResponsiveIsFluidCheckbox->setChecked(screen->exportAsFluidContainer());
+    reactCustomSizeForceContentToWidthCheckbox->setChecked(screen->exportWithForcedContentWidth());
+    layOutSections(startHeight);
+}
+
+void QBTFragmentInspector::updateUpperPart(QBTFragment& screen)
+{
+    name->setText(screen.name());
+    const QList<QCheckBox*> barItems{hasTitleInNavBarCheckbox, hasBackButtonInNavBarCheckbox,
+                                     useCustomNavBarBackButtonCheckbox, hasActionButtonInNavBarCheckbox};
+    if (const auto* pages = dynamic_cast<const QBTSequenceFragment*>(&screen)) {
+        const bool bar = pages->hasNavBar();
+        hasNavBarCheckbox->setEnabled(true);
+        hasNavBarCheckbox->setChecked(bar);
+        hasTitleInNavBarCheckbox->setChecked(bar && pages->hasTitleInNavBar());
+        hasBackButtonInNavBarCheckbox->setChecked(bar && pages->allowsBackNavigationInNavBar());
+        useCustomNavBarBackButtonCheckbox->setChecked(bar && pages->useCustomNavBarBackButton());
+        hasActionButtonInNavBarCheckbox->setChecked(bar && pages->hasNavBarButton());
+        navBarTitleLinkage->setText(pages->navBarTitleDataLinkagePath());
+        react_navBarRendersBelowForegroundItems->setChecked(bar && pages->navBarRendersBelowForegroundGroup());
+        hasTitleInNavBarCheckbox->setEnabled(bar);
+        hasBackButtonInNavBarCheckbox->setEnabled(bar);
+        hasActionButtonInNavBarCheckbox->setEnabled(bar);
+        useCustomNavBarBackButtonCheckbox->setEnabled(bar && hasBackButtonInNavBarCheckbox->isChecked());
+    } else {
+        for (QCheckBox* box : barItems + QList<QCheckBox*>{hasNavBarCheckbox}) {
+            box->setEnabled(false);
+            box->setChecked(false);
+        }
+    }
+    hasStatusBarCheckbox->setChecked(!screen.disablesStatusBar());
+}
+
+void QBTFragmentInspector::showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control)
+{
+    control->setSelectedSegment(screen.layoutIsHorizontal() ? 1 : 0);
+}
+
+void QBTFragmentInspector::showSection(QWidget* section, bool shown)
+{
+    section->setHidden(!shown);
+}
+
+void QBTFragmentInspector::layOutSections(int startHeight)
+{
+    // Top down: the upper part, then the shown sections in stacking order; a stencil's section lies over
+    // the upper part and adds its height at the bottom.
+    QWidget* root = view();
+    const int width = root->width();
+    int y = startHeight;
+    for (QWidget* section : {colorSectionView(), menuPropsView, gatePropsView, seqPropsView}) {
+        if (!section || section->isHidden())
+            continue;
+        section->setGeometry(0, y, width, section->height());
+        y += section->height();
+    }
+    if (!nestablePropsView->isHidden()) {
+        y += nestablePropsView->height();
+        nestablePropsView->setGeometry(0, kStencilSectionTop, width, nestablePropsView->height());
+        nestablePropsView->raise();
+    }
+    root->resize(width, y);
+}
+
+void QBTFragmentInspector::appPatchWasModified(const ZWNotification& notification)
+{
+    QBTFragment* screen = inspectedFragment();
+    if (!screen)
+        return;
+    const bool everyChange = dynamic_cast<QBTGateFragment*>(screen) || dynamic_cast<QBTNestableFragment*>(screen)
+                             || dynamic_cast<QBTWidgetFragment*>(screen);
+    const QVariantList modified = notification.userInfo().value(QStringLiteral("modifiedNodes")).toList();
+    if (everyChange
+        || std::any_of(modified.cbegin(), modified.cend(), [screen](const QVariant& v) { return namesScreen(v, screen); }))
+        updateDisplay();
+}
+
+void QBTFragmentInspector::editorDidUpdateScriptForProjectObject(QObject*, ZWObject*)
+{
+    updateDisplay();
+}
+
+void QBTFragmentInspector::startTabbingBetweenScrubFields()
+{
+    for (ZWNumberScrubField* field : std::as_const(m_tabbableScrubFields))
+        field->setFocusPolicy(Qt::FocusPolicy(field->focusPolicy() | Qt::TabFocus));
+}
+
+void QBTFragmentInspector::endTabbingBetweenScrubFields()
+{
+    for (ZWNumberScrubField* field : std::as_const(m_tabbableScrubFields))
+        field->setFocusPolicy(Qt::FocusPolicy(field->focusPolicy() & ~Qt::TabFocus));
+}
+
+// --- actions
+
+bool QBTFragmentInspector::editScreen(ZWObject* target, const QString& key, const QVariant& value,
+                                      VivuInspectorFollowUps followUps, const QString& actionName)
+{
+    return applyEdit({target}, key, value, followUps,
+                     actionName.isEmpty() ? kScreenPropertiesActionName : actionName);
+}
+
+void QBTFragmentInspector::setNameAction()
+{
+    QBTFragment* screen = inspectedFragment();
+    QBTDocument* doc = document();
+    QBTAppPatch* graph = doc ? doc->appPatch() : nullptr;
+    const QString typed = name->text();
+    if (!screen || !graph || typed.isEmpty() || typed == screen->name())
+        return;
+    // The typed name stands unless another block has it (in any case); only then is it made unique.
+    const QString folded = typed.toCaseFolded();
+    const QList<TBNNodePtr> nodes = graph->allNodes();
+    const bool taken = std::any_of(nodes.cbegin(), nodes.cend(), [&](const TBNNodePtr& node) {
+        return node.get() != static_cast<TBNNode*>(screen) && node->name().toCaseFolded() == folded;
+    });
+    const QString unique = taken ? graph->validateNodeName(typed, 0, screen) : typed;
+    if (!applyEdit({screen}, QStringLiteral("name"), unique, VivuInspectorFollowUp::Refresh,
+                   QStringLiteral("Set Block Name"))) {
+        updateDisplay();
+        return;
+    }
+    ZWNotificationCenter::defaultCenter().post(
+        kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph),
+        {{QStringLiteral("modifiedNodes"), QVariantList{strongVariant(screen)}},
+         {QStringLiteral("sender"), QVariant::fromValue(ZWObjectRef(this))}});
+}
+
+void QBTFragmentInspector::toggleScreenPropertiesAction(QObject* sender)
+{
+    QBTFragment* screen = inspectedFragment();
+    auto* box = qobject_cast<QCheckBox*>(sender);
+    if (!screen || !box)
+        return;
+    struct Row {
+        QCheckBox* box;
+        const char* key;
+        bool inverted;
+    };
+    const Row rows[] = {
+        {hasStatusBarCheckbox, "disablesStatusBar", true},
+        {hasNavBarCheckbox, "hasNavBar", false},
+        {hasTitleInNavBarCheckbox, "hasTitleInNavBar", false},
+        {hasBackButtonInNavBarCheckbox, "allowsBackNavigationInNavBar", false},
+        {useCustomNavBarBackButtonCheckbox, "useCustomNavBarBackButton", false},
+        {hasActionButtonInNavBarCheckbox, "hasNavBarButton", false},
+        {reactCustomSizeForceContentToWidthCheckbox, "exportWithForcedContentWidth", false},
+        {reactResponsiveIsFluidCheckbox, "exportAsFluidContainer", false},
+        {react_navBarRendersBelowForegroundItems, "navBarRendersBelowForegroundGroup", false},
+    };
+    const auto row = std::find_if(std::begin(rows), std::end(rows), [box](const Row& r) { return r.box == box; });
+    if (row == std::end(rows))
+        return;
+    const QString key = QString::fromLatin1(row->key);
+    VivuInspectorFollowUps followUps = own(kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh;
+    // Only the navigation bar changes the links of screens (its back button navigates).
+    if (box == hasNavBarCheckbox)
+        followUps |= VivuInspectorFollowUp::ProjectMapLinksChanged;
+    // A kind without the key (its class has it not writable) changes nothing; the display is put back.
+    if (!editScreen(screen, key, row->inverted != box->isChecked(), followUps))
+        updateDisplay();
+}
+
+void QBTFragmentInspector::setNavBarTitleDataLinkageAction()
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (!pages)
+        return;
+    const QString trimmed = navBarTitleLinkage->text().trimmed();
+    if (trimmed == pages->navBarTitleDataLinkagePath()) {
+        navBarTitleLinkage->setText(trimmed);
+        return;
+    }
+    editScreen(pages, QStringLiteral("navBarTitleDataLinkagePath"), trimmed.isEmpty() ? QString() : trimmed,
+               own(kTellsHost) | VivuInspectorFollowUp::Refresh);
+}
+
+void QBTFragmentInspector::setSupportedDeviceOrientationAction()
+{
+    QBTFragment* screen = inspectedFragment();
+    if (!screen)
+        return;
+    const bool portrait = orientationSeg->isSelectedForSegment(0);
+    const bool landscape = orientationSeg->isSelectedForSegment(1);
+    // A screen supports at least one orientation: deselecting both is refused.
+    if (!portrait && !landscape) {
+        updateDisplay();
+        return;
+    }
+    // The screen's edits are registered first so that their undo, which runs last, lays out once the
+    // app's flags are back too.
+    const VivuInspectorFollowUps followUps = own(kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify;
+    editScreen(screen, QStringLiteral("supportsPortraitLayouts"), portrait, followUps);
+    editScreen(screen, QStringLiteral("supportsLandscapeLayouts"), landscape, followUps);
+    // The app's orientations grow with its screens' and never shrink here.
+    QBTDocument* doc = document();
+    if (QBTAppPatchRootNode* root = doc && doc->appPatch() ? doc->appPatch()->rootNode() : nullptr) {
+        editScreen(root, QStringLiteral("supportsPortraitLayouts"), root->supportsPortraitLayouts() || portrait, {});
+        editScreen(root, QStringLiteral("supportsLandscapeLayouts"), root->supportsLandscapeLayouts() || landscape, {});
+    }
+}
+
+void QBTFragmentInspector::setScrollDirectionAction(ZWSegmentedControl* sender)
+{
+    QBTFragment* screen = inspectedFragment();
+    if (!screen || !sender)
+        return;
+    editScreen(screen, QStringLiteral("layoutIsHorizontal"), sender->isSelectedForSegment(1),
+               own(kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh);
+}
+
+void QBTFragmentInspector::setFragmentSizeAction(ZWNumberScrubField* sender)
+{
+    QBTFragment* screen = inspectedFragment();
+    if (!screen || !sender)
+        return;
+    const bool widthField = sender == pointSizeWidth || sender == nestablePointSizeWidth || sender == reactCustomSizeWidth;
+    // Tab from a width field moves on to its height field and stores nothing. The field keeps the typed
+    // text over the stored value, so that committing the same text later still stores it.
+    if (widthField && sender->lastCommitWasTab()) {
+        const QString typed = sender->text();
+        QSizeF stored = screen->customCanvasSize();
+        if (auto* menu = dynamic_cast<QBTMenuFragment*>(screen); menu && sender != reactCustomSizeWidth)
+            stored = menu->contentSizeInPoints();
+        sender->setDoubleValue(stored.width());
+        sender->setText(typed);
+        return;
+    }
+    const double value = std::clamp(sender->doubleValue(), kMinimumSize, kMaximumSize);
+    const VivuInspectorFollowUps followUps = own(kTellsHost) | VivuInspectorFollowUp::Refresh;
+    bool changed = false;
+    if (sender == pointSizeWidth || sender == pointSizeHeight || sender == nestablePointSizeWidth
+        || sender == nestablePointSizeHeight) {
+        auto* menu = dynamic_cast<QBTMenuFragment*>(screen);
+        if (!menu)
+            return;
+        QSizeF size = menu->contentSizeInPoints();
+        (widthField ? size.rwidth() : size.rheight()) = value;
+        changed = editScreen(menu, QStringLiteral("contentSizeInPoints"), size, followUps | own(kPostsContentSize));
+    } else if (sender == reactCustomSizeWidth || sender == reactCustomSizeHeight) {
+        QSizeF size = screen->customCanvasSize();
+        (widthField ? size.rwidth() : size.rheight()) = value;
+        changed = editScreen(screen, QStringLiteral("customCanvasSize"), size, followUps | own(kPostsCanvasSize));
+    } else {
+        return;
+    }
+    // An unchanged size (a value clamped to what is stored) still tells the host and shows the stored size.
+    if (!changed)
+        runFollowUps({screen}, followUps);
+}
+
+void QBTFragmentInspector::toggleFragmentSizePropertyAction(QObject* sender)
+{
+    auto* stencil = dynamic_cast<QBTNestableFragment*>(inspectedFragment());
+    if (stencil && sender == nestableFillHorizCheckbox
+        && editScreen(stencil, QStringLiteral("fillScreenHorizontally"), nestableFillHorizCheckbox->isChecked(),
+                      own(kTellsHost | kPostsFillWidth)))
+        return;
+    if (delegate())
+        delegate()->inspectorDidChangeFragmentLevelLayoutProperties(this);
+}
+
+void QBTFragmentInspector::setTabBarColorAction(QObject*)
+{
+    // The tab-bar colour choices are stored by the menu section, which is not built yet.
+}
+
+// --- follow-ups
+
+void QBTFragmentInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
+{
+    const int bits = followUps.toInt();
+    if ((bits & kTellsHost) && delegate())
+        delegate()->inspectorDidChangeFragmentLevelLayoutProperties(this);
+    auto& center = ZWNotificationCenter::defaultCenter();
+    for (ZWObject* target : targets) {
+        auto* screen = dynamic_cast<QBTFragment*>(target);
+        if (!screen)
+            continue;
+        if (followUps & VivuInspectorFollowUp::ProjectMapLinksChanged) {
+            QBTDocument* doc = document();
+            if (QBTAppPatch* graph = doc ? doc->appPatch() : nullptr) {
+                graph->recreateConnectionsForFragmentLinks();
+                center.post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph),
+                            {{QStringLiteral("modifiedNode"), strongVariant(screen)}});
+            }
+        }
+        for (const auto& [bit, property] : {std::pair{kPostsContentSize, "contentSizeInPoints"},
+                                            std::pair{kPostsCanvasSize, "customCanvasSize"},
+                                            std::pair{kPostsFillWidth, "fillScreenHorizontally"}}) {
+            if (bits & bit)
+                center.post(kQBTFragmentContentPropertiesDidChangeNotification, ZWObjectRef(screen),
+                            {{QStringLiteral("propertyName"), QString::fromLatin1(property)},
+                             {QStringLiteral("sender"), QVariant::fromValue(ZWObjectRef(this))}});
+        }
+    }
+    VivuInspector::runFollowUps(targets, followUps & ~VivuInspectorFollowUps(VivuInspectorFollowUp::ProjectMapLinksChanged));
+}
+
+void QBTFragmentInspector::performLayoutAndNotify(const QList<ZWObject*>& targets)
+{
+    for (ZWObject* target : targets) {
+        if (auto* screen = dynamic_cast<QBTFragment*>(target))
+            QBTPerformClipLayoutAndNotify(*screen, QVariant::fromValue(ZWObjectRef(this)), std::nullopt);
+    }
+}
+
+void QBTFragmentInspector::_performClipLayoutAndNotify()
+{
+    if (QBTFragment* screen = inspectedFragment())
+        performLayoutAndNotify({screen});
+}
+
+void QBTFragmentInspector::_fragmentLinksDidChange()
+{
+    if (QBTFragment* screen = inspectedFragment())
+        runFollowUps({screen}, VivuInspectorFollowUp::ProjectMapLinksChanged);
+}

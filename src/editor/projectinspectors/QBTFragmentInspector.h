@@ -1,0 +1,140 @@
+#pragma once
+
+#include "VivuInspector.h"
+#include "ZWNotificationToken.h"
+
+#include <QList>
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QBTFragment;
+class QBTFragmentColorPanel;
+class ZWColorWell;
+class ZWNotification;
+class ZWNumberScrubField;
+class ZWPopUpButton;
+class ZWSegmentedControl;
+
+// The inspector of one screen or screen-like block (any QBTFragment kind), loaded from the interface
+// file "FragmentProperties". Its view is a fixed upper part (name, status bar, navigation bar and its
+// items, orientations and scroll direction) with the sections its kind adds stacked below it, top to
+// bottom: tab-bar colours (native tab bars), menu (single-page screens), login gate, multi-page; a
+// stencil's section lies over the upper part instead, kStencilSectionTop points below its top. Sections
+// are added and removed only when the kind changes; the view is as tall as the upper part's start height
+// (kFullStartHeight, or kTabBarStartHeight for a native tab bar) plus the sections shown.
+//
+// Every edit is one undo step through the edit path, with the screen-level follow-ups this class adds:
+// the host hears of the screen-level change, the project graph rebuilds the links of screens (the
+// navigation bar), the inspected screen is laid out for its format in editing, and the content-properties
+// notification names a size or fill property. The web-variant section is built but never shown.
+//
+// Main thread only.
+class QBTFragmentInspector : public VivuInspector {
+    Q_OBJECT
+public:
+    static const QString kInterfaceFileName; // "FragmentProperties"
+    static constexpr int kFullStartHeight = 470;
+    static constexpr int kTabBarStartHeight = 60;
+    static constexpr int kStencilSectionTop = 40;
+    // Sizes are stored between these bounds, in points.
+    static constexpr double kMinimumSize = 1;
+    static constexpr double kMaximumSize = 10000;
+
+    QBTFragmentInspector();
+    ~QBTFragmentInspector() override;
+
+    QBTFragment* inspectedFragment() const;
+
+    // --- refreshing
+    void updateDisplay() override;
+    // The refresh rule of project-graph notifications: gates, stencils and widgets refresh on each one,
+    // other screens only when "modifiedNodes" holds them.
+    void appPatchWasModified(const ZWNotification& notification);
+    // A script of a project object changed in the script editor.
+    void editorDidUpdateScriptForProjectObject(QObject* editor, ZWObject* object);
+    void startTabbingBetweenScrubFields() override;
+    void endTabbingBetweenScrubFields() override;
+
+    // --- actions (the sender is the control)
+    void setNameAction();
+    void toggleScreenPropertiesAction(QObject* sender);
+    void setNavBarTitleDataLinkageAction();
+    void setSupportedDeviceOrientationAction();
+    void setScrollDirectionAction(ZWSegmentedControl* sender);
+    void setFragmentSizeAction(ZWNumberScrubField* sender);
+    void toggleFragmentSizePropertyAction(QObject* sender);
+    // The choices and the custom well of the tab-bar colour section; the menu section's colours set them.
+    virtual void setTabBarColorAction(QObject* sender);
+
+    // Lays the inspected screen out for its format in editing and posts the patch-modified notification
+    // on its patch with {"sender": the inspector}.
+    void _performClipLayoutAndNotify();
+    // Has the project graph rebuild the connections of screen links and posts the project-graph
+    // notification with {"modifiedNode": the screen}.
+    void _fragmentLinksDidChange();
+
+    // --- outlets
+    QLineEdit* name = nullptr;
+    QWidget* navBarSettingsView = nullptr;
+    QCheckBox* hasStatusBarCheckbox = nullptr;
+    QCheckBox* hasNavBarCheckbox = nullptr;
+    QCheckBox* hasTitleInNavBarCheckbox = nullptr;
+    QCheckBox* hasBackButtonInNavBarCheckbox = nullptr;
+    QCheckBox* useCustomNavBarBackButtonCheckbox = nullptr;
+    QCheckBox* hasActionButtonInNavBarCheckbox = nullptr;
+    QLineEdit* navBarTitleLinkage = nullptr;
+    QCheckBox* react_navBarRendersBelowForegroundItems = nullptr;
+    QWidget* displayAndOrientationView = nullptr;
+    ZWSegmentedControl* orientationSeg = nullptr;
+    ZWSegmentedControl* scrollDirectionSeg = nullptr;
+    QWidget* menuPropsView = nullptr;
+    QLabel* menuStyleInfo = nullptr;
+    ZWNumberScrubField* pointSizeWidth = nullptr;
+    ZWNumberScrubField* pointSizeHeight = nullptr;
+    ZWSegmentedControl* menuDisplayStyleSeg = nullptr;
+    ZWColorWell* menuUnselectedColor = nullptr;
+    QWidget* gatePropsView = nullptr;
+    ZWPopUpButton* gatePopup_onSuccess = nullptr;
+    ZWPopUpButton* gatePopup_onFailure = nullptr;
+    QWidget* seqPropsView = nullptr;
+    ZWNumberScrubField* seqDuration = nullptr;
+    QWidget* nestablePropsView = nullptr;
+    ZWNumberScrubField* nestablePointSizeWidth = nullptr;
+    ZWNumberScrubField* nestablePointSizeHeight = nullptr;
+    QCheckBox* nestableFillHorizCheckbox = nullptr;
+    ZWSegmentedControl* nestableScrollDirectionSeg = nullptr;
+    QWidget* plinthworkView = nullptr;
+    QCheckBox* reactResponsiveIsFluidCheckbox = nullptr;
+    QCheckBox* reactCustomSizeForceContentToWidthCheckbox = nullptr;
+    ZWNumberScrubField* reactCustomSizeWidth = nullptr;
+    ZWNumberScrubField* reactCustomSizeHeight = nullptr;
+
+    // The tab-bar colour section's panel, or none without a panel factory.
+    QBTFragmentColorPanel* colorProps() const { return m_colorProps.get(); }
+    QWidget* colorSectionView() const;
+    const QList<ZWNumberScrubField*>& tabbableScrubFields() const { return m_tabbableScrubFields; }
+
+    // The screen-level follow-ups of the edits (see the class comment), then the kit's own.
+    void runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps) override;
+    // Lays out each target screen for its format in editing and posts the patch-modified notification.
+    void performLayoutAndNotify(const QList<ZWObject*>& targets) override;
+
+private:
+    void awakeFromNib();
+    void bindOutlets();
+    void connectActions();
+    void updateUpperPart(QBTFragment& screen);
+    void showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control);
+    void showSection(QWidget* section, bool shown);
+    void layOutSections(int startHeight);
+    // One edit of a screen-level key through the edit path.
+    bool editScreen(ZWObject* target, const QString& key, const QVariant& value, VivuInspectorFollowUps followUps,
+                    const QString& actionName = {});
+
+    std::unique_ptr<QBTFragmentColorPanel> m_colorProps;
+    QList<ZWNumberScrubField*> m_tabbableScrubFields;
+    ZWNotificationToken m_appPatchToken;
+};

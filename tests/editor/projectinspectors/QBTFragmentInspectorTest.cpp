@@ -1,0 +1,590 @@
+#include "EditorSmallProject.h"
+#include "EditorTestSupport.h"
+#include "EditorUserActions.h"
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTAppleWatchWidgetFragment.h"
+#include "QBTDocument.h"
+#include "QBTFragmentColorPanel.h"
+#include "QBTFragmentInspector.h"
+#include "QBTGateFragment.h"
+#include "QBTInspectorViewController.h"
+#include "QBTMenuFragment.h"
+#include "QBTNestableFragment.h"
+#include "QBTProjectInspectorsRegister.h"
+#include "QBTProjectNotifications.h"
+#include "QBTSequenceFragment.h"
+#include "RecordingInspectorDelegate.h"
+#include "VivuDocumentServices.h"
+#include "VivuTiledPatch.h"
+#include "ZWColorWell.h"
+#include "ZWNotificationCenter.h"
+#include "ZWNumberScrubField.h"
+#include "ZWSegmentedControl.h"
+#include "ZWUndoManager.h"
+#include "ZWViewWithTag.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = QBTInspectorSection;
+
+// The colour-source panel as the screen inspector sees it: the six choices and the custom well in a view
+// 90 points high.
+class FakeColorPanel : public QBTFragmentColorPanel {
+public:
+    static constexpr int kHeight = 90;
+    FakeColorPanel() : m_view(new QWidget)
+    {
+        m_view->resize(260, kHeight);
+        int x = 4;
+        for (int tag : kChoiceTags) {
+            auto* choice = new QPushButton(QString::number(tag), m_view);
+            choice->setGeometry(x, 4, 36, 20);
+            ZWSetViewTag(choice, tag);
+            x += 40;
+        }
+        auto* well = new ZWColorWell(m_view);
+        well->setObjectName(kCustomColorWellOutlet);
+        well->setGeometry(4, 40, 40, 20);
+    }
+    ~FakeColorPanel() override { delete m_view.data(); }
+    QWidget* view() const override { return m_view; }
+
+private:
+    QPointer<QWidget> m_view;
+};
+
+// Counts its refreshes and records what reaches the tab-bar colour action.
+class TestFragmentInspector : public QBTFragmentInspector {
+public:
+    void updateDisplay() override
+    {
+        ++refreshes;
+        QBTFragmentInspector::updateDisplay();
+    }
+    void setTabBarColorAction(QObject* sender) override { colorSenders << sender; }
+    int refreshes = 0;
+    QList<QObject*> colorSenders;
+};
+
+// Records the notifications of one name while it lives.
+struct Posted {
+    explicit Posted(const QString& name)
+        : token(ZWNotificationCenter::defaultCenter().observe(name, {}, [this](const ZWNotification& n) { list << n; }))
+    {
+    }
+    QList<ZWNotification> list;
+    ZWNotificationToken token;
+};
+
+bool shown(QWidget* section)
+{
+    return section && !section->isHidden();
+}
+
+class QBTFragmentInspectorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EditorUseTestLook(); }
+
+    void SetUp() override
+    {
+        QBTFragmentColorPanel::setFactory([] { return std::make_unique<FakeColorPanel>(); });
+        inspector = std::make_unique<TestFragmentInspector>();
+        inspector->setDelegate(&host);
+        window = std::make_unique<EditorTestWindow>(inspector->view(), QSize(260, 700));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        inspector.reset();
+        QBTFragmentColorPanel::setFactory(nullptr);
+    }
+
+    template <typename T> std::shared_ptr<T> addScreen(const QString& name)
+    {
+        auto screen = std::make_shared<T>(name);
+        project.graph->addNode(screen);
+        return screen;
+    }
+    void inspect(ZWObject* screen)
+    {
+        inspector->inspectObject(screen);
+        EditorSettle();
+    }
+    ZWUndoManager* undo() const { return project.document->undoManager(); }
+    int viewHeight() const { return inspector->view()->height(); }
+    int top(QWidget* section) const { return section->geometry().top(); }
+
+    EditorSmallProject project;
+    RecordingInspectorDelegate host{project.document.get()};
+    std::unique_ptr<TestFragmentInspector> inspector;
+    std::unique_ptr<EditorTestWindow> window;
+};
+
+} // namespace
+
+// Sections by kind: which show, where they stack and how tall the view becomes.
+TEST_F(QBTFragmentInspectorTest, SectionsFollowTheKindOfScreen)
+{
+    QBTFragmentInspector& in = *inspector;
+    QWidget* colors = in.colorSectionView();
+    ASSERT_TRUE(colors);
+    const int menuHeight = in.menuPropsView->height();
+    const int gateHeight = in.gatePropsView->height();
+    const int pagesHeight = in.seqPropsView->height();
+    const int stencilHeight = in.nestablePropsView->height();
+
+    // A full screen: the menu section below the upper part.
+    inspect(project.first.get());
+    EXPECT_TRUE(shown(in.menuPropsView));
+    EXPECT_FALSE(shown(colors));
+    EXPECT_TRUE(shown(in.navBarSettingsView));
+    EXPECT_TRUE(shown(in.displayAndOrientationView));
+    EXPECT_EQ(top(in.menuPropsView), 470);
+    EXPECT_EQ(viewHeight(), 470 + menuHeight);
+
+    // Made a native tab bar: the colour section, then the menu section, under a 60-point upper part.
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    in.updateDisplay();
+    EXPECT_TRUE(shown(colors));
+    EXPECT_FALSE(shown(in.navBarSettingsView));
+    EXPECT_FALSE(shown(in.displayAndOrientationView));
+    EXPECT_EQ(top(colors), 60);
+    EXPECT_EQ(top(in.menuPropsView), 60 + FakeColorPanel::kHeight);
+    EXPECT_EQ(viewHeight(), 60 + FakeColorPanel::kHeight + menuHeight);
+
+    // And back.
+    project.first->setMenuFormat(QBTMenuFormatScreen);
+    in.updateDisplay();
+    EXPECT_FALSE(shown(colors));
+    EXPECT_EQ(top(in.menuPropsView), 470);
+    EXPECT_EQ(viewHeight(), 470 + menuHeight);
+
+    // A gate after the menu screen: the menu section goes, the gate's comes.
+    auto gate = addScreen<QBTGateFragment>(QStringLiteral("Gate"));
+    inspect(gate.get());
+    EXPECT_FALSE(shown(in.menuPropsView));
+    EXPECT_TRUE(shown(in.gatePropsView));
+    EXPECT_EQ(top(in.gatePropsView), 470);
+    EXPECT_EQ(viewHeight(), 470 + gateHeight);
+
+    // A widget: the multi-page section, the containers hidden.
+    auto watch = addScreen<QBTAppleWatchWidgetFragment>(QStringLiteral("Watch"));
+    inspect(watch.get());
+    EXPECT_FALSE(shown(in.gatePropsView));
+    EXPECT_TRUE(shown(in.seqPropsView));
+    EXPECT_FALSE(shown(in.navBarSettingsView));
+    EXPECT_FALSE(shown(in.displayAndOrientationView));
+    EXPECT_EQ(viewHeight(), 470 + pagesHeight);
+
+    // A multi-page screen keeps its containers.
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    inspect(pages.get());
+    EXPECT_TRUE(shown(in.seqPropsView));
+    EXPECT_TRUE(shown(in.navBarSettingsView));
+    EXPECT_EQ(top(in.seqPropsView), 470);
+
+    // A stencil: its section over the upper part, 40 points below its top, drawn over it.
+    auto stencil = addScreen<QBTNestableFragment>(QStringLiteral("Card"));
+    inspect(stencil.get());
+    EXPECT_FALSE(shown(in.seqPropsView));
+    EXPECT_TRUE(shown(in.nestablePropsView));
+    EXPECT_FALSE(shown(in.navBarSettingsView));
+    EXPECT_EQ(top(in.nestablePropsView), 40);
+    EXPECT_EQ(viewHeight(), 470 + stencilHeight);
+    QWidget* hit = in.view()->childAt(QPoint(20, 46)); // where the status bar box lies below it
+    EXPECT_TRUE(hit == in.nestablePropsView || in.nestablePropsView->isAncestorOf(hit));
+
+    // The web-variant section never shows.
+    EXPECT_FALSE(shown(in.plinthworkView));
+}
+
+// The colour section's six choices and its custom well reach the tab-bar colour action.
+TEST_F(QBTFragmentInspectorTest, TheColourChoicesAreWiredToTheTabBarColourAction)
+{
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    inspect(project.first.get());
+    QWidget* colors = inspector->colorSectionView();
+    QList<QObject*> expected;
+    for (int tag : QBTFragmentColorPanel::kChoiceTags) {
+        QWidget* choice = ZWViewWithTag(colors, tag);
+        EditorInput::click(choice, QPointF(choice->width() / 2.0, choice->height() / 2.0));
+        expected << choice;
+    }
+    auto* well = colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet);
+    emit well->colorChanged(Qt::red);
+    expected << well;
+    EXPECT_EQ(inspector->colorSenders, expected);
+}
+
+// Project-graph notifications refresh gates, stencils and widgets always, other screens only when named.
+TEST_F(QBTFragmentInspectorTest, ProjectGraphNotificationsRefreshByKind)
+{
+    auto gate = addScreen<QBTGateFragment>(QStringLiteral("Gate"));
+    auto stencil = addScreen<QBTNestableFragment>(QStringLiteral("Card"));
+    auto watch = addScreen<QBTAppleWatchWidgetFragment>(QStringLiteral("Watch"));
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    struct Case {
+        QBTFragment* screen;
+        bool refreshesOnAnyChange;
+    };
+    const Case cases[] = {{project.first.get(), false}, {pages.get(), false}, {gate.get(), true},
+                          {stencil.get(), true},         {watch.get(), true}};
+    auto& center = ZWNotificationCenter::defaultCenter();
+    for (const Case& c : cases) {
+        inspect(c.screen);
+        inspector->refreshes = 0;
+        center.post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(project.graph),
+                    {{QStringLiteral("modifiedNodes"), QVariantList{ZWVariant(project.second)}}});
+        EXPECT_EQ(inspector->refreshes, c.refreshesOnAnyChange ? 1 : 0) << c.screen->name().toStdString();
+        center.post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(project.graph),
+                    {{QStringLiteral("modifiedNodes"), QVariantList{ZWVariant(c.screen->shared_from_this())}}});
+        EXPECT_EQ(inspector->refreshes, c.refreshesOnAnyChange ? 2 : 1) << c.screen->name().toStdString();
+    }
+}
+
+// Renaming through the name field: the typed name stands unless another block has it.
+TEST_F(QBTFragmentInspectorTest, RenamingKeepsTheTypedNameUnlessAnotherBlockHasIt)
+{
+    struct Case {
+        const char* current;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"First", "SECOND", "SECOND 2"}, // another block's name in another case
+        {"First", "chooser", "chooser 2"},
+        {"First", "Level 10", "Level 10"}, // no conflict: the number stays
+        {"home", "Home", "Home"},          // the screen's own name does not count
+    };
+    for (const Case& c : cases) {
+        project.first->setName(QString::fromLatin1(c.current));
+        undo()->removeAllActions();
+        inspect(project.first.get());
+        Posted posted(kQBTDocumentAppPatchWasModifiedNotification);
+        EditorUser::typeText(inspector->name, QString::fromLatin1(c.typed));
+        EXPECT_EQ(project.first->name(), QString::fromLatin1(c.stored)) << c.typed;
+        EXPECT_EQ(inspector->name->text(), QString::fromLatin1(c.stored)) << c.typed;
+        ASSERT_EQ(posted.list.size(), 1) << c.typed;
+        EXPECT_EQ(posted.list[0].userInfo().value(QStringLiteral("modifiedNodes")).toList().value(0),
+                  ZWVariant(project.first)) << c.typed;
+        EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Block Name"));
+
+        // Undo restores the name and the field, and posts nothing.
+        posted.list.clear();
+        ASSERT_TRUE(undo()->undo());
+        EXPECT_EQ(project.first->name(), QString::fromLatin1(c.current)) << c.typed;
+        EXPECT_EQ(inspector->name->text(), QString::fromLatin1(c.current)) << c.typed;
+        EXPECT_TRUE(posted.list.isEmpty()) << c.typed;
+    }
+
+    // An empty name or the same name changes nothing and registers nothing.
+    project.first->setName(QStringLiteral("First"));
+    undo()->removeAllActions();
+    inspect(project.first.get());
+    for (const QString& typed : {QString(), QStringLiteral("First")}) {
+        EditorUser::typeText(inspector->name, typed);
+        EditorSettle();
+        EXPECT_EQ(project.first->name(), QStringLiteral("First"));
+        EXPECT_FALSE(undo()->canUndo()) << typed.toStdString();
+    }
+}
+
+// The navigation-bar check boxes of a multi-page screen: turning the bar off clears and disables its
+// items and rebuilds the links; undo of the bar rebuilds them again, undo of an item does not.
+TEST_F(QBTFragmentInspectorTest, TheNavigationBarBoxesFollowTheBarAndRebuildLinks)
+{
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    pages->setHasNavBar(true);
+    pages->setHasTitleInNavBar(true);
+    pages->setAllowsBackNavigationInNavBar(true);
+    pages->setUseCustomNavBarBackButton(true);
+    pages->setHasNavBarButton(true);
+    undo()->removeAllActions();
+    inspect(pages.get());
+    QBTFragmentInspector& in = *inspector;
+    const QList<QCheckBox*> items{in.hasTitleInNavBarCheckbox, in.hasBackButtonInNavBarCheckbox,
+                                  in.useCustomNavBarBackButtonCheckbox, in.hasActionButtonInNavBarCheckbox};
+    for (QCheckBox* box : items) {
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_TRUE(box->isChecked());
+    }
+    // Rebuilding the links drops every screen's cached preview: that shows whether it happened.
+    const QImage picture(4, 4, QImage::Format_ARGB32);
+    auto click = [](QCheckBox* box) { EditorInput::click(box, QPointF(8, box->height() / 2.0)); };
+
+    project.second->setThumbnailImage(picture);
+    host.calls.clear();
+    click(in.hasNavBarCheckbox);
+    EXPECT_FALSE(pages->hasNavBar());
+    EXPECT_TRUE(pages->hasTitleInNavBar()); // kept, only not shown
+    for (QCheckBox* box : items) {
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_FALSE(box->isChecked());
+    }
+    EXPECT_TRUE(project.second->thumbnailImage().isNull());
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("layout")));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Block Properties"));
+
+    project.second->setThumbnailImage(picture);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_TRUE(pages->hasNavBar());
+    EXPECT_TRUE(in.hasTitleInNavBarCheckbox->isChecked());
+    EXPECT_TRUE(project.second->thumbnailImage().isNull());
+
+    // The back button off disables the custom back button; its undo leaves the links alone.
+    click(in.hasBackButtonInNavBarCheckbox);
+    EXPECT_FALSE(pages->allowsBackNavigationInNavBar());
+    EXPECT_FALSE(in.useCustomNavBarBackButtonCheckbox->isEnabled());
+    project.second->setThumbnailImage(picture);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_TRUE(pages->allowsBackNavigationInNavBar());
+    EXPECT_TRUE(in.useCustomNavBarBackButtonCheckbox->isEnabled());
+    EXPECT_FALSE(project.second->thumbnailImage().isNull());
+
+    // The status bar box stores the inverse, and the screen is laid out and its patch posts.
+    Posted layouts(kQBTDocumentPatchWasModifiedNotification);
+    click(in.hasStatusBarCheckbox);
+    EXPECT_TRUE(pages->disablesStatusBar());
+    ASSERT_EQ(layouts.list.size(), 1);
+    EXPECT_EQ(layouts.list[0].object().zwObject(), pages->tiledPatch().get());
+    EXPECT_EQ(layouts.list[0].userInfo().value(QStringLiteral("sender")).value<ZWObjectRef>(), ZWObjectRef(inspector.get()));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(pages->disablesStatusBar());
+}
+
+// The bar's title linkage is stored trimmed, and none for white space only; the web variant's export flags
+// (a section never shown) take the check-box path directly.
+TEST_F(QBTFragmentInspectorTest, TitleLinkageAndWebVariantFlags)
+{
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    pages->setHasNavBar(true);
+    undo()->removeAllActions();
+    inspect(pages.get());
+    EditorUser::typeText(inspector->navBarTitleLinkage, QStringLiteral("  user.name \t"));
+    EXPECT_EQ(pages->navBarTitleDataLinkagePath(), QStringLiteral("user.name"));
+    EXPECT_EQ(inspector->navBarTitleLinkage->text(), QStringLiteral("user.name"));
+    EditorSettle();
+    EditorUser::typeText(inspector->navBarTitleLinkage, QStringLiteral("   "));
+    EXPECT_TRUE(pages->navBarTitleDataLinkagePath().isNull());
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(pages->navBarTitleDataLinkagePath(), QStringLiteral("user.name"));
+
+    struct Flag {
+        QCheckBox* box;
+        bool (QBTFragment::*value)() const;
+    };
+    for (const Flag& flag : {Flag{inspector->reactResponsiveIsFluidCheckbox, &QBTFragment::exportAsFluidContainer},
+                             Flag{inspector->reactCustomSizeForceContentToWidthCheckbox,
+                                  &QBTFragment::exportWithForcedContentWidth}}) {
+        flag.box->setChecked(true);
+        inspector->toggleScreenPropertiesAction(flag.box);
+        EXPECT_TRUE((pages.get()->*flag.value)()) << flag.box->objectName().toStdString();
+        EditorSettle();
+        ASSERT_TRUE(undo()->undo());
+        EXPECT_FALSE((pages.get()->*flag.value)()) << flag.box->objectName().toStdString();
+        EXPECT_FALSE(flag.box->isChecked());
+    }
+}
+
+// Kinds without a navigation bar show its five boxes disabled and off.
+TEST_F(QBTFragmentInspectorTest, KindsWithoutANavigationBarShowItsBoxesOff)
+{
+    auto gate = addScreen<QBTGateFragment>(QStringLiteral("Gate"));
+    auto stencil = addScreen<QBTNestableFragment>(QStringLiteral("Card"));
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    QBTFragmentInspector& in = *inspector;
+    const QList<QCheckBox*> boxes{in.hasNavBarCheckbox, in.hasTitleInNavBarCheckbox, in.hasBackButtonInNavBarCheckbox,
+                                  in.useCustomNavBarBackButtonCheckbox, in.hasActionButtonInNavBarCheckbox};
+    pages->setHasNavBar(true);
+    pages->setHasTitleInNavBar(true);
+    for (QBTFragment* screen : {static_cast<QBTFragment*>(project.first.get()), static_cast<QBTFragment*>(gate.get()),
+                                static_cast<QBTFragment*>(stencil.get())}) {
+        inspect(pages.get()); // the boxes on first
+        ASSERT_TRUE(in.hasNavBarCheckbox->isChecked());
+        inspect(screen);
+        for (QCheckBox* box : boxes) {
+            EXPECT_FALSE(box->isEnabled()) << screen->name().toStdString();
+            EXPECT_FALSE(box->isChecked()) << screen->name().toStdString();
+        }
+    }
+}
+
+// Orientations: the app gains what a screen gains and keeps it; both off is refused.
+TEST_F(QBTFragmentInspectorTest, OrientationsGrowTheAppsAndNeverBothOff)
+{
+    QBTAppPatchRootNode* root = project.graph->rootNode();
+    project.first->setSupportsPortraitLayouts(true);
+    project.first->setSupportsLandscapeLayouts(false);
+    root->setSupportsPortraitLayouts(true);
+    root->setSupportsLandscapeLayouts(false);
+    undo()->removeAllActions();
+    inspect(project.first.get());
+    ZWSegmentedControl* seg = inspector->orientationSeg;
+
+    EditorUser::clickSegment(seg, 1); // landscape on
+    EditorSettle();
+    EXPECT_TRUE(project.first->supportsLandscapeLayouts());
+    EXPECT_TRUE(root->supportsLandscapeLayouts());
+
+    EditorUser::clickSegment(seg, 1); // and off again: the app keeps it
+    EXPECT_FALSE(project.first->supportsLandscapeLayouts());
+    EXPECT_TRUE(root->supportsLandscapeLayouts());
+    EditorSettle();
+
+    EditorUser::clickSegment(seg, 0); // portrait off would leave none
+    EXPECT_TRUE(project.first->supportsPortraitLayouts());
+    EXPECT_TRUE(seg->isSelectedForSegment(0));
+    EXPECT_FALSE(seg->isSelectedForSegment(1));
+
+    // One undo per click.
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_TRUE(project.first->supportsLandscapeLayouts());
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(project.first->supportsLandscapeLayouts());
+    EXPECT_TRUE(project.first->supportsPortraitLayouts());
+    EXPECT_FALSE(root->supportsLandscapeLayouts());
+    EXPECT_FALSE(undo()->canUndo());
+}
+
+// Size fields: clamped to 1…10,000 points, Tab out of a width field stores nothing, one undo step each.
+TEST_F(QBTFragmentInspectorTest, SizeFieldsStoreClampedSizesAndIgnoreTabFromAWidth)
+{
+    project.first->setMenuFormat(QBTMenuFormatDrawer);
+    project.first->setContentSizeInPoints(QSizeF(250, 50));
+    undo()->removeAllActions();
+    inspect(project.first.get());
+    ZWNumberScrubField* width = inspector->pointSizeWidth;
+    Posted posted(kQBTFragmentContentPropertiesDidChangeNotification);
+
+    struct Case {
+        const char* typed;
+        double stored;
+    };
+    for (const Case& c : {Case{"0", 1}, Case{"-3", 1}, Case{"20000", 10000}, Case{"300", 300}}) {
+        EditorUser::typeText(width, QString::fromLatin1(c.typed));
+        EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(c.stored, 50)) << c.typed;
+        EXPECT_EQ(width->doubleValue(), c.stored) << c.typed;
+        EditorSettle();
+    }
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(10000, 50));
+    ASSERT_EQ(posted.list.size(), 4); // "0" and "-3" store 1 once; the undo posts too
+    EXPECT_EQ(posted.list.last().userInfo().value(QStringLiteral("propertyName")), QStringLiteral("contentSizeInPoints"));
+
+    // Tab moves on to the height field and stores nothing; Return in the width field then stores it.
+    EditorUser::typeText(width, QStringLiteral("222"), Qt::Key_Tab);
+    EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(10000, 50));
+    EXPECT_TRUE(inspector->pointSizeHeight->hasFocus());
+    EditorUser::typeText(width, QStringLiteral("222"));
+    EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(222, 50));
+
+    // The web variant's canvas size, through the same action.
+    posted.list.clear();
+    inspector->reactCustomSizeHeight->setDoubleValue(-5);
+    inspector->setFragmentSizeAction(inspector->reactCustomSizeHeight);
+    EXPECT_EQ(project.first->customCanvasSize().height(), 1);
+    ASSERT_EQ(posted.list.size(), 1);
+    EXPECT_EQ(posted.list[0].userInfo().value(QStringLiteral("propertyName")), QStringLiteral("customCanvasSize"));
+}
+
+// The stencil section: a new height keeps the width and posts once; the fill-width box posts without a
+// refresh; each is one undo step.
+TEST_F(QBTFragmentInspectorTest, TheStencilSectionSetsSizeAndFillWidth)
+{
+    auto stencil = addScreen<QBTNestableFragment>(QStringLiteral("Card"));
+    stencil->setContentSizeInPoints(QSizeF(200, 80));
+    stencil->setFillScreenHorizontally(false);
+    undo()->removeAllActions();
+    inspect(stencil.get());
+    Posted posted(kQBTFragmentContentPropertiesDidChangeNotification);
+
+    EditorUser::typeText(inspector->nestablePointSizeHeight, QStringLiteral("120"));
+    EXPECT_EQ(stencil->contentSizeInPoints(), QSizeF(200, 120));
+    ASSERT_EQ(posted.list.size(), 1);
+    EXPECT_EQ(posted.list[0].object().zwObject(), stencil.get());
+    EXPECT_EQ(posted.list[0].userInfo().value(QStringLiteral("propertyName")), QStringLiteral("contentSizeInPoints"));
+    EditorSettle();
+
+    posted.list.clear();
+    inspector->refreshes = 0;
+    QCheckBox* fill = inspector->nestableFillHorizCheckbox;
+    EditorInput::click(fill, QPointF(8, fill->height() / 2.0));
+    EXPECT_TRUE(stencil->fillScreenHorizontally());
+    ASSERT_EQ(posted.list.size(), 1);
+    EXPECT_EQ(posted.list[0].userInfo().value(QStringLiteral("propertyName")), QStringLiteral("fillScreenHorizontally"));
+    EXPECT_EQ(inspector->refreshes, 0);
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(stencil->fillScreenHorizontally());
+    EXPECT_FALSE(fill->isChecked());
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(stencil->contentSizeInPoints(), QSizeF(200, 80));
+    EXPECT_EQ(inspector->nestablePointSizeHeight->doubleValue(), 80);
+}
+
+// The stencil's own scroll-direction control changes the screen's layout direction and shows it.
+TEST_F(QBTFragmentInspectorTest, TheStencilScrollDirectionControlChangesTheLayout)
+{
+    auto stencil = addScreen<QBTNestableFragment>(QStringLiteral("Card"));
+    undo()->removeAllActions();
+    inspect(stencil.get());
+    ZWSegmentedControl* seg = inspector->nestableScrollDirectionSeg;
+    // A point inside each segment, clear of its label.
+    auto sample = [seg](int segment) {
+        const QRectF rect = seg->segmentRect(segment);
+        const QImage grab = EditorGrab(seg);
+        const double ratio = grab.devicePixelRatio();
+        return EditorGrabPixel(grab, QPoint(int((rect.left() + 3) * ratio), int(rect.center().y() * ratio)));
+    };
+    const uint32_t selectedLook = sample(0);
+    const uint32_t plainLook = sample(1);
+    ASSERT_NE(selectedLook, plainLook);
+
+    EditorUser::clickSegment(seg, 1);
+    EditorSettle();
+    EXPECT_TRUE(stencil->layoutIsHorizontal());
+    EXPECT_EQ(sample(1), selectedLook);
+    EXPECT_EQ(sample(0), plainLook);
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(stencil->layoutIsHorizontal());
+    EXPECT_EQ(seg->selectedSegment(), 0);
+}
+
+// The host shows the screen inspector for one selected screen; two screens go to the preset inspector.
+TEST_F(QBTFragmentInspectorTest, TheHostShowsItForOneScreenOnly)
+{
+    QBTProjectInspectorsRegister();
+    auto hostPane = std::make_unique<QBTInspectorViewController>();
+    EditorTestWindow hostWindow(hostPane->view(), QSize(260, 500));
+    hostPane->setDocument(project.document.get());
+    auto select = [&](QList<ZWObject*> nodes) {
+        QVariantList selected;
+        for (ZWObject* node : nodes)
+            selected << ZWVariant(node->shared_from_this());
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification,
+                                                   ZWObjectRef(project.document.get()),
+                                                   {{QStringLiteral("selectedProjectNodes"), selected}});
+        EditorSettle();
+    };
+    auto* screenInspector = dynamic_cast<QBTFragmentInspector*>(hostPane->inspector(S::Fragment));
+    ASSERT_TRUE(screenInspector);
+
+    select({project.first.get()});
+    EXPECT_TRUE(hostPane->isSectionShown(S::Fragment));
+    EXPECT_EQ(screenInspector->inspectedObject(), project.first.get());
+    EXPECT_EQ(screenInspector->name->text(), QStringLiteral("First"));
+
+    select({project.first.get(), project.second.get()});
+    EXPECT_FALSE(hostPane->isSectionShown(S::Fragment));
+    EXPECT_EQ(screenInspector->inspectedObject(), nullptr);
+    EXPECT_TRUE(hostPane->isSectionShown(S::Preset));
+
+    QBTInspectorViewController::setInspectorFactory(S::Fragment, nullptr);
+}
