@@ -2,7 +2,6 @@
 
 #include "QBTFragmentNeighbours.h"
 #include "QBTSequenceViewDelegate.h"
-#include "QBTSingleClipContainer.h"
 #include "QBTTimelineViewing.h"
 #include "QBTTrack.h"
 #include "ZWCursor.h"
