@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTTimelineControlEvent.h"
 #include "ZWObject.h"
 
 #include <QVariantMap>
@@ -11,7 +12,7 @@ enum QBTSequenceTimelineEventType : quint32 {
 
 // An event on the timeline of a multi-page screen: a marker at one page (frame), with a value, free
 // attributes and a sort level among the events of that frame. Events compare by identity.
-class QBTSequenceTimelineEvent : public ZWObject {
+class QBTSequenceTimelineEvent : public ZWObject, public QBTTimelineControlEvent {
     ZW_OBJECT(QBTSequenceTimelineEvent, ZWObject)
 public:
     QBTSequenceTimelineEvent() = default;
@@ -24,12 +25,12 @@ public:
     QVariant objectValue() const { return m_objectValue; }
     // Stores a copy of the value (objects through copyObject when they can be copied).
     void setObjectValue(const QVariant& value);
-    qint64 sortLevel() const { return m_sortLevel; }
+    qint64 sortLevel() const override { return m_sortLevel; }
     void setSortLevel(qint64 level) { m_sortLevel = level; }
 
     // "Page N" for a page marker, the value's description (or "(untitled)") for a labelled marker,
     // the empty string otherwise.
-    QString displayLabel() const;
+    QString displayLabel() const override;
 
     QVariant attributeForKey(const QString& key) const { return m_attrs.value(key); }
     // An invalid value removes the key.

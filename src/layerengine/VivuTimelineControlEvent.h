@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTTimelineControlEvent.h"
 #include "ZWObject.h"
 
 #include <QVariantMap>
@@ -14,7 +15,7 @@ extern const QString kVivuEventAttribute_TargetFrameIndex;     // "targetFrameIn
 // An action attached to a frame of a patch's timeline: start or stop playback, go to a frame, animate
 // a property of a target, run a script, or record a visitor. The patch keeps its events in frame
 // order and numbers those that share a frame (the sort level).
-class VivuTimelineControlEvent : public ZWObject {
+class VivuTimelineControlEvent : public ZWObject, public QBTTimelineControlEvent {
     ZW_OBJECT(VivuTimelineControlEvent, ZWObject)
 public:
     enum Type : quint64 {
@@ -57,7 +58,7 @@ public:
     void setAttributesDictionary(const QVariantMap& attributes);
     QVariantMap& _attrsDict() { return m_attrs; }
 
-    qint64 sortLevel() const { return m_sortLevel; }
+    qint64 sortLevel() const override { return m_sortLevel; }
     void setSortLevel(qint64 level) { m_sortLevel = level; }
     qint64 strainTag() const { return m_strainTag; }
     void setStrainTag(qint64 tag) { m_strainTag = tag; }
@@ -67,7 +68,7 @@ public:
     int compareFrameIndexTo(const VivuTimelineControlEvent& other) const;
     bool isCloudExecEvent() const { return m_type >= kFirstCloudExecType; }
     // The short text that labels the event on a timeline.
-    QString displayLabel() const;
+    QString displayLabel() const override;
     QString description() const override;
 
     void encodeWithCoder(ZWCoder& coder) const override;

@@ -631,6 +631,14 @@ void VivuPatch::setControlEvents(const QList<VivuTimelineControlEventPtr>& event
     controlEventsWereModified();
 }
 
+QList<QBTTimelineControlEventPtr> VivuPatch::controlEventsAtTimelineFrame(qint64 frame) const
+{
+    QList<QBTTimelineControlEventPtr> events;
+    for (const VivuTimelineControlEventPtr& event : controlEventsAtFrame(frame).value_or(QList<VivuTimelineControlEventPtr>()))
+        events.append(event);
+    return events;
+}
+
 std::optional<QList<VivuTimelineControlEventPtr>> VivuPatch::controlEventsAtFrame(qint64 frame) const
 {
     QList<VivuTimelineControlEventPtr> events;

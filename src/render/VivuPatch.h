@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTTimelineViewing.h"
 #include "VivuNotFound.h"
 #include "ZWJSPatchEnvironment.h"
 #include "ZWStreamPatch.h"
@@ -55,7 +56,7 @@ using VivuParentChain = QList<ZWObject*>;
 //
 // Patches are always held by shared pointers (make_shared): layers, sub-patches and copies keep weak
 // references to them. Main thread only; the patch takes no lock (render callers hold the screen's).
-class VivuPatch : public ZWStreamPatch, public ZWJSPatchEnvironmentHost {
+class VivuPatch : public ZWStreamPatch, public ZWJSPatchEnvironmentHost, public QBTTimelineViewing {
     ZW_OBJECT(VivuPatch, ZWStreamPatch)
 public:
     // Sides read from archives are kept at most this large (a larger one is clamped, with a log line).
@@ -155,7 +156,7 @@ public:
     void cleanupAfterEvalRender() override;
 
     // --- timeline
-    qint64 durationInFrames() const { return m_durationInFrames; }
+    qint64 durationInFrames() const override { return m_durationInFrames; }
     // Ignored below 1 and when unchanged; passed to the element sub-patches.
     void setDurationInFrames(qint64 frames);
     double framesPerSecond() const { return m_fps; }
@@ -173,7 +174,7 @@ public:
     // Copies auto-posing, automatic keyframing and the mask from the patch (none is ignored).
     void propagateFlagsFromPatch(const VivuPatch* patch);
     // The timeline editor's scale of a frame: 1.0 everywhere.
-    double widthScaleAtTimelineFrame(qint64 frame) const { return 1.0; }
+    double widthScaleAtTimelineFrame(qint64) const override { return 1.0; }
 
     // --- timeline control events (kept in frame order; see controlEventsWereModified)
     const QList<VivuTimelineControlEventPtr>& controlEvents() const { return m_controlEvents; }
@@ -181,10 +182,8 @@ public:
     void setControlEvents(const QList<VivuTimelineControlEventPtr>& events);
     // The events of the frame in list order; none (not an empty list) when there is none.
     std::optional<QList<VivuTimelineControlEventPtr>> controlEventsAtFrame(qint64 frame) const;
-    std::optional<QList<VivuTimelineControlEventPtr>> controlEventsAtTimelineFrame(qint64 frame) const
-    {
-        return controlEventsAtFrame(frame);
-    }
+    // The events of the frame for a timeline view: those of controlEventsAtFrame, or an empty list.
+    QList<QBTTimelineControlEventPtr> controlEventsAtTimelineFrame(qint64 frame) const override;
     QList<qint64> frameIndexesWithControlEvents() const; // ascending
     void addControlEvent(const VivuTimelineControlEventPtr& event);
     // The new event takes the old one's place and sort level. An old event not in the list is logged and

@@ -171,7 +171,8 @@ public:
     // --- QBTTimelineViewing
     qint64 durationInFrames() const override { return durationInClipPoints(); }
     double widthScaleAtTimelineFrame(qint64 frame) const override;
-    QList<QBTSequenceTimelineEventPtr> controlEventsAtTimelineFrame(qint64 frame) const override;
+    // The stored events of the page, or else one page marker made for it: never empty.
+    QList<QBTTimelineControlEventPtr> controlEventsAtTimelineFrame(qint64 frame) const override;
 
     // --- layout and chrome
     // The base layout, then the navigation-bar buttons over the laid-out bar.

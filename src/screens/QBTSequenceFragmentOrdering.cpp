@@ -376,10 +376,14 @@ double QBTSequenceFragment::widthScaleAtTimelineFrame(qint64 frame) const
     return scale;
 }
 
-QList<QBTSequenceTimelineEventPtr> QBTSequenceFragment::controlEventsAtTimelineFrame(qint64 frame) const
+QList<QBTTimelineControlEventPtr> QBTSequenceFragment::controlEventsAtTimelineFrame(qint64 frame) const
 {
-    const QList<QBTSequenceTimelineEventPtr> stored = m_timelineEvents.value(frame);
-    if (!stored.isEmpty())
-        return stored;
-    return {std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventPageMarker, QVariant(), frame)};
+    const auto stored = m_timelineEvents.constFind(frame);
+    if (stored == m_timelineEvents.cend() || stored->isEmpty())
+        return {std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventPageMarker, QVariant(), frame)};
+    QList<QBTTimelineControlEventPtr> events;
+    events.reserve(stored->size());
+    for (const QBTSequenceTimelineEventPtr& event : *stored)
+        events.append(event);
+    return events;
 }

@@ -350,15 +350,17 @@ TEST_F(SequenceFragment, AGapShowsNothingAndLeavesAPlaceholderInTheLayoutOrder)
 TEST_F(SequenceFragment, TimelineEventsAndWidthScale)
 {
     auto screen = makeScreen();
-    const QList<QBTSequenceTimelineEventPtr> none = screen->controlEventsAtTimelineFrame(3);
+    const QList<QBTTimelineControlEventPtr> none = screen->controlEventsAtTimelineFrame(3);
     ASSERT_EQ(none.size(), 1);
-    EXPECT_EQ(none.first()->timelineEventType(), quint32(QBTSequenceTimelineEventPageMarker));
-    EXPECT_EQ(none.first()->frameIndex(), 3);
-    EXPECT_FALSE(none.first()->objectValue().isValid());
+    const auto marker = std::dynamic_pointer_cast<QBTSequenceTimelineEvent>(none.first());
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->timelineEventType(), quint32(QBTSequenceTimelineEventPageMarker));
+    EXPECT_EQ(marker->frameIndex(), 3);
+    EXPECT_FALSE(marker->objectValue().isValid());
 
     auto stored = std::make_shared<QBTSequenceTimelineEvent>(QBTSequenceTimelineEventLabelledMarker, QStringLiteral("Intro"), 1);
     screen->_setTimelineEvents({{1, {stored}}});
-    EXPECT_EQ(screen->controlEventsAtTimelineFrame(1), QList<QBTSequenceTimelineEventPtr>{stored});
+    EXPECT_EQ(screen->controlEventsAtTimelineFrame(1), QList<QBTTimelineControlEventPtr>{stored});
     EXPECT_EQ(screen->widthScaleAtTimelineFrame(0), 1.0);
 }
 

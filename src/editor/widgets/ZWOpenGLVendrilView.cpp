@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleHints>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -142,26 +141,13 @@ ZWEvent ZWOpenGLVendrilView::eventFor(const QInputEvent& event) const
     return result;
 }
 
-int ZWOpenGLVendrilView::countClick(const QMouseEvent& event)
-{
-    const QStyleHints* hints = QGuiApplication::styleHints();
-    const bool again = event.button() == m_lastPressButton
-                       && event.timestamp() - m_lastPressTimestamp < quint64(hints->mouseDoubleClickInterval())
-                       && (event.position() - m_lastPressPosition).manhattanLength() <= hints->mouseDoubleClickDistance();
-    m_clickCount = again ? m_clickCount + 1 : 1;
-    m_lastPressButton = event.button();
-    m_lastPressTimestamp = event.timestamp();
-    m_lastPressPosition = event.position();
-    return m_clickCount;
-}
-
 void ZWOpenGLVendrilView::pressed(const QMouseEvent& event)
 {
     m_buttonsDown = event.buttons() | event.button();
     if (!m_eventTracking)
         m_eventTracking.emplace(ZWRunLoopMode::EventTracking);
     ZWEvent press = eventFor(event);
-    press.setClickCount(countClick(event));
+    press.setClickCount(m_clicks.countPress(event));
     if (event.button() == Qt::LeftButton) {
         m_leftButtonTracked = true;
         if (m_delegate)
@@ -181,7 +167,7 @@ void ZWOpenGLVendrilView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Qt follows the second press of a double click with this event; that press was counted. Where a
     // platform sends it in place of the second press, it is the press.
-    if (event->button() == m_lastPressButton && event->timestamp() == m_lastPressTimestamp)
+    if (m_clicks.isSecondDeliveryOfLastPress(*event))
         return;
     pressed(*event);
 }
@@ -192,7 +178,7 @@ void ZWOpenGLVendrilView::mouseMoveEvent(QMouseEvent* event)
     ZWEvent move = eventFor(*event);
     trackMouse(event, &move);
     if (m_leftButtonTracked && (event->buttons() & Qt::LeftButton) && m_delegate) {
-        move.setClickCount(m_clickCount);
+        move.setClickCount(m_clicks.clickCount());
         m_delegate->handleMouseDragged(move, this);
     }
 }
@@ -203,7 +189,7 @@ void ZWOpenGLVendrilView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && m_leftButtonTracked) {
         m_leftButtonTracked = false;
         ZWEvent release = eventFor(*event);
-        release.setClickCount(m_clickCount);
+        release.setClickCount(m_clicks.clickCount());
         if (m_delegate)
             m_delegate->handleMouseUp(release, this);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KMTypes.h"
+#include "ZWClickCounter.h"
 #include "ZWCursorStack.h"
 #include "ZWDraggingInfo.h"
 #include "ZWEvent.h"
@@ -118,7 +119,6 @@ private:
     QSize surfacePixelSize() const;
     ZWEvent eventFor(const QInputEvent& event) const;
     void pressed(const QMouseEvent& event);
-    int countClick(const QMouseEvent& event);
     void endMouseTracking();
     bool handleGesture(QEvent& event);
     bool handleTouches(QEvent& event);
@@ -146,10 +146,7 @@ private:
     Qt::MouseButtons m_buttonsDown;
     bool m_leftButtonTracked = false;
     std::optional<ZWRunLoopModeScope> m_eventTracking;
-    Qt::MouseButton m_lastPressButton = Qt::NoButton;
-    quint64 m_lastPressTimestamp = 0;
-    QPointF m_lastPressPosition;
-    int m_clickCount = 0;
+    ZWClickCounter m_clicks;
 
     QList<TrackedArea> m_trackingAreas;
     std::optional<QPointF> m_mouseLocation;

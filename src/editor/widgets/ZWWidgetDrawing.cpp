@@ -40,36 +40,47 @@ QImage shadowPicture(const QImage& picture, const QColor& color, double sigma)
 
 } // namespace
 
+QImage ZWCastShadow(const ZWDrawingShadow& shadow, const QRectF& bounds, double scale, QPainter::RenderHints hints,
+                    const std::function<void(QPainter&)>& draw, QPointF* origin)
+{
+    const double blur = std::isfinite(shadow.blurRadius) ? std::max(0.0, shadow.blurRadius) : 0.0;
+    if (!shadow.color.isValid() || shadow.color.alpha() == 0 || !bounds.isValid())
+        return QImage();
+    const double sigma = blur / 2 * scale;
+    const double pad = std::ceil(3 * sigma) + 1;
+    // The picture's corners on device pixels, so that it is drawn back without resampling.
+    const double left = std::floor(bounds.left() * scale) - pad;
+    const double top = std::floor(bounds.top() * scale) - pad;
+    const double right = std::ceil(bounds.right() * scale) + pad;
+    const double bottom = std::ceil(bounds.bottom() * scale) + pad;
+    QImage picture(QSize(int(right - left), int(bottom - top)), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return QImage();
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHints(hints);
+        p.translate(-left, -top);
+        p.scale(scale, scale);
+        draw(p);
+    }
+    QImage cast = shadowPicture(picture, shadow.color, sigma);
+    if (cast.isNull())
+        return QImage();
+    cast.setDevicePixelRatio(scale);
+    if (origin)
+        *origin = QPointF(left / scale, top / scale) + shadow.offset;
+    return cast;
+}
+
 void ZWDrawWithShadow(QPainter& painter, const ZWDrawingShadow& shadow, const QRectF& bounds,
                       const std::function<void(QPainter&)>& draw)
 {
-    const double blur = std::isfinite(shadow.blurRadius) ? std::max(0.0, shadow.blurRadius) : 0.0;
-    if (shadow.color.isValid() && shadow.color.alpha() > 0 && bounds.isValid()) {
-        const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        const double sigma = blur / 2 * scale;
-        const double pad = std::ceil(3 * sigma) + 1;
-        // The picture's corners on device pixels, so that it is drawn back without resampling.
-        const double left = std::floor(bounds.left() * scale) - pad;
-        const double top = std::floor(bounds.top() * scale) - pad;
-        const double right = std::ceil(bounds.right() * scale) + pad;
-        const double bottom = std::ceil(bounds.bottom() * scale) + pad;
-        QImage picture(QSize(int(right - left), int(bottom - top)), QImage::Format_ARGB32_Premultiplied);
-        if (!picture.isNull()) {
-            picture.fill(Qt::transparent);
-            {
-                QPainter p(&picture);
-                p.setRenderHints(painter.renderHints());
-                p.translate(-left, -top);
-                p.scale(scale, scale);
-                draw(p);
-            }
-            QImage cast = shadowPicture(picture, shadow.color, sigma);
-            if (!cast.isNull()) {
-                cast.setDevicePixelRatio(scale);
-                painter.drawImage(QPointF(left / scale, top / scale) + shadow.offset, cast);
-            }
-        }
-    }
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QPointF origin;
+    const QImage cast = ZWCastShadow(shadow, bounds, scale, painter.renderHints(), draw, &origin);
+    if (!cast.isNull())
+        painter.drawImage(origin, cast);
     painter.save();
     draw(painter);
     painter.restore();

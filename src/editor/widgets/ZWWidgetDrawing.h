@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -50,6 +52,12 @@ struct ZWDrawingShadow {
 // is called twice: once into the shadow's picture, once through `painter`.
 void ZWDrawWithShadow(QPainter& painter, const ZWDrawingShadow& shadow, const QRectF& bounds,
                       const std::function<void(QPainter&)>& draw);
+
+// The shadow alone that `draw` casts within `bounds`, as a picture of `scale` device pixels a point to
+// be drawn at `*origin` (the shadow's offset included); a null image when the shadow shows nothing.
+// Drawings that cast the same shadow many times keep the picture.
+QImage ZWCastShadow(const ZWDrawingShadow& shadow, const QRectF& bounds, double scale, QPainter::RenderHints hints,
+                    const std::function<void(QPainter&)>& draw, QPointF* origin);
 
 // The system font at `points` (logical pixels, fractions kept) and `weight`.
 QFont ZWSystemFontOfSize(double points, QFont::Weight weight = QFont::Normal);
