@@ -48,26 +48,34 @@ namespace {
 
 const QList<QBTMobileScreenFormat> kFormats = {2, 1, 4, 3, 6, 5, 8, 7, 18, 17, 10, 9, 20, 19, 12, 11, 24, 23, 16, 15};
 
+// The duration of each timed step by format, in seconds (kept past the fixture for the summary).
+std::map<QBTMobileScreenFormat, std::vector<double>>& stepTimes()
+{
+    static std::map<QBTMobileScreenFormat, std::vector<double>> times;
+    return times;
+}
+
 struct PanelFixture {
     std::shared_ptr<QBTDocument> document = std::make_shared<QBTDocument>();
     std::shared_ptr<QBTMenuFragment> screen;
     QBTDevicePreviewViewController panel;
     // The steps the panel scheduled, run in order by runPass.
     std::deque<std::function<void()>> pending;
-    // The duration of each timed step by format, in seconds.
-    std::map<QBTMobileScreenFormat, std::vector<double>> steps;
 
     // One pass: every step timed on its own, then the conversions waited for.
     void runPass()
     {
-        panel.needsRenderNotification();
+        // As the window asks: the request reaches the panel once the loop is idle.
+        panel.enqueueRender();
+        for (int i = 0; i < 100 && pending.empty(); ++i)
+            ZWRunLoop::runFor(0.001);
         while (!pending.empty()) {
             std::function<void()> step = std::move(pending.front());
             pending.pop_front();
             QElapsedTimer timer;
             timer.start();
             step();
-            steps[panel.lastRenderedScreenFormat()].push_back(double(timer.nsecsElapsed()) / 1e9);
+            stepTimes()[panel.lastRenderedScreenFormat()].push_back(double(timer.nsecsElapsed()) / 1e9);
         }
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
@@ -94,7 +102,7 @@ using SharedPanel = BenchSharedFixture<PanelFixture>;
 void passStep(benchmark::State& state)
 {
     PanelFixture& f = SharedPanel::get();
-    f.steps.clear();
+    stepTimes().clear();
     for (auto _ : state)
         f.runPass();
 }
@@ -170,16 +178,13 @@ BENCHMARK(drawImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void printSummary(const PlinthBenchReporter& reporter)
 {
-    PanelFixture* f = SharedPanel::peek();
-    if (!f)
-        return;
     double worst = 0;
     QBTMobileScreenFormat worstFormat = 0;
-    std::printf("\nper format: longest step / render alone (ms)\n");
+    std::printf("\nper format: longest step / render alone (ms); %zu formats stepped\n", stepTimes().size());
     for (QBTMobileScreenFormat format : kFormats) {
-        const auto it = f->steps.find(format);
+        const auto it = stepTimes().find(format);
         const std::string alone = "renderAlone/format:" + std::to_string(format);
-        if (it == f->steps.end() || !reporter.contains(alone))
+        if (it == stepTimes().end() || !reporter.contains(alone))
             continue;
         const double step = *std::max_element(it->second.begin(), it->second.end());
         const double base = reporter.realTime(alone);
