@@ -1,7 +1,7 @@
 // The screen preview renderer: one single-page screen rendered as a preview in every mobile format.
 //
-// A 750 × 1334 screen (format 18) holds 50 elements: its background shape and 49 vector graphics (a
-// filled rectangle each) placed by their layout rules in a 7 × 7 grid. Measured:
+// The 50-element screen of BenchAddPreviewScreen (a 750 × 1334 screen, format 18: its background shape and 49
+// vector graphics in a 7 × 7 grid). Measured:
 //   - the preview of format 18 (layout for the format, background picture, one tile, the copy into a
 //     new pixel buffer, the caches dropped afterwards), and the same for each of the 24 mobile formats,
 //     with the device previews' maximum size (4096 × 4096) so that every format renders;
@@ -14,25 +14,20 @@
 // Printed at the end: preview / baseline for format 18 (target at most 2) and the preview's time for
 // every format.
 
+#include "BenchPreviewScreen.h"
 #include "BenchRendering.h"
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "PlinthBenchReporter.h"
 #include "QBTAppPatch.h"
 #include "QBTFragmentPreviewRenderer.h"
-#include "QBTGraphicClip.h"
-#include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
 #include "QBTScreenTypes.h"
-#include "QBTSingleClipContainer.h"
 #include "VivuLayerEngineTypes.h"
 #include "VivuRenderRequest.h"
 #include "VivuRenderTypes.h"
-#include "VivuShapeLayer.h"
-#include "VivuShapesNode.h"
 #include "VivuShapesTypes.h"
 #include "ZWKMPixelBuffer.h"
-#include "ZWStyledRect.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -40,48 +35,11 @@
 
 namespace {
 
-constexpr QBTMobileScreenFormat kReferenceFormat = 18;
-constexpr int kGraphics = 49;
-
-QBTLayoutRulePtr screenRule(quint64 edge, double points)
-{
-    auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
-    rule->setConstrainer(QBTLayoutConstrainerScreen);
-    rule->setPointOffsetFromConstrainer(points);
-    return rule;
-}
+constexpr QBTMobileScreenFormat kReferenceFormat = kBenchPreviewReferenceFormat;
 
 struct PreviewFixture {
     std::shared_ptr<QBTAppPatch> graph = std::make_shared<QBTAppPatch>();
-    QBTMenuFragmentPtr screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Bench"));
-
-    PreviewFixture()
-    {
-        graph->addNode(screen);
-        screen->makeDefaultClipContainers();
-        screen->makeBackgroundShapeWithDefaultColor();
-        // The last one added ends on top: the first cell, which every format's canvas shows (the composite
-        // of a top element outside the tile is empty).
-        for (int i = kGraphics - 1; i >= 0; --i) {
-            auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("Graphic %1").arg(i),
-                                                                              &QBTGraphicClip::staticClassInfo());
-            screen->addClipContainer(container);
-            const QBTClipBaseElementPtr element = container->clip();
-            // Every graphic inside the canvas (about 166 × 296 points).
-            element->setContentSizeInPoints(QSizeF(18, 30));
-            element->addLayoutRule(screenRule(QBTLayoutEdgeLeft, 4 + (i % 7) * 23));
-            element->addLayoutRule(screenRule(QBTLayoutEdgeTop, 20 + (i / 7) * 38));
-            auto layer = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
-            auto rect = std::make_shared<ZWStyledRect>();
-            rect->setKMRect(KMRectMake(0, 0, 80, 120));
-            rect->setFillStyle(ZWStyledShape::FillColor);
-            rect->setFillColor(ZWColor::colorWithRGBA_sRGB((i % 5) / 4.0, (i % 3) / 2.0, (i % 7) / 6.0, 1));
-            layer->shapesNode()->setShapes({rect});
-            element->addContentLayers({layer}, 1);
-        }
-        screen->applyScreenFormat(kReferenceFormat);
-        screen->performClipLayoutForFormat(kReferenceFormat);
-    }
+    QBTMenuFragmentPtr screen = BenchAddPreviewScreen(*graph);
 };
 using SharedPreview = BenchSharedFixture<PreviewFixture>;
 

@@ -6,6 +6,8 @@
 #include "QBTHelpBubbleNode.h"
 #include "QBTScriptFileAccess.h"
 #include "QBTStartScreenMaker.h"
+#include "QBTDocument.h"
+#include "QBTFragment.h"
 #include "VivuDocumentServices.h"
 #include "ZWCoder.h"
 #include "ZWJSBridge_2DCanvas.h"
@@ -208,6 +210,9 @@ void QBTAppPatch::deleteNode(const TBNNodePtr& node)
         if (auto* clearing = dynamic_cast<QBTProjectNodeReferenceClearing*>(other.get()))
             clearing->clearReferencesToProjectNode(*leaving);
     }
+    // The document must not go on editing a screen that left its graph.
+    if (auto* document = dynamic_cast<QBTDocument*>(m_document); document && static_cast<TBNNode*>(document->fragmentInEditing()) == leaving.get())
+        document->setFragmentInEditing(nullptr);
     TBNMutablePatch::deleteNode(leaving);
 }
 

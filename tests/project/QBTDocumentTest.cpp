@@ -136,6 +136,21 @@ TEST_F(DocumentTest, NewDocumentEditsStartAndMakesOneWindowController)
     EXPECT_EQ(doc.windowControllers().first()->document(), &doc);
 }
 
+// A screen deleted from the graph while it is edited leaves the document without a screen in editing,
+// not with a pointer to the screen that went; deleting another screen changes nothing.
+TEST_F(DocumentTest, DeletingTheScreenInEditingLeavesNoneInEditing)
+{
+    QBTDocument doc;
+    QBTFragment* start = doc.fragmentInEditing();
+    ASSERT_NE(start, nullptr);
+    auto other = std::make_shared<QBTFragment>(QStringLiteral("Other"));
+    doc.appPatch()->addNode(other);
+    doc.appPatch()->deleteNode(other);
+    EXPECT_EQ(doc.fragmentInEditing(), start);
+    doc.appPatch()->deleteNode(start->sharedAs<QBTFragment>());
+    EXPECT_EQ(doc.fragmentInEditing(), nullptr);
+}
+
 TEST_F(DocumentTest, TransientDocumentIsReplaceableUntilASheetOrAChange)
 {
     QBTDocument doc;

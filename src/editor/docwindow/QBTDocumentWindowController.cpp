@@ -754,6 +754,19 @@ void QBTDocumentWindowController::fragmentScreenFormatInEditingDidChangeFrom(QBT
         canvas->enqueueRender();
 }
 
+void QBTDocumentWindowController::toggleDevicePreviews(QObject*)
+{
+    const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
+    if (!defaults)
+        return;
+    const bool enable = !defaults->boolForKey(kQBTEnableDevicePreviewsKey);
+    defaults->setBool(enable, kQBTEnableDevicePreviewsKey);
+    if (m_layout && !m_layout->canvasAndTimelineCollapsed())
+        _hideDevicePreview(!enable);
+    if (QBTDevicePreviewPane* previews = devicePreviewPane(); previews && enable)
+        previews->enqueueRender();
+}
+
 bool QBTDocumentWindowController::sequenceViewControllerShouldChangeCurrentStorypoint(qint64) const
 {
     return true;

@@ -3,6 +3,7 @@
 #include "QBTCanvasViewControllerDelegate.h"
 #include "QBTCreateDataSlotPromptWindowController.h"
 #include "QBTCreatePropertyPromptWindowController.h"
+#include "QBTDevicePreviewViewControllerDelegate.h"
 #include "QBTDocumentPane.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTProjectGraphViewDelegate.h"
@@ -80,6 +81,7 @@ class QBTDocumentWindowController : public ZWWindowController,
                                     public QBTProjectGraphViewDelegate,
                                     public QBTCreateDataSlotPromptDelegate,
                                     public QBTCreatePropertyPromptDelegate,
+                                    public QBTDevicePreviewViewControllerDelegate,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -192,7 +194,9 @@ public:
                                                                    bool takeLayoutFromUserPreferences) override;
     // The device previews: the user picked another format to edit (the screen's edited format was
     // `previous`). Posts the format notification with both, lays the screen out and renders it again.
-    void fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous);
+    void fragmentScreenFormatInEditingDidChangeFrom(QBTMobileScreenFormat previous) override;
+    // The device previews' show/hide button: flips "QBTEnableDevicePreviews" and shows or hides them.
+    void toggleDevicePreviews(QObject* sender) override;
 
     // --- the sequence editor: the page shown follows it
     bool sequenceViewControllerShouldChangeCurrentStorypoint(qint64 index) const;
@@ -206,7 +210,7 @@ public:
 
     // The device previews rendered the screen in editing in `format`, which leaves its layout in that
     // format: the screen takes its edited format again.
-    void fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format);
+    void fragmentInEditingWasRenderedForPreviews(QBTMobileScreenFormat format) override;
 
     // --- the inspector host's questions: no effect-graph or keyframe editor is offered; an element
     // picking session runs on the canvas.
