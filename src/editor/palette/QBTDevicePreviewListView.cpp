@@ -4,6 +4,7 @@
 #include "QBTDevicePreviewDrawing.h"
 #include "ZWStringFormat.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -136,7 +137,7 @@ QString QBTDevicePreviewListView::screenInfoLabel(QBTMobileScreenFormat format)
     return QBTLocalizedScreenInfoForMobileScreenFormat(format);
 }
 
-void QBTDevicePreviewListView::paintEvent(QPaintEvent*)
+void QBTDevicePreviewListView::paintEvent(QPaintEvent* event)
 {
     QBTDevicePreviewDictionary previews;
     QBTDevicePreviewLayout layout;
@@ -160,6 +161,9 @@ void QBTDevicePreviewListView::paintEvent(QPaintEvent*)
     for (const Layout::Slot& slot : layout.slotsFrom(boundsHeight - Layout::kTopInset)) {
         const QBTMobileScreenFormat format = slot.format;
         const QRectF device = slot.rect.translated(Layout::kDeviceIndent, 0);
+        // Rows outside what is drawn again are left alone (a row with its band, labels and hint).
+        if (!toWidget(QRectF(0, device.y() - 25, width(), device.height() + 50)).intersects(event->rect()))
+            continue;
         if (format == m_screenFormatInEditing)
             painter.fillRect(toWidget(QRectF(0, device.y() - 8, width(), device.height() + 16)), kEditingBand);
 

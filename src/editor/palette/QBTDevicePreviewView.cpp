@@ -4,6 +4,8 @@
 #include "QBTDevicePreviewListDelegate.h"
 
 #include <QMouseEvent>
+#include <QRegion>
+#include <utility>
 
 QBTDevicePreviewView::QBTDevicePreviewView(QWidget* parent) : QWidget(parent)
 {
@@ -16,7 +18,22 @@ void QBTDevicePreviewView::setPreviewImagesDictionary(const std::optional<QBTDev
 {
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        m_previews = previews.value_or(QBTDevicePreviewDictionary());
+        const QBTDevicePreviewDictionary next = previews.value_or(QBTDevicePreviewDictionary());
+        if (!previews)
+            m_allPreviewsChanged = true;
+        const auto differs = [](const QBTDevicePreviewRecord& a, const QBTDevicePreviewRecord& b) {
+            return a.image.cacheKey() != b.image.cacheKey() || a.previewFormat != b.previewFormat;
+        };
+        for (auto it = next.cbegin(); it != next.cend(); ++it) {
+            const auto old = m_previews.constFind(it.key());
+            if (old == m_previews.cend() || differs(*old, *it))
+                m_changedFormats.insert(it.key());
+        }
+        for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it) {
+            if (!next.contains(it.key()))
+                m_changedFormats.insert(it.key());
+        }
+        m_previews = next;
     }
     // Queued by name: the call runs on the GUI thread, and is dropped if the view is gone by then.
     QMetaObject::invokeMethod(this, "_previewsDidChange", Qt::QueuedConnection, Q_ARG(bool, previews.has_value()));
@@ -29,7 +46,30 @@ void QBTDevicePreviewView::_previewsDidChange(bool present)
 
 void QBTDevicePreviewView::previewsDidChange(bool)
 {
-    update();
+    QSet<QBTMobileScreenFormat> changed;
+    bool all = false;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        changed.swap(m_changedFormats);
+        all = std::exchange(m_allPreviewsChanged, false);
+    }
+    if (all) {
+        update();
+        return;
+    }
+    const QMap<QBTMobileScreenFormat, QRectF> rects = displayRectsByFormat();
+    QRegion dirty;
+    for (QBTMobileScreenFormat format : changed) {
+        const QRectF up = rects.value(format);
+        if (up.isEmpty()) {
+            update();
+            return;
+        }
+        // A point of margin for smoothed edges.
+        dirty += QRectF(up.x(), height() - up.y() - up.height(), up.width(), up.height()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 void QBTDevicePreviewView::updateTrackingAreas()

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QRectF>
+#include <QSet>
 #include <QWidget>
 #include <mutex>
 #include <optional>
@@ -45,7 +46,8 @@ protected:
     virtual bool reactsToPointer() const { return true; }
     // The hover areas to install; the devices' rectangles unless a subclass knows better.
     virtual QMap<QBTMobileScreenFormat, QRectF> trackingAreaRects() const { return displayRectsByFormat(); }
-    // On the GUI thread after the previews were handed over; `present` is false for none. Repaints.
+    // On the GUI thread after the previews were handed over; `present` is false for none. Repaints the
+    // devices whose preview changed (the whole view when one has no rectangle).
     virtual void previewsDidChange(bool present);
 
     QPointF upwards(const QPointF& widgetPoint) const { return QPointF(widgetPoint.x(), height() - widgetPoint.y()); }
@@ -58,6 +60,10 @@ protected:
 
     mutable std::mutex m_lock;
     QBTDevicePreviewDictionary m_previews;
+    // The formats whose preview changed since the view last heard of it (all: none handed over, or
+    // every one to be drawn again).
+    QSet<QBTMobileScreenFormat> m_changedFormats;
+    bool m_allPreviewsChanged = false;
     QBTMobileScreenFormat m_formatWithMouseOver = 0;
 
 private slots:

@@ -6,6 +6,7 @@
 #include "QBTDevicePreviewListView.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -200,6 +201,52 @@ TEST(QBTDevicePreviewListView, DoubleClicksOnADeviceReachTheDelegate)
     list.updateTrackingAreas();
     QTest::mouseDClick(&list, Qt::LeftButton, {}, ListFixture::centreOf10());
     EXPECT_EQ(delegate.formats, QList<QBTMobileScreenFormat>({17, 10}));
+}
+
+// A preview that arrives repaints its device only; the others keep their pixels untouched. Previews handed
+// over again unchanged repaint nothing, and none at all repaint the whole list.
+TEST(QBTDevicePreviewListView, APreviewArrivingRepaintsOnlyItsDevice)
+{
+    struct PaintRecordingList : QBTDevicePreviewListView {
+        QRegion painted;
+        void paintEvent(QPaintEvent* event) override
+        {
+            painted += event->region();
+            QBTDevicePreviewListView::paintEvent(event);
+        }
+    };
+    PaintRecordingList list;
+    list.resize(320, 10);
+    list.setPixelsPerScreenMillimeter(kPanelScale);
+    list.resizeToShowFormats({18, 17, 10});
+    QBTDevicePreviewDictionary previews;
+    previews.insert(18, {solidImage(40, 80, Qt::red), QBTDevicePreviewPlacementFullScreen});
+    list.setPreviewImagesDictionary(previews);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QApplication::processEvents();
+    const auto settle = [&] {
+        list.painted = QRegion();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return list.painted;
+    };
+    settle();
+
+    const QRectF up = list.displayRectsByFormat().value(17);
+    const QRect device = QRectF(up.x(), list.height() - up.y() - up.height(), up.width(), up.height()).toAlignedRect();
+    previews.insert(17, {solidImage(80, 40, Qt::blue), QBTDevicePreviewPlacementFullScreen});
+    list.setPreviewImagesDictionary(previews);
+    const QRegion painted = settle();
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_TRUE(device.adjusted(-1, -1, 1, 1).contains(painted.boundingRect())) << "painted beyond the device";
+    EXPECT_TRUE(nearColor(grabImage(list).pixelColor(ListFixture::centreOf17()), Qt::blue));
+    EXPECT_TRUE(nearColor(grabImage(list).pixelColor(ListFixture::centreOf18()), Qt::red));
+
+    list.setPreviewImagesDictionary(previews);
+    EXPECT_TRUE(settle().isEmpty());
+    list.setPreviewImagesDictionary(std::nullopt);
+    EXPECT_EQ(settle().boundingRect(), list.rect());
 }
 
 TEST(QBTDevicePreviewListView, TakesPreviewsFromAnotherThreadWhilePainting)

@@ -141,6 +141,8 @@ struct PanelFixture {
         panel->setPreviewDelegate(&delegate);
         window = std::make_unique<EditorTestWindow>(panel->view(), size);
         EditorSettle();
+        // The list scrolls to its top 10 ms after it was made.
+        ZWRunLoop::runFor(0.03);
         panel->setDocument(project.document.get());
         EditorSettle();
     }
