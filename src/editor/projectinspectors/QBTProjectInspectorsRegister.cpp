@@ -1,10 +1,27 @@
 #include "QBTProjectInspectorsRegister.h"
 
+#include "QBTClipColorPropertiesViewController.h"
+#include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
 #include "QBTInspectorViewController.h"
 
+namespace {
+
+// The shared colour-source panel as the screen inspector's tab-bar colour section.
+class SharedColorPanel : public QBTFragmentColorPanel {
+public:
+    QWidget* view() const override { return m_panel.view(); }
+
+private:
+    QBTClipColorPropertiesViewController m_panel;
+};
+
+} // namespace
+
 void QBTProjectInspectorsRegister()
 {
+    QBTClipColorPropertiesViewController::registerInterfaceFile();
+    QBTFragmentColorPanel::setFactory([] { return std::make_unique<SharedColorPanel>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Fragment,
                                                      [] { return std::make_unique<QBTFragmentInspector>(); });
 }

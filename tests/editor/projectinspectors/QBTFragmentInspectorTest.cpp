@@ -586,5 +586,12 @@ TEST_F(QBTFragmentInspectorTest, TheHostShowsItForOneScreenOnly)
     EXPECT_EQ(screenInspector->inspectedObject(), nullptr);
     EXPECT_TRUE(hostPane->isSectionShown(S::Preset));
 
+    // The application's tab-bar colour section is the shared colour-source panel, its choices wired.
+    ASSERT_NE(screenInspector->colorProps(), nullptr);
+    EXPECT_NE(qobject_cast<QAbstractButton*>(ZWViewWithTag(screenInspector->colorProps()->view(), 499)), nullptr);
+    EXPECT_NE(screenInspector->colorProps()->view()->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet),
+              nullptr);
+
     QBTInspectorViewController::setInspectorFactory(S::Fragment, nullptr);
+    QBTFragmentColorPanel::setFactory(nullptr);
 }
