@@ -6,6 +6,7 @@
 #include "BrevaneInitialize.h"
 #include "DevicePreviewTestSupport.h"
 #include "EditorSmallProject.h"
+#include "EditorFakeTime.h"
 #include "EditorTestSupport.h"
 #include "KMPixelBuffer.h"
 #include "QBTAppPatch.h"
@@ -75,34 +76,6 @@ struct RecordingDelegate : QBTDevicePreviewViewControllerDelegate {
     }
 };
 
-// Delayed work on a clock the test moves.
-struct FakeTime {
-    double now = 0;
-    struct Task {
-        double at;
-        std::function<void()> work;
-    };
-    QList<Task> tasks;
-    QList<double> delays;
-
-    void advanceTo(double t)
-    {
-        for (;;) {
-            int next = -1;
-            for (int i = 0; i < tasks.size(); ++i)
-                if (tasks[i].at <= t + 1e-9 && (next < 0 || tasks[i].at < tasks[next].at))
-                    next = i;
-            if (next < 0)
-                break;
-            Task task = tasks.takeAt(next);
-            now = task.at;
-            task.work();
-        }
-        now = t;
-    }
-    void runAll() { advanceTo(now + 100); }
-};
-
 // Conversions done and their results handed to the GUI thread.
 void settleConversions()
 {
@@ -115,7 +88,7 @@ struct PanelFixture {
     EditorSmallProject project;
     std::shared_ptr<RecordingRenderer::Log> log = std::make_shared<RecordingRenderer::Log>();
     RecordingDelegate delegate;
-    FakeTime time;
+    EditorFakeTime time;
     std::unique_ptr<QBTDevicePreviewViewController> panel;
     std::unique_ptr<EditorTestWindow> window;
 
@@ -133,10 +106,7 @@ struct PanelFixture {
         project.first->setSupportsLandscapeLayouts(true);
         project.document->setFragmentInEditing(project.first.get());
         panel = std::make_unique<QBTDevicePreviewViewController>();
-        panel->setScheduler([this](double seconds, std::function<void()> work) {
-            time.delays.append(seconds);
-            time.tasks.append({time.now + seconds, std::move(work)});
-        });
+        panel->setScheduler(time.scheduler());
         panel->setRendererFactory([this] { return std::make_unique<RecordingRenderer>(log); });
         panel->setPreviewDelegate(&delegate);
         window = std::make_unique<EditorTestWindow>(panel->view(), size);

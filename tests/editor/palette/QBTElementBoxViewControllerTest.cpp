@@ -5,6 +5,7 @@
 #include "BrevaneInitialize.h"
 #include "CanvasTestHarness.h"
 #include "EditorSmallProject.h"
+#include "EditorFakeTime.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
 #include "PaletteTestDoubles.h"
@@ -51,36 +52,9 @@ namespace {
 
 const QColor kBackground(QStringLiteral("#3b414b"));
 
-// Delayed work on a clock the test moves.
-struct FakeTime {
-    double now = 100;
-    struct Task {
-        double at;
-        std::function<void()> work;
-    };
-    QList<Task> tasks;
-    QList<double> delays;
-
-    void advanceTo(double t)
-    {
-        for (;;) {
-            int next = -1;
-            for (int i = 0; i < tasks.size(); ++i)
-                if (tasks[i].at <= t && (next < 0 || tasks[i].at < tasks[next].at))
-                    next = i;
-            if (next < 0)
-                break;
-            Task task = tasks.takeAt(next);
-            now = task.at;
-            task.work();
-        }
-        now = t;
-    }
-};
-
 struct PaletteFixture {
     std::shared_ptr<FakeElementPlugins> plugins = std::make_shared<FakeElementPlugins>();
-    FakeTime time;
+    EditorFakeTime time{100};
     EditorSmallProject project;
     QBTElementBoxViewController* palette = nullptr;
     std::unique_ptr<QBTElementBoxViewController> owned;
@@ -92,10 +66,7 @@ struct PaletteFixture {
         owned = std::make_unique<QBTElementBoxViewController>(plugins);
         palette = owned.get();
         palette->setClock([this] { return time.now; });
-        palette->setScheduler([this](double seconds, std::function<void()> work) {
-            time.delays.append(seconds);
-            time.tasks.append({time.now + seconds, std::move(work)});
-        });
+        palette->setScheduler(time.scheduler());
         window = std::make_unique<EditorTestWindow>(palette->view(), QSize(240, 480));
         // The window's order: availability, text, classes, then the document.
         palette->setElementAvailability(0);
