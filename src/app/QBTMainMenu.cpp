@@ -100,7 +100,11 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         separator,
         addAction(QStringLiteral("Actual Size"), QStringLiteral("setZoomFactorAction:"), {QKeySequence(Qt::CTRL | Qt::Key_0)}),
         addAction(QStringLiteral("Center Canvas"), QStringLiteral("centerCanvasAction:"), {}),
+        separator,
+        addAction(QStringLiteral("Device Previews"), QStringLiteral("toggleDevicePreviews:"), {}),
     };
+    // Checked while the device previews show (validateViewItems).
+    m_actions.value(QStringLiteral("toggleDevicePreviews:"))->setCheckable(true);
 }
 
 QBTMainMenu::~QBTMainMenu()
@@ -163,6 +167,8 @@ void QBTMainMenu::validateViewItems()
                 action->setChecked(on);
         }
     }
+    if (QAction* previews = m_actions.value(QStringLiteral("toggleDevicePreviews:")))
+        previews->setChecked(defaults->boolForKey(QStringLiteral("QBTEnableDevicePreviews")));
 }
 
 void QBTMainMenu::addMenuBarTo(QMainWindow& window)

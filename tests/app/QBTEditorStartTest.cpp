@@ -31,6 +31,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include "ZWUserDefaults.h"
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -240,6 +242,19 @@ TEST_F(EditorStart, TheViewMenuSwitchesTheCanvasOfTheKeyWindow)
     canvas->_setZoomIncrementFromNonMouse(3);
     item(QStringLiteral("Actual Size"))->trigger();
     EXPECT_EQ(canvas->_currentZoomFactor(), 1.0);
+
+    // The device previews are hidden and shown again from the menu, which shows the setting.
+    QAction* previews = item(QStringLiteral("Device Previews"));
+    ASSERT_NE(previews, nullptr);
+    const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
+    const QString key = QStringLiteral("QBTEnableDevicePreviews");
+    for (bool on : {false, true}) {
+        emit view->aboutToShow();
+        EXPECT_EQ(previews->isChecked(), !on);
+        previews->trigger();
+        EXPECT_EQ(defaults->boolForKey(key), on);
+        EXPECT_EQ(previews->isChecked(), on);
+    }
 }
 
 TEST_F(EditorStart, WithNoProjectNamedAnUntitledProjectOpens)

@@ -50,6 +50,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAction>
 #include <QDateTime>
 #include <QSplitter>
 #include <QStyle>
@@ -246,6 +247,10 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
 {
     if (selector == QLatin1String("exportProject:")) {
         exportProject();
+        return true;
+    }
+    if (selector == QLatin1String("toggleDevicePreviews:")) {
+        toggleDevicePreviews(sender);
         return true;
     }
     // Select All is taken and does nothing: no pane selects everything.
@@ -754,17 +759,22 @@ void QBTDocumentWindowController::fragmentScreenFormatInEditingDidChangeFrom(QBT
         canvas->enqueueRender();
 }
 
-void QBTDocumentWindowController::toggleDevicePreviews(QObject*)
+void QBTDocumentWindowController::toggleDevicePreviews(QObject* sender)
 {
     const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
     if (!defaults)
         return;
     const bool enable = !defaults->boolForKey(kQBTEnableDevicePreviewsKey);
+    if (auto* item = qobject_cast<QAction*>(sender))
+        item->setChecked(enable);
     defaults->setBool(enable, kQBTEnableDevicePreviewsKey);
     if (m_layout && !m_layout->canvasAndTimelineCollapsed())
         _hideDevicePreview(!enable);
-    if (QBTDevicePreviewPane* previews = devicePreviewPane(); previews && enable)
-        previews->enqueueRender();
+    // The canvas renders again, and its render refreshes the previews.
+    ZWMainQueue::after(0.3, m_window.get(), [this] {
+        if (QBTCanvasPane* canvas = canvasPane())
+            canvas->enqueueRender();
+    });
 }
 
 bool QBTDocumentWindowController::sequenceViewControllerShouldChangeCurrentStorypoint(qint64) const
