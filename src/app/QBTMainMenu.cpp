@@ -1,5 +1,6 @@
 #include "QBTMainMenu.h"
 
+#include "QBTDevicePreviewViewControllerDelegate.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindowController.h"
 #include "ZWLog.h"
@@ -168,7 +169,7 @@ void QBTMainMenu::validateViewItems()
         }
     }
     if (QAction* previews = m_actions.value(QStringLiteral("toggleDevicePreviews:")))
-        previews->setChecked(defaults->boolForKey(QStringLiteral("QBTEnableDevicePreviews")));
+        previews->setChecked(defaults->boolForKey(kQBTEnableDevicePreviewsKey));
 }
 
 void QBTMainMenu::addMenuBarTo(QMainWindow& window)

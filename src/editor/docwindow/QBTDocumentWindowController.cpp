@@ -67,11 +67,9 @@
 
 namespace {
 
-// User defaults of the device previews: switched on (registered true by the application), and the
-// reminder that they are off (suppressed; when it was last shown, in seconds of absolute time).
-const QString kQBTEnableDevicePreviewsKey = QStringLiteral("QBTEnableDevicePreviews");
+// The reminder that the device previews are off: suppressed; when it was last shown (in seconds of
+// absolute time, the key of the hint about hiding them).
 const QString kQBTDevicePreviewReminderSuppressedKey = QStringLiteral("QBT::didExplainHideDevicePreviews::reminderSuppressed");
-const QString kQBTDevicePreviewReminderTimeKey = QStringLiteral("QBT::didExplainHideDevicePreviews::t");
 
 // The application's document controller; none where no application runs (tests of the window alone).
 QBTDocumentController* applicationDocumentController()
@@ -625,11 +623,11 @@ void QBTDocumentWindowController::scheduleDevicePreviewReminderIfDue()
     const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
     if (!defaults || defaults->boolForKey(kQBTDevicePreviewReminderSuppressedKey))
         return;
-    const double shown = defaults->doubleForKey(kQBTDevicePreviewReminderTimeKey);
+    const double shown = defaults->doubleForKey(kQBTDidExplainHideDevicePreviewsKey);
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000 - double(ZWPropertyList::kReferenceDateOffsetSeconds);
     if (!(shown > 0 && now - shown > 1800))
         return;
-    defaults->setDouble(now, kQBTDevicePreviewReminderTimeKey);
+    defaults->setDouble(now, kQBTDidExplainHideDevicePreviewsKey);
     ZWMainQueue::after(0.15, m_window.get(), [] {
         ZWAlert alert;
         alert.style = ZWAlertStyle::Informational;

@@ -46,11 +46,11 @@
 #include <mutex>
 
 const QString kQBTDevicePreviewNeedsRenderNotification = QStringLiteral("QBTDevicePreviewNeedsRenderNotification");
+const QString kQBTEnableDevicePreviewsKey = QStringLiteral("QBTEnableDevicePreviews");
+const QString kQBTDidExplainHideDevicePreviewsKey = QStringLiteral("QBT::didExplainHideDevicePreviews::t");
 
 namespace {
 
-const QString kEnableDevicePreviewsKey = QStringLiteral("QBTEnableDevicePreviews");
-const QString kDidExplainHideKey = QStringLiteral("QBT::didExplainHideDevicePreviews::t");
 const QColor kPanelColor(0x4c, 0x56, 0x64);
 
 constexpr int kHeaderHeight = 24;
@@ -79,7 +79,7 @@ const QList<DeviceGroup>& deviceGroups()
 bool previewsEnabled()
 {
     const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
-    return defaults && defaults->boolForKey(kEnableDevicePreviewsKey);
+    return defaults && defaults->boolForKey(kQBTEnableDevicePreviewsKey);
 }
 
 // The tab bar sits at the bottom on iOS and watch formats.
@@ -373,10 +373,13 @@ void QBTDevicePreviewViewController::_takeShownFormatsFromDocument()
                 m_shared->widgetRecords = true;
             }
             m_scroll->takeWidget();
-            if (m_widgetView)
+            if (m_widgetView) {
                 delete m_widgetView;
-            else
-                m_list->setParent(nullptr);
+            } else {
+                // The list waits hidden in the panel (which deletes it) while a widget view shows.
+                m_list->setParent(view());
+                m_list->hide();
+            }
             m_widgetView = made;
             m_widgetKind = kind;
             m_scroll->setWidget(made);
@@ -394,6 +397,7 @@ void QBTDevicePreviewViewController::_takeShownFormatsFromDocument()
             m_widgetKind = WidgetKind::None;
             m_list->resize(m_scroll->viewport()->width(), m_list->height());
             m_scroll->setWidget(m_list);
+            m_list->show();
         }
         const QBTAppPatch* graph = m_doc ? m_doc->appPatch() : nullptr;
         const QBTAppPatchRootNode* root = graph ? graph->rootNode() : nullptr;
@@ -560,7 +564,6 @@ bool QBTDevicePreviewViewController::_renderPreviewForScreenFormat(QBTMobileScre
     const QSizeF thumbnailSize = screen->thumbnailDefaultSize();
     const std::weak_ptr<QBTFragment> weakScreen = screen->sharedAs<QBTFragment>();
     const std::shared_ptr<SharedPreviews> shared = m_shared;
-    QPointer<QBTDevicePreviewListView> list = m_list;
 
     QThreadPool::globalInstance()->start([=] {
         QThread::currentThread()->setPriority(QThread::LowestPriority);
@@ -585,8 +588,9 @@ bool QBTDevicePreviewViewController::_renderPreviewForScreenFormat(QBTMobileScre
                 record.image = *image;
                 if (!shared->widgetRecords) {
                     record.previewFormat = placement;
-                    if (stencilSize && list)
-                        list->setFixedContentSizeInPoints(*stencilSize);
+                    // Without widget records the target is the list, alive while it is the target.
+                    if (stencilSize)
+                        static_cast<QBTDevicePreviewListView*>(shared->target)->setFixedContentSizeInPoints(*stencilSize);
                 }
                 shared->previews.insert(format, record);
                 shared->target->setPreviewImagesDictionary(shared->previews);
@@ -669,7 +673,7 @@ QBTDevicePreviewDictionary QBTDevicePreviewViewController::previews() const
 void QBTDevicePreviewViewController::togglePreviewsVisibleAction(QObject* sender)
 {
     const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
-    if (defaults && defaults->boolForKey(kEnableDevicePreviewsKey) && !defaults->objectForKey(kDidExplainHideKey).isValid()) {
+    if (defaults && defaults->boolForKey(kQBTEnableDevicePreviewsKey) && !defaults->objectForKey(kQBTDidExplainHideDevicePreviewsKey).isValid()) {
         m_schedule(0.1, [] {
             ZWAlert alert;
             alert.style = ZWAlertStyle::Informational;
@@ -680,7 +684,7 @@ void QBTDevicePreviewViewController::togglePreviewsVisibleAction(QObject* sender
         });
         const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000 -
                            double(ZWPropertyList::kReferenceDateOffsetSeconds);
-        defaults->setDouble(now, kDidExplainHideKey);
+        defaults->setDouble(now, kQBTDidExplainHideDevicePreviewsKey);
     }
     if (m_delegate)
         m_delegate->toggleDevicePreviews(sender);

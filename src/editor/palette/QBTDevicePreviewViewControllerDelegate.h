@@ -2,7 +2,14 @@
 
 #include "QBTMobileScreenFormat.h"
 
+#include <QString>
+
 class QObject;
+
+// User defaults of the device previews: whether they show (registered true at start-up), and when
+// hiding them was explained (seconds since the platform's reference date).
+extern const QString kQBTEnableDevicePreviewsKey;         // "QBTEnableDevicePreviews"
+extern const QString kQBTDidExplainHideDevicePreviewsKey; // "QBT::didExplainHideDevicePreviews::t"
 
 // What the device preview panel asks of the project window that holds it.
 class QBTDevicePreviewViewControllerDelegate {
