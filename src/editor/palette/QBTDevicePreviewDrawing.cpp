@@ -4,11 +4,13 @@
 #include "GlyvexPixelKernels.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -27,8 +29,18 @@ QColor srgb(double red, double green, double blue, double alpha)
 
 } // namespace
 
-void QBTDrawBlurredShadow(QPainter& painter, const QRectF& bounds, double blurRadius,
-                          const std::function<void(QPainter&)>& paintShape)
+namespace {
+
+// The shadow of a shape as an image at the painter's scale, and its top-left corner's offset from the
+// top-left corner of `bounds`. The image's pixels depend only on the shape's place inside `bounds`, not on
+// where `bounds` lies.
+struct ShadowImage {
+    QImage image;
+    QPointF offset;
+};
+
+ShadowImage blurredShadowImage(const QPainter& painter, const QRectF& bounds, double blurRadius,
+                               const std::function<void(QPainter&)>& paintShape)
 {
     const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double sigma = blurRadius / 2 * scale;
@@ -37,7 +49,7 @@ void QBTDrawBlurredShadow(QPainter& painter, const QRectF& bounds, double blurRa
     const QSize size(int(std::ceil(padded.width() * scale)), int(std::ceil(padded.height() * scale)));
     QImage shape(size, QImage::Format_ARGB32_Premultiplied);
     if (shape.isNull())
-        return;
+        return {};
     shape.fill(Qt::transparent);
     {
         QPainter p(&shape);
@@ -53,13 +65,58 @@ void QBTDrawBlurredShadow(QPainter& painter, const QRectF& bounds, double blurRa
         const auto out = GlyvexImage::pixelsView(blurred.bits(), size_t(blurred.bytesPerLine()), size.width(),
                                                  size.height(), true);
         if (!in || !out)
-            return;
+            return {};
         std::vector<uint16_t> scratch;
         GlyvexBlurImage(*in, sigma, sigma, 3, *out, scratch);
         shape = blurred;
     }
     shape.setDevicePixelRatio(scale);
-    painter.drawImage(padded.topLeft(), shape);
+    return {shape, padded.topLeft() - bounds.topLeft()};
+}
+
+// Values kept by key between repaints, up to a total cost: a list repaints the same few labels each time.
+template <class T>
+class KeptByKey {
+public:
+    explicit KeptByKey(qsizetype maxCost) : m_values(maxCost) {}
+
+    template <class Make>
+    T value(const QString& key, Make&& make, qsizetype (*cost)(const T&))
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            if (const T* kept = m_values.object(key))
+                return *kept;
+        }
+        T made = make();
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_values.insert(key, new T(made), cost(made));
+        return made;
+    }
+
+private:
+    std::mutex m_lock;
+    QCache<QString, T> m_values;
+};
+
+QString styleKey(const QBTDevicePreviewTextStyle& style, const QString& text)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(style.font.key())
+        .arg(quint64(style.color.rgba64()))
+        .arg(quint64(style.shadowColor.rgba64()))
+        .arg(style.shadowBlurRadius)
+        .arg(text);
+}
+
+} // namespace
+
+void QBTDrawBlurredShadow(QPainter& painter, const QRectF& bounds, double blurRadius,
+                          const std::function<void(QPainter&)>& paintShape)
+{
+    const ShadowImage shadow = blurredShadowImage(painter, bounds, blurRadius, paintShape);
+    if (!shadow.image.isNull())
+        painter.drawImage(bounds.topLeft() + shadow.offset, shadow.image);
 }
 
 QBTDevicePreviewTextStyle QBTDevicePreviewTextStyle::systemFont(double size, bool bold, const QColor& color,
@@ -92,7 +149,11 @@ QBTDevicePreviewTextStyle QBTDevicePreviewTextStyle::baseFormatStyle()
 
 QSizeF QBTDevicePreviewTextStyle::measure(const QString& text) const
 {
-    return QFontMetricsF(font).boundingRect(QRectF(0, 0, 1e6, 1e6), kTextFlags, text).size();
+    static KeptByKey<QSizeF> sizes(4096);
+    return sizes.value(
+        styleKey(*this, text),
+        [&] { return QFontMetricsF(font).boundingRect(QRectF(0, 0, 1e6, 1e6), kTextFlags, text).size(); },
+        [](const QSizeF&) { return qsizetype(1); });
 }
 
 void QBTDevicePreviewTextStyle::drawAtPoint(QPainter& painter, const QPointF& point, double boundsHeight,
@@ -100,16 +161,39 @@ void QBTDevicePreviewTextStyle::drawAtPoint(QPainter& painter, const QPointF& po
 {
     const QSizeF size = measure(text);
     const QRectF rect(QPointF(point.x(), boundsHeight - point.y() - size.height()), size);
-    if (shadowColor.alpha() > 0) {
-        QBTDrawBlurredShadow(painter, rect, shadowBlurRadius, [&](QPainter& p) {
-            p.setFont(font);
-            p.setPen(shadowColor);
-            p.drawText(rect, kTextFlags, text);
-        });
+    const auto paintText = [&](QPainter& p) {
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(rect, kTextFlags, text);
+    };
+    if (shadowColor.alpha() == 0) {
+        paintText(painter);
+        return;
     }
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(rect, kTextFlags, text);
+    // The shadow is blurred once and kept for later repaints; the text is drawn over it each time. Text is
+    // placed on the pixel grid by the fractions of its position, so they are part of the key.
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const auto fraction = [scale](double v) { return v * scale - std::floor(v * scale); };
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(fraction(rect.x()))
+                            .arg(fraction(rect.y()))
+                            .arg(scale)
+                            .arg(int(painter.renderHints()))
+                            .arg(styleKey(*this, text));
+    static KeptByKey<ShadowImage> shadows(8 * 1024); // in KiB
+    const ShadowImage shadow = shadows.value(
+        key,
+        [&] {
+            return blurredShadowImage(painter, rect, shadowBlurRadius, [&](QPainter& p) {
+                p.setFont(font);
+                p.setPen(shadowColor);
+                p.drawText(rect, kTextFlags, text);
+            });
+        },
+        [](const ShadowImage& kept) { return qMax<qsizetype>(1, kept.image.sizeInBytes() / 1024); });
+    if (!shadow.image.isNull())
+        painter.drawImage(rect.topLeft() + shadow.offset, shadow.image);
+    paintText(painter);
 }
 
 void QBTDrawDevicePreviewHint(QPainter& painter, const QPointF& origin, double boundsHeight)

@@ -3,9 +3,11 @@
 // over from another thread while the list paints.
 
 #include "DevicePreviewTestSupport.h"
+#include "QBTDevicePreviewDrawing.h"
 #include "QBTDevicePreviewListView.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,6 +114,49 @@ TEST(QBTDevicePreviewListView, LabelsBreakNamesAtTheirBracket)
         SCOPED_TRACE(row.format);
         EXPECT_EQ(QBTDevicePreviewListView::deviceNameLabel(row.format), row.name);
         EXPECT_EQ(QBTDevicePreviewListView::screenInfoLabel(row.format), row.size);
+    }
+}
+
+// Labels keep their sizes and blurred shadows between repaints: a label drawn again, anywhere and at any
+// scale, has the pixels of its shadow blurred afresh with its text drawn over it.
+TEST(QBTDevicePreviewListView, LabelsDrawnAgainMatchAFreshShadow)
+{
+    const QBTDevicePreviewTextStyle style = QBTDevicePreviewTextStyle::nameStyle(10);
+    const QString text = QStringLiteral("Medium Android \n(like Galaxy S)");
+    struct Case {
+        QPointF point;
+        double scale;
+    };
+    const Case cases[] = {{{10, 20}, 1}, {{10.4, 20.7}, 1}, {{33.25, 5.5}, 2}, {{10, 20}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const auto canvas = [&] {
+            QImage image(QSize(160, 80) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(Qt::darkGray);
+            return image;
+        };
+        QImage expected = canvas();
+        {
+            QPainter painter(&expected);
+            const QSizeF size = style.measure(text);
+            const QRectF rect(QPointF(c.point.x(), 80 - c.point.y() - size.height()), size);
+            QBTDrawBlurredShadow(painter, rect, style.shadowBlurRadius, [&](QPainter& p) {
+                p.setFont(style.font);
+                p.setPen(style.shadowColor);
+                p.drawText(rect, Qt::AlignLeft | Qt::AlignTop, text);
+            });
+            painter.setFont(style.font);
+            painter.setPen(style.color);
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, text);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage drawn = canvas();
+            QPainter painter(&drawn);
+            style.drawAtPoint(painter, c.point, 80, text);
+            painter.end();
+            EXPECT_EQ(drawn, expected) << "pass " << pass;
+        }
     }
 }
 
