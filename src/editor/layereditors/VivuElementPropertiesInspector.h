@@ -2,7 +2,6 @@
 
 #include "VivuInspector.h"
 
-#include <QPointer>
 
 class QAbstractButton;
 class QLabel;

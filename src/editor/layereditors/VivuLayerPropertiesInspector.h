@@ -5,13 +5,10 @@
 
 #include <QHash>
 #include <QMap>
-#include <QPointer>
 #include <optional>
 
-class QAbstractButton;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class VivuLayer;
 class ZWNumberScrubField;
 class ZWPopUpButton;

@@ -4,6 +4,8 @@
 #include "QBTDocument.h"
 #include "QBTInspectorViewController.h"
 #include "QBTInspectorViewControllerDelegate.h"
+#include "QBTLayerEditorsRegister.h"
+#include "VivuElementPropertiesInspector.h"
 #include "QBTMenuFragment.h"
 #include "RecordingInspectorDelegate.h"
 #include "VivuAnimatedNodeValues.h"
@@ -422,4 +424,16 @@ TEST_F(VivuLayerPropertiesInspectorTest, TheExpressionRequestOpensNothing)
     EXPECT_TRUE(layer->keyframeExpressions().isEmpty());
     EXPECT_TRUE(layer->keyframeExpressionContexts().isEmpty());
     EXPECT_FALSE(undo()->canUndo());
+}
+
+// The editors' registration fills the host's layer and element sections in place of placeholders.
+TEST_F(VivuLayerPropertiesInspectorTest, TheHostMakesBothPanels)
+{
+    QBTLayerEditorsRegister();
+    QBTInspectorViewController other;
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Layer, nullptr);
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Element, nullptr);
+    EXPECT_TRUE(qobject_cast<VivuLayerPropertiesInspector*>(other.inspector(QBTInspectorSection::Layer)));
+    EXPECT_TRUE(qobject_cast<VivuElementPropertiesInspector*>(other.inspector(QBTInspectorSection::Element)));
+    EXPECT_EQ(other.inspector(QBTInspectorSection::Layer)->view()->objectName(), QStringLiteral("LayerProperties"));
 }
