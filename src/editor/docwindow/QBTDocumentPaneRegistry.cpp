@@ -2,6 +2,7 @@
 
 #include "QBTCanvasRegisterPanes.h"
 #include "QBTInspectorsRegisterPanes.h"
+#include "QBTLayerEditorsRegister.h"
 #include "QBTPaletteRegisterPanes.h"
 #include "QBTProjectInspectorsRegister.h"
 #include "QBTProjectMapRegisterPanes.h"
@@ -46,4 +47,5 @@ void QBTEditorRegisterPanes()
     QBTPaletteRegisterPanes();
     QBTInspectorsRegisterPanes();
     QBTProjectInspectorsRegister();
+    QBTLayerEditorsRegister();
 }

@@ -1,0 +1,13 @@
+#include "QBTLayerEditorsRegister.h"
+
+#include "QBTInspectorViewController.h"
+#include "VivuElementPropertiesInspector.h"
+#include "VivuLayerPropertiesInspector.h"
+
+void QBTLayerEditorsRegister()
+{
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Layer,
+                                                     [] { return std::make_unique<VivuLayerPropertiesInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Element,
+                                                     [] { return std::make_unique<VivuElementPropertiesInspector>(); });
+}
