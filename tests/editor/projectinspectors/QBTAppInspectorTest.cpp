@@ -149,6 +149,25 @@ TEST_F(QBTAppInspectorTest, IdentityFieldsCleanTheirTextAndRegisterSteps)
     EXPECT_FALSE(undo()->canUndo());
 }
 
+// The category menu lists the 22 store categories; a stored title that is none of them selects nothing.
+TEST_F(QBTAppInspectorTest, TheCategoryMenuChoosesAStoreCategory)
+{
+    const ZWMenuModel& menu = inspector->category->menuModel();
+    EXPECT_EQ(menu.title(), QStringLiteral("<categories>"));
+    ASSERT_EQ(menu.count(), 22);
+    EXPECT_EQ(menu.itemAt(6).title(), QStringLiteral("Food & Drink"));
+    for (const char* stored : {"", "Gardening"}) {
+        root()->setAppCategoryName(QString::fromLatin1(stored));
+        inspector->updateDisplay();
+        EXPECT_EQ(inspector->category->selectedItem(), nullptr) << stored;
+    }
+    ASSERT_TRUE(EditorUser::choosePopUpItem(inspector->category, QStringLiteral("Weather")));
+    EXPECT_EQ(root()->appCategoryName(), QStringLiteral("Weather"));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set App Category"));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(root()->appCategoryName(), QStringLiteral("Gardening"));
+}
+
 TEST_F(QBTAppInspectorTest, LanguagesOfTwoToFiveCharactersOrWithAScriptAreTakenAsTyped)
 {
     const struct {
