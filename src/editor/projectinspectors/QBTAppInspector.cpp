@@ -87,6 +87,20 @@ const QString kTargetName = QStringLiteral("name");
 const QString kTargetScreen = QStringLiteral("frag");
 const QString kTargetTabIndex = QStringLiteral("tabIndex");
 
+// The Android template views: the override each stores and the built-in template it shows otherwise.
+struct TemplateRow {
+    QPlainTextEdit* QBTAppInspector::*view;
+    const char* key;
+    const char* resource;
+};
+const TemplateRow kTemplateRows[] = {
+    {&QBTAppInspector::androidManifestXmlTemplateField, "overrideAndroidManifestXmlTemplate", "android_manifest_xml"},
+    {&QBTAppInspector::androidProjectGradleScriptTemplateField, "overrideAndroidProjectGradleScriptTemplate",
+     "android_project_build_gradle"},
+    {&QBTAppInspector::androidAppModuleGradleScriptTemplateField, "overrideAndroidAppModuleGradleScriptTemplate",
+     "android_build_gradle"},
+};
+
 QWidget* loadView()
 {
     QBTRegisterAppPropertiesFile();
@@ -407,21 +421,12 @@ void QBTAppInspector::swapInVoiceSkillView(const QBTAppPatchRootNode& settings)
 
 void QBTAppInspector::updateTemplateViews(const QBTAppPatchRootNode& root)
 {
-    const struct {
-        QPlainTextEdit* view;
-        QString stored;
-        const char* resource;
-    } rows[] = {
-        {androidManifestXmlTemplateField, root.overrideAndroidManifestXmlTemplate(), "android_manifest_xml"},
-        {androidProjectGradleScriptTemplateField, root.overrideAndroidProjectGradleScriptTemplate(),
-         "android_project_build_gradle"},
-        {androidAppModuleGradleScriptTemplateField, root.overrideAndroidAppModuleGradleScriptTemplate(),
-         "android_build_gradle"},
-    };
-    for (const auto& row : rows) {
-        const bool overridden = !row.stored.isEmpty();
-        row.view->setPlainText(overridden ? row.stored : defaultAndroidTemplate(QString::fromLatin1(row.resource)));
-        setPlainTextColor(row.view, overridden ? QColor(Qt::black) : QColor(Qt::gray));
+    for (const TemplateRow& row : kTemplateRows) {
+        QPlainTextEdit* templateView = this->*row.view;
+        const QString stored = root.valueForKey(QString::fromLatin1(row.key)).toString();
+        const bool overridden = !stored.isEmpty();
+        templateView->setPlainText(overridden ? stored : defaultAndroidTemplate(QString::fromLatin1(row.resource)));
+        setPlainTextColor(templateView, overridden ? QColor(Qt::black) : QColor(Qt::gray));
     }
 }
 
@@ -616,19 +621,9 @@ void QBTAppInspector::setOverrideProjectTemplateSubfolderAction()
 
 void QBTAppInspector::textDidEndEditing(QPlainTextEdit* sender)
 {
-    const struct {
-        QPlainTextEdit* view;
-        const char* key;
-        const char* resource;
-    } rows[] = {
-        {androidManifestXmlTemplateField, "overrideAndroidManifestXmlTemplate", "android_manifest_xml"},
-        {androidProjectGradleScriptTemplateField, "overrideAndroidProjectGradleScriptTemplate",
-         "android_project_build_gradle"},
-        {androidAppModuleGradleScriptTemplateField, "overrideAndroidAppModuleGradleScriptTemplate",
-         "android_build_gradle"},
-    };
-    const auto row = std::find_if(std::begin(rows), std::end(rows), [sender](const auto& r) { return r.view == sender; });
-    if (row == std::end(rows) || !inspectedRoot())
+    const auto row = std::find_if(std::begin(kTemplateRows), std::end(kTemplateRows),
+                                  [this, sender](const TemplateRow& r) { return this->*r.view == sender; });
+    if (row == std::end(kTemplateRows) || !inspectedRoot())
         return;
     // An empty view and the built-in template itself both mean: no override.
     const QString text = sender->toPlainText();
