@@ -1,5 +1,6 @@
 #include "QBTProjectInspectorsRegister.h"
 
+#include "QBTAppInspector.h"
 #include "QBTClipColorPropertiesViewController.h"
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
@@ -24,4 +25,6 @@ void QBTProjectInspectorsRegister()
     QBTFragmentColorPanel::setFactory([] { return std::make_unique<SharedColorPanel>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Fragment,
                                                      [] { return std::make_unique<QBTFragmentInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::App,
+                                                     [] { return std::make_unique<QBTAppInspector>(); });
 }
