@@ -15,6 +15,7 @@
 #include "QBTSheetImageLoadProgress.h"
 #include "ZWBatchPrompter.h"
 #include "ZWJSON.h"
+#include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
@@ -389,4 +390,72 @@ TEST_F(SheetEditorWindow, PicturesNamedByURLLoadOverHttpOnly)
         // Put the fixture's rows back for the next case.
         sheet->parseRowsFromJSONArray({QVariantMap{{"title", "Harbour"}}});
     }
+}
+
+// --- the cell boxes and the header
+
+TEST_F(SheetEditorWindow, TheCellBoxesEditTextsPicturesAndCheckJSON)
+{
+    // Text typed into the box reaches the sheet; leaving the box notifies once.
+    clickCell(2, 0);
+    ASSERT_EQ(editor->shownCellBox(), editor->textCellBox());
+    EditorInput::click(editor->textCellContentsText()->viewport(), QPointF(20, 10));
+    QTest::keyClick(editor->textCellContentsText(), Qt::Key_End);
+    QTest::keyClicks(editor->textCellContentsText(), " Top");
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff Top"}));
+    EXPECT_EQ(graphNotifications, 0);
+    table()->setFocus();
+    EditorSettle();
+    EXPECT_EQ(graphNotifications, 1);
+    EXPECT_EQ(editor->tableModel()->index(2, 0).data().toString(), "Cliff Top");
+
+    // A picture cleared and loaded from a file.
+    QTemporaryDir dir;
+    const QString png = dir.filePath("blue.png");
+    QImage blue(8, 8, QImage::Format_ARGB32);
+    blue.fill(qRgb(20, 40, 220));
+    ASSERT_TRUE(blue.save(png));
+    clickCell(0, 1);
+    ASSERT_EQ(editor->shownCellBox(), editor->imageCellBox());
+    QTest::mouseClick(editor->clearImageButton(), Qt::LeftButton);
+    EditorSettle();
+    EXPECT_FALSE(sheet->sheetRows()[0]->dictionary().contains("photo"));
+    EXPECT_EQ(table()->rowHeight(0), 24);
+    prompter->answerPath(png);
+    QTest::mouseClick(editor->loadImageButton(), Qt::LeftButton);
+    EditorSettle();
+    EXPECT_EQ(sheet->sheetRows()[0]->valueForExactKey("photo").value<QImage>().pixel(3, 3), qRgb(20, 40, 220));
+    EXPECT_EQ(prompter->records().last().openPanel.allowedFileTypes, QStringList({"png", "jpg", "jpeg"}));
+
+    // The JSON box checks its text.
+    clickCell(0, 2);
+    ASSERT_EQ(editor->shownCellBox(), editor->jsonCellBox());
+    EXPECT_EQ(editor->jsonCellContentsText()->toPlainText(), "{\"depth\": 4}");
+    QTest::mouseClick(editor->validateJSONButton(), Qt::LeftButton);
+    editor->jsonCellContentsText()->setPlainText("{\"depth\": ");
+    QTest::mouseClick(editor->validateJSONButton(), Qt::LeftButton);
+    EditorSettle();
+    const QList<ZWBatchPrompter::Record> records = prompter->records();
+    ASSERT_GE(records.size(), 2);
+    EXPECT_EQ(records[records.size() - 2].alert.informativeText, "This is valid JSON.");
+    EXPECT_EQ(records.last().alert.messageText, "The JSON text contains errors:");
+    EXPECT_FALSE(records.last().alert.informativeText.isEmpty());
+}
+
+TEST_F(SheetEditorWindow, MovedAndResizedColumnsAreWrittenBackToTheSheet)
+{
+    QHeaderView* header = table()->horizontalHeader();
+    header->moveSection(2, 0);
+    EditorSettle();
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"meta", "title", "photo"}));
+    EXPECT_EQ(editor->tableModel()->columnNames(), QStringList({"meta", "title", "photo"}));
+    header->resizeSection(1, 180);
+    EXPECT_EQ(sheet->userColumnWidths(), QVariantList({100.0, 180.0, 100.0}));
+    // A sheet whose order lost a name does not take widths of another count.
+    sheet->setUserOrderedColumnNames({"meta", "title"});
+    ZWLogCapture log;
+    header->resizeSection(0, 150);
+    EXPECT_EQ(sheet->userColumnWidths(), QVariantList({100.0, 180.0, 100.0}));
+    EXPECT_TRUE(log.contains("column count differs (3, exp 2), won't save"));
 }
