@@ -16,9 +16,16 @@ QBTSheetEditorTableView::QBTSheetEditorTableView(QWidget* parent) : QTableView(p
 
 void QBTSheetEditorTableView::setMarkedCell(int row, qint64 column)
 {
+    const qint64 markedColumn = row < 0 ? QBTSheetEditorRowView::kNoColumn : column;
+    if (row == m_markedRow && markedColumn == m_rowView.selectedColumn())
+        return;
+    // Only the rows that lose and gain the mark are drawn again (the mark reaches 2 points past them).
+    for (int changed : {m_markedRow, row}) {
+        if (changed >= 0)
+            viewport()->update(QRect(0, rowViewportPosition(changed) - 2, viewport()->width(), rowHeight(changed) + 4));
+    }
     m_markedRow = row;
-    m_rowView.setSelectedColumn(row < 0 ? QBTSheetEditorRowView::kNoColumn : column);
-    viewport()->update();
+    m_rowView.setSelectedColumn(markedColumn);
 }
 
 void QBTSheetEditorTableView::setSelectedColumns(const QList<int>& columns)

@@ -32,6 +32,12 @@ constexpr int kRowHeight = 24;
 constexpr int kPictureRowHeight = 44;
 constexpr qint64 kNoIndex = QBTSheetEditorController::kNoIndex;
 
+void setTextIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
 QString cellBoxText(const QVariant& value)
 {
     const ZWValueKind kind = ZWVariantKind(value);
@@ -535,33 +541,36 @@ void QBTSheetEditorWindowController::updateDisplayForSelection()
     const QStringList names = m_controller.orderedColumnNames();
     const QBTDataSheetNodePtr sheet = m_controller.dataSheet();
     m_selectedColName->setEnabled(columns.size() == 1);
-    if (!m_selectedColName->hasFocus())
-        m_selectedColName->clear();
     m_settingsView->show();
     qint64 column = kNoIndex;
     if (columns.size() == 1)
         column = columns.first();
     else if (m_controller.selCellX() != kNoIndex)
         column = m_controller.selCellX();
+    QString columnName;
     if (column != kNoIndex && column < names.size()) {
-        if (!m_selectedColName->hasFocus())
-            m_selectedColName->setText(names.at(column));
+        columnName = names.at(column);
         const QString type = m_controller.typeOfColumn(column);
-        m_selectedColType->setSelectedSegment(type == QLatin1String("image") ? 1 : type == QLatin1String("json") ? 2 : 0);
+        const int segment = type == QLatin1String("image") ? 1 : type == QLatin1String("json") ? 2 : 0;
+        if (m_selectedColType->selectedSegment() != segment)
+            m_selectedColType->setSelectedSegment(segment);
     }
+    // A field being typed into keeps its text; the others change only when their text does.
+    if (!m_selectedColName->hasFocus() && m_selectedColName->text() != columnName)
+        m_selectedColName->setText(columnName);
     m_removeColButton->setEnabled(!columns.isEmpty());
     m_selectedColType->setEnabled(columns.size() == 1);
     m_removeRowButton->setEnabled(!selectedRowIndexes().isEmpty());
 
     if (sheet) {
-        m_sheetInfo->setText(
+        setTextIfChanged(m_sheetInfo,
             QStringLiteral("<div style=\"line-height: 15px\"><span style=\"font-weight: bold; font-size: 10pt; "
                            "color: rgba(30, 80, 130, 0.8)\">Showing \"%1\"</span><br/><span style=\"font-size: 10pt; "
                            "color: rgba(40, 80, 120, 0.7)\">%2 rows</span></div>")
                 .arg(sheet->name().toHtmlEscaped())
                 .arg(sheet->numberOfRows()));
     } else {
-        m_sheetInfo->clear();
+        setTextIfChanged(m_sheetInfo, QString());
     }
 
     QWidget* focused = QApplication::focusWidget();
