@@ -16,6 +16,7 @@
 #include "QBTLaunchChecks.h"
 #include "QBTLaunchReporter.h"
 #include "QBTPluginServices.h"
+#include "QBTSheetEditorWindowController.h"
 #include "QBTShellWindows.h"
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
@@ -386,6 +387,8 @@ void QBTAppDelegate::startEditor()
         m_previousPrompter = ZWPrompter::setCurrent(m_environment.prompter);
     static std::once_flag panes;
     std::call_once(panes, [] { QBTEditorRegisterPanes(); });
+    // The shared sheet editor installs itself as the project windows' sheet editor.
+    QBTSheetEditorWindowController::sharedSheetEditor();
     m_mainMenu = std::make_unique<QBTMainMenu>(*controller);
     QBTMainMenu::install(m_mainMenu.get());
     // The projects named on the command line; one that does not open shows why, and the others still do.

@@ -3,6 +3,7 @@
 #include "QBTDevicePreviewViewControllerDelegate.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTSheetEditorWindowController.h"
 #include "ZWLog.h"
 #include "ZWPrompter.h"
 #include "ZWStringFormat.h"
@@ -103,6 +104,7 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Center Canvas"), QStringLiteral("centerCanvasAction:"), {}),
         separator,
         addAction(QStringLiteral("Device Previews"), QStringLiteral("toggleDevicePreviews:"), {}),
+        addAction(QStringLiteral("Sheet Editor"), QStringLiteral("toggleSheetEditor:"), {}),
     };
     // Checked while the device previews show (validateViewItems).
     m_actions.value(QStringLiteral("toggleDevicePreviews:"))->setCheckable(true);
@@ -260,6 +262,8 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         revertDocumentToSaved();
     else if (selector == QLatin1String("terminate:"))
         terminate();
+    else if (selector == QLatin1String("toggleSheetEditor:"))
+        QBTSheetEditorWindowController::toggleSheetEditor();
     else if (selector == QLatin1String("undo:") || selector == QLatin1String("redo:")) {
         const ZWDocumentPtr document = m_documents.currentDocument();
         if (document && selector == QLatin1String("undo:"))

@@ -1,7 +1,5 @@
 #include "QBTSheetEditorAccess.h"
 
-const QString kQBTDataSheetEditorDidOpenSheetNotification = QStringLiteral("QBTDataSheetEditorDidOpenSheetNotification");
-const QString kQBTDataSheetEditorDidCloseNotification = QStringLiteral("QBTDataSheetEditorDidCloseNotification");
 
 namespace {
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "QBTSheetEditorNotifications.h"
+
 #include <QString>
 #include <memory>
 
 class QBTDataSheetNode;
-
-// Posted by the shared sheet editor (any sender): a data sheet was set ({"dataSheet": the sheet}),
-// and its window closed (no user info).
-extern const QString kQBTDataSheetEditorDidOpenSheetNotification; // "QBTDataSheetEditorDidOpenSheetNotification"
-extern const QString kQBTDataSheetEditorDidCloseNotification;     // "QBTDataSheetEditorDidCloseNotification"
 
 // What project windows and panes use of the one sheet editor of the process. The sheet editor installs
 // itself at start-up; until then there is none, and nothing is shown. Main thread only.

@@ -21,6 +21,7 @@
 #include "QBTProjectNodeViewController.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSatelliteAppNode.h"
+#include "QBTSheetEditorAccess.h"
 #include "QBTSwitchNode.h"
 #include "QBTTopLevelPanelHeaderView.h"
 #include "QBTUserNode.h"
@@ -599,9 +600,10 @@ void QBTProjectGraphViewController::doubleClickOnNodeView(EDUICompNodeView* view
         });
         return;
     }
-    if (dynamic_cast<QBTDataSheetNode*>(node.get())) {
-        // The sheet's block opens the sheet editor through its embedded controller, which comes with the
-        // sheet's block view; the plain block has none.
+    if (auto sheet = std::dynamic_pointer_cast<QBTDataSheetNode>(node)) {
+        // The sheet's block opens it in the shared sheet editor.
+        if (QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared())
+            sheets->showDataSheet(sheet);
         return;
     }
 }

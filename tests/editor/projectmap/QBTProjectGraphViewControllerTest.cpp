@@ -22,6 +22,8 @@
 #include "QBTProjectMapSection.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSampleProject.h"
+#include "QBTDataSheetNode.h"
+#include "QBTSheetEditorAccess.h"
 #include "QBTWidgetFragment.h"
 #include "TBNInput.h"
 #include "ZWLog.h"
@@ -684,4 +686,37 @@ TEST(ProjectMap, DeleteIsTakenAndOtherKeysPass)
     EXPECT_EQ(map->deletes, 2);
     map->setDocument(nullptr);
     map->view()->setParent(nullptr);
+}
+
+namespace {
+// The shell's sheet editor, recording the sheets it is asked to show.
+class ShownSheets : public QBTSheetEditorAccess {
+public:
+    std::shared_ptr<QBTDataSheetNode> dataSheet() const override { return shown.isEmpty() ? nullptr : shown.last(); }
+    void showDataSheet(const std::shared_ptr<QBTDataSheetNode>& sheet) override { shown.append(sheet); }
+    void setDataSheet(const std::shared_ptr<QBTDataSheetNode>&) override {}
+    bool isVisible() const override { return !shown.isEmpty(); }
+    void close() override {}
+    QList<std::shared_ptr<QBTDataSheetNode>> shown;
+};
+} // namespace
+
+TEST(ProjectMap, ADoubleClickOnADataSheetOpensItInTheSheetEditor)
+{
+    MapProject project;
+    auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Places"));
+    sheet->addSheetRow(std::make_shared<QBTSheetRow>(QVariantMap{{"title", "Pier"}}));
+    project.graph->addNode(sheet);
+    sheet->setCenterPoint(QPointF(750, -100));
+    auto sheets = std::make_shared<ShownSheets>();
+    QBTSheetEditorAccess::install(sheets);
+    {
+        MapInWindow shown(project);
+        EditorInput::clicks(shown.viewport(), shown.bodyPointOf(*sheet), 2);
+        EditorSettle();
+    }
+    QBTSheetEditorAccess::install(nullptr);
+    ASSERT_EQ(sheets->shown.size(), 1);
+    EXPECT_EQ(sheets->shown[0], sheet);
+    EXPECT_FALSE(project.document->fragmentInEditing());
 }

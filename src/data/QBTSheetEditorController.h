@@ -1,0 +1,151 @@
+#pragma once
+
+#include "QBTDataSheetNode.h"
+#include "QBTSheetRowData.h"
+#include "ZWNotificationToken.h"
+#include "ZWObjectRef.h"
+
+#include <QVariantMap>
+#include <limits>
+#include <memory>
+
+class QBTSheetEditorDisplay;
+class QBTSheetImageLoading;
+class ZWNotification;
+class ZWUndoManager;
+
+// The sheet editor without its window: the sheet shown, the selected cell, and every command that
+// changes the sheet. The shared editor's window drives it; a sheet's own web-service load uses one with
+// no display.
+//
+// Every command that changes the sheet registers one undo step on the document's undo manager, named
+// after the command, that puts back the sheet's rows, column order, widths and types; then it posts the
+// graph's modified notification ({"modifiedNode": the sheet}), lays the screen in editing out again,
+// posts the patch's modified notification ({"sender": the editor}) and so marks the document changed.
+// Live typing changes the sheet without notifying and joins the step of the edit it belongs to; the end
+// of the edit notifies once. Undo and redo post the graph's notification with "modifiedOutsideEditor",
+// which makes the editor showing the sheet rebuild its table.
+//
+// Main thread only.
+class QBTSheetEditorController {
+public:
+    static constexpr qint64 kNoIndex = std::numeric_limits<qint64>::max();
+
+    QBTSheetEditorController();
+    virtual ~QBTSheetEditorController();
+    QBTSheetEditorController(const QBTSheetEditorController&) = delete;
+    QBTSheetEditorController& operator=(const QBTSheetEditorController&) = delete;
+
+    // Not owned; none for the windowless editor.
+    void setDisplay(QBTSheetEditorDisplay* display) { m_display = display; }
+    QBTSheetEditorDisplay* display() const { return m_display; }
+    // The object of the notifications the editor posts (default: the controller itself).
+    void setNotificationObject(ZWObjectRef object) { m_notificationObject = object; }
+    ZWObjectRef notificationObject() const;
+    // Loads the image URLs of imported rows; none: such cells are left out.
+    void setImageLoader(std::shared_ptr<QBTSheetImageLoading> loader) { m_imageLoader = std::move(loader); }
+
+    // Shows a sheet (none: an empty editor): ends editing and JSON inspection, rebuilds the columns and
+    // posts the open notification with {"dataSheet": sheet} (not for none). The selected cell stays.
+    void setDataSheet(const QBTDataSheetNodePtr& sheet);
+    QBTDataSheetNodePtr dataSheet() const { return m_dataSheet; }
+
+    // --- selection and table state
+    qint64 selCellX() const { return m_selCellX; }
+    qint64 selCellY() const { return m_selCellY; }
+    void setSelectedCell(qint64 x, qint64 y);
+    bool inTableUpdate() const { return m_inTableUpdate; }
+    bool isInspectingJSON() const { return m_inspectedJSONObject.isValid(); }
+    // The column names in the designer's order (seeded from the column names when the sheet has none).
+    QStringList orderedColumnNames() const;
+    // The type of a column by its index in the designer's order ("text" when it has none).
+    QString typeOfColumn(qint64 column) const;
+    QString nameOfColumn(qint64 column) const;
+    qint64 numberOfRows() const;
+
+    // Seeds the designer's order when the sheet has none and rebuilds the table's columns.
+    void recreateTableColumns();
+
+    // --- commands
+    void addRow();
+    void deleteRows(const QList<qint64>& rows);
+    void addColumn();
+    void deleteColumns(const QList<qint64>& columns);
+    void renameColumn(qint64 column, const QString& newName);
+    // 0 "text", 1 "image", 2 "json".
+    void setColumnType(qint64 column, int segment);
+    // A keystroke in a table cell: the cell becomes the selected one and takes the text, unnotified.
+    void cellTextDidChange(qint64 row, const QString& columnId, const QString& text);
+    // The end of a table cell's editing: the cell takes the text and one notification follows.
+    void endCellEdit(qint64 row, const QString& columnId, const QString& text);
+    // A keystroke in the cell inspector: the selected cell takes the whole text, unnotified.
+    void updateTextInSelectedCell(const QString& text);
+    // The end of the cell inspector's editing.
+    void endInspectorEdit();
+    void loadImageFromFile();
+    void clearImage();
+    void validateJSON(const QString& text);
+    void importJSON();
+    // Replaces the sheet's rows by row data: its first row names the columns and their types.
+    void applyRowData(const QBTSheetRows& rows, const QHash<QString, QImage>& images = {});
+    // Loads the rows' picture URLs (http and https only) with the image loader, then applies the rows;
+    // a cancelled load applies nothing. Without a loader the pictures are left out.
+    void applyRowDataLoadingImages(const QBTSheetRows& rows);
+    // Reads a JSON file into rows, loading their image URLs first when there is a loader; a file that
+    // cannot be read or parsed is presented as an error.
+    void importJSONFile(const QString& path);
+
+    // --- the table reporting its columns
+    void tableColumnsDidMove(const QStringList& identifiers);
+    void tableColumnsDidResize(const QVariantList& widths);
+
+    // Observes the graph's modifications (the window shows).
+    void startObservingGraph();
+    void stopObservingGraph();
+    void appPatchWasModified(const ZWNotification& notification);
+
+    // The undo manager of the shown sheet's project, or none.
+    ZWUndoManager* undoManager() const { return m_dataSheet ? undoManagerOf(*m_dataSheet) : nullptr; }
+
+    // The graph's and the screen's change notifications, the screen's layout, and the change count.
+    void notifyChange();
+
+private:
+    struct Snapshot {
+        QList<QBTSheetRowPtr> rows;
+        QStringList order;
+        QVariantList widths;
+        QVariantMap types;
+    };
+    static Snapshot snapshotOf(const QBTDataSheetNode& sheet);
+    static void restore(const std::weak_ptr<QBTDataSheetNode>& sheet, const Snapshot& snapshot, const QString& name);
+    static ZWUndoManager* undoManagerOf(const QBTDataSheetNode& sheet);
+    static void postChange(QBTDataSheetNode& sheet, const QVariant& sender, bool outsideEditor);
+    // Registers the undo step of a command about to change the sheet.
+    void registerUndo(const QString& actionName);
+    // Registers a typing step unless the current edit has one.
+    void registerTypingUndo();
+    bool replaceCellValue(qint64 row, const QString& column, const QVariant& value);
+    // The name of the selected cell's column; none (logged for `method`) when there is none.
+    QString selectedColumnName(const QString& method) const;
+    QObject* alertWindow() const;
+    // The chosen file of one of the types, or none.
+    std::optional<QString> runOpenPanel(const QStringList& types) const;
+    bool columnNameIsTaken(const QString& name, const QString& except) const;
+    void refresh();
+    void stopInspectingJSON();
+
+    QBTDataSheetNodePtr m_dataSheet;
+    QBTSheetEditorDisplay* m_display = nullptr;
+    std::shared_ptr<QBTSheetImageLoading> m_imageLoader;
+    ZWObjectRef m_notificationObject;
+    qint64 m_selCellX = 0;
+    qint64 m_selCellY = 0;
+    bool m_inTableUpdate = false;
+    QVariant m_inspectedJSONObject;
+    QVariantMap m_inspectedJSONData;
+    QString m_inspectedJSONPath;
+    // The undo serial just after the current edit's typing step, when it has one.
+    std::optional<quint64> m_typingStepSerial;
+    ZWNotificationToken m_graphObservation;
+};

@@ -1,0 +1,339 @@
+#include "QBTAppPatch.h"
+#include "QBTDataSheetNode.h"
+#include "QBTDocument.h"
+#include "QBTProjectNotifications.h"
+#include "QBTProjectTypes.h"
+#include "QBTSheetEditorController.h"
+#include "QBTSheetEditorNotifications.h"
+#include "ZWBatchPrompter.h"
+#include "ZWLog.h"
+#include "ZWNotificationCenter.h"
+#include "ZWUndoManager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QBTSheetRowPtr row(const QVariantMap& cells)
+{
+    return std::make_shared<QBTSheetRow>(cells);
+}
+
+QList<QVariantMap> cellsOf(const QBTDataSheetNode& sheet)
+{
+    QList<QVariantMap> out;
+    for (const QBTSheetRowPtr& r : sheet.sheetRows())
+        out.append(r->dictionary());
+    return out;
+}
+
+QStringList titles(const QBTDataSheetNode& sheet, const QString& column)
+{
+    QStringList out;
+    for (const QBTSheetRowPtr& r : sheet.sheetRows())
+        out.append(r->valueForExactKey(column).toString());
+    return out;
+}
+
+// A project with one sheet (title, photo as "image", meta as "json"; three rows) shown in a windowless
+// editor, answering questions from a script.
+class SheetEditorCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QBTProjectRegisterTypes();
+        sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Places"));
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(qRgb(200, 30, 30));
+        sheet->addSheetRow(row({{"title", "Harbour"}, {"photo", picture}, {"meta", "{\"a\":1}"}}));
+        sheet->addSheetRow(row({{"title", "Beach"}, {"meta", ""}}));
+        sheet->addSheetRow(row({{"title", "Cliff"}}));
+        // Setting a type empties the column: the first row's values go back in afterwards.
+        sheet->setTypeForColumnNamed("image", "photo");
+        sheet->setTypeForColumnNamed("json", "meta");
+        sheet->replaceSheetRow(sheet->sheetRows()[0], row({{"title", "Harbour"}, {"photo", picture}, {"meta", "{\"a\":1}"}}));
+        sheet->setUserOrderedColumnNames({"title", "photo", "meta"});
+        document.appPatch()->addNode(sheet);
+        settle();
+        document.undoManager()->removeAllActions();
+        document.updateChangeCount(ZWDocumentChangeType::Cleared);
+        editor.setDataSheet(sheet);
+        graphNotes = ZWNotificationCenter::defaultCenter().observe(kQBTDocumentAppPatchWasModifiedNotification, nullptr,
+                                                                   [this](const ZWNotification&) { ++graphNotifications; });
+    }
+
+    static void settle() { QCoreApplication::processEvents(); }
+
+    void undo()
+    {
+        settle();
+        ASSERT_TRUE(document.undoManager()->undo());
+        settle();
+    }
+
+    QBTDocument document;
+    QBTDataSheetNodePtr sheet;
+    QBTSheetEditorController editor;
+    std::shared_ptr<ZWBatchPrompter> prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope prompterScope{prompter};
+    ZWNotificationToken graphNotes;
+    int graphNotifications = 0;
+};
+
+} // namespace
+
+// --- columns
+
+TEST_F(SheetEditorCommands, AddColumnOnAnEmptySheetMakesOneRowHoldingOnlyTheNewColumn)
+{
+    auto empty = std::make_shared<QBTDataSheetNode>(QStringLiteral("Empty"));
+    document.appPatch()->addNode(empty);
+    editor.setDataSheet(empty);
+    editor.addColumn();
+    ASSERT_EQ(empty->numberOfRows(), 1);
+    EXPECT_EQ(empty->sheetRows()[0]->dictionary(), QVariantMap({{"column1", ""}}));
+    EXPECT_EQ(empty->userOrderedColumnNames(), QStringList({"column1"}));
+    EXPECT_EQ(empty->typeForColumnNamed("column1"), "text");
+}
+
+TEST_F(SheetEditorCommands, AddColumnChangesOnlyTheFirstRowAndNeverReusesAName)
+{
+    const QBTSheetRowPtr second = sheet->sheetRows()[1];
+    editor.addColumn();
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title", "photo", "meta", "column4"}));
+    EXPECT_EQ(sheet->sheetRows()[0]->valueForExactKey("column4"), QVariant(""));
+    EXPECT_EQ(sheet->sheetRows()[1], second);
+    EXPECT_EQ(sheet->sheetRows()[0]->valueForExactKey("title"), QVariant("Harbour"));
+
+    // With a value in column4 and the title column deleted, the count gives "column4" again: the next
+    // free name is taken instead.
+    editor.endCellEdit(0, "column4", "kept");
+    editor.deleteColumns({0});
+    editor.addColumn();
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"photo", "meta", "column4", "column5"}));
+    EXPECT_EQ(sheet->sheetRows()[0]->valueForExactKey("column4"), QVariant("kept"));
+}
+
+TEST_F(SheetEditorCommands, DeletingSeveralColumnsRemovesEveryValueAndTypeAndUndoBringsThemBack)
+{
+    const QList<QVariantMap> before = cellsOf(*sheet);
+    editor.deleteColumns({1, 2});
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title"}));
+    for (const QBTSheetRowPtr& r : sheet->sheetRows())
+        EXPECT_EQ(r->allKeys(), QStringList({"title"}));
+    EXPECT_TRUE(sheet->columnTypes().isEmpty());
+    undo();
+    EXPECT_EQ(cellsOf(*sheet), before);
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title", "photo", "meta"}));
+    EXPECT_EQ(sheet->typeForColumnNamed("photo"), "image");
+    EXPECT_EQ(sheet->typeForColumnNamed("meta"), "json");
+}
+
+TEST_F(SheetEditorCommands, RenamingKeepsValuesAndTypeAndRefusesAnotherColumnsName)
+{
+    struct Case {
+        qint64 column;
+        QString name;
+        QStringList order;
+        bool alert;
+    };
+    const Case cases[] = {
+        {0, "", {"title", "photo", "meta"}, false},
+        {0, "title", {"title", "photo", "meta"}, false},
+        {0, "META", {"title", "photo", "meta"}, true},
+        {1, "Title", {"title", "photo", "meta"}, true},
+        {2, "details", {"title", "photo", "details"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        prompter->clearRecords();
+        editor.renameColumn(c.column, c.name);
+        EXPECT_EQ(sheet->userOrderedColumnNames(), c.order);
+        ASSERT_EQ(prompter->records().size(), c.alert ? 1 : 0);
+        if (c.alert) {
+            EXPECT_EQ(prompter->records()[0].alert.messageText, QString("A column named \"%1\" already exists.").arg(c.name));
+        }
+    }
+    EXPECT_EQ(sheet->typeForColumnNamed("details"), "json");
+    EXPECT_EQ(sheet->columnTypes().keys(), QStringList({"details", "photo"}));
+    EXPECT_EQ(sheet->sheetRows()[0]->valueForExactKey("details"), QVariant("{\"a\":1}"));
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+}
+
+TEST_F(SheetEditorCommands, ATypeChangeAsksOnlyWhenTheColumnHoldsDataAndCancelChangesNothing)
+{
+    // Empty texts only: nothing is asked.
+    sheet->replaceSheetRow(sheet->sheetRows()[0], row({{"title", "Harbour"}, {"meta", ""}}));
+    editor.setColumnType(2, 0);
+    EXPECT_TRUE(prompter->records().isEmpty());
+    EXPECT_EQ(sheet->typeForColumnNamed("meta"), "text");
+
+    prompter->answerButton(1);
+    editor.setColumnType(0, 2);
+    ASSERT_EQ(prompter->records().size(), 1);
+    const ZWAlert alert = prompter->records()[0].alert;
+    EXPECT_EQ(alert.messageText, "Are you sure you want to change this type? Existing data will be lost.");
+    EXPECT_FALSE(alert.informativeText.contains("undoable"));
+    EXPECT_EQ(alert.buttons, QStringList({"Yes, Change Type", "Cancel"}));
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    EXPECT_EQ(sheet->typeForColumnNamed("title"), "");
+
+    editor.setColumnType(0, 2);
+    EXPECT_EQ(sheet->typeForColumnNamed("title"), "json");
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"", "", ""}));
+    undo();
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    EXPECT_EQ(sheet->typeForColumnNamed("title"), "");
+}
+
+// --- rows
+
+TEST_F(SheetEditorCommands, ANewRowGoesAfterTheSelectedRowOrAtTheEnd)
+{
+    editor.setSelectedCell(0, 0);
+    editor.addRow();
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "", "Beach", "Cliff"}));
+    editor.setSelectedCell(QBTSheetEditorController::kNoIndex, QBTSheetEditorController::kNoIndex);
+    editor.addRow();
+    EXPECT_EQ(sheet->numberOfRows(), 5);
+    EXPECT_TRUE(sheet->sheetRows()[4]->allKeys().isEmpty());
+
+    auto bare = std::make_shared<QBTDataSheetNode>(QStringLiteral("Bare"));
+    editor.setDataSheet(bare);
+    editor.addRow();
+    EXPECT_EQ(bare->numberOfRows(), 0);
+    ASSERT_EQ(prompter->records().size(), 1);
+    EXPECT_EQ(prompter->records()[0].alert.messageText, "Can't create row without columns.");
+}
+
+TEST_F(SheetEditorCommands, DeletingTwoRowsRemovesBothAndUndoPutsThemBackInPlace)
+{
+    const QList<QVariantMap> before = cellsOf(*sheet);
+    editor.deleteRows({0, 1});
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Cliff"}));
+    // The photo column went with its only value; the designer's order follows the data.
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title"}));
+    undo();
+    EXPECT_EQ(cellsOf(*sheet), before);
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title", "photo", "meta"}));
+    settle();
+    ASSERT_TRUE(document.undoManager()->redo());
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Cliff"}));
+}
+
+// --- cells and notifications
+
+TEST_F(SheetEditorCommands, TypingChangesTheSheetQuietlyAndTheEndOfTheEditNotifiesOnceAsOneUndoStep)
+{
+    for (const char* text : {"P", "Pi", "Pie", "Pier"})
+        editor.cellTextDidChange(1, "title", text);
+    settle();
+    EXPECT_EQ(graphNotifications, 0);
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Pier", "Cliff"}));
+    EXPECT_EQ(editor.selCellX(), 0);
+    EXPECT_EQ(editor.selCellY(), 1);
+    editor.endCellEdit(1, "title", "Pier");
+    settle();
+    EXPECT_EQ(graphNotifications, 1);
+    EXPECT_EQ(document.changeCount(), 1);
+    EXPECT_EQ(document.undoManager()->undoActionName(), "Edit Cell");
+    undo();
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    EXPECT_EQ(document.changeCount(), 0);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+
+    ZWLogCapture log;
+    editor.endCellEdit(7, "title", "x");
+    EXPECT_TRUE(log.contains("no such row: 7"));
+}
+
+TEST_F(SheetEditorCommands, OpenNotificationCarriesTheSheetAndOwnChangesDoNotLookLikeOutsideOnes)
+{
+    QVariantList opened;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDataSheetEditorDidOpenSheetNotification, nullptr,
+        [&](const ZWNotification& n) { opened.append(n.userInfo().value("dataSheet")); });
+    editor.setDataSheet(sheet);
+    editor.setDataSheet(nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(ZWObjectFromVariant<QBTDataSheetNode>(opened[0]), sheet);
+
+    QList<bool> outside;
+    ZWNotificationToken changes = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentAppPatchWasModifiedNotification, nullptr,
+        [&](const ZWNotification& n) { outside.append(n.userInfo().contains("modifiedOutsideEditor")); });
+    editor.setDataSheet(sheet);
+    editor.addColumn();
+    undo();
+    EXPECT_EQ(outside, QList<bool>({false, true}));
+}
+
+// --- imports
+
+TEST_F(SheetEditorCommands, ImportedRowsReplaceTheSheetInTheFilesColumnOrderAllOfThem)
+{
+    QTemporaryDir dir;
+    QString text = "[";
+    for (int i = 0; i < 150; ++i)
+        text += QString("%1{\"zeta\": \"z%2\", \"alpha\": %2, \"nested\": {\"k\": [%2]}}").arg(i ? "," : "").arg(i);
+    text += ", 5]";
+    const QString path = dir.filePath("rows.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    ZWLogCapture log;
+    editor.importJSONFile(path);
+    ASSERT_EQ(sheet->numberOfRows(), 150);
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"zeta", "alpha", "nested"}));
+    EXPECT_EQ(sheet->typeForColumnNamed("nested"), "json");
+    EXPECT_EQ(sheet->sheetRows()[149]->valueForExactKey("nested"), QVariant("{\"k\":[149]}"));
+    EXPECT_EQ(sheet->sheetRows()[149]->valueForExactKey("alpha"), QVariant(qlonglong(149)));
+    EXPECT_EQ(log.count("elements that are not objects"), 1);
+    undo();
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+}
+
+TEST_F(SheetEditorCommands, FilesThatGiveNoRowsChangeNothingAndSayWhy)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray contents; // empty: no such file
+        ZWBatchPrompter::Record::Kind kind;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing.json", {}, ZWBatchPrompter::Record::Kind::Error, "could not be read"},
+        {"broken.json", "[{\"a\": ", ZWBatchPrompter::Record::Kind::Error, ""},
+        {"empty.json", "[]", ZWBatchPrompter::Record::Kind::Alert, "Unable to find any data."},
+        {"numbers.json", "[1, 2]", ZWBatchPrompter::Record::Kind::Alert, "Unable to find any data."},
+        {"blank.json", "[{}, {\"a\": 1}]", ZWBatchPrompter::Record::Kind::Alert, "The first data row is empty."},
+    };
+    const QList<QVariantMap> before = cellsOf(*sheet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->clearRecords();
+        const QString path = dir.filePath(c.name);
+        if (!c.contents.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contents);
+        }
+        editor.importJSONFile(path);
+        EXPECT_EQ(cellsOf(*sheet), before);
+        ASSERT_EQ(prompter->records().size(), 1);
+        const ZWBatchPrompter::Record& record = prompter->records()[0];
+        EXPECT_EQ(record.kind, c.kind);
+        if (c.kind == ZWBatchPrompter::Record::Kind::Alert) {
+            EXPECT_EQ(record.alert.messageText, c.message);
+        } else {
+            EXPECT_TRUE(record.error.description.contains(c.message)) << record.error.description.toStdString();
+        }
+    }
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
