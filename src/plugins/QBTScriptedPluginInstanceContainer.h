@@ -106,6 +106,9 @@ public:
     std::optional<QStringList> scriptDependencies() const { return m_scriptDependencies; }
     bool scriptLoaded() const { return m_scriptLoaded; }
     bool followsPluginUpdates() const { return m_pluginUpdatesToken.isActive(); }
+    // Whether a backend plug-in's instance waits for the account's credentials (a one-second timer that
+    // holds the instance weakly and stops when it unbinds or goes).
+    bool waitsForCredentials() const { return m_credentialsTimer != nullptr; }
     QVariantMap scriptData() const { return m_scriptData; }
     // Stores the value made plain (maps, lists, texts, numbers); anything but a map is logged and leaves
     // the data as it was.

@@ -9,6 +9,7 @@
 #include "QBTPluginKinds.h"
 #include "QBTPluginRegistry.h"
 #include "QBTPluginScriptServices.h"
+#include "QBTProjectNotifications.h"
 #include "QBTProjectTypes.h"
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScriptedPluginInstanceOwner.h"
@@ -321,6 +322,37 @@ TEST_F(InstanceContainerTest, ResultsOfTheWrongKindGiveNoneOrKeepTheStoredValue)
     EXPECT_EQ(container->scriptData(), (QVariantMap{{QStringLiteral("kept"), 1}}));
 }
 
+TEST_F(InstanceContainerTest, DataLinkageAndFunctionsByName)
+{
+    const QByteArray script = "this.writeIOSTakeValuesFromDataSheetCode = function(x, clip, column) { return clip + '.' + column; };\n"
+                              "this.takeContentsFromDataLinkageValue = function(v, type) {\n"
+                              "  if (type == 'bad') throw new Error('cannot take ' + v); app.taken = [v, type]; };\n"
+                              "this.onCreatePlugin = function() { app.created = typeof Plugin; return 5; };\n";
+    TestInstanceOwner owner;
+    auto container = bind(plugin(QStringLiteral("com.x.link"), script), owner);
+    auto prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope quiet(prompter);
+    EXPECT_TRUE(container->canTakeValuesFromDataSheet());
+    RecordingExporterObjects exporter;
+    EXPECT_EQ(container->writeIOSTakeValuesFromDataSheetCode(exporter, QStringLiteral("elem1"), QStringLiteral("v"),
+                                                             QStringLiteral("t"), QStringLiteral("title")),
+              QStringLiteral("elem1.title"));
+    EXPECT_TRUE(container->takeContentsFromDataLinkageValue(QStringLiteral("Ann"), QStringLiteral("text")));
+    EXPECT_EQ(eval(QStringLiteral("app.taken")), QStringLiteral("[\"Ann\",\"text\"]"));
+    EXPECT_FALSE(container->takeContentsFromDataLinkageValue(QStringLiteral("Bob"), QStringLiteral("bad")));
+    ASSERT_EQ(prompter->records().size(), 1) << "the error is shown";
+    EXPECT_TRUE(prompter->records()[0].alert.informativeText.contains(QStringLiteral("cannot take Bob")));
+
+    const ZWJSValuePtr result = container->runScriptFunctionNamed(QStringLiteral("onCreatePlugin"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->stringValue(), QStringLiteral("5"));
+    EXPECT_EQ(eval(QStringLiteral("app.created")), QStringLiteral("\"object\""));
+    EXPECT_FALSE(container->runScriptFunctionNamed(QString()));
+    ZWLogCapture log;
+    container->runScriptFunctionIgnoringIfNotExists(QStringLiteral("noSuchFunction"));
+    EXPECT_FALSE(log.contains(QStringLiteral("noSuchFunction")));
+}
+
 // --- archive, copy, updates
 
 TEST_F(InstanceContainerTest, ArchivesTheFourKeysAndReadsThemBack)
@@ -446,6 +478,45 @@ TEST_F(InstanceContainerTest, DocumentNotificationsRefreshAndUnbind)
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentWillCloseNotification, ZWObjectRef(&document));
     EXPECT_FALSE(container->document());
     EXPECT_FALSE(container->appPatch());
+}
+
+// The credentials window of the backend plug-ins.
+class TestFirstLaunchWindow : public QBTGorvaneFirstLaunchWindow {
+public:
+    bool showWindowIfNeeded() override { return shows; }
+    bool loginSuccessfuly() const override { return loggedIn; }
+    void window() override { ++windowCalls; }
+    bool shows = false;
+    bool loggedIn = false;
+    int windowCalls = 0;
+};
+
+TEST_F(InstanceContainerTest, ABackendPluginWaitsForCredentialsUntilItUnbinds)
+{
+    TestFirstLaunchWindow window;
+    QBTGorvaneFirstLaunchWindow::setSharedController(&window);
+    const QByteArray script = "this.describePlugin = function(key) { return key == 'defaultNameForNewInstance' ? 'gvrserv' : undefined; };";
+    int posted = 0;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTLoadMetadataAfterOpenProjectNotification, nullptr, [&](const ZWNotification&) { ++posted; });
+
+    // Logged in and nothing to ask: the metadata loads at once.
+    window.loggedIn = true;
+    TestInstanceOwner first;
+    auto ready = bind(plugin(QStringLiteral("com.x.ready"), script), first);
+    EXPECT_FALSE(ready->waitsForCredentials());
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(window.windowCalls, 1);
+
+    // The window shows: the instance waits, and stops waiting when it unbinds.
+    window.shows = true;
+    window.loggedIn = false;
+    TestInstanceOwner second;
+    auto waiting = bind(plugin(QStringLiteral("com.x.wait"), script), second, QStringLiteral("instance2"));
+    EXPECT_TRUE(waiting->waitsForCredentials());
+    waiting->setAppPatch(nullptr);
+    EXPECT_FALSE(waiting->waitsForCredentials());
+    QBTGorvaneFirstLaunchWindow::setSharedController(nullptr);
 }
 
 // --- host objects
