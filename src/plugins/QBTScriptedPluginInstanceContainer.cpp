@@ -609,8 +609,7 @@ QVariantList QBTScriptedPluginInstanceContainer::inspectorUIDefinitionPlist()
             appPatch()->logJSError(error, 2);
     }
     if (!value || !value->isObject()) {
-        if (!value || value->isUndefined() || value->isNull() || !value->isObject())
-            m_inspectorUIDef.clear();
+        m_inspectorUIDef.clear();
         return m_inspectorUIDef;
     }
     QString json;

@@ -175,7 +175,6 @@ private:
     void stopCredentialsTimer();
     static QSet<QString> textSet(const QVariantList& list);
 
-    struct HookCall;
     ZWJSValuePtr callExportHook(const QString& function, QBTPluginExporterObjectFactory& exporter,
                                 const QVariantList& arguments, bool alertsOnError, bool* failed);
     std::optional<QString> textExportHook(const QString& function, QBTPluginExporterObjectFactory& exporter,

@@ -100,7 +100,7 @@ QVariant QBTPluginScriptLoadImage(const QVariant& argument, ZWJSSystemBridgeOwne
             fileOwner ? fileOwner->jsSystemCallShouldLoadDataFromPath(nullptr, path, &error) : std::nullopt;
         if (bytes)
             buffer = KMPixelBufferCreateFromFileInMemory(bytes->constData(), size_t(bytes->size()), nullptr, nullptr);
-    } else if (argument.canConvert<QImage>() && argument.typeId() == QMetaType::QImage) {
+    } else if (argument.typeId() == QMetaType::QImage) {
         QByteArray tiff;
         QBuffer device(&tiff);
         device.open(QIODevice::WriteOnly);
