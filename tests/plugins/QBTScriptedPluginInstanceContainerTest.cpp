@@ -301,6 +301,7 @@ TEST_F(InstanceContainerTest, ResultsOfTheWrongKindGiveNoneOrKeepTheStoredValue)
     const QByteArray script = "this.getIOSModuleImports = function() { return 'UIKit'; };\n"
                               "this.getAndroidManifestPermissions = function() { return 'CAMERA'; };\n"
                               "this.inspectorUIDefinition = [{type: 'label', text: 'first'}];\n"
+                              "this.getInspectorUIDefinitionForContext = function(c) { return [{type: c}, 'skipped', {type: 'b'}]; };\n"
                               "this.persist = function() { return ['not', 'a', 'map']; };\n";
     TestInstanceOwner owner;
     auto container = bind(plugin(QStringLiteral("com.x.kinds"), script), owner);
@@ -315,6 +316,11 @@ TEST_F(InstanceContainerTest, ResultsOfTheWrongKindGiveNoneOrKeepTheStoredValue)
     document.appPatch()->executeScript(QStringLiteral("this.instance1.inspectorUIDefinition = {type: 'not a list'};"));
     EXPECT_EQ(container->inspectorUIDefinitionPlist(), first);
     EXPECT_TRUE(log.contains(QStringLiteral("invalid interface def")));
+
+    // For a context: the maps of the list the script answers.
+    EXPECT_EQ(container->inspectorUIDefinitionPlistForContext(QStringLiteral("row")),
+              (QVariantList{QVariantMap{{QStringLiteral("type"), QStringLiteral("row")}},
+                            QVariantMap{{QStringLiteral("type"), QStringLiteral("b")}}}));
 
     // A persist answer that is not a map keeps the data there was.
     container->setScriptData(QVariantMap{{QStringLiteral("kept"), 1}});
