@@ -223,6 +223,12 @@ void formatsAndPaths()
     write(QStringLiteral("script_sandbox"), QStringLiteral("files.js"),
           "sys.print(project.displayName, sys.loadData(packagePath + '/data.json').length);\n"
           "try { sys.loadData(packagePath + '/out/secret'); } catch (e) { console.error(e); }\n");
+
+    // Plug-in script lines with the host objects and an exporter object "x".
+    write(QStringLiteral("plugin_host_objects"), QStringLiteral("hooks.js"),
+          "this.persist = function() { return {a: [1, 'b'], c: {d: 2}}; };\n"
+          "this.getIOSModuleImports = function(x) { x.writeSourceCode('A.java', 'class A {}'); return ['UIKit']; };\n"
+          "app.r = [Plugin.name, Plugin.readResourceFile('notes.txt', 'utf-8'), this.getDataSheets(), Gorvane.Global];\n");
 }
 
 // Inputs read from packages and archives handed to exports: zip archives, element and project

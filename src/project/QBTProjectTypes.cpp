@@ -16,6 +16,7 @@
 #include "QBTSwitchNode.h"
 #include "QBTProjectMapSection.h"
 #include "QBTSatelliteAppNode.h"
+#include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTUserNode.h"
 #include "ZWClassRegistry.h"
 
@@ -44,4 +45,5 @@ void QBTProjectRegisterTypes()
     registry.registerClass<QBTLocalDataSheetNode>();
     registry.registerClass<QBTLocalizationSheetNode>();
     registry.registerClass<QBTDocumentAsset>();
+    registry.registerClass<QBTScriptedPluginInstanceContainer>();
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class QBTAppPatch;
+
+// The shared backend configuration store: the account configuration the edition's backend plug-ins
+// read, and the project's own keys. Plug-in instances hand it the project they run in before every
+// script call. The application installs the store; without one the account configuration is empty and
+// values set by scripts go to the project's configuration (QBTDocument::setGorvaneConf).
+class QBTGorvaneLocalData {
+public:
+    virtual ~QBTGorvaneLocalData() = default;
+
+    virtual void setPatch(QBTAppPatch* patch) = 0;
+    virtual void reloadAppSupportConf() = 0;
+    virtual QVariantMap appSupportConf() const = 0;
+    // The account name and password go to the account file, other keys to the project's file.
+    virtual void setProperty(const QVariant& value, const QString& key) = 0;
+    // The stored value of `key` ("accountPassword"), or an invalid value.
+    virtual QVariant valueForKey(const QString& key) const = 0;
+
+    // The installed store, or none. Not owned.
+    static QBTGorvaneLocalData* shared();
+    static void setShared(QBTGorvaneLocalData* store);
+
+    // What the plug-in instances do with the store, and without one.
+    static void setPatchOfShared(QBTAppPatch* patch);
+    static QVariantMap reloadedAppSupportConf();
+    static void storeProperty(QBTAppPatch* patch, const QVariant& value, const QString& key);
+};
+
+// The window that asks for the backend account's credentials. The application installs it; without
+// one no window shows and the answers are "nothing to ask" and "not logged in".
+class QBTGorvaneFirstLaunchWindow {
+public:
+    virtual ~QBTGorvaneFirstLaunchWindow() = default;
+
+    // Shows the window when credentials are missing; answers whether it showed.
+    virtual bool showWindowIfNeeded() = 0;
+    virtual bool loginSuccessfuly() const = 0;
+    // Brings the window forward (or makes it) when asked for it.
+    virtual void window() = 0;
+
+    static QBTGorvaneFirstLaunchWindow* sharedController();
+    static void setSharedController(QBTGorvaneFirstLaunchWindow* controller);
+};
