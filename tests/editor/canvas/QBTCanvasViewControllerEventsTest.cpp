@@ -37,6 +37,7 @@
 #include "ZWUndoManager.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -427,6 +428,15 @@ TEST(QBTCanvasViewControllerEvents, ArrowsNudgeTheTopmostControlOrMoveEverySelec
     EditorInput::keyClick(f.view(), Qt::Key_Right);
     EXPECT_EQ(f.calls, (QStringList{QStringLiteral("C nudge 1,0"), QStringLiteral("B translate 1,0"),
                                     QStringLiteral("C translate 1,0")}));
+
+    // Another pane's nudge moves the selection only while the mouse is over the canvas view.
+    f.calls.clear();
+    QCursor::setPos(f.view()->mapToGlobal(QPoint(400, 300) + QPoint(20, 20)));
+    canvas.nudgeSelectionIfMouseInViewByAmount(QPointF(0, 5));
+    EXPECT_TRUE(f.calls.isEmpty());
+    QCursor::setPos(f.view()->mapToGlobal(QPoint(200, 150)));
+    canvas.nudgeSelectionIfMouseInViewByAmount(QPointF(0, 5));
+    EXPECT_EQ(f.calls.value(0), QStringLiteral("C nudge 0,5"));
 }
 
 TEST(QBTCanvasViewControllerEvents, CtrlKeysZoomToolLettersPickToolsAndOtherKeysReachTheParent)
