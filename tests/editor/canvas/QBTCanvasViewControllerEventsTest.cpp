@@ -17,6 +17,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTPickingSessionDelegate.h"
 #include "QBTProjectNotifications.h"
+#include "QBTScreenGuide.h"
 #include "VivuCanvasEditingOSC.h"
 #include "VivuCanvasOSCHost.h"
 #include "VivuCanvasShapeToolsController.h"
@@ -78,9 +79,12 @@ public:
     bool takesPress = false;
     bool throwsOnPress = false;
     bool takesNudge = false;
+    QString label; // names a control without a layer
 
     QString name() const
     {
+        if (!label.isEmpty())
+            return label;
         auto layer = std::dynamic_pointer_cast<VivuLayer>(representedObject());
         return layer ? layer->name() : QStringLiteral("?");
     }
@@ -843,4 +847,45 @@ TEST(QBTCanvasViewControllerEvents, APressHandsTheDrawingToolsSettingsAndTheTake
     EXPECT_TRUE(canvas.shapeDrawFinished());
     EditorInput::click(f.view(), f.middleOf(f.b));
     EXPECT_FALSE(canvas.inShapeDraw());
+}
+
+TEST(QBTCanvasViewControllerEvents, AGuideThatTakesThePressBecomesTheOnlySelectedGuideAndGetsItsDragAndRelease)
+{
+    EventsCanvas f;
+    QBTCanvasViewController& canvas = f.canvas();
+    QBTMenuFragment& screen = f.harness.screen();
+    QBTScreenGuide::setCanvasEditingUIControllerFactory(
+        [](QBTScreenGuide&) -> ZWObjectPtr { return std::make_shared<RecordingControl>(); });
+    const QBTMobileScreenFormat format = screen.screenFormatInEditing();
+    auto first = QBTScreenGuide::screenGuideParallelToXAxisAtPosition(100, format);
+    auto second = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(100, format);
+    screen.addScreenGuide(first);
+    screen.addScreenGuide(second);
+    auto firstControl = std::dynamic_pointer_cast<RecordingControl>(first->canvasEditingUIController());
+    auto secondControl = std::dynamic_pointer_cast<RecordingControl>(second->canvasEditingUIController());
+    ASSERT_TRUE(firstControl && secondControl);
+    firstControl->label = QStringLiteral("g1");
+    secondControl->label = QStringLiteral("g2");
+    firstControl->setSelected(true);
+    secondControl->takesPress = true;
+    canvas._notifyOfSelection({f.b});
+    f.announced.clear();
+    f.calls.clear();
+
+    const QPointF at(300, 250);
+    EditorInput::press(f.view(), at);
+    EditorInput::move(f.view(), at + QPointF(0, 10));
+    EditorInput::release(f.view(), at + QPointF(0, 10));
+    // The walk asks the guides in the screen's order until one takes the press; the other's control is
+    // deselected all the same.
+    ASSERT_GE(f.calls.size(), 3) << f.calls.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(f.calls.contains(QStringLiteral("g2 press select at 300,250")));
+    EXPECT_EQ(f.calls.mid(f.calls.size() - 2), (QStringList{QStringLiteral("g2 drag 300,260"), QStringLiteral("g2 up")}));
+    EXPECT_FALSE(firstControl->isSelected());
+    ASSERT_EQ(f.announced.size(), 1);
+    EXPECT_FALSE(f.announced[0].contains(QStringLiteral("sender")));
+    const QVariantList guides = f.announced[0].value(QStringLiteral("selectedScreenGuides")).toList();
+    ASSERT_EQ(guides.size(), 1);
+    EXPECT_EQ(ZWObjectFromVariant<QBTScreenGuide>(guides[0]), second);
+    EXPECT_EQ(canvas.selectedScreenGuides().size(), 1);
 }
