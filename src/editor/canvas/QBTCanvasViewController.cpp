@@ -9,6 +9,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTCanvasResizerWindowController.h"
+#include "QBTCanvasHelpPopupWindowController.h"
 #include "QBTCanvasVendrilView.h"
 #include "QBTCanvasViewControllerDelegate.h"
 #include "QBTClipBaseElement.h"
@@ -108,7 +109,6 @@ void logUncapturedTile(const QVariant& tile, const TBNNode* node, const QStringL
 }
 
 // The zoom increment's bounds: 1/64 to 64 times.
-constexpr double kMaximumZoomIncrement = 12.0;
 
 // Set before the first report is built: one report per process.
 bool s_didSendEvalCrashReport = false;

@@ -5,6 +5,8 @@
 #include "QBTMobileScreenFormat.h"
 #include "VivuCanvasOSCHost.h"
 #include "ZWColor.h"
+#include "ZWCursor.h"
+#include "ZWEvent.h"
 #include "ZWNotificationToken.h"
 #include "VivuCanvasShapeToolsControllerDelegate.h"
 #include "VivuColorPickerDelegate.h"
@@ -12,6 +14,7 @@
 #include "ZWOpenGLVendrilViewDelegate.h"
 
 #include <QHash>
+#include <functional>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -28,7 +31,9 @@ class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QBTCanvasHelpPopupWindowController;
 class QBTCanvasResizerWindowController;
+class QBTPickingSessionDelegate;
 class VivuCanvasShapeToolsController;
 class VivuColorPicker;
 class ZWGToolbarViewController_cocoa;
@@ -45,6 +50,7 @@ class QBTPendingPreviewElement;
 class QLabel;
 class TBNNode;
 class VivuCanvasEditingOSC;
+class VivuOSCNewShapeSettings;
 class VivuLayer;
 class VivuTiledPatch;
 class ZWKMPixelBuffer;
@@ -308,13 +314,59 @@ public:
     // The resize control of a resizable screen, made by the first drawing that shows one.
     std::shared_ptr<VivuCanvasEditingOSC> fragmentResizeOSC() const { return m_fragmentResizeOSC; }
     // The layer the current tool works on when `layer` is selected.
-    std::shared_ptr<VivuLayer> _affectedLayerForCurrentToolFromSelectedLayer(const std::shared_ptr<VivuLayer>& layer) const
-    {
-        return layer;
-    }
+    std::shared_ptr<VivuLayer> _affectedLayerForCurrentToolFromSelectedLayer(const std::shared_ptr<VivuLayer>& layer) const;
     // Gives a control the document's undo manager (none in a temporary focus) and the screen and
     // settings it answers.
     void _setupLayerUIControllerForAction(VivuCanvasEditingOSC& control);
+
+    // --- hit testing and selection (points in view pixels or image pixels, as named)
+    QPointF _convertCanvasPointFromWindowPoint(const QPointF& windowPoint) const;
+    QPointF _convertCanvasPointFromEvent(const ZWEvent& event) const;
+    // Without a render yet there is no transform: logged, and the view pixels come back unchanged.
+    QPointF _convertCanvasPointForOSCFromEvent(const ZWEvent& event) const;
+    // The topmost layer under the point within 3 × 3 view pixels, skipping locked layers and the
+    // elements of containers hidden from editing; outside focus editing only elements.
+    std::shared_ptr<VivuLayer> _findLayerAtImagePosition(const QPointF& imagePos, const ZWEvent* event) const;
+    QList<std::shared_ptr<VivuLayer>> _findLayersIntersectingImageRect(const QRectF& imageRect) const;
+    bool _isImagePointWithinSelectedLayer(const QPointF& imagePos) const;
+    // Offers the press to the selected layers' controls, last selected first; true when one took it.
+    bool _handleMouseDownInSelectedLayers(const ZWEvent& event, const QPointF& imagePos, bool wasJustSelected);
+    bool _handleRightMouseDownInSelectedLayers(const ZWEvent& event);
+    // The selection rules of a release (click, Shift, Ctrl, rubber band, point editing).
+    void _finishSelectionAtMouseUp(const ZWEvent& event, const QPointF& imagePos);
+
+    // --- mouse, gesture and key handling (the canvas view's delegate)
+    bool handleMouseDown(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleMouseDragged(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleMouseUp(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleRightMouseDown(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleScrollWheel(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleMagnify(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleSmartMagnify(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleBeginGesture(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleTouchesMovedInGesture(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleEndGesture(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleKeyDown(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    bool handleKeyUp(const ZWEvent& event, ZWOpenGLVendrilView* view) override;
+    void cursorUpdate(const ZWEvent& event) override;
+    static ZWCursor zoomInCursor();
+    static ZWCursor zoomOutCursor();
+    void _nudgeBy(const QPointF& offset);
+    void _zoomMouseEvent(const ZWEvent& event);
+    void _startAutoselectAtMouseDownIfRequested();
+    void _endBoxingSession();
+    QBTPickingSessionDelegate* pickingSessionDelegate() const { return m_pickingSessionDelegate; }
+    QBTClipBaseElement* boxingSessionClip() const { return m_boxingSessionClip.get(); }
+    QBTCanvasHelpPopupWindowController* helpPopupController() const { return m_helpPopupCtrl.get(); }
+    // The number of the click that closed the inline text editor: that click does nothing here.
+    void setInlineEditorDismissEventNumber(qint64 number) { m_inlineEditorDismissEventNum = number; }
+    bool spacebarIsPressed() const { return m_spacebarIsPressed; }
+    bool inShapeDraw() const { return m_inShapeDraw; }
+    bool inRubberband() const { return m_inRubberband; }
+    QRectF rubberbandSelRect() const { return m_rubberbandSelRect; }
+    std::shared_ptr<VivuLayer> oscActiveLayer() const { return m_oscActiveLayer; }
+    // The clock that times trackpad redraws (seconds; ZWReferenceTimeGetCurrent unless set, for tests).
+    void setGestureClock(std::function<double()> clock) { m_gestureClock = std::move(clock); }
 
     // --- host services of the on-screen controls
     KMTransform3DRef imageToViewKMTransform() const override { return m_latestImageToViewTransform; }
@@ -390,6 +442,8 @@ public:
     int latestRenderTileCount() const { return int(m_latestRenderTiles.size()); }
 
     // --- zoom and pan (image pixels)
+    // The zoom step stays within ±12 (1/64 … 64 times).
+    static constexpr double kMaximumZoomIncrement = 12.0;
     double _currentZoomFactor() const;
     static double _zoomIncrementFromFactor(double factor);
     void _setZoomIncrementFromNonMouse(double increment);
@@ -417,10 +471,10 @@ public:
     QAbstractButton* detachAsWindowButton() const override { return nullptr; }
     // Saves the flag and redraws over the latest render.
     void setScreenGuidesVisible(bool visible) override;
-    void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>&) override {}
-    void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override {}
-    void endPickingSession() override {}
-    void nudgeSelectionIfMouseInViewByAmount(const QPointF&) override {}
+    void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>& element) override;
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate* delegate) override;
+    void endPickingSession() override;
+    void nudgeSelectionIfMouseInViewByAmount(const QPointF& offset) override;
     QImage renderedWidgetPreviewImage() const override { return m_renderedWidgetPreviewImage; }
     KMTextureRef backgroundTextureOverride() const override { return nullptr; }
     QPointF backgroundTextureOverrideOffset() const override { return QPointF(); }
@@ -429,6 +483,28 @@ private:
     struct RenderRun;
 
     void observeDocument();
+    // The layer's on-screen control, when it has one.
+    static std::shared_ptr<VivuCanvasEditingOSC> controlOf(const std::shared_ptr<VivuLayer>& layer);
+    // Hands a control that draws new shapes the settings of the drawing tool.
+    void handNewShapeSettings(VivuOSCNewShapeSettings& control, const QString& tool) const;
+    // The walk of the hit searches skips locked layers and the elements of containers hidden from editing.
+    static bool skippedByHitSearch(const VivuLayer& layer);
+    // Whether a hit may be selected: unlocked, and an element unless an element is open for editing.
+    bool isSelectableHit(const VivuLayer* hit) const;
+    double currentGestureTime() const;
+    // Hands a drag (or the release) of a press to the control that took the press: the screen resize
+    // control, the selected screen guides' controls, or the active layer's control.
+    void sendToPressTaker(const ZWEvent& event, const QPointF& imagePos, bool release);
+    // Pans by a trackpad move (the touch followed since the gesture began) and times the redraw.
+    void applyGestureMove(const ZWEvent& event);
+    // Takes the element's container off the screen and tells the panes it was deleted.
+    void removeClipContainerOfElement(QBTClipBaseElement& element);
+    // What the creation tools make of a press (none until those tools land).
+    std::shared_ptr<VivuLayer> _promptForShapeLayerCreation() { return nullptr; }
+    std::shared_ptr<VivuLayer> _createTextElementWithEvent(const ZWEvent&, bool) { return nullptr; }
+    std::shared_ptr<VivuLayer> _createTextLayerWithEvent(const ZWEvent&) { return nullptr; }
+    void showGradientToolAlert();
+    void popDragCursors(bool keepOpenHand);
     void _zoomOrPanNeedsDisplay();
     void releaseTransforms();
     void replaceTabBar(KMPixelBufferRef pixbuf);
@@ -460,7 +536,6 @@ private:
 
     // Hooks of the canvas's later parts (tools, bars, sessions, nested editing, onion skin, tracking
     // areas): nothing happens until they land.
-    void _endBoxingSession() {}
     void _clearNestedBlockBackStack() {}
     void _hideQuickTools() {}
     void _showOrHideQuickTools() {}
@@ -587,6 +662,31 @@ private:
     bool m_showGuides = true;
     bool m_didHideToolsChildWindow = false;
     std::shared_ptr<QBTClipBaseElement> m_boxingSessionClip;
+    std::unique_ptr<QBTCanvasHelpPopupWindowController> m_helpPopupCtrl;
+    QBTPickingSessionDelegate* m_pickingSessionDelegate = nullptr;
+    // mouse, gesture and key handling
+    bool m_pressIgnored = false; // the press came before the first render: its drags and release do nothing
+    bool m_didDrag = false;
+    bool m_isInPanDrag = false;
+    double m_panDragStartX = 0;
+    double m_panDragStartY = 0;
+    bool m_isInDrawToolDrag = false;
+    bool m_spacebarIsPressed = false;
+    bool m_didPushCursorForDrag_open = false;
+    bool m_didPushCursorForDrag_closed = false;
+    bool m_doAutoselectAtMouseUp = false;
+    bool m_inShapeDraw = false;
+    std::shared_ptr<VivuLayer> m_oscActiveLayer;
+    std::shared_ptr<VivuCanvasEditingOSC> m_oscActiveScreenGuide;
+    std::shared_ptr<VivuCanvasEditingOSC> m_oscActiveResize;
+    ZWNotificationToken m_shapeDrawingObservation;
+    qint64 m_inlineEditorDismissEventNum = -1;
+    std::optional<ZWTouch> m_gestureStartTouch;
+    QPointF m_gestureStartPanPoint;
+    double m_gestureRenderT = 0;
+    bool m_gestureMovedWasDiscarded = false;
+    std::optional<ZWEvent> m_discardedGestureMove;
+    std::function<double()> m_gestureClock;
     // delegate and widget image
     QBTCanvasViewControllerDelegate* m_delegate = nullptr;
     QImage m_renderedWidgetPreviewImage;

@@ -141,18 +141,17 @@ void QBTCanvasViewController::_didModifyTracks()
         ZWNotificationCenter::defaultCenter().post(kQBTDocumentFocusElementDidChangeNotification, ZWObjectRef(m_doc));
 }
 
-namespace {
-
-// Takes the element's container off the screen and tells the panes.
-void removeCreatedElement(QBTFragment& screen, const QBTClipContainerPtr& container, QObject* sender)
+void QBTCanvasViewController::removeClipContainerOfElement(QBTClipBaseElement& element)
 {
-    screen.removeClipContainer(container);
-    ZWNotificationCenter::defaultCenter().post(kQBTFragmentClipContainersWereModifiedNotification, ZWObjectRef(&screen),
-                                               {{QStringLiteral("sender"), QVariant::fromValue(sender)},
+    const auto container = std::dynamic_pointer_cast<QBTClipContainer>(element.clipContainer());
+    if (!container || !m_fragment)
+        return;
+    m_fragment->removeClipContainer(container);
+    ZWNotificationCenter::defaultCenter().post(kQBTFragmentClipContainersWereModifiedNotification,
+                                               ZWObjectRef(m_fragment),
+                                               {{QStringLiteral("sender"), QVariant::fromValue<QObject*>(this)},
                                                 {QStringLiteral("clipContainersWereDeleted"), true}});
 }
-
-} // namespace
 
 void QBTCanvasViewController::oscCancelTextCreationForLayerUIController(VivuCanvasEditingOSC& control)
 {
@@ -160,7 +159,7 @@ void QBTCanvasViewController::oscCancelTextCreationForLayerUIController(VivuCanv
     const auto container = element ? std::dynamic_pointer_cast<QBTClipContainer>(element->clipContainer()) : nullptr;
     if (!container || !m_fragment)
         return;
-    removeCreatedElement(*m_fragment, container, this);
+    removeClipContainerOfElement(*element);
     _didModifyTracks();
     m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
     // No undo or redo brings back what the user cancelled.
@@ -195,7 +194,7 @@ void QBTCanvasViewController::oscFinishShapeEditingForLayerUIController(VivuCanv
     const auto container = element ? std::dynamic_pointer_cast<QBTClipContainer>(element->clipContainer()) : nullptr;
     if (!(bounds.width() > 0) || !(bounds.height() > 0)) {
         if (container && m_fragment) {
-            removeCreatedElement(*m_fragment, container, this);
+            removeClipContainerOfElement(*element);
             _didModifyTracks();
         }
         if (undo) {

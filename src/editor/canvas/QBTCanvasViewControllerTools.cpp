@@ -48,12 +48,12 @@ constexpr double kToolsPanelOpacity = 0.95;
 constexpr int kShapeCreationColourTag = 1105;
 constexpr int kShapeCreationStatusTag = 1106;
 
-std::shared_ptr<VivuCanvasEditingOSC> controlOf(const std::shared_ptr<VivuLayer>& layer)
+} // namespace
+
+std::shared_ptr<VivuCanvasEditingOSC> QBTCanvasViewController::controlOf(const std::shared_ptr<VivuLayer>& layer)
 {
     return layer ? std::dynamic_pointer_cast<VivuCanvasEditingOSC>(layer->layerUIController()) : nullptr;
 }
-
-} // namespace
 
 QString QBTCanvasViewController::oscActiveToolName() const
 {

@@ -8,6 +8,8 @@ VivuCanvasOSCHost::~VivuCanvasOSCHost() = default;
 VivuOSCScreenSettings::~VivuOSCScreenSettings() = default;
 VivuOSCNewShapeSettings::~VivuOSCNewShapeSettings() = default;
 VivuOSCOnionSkin::~VivuOSCOnionSkin() = default;
+VivuOSCBoxingResize::~VivuOSCBoxingResize() = default;
+VivuOSCShapeStyles::~VivuOSCShapeStyles() = default;
 VivuOSCShapeCommands::~VivuOSCShapeCommands() = default;
 ZW_DEFINE_CLASS(VivuCanvasEditingOSC, ZWObject)
 

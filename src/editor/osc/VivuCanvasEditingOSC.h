@@ -89,6 +89,36 @@ class VivuOSCNewShapeSettings {
 public:
     virtual ~VivuOSCNewShapeSettings();
     virtual void setStrokeColorForNewShape(const ZWColor& color) = 0;
+    virtual void setFillColorForNewShape(const ZWColor& color) = 0;
+    virtual void setStrokeWidthForNewShape(double width) = 0;
+    // 1: the stroke is drawn; 0: none.
+    virtual void setStrokeStyleForNewShape(int style) = 0;
+    // The brush's stroke varies in width.
+    virtual void setVaryingStrokeWidthForNewShape(bool varying) = 0;
+    // The rectangle tool makes the fixed-shape kind of rectangle.
+    virtual void setCreatesFixedShapeForNewShape(bool fixed) = 0;
+    virtual void setGradientStartColorForNewShape(const ZWColor& color) = 0;
+    virtual void setGradientEndColorForNewShape(const ZWColor& color) = 0;
+    virtual void setSolidGradientFillForNewShape(bool solid) = 0;
+};
+
+// A control whose shapes take the gradient tool's fill: told when a gradient press ends.
+class VivuOSCShapeStyles {
+public:
+    virtual ~VivuOSCShapeStyles();
+    virtual void shapeStylesWereEdited() = 0;
+};
+
+// The control of an element whose box the user draws right after placing it: the press, the drags
+// and the end of that drawing.
+class VivuOSCBoxingResize {
+public:
+    virtual ~VivuOSCBoxingResize();
+    virtual void beginBoxingResizeDragAtImagePosition(QPointF position, const ZWEvent* event,
+                                                      VivuCanvasOSCHost& controller) = 0;
+    virtual void continueBoxingResizeDragAtImagePosition(QPointF position, const ZWEvent* event,
+                                                         VivuCanvasOSCHost& controller) = 0;
+    virtual void endBoxingResizeDrag(const ZWEvent* event) = 0;
 };
 
 // The onion skin of a control that draws frames around the current one.

@@ -411,16 +411,9 @@ public:
             frame = element->layoutFrame();
         if (log)
             log->append(describeARGB(colour));
-        KMDrawContextRef context = KMDrawContextCreate();
-        KMShaderRef shader = KMCreateShader_SolidColor(
-            KMRGBAMake(qRed(colour) / 255.0, qGreen(colour) / 255.0, qBlue(colour) / 255.0, 1.0));
-        KMDrawContextSetShader(context, shader);
-        KMShaderRelease(shader);
-        KMDrawContextSetModelViewTransform(context, host.imageToViewKMTransform());
-        const double vertices[16] = {frame.left(), frame.top(), 0, 1, frame.right(), frame.top(), 0, 1,
-                                     frame.right(), frame.bottom(), 0, 1, frame.left(), frame.bottom(), 0, 1};
-        KMSurfaceDrawPrimitive(surface, kKMPrimitive_Quad, vertices, 4, 1, context);
-        KMDrawContextRelease(context);
+        fillImageRectAsControl(surface, frame,
+                               KMRGBAMake(qRed(colour) / 255.0, qGreen(colour) / 255.0, qBlue(colour) / 255.0, 1.0),
+                               host);
     }
     bool interpretClickAtImagePosition(QPointF, const QString&, const ZWEvent*, VivuCanvasOSCHost&) override
     {

@@ -1,6 +1,9 @@
 #include "CanvasTestHarness.h"
 
 #include "BrevaneInitialize.h"
+#include "KMDrawing.h"
+#include "KMPatterns.h"
+#include "KMSurface.h"
 #include "PixelTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTCanvasVendrilView.h"
@@ -17,6 +20,7 @@
 #include "QBTTrack.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTSingleClipContainer.h"
+#include "VivuCanvasOSCHost.h"
 #include "VivuDocumentServices.h"
 #include "VivuRenderRequest.h"
 #include "VivuShapeLayer.h"
@@ -126,6 +130,19 @@ std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFr
     tab->setEnabledInteractions(QBTTouchInteractionTap);
     tab->setInteractEvents(sequence, QBTTouchInteractionTap);
     return tabBar;
+}
+
+void fillImageRectAsControl(KMSurfaceRef surface, const QRectF& frame, KMRGBA colour, VivuCanvasOSCHost& host)
+{
+    KMDrawContextRef context = KMDrawContextCreate();
+    KMShaderRef shader = KMCreateShader_SolidColor(colour);
+    KMDrawContextSetShader(context, shader);
+    KMShaderRelease(shader);
+    KMDrawContextSetModelViewTransform(context, host.imageToViewKMTransform());
+    const double vertices[16] = {frame.left(), frame.top(), 0, 1, frame.right(), frame.top(), 0, 1,
+                                 frame.right(), frame.bottom(), 0, 1, frame.left(), frame.bottom(), 0, 1};
+    KMSurfaceDrawPrimitive(surface, kKMPrimitive_Quad, vertices, 4, 1, context);
+    KMDrawContextRelease(context);
 }
 
 CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)

@@ -4,6 +4,7 @@
 // canvas controller bound to it, its canvas view 400 × 300 points, in an offscreen window, with a delegate that records.
 
 #include "EditorTestSupport.h"
+#include "KMTypes.h"
 #include "QBTCanvasViewController.h"
 #include "QBTCanvasViewControllerDelegate.h"
 #include "QBTMobileScreenFormat.h"
@@ -18,6 +19,7 @@ class QBTGraphicClip;
 class QBTFragment;
 class QBTMenuFragment;
 class QBTSequenceFragment;
+class VivuCanvasOSCHost;
 
 // Records what the canvas tells its delegate; renders are allowed unless a test says otherwise.
 class RecordingCanvasDelegate : public QBTCanvasViewControllerDelegate {
@@ -32,8 +34,10 @@ public:
         return shouldRender;
     }
     void canvasViewControllerDidRender(QBTCanvasViewController*) override { ++didRender; }
-    void actionDidStartInCanvasViewController(QBTCanvasViewController*) override {}
-    void actionDidEndInCanvasViewController(QBTCanvasViewController*) override {}
+    int actionsStarted = 0;
+    int actionsEnded = 0;
+    void actionDidStartInCanvasViewController(QBTCanvasViewController*) override { ++actionsStarted; }
+    void actionDidEndInCanvasViewController(QBTCanvasViewController*) override { ++actionsEnded; }
     bool fragmentInEditingShouldChange(QBTFragment*) override { return true; }
     void fragmentInEditingWillChange() override {}
     void fragmentInEditingDidChange() override {}
@@ -67,6 +71,10 @@ std::shared_ptr<QBTMenuFragment> addTabBarLinkingTo(QBTDocument& document, QBTFr
 // the screen colours compared, one per point.
 QList<uint32_t> expectCanvasShowsRenderFromNothing(QBTCanvasViewController& canvas, QBTFragment& screen,
                                                    const QImage& shown, int step = 7);
+
+// Fills an image rectangle of a canvas drawing with one colour (straight alpha), through the canvas's
+// image-to-view transform, as a control draws.
+void fillImageRectAsControl(KMSurfaceRef surface, const QRectF& imageRect, KMRGBA colour, VivuCanvasOSCHost& host);
 
 class CanvasTestHarness {
 public:
