@@ -11,6 +11,7 @@
 #include "QBTExpandingTextClip.h"
 #include "QBTGraphicClip.h"
 #include "QBTMenuFragment.h"
+#include "QBTProjectNotifications.h"
 #include "QBTSequenceNavClip.h"
 #include "QBTSequenceRulerView.h"
 #include "QBTSequenceViewController.h"
@@ -324,6 +325,9 @@ TEST_F(SequencePane, PlainScreenHasOnePageAndTheSelectTool)
     EXPECT_FALSE(pane->prevStorypoint()->isVisible());
     EXPECT_FALSE(pane->nextStorypoint()->isVisible());
     EXPECT_EQ(pane->header()->title(), QStringLiteral("Elements in \"First\""));
+    // The tool is read again 0.5 s later, the grid sized again 0.1 s later.
+    EXPECT_TRUE(time.delays.contains(0.5));
+    EXPECT_TRUE(time.delays.contains(0.1));
 
     // Narrower than the outline: the grid is one column (and its margin) wide.
     pane->coloredTrackSplit()->setSizes({790, 10});
@@ -537,6 +541,31 @@ TEST_F(SequencePane, SelectionFromOtherPanes)
     EXPECT_EQ(delegate.calls, QStringList({"container 1"}));
     ASSERT_EQ(selection.value(QStringLiteral("selectedClips")).toList().size(), 1);
     EXPECT_EQ(ZWObjectFromVariant(selection.value(QStringLiteral("selectedClips")).toList()[0]), track->clipsAndGaps().value(0));
+
+    // An arrow key while the pointer is outside the grid nudges the canvas selection.
+    delegate.calls.clear();
+    EditorInput::move(pane->header(), QPointF(5, 5));
+    EditorInput::keyClick(pane->seqView(), Qt::Key_Right);
+    EXPECT_EQ(delegate.calls, QStringList({"nudge 1 0"}));
+}
+
+TEST_F(SequencePane, ContainerChangesOfOtherPanesRefreshTheRows)
+{
+    const auto screen = makePages(3);
+    show(screen);
+    const QBTClipContainerGroupPtr group = screen->clipContainerGroups().constFirst();
+    const auto added = QBTClipContainer::create<QBTTrack>(QStringLiteral("Added"), &SequenceTestClip::staticClassInfo());
+    group->insertClipContainer(added, group->contents().size());
+    const auto post = [&](QObject* sender) {
+        ZWNotificationCenter::defaultCenter().post(kQBTFragmentClipContainersWereModifiedNotification,
+                                                   ZWObjectRef(screen.get()),
+                                                   {{QStringLiteral("sender"), QVariant::fromValue(sender)}});
+    };
+    post(pane.get());
+    EXPECT_FALSE(pane->seqView()->_visibleGroupsAndTracks().contains(added));
+    QObject canvas;
+    post(&canvas);
+    EXPECT_TRUE(pane->seqView()->_visibleGroupsAndTracks().contains(added));
 }
 
 TEST_F(SequencePane, CommandsGoToTheEntryPointsOrToTheFocusedElement)
