@@ -18,7 +18,9 @@
 #include "QBTSequenceViewControllerDelegate.h"
 #include "QBTTopLevelPanelHeaderView.h"
 #include "SequenceGridFixture.h"
+#include "VivuDocumentServices.h"
 #include "VivuShapeLayer.h"
+#include "VivuTiledPatch.h"
 #include "VivuShapesNode.h"
 #include "ZWBatchPrompter.h"
 #include "ZWClassRegistry.h"
@@ -549,7 +551,7 @@ TEST_F(SequencePane, SelectionFromOtherPanes)
     EXPECT_EQ(delegate.calls, QStringList({"nudge 1 0"}));
 }
 
-TEST_F(SequencePane, ContainerChangesOfOtherPanesRefreshTheRows)
+TEST_F(SequencePane, ChangesOfOtherPanesRefreshTheRows)
 {
     const auto screen = makePages(3);
     show(screen);
@@ -566,6 +568,18 @@ TEST_F(SequencePane, ContainerChangesOfOtherPanesRefreshTheRows)
     QObject canvas;
     post(&canvas);
     EXPECT_TRUE(pane->seqView()->_visibleGroupsAndTracks().contains(added));
+
+    // A change of the screen's patch refreshes the rows only when it changed layers or the layout flow.
+    const auto later = QBTClipContainer::create<QBTTrack>(QStringLiteral("Later"), &SequenceTestClip::staticClassInfo());
+    group->insertClipContainer(later, group->contents().size());
+    ASSERT_TRUE(screen->tiledPatch());
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, ZWObjectRef(screen->tiledPatch().get()),
+                                               {{QStringLiteral("sender"), QVariant::fromValue<QObject*>(&canvas)}});
+    EXPECT_FALSE(pane->seqView()->_visibleGroupsAndTracks().contains(later));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, ZWObjectRef(screen->tiledPatch().get()),
+                                               {{QStringLiteral("sender"), QVariant::fromValue<QObject*>(&canvas)},
+                                                {QStringLiteral("layersWereModified"), true}});
+    EXPECT_TRUE(pane->seqView()->_visibleGroupsAndTracks().contains(later));
 }
 
 TEST_F(SequencePane, CommandsGoToTheEntryPointsOrToTheFocusedElement)
