@@ -6,6 +6,7 @@
 #include "QBTPaletteRegisterPanes.h"
 #include "QBTProjectInspectorsRegister.h"
 #include "QBTProjectMapRegisterPanes.h"
+#include "QBTSequenceRegisterPanes.h"
 
 #include <QMap>
 
@@ -39,11 +40,11 @@ void QBTDocumentPaneRegistry::unregisterAllPanes()
 
 void QBTEditorRegisterPanes()
 {
-    // Each editor folder's registration goes here as its panes land (the sequence editor and the device
-    // previews are still to come). Until then those slots show their stand-ins; the canvas's stand-in stays
-    // as the fallback of a canvas that cannot be made.
+    // Each editor folder's registration goes here as its panes land; a slot without one shows its stand-in.
+    // The canvas's stand-in stays as the fallback of a canvas that cannot be made.
     QBTCanvasRegisterPanes();
     QBTProjectMapRegisterPanes();
+    QBTSequenceRegisterPanes();
     QBTPaletteRegisterPanes();
     QBTInspectorsRegisterPanes();
     QBTProjectInspectorsRegister();

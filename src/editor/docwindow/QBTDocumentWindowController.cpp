@@ -775,7 +775,7 @@ void QBTDocumentWindowController::toggleDevicePreviews(QObject* sender)
     });
 }
 
-bool QBTDocumentWindowController::sequenceViewControllerShouldChangeCurrentStorypoint(qint64) const
+bool QBTDocumentWindowController::sequenceViewControllerShouldChangeCurrentStorypoint(qint64)
 {
     return true;
 }

@@ -7,6 +7,7 @@
 #include "QBTDocumentPane.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTProjectGraphViewDelegate.h"
+#include "QBTSequenceViewControllerDelegate.h"
 #include "ZWError.h"
 #include "ZWNotificationToken.h"
 #include "ZWWindowController.h"
@@ -82,6 +83,7 @@ class QBTDocumentWindowController : public ZWWindowController,
                                     public QBTCreateDataSlotPromptDelegate,
                                     public QBTCreatePropertyPromptDelegate,
                                     public QBTDevicePreviewViewControllerDelegate,
+                                    public QBTSequenceViewControllerDelegate,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -199,8 +201,8 @@ public:
     void toggleDevicePreviews(QObject* sender) override;
 
     // --- the sequence editor: the page shown follows it
-    bool sequenceViewControllerShouldChangeCurrentStorypoint(qint64 index) const;
-    void sequenceViewControllerDidChangeCurrentStorypoint(qint64 index);
+    bool sequenceViewControllerShouldChangeCurrentStorypoint(qint64 index) override;
+    void sequenceViewControllerDidChangeCurrentStorypoint(qint64 index) override;
 
     // --- the inspectors
     // Selects the nodes on the project map, in order.
@@ -227,9 +229,9 @@ public:
     void fragmentLevelLayoutPropertiesWereUpdated();
     void trackContentsInSequenceDidChange() override;
     // The sequence editor selected a container at these pages: the first becomes the current page.
-    bool sequenceViewControllerClipContainerWasSelected(const QList<qint64>& storyPointIndexes);
+    bool sequenceViewControllerClipContainerWasSelected(const QList<qint64>& storyPointIndexes) override;
     // The sequence editor passes arrow-key nudges to the canvas.
-    void sequenceViewControllerMayNudgeCanvasSelectionBy(const QPointF& offset);
+    void sequenceViewControllerMayNudgeCanvasSelectionBy(const QPointF& offset) override;
 
     // --- pane arrangements; all immediate. The project map alone, or with canvas, sequence editor,
     // palette and previews:

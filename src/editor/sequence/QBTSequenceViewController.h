@@ -1,0 +1,223 @@
+#pragma once
+
+#include "QBTBreadcrumbViewController.h"
+#include "QBTFragment.h"
+#include "QBTSequenceDragRecord.h"
+#include "QBTSequencePane.h"
+#include "QBTSequenceViewDelegate.h"
+#include "ZWNotificationToken.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QBTDocument;
+class QBTElementContentsPane;
+class QBTSequenceRulerView;
+class QBTSequenceView;
+class QBTSequenceViewControllerDelegate;
+class QBTTopLevelPanelHeaderView;
+class QEvent;
+class QLabel;
+class QTreeView;
+class ZWNotification;
+class ZWSegmentedControl;
+class ZWSimpleColoredSplitView;
+class ZWSynchronizingScrollView;
+class ZWUndoManager;
+
+// The sequence editor: the pane under the canvas that shows the screen being edited as its container
+// groups and tracks (the outline on the left) beside a grid of its pages under a page ruler, with page
+// navigation ("Showing page 2 of 5", previous, next, "Add Page") and the select/blade tool. It
+// exchanges the element selection with the canvas and the map through the document's project-level
+// selection, and while an element is in focus it covers the track editor with the breadcrumb bar and
+// the element's contents.
+//
+// Its view comes from the interface file "Sequence" (outlets header, seqBox, seqView, seqScrollView,
+// rulerView, trackOutline, outlineScrollView, storypointInfo, nextStorypoint, prevStorypoint,
+// addStateButton, delStateButton, toolSeg, toolGroup, trackSplit; the page label and the page buttons
+// have tags from 872, which are drawn in light text).
+//
+// Moves and resizes in the grid and added pages are undo steps ("Move Element", "Change Element
+// Length", "Add Page"); deleting a page is not (its alert says so).
+class QBTSequenceViewController : public QObject,
+                                  public QBTSequencePane,
+                                  public QBTSequenceViewDelegate,
+                                  public QBTBreadcrumbViewControllerDelegate {
+    Q_OBJECT
+public:
+    using Scheduler = std::function<void(double seconds, std::function<void()> work)>;
+
+    static const QString kInterfaceFileName;  // "Sequence"
+    static const QString kOutlineWidthKey;    // "QBT::Sequence::trackSplitOutlineWidth"
+    static const QString kMoveActionName;     // "Move Element"
+    static const QString kResizeActionName;   // "Change Element Length"
+    static const QString kAddPageActionName;  // "Add Page"
+    static constexpr int kFirstLightTextTag = 872;
+    static constexpr double kDefaultOutlineWidth = 330.0;
+    static constexpr double kMinDividerPosition = 250.0;
+    static constexpr double kMaxDividerPosition = 380.0;
+
+    static void registerInterfaceFile();
+    // The tip of the tool control's segment 0 (select) and 1 (blade); empty elsewhere.
+    static QString toolTipForToolSegment(int segment);
+
+    QBTSequenceViewController();
+    ~QBTSequenceViewController() override;
+
+    // --- the pane
+    void setDocument(QBTDocument* document) override;
+    void setDelegate(QBTDocumentWindowController* delegate) override;
+    // The window's calls go here (the window controller, or a test's recorder).
+    void setSequenceDelegate(QBTSequenceViewControllerDelegate* delegate) { m_delegate = delegate; }
+    QBTSequenceViewControllerDelegate* sequenceDelegate() const { return m_delegate; }
+    bool handleAction(const QString& selector, QObject* sender, QWidget* window) override;
+    void viewWillHide() override { m_viewVisible = false; }
+    void revealAnimationDidFinish() override;
+    QBTFragment* fragment() const override { return m_fragment.get(); }
+    void setFragment(QBTFragment* fragment) override;
+    void setCurrentStorypoint(qint64 index) override;
+    QSplitter* trackSplit() const override;
+    void splitViewDidResizeSubviews() override;
+
+    QBTDocument* document() const { return m_document; }
+    qint64 currentStorypoint() const { return m_currentStorypoint; }
+    qint64 numberOfStorypoints() const { return m_numberOfStorypoints; }
+    void setNumberOfStorypoints(qint64 count) { m_numberOfStorypoints = count; }
+    // Delayed work (the tool's re-selection, the second sizing of the grid); by default the main queue.
+    void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
+    // The list of an element's contents, shown while an element is in focus (a stand-in until then);
+    // set while no element is in focus.
+    void setElementContents(std::unique_ptr<QBTElementContentsPane> contents);
+    QBTElementContentsPane* elementContents() const { return m_elementContents.get(); }
+    QBTBreadcrumbViewController* breadcrumb() const { return m_breadcrumb.get(); }
+
+    // --- outlets
+    QBTTopLevelPanelHeaderView* header() const { return m_header; }
+    QWidget* seqBox() const { return m_seqBox; }
+    QBTSequenceView* seqView() const { return m_seqView; }
+    ZWSynchronizingScrollView* seqScrollView() const { return m_seqScroll; }
+    QBTSequenceRulerView* rulerView() const { return m_ruler; }
+    QTreeView* trackOutline() const { return m_outline; }
+    QLabel* storypointInfo() const { return m_storypointInfo; }
+    QAbstractButton* nextStorypoint() const { return m_next; }
+    QAbstractButton* prevStorypoint() const { return m_prev; }
+    QAbstractButton* addStateButton() const { return m_add; }
+    QAbstractButton* delStateButton() const { return m_delete; }
+    ZWSegmentedControl* toolSeg() const { return m_toolSeg; }
+    ZWSimpleColoredSplitView* coloredTrackSplit() const { return m_split; }
+
+    // --- actions
+    void selectToolAction();
+    // From the previous or next button (any other sender keeps the page).
+    void setStorypointAction(QObject* sender);
+    void addStorypointAction();
+    void deleteStorypointAction();
+
+    // --- the grid's messages
+    void sequenceViewSelectionDidChange(QBTSequenceView* view) override;
+    void doubleClickInSequenceView(QBTSequenceView* view) override;
+    void nudgeKeyboardActionOutsideSequenceView(QBTSequenceView* view, const QPointF& amount) override;
+    void didDragTrackContentsInSequenceView(QBTSequenceView* view) override;
+    void didResizeTracksInSequenceView(QBTSequenceView* view) override;
+    void sequenceViewExtendedRow(QBTSequenceView*, qint64, qint64) override {}
+    // The blade comes with the track commands.
+    void sequenceViewBladeAtRow(QBTSequenceView*, qint64, qint64) override {}
+
+    // --- the breadcrumb's Back
+    void breadcrumbControllerReturnByNumberOfLevels(QBTBreadcrumbViewController* controller, qint64 levels) override;
+
+    // --- what the document and the screen tell
+    void projectLevelSelectionDidChange(const ZWNotification& notification);
+    void documentFocusElementDidChange();
+    void appPatchWasModified(const ZWNotification& notification);
+    void patchWasModified(const ZWNotification& notification);
+    void clipContainersWereModified(const ZWNotification& notification);
+
+    // --- the divider of outline and grid (QSplitter has no constrain callbacks: applied after moves)
+    static double constrainMinCoordinate(double proposed);
+    static double constrainMaxCoordinate(double proposed);
+    void _restoreOutlineSize();
+
+    // --- shared with the track commands
+    void _updateSequenceDisplay();
+    void _updateSeqViewSize();
+    void _updateStorypointDisplay();
+    // The outline's selected rows first, then the grid's selected tracks not already among them.
+    QList<ZWObjectPtr> _selectedTracks() const;
+    void _setSeqDuration(qint64 count);
+    void _postSelectionDidChangeNotif();
+    // After tracks were added or removed: the rows again, the screen at the current page, laid out, and
+    // the focus notification so the other panes read the screen again.
+    void _didModifyTracks();
+    void _selectClipsInSequenceView(const QList<QBTClipBaseElementPtr>& elements);
+    // The rows of a group as the outline lists them: the containers not hidden from editing, those
+    // inside a box only while the box is expanded.
+    static QList<QBTClipContainerPtr> _groupContentsIncludingExpandedBoxes(const QBTClipContainerGroup& group);
+
+    // --- the command entry points; the track commands fill them in
+    virtual void _copySelectedTracksToClipboard() {}
+    virtual void _pasteTracksFromClipboard() {}
+    virtual void _duplicateSelectedTracks() {}
+    virtual void deleteClipAction() {}
+    virtual void deleteTrackAction() {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void viewFrameDidChange();
+    void unbindDocument();
+    void unbindFragment();
+    void postProjectLevelSelection(const QVariantList& clips);
+    // After a move in the grid: the rows again and the page to the window.
+    void finishTrackMove();
+    // After lengths changed (a resize in the grid, the page count): the screen's groups, the window, the
+    // screen shown again (the page count read back, the page clamped) and the page to the window.
+    void finishTrackResize();
+    // Registers the way back of a grid move or resize (`resize`) to `record`.
+    void registerDragUndo(const QBTSequenceDragRecord& record, bool resize);
+    // Registers the way back of a page count change to the page-markers element's length `length`.
+    void registerPageCountUndo(qint64 length);
+    void applyPageCountFromUndo(qint64 length);
+    QBTClipBaseElementPtr pageMarkersElement() const;
+    ZWUndoManager* undoManager() const;
+    void placeRuler();
+
+    QPointer<QWidget> m_root;
+    QBTTopLevelPanelHeaderView* m_header = nullptr;
+    QWidget* m_seqBox = nullptr;
+    QBTSequenceView* m_seqView = nullptr;
+    ZWSynchronizingScrollView* m_seqScroll = nullptr;
+    QBTSequenceRulerView* m_ruler = nullptr;
+    QTreeView* m_outline = nullptr;
+    ZWSynchronizingScrollView* m_outlineScroll = nullptr;
+    QLabel* m_storypointInfo = nullptr;
+    QAbstractButton* m_next = nullptr;
+    QAbstractButton* m_prev = nullptr;
+    QAbstractButton* m_add = nullptr;
+    QAbstractButton* m_delete = nullptr;
+    ZWSegmentedControl* m_toolSeg = nullptr;
+    QWidget* m_toolGroup = nullptr;
+    ZWSimpleColoredSplitView* m_split = nullptr;
+
+    std::unique_ptr<QBTBreadcrumbViewController> m_breadcrumb;
+    std::unique_ptr<QBTElementContentsPane> m_elementContents;
+    QBTDocument* m_document = nullptr;
+    QBTSequenceViewControllerDelegate* m_delegate = nullptr;
+    QBTFragmentPtr m_fragment;
+    qint64 m_numberOfStorypoints = 1;
+    qint64 m_currentStorypoint = 0;
+    bool m_showsWideStateInfo = false;
+    bool m_viewVisible = false;
+    bool m_inFocusMode = false;
+    Scheduler m_schedule;
+    std::vector<ZWNotificationToken> m_documentObservations;
+    std::vector<ZWNotificationToken> m_fragmentObservations;
+};
