@@ -1,6 +1,7 @@
 #include "QBTLayerEditorsRegister.h"
 
 #include "QBTInspectorViewController.h"
+#include "VivuBitmapLayerInspector.h"
 #include "VivuElementPropertiesInspector.h"
 #include "VivuLayerPropertiesInspector.h"
 
@@ -10,4 +11,6 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuLayerPropertiesInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Element,
                                                      [] { return std::make_unique<VivuElementPropertiesInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Image,
+                                                     [] { return std::make_unique<VivuBitmapLayerInspector>(); });
 }
