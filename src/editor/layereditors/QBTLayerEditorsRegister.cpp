@@ -4,6 +4,7 @@
 #include "VivuBitmapLayerInspector.h"
 #include "VivuElementPropertiesInspector.h"
 #include "VivuLayerPropertiesInspector.h"
+#include "VivuMovieLayerInspector.h"
 
 void QBTLayerEditorsRegister()
 {
@@ -13,4 +14,6 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuElementPropertiesInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Image,
                                                      [] { return std::make_unique<VivuBitmapLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Movie,
+                                                     [] { return std::make_unique<VivuMovieLayerInspector>(); });
 }
