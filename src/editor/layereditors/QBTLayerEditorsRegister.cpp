@@ -1,10 +1,12 @@
 #include "QBTLayerEditorsRegister.h"
 
 #include "QBTInspectorViewController.h"
+#include "VivuAudioElementInspector.h"
 #include "VivuBitmapLayerInspector.h"
 #include "VivuElementPropertiesInspector.h"
 #include "VivuLayerPropertiesInspector.h"
 #include "VivuMovieLayerInspector.h"
+#include "VivuVideoElementInspector.h"
 
 void QBTLayerEditorsRegister()
 {
@@ -16,4 +18,8 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuBitmapLayerInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Movie,
                                                      [] { return std::make_unique<VivuMovieLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::VideoElement,
+                                                     [] { return std::make_unique<VivuVideoElementInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::AudioElement,
+                                                     [] { return std::make_unique<VivuAudioElementInspector>(); });
 }
