@@ -6,6 +6,7 @@
 #include "VivuElementPropertiesInspector.h"
 #include "VivuLayerPropertiesInspector.h"
 #include "VivuMovieLayerInspector.h"
+#include "VivuScriptLayerInspector.h"
 #include "VivuVideoElementInspector.h"
 
 void QBTLayerEditorsRegister()
@@ -22,4 +23,6 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuVideoElementInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::AudioElement,
                                                      [] { return std::make_unique<VivuAudioElementInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Script,
+                                                     [] { return std::make_unique<VivuScriptLayerInspector>(); });
 }
