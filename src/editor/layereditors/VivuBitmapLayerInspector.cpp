@@ -113,6 +113,12 @@ QString VivuBitmapLayerInspector::displayPath(const QString& path)
     return path;
 }
 
+QString VivuBitmapLayerInspector::pathFromField(const QString& text)
+{
+    const QString path = text.trimmed();
+    return path.startsWith(QLatin1Char('~')) ? QDir::homePath() + path.mid(1) : path;
+}
+
 VivuBitmapLayerInspector::VivuBitmapLayerInspector(QObject* parent) : VivuInspector(loadPanel(), parent)
 {
     loadView();
@@ -337,12 +343,8 @@ void VivuBitmapLayerInspector::setContentVariableNameAction(QObject*)
 
 void VivuBitmapLayerInspector::setPathAction(QObject*)
 {
-    if (!m_path)
-        return;
-    QString path = m_path->text().trimmed();
-    if (path.startsWith(QLatin1Char('~')))
-        path = QDir::homePath() + path.mid(1);
-    _loadFromPath(path);
+    if (m_path)
+        _loadFromPath(pathFromField(m_path->text()));
 }
 
 void VivuBitmapLayerInspector::browseForFileAction(QObject*)

@@ -61,6 +61,8 @@ public:
 
     // The path shown for `path`: the home folder at its start as "~".
     static QString displayPath(const QString& path);
+    // The path a path field holds: its text trimmed, a "~" at its start read as the home folder.
+    static QString pathFromField(const QString& text);
 
 private:
     void loadView();

@@ -90,12 +90,8 @@ void VivuMovieLayerInspector::updateDisplay()
 
 void VivuMovieLayerInspector::setPathAction(QObject*)
 {
-    if (!m_path)
-        return;
-    QString path = m_path->text().trimmed();
-    if (path.startsWith(QLatin1Char('~')))
-        path = QDir::homePath() + path.mid(1);
-    _loadFromPath(path);
+    if (m_path)
+        _loadFromPath(VivuBitmapLayerInspector::pathFromField(m_path->text()));
 }
 
 void VivuMovieLayerInspector::browseForFileAction(QObject*)
