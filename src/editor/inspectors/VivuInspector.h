@@ -121,7 +121,7 @@ public:
     // --- telling the rest of the system
     // Tells the node's controlling layer and its patch, then posts the patch-modified notification with
     // {"sender", "modifiedNode"} and "isSpatialChangeOnly" only when set. A null node is logged.
-    void notifyOfModifiedNode(const std::shared_ptr<TBNNode>& node, bool isSpatialChangeOnly);
+    virtual void notifyOfModifiedNode(const std::shared_ptr<TBNNode>& node, bool isSpatialChangeOnly);
     // Tells the node's patch that its layer changed, hands the delegate {"modifiedNode"} plus
     // "modifiedProperties" when given, and refreshes the keyframe display. A null node does nothing.
     void didUpdateAutoKeyframeableNode(const std::shared_ptr<TBNNode>& node,

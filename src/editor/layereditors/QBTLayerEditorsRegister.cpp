@@ -1,8 +1,13 @@
 #include "QBTLayerEditorsRegister.h"
 
 #include "QBTInspectorViewController.h"
+#include "VivuAudioElementInspector.h"
+#include "VivuBitmapLayerInspector.h"
 #include "VivuElementPropertiesInspector.h"
 #include "VivuLayerPropertiesInspector.h"
+#include "VivuMovieLayerInspector.h"
+#include "VivuScriptLayerInspector.h"
+#include "VivuVideoElementInspector.h"
 
 void QBTLayerEditorsRegister()
 {
@@ -10,4 +15,14 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuLayerPropertiesInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Element,
                                                      [] { return std::make_unique<VivuElementPropertiesInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Image,
+                                                     [] { return std::make_unique<VivuBitmapLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Movie,
+                                                     [] { return std::make_unique<VivuMovieLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::VideoElement,
+                                                     [] { return std::make_unique<VivuVideoElementInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::AudioElement,
+                                                     [] { return std::make_unique<VivuAudioElementInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Script,
+                                                     [] { return std::make_unique<VivuScriptLayerInspector>(); });
 }

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-ZW_DEFINE_CLASS(VivuBitmapLayer, VivuContentLayer)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuBitmapLayer, VivuContentLayer)
 
 namespace {
 const QString kContentSourceTypeKey = QStringLiteral("contentSourceType");
@@ -47,6 +47,14 @@ template <class Log> KMPixelBufferRef replacedWhenScaled(KMPixelBufferRef buffer
     return scaled;
 }
 } // namespace
+
+void VivuBitmapLayer::defineProperties(ZWClassInfo& info)
+{
+    using T = VivuBitmapLayer;
+    info.addProperty("scalesContentToFixedSize", &T::scalesContentToFixedSize, &T::setScalesContentToFixedSize)
+        .notCopied();
+    info.addProperty("fixedContentSize", &T::fixedContentSize, &T::setFixedContentSize).notCopied();
+}
 
 void VivuBitmapLayer::initWithName(const QString& name)
 {

@@ -20,6 +20,8 @@ class VivuBitmapLayer : public VivuContentLayer {
     ZW_OBJECT(VivuBitmapLayer, VivuContentLayer)
 public:
     VivuBitmapLayer() = default;
+    // Key-value properties: "scalesContentToFixedSize" and "fixedContentSize" (neither archived nor copied).
+    static void defineProperties(ZWClassInfo& info);
 
     // The base's, then a new image source node of the layer's name under "imageSrc".
     void initWithName(const QString& name) override;
