@@ -21,6 +21,7 @@
 #include "QBTNestingContainerClip.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSampleProject.h"
+#include "QBTSequenceNavClip.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTTextFieldClip.h"
@@ -581,4 +582,24 @@ TEST_F(QBTClipInspectorTest, EditContentsFocusesTheElementOrExplains)
     pane->editContentsAction();
     EXPECT_EQ(project.document->clipInFocus(), editable.get());
     EXPECT_EQ(focus.list.size(), 1);
+}
+
+// The page markers' height: 0…30000 points are stored as whole numbers, anything else is refused.
+TEST_F(QBTClipInspectorTest, ClipHeightKeepsWithinItsBounds)
+{
+    auto markers = place(std::make_shared<QBTSequenceNavClip>());
+    markers->setHeightInPoints(20);
+    inspect(markers.get());
+    EXPECT_TRUE(pane->shownPanels().contains(P::Navigation));
+    struct Case {
+        double typed;
+        double stored;
+    };
+    for (const Case& c : {Case{30001, 20}, Case{-1, 20}, Case{0, 0}, Case{12.6, 13}, Case{30000, 30000}}) {
+        pane->setClipHeightAction(c.typed);
+        EditorSettle(); // one gesture each
+        EXPECT_EQ(markers->heightInPoints(), c.stored) << c.typed;
+    }
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(markers->heightInPoints(), 13);
 }
