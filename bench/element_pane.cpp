@@ -81,10 +81,17 @@ private:
     QBTDocument* m_document;
 };
 
+// Made once per size (building the chain is no part of what is measured), freed before the program's
+// services go.
+QMap<int, Project>& madeProjects()
+{
+    static QMap<int, Project> made;
+    return made;
+}
+
 void refreshList(benchmark::State& state, int blocks)
 {
-    // Made once per size: building the chain is no part of what is measured.
-    static QMap<int, Project> made;
+    QMap<int, Project>& made = madeProjects();
     if (!made.contains(blocks))
         made.insert(blocks, makeProject(blocks));
     const Project& project = made[blocks];
@@ -125,5 +132,5 @@ int main(int argc, char** argv)
             std::printf("\nlist element refresh: 300 blocks in a nesting chain %.1f us, 30 blocks %.1f us, "
                         "ratio %.3f (target at most 15)\n",
                         large * 1e6, small * 1e6, large / small);
-    });
+    }, {benchmark::ConsoleReporter::OO_Defaults, [] { madeProjects().clear(); }});
 }

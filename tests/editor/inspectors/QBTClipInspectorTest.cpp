@@ -1,4 +1,5 @@
 #include "ClipElementTestDoubles.h"
+#include "EditorPostedNotifications.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
@@ -27,6 +28,7 @@
 #include "QBTTextFieldClip.h"
 #include "QBTTextFieldClipPropertiesViewController.h"
 #include "QBTWebClipPropertiesViewController.h"
+#include "VivuLayer.h"
 #include "VivuTextNode.h"
 #include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
@@ -88,16 +90,6 @@ ZW_DEFINE_CLASS_WITH_PROPERTIES(WebTestClip, TestClip)
 namespace {
 
 using P = QBTClipInspectorPanel;
-
-// Records the notifications of one name while it lives.
-struct Posted {
-    explicit Posted(const QString& name)
-        : token(ZWNotificationCenter::defaultCenter().observe(name, {}, [this](const ZWNotification& n) { list << n; }))
-    {
-    }
-    QList<ZWNotification> list;
-    ZWNotificationToken token;
-};
 
 // Clicks the box itself, at the left end of the check box.
 void clickCheckBox(QAbstractButton* box)
@@ -361,6 +353,11 @@ TEST_F(QBTClipInspectorTest, CropSegmentsChangeOneBitOfTheLastSelectedImage)
     EXPECT_EQ(first->cropMode(), 3);
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(last->cropMode(), 3);
+
+    // The image source inspector follows the last image's picture layer, and nothing once nothing is selected.
+    EXPECT_EQ(pane->imageSourceInspector()->inspectedObject(), last->baseBitmapLayer().get());
+    inspect(QList<ZWObject*>{});
+    EXPECT_EQ(pane->imageSourceInspector()->inspectedObject(), nullptr);
 }
 
 // Content from a data slot, localization keys and the placeholder's way into the localization sheet.
