@@ -1,5 +1,6 @@
 #include "QBTInspectorsRegisterPanes.h"
 
+#include "QBTClipInspector.h"
 #include "QBTClipInteractionListInspector.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTInspectorViewController.h"
@@ -9,6 +10,8 @@ void QBTInspectorsRegisterPanes()
     QBTDocumentPaneRegistry::registerPane(QBTDocumentPaneSlot::Inspector, [](ZWError*) {
         return std::make_unique<QBTInspectorViewController>();
     });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Clip,
+                                                     [] { return std::make_unique<QBTClipInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipInteract, [] {
         return std::make_unique<QBTClipInteractionListInspector>();
     });

@@ -1,3 +1,4 @@
+#include "EditorPostedNotifications.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
@@ -70,16 +71,6 @@ public:
     void setTabBarColorAction(QObject* sender) override { colorSenders << sender; }
     int refreshes = 0;
     QList<QObject*> colorSenders;
-};
-
-// Records the notifications of one name while it lives.
-struct Posted {
-    explicit Posted(const QString& name)
-        : token(ZWNotificationCenter::defaultCenter().observe(name, {}, [this](const ZWNotification& n) { list << n; }))
-    {
-    }
-    QList<ZWNotification> list;
-    ZWNotificationToken token;
 };
 
 bool shown(QWidget* section)
