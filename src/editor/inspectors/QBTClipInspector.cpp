@@ -39,6 +39,7 @@
 #include "QBTVideoClipPropertiesViewController.h"
 #include "QBTWebClipPropertiesViewController.h"
 #include "VivuDocumentServices.h"
+#include "VivuBitmapLayerInspector.h"
 #include "VivuInspectorPanelBuilder.h"
 #include "VivuLayer.h"
 #include "ZWClassInfo.h"
@@ -213,10 +214,9 @@ void QBTClipInspector::awakeFromNib()
     m_cloudDynamicProps = std::make_unique<QBTCloudDynamicClipPropertiesViewController>();
     addCodedPanel(P::CloudDynamic, m_cloudDynamicProps->view());
     addFieldPanel(P::Localization, QBTClipLocalizationPropertiesViewController::fieldList());
-    // The image source inspector's stand-in: it inspects the image's base picture layer and shows nothing.
-    m_imageSourceProps = std::make_unique<VivuInspector>();
+    // The image source panel inspects the image's base picture layer.
+    m_imageSourceProps = std::make_unique<VivuBitmapLayerInspector>();
     m_imageSourceProps->setDelegate(this);
-    m_imageSourceProps->view()->resize(0, 0);
     addCodedPanel(P::ImageSource, m_imageSourceProps->view());
     m_webProps = std::make_unique<QBTWebClipPropertiesViewController>();
     addCodedPanel(P::Web, m_webProps->view());
@@ -1098,7 +1098,7 @@ void QBTClipInspector::inspectorHasTorvixUpdateForNode(VivuInspector*, const std
         delegate()->inspectorHasTorvixUpdateForNode(this, node);
 }
 
-void QBTClipInspector::bitmapLayerInspectorDidLoadContent(VivuInspector*)
+void QBTClipInspector::bitmapLayerInspectorDidLoadContent(VivuBitmapLayerInspector*)
 {
     auto* element = dynamic_cast<QBTClipBaseElement*>(inspectedObject());
     if (!element)

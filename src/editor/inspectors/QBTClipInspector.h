@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTClipInspectorBase.h"
+#include "VivuBitmapLayerInspectorDelegate.h"
 #include "VivuInspectorDelegate.h"
 #include "ZWMenuModel.h"
 #include "ZWNotificationToken.h"
@@ -66,7 +67,11 @@ enum class QBTClipInspectorPanel : int {
 // the screen in editing, through any chain of nested, head or tail blocks.
 //
 // Main thread only.
-class QBTClipInspector : public QBTClipInspectorBase, public VivuInspectorDelegate {
+class VivuBitmapLayerInspector;
+
+class QBTClipInspector : public QBTClipInspectorBase,
+                         public VivuInspectorDelegate,
+                         public VivuBitmapLayerInspectorDelegate {
     Q_OBJECT
 public:
     static const QString kInterfaceFileName; // "ClipProperties"
@@ -117,7 +122,7 @@ public:
     QBTGridClipPropertiesViewController* gridPanel() const { return m_gridProps.get(); }
     QBTTextFieldClipPropertiesViewController* textFieldPanel() const { return m_textFieldProps.get(); }
     // The stand-in of the image source inspector: it inspects the image element's base picture layer.
-    VivuInspector* imageSourceInspector() const { return m_imageSourceProps.get(); }
+    VivuBitmapLayerInspector* imageSourceInspector() const { return m_imageSourceProps.get(); }
     // Screens whose elements the last refresh's block popups read (each screen at most once).
     int lastContainmentVisitCount() const { return m_lastContainmentVisits; }
 
@@ -181,7 +186,7 @@ public:
     void inspectorShowTorvixEditor(VivuInspector* inspector, bool show, const std::shared_ptr<TBNNode>& node) override;
     void inspectorHasTorvixUpdateForNode(VivuInspector* inspector, const std::shared_ptr<TBNNode>& node) override;
     // The image source inspector loaded a new picture: the element reloads its content and is laid out.
-    void bitmapLayerInspectorDidLoadContent(VivuInspector* inspector);
+    void bitmapLayerInspectorDidLoadContent(VivuBitmapLayerInspector* inspector) override;
 
     // The pane's own follow-ups, then the kit's.
     void runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps) override;
@@ -231,7 +236,7 @@ private:
     std::unique_ptr<QBTTextFieldClipPropertiesViewController> m_textFieldProps;
     std::unique_ptr<QBTGridClipPropertiesViewController> m_gridProps;
     std::unique_ptr<QBTMultipartButtonClipPropertiesViewController> m_multipartProps;
-    std::unique_ptr<VivuInspector> m_imageSourceProps;
+    std::unique_ptr<VivuBitmapLayerInspector> m_imageSourceProps;
     QList<QBTClipInspectorPanel> m_shown;
     int m_lastContainmentVisits = 0;
     ZWNotificationToken m_appPatchToken;

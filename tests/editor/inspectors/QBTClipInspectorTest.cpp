@@ -354,7 +354,11 @@ TEST_F(QBTClipInspectorTest, CropSegmentsChangeOneBitOfTheLastSelectedImage)
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(last->cropMode(), 3);
 
-    // The image source inspector follows the last image's picture layer, and nothing once nothing is selected.
+    // The picture panel shows in the pane and follows the last image's picture layer, and nothing once
+    // nothing is selected.
+    ASSERT_TRUE(pane->shownPanels().contains(P::ImageSource));
+    EXPECT_EQ(pane->panelView(P::ImageSource), pane->imageSourceInspector()->view());
+    EXPECT_GT(pane->panelView(P::ImageSource)->height(), 0);
     EXPECT_EQ(pane->imageSourceInspector()->inspectedObject(), last->baseBitmapLayer().get());
     inspect(QList<ZWObject*>{});
     EXPECT_EQ(pane->imageSourceInspector()->inspectedObject(), nullptr);
