@@ -9,11 +9,10 @@
 #include <QString>
 
 class EDUICompInputView;
-class QGraphicsView;
+class EDUICompOutputView;
 
 // `color` with every component clamped to 0 … 1, as a painter takes it.
 QColor EDUIPaintableColor(const QColor& color);
-class EDUICompOutputView;
 
 // A connection drawn from an output port to an input port: a cubic curve leaving the output to the
 // right and entering the input from the left, in one colour or a gradient from the start colour to the
