@@ -1,9 +1,10 @@
 // The project map's blocks on a large project: 200 screens, each with a stored thumbnail (as after its
-// first render) and buttons going to three others, and 10 data slots, shown in a 1280 × 800 map at
-// zoom 1. Measured:
+// first render) and buttons going to three others (three connectors each), 20 stencils nested in every
+// tenth screen (lines behind the blocks) and 10 data slots, shown in a 1280 × 800 map at zoom 1.
+// Measured:
 //   - open: handing the map the document and its first paint;
 //   - scroll: scrolling by one viewport height and the paint;
-//   - drag: one 10-point drag step of a screen block and the repaint it causes;
+//   - drag: one 10-point drag step of a selected screen block that nests a stencil, and the repaint;
 //   - refresh: renaming one block (the project graph's change notification) and the repaint;
 //   - thumbnail: the thumbnail queue's render of one screen (the renderer's cost; no target);
 //   - baseline, in the same run: the 200 thumbnails drawn once with QPainter, each scaled into its
@@ -27,6 +28,7 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTMapGeometry.h"
 #include "QBTMenuFragment.h"
+#include "QBTNestableFragment.h"
 #include "QBTProjectGraphNodeView.h"
 #include "QBTProjectGraphViewController.h"
 #include "QBTProjectMapThumbnailQueue.h"
@@ -69,6 +71,12 @@ struct BenchProject {
             for (int step = 1; step <= 3; ++step)
                 QBTAddSampleButton(*screens.at(i), QStringLiteral("to %1").arg(step), 100 + 50 * step,
                                    QBTInteractEventActionGoToTarget, screens.at((i + step) % kScreens));
+        }
+        const int rows = (kScreens + kColumns - 1) / kColumns;
+        for (int i = 0; i < 20 && i * 10 < kScreens; ++i) {
+            auto stencil = QBTAddSampleStencil(graph, QStringLiteral("Stencil %1").arg(i + 1), QStringLiteral("Row"), 0);
+            QBTAddSampleNestedBlock(*screens.at(i * 10), QStringLiteral("rows"), 320, stencil);
+            stencil->setCenterPoint(QPointF(120 + 320 * (i % 10), -rows * 240.0 - 620 - 160.0 * (i / 10)));
         }
         for (int i = 0; i < 10; ++i) {
             auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("slot %1").arg(i + 1));
@@ -152,14 +160,18 @@ void drag(benchmark::State& state)
     shown.paint();
     const TBNNodePtr screen = bench.screens.first();
     EDUICompNodeView* view = shown.map.compViewController()->findNodeViewWithNode(screen.get());
+    shown.map.compView()->addToSelection(view);
     const QPointF start = screen->centerPoint();
     double dx = 10;
     for (auto _ : state) {
         if (std::abs(screen->centerPoint().x() - start.x()) > 200)
             dx = -dx;
+        // As a drag step does: the lines behind the moving block are repainted where they were and are.
+        shown.map.compViewNodeFramesWillChange();
         screen->setCenterPoint(screen->centerPoint() + QPointF(dx, 0));
         view->placeAtCenterPoint();
         shown.map.compViewController()->nodeViewsDidMove();
+        shown.map.compViewNodeFramesDidChange();
         shown.paint();
     }
     screen->setCenterPoint(start);

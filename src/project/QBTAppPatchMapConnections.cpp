@@ -5,6 +5,7 @@
 #include "QBTAppPatchScreen.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTMapLinkSource.h"
+#include "QBTProjectConnectionTypes.h"
 #include "QBTProjectMapSection.h"
 #include "QBTSatelliteAppNode.h"
 #include "ZWLog.h"
@@ -15,11 +16,11 @@
 namespace {
 
 const QString kGoToInputName = QStringLiteral("outgoing link");
-const QString kGoToTypeKey = QStringLiteral("projectMap::goTo");
+const QString& kGoToTypeKey = kQBTProjectConnectionType_GoTo;
 const QString kNestedInputName = QStringLiteral("nested");
-const QString kNestedTypeKey = QStringLiteral("projectMap::nested");
+const QString& kNestedTypeKey = kQBTProjectConnectionType_Nested;
 const QString kDataSourceInputName = QStringLiteral("data source");
-const QString kDataSourceTypeKey = QStringLiteral("projectMap::dataSource");
+const QString& kDataSourceTypeKey = kQBTProjectConnectionType_DataSource;
 const char* const kRebuildMethodName = "-[QBTAppPatch recreateConnectionsForFragmentLinks]";
 
 // Blocks of an unordered link set in node-list order; blocks outside the graph are left out.

@@ -16,6 +16,7 @@
 #include "QBTProjectGraphCompConnector.h"
 #include "QBTProjectGraphNodeView.h"
 #include "QBTProjectGraphViewDelegate.h"
+#include "QBTProjectMapBackgroundLinks.h"
 #include "QBTProjectMapSection.h"
 #include "QBTProjectMapThumbnailQueue.h"
 #include "QBTProjectNodeViewController.h"
@@ -36,6 +37,7 @@
 #include "ZWViewWithTag.h"
 
 #include <QCheckBox>
+#include <QGraphicsScene>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -370,6 +372,8 @@ void QBTProjectGraphViewController::appPatchWasModified()
     m_compViewController->setNodeGraph(displayedGraph());
     m_compView->recalcContentBounds();
     m_compView->setScrollOrigin(origin);
+    // Blocks may have moved or gone: the lines behind them are drawn again.
+    m_compView->viewport()->update();
 }
 
 // --- the pane's slot
@@ -527,6 +531,47 @@ EDUICompConnector* QBTProjectGraphViewController::customConnectorForConnection(E
     if (patch && patch->allNodes().size() <= kMaxNodesWithGradientConnectors)
         connector->setUseConnectorGradientStroke(true);
     return connector;
+}
+
+// --- lines behind the blocks
+
+void QBTProjectGraphViewController::compViewCustomBackgroundDrawInRect(QPainter& painter, const QRectF& rect)
+{
+    QBTAppPatch* patch = graph();
+    if (!patch)
+        return;
+    QBTProjectMapBackgroundLinks::forEachLink(*patch, *m_compViewController, m_compView->visibleRect().height(),
+                                              [&painter, &rect](const QBTProjectMapBackgroundLink& link) {
+                                                  QBTProjectMapBackgroundLinks::draw(painter, link, rect);
+                                              });
+}
+
+void QBTProjectGraphViewController::updateLinksOfSelection()
+{
+    QBTAppPatch* patch = graph();
+    const QList<EDUICompNodeView*> selection = m_compView->selection();
+    if (!patch || selection.isEmpty())
+        return;
+    QGraphicsScene* scene = m_compView->scene();
+    const auto moving = [&selection](const TBNNode* node) {
+        return std::any_of(selection.begin(), selection.end(),
+                           [node](const EDUICompNodeView* view) { return view->node().get() == node; });
+    };
+    QBTProjectMapBackgroundLinks::forEachLink(*patch, *m_compViewController, m_compView->visibleRect().height(),
+                                              [&](const QBTProjectMapBackgroundLink& link) {
+                                                  if (moving(link.leaving) || moving(link.toward))
+                                                      scene->update(QBTProjectMapBackgroundLinks::sceneBounds(link));
+                                              });
+}
+
+void QBTProjectGraphViewController::compViewNodeFramesWillChange()
+{
+    updateLinksOfSelection();
+}
+
+void QBTProjectGraphViewController::compViewNodeFramesDidChange()
+{
+    updateLinksOfSelection();
 }
 
 // --- selection and presses

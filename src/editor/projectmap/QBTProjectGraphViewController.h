@@ -121,6 +121,11 @@ public:
     bool keyDownInCompView(EDUICompositionView* view, const ZWEvent& event) override;
     void doubleClickOnNodeView(EDUICompNodeView* view) override;
     void compViewDidMoveNodes(const QList<std::pair<TBNNodePtr, QPointF>>& centersBefore) override;
+    // Lines behind the blocks: stencils to the screens that nest them, the app block to satellite apps.
+    void compViewCustomBackgroundDrawInRect(QPainter& painter, const QRectF& rect) override;
+    // A drag step repaints the lines of the dragged blocks where they were and where they are.
+    void compViewNodeFramesWillChange() override;
+    void compViewNodeFramesDidChange() override;
     bool compViewReceivedDragOfURL(const QUrl& url, const QPointF& point) override;
     void compViewReceivedDragOfType(const QString& type, const QVariant& list, const QPointF& point) override;
 
@@ -136,6 +141,8 @@ private:
     void awakeFromNib();
     void unbind();
     QBTAppPatch* graph() const;
+    // Repaints the background lines that leave or reach a selected block.
+    void updateLinksOfSelection();
 
     QWidget* m_root = nullptr;
     EDUICompositionView* m_compView = nullptr;

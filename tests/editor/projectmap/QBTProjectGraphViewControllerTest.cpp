@@ -650,12 +650,19 @@ TEST(ProjectMap, ConnectorsCarryTheirInputsTypeTheLinkageNoteAndTheGradient)
     EXPECT_TRUE(toRow->usesGradient());
     EXPECT_EQ(toRow->fromOutput()->nodeView()->node(), project.a);
 
-    // Past 40 nodes the gradient is no longer forced.
+    // Past 40 nodes the gradient is no longer forced: a connector keeps what its type key gives it (a
+    // navigation link its gradient, a nested stencil's link none).
     while (project.graph->allNodes().size() <= 40)
         project.graph->addNode(std::make_shared<QBTMenuFragment>(QStringLiteral("Extra")));
+    row->primeInput()->disconnect();
+    auto nested = TBNInput::create(QStringLiteral("nested"), QStringLiteral("projectMap::nested"));
+    project.c->_setInputs({nested});
+    nested->connectToOutput(row->primeOutput());
     shown.map->appPatchWasModified();
     ASSERT_TRUE(connectorTo(*project.b));
-    EXPECT_FALSE(connectorTo(*project.b)->usesGradient());
+    EXPECT_TRUE(connectorTo(*project.b)->usesGradient());
+    ASSERT_TRUE(connectorTo(*project.c));
+    EXPECT_FALSE(connectorTo(*project.c)->usesGradient());
 }
 
 // Delete deletes the selection (the map's hook), and is taken; other keys go on.

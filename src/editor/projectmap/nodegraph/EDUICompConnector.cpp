@@ -4,11 +4,21 @@
 #include "EDUIShadowedPath.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
+
+QColor EDUIPaintableColor(const QColor& color)
+{
+    if (color.spec() != QColor::ExtendedRgb)
+        return color;
+    const auto unit = [](float component) { return std::clamp(component, 0.0f, 1.0f); };
+    return QColor::fromRgbF(unit(color.redF()), unit(color.greenF()), unit(color.blueF()), unit(color.alphaF()));
+}
 
 EDUICompConnector::EDUICompConnector()
     : m_startColor(QColor::fromRgbF(0.35f, 0.45f, 0.6f, 0.9f)), m_endColor(m_startColor)
@@ -104,19 +114,24 @@ QPainterPath EDUICompConnector::shape() const
     return stroker.createStroke(m_path);
 }
 
-void EDUICompConnector::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void EDUICompConnector::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget)
 {
+    // The view painting the connector (its viewport is the widget), else the scene's first view.
+    const QGraphicsView* view = widget ? qobject_cast<const QGraphicsView*>(widget->parentWidget()) : nullptr;
+    if (!view && scene() && !scene()->views().isEmpty())
+        view = scene()->views().constFirst();
+    const QRectF visible = view ? view->mapToScene(view->viewport()->rect()).boundingRect() : QRectF();
     painter->setRenderHint(QPainter::Antialiasing);
-    drawInPath(*painter, m_path, !m_note.isEmpty());
+    drawInPath(*painter, m_path, visible, !m_note.isEmpty());
 }
 
-void EDUICompConnector::drawInPath(QPainter& painter, const QPainterPath& path, bool noteVisible)
+void EDUICompConnector::drawInPath(QPainter& painter, const QPainterPath& path, const QRectF&, bool noteVisible)
 {
-    QBrush stroke(m_startColor);
+    QBrush stroke(EDUIPaintableColor(m_startColor));
     if (m_useGradient) {
         QLinearGradient gradient(path.pointAtPercent(0), path.pointAtPercent(1));
-        gradient.setColorAt(0, m_startColor);
-        gradient.setColorAt(1, m_endColor);
+        gradient.setColorAt(0, EDUIPaintableColor(m_startColor));
+        gradient.setColorAt(1, EDUIPaintableColor(m_endColor));
         stroke = QBrush(gradient);
     }
     QPainterPathStroker stroker;
@@ -132,6 +147,6 @@ void EDUICompConnector::drawInPath(QPainter& painter, const QPainterPath& path, 
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0.2f, 0.25f, 0.35f, 0.85f));
     painter.drawRoundedRect(box, 3, 3);
-    painter.setPen(Qt::white);
+    painter.setPen(EDUIPaintableColor(noteTextColor()));
     painter.drawText(box, Qt::AlignCenter, m_note);
 }

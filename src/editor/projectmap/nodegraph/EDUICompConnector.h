@@ -11,10 +11,14 @@
 class EDUICompInputView;
 class EDUICompOutputView;
 
+// `color` with every component clamped to 0 … 1, as a painter takes it.
+QColor EDUIPaintableColor(const QColor& color);
+
 // A connection drawn from an output port to an input port: a cubic curve leaving the output to the
 // right and entering the input from the left, in one colour or a gradient from the start colour to the
 // end colour, over a soft shadow, with an optional note written along it at a place between 0 (the
-// output) and 1 (the input). Connectors stack above the blocks.
+// output) and 1 (the input). Connectors stack above the blocks. Colours may hold components beyond
+// 0 … 1 (extended RGB); they are clamped only where they are painted (EDUIPaintableColor).
 class EDUICompConnector : public QGraphicsItem {
 public:
     static constexpr double kZValue = 1;
@@ -22,7 +26,7 @@ public:
     EDUICompConnector();
     ~EDUICompConnector() override;
 
-    void connectFrom(EDUICompOutputView* output, EDUICompInputView* input);
+    virtual void connectFrom(EDUICompOutputView* output, EDUICompInputView* input);
     EDUICompOutputView* fromOutput() const { return m_fromOutput; }
     EDUICompInputView* toInput() const { return m_toInput; }
 
@@ -47,6 +51,7 @@ public:
     virtual QColor shadowBaseColor() const { return QColor::fromRgbF(0, 0, 0.1f); }
     virtual double proposedShadowOpacity() const { return 0.3; }
     virtual QFont noteTextAttributes() const;
+    virtual QColor noteTextColor() const { return Qt::white; }
 
     QRectF boundingRect() const override;
     // The stroked curve: a press beside it is not on it.
@@ -54,8 +59,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
-    // Draws the curve and, when asked, the note.
-    virtual void drawInPath(QPainter& painter, const QPainterPath& path, bool noteVisible);
+    // Draws the curve and, when asked, the note. `visibleRect` is the part of the scene the view shows.
+    virtual void drawInPath(QPainter& painter, const QPainterPath& path, const QRectF& visibleRect, bool noteVisible);
 
     EDUICompOutputView* m_fromOutput = nullptr;
     EDUICompInputView* m_toInput = nullptr;

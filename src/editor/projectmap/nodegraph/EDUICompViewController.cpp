@@ -34,6 +34,7 @@ void EDUICompViewController::setCompView(EDUICompositionView* view)
     // The scene takes its items along when the view goes first.
     connect(view, &QObject::destroyed, this, [this] {
         m_nodeViews.clear();
+        m_viewsByNode.clear();
         m_connectors.clear();
     });
     setNodeGraph(m_graph);
@@ -57,6 +58,7 @@ void EDUICompViewController::dropAllViews()
     m_connectors.clear();
     qDeleteAll(m_nodeViews);
     m_nodeViews.clear();
+    m_viewsByNode.clear();
 }
 
 void EDUICompViewController::setNodeGraph(std::shared_ptr<EDUINodeGraph> graph)
@@ -111,20 +113,20 @@ void EDUICompViewController::setNodeGraph(std::shared_ptr<EDUINodeGraph> graph)
         delete gone;
     }
     m_nodeViews = views;
+    m_viewsByNode.clear();
+    for (EDUICompNodeView* view : std::as_const(m_nodeViews))
+        m_viewsByNode.insert(view->node().get(), view);
     rebuildConnectors();
     delegate.compViewNodesWereRecreated();
 }
 
 void EDUICompViewController::rebuildConnectors()
 {
-    QHash<const TBNNode*, EDUICompNodeView*> byNode;
-    for (EDUICompNodeView* view : m_nodeViews)
-        byNode.insert(view->node().get(), view);
     for (EDUICompNodeView* target : m_nodeViews) {
         const QList<TBNInputPtr>& inputs = target->node()->inputs();
         for (qsizetype i = 0; i < inputs.size() && i < target->inputViews().size(); ++i) {
             const TBNOutputPtr output = inputs.at(i)->connectedOutput();
-            EDUICompNodeView* source = output ? byNode.value(output->owner()) : nullptr;
+            EDUICompNodeView* source = output ? m_viewsByNode.value(output->owner()) : nullptr;
             if (!source)
                 continue;
             const qint64 outputIndex = source->node()->indexOfOutput(output.get());
@@ -164,9 +166,5 @@ void EDUICompViewController::setGraphZoomFactor(double zoom)
 
 EDUICompNodeView* EDUICompViewController::findNodeViewWithNode(const TBNNode* node) const
 {
-    for (EDUICompNodeView* view : m_nodeViews) {
-        if (view->node().get() == node)
-            return view;
-    }
-    return nullptr;
+    return m_viewsByNode.value(node);
 }

@@ -2,6 +2,7 @@
 
 #include "EDUINodeGraph.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,8 @@ private:
     EDUICompViewDelegate* m_delegate = nullptr;
     std::shared_ptr<EDUINodeGraph> m_graph;
     QList<EDUICompNodeView*> m_nodeViews;
+    // The blocks by node, for lookups on every redraw.
+    QHash<const TBNNode*, EDUICompNodeView*> m_viewsByNode;
     QList<EDUICompConnector*> m_connectors;
     double m_zoom = 1;
 };

@@ -56,8 +56,10 @@ public:
     virtual bool keyDownInCompView(EDUICompositionView*, const ZWEvent&) { return false; }
     virtual void doubleClickOnNodeView(EDUICompNodeView*) {}
     // Blocks were dragged: each moved node with its centre point before the drag, told once at the
-    // release. While the drag goes on, compViewNodeFramesDidChange follows every move.
+    // release. While the drag goes on, compViewNodeFramesWillChange comes before every move (the blocks
+    // still where they were) and compViewNodeFramesDidChange after it.
     virtual void compViewDidMoveNodes(const QList<std::pair<TBNNodePtr, QPointF>>&) {}
+    virtual void compViewNodeFramesWillChange() {}
     virtual void compViewNodeFramesDidChange() {}
     // Drops: a URL, or the property list read from a registered type; points are the drop's place in
     // the composition view's viewport.

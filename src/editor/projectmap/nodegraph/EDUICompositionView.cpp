@@ -279,6 +279,8 @@ void EDUICompositionView::mouseMoveEvent(QMouseEvent* event)
         if (!m_moved && delta.manhattanLength() * m_zoom < 1)
             return;
         m_moved = true;
+        if (EDUICompViewDelegate* d = delegate())
+            d->compViewNodeFramesWillChange();
         for (const auto& [node, before] : std::as_const(m_centersBefore))
             node->setCenterPoint(before + QPointF(delta.x(), -delta.y()));
         for (EDUICompNodeView* view : std::as_const(m_selection))
