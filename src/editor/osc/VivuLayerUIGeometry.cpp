@@ -1,5 +1,7 @@
 #include "VivuLayerUIGeometry.h"
 
+#include "KMTransform3D.h"
+
 #include <cmath>
 #include <span>
 
@@ -73,4 +75,32 @@ bool ZWIsPointInsideConvexPolygon2D(const double* vertices, int64_t count, QPoin
         side = edgeSide;
     }
     return true;
+}
+
+std::optional<QRectF> VivuLayerUIPaddedBoundingBox(QRectF content)
+{
+    if (!(content.width() >= 1.0) || !(content.height() >= 1.0))
+        return std::nullopt;
+    QRectF box = content.adjusted(-0.5, -0.5, 0.5, 0.5);
+    if (box.width() < 5.0)
+        box.adjust(-2.0, 0, 2.0, 0);
+    if (box.height() < 5.0)
+        box.adjust(0, -2.0, 0, 2.0);
+    return box;
+}
+
+void VivuLayerUIGetVerticesFromRect(double vertices[16], QRectF rect, KMTransform3DRef transform)
+{
+    const QPointF corners[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    for (int i = 0; i < 4; ++i) {
+        double x = corners[i].x();
+        double y = corners[i].y();
+        double z = 0.0;
+        KMTransform3DTransformVector(transform, &x, &y, &z);
+        double* vertex = vertices + 4 * i;
+        vertex[0] = x;
+        vertex[1] = y;
+        vertex[2] = z;
+        vertex[3] = 1.0;
+    }
 }

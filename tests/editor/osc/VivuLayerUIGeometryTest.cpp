@@ -1,5 +1,6 @@
 // Direction snapping of Shift-drags and the inside test of a layer's box, against values worked out by hand.
 
+#include "KMTransform3D.h"
 #include "VivuLayerUIGeometry.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,50 @@ TEST(VivuLayerUIGeometry, PointInsideATurnedQuadrilateral)
     // Fewer than three vertices enclose nothing.
     EXPECT_FALSE(ZWIsPointInsideConvexPolygon2D(quad, 2, {r / 2, 0}));
     EXPECT_FALSE(ZWIsPointInsideConvexPolygon2D(nullptr, 4, {0, 0}));
+}
+
+TEST(VivuLayerUIGeometry, PaddedBoxKeepsSmallLayersGraspableAndDropsSubPixelOnes)
+{
+    struct Case {
+        QRectF content;
+        std::optional<QRectF> box;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 100, 100}, QRectF(-0.5, -0.5, 101, 101)},
+        // 3 x 3: 4 x 4 after the half pixel, then 2 more on each end of both axes: 8 x 8.
+        {{10, 20, 3, 3}, QRectF(7.5, 17.5, 8, 8)},
+        // Only the short axis grows further; 4 + 1 = 5 is long enough.
+        {{0, 0, 100, 2}, QRectF(-0.5, -2.5, 101, 7)},
+        {{0, 0, 4, 50}, QRectF(-0.5, -0.5, 5, 51)},
+        {{0, 0, 1, 1}, QRectF(-2.5, -2.5, 6, 6)},
+        // Under one pixel either way, or empty: nothing to draw, hit or track.
+        {{0, 0, 0.5, 0.5}, std::nullopt},
+        {{0, 0, 100, 0.99}, std::nullopt},
+        {{0, 0, 0.99, 100}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VivuLayerUIPaddedBoundingBox(c.content), c.box)
+            << c.content.x() << " " << c.content.y() << " " << c.content.width() << " " << c.content.height();
+}
+
+TEST(VivuLayerUIGeometry, BoxVerticesFollowTheLayersTransform)
+{
+    double vertices[16];
+    VivuLayerUIGetVerticesFromRect(vertices, QRectF(0, 0, 10, 20), nullptr);
+    const double plain[16] = {0, 0, 0, 1, 10, 0, 0, 1, 10, 20, 0, 1, 0, 20, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_DOUBLE_EQ(vertices[i], plain[i]) << i;
+
+    // Turned a quarter about the origin, then moved by (100, 50): (x, y) -> (100 - y, 50 + x).
+    KMTransform3DRef transform = KMTransform3DCreateIdentity();
+    KMTransform3DRotate(transform, M_PI / 2, 0, 0, 1);
+    KMTransform3DTranslate(transform, 100, 50, 0);
+    VivuLayerUIGetVerticesFromRect(vertices, QRectF(0, 0, 10, 20), transform);
+    KMTransform3DRelease(transform);
+    const double turned[8] = {100, 50, 100, 60, 80, 60, 80, 50};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(vertices[4 * i], turned[2 * i], 1e-9) << "vertex " << i;
+        EXPECT_NEAR(vertices[4 * i + 1], turned[2 * i + 1], 1e-9) << "vertex " << i;
+    }
 }
