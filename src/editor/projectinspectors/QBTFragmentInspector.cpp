@@ -16,7 +16,9 @@
 #include "QBTWidgetFragment.h"
 #include "VivuInspectorDelegate.h"
 #include "VivuTiledPatch.h"
+#include "ZWColorHelpers.h"
 #include "ZWColorWell.h"
+#include "ZWHighlightingIconButton.h"
 #include "ZWMenuModel.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
@@ -42,7 +44,44 @@ enum OwnFollowUp : int {
     kPostsContentSize = kVivuInspectorFirstOwnFollowUp << 1,
     kPostsCanvasSize = kVivuInspectorFirstOwnFollowUp << 2,
     kPostsFillWidth = kVivuInspectorFirstOwnFollowUp << 3,
+    // The screen applies its format in editing (before the host hears of it and it is laid out).
+    kAppliesScreenFormat = kVivuInspectorFirstOwnFollowUp << 4,
 };
+
+// The menu-format buttons carry kMenuFormatTagBase + format.
+constexpr int kMenuFormatTagBase = 1000;
+constexpr int kMenuFormatCount = 4;
+constexpr int kMenuSizeNoteTag = 81;
+// The sizes a new drawer or custom tab bar gets when its stored one is 0 or less, in points.
+constexpr double kNewDrawerWidth = 20;
+constexpr double kNewCustomTabHeight = 10;
+
+QString menuFormatDescription(quint64 format)
+{
+    switch (format) {
+    case QBTMenuFormatScreen:
+        return QStringLiteral("Default menu type: takes over the entire screen.");
+    case QBTMenuFormatDrawer:
+        return QStringLiteral("A drawer is a pop-up menu that can be revealed by a swipe action or button tap.");
+    case QBTMenuFormatTabBar:
+        return QStringLiteral("A native tab bar switches between pages and looks like the device's built-in apps. "
+                              "This kind of menu can only take buttons.");
+    case QBTMenuFormatCustomTab:
+        return QStringLiteral("A custom tab bar can be placed at the top or bottom of the screen. It can contain "
+                              "any elements.");
+    default:
+        return QString();
+    }
+}
+
+QString menuSizeNoteText(quint64 format)
+{
+    if (format == QBTMenuFormatDrawer)
+        return QStringLiteral("Drawer can be positioned either left or right.");
+    if (format == QBTMenuFormatCustomTab)
+        return QStringLiteral("Positioned at top or bottom of screen.");
+    return QStringLiteral("Size only affects drawer and custom tab bar configurations.");
+}
 
 VivuInspectorFollowUps own(int bits)
 {
@@ -122,6 +161,7 @@ void QBTFragmentInspector::bindOutlets()
     menuStyleInfo = outletOf<QLabel>(root, "menuStyleInfo");
     menuDisplayStyleSeg = outletOf<ZWSegmentedControl>(root, "menuDisplayStyleSeg");
     menuUnselectedColor = outletOf<ZWColorWell>(root, "menuUnselectedColor");
+    menuSizeNote = qobject_cast<QLabel*>(ZWViewWithTag(menuPropsView, kMenuSizeNoteTag));
     gatePropsView = outletOf<QWidget>(root, "gatePropsView");
     gatePopup_onSuccess = outletOf<ZWPopUpButton>(root, "gatePopup_onSuccess");
     gatePopup_onFailure = outletOf<ZWPopUpButton>(root, "gatePopup_onFailure");
@@ -190,6 +230,12 @@ void QBTFragmentInspector::connectActions()
         connect(field, &ZWNumberScrubField::action, this, &QBTFragmentInspector::setFragmentSizeAction);
     connect(nestableFillHorizCheckbox, &QCheckBox::clicked, this,
             [this] { toggleFragmentSizePropertyAction(nestableFillHorizCheckbox); });
+    for (int format = 0; format < kMenuFormatCount; ++format) {
+        if (auto* button = qobject_cast<QAbstractButton*>(ZWViewWithTag(view(), kMenuFormatTagBase + format)))
+            connect(button, &QAbstractButton::clicked, this, [this, button] { setMenuFormatAction(button); });
+    }
+    connect(menuDisplayStyleSeg, &ZWSegmentedControl::action, this, &QBTFragmentInspector::setMenuDisplayStyleAction);
+    connect(menuUnselectedColor, &ZWColorWell::colorChanged, this, &QBTFragmentInspector::setMenuUnselectedColorAction);
 }
 
 // --- refreshing
@@ -229,10 +275,8 @@ void QBTFragmentInspector::updateDisplay()
     if (QWidget* colors = colorSectionView())
         showSection(colors, menuScreen && nativeTabBar);
     showSection(menuPropsView, menuScreen);
-    if (menuScreen) {
-        pointSizeWidth->setDoubleValue(menuKind->contentSizeInPoints().width());
-        pointSizeHeight->setDoubleValue(menuKind->contentSizeInPoints().height());
-    }
+    if (menuScreen)
+        updateMenuSection(*menuKind);
     for (ZWPopUpButton* popUp : {gatePopup_onSuccess, gatePopup_onFailure})
         popUp->setMenuModel(ZWMenuModel(QString()));
     showSection(gatePropsView, gate);
@@ -278,6 +322,28 @@ void QBTFragmentInspector::updateUpperPart(QBTFragment& screen)
         }
     }
     hasStatusBarCheckbox->setChecked(!screen.disablesStatusBar());
+}
+
+void QBTFragmentInspector::updateMenuSection(const QBTMenuFragment& menu)
+{
+    const quint64 format = menu.menuFormat();
+    for (int tag = kMenuFormatTagBase; tag < kMenuFormatTagBase + kMenuFormatCount; ++tag) {
+        if (auto* button = qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(view(), tag)))
+            button->setContentHighlighted(quint64(tag - kMenuFormatTagBase) == format);
+    }
+    menuStyleInfo->setText(menuFormatDescription(format));
+    const bool drawer = format == QBTMenuFormatDrawer;
+    const bool customTab = format == QBTMenuFormatCustomTab;
+    pointSizeWidth->setEnabled(drawer);
+    pointSizeHeight->setEnabled(customTab);
+    pointSizeWidth->setDoubleValue(menu.contentSizeInPoints().width());
+    pointSizeHeight->setDoubleValue(menu.contentSizeInPoints().height());
+    menuDisplayStyleSeg->setEnabled(drawer);
+    menuDisplayStyleSeg->setSelectedSegment(drawer && menu.menuDisplayStyle() == QBTMenuDisplayStyleOverlay ? 1 : 0);
+    if (menuSizeNote)
+        menuSizeNote->setText(menuSizeNoteText(format));
+    menuUnselectedColor->setEnabled(format == QBTMenuFormatTabBar);
+    menuUnselectedColor->setColor(ZWQColorFromColor(menu.tabBarUnselectedColor()));
 }
 
 void QBTFragmentInspector::showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control)
@@ -510,6 +576,51 @@ void QBTFragmentInspector::toggleFragmentSizePropertyAction(QObject* sender)
         delegate()->inspectorDidChangeFragmentLevelLayoutProperties(this);
 }
 
+void QBTFragmentInspector::setMenuFormatAction(QObject* sender)
+{
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    auto* button = qobject_cast<QWidget*>(sender);
+    const int format = button ? ZWViewTag(button) - kMenuFormatTagBase : -1;
+    if (!menu || format < 0)
+        return;
+    // The format and the size it needs are one step (one gesture); each edit carries the layout, so
+    // that undo and redo lay the screen out once both values are back, in either order.
+    QSizeF size = menu->contentSizeInPoints();
+    if (format == QBTMenuFormatCustomTab && size.height() <= 0)
+        size.setHeight(kNewCustomTabHeight);
+    if (format == QBTMenuFormatDrawer && size.width() <= 0)
+        size.setWidth(kNewDrawerWidth);
+    const VivuInspectorFollowUps followUps = own(kAppliesScreenFormat | kTellsHost)
+                                             | VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh;
+    bool changed = editScreen(menu, QStringLiteral("menuFormat"), quint64(format), followUps);
+    if (size != menu->contentSizeInPoints())
+        changed = editScreen(menu, QStringLiteral("contentSizeInPoints"), size, followUps | own(kPostsContentSize)) || changed;
+    // Choosing the current format still lays the screen out and shows it again.
+    if (!changed)
+        runFollowUps({menu}, followUps);
+}
+
+void QBTFragmentInspector::setMenuDisplayStyleAction()
+{
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    if (!menu)
+        return;
+    quint64 style = QBTMenuDisplayStyleDefault;
+    if (menuDisplayStyleSeg->isSelectedForSegment(0))
+        style = QBTMenuDisplayStylePush;
+    else if (menuDisplayStyleSeg->isSelectedForSegment(1))
+        style = QBTMenuDisplayStyleOverlay;
+    editScreen(menu, QStringLiteral("menuDisplayStyle"), style,
+               own(kAppliesScreenFormat | kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh);
+}
+
+void QBTFragmentInspector::setMenuUnselectedColorAction()
+{
+    if (auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment()))
+        editScreen(menu, QStringLiteral("tabBarUnselectedColor"),
+                   QVariant::fromValue(ZWColorFromQColor(menuUnselectedColor->color())), {});
+}
+
 void QBTFragmentInspector::setTabBarColorAction(QObject*)
 {
     // The tab-bar colour choices are stored by the menu section, which is not built yet.
@@ -520,6 +631,12 @@ void QBTFragmentInspector::setTabBarColorAction(QObject*)
 void QBTFragmentInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
 {
     const int bits = followUps.toInt();
+    if (bits & kAppliesScreenFormat) {
+        for (ZWObject* target : targets) {
+            if (auto* screen = dynamic_cast<QBTFragment*>(target))
+                screen->applyScreenFormat(screen->screenFormatInEditing());
+        }
+    }
     if ((bits & kTellsHost) && delegate())
         delegate()->inspectorDidChangeFragmentLevelLayoutProperties(this);
     auto& center = ZWNotificationCenter::defaultCenter();

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QBTFragment;
 class QBTFragmentColorPanel;
+class QBTMenuFragment;
 class ZWColorWell;
 class ZWNotification;
 class ZWNumberScrubField;
@@ -66,6 +67,12 @@ public:
     void setScrollDirectionAction(ZWSegmentedControl* sender);
     void setFragmentSizeAction(ZWNumberScrubField* sender);
     void toggleFragmentSizePropertyAction(QObject* sender);
+    // A menu-format button (tag 1000 + format): the format, with a usable drawer width (20 points) or
+    // custom tab bar height (10 points) when the stored one is 0 or less.
+    void setMenuFormatAction(QObject* sender);
+    // Segment 0 stores the push style (2), segment 1 the overlay style (1), no selection 0.
+    void setMenuDisplayStyleAction();
+    void setMenuUnselectedColorAction();
     // The choices and the custom well of the tab-bar colour section; the menu section's colours set them.
     virtual void setTabBarColorAction(QObject* sender);
 
@@ -96,6 +103,8 @@ public:
     ZWNumberScrubField* pointSizeHeight = nullptr;
     ZWSegmentedControl* menuDisplayStyleSeg = nullptr;
     ZWColorWell* menuUnselectedColor = nullptr;
+    // The size note under the size fields (tag 81).
+    QLabel* menuSizeNote = nullptr;
     QWidget* gatePropsView = nullptr;
     ZWPopUpButton* gatePopup_onSuccess = nullptr;
     ZWPopUpButton* gatePopup_onFailure = nullptr;
@@ -127,6 +136,7 @@ private:
     void bindOutlets();
     void connectActions();
     void updateUpperPart(QBTFragment& screen);
+    void updateMenuSection(const QBTMenuFragment& menu);
     void showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control);
     void showSection(QWidget* section, bool shown);
     void layOutSections(int startHeight);

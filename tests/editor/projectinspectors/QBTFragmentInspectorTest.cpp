@@ -17,7 +17,9 @@
 #include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
 #include "VivuTiledPatch.h"
+#include "ZWColorHelpers.h"
 #include "ZWColorWell.h"
+#include "ZWHighlightingIconButton.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
 #include "ZWSegmentedControl.h"
@@ -25,6 +27,7 @@
 #include "ZWViewWithTag.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -477,10 +480,11 @@ TEST_F(QBTFragmentInspectorTest, SizeFieldsStoreClampedSizesAndIgnoreTabFromAWid
     ASSERT_EQ(posted.list.size(), 4); // "0" and "-3" store 1 once; the undo posts too
     EXPECT_EQ(posted.list.last().userInfo().value(QStringLiteral("propertyName")), QStringLiteral("contentSizeInPoints"));
 
-    // Tab moves on to the height field and stores nothing; Return in the width field then stores it.
+    // Tab moves on (a drawer's height field is disabled) and stores nothing; Return in the width field
+    // then stores it.
     EditorUser::typeText(width, QStringLiteral("222"), Qt::Key_Tab);
     EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(10000, 50));
-    EXPECT_TRUE(inspector->pointSizeHeight->hasFocus());
+    EXPECT_FALSE(width->hasFocus());
     EditorUser::typeText(width, QStringLiteral("222"));
     EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(222, 50));
 
@@ -594,4 +598,128 @@ TEST_F(QBTFragmentInspectorTest, TheHostShowsItForOneScreenOnly)
 
     QBTInspectorViewController::setInspectorFactory(S::Fragment, nullptr);
     QBTFragmentColorPanel::setFactory(nullptr);
+}
+
+// A format button stores its format with the size that format needs (a drawer 20 points wide, a custom
+// bar 10 points high, from 0), lays the screen out, tells the host and shows the button highlighted; one
+// undo step restores format and size.
+TEST_F(QBTFragmentInspectorTest, FormatButtonsStoreTheFormatWithAUsableSize)
+{
+    struct Case {
+        int tag;
+        QBTMenuFormat format;
+        QSizeF stored;
+    };
+    for (const Case& c : {Case{1001, QBTMenuFormatDrawer, QSizeF(20, 0)}, Case{1003, QBTMenuFormatCustomTab, QSizeF(0, 10)}}) {
+        project.first->setMenuFormat(QBTMenuFormatScreen);
+        project.first->setContentSizeInPoints(QSizeF(0, 0));
+        undo()->removeAllActions();
+        inspect(project.first.get());
+        auto* button = qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(inspector->view(), c.tag));
+        ASSERT_TRUE(button);
+        const QImage plain = EditorGrab(button);
+        Posted laidOut(kQBTDocumentPatchWasModifiedNotification);
+        host.calls.clear();
+        const int refreshes = inspector->refreshes;
+
+        EditorInput::click(button, QPointF(button->width() / 2.0, button->height() / 2.0));
+        EditorSettle();
+        EXPECT_EQ(project.first->menuFormat(), quint64(c.format)) << c.tag;
+        EXPECT_EQ(project.first->contentSizeInPoints(), c.stored) << c.tag;
+        EXPECT_FALSE(laidOut.list.isEmpty()) << c.tag;
+        EXPECT_TRUE(host.calls.contains(QStringLiteral("layout"))) << c.tag;
+        EXPECT_GT(inspector->refreshes, refreshes) << c.tag;
+        EXPECT_TRUE(button->isContentHighlighted()) << c.tag;
+        EXPECT_NE(EditorGrab(button), plain) << c.tag;
+        for (int other : {1000, 1001, 1002, 1003}) {
+            auto* shown = qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(inspector->view(), other));
+            EXPECT_EQ(shown->isContentHighlighted(), other == c.tag) << other;
+        }
+
+        ASSERT_TRUE(undo()->undo());
+        EXPECT_FALSE(undo()->canUndo()) << c.tag;
+        EXPECT_EQ(project.first->menuFormat(), quint64(QBTMenuFormatScreen)) << c.tag;
+        EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(0, 0)) << c.tag;
+        EditorSettle();
+        EXPECT_FALSE(button->isContentHighlighted()) << c.tag;
+        EXPECT_EQ(EditorGrab(button), plain) << c.tag;
+    }
+    // A stored size above 0 is kept.
+    project.first->setContentSizeInPoints(QSizeF(180, 40));
+    inspect(project.first.get());
+    inspector->setMenuFormatAction(ZWViewWithTag(inspector->view(), 1001));
+    EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(180, 40));
+}
+
+// What the menu section shows for each format: the description, which size field and the display style
+// are enabled, the note, and the unselected-tab well only for a native tab bar.
+TEST_F(QBTFragmentInspectorTest, TheMenuSectionFollowsTheFormat)
+{
+    struct Case {
+        quint64 format;
+        const char* description;
+        bool width, height, style, unselected;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, "Default menu type: takes over the entire screen.", false, false, false, false,
+         "Size only affects drawer and custom tab bar configurations."},
+        {1, "A drawer is a pop-up menu that can be revealed by a swipe action or button tap.", true, false, true, false,
+         "Drawer can be positioned either left or right."},
+        {2, "A native tab bar switches between pages and looks like the device's built-in apps. This kind of menu can "
+            "only take buttons.",
+         false, false, false, true, "Size only affects drawer and custom tab bar configurations."},
+        {3, "A custom tab bar can be placed at the top or bottom of the screen. It can contain any elements.", false, true,
+         false, false, "Positioned at top or bottom of screen."},
+        {7, "", false, false, false, false, "Size only affects drawer and custom tab bar configurations."},
+    };
+    auto* note = qobject_cast<QLabel*>(ZWViewWithTag(inspector->view(), 81));
+    ASSERT_TRUE(note);
+    for (const Case& c : cases) {
+        project.first->setMenuFormat(c.format);
+        inspect(project.first.get());
+        inspector->updateDisplay();
+        EXPECT_EQ(inspector->menuStyleInfo->text(), QString::fromUtf8(c.description)) << c.format;
+        EXPECT_EQ(inspector->pointSizeWidth->isEnabled(), c.width) << c.format;
+        EXPECT_EQ(inspector->pointSizeHeight->isEnabled(), c.height) << c.format;
+        EXPECT_EQ(inspector->menuDisplayStyleSeg->isEnabled(), c.style) << c.format;
+        EXPECT_EQ(inspector->menuUnselectedColor->isEnabled(), c.unselected) << c.format;
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.note)) << c.format;
+        for (int tag = 1000; tag < 1004; ++tag)
+            EXPECT_EQ(qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(inspector->view(), tag))->isContentHighlighted(),
+                      quint64(tag - 1000) == c.format)
+                << c.format << " " << tag;
+    }
+}
+
+// The drawer's display style (segment 0 the push style 2, segment 1 the overlay style 1) and the colour of
+// unselected tabs: each one undo step.
+TEST_F(QBTFragmentInspectorTest, DisplayStyleAndUnselectedTabColour)
+{
+    project.first->setMenuFormat(QBTMenuFormatDrawer);
+    project.first->setMenuDisplayStyle(QBTMenuDisplayStyleDefault);
+    undo()->removeAllActions();
+    inspect(project.first.get());
+    EXPECT_EQ(inspector->menuDisplayStyleSeg->selectedSegment(), 0);
+    for (const auto& [segment, stored] : {std::pair{1, QBTMenuDisplayStyleOverlay}, std::pair{0, QBTMenuDisplayStylePush}}) {
+        inspector->menuDisplayStyleSeg->setSelectedSegment(segment);
+        inspector->setMenuDisplayStyleAction();
+        EXPECT_EQ(project.first->menuDisplayStyle(), quint64(stored)) << segment;
+        EXPECT_EQ(inspector->menuDisplayStyleSeg->selectedSegment(), stored == QBTMenuDisplayStyleOverlay ? 1 : 0);
+        EditorSettle();
+    }
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(project.first->menuDisplayStyle(), quint64(QBTMenuDisplayStyleOverlay));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(project.first->menuDisplayStyle(), quint64(QBTMenuDisplayStyleDefault));
+
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    const ZWColor before = project.first->tabBarUnselectedColor();
+    inspect(project.first.get());
+    inspector->menuUnselectedColor->setColor(QColor(200, 10, 20));
+    inspector->setMenuUnselectedColorAction();
+    EXPECT_EQ(ZWQColorFromColor(project.first->tabBarUnselectedColor()), QColor(200, 10, 20));
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(project.first->tabBarUnselectedColor(), before);
 }
