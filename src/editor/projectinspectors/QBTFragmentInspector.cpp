@@ -2,6 +2,7 @@
 
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
 #include "QBTFragment.h"
 #include "QBTFragmentColorPanel.h"
@@ -46,7 +47,17 @@ enum OwnFollowUp : int {
     kPostsFillWidth = kVivuInspectorFirstOwnFollowUp << 3,
     // The screen applies its format in editing (before the host hears of it and it is laid out).
     kAppliesScreenFormat = kVivuInspectorFirstOwnFollowUp << 4,
+    // Every block of the project drops its cached preview image.
+    kDropsPreviews = kVivuInspectorFirstOwnFollowUp << 5,
 };
+
+// The tab-bar colour choices: the theme colours by tag, the custom colour and the data slot.
+constexpr int kCustomColorTag = 499;
+constexpr int kDataSlotColorTag = 600;
+constexpr std::pair<int, quint64> kThemeColorTags[] = {{401, 2}, {402, 1}, {403, 0}, {404, 3}};
+constexpr int kDataSlotItemBaseTag = 81000;
+const QString kCustomColorInfoOutlet = QStringLiteral("customColorInfo");
+const QString kColorDataSlotPopupOutlet = QStringLiteral("colorDataSlotPopup");
 
 // The menu-format buttons carry kMenuFormatTagBase + format.
 constexpr int kMenuFormatTagBase = 1000;
@@ -277,6 +288,8 @@ void QBTFragmentInspector::updateDisplay()
     showSection(menuPropsView, menuScreen);
     if (menuScreen)
         updateMenuSection(*menuKind);
+    if (menuScreen && nativeTabBar)
+        updateTabBarColorSection(*menuKind);
     for (ZWPopUpButton* popUp : {gatePopup_onSuccess, gatePopup_onFailure})
         popUp->setMenuModel(ZWMenuModel(QString()));
     showSection(gatePropsView, gate);
@@ -344,6 +357,62 @@ void QBTFragmentInspector::updateMenuSection(const QBTMenuFragment& menu)
         menuSizeNote->setText(menuSizeNoteText(format));
     menuUnselectedColor->setEnabled(format == QBTMenuFormatTabBar);
     menuUnselectedColor->setColor(ZWQColorFromColor(menu.tabBarUnselectedColor()));
+}
+
+void QBTFragmentInspector::updateTabBarColorSection(const QBTMenuFragment& menu)
+{
+    QWidget* colors = colorSectionView();
+    if (!colors)
+        return;
+    auto* well = colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet);
+    QWidget* info = colors->findChild<QWidget*>(kCustomColorInfoOutlet);
+    auto* popUp = colors->findChild<ZWPopUpButton*>(kColorDataSlotPopupOutlet);
+    const bool custom = menu.useCustomTabBarColor();
+    const bool dataSlot = !custom && menu.useDataSlotTabBarColor();
+    int chosen = 403;
+    if (custom) {
+        chosen = kCustomColorTag;
+        if (well && menu.customTabBarColor().isValid())
+            well->setColor(ZWQColorFromColor(menu.customTabBarColor()));
+    } else if (dataSlot) {
+        chosen = kDataSlotColorTag;
+    } else {
+        for (const auto& [tag, type] : kThemeColorTags) {
+            if (type == menu.tabBarColorType())
+                chosen = tag;
+        }
+    }
+    if (well)
+        well->setEnabled(custom);
+    if (info)
+        info->setVisible(custom);
+    if (popUp) {
+        popUp->setEnabled(dataSlot);
+        if (dataSlot) {
+            popUp->setMenuModel(dataSlotsMenu([this](const ZWMenuItem& item) { setTabBarColorSourceDataSlotAction(item); }));
+            popUp->selectItemWithRepresentedObject(ZWVariant(menu.tabBarColorSourceDataSlot()));
+        }
+    }
+    for (int tag : QBTFragmentColorPanel::kChoiceTags) {
+        if (auto* button = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, tag)))
+            button->setChecked(tag == chosen);
+    }
+}
+
+ZWMenuModel QBTFragmentInspector::dataSlotsMenu(const ZWMenuItem::Action& action)
+{
+    ZWMenuModel menu(QStringLiteral("<sources>"));
+    QBTDocument* doc = document();
+    const QList<QBTDataSlotNodePtr> dataSlots = doc && doc->appPatch() ? doc->appPatch()->dataSlots() : QList<QBTDataSlotNodePtr>();
+    for (int i = 0; i < dataSlots.size(); ++i) {
+        const QString title = dataSlots[i]->name().isEmpty() ? QStringLiteral("(untitled)") : dataSlots[i]->name();
+        ZWMenuItem& item = menu.addItem(title, kDataSlotItemBaseTag + i);
+        item.setRepresentedObject(ZWVariant(dataSlots[i]));
+        item.setAction(action);
+    }
+    if (dataSlots.isEmpty())
+        menu.addItem(QStringLiteral("(No data slots in this project)")).setEnabled(false);
+    return menu;
 }
 
 void QBTFragmentInspector::showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control)
@@ -621,9 +690,45 @@ void QBTFragmentInspector::setMenuUnselectedColorAction()
                    QVariant::fromValue(ZWColorFromQColor(menuUnselectedColor->color())), {});
 }
 
-void QBTFragmentInspector::setTabBarColorAction(QObject*)
+void QBTFragmentInspector::setTabBarColorAction(QObject* sender)
 {
-    // The tab-bar colour choices are stored by the menu section, which is not built yet.
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    auto* control = qobject_cast<QWidget*>(sender);
+    if (!menu || !control)
+        return;
+    // Each edit carries the follow-ups, so that undo and redo lay out and refresh whatever their order.
+    const VivuInspectorFollowUps followUps = own(kDropsPreviews | kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify
+                                             | VivuInspectorFollowUp::ProjectMapLinksChanged
+                                             | VivuInspectorFollowUp::Refresh;
+    bool changed = false;
+    const int tag = ZWViewTag(control);
+    if ((tag > 400 && tag < 500) || tag == kDataSlotColorTag) {
+        for (const auto& [themeTag, type] : kThemeColorTags) {
+            if (themeTag == tag)
+                changed = editScreen(menu, QStringLiteral("tabBarColorType"), type, followUps) || changed;
+        }
+        changed = editScreen(menu, QStringLiteral("useCustomTabBarColor"), tag == kCustomColorTag, followUps) || changed;
+        changed = editScreen(menu, QStringLiteral("useDataSlotTabBarColor"), tag == kDataSlotColorTag, followUps) || changed;
+    }
+    QWidget* colors = colorSectionView();
+    auto* well = colors ? colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet) : nullptr;
+    if (menu->useCustomTabBarColor() && well)
+        changed = editScreen(menu, QStringLiteral("customTabBarColor"), QVariant::fromValue(ZWColorFromQColor(well->color())),
+                             followUps)
+                  || changed;
+    if (!changed)
+        runFollowUps({menu}, followUps);
+}
+
+void QBTFragmentInspector::setTabBarColorSourceDataSlotAction(const ZWMenuItem& item)
+{
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    if (!menu)
+        return;
+    const VivuInspectorFollowUps followUps = own(kDropsPreviews | kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify
+                                             | VivuInspectorFollowUp::ProjectMapLinksChanged;
+    if (!editScreen(menu, QStringLiteral("tabBarColorSourceDataSlot"), item.representedObject(), followUps))
+        runFollowUps({menu}, followUps);
 }
 
 // --- follow-ups
@@ -635,6 +740,15 @@ void QBTFragmentInspector::runFollowUps(const QList<ZWObject*>& targets, VivuIns
         for (ZWObject* target : targets) {
             if (auto* screen = dynamic_cast<QBTFragment*>(target))
                 screen->applyScreenFormat(screen->screenFormatInEditing());
+        }
+    }
+    if (bits & kDropsPreviews) {
+        QBTDocument* doc = document();
+        if (QBTAppPatch* graph = doc ? doc->appPatch() : nullptr) {
+            for (const TBNNodePtr& node : graph->allNodes()) {
+                if (auto* block = dynamic_cast<QBTFragment*>(node.get()))
+                    block->setThumbnailImage(QImage());
+            }
         }
     }
     if ((bits & kTellsHost) && delegate())

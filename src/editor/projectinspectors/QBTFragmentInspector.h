@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VivuInspector.h"
+#include "ZWMenuModel.h"
 #include "ZWNotificationToken.h"
 
 #include <QList>
@@ -73,8 +74,16 @@ public:
     // Segment 0 stores the push style (2), segment 1 the overlay style (1), no selection 0.
     void setMenuDisplayStyleAction();
     void setMenuUnselectedColorAction();
-    // The choices and the custom well of the tab-bar colour section; the menu section's colours set them.
+    // A choice of the tab-bar colour section (tags 401-404 a theme colour, 499 the custom colour, 600 a
+    // data slot) or its custom well: stores the choice (any other tag keeps it) and, while the custom
+    // colour is chosen, the well's colour; lays the screen out, drops every block's cached preview and
+    // rebuilds the links. One undo step.
     virtual void setTabBarColorAction(QObject* sender);
+    // An item of the tab-bar colour's data-slot menu.
+    void setTabBarColorSourceDataSlotAction(const ZWMenuItem& item);
+    // "<sources>": one item per data slot of the project (tag 81000 + its position), or the disabled
+    // "(No data slots in this project)".
+    ZWMenuModel dataSlotsMenu(const ZWMenuItem::Action& action);
 
     // Lays the inspected screen out for its format in editing and posts the patch-modified notification
     // on its patch with {"sender": the inspector}.
@@ -137,6 +146,7 @@ private:
     void connectActions();
     void updateUpperPart(QBTFragment& screen);
     void updateMenuSection(const QBTMenuFragment& menu);
+    void updateTabBarColorSection(const QBTMenuFragment& menu);
     void showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control);
     void showSection(QWidget* section, bool shown);
     void layOutSections(int startHeight);

@@ -4,6 +4,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTAppleWatchWidgetFragment.h"
+#include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
@@ -22,6 +23,7 @@
 #include "ZWHighlightingIconButton.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
+#include "ZWPopUpButton.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
 #include "ZWViewWithTag.h"
@@ -47,6 +49,7 @@ public:
         int x = 4;
         for (int tag : kChoiceTags) {
             auto* choice = new QPushButton(QString::number(tag), m_view);
+            choice->setCheckable(true);
             choice->setGeometry(x, 4, 36, 20);
             ZWSetViewTag(choice, tag);
             x += 40;
@@ -54,6 +57,9 @@ public:
         auto* well = new ZWColorWell(m_view);
         well->setObjectName(kCustomColorWellOutlet);
         well->setGeometry(4, 40, 40, 20);
+        auto* slotPopUp = new ZWPopUpButton(m_view);
+        slotPopUp->setObjectName(QStringLiteral("colorDataSlotPopup"));
+        slotPopUp->setGeometry(60, 40, 120, 22);
     }
     ~FakeColorPanel() override { delete m_view.data(); }
     QWidget* view() const override { return m_view; }
@@ -70,7 +76,11 @@ public:
         ++refreshes;
         QBTFragmentInspector::updateDisplay();
     }
-    void setTabBarColorAction(QObject* sender) override { colorSenders << sender; }
+    void setTabBarColorAction(QObject* sender) override
+    {
+        colorSenders << sender;
+        QBTFragmentInspector::setTabBarColorAction(sender);
+    }
     int refreshes = 0;
     QList<QObject*> colorSenders;
 };
@@ -722,4 +732,90 @@ TEST_F(QBTFragmentInspectorTest, DisplayStyleAndUnselectedTabColour)
     EditorSettle();
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(project.first->tabBarUnselectedColor(), before);
+}
+
+// The tab-bar colour choices as a table: each click stores the type and both flags, the refresh turns the
+// same choice on, every block's cached preview is dropped, the links rebuilt and the host told; the
+// custom choice copies the well's colour; one undo restores the choice.
+TEST_F(QBTFragmentInspectorTest, TabBarColourChoices)
+{
+    auto other = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    QWidget* colors = nullptr;
+    auto* well = static_cast<ZWColorWell*>(nullptr);
+    struct Case {
+        int tag;
+        quint64 type;
+        bool custom, dataSlot;
+    };
+    for (const Case& c : {Case{401, 2, false, false}, Case{402, 1, false, false}, Case{403, 0, false, false},
+                          Case{404, 3, false, false}, Case{499, 1, true, false}, Case{600, 1, false, true}}) {
+        project.first->setTabBarColorType(1);
+        project.first->setUseCustomTabBarColor(false);
+        project.first->setUseDataSlotTabBarColor(!c.dataSlot && c.tag != 499); // a choice to turn off
+        project.first->setCustomTabBarColor(ZWColor());
+        undo()->removeAllActions();
+        inspect(project.first.get());
+        colors = inspector->colorSectionView();
+        well = colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet);
+        well->setColor(QColor(10, 200, 30));
+        for (QBTFragment* screen : {static_cast<QBTFragment*>(project.first.get()), static_cast<QBTFragment*>(other.get())})
+            screen->setThumbnailImage(QImage(4, 4, QImage::Format_ARGB32));
+        Posted links(kQBTDocumentAppPatchWasModifiedNotification);
+        host.calls.clear();
+
+        auto* choice = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, c.tag));
+        EditorInput::click(choice, QPointF(choice->width() / 2.0, choice->height() / 2.0));
+        EditorSettle();
+        EXPECT_EQ(project.first->tabBarColorType(), c.type) << c.tag;
+        EXPECT_EQ(project.first->useCustomTabBarColor(), c.custom) << c.tag;
+        EXPECT_EQ(project.first->useDataSlotTabBarColor(), c.dataSlot) << c.tag;
+        EXPECT_EQ(project.first->customTabBarColor().isValid(), c.custom) << c.tag;
+        if (c.custom) {
+            EXPECT_EQ(ZWQColorFromColor(project.first->customTabBarColor()), QColor(10, 200, 30));
+        }
+        EXPECT_TRUE(project.first->thumbnailImage().isNull()) << c.tag;
+        EXPECT_TRUE(other->thumbnailImage().isNull()) << c.tag;
+        EXPECT_FALSE(links.list.isEmpty()) << c.tag;
+        EXPECT_TRUE(host.calls.contains(QStringLiteral("layout"))) << c.tag;
+        for (int tag : QBTFragmentColorPanel::kChoiceTags) {
+            auto* shown = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, tag));
+            EXPECT_EQ(shown->isChecked(), tag == c.tag) << c.tag << " " << tag;
+        }
+        EXPECT_EQ(well->isEnabled(), c.custom) << c.tag;
+
+        ASSERT_TRUE(undo()->undo());
+        EXPECT_FALSE(undo()->canUndo()) << c.tag;
+        EXPECT_EQ(project.first->tabBarColorType(), 1u) << c.tag;
+        EXPECT_FALSE(project.first->useCustomTabBarColor()) << c.tag;
+        EXPECT_FALSE(project.first->customTabBarColor().isValid()) << c.tag;
+    }
+}
+
+// The data-slot menu of the tab-bar colour: the disabled item without slots, else one item per slot; an
+// item stores its slot (one undo step).
+TEST_F(QBTFragmentInspectorTest, TabBarColourDataSlotMenu)
+{
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    project.first->setUseDataSlotTabBarColor(true);
+    inspect(project.first.get());
+    auto* popUp = inspector->colorSectionView()->findChild<ZWPopUpButton*>(QStringLiteral("colorDataSlotPopup"));
+    ASSERT_EQ(popUp->menuModel().count(), 1);
+    EXPECT_EQ(popUp->menuModel().itemAt(0).title(), QStringLiteral("(No data slots in this project)"));
+    EXPECT_FALSE(popUp->menuModel().itemAt(0).isEnabled());
+
+    auto slot = std::make_shared<QBTDataSlotNode>();
+    slot->setName(QStringLiteral("tint"));
+    project.graph->addNode(slot);
+    undo()->removeAllActions();
+    inspector->updateDisplay();
+    ASSERT_EQ(popUp->menuModel().count(), 1);
+    const ZWMenuItem& item = popUp->menuModel().itemAt(0);
+    EXPECT_EQ(item.title(), QStringLiteral("tint"));
+    EXPECT_EQ(item.tag(), 81000);
+    inspector->setTabBarColorSourceDataSlotAction(item);
+    EXPECT_EQ(project.first->tabBarColorSourceDataSlot(), slot);
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(project.first->tabBarColorSourceDataSlot());
 }
