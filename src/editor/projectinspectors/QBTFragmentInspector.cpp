@@ -177,6 +177,8 @@ void QBTFragmentInspector::bindOutlets()
     gatePopup_onSuccess = outletOf<ZWPopUpButton>(root, "gatePopup_onSuccess");
     gatePopup_onFailure = outletOf<ZWPopUpButton>(root, "gatePopup_onFailure");
     seqPropsView = outletOf<QWidget>(root, "seqPropsView");
+    seqEnableSwipeGestureCheckbox = outletOf<QCheckBox>(root, "seqEnableSwipeGestureCheckbox");
+    seqCurrentPageDataSlotPopup = outletOf<ZWPopUpButton>(root, "seqCurrentPageDataSlotPopup");
     nestablePropsView = outletOf<QWidget>(root, "nestablePropsView");
     nestableFillHorizCheckbox = outletOf<QCheckBox>(root, "nestableFillHorizCheckbox");
     nestableScrollDirectionSeg = outletOf<ZWSegmentedControl>(root, "nestableScrollDirectionSeg");
@@ -245,6 +247,8 @@ void QBTFragmentInspector::connectActions()
         if (auto* button = qobject_cast<QAbstractButton*>(ZWViewWithTag(view(), kMenuFormatTagBase + format)))
             connect(button, &QAbstractButton::clicked, this, [this, button] { setMenuFormatAction(button); });
     }
+    connect(seqEnableSwipeGestureCheckbox, &QCheckBox::clicked, this,
+            [this] { setSequencePropertyAction(seqEnableSwipeGestureCheckbox); });
     connect(menuDisplayStyleSeg, &ZWSegmentedControl::action, this, &QBTFragmentInspector::setMenuDisplayStyleAction);
     connect(menuUnselectedColor, &ZWColorWell::colorChanged, this, &QBTFragmentInspector::setMenuUnselectedColorAction);
 }
@@ -294,6 +298,8 @@ void QBTFragmentInspector::updateDisplay()
         popUp->setMenuModel(ZWMenuModel(QString()));
     showSection(gatePropsView, gate);
     showSection(seqPropsView, multiPage);
+    if (multiPage)
+        updatePagesSection(static_cast<const QBTSequenceFragment&>(*screen));
     showSection(nestablePropsView, stencil);
     if (stencil) {
         const auto* nestable = static_cast<QBTNestableFragment*>(screen);
@@ -397,6 +403,21 @@ void QBTFragmentInspector::updateTabBarColorSection(const QBTMenuFragment& menu)
         if (auto* button = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, tag)))
             button->setChecked(tag == chosen);
     }
+}
+
+void QBTFragmentInspector::updatePagesSection(const QBTSequenceFragment& pages)
+{
+    seqEnableSwipeGestureCheckbox->setChecked(!pages.pageSwipeGestureDisabled());
+    ZWMenuModel slotsMenu = dataSlotsMenu([this](const ZWMenuItem& item) { selectSequenceCurrentPageDataSlotAction(item); });
+    ZWMenuModel withNone(slotsMenu.title());
+    withNone.addItem(QStringLiteral("- No selection")).setAction(
+        [this](const ZWMenuItem& item) { selectSequenceCurrentPageDataSlotAction(item); });
+    withNone.addSeparator();
+    for (const ZWMenuItem& item : slotsMenu.items())
+        withNone.addItem(item);
+    seqCurrentPageDataSlotPopup->setMenuModel(withNone);
+    if (!seqCurrentPageDataSlotPopup->selectItemWithRepresentedObject(ZWVariant(pages.currentPageDataSlot())))
+        seqCurrentPageDataSlotPopup->selectItemWithTitle(QStringLiteral("- No selection"));
 }
 
 ZWMenuModel QBTFragmentInspector::dataSlotsMenu(const ZWMenuItem::Action& action)
@@ -729,6 +750,20 @@ void QBTFragmentInspector::setTabBarColorSourceDataSlotAction(const ZWMenuItem& 
                                              | VivuInspectorFollowUp::ProjectMapLinksChanged;
     if (!editScreen(menu, QStringLiteral("tabBarColorSourceDataSlot"), item.representedObject(), followUps))
         runFollowUps({menu}, followUps);
+}
+
+void QBTFragmentInspector::setSequencePropertyAction(QObject* sender)
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (pages && sender == seqEnableSwipeGestureCheckbox)
+        editScreen(pages, QStringLiteral("pageSwipeGestureDisabled"), !seqEnableSwipeGestureCheckbox->isChecked(),
+                   VivuInspectorFollowUp::Refresh);
+}
+
+void QBTFragmentInspector::selectSequenceCurrentPageDataSlotAction(const ZWMenuItem& item)
+{
+    if (auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment()))
+        editScreen(pages, QStringLiteral("currentPageDataSlot"), item.representedObject(), VivuInspectorFollowUp::Refresh);
 }
 
 // --- follow-ups

@@ -14,6 +14,7 @@ class QLineEdit;
 class QBTFragment;
 class QBTFragmentColorPanel;
 class QBTMenuFragment;
+class QBTSequenceFragment;
 class ZWColorWell;
 class ZWNotification;
 class ZWNumberScrubField;
@@ -81,6 +82,10 @@ public:
     virtual void setTabBarColorAction(QObject* sender);
     // An item of the tab-bar colour's data-slot menu.
     void setTabBarColorSourceDataSlotAction(const ZWMenuItem& item);
+    // The swipe check box: on lets the app's user swipe between pages.
+    void setSequencePropertyAction(QObject* sender);
+    // An item of the current-page menu: its slot, or none for "- No selection".
+    void selectSequenceCurrentPageDataSlotAction(const ZWMenuItem& item);
     // "<sources>": one item per data slot of the project (tag 81000 + its position), or the disabled
     // "(No data slots in this project)".
     ZWMenuModel dataSlotsMenu(const ZWMenuItem::Action& action);
@@ -119,6 +124,8 @@ public:
     ZWPopUpButton* gatePopup_onFailure = nullptr;
     QWidget* seqPropsView = nullptr;
     ZWNumberScrubField* seqDuration = nullptr;
+    QCheckBox* seqEnableSwipeGestureCheckbox = nullptr;
+    ZWPopUpButton* seqCurrentPageDataSlotPopup = nullptr;
     QWidget* nestablePropsView = nullptr;
     ZWNumberScrubField* nestablePointSizeWidth = nullptr;
     ZWNumberScrubField* nestablePointSizeHeight = nullptr;
@@ -147,6 +154,7 @@ private:
     void updateUpperPart(QBTFragment& screen);
     void updateMenuSection(const QBTMenuFragment& menu);
     void updateTabBarColorSection(const QBTMenuFragment& menu);
+    void updatePagesSection(const QBTSequenceFragment& pages);
     void showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control);
     void showSection(QWidget* section, bool shown);
     void layOutSections(int startHeight);

@@ -149,9 +149,12 @@ QWidget* build(QWidget* parent)
     make<ZWPopUpButton>(gate, "gatePopup_onFailure", QRect(96, 38, kWidth - 96 - kMargin, 24));
 
     // --- multi-page section
-    QWidget* pages = section(root, "seqPropsView", 44);
+    QWidget* pages = section(root, "seqPropsView", 104);
     label(pages, QStringLiteral("Pages"), QRect(kMargin, 12, 60, 20));
     make<QLineEdit>(pages, "seqDuration", QRect(70, 10, 60, 22));
+    checkBox(pages, "seqEnableSwipeGestureCheckbox", QStringLiteral("Swipe between pages"), kMargin, 42);
+    label(pages, QStringLiteral("Current page to"), QRect(kMargin, 72, 100, 20));
+    make<ZWPopUpButton>(pages, "seqCurrentPageDataSlotPopup", QRect(110, 70, kWidth - 110 - kMargin, 24));
 
     // --- stencil section (over the upper part)
     QWidget* stencil = section(root, "nestablePropsView", 150);
@@ -193,6 +196,7 @@ void QBTRegisterFragmentPropertiesFile()
               QStringLiteral("menuDisplayStyleSeg"), QStringLiteral("menuUnselectedColor"),
               QStringLiteral("gatePropsView"), QStringLiteral("gatePopup_onSuccess"),
               QStringLiteral("gatePopup_onFailure"), QStringLiteral("seqPropsView"), QStringLiteral("seqDuration"),
+              QStringLiteral("seqEnableSwipeGestureCheckbox"), QStringLiteral("seqCurrentPageDataSlotPopup"),
               QStringLiteral("nestablePropsView"), QStringLiteral("nestablePointSizeWidth"),
               QStringLiteral("nestablePointSizeHeight"), QStringLiteral("nestableFillHorizCheckbox"),
               QStringLiteral("nestableScrollDirectionSeg"), QStringLiteral("plinthworkView"),

@@ -819,3 +819,44 @@ TEST_F(QBTFragmentInspectorTest, TabBarColourDataSlotMenu)
     ASSERT_TRUE(undo()->undo());
     EXPECT_FALSE(project.first->tabBarColorSourceDataSlot());
 }
+
+// The multi-page section: the swipe box stores the inverted flag; the current-page menu offers
+// "- No selection", a separator and the slots (or the disabled item), and choosing "- No selection"
+// clears the slot. Each one undo step.
+TEST_F(QBTFragmentInspectorTest, SwipeAndCurrentPageSlot)
+{
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    undo()->removeAllActions();
+    inspect(pages.get());
+    ZWPopUpButton* popUp = inspector->seqCurrentPageDataSlotPopup;
+    ASSERT_EQ(popUp->menuModel().count(), 3);
+    EXPECT_EQ(popUp->menuModel().itemAt(0).title(), QStringLiteral("- No selection"));
+    EXPECT_TRUE(popUp->menuModel().itemAt(1).isSeparator());
+    EXPECT_EQ(popUp->menuModel().itemAt(2).title(), QStringLiteral("(No data slots in this project)"));
+    EXPECT_FALSE(popUp->menuModel().itemAt(2).isEnabled());
+    EXPECT_EQ(popUp->selectedItem(), &popUp->menuModel().itemAt(0));
+
+    QCheckBox* swipe = inspector->seqEnableSwipeGestureCheckbox;
+    EXPECT_TRUE(swipe->isChecked());
+    EditorInput::click(swipe, QPointF(8, swipe->height() / 2.0));
+    EXPECT_TRUE(pages->pageSwipeGestureDisabled());
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(pages->pageSwipeGestureDisabled());
+    EXPECT_TRUE(swipe->isChecked());
+
+    auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("page"));
+    project.graph->addNode(slot);
+    pages->setCurrentPageDataSlot(slot);
+    undo()->removeAllActions();
+    inspector->updateDisplay();
+    ASSERT_EQ(popUp->menuModel().count(), 3);
+    EXPECT_EQ(popUp->menuModel().itemAt(2).title(), QStringLiteral("page"));
+    EXPECT_EQ(popUp->menuModel().itemAt(2).tag(), 81000);
+    EXPECT_EQ(popUp->selectedItem(), &popUp->menuModel().itemAt(2));
+    inspector->selectSequenceCurrentPageDataSlotAction(popUp->menuModel().itemAt(0));
+    EXPECT_FALSE(pages->currentPageDataSlot());
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(pages->currentPageDataSlot(), slot);
+}
