@@ -2,6 +2,7 @@
 
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
 #include "QBTFragment.h"
 #include "QBTFragmentColorPanel.h"
@@ -16,7 +17,9 @@
 #include "QBTWidgetFragment.h"
 #include "VivuInspectorDelegate.h"
 #include "VivuTiledPatch.h"
+#include "ZWColorHelpers.h"
 #include "ZWColorWell.h"
+#include "ZWHighlightingIconButton.h"
 #include "ZWMenuModel.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
@@ -42,7 +45,54 @@ enum OwnFollowUp : int {
     kPostsContentSize = kVivuInspectorFirstOwnFollowUp << 1,
     kPostsCanvasSize = kVivuInspectorFirstOwnFollowUp << 2,
     kPostsFillWidth = kVivuInspectorFirstOwnFollowUp << 3,
+    // The screen applies its format in editing (before the host hears of it and it is laid out).
+    kAppliesScreenFormat = kVivuInspectorFirstOwnFollowUp << 4,
+    // Every block of the project drops its cached preview image.
+    kDropsPreviews = kVivuInspectorFirstOwnFollowUp << 5,
 };
+
+// The tab-bar colour choices: the theme colours by tag, the custom colour and the data slot.
+constexpr int kCustomColorTag = 499;
+constexpr int kDataSlotColorTag = 600;
+constexpr std::pair<int, quint64> kThemeColorTags[] = {{401, 2}, {402, 1}, {403, 0}, {404, 3}};
+constexpr int kDataSlotItemBaseTag = 81000;
+const QString kCustomColorInfoOutlet = QStringLiteral("customColorInfo");
+const QString kColorDataSlotPopupOutlet = QStringLiteral("colorDataSlotPopup");
+
+// The menu-format buttons carry kMenuFormatTagBase + format.
+constexpr int kMenuFormatTagBase = 1000;
+constexpr int kMenuFormatCount = 4;
+constexpr int kMenuSizeNoteTag = 81;
+// The sizes a new drawer or custom tab bar gets when its stored one is 0 or less, in points.
+constexpr double kNewDrawerWidth = 20;
+constexpr double kNewCustomTabHeight = 10;
+
+QString menuFormatDescription(quint64 format)
+{
+    switch (format) {
+    case QBTMenuFormatScreen:
+        return QStringLiteral("Default menu type: takes over the entire screen.");
+    case QBTMenuFormatDrawer:
+        return QStringLiteral("A drawer is a pop-up menu that can be revealed by a swipe action or button tap.");
+    case QBTMenuFormatTabBar:
+        return QStringLiteral("A native tab bar switches between pages and looks like the device's built-in apps. "
+                              "This kind of menu can only take buttons.");
+    case QBTMenuFormatCustomTab:
+        return QStringLiteral("A custom tab bar can be placed at the top or bottom of the screen. It can contain "
+                              "any elements.");
+    default:
+        return QString();
+    }
+}
+
+QString menuSizeNoteText(quint64 format)
+{
+    if (format == QBTMenuFormatDrawer)
+        return QStringLiteral("Drawer can be positioned either left or right.");
+    if (format == QBTMenuFormatCustomTab)
+        return QStringLiteral("Positioned at top or bottom of screen.");
+    return QStringLiteral("Size only affects drawer and custom tab bar configurations.");
+}
 
 VivuInspectorFollowUps own(int bits)
 {
@@ -122,10 +172,13 @@ void QBTFragmentInspector::bindOutlets()
     menuStyleInfo = outletOf<QLabel>(root, "menuStyleInfo");
     menuDisplayStyleSeg = outletOf<ZWSegmentedControl>(root, "menuDisplayStyleSeg");
     menuUnselectedColor = outletOf<ZWColorWell>(root, "menuUnselectedColor");
+    menuSizeNote = qobject_cast<QLabel*>(ZWViewWithTag(menuPropsView, kMenuSizeNoteTag));
     gatePropsView = outletOf<QWidget>(root, "gatePropsView");
     gatePopup_onSuccess = outletOf<ZWPopUpButton>(root, "gatePopup_onSuccess");
     gatePopup_onFailure = outletOf<ZWPopUpButton>(root, "gatePopup_onFailure");
     seqPropsView = outletOf<QWidget>(root, "seqPropsView");
+    seqEnableSwipeGestureCheckbox = outletOf<QCheckBox>(root, "seqEnableSwipeGestureCheckbox");
+    seqCurrentPageDataSlotPopup = outletOf<ZWPopUpButton>(root, "seqCurrentPageDataSlotPopup");
     nestablePropsView = outletOf<QWidget>(root, "nestablePropsView");
     nestableFillHorizCheckbox = outletOf<QCheckBox>(root, "nestableFillHorizCheckbox");
     nestableScrollDirectionSeg = outletOf<ZWSegmentedControl>(root, "nestableScrollDirectionSeg");
@@ -190,6 +243,14 @@ void QBTFragmentInspector::connectActions()
         connect(field, &ZWNumberScrubField::action, this, &QBTFragmentInspector::setFragmentSizeAction);
     connect(nestableFillHorizCheckbox, &QCheckBox::clicked, this,
             [this] { toggleFragmentSizePropertyAction(nestableFillHorizCheckbox); });
+    for (int format = 0; format < kMenuFormatCount; ++format) {
+        if (auto* button = qobject_cast<QAbstractButton*>(ZWViewWithTag(view(), kMenuFormatTagBase + format)))
+            connect(button, &QAbstractButton::clicked, this, [this, button] { setMenuFormatAction(button); });
+    }
+    connect(seqEnableSwipeGestureCheckbox, &QCheckBox::clicked, this,
+            [this] { setSequencePropertyAction(seqEnableSwipeGestureCheckbox); });
+    connect(menuDisplayStyleSeg, &ZWSegmentedControl::action, this, &QBTFragmentInspector::setMenuDisplayStyleAction);
+    connect(menuUnselectedColor, &ZWColorWell::colorChanged, this, &QBTFragmentInspector::setMenuUnselectedColorAction);
 }
 
 // --- refreshing
@@ -229,14 +290,16 @@ void QBTFragmentInspector::updateDisplay()
     if (QWidget* colors = colorSectionView())
         showSection(colors, menuScreen && nativeTabBar);
     showSection(menuPropsView, menuScreen);
-    if (menuScreen) {
-        pointSizeWidth->setDoubleValue(menuKind->contentSizeInPoints().width());
-        pointSizeHeight->setDoubleValue(menuKind->contentSizeInPoints().height());
-    }
+    if (menuScreen)
+        updateMenuSection(*menuKind);
+    if (menuScreen && nativeTabBar)
+        updateTabBarColorSection(*menuKind);
     for (ZWPopUpButton* popUp : {gatePopup_onSuccess, gatePopup_onFailure})
         popUp->setMenuModel(ZWMenuModel(QString()));
     showSection(gatePropsView, gate);
     showSection(seqPropsView, multiPage);
+    if (multiPage)
+        updatePagesSection(static_cast<const QBTSequenceFragment&>(*screen));
     showSection(nestablePropsView, stencil);
     if (stencil) {
         const auto* nestable = static_cast<QBTNestableFragment*>(screen);
@@ -278,6 +341,99 @@ void QBTFragmentInspector::updateUpperPart(QBTFragment& screen)
         }
     }
     hasStatusBarCheckbox->setChecked(!screen.disablesStatusBar());
+}
+
+void QBTFragmentInspector::updateMenuSection(const QBTMenuFragment& menu)
+{
+    const quint64 format = menu.menuFormat();
+    for (int tag = kMenuFormatTagBase; tag < kMenuFormatTagBase + kMenuFormatCount; ++tag) {
+        if (auto* button = qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(view(), tag)))
+            button->setContentHighlighted(quint64(tag - kMenuFormatTagBase) == format);
+    }
+    menuStyleInfo->setText(menuFormatDescription(format));
+    const bool drawer = format == QBTMenuFormatDrawer;
+    const bool customTab = format == QBTMenuFormatCustomTab;
+    pointSizeWidth->setEnabled(drawer);
+    pointSizeHeight->setEnabled(customTab);
+    pointSizeWidth->setDoubleValue(menu.contentSizeInPoints().width());
+    pointSizeHeight->setDoubleValue(menu.contentSizeInPoints().height());
+    menuDisplayStyleSeg->setEnabled(drawer);
+    menuDisplayStyleSeg->setSelectedSegment(drawer && menu.menuDisplayStyle() == QBTMenuDisplayStyleOverlay ? 1 : 0);
+    if (menuSizeNote)
+        menuSizeNote->setText(menuSizeNoteText(format));
+    menuUnselectedColor->setEnabled(format == QBTMenuFormatTabBar);
+    menuUnselectedColor->setColor(ZWQColorFromColor(menu.tabBarUnselectedColor()));
+}
+
+void QBTFragmentInspector::updateTabBarColorSection(const QBTMenuFragment& menu)
+{
+    QWidget* colors = colorSectionView();
+    if (!colors)
+        return;
+    auto* well = colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet);
+    QWidget* info = colors->findChild<QWidget*>(kCustomColorInfoOutlet);
+    auto* popUp = colors->findChild<ZWPopUpButton*>(kColorDataSlotPopupOutlet);
+    const bool custom = menu.useCustomTabBarColor();
+    const bool dataSlot = !custom && menu.useDataSlotTabBarColor();
+    int chosen = 403;
+    if (custom) {
+        chosen = kCustomColorTag;
+        if (well && menu.customTabBarColor().isValid())
+            well->setColor(ZWQColorFromColor(menu.customTabBarColor()));
+    } else if (dataSlot) {
+        chosen = kDataSlotColorTag;
+    } else {
+        for (const auto& [tag, type] : kThemeColorTags) {
+            if (type == menu.tabBarColorType())
+                chosen = tag;
+        }
+    }
+    if (well)
+        well->setEnabled(custom);
+    if (info)
+        info->setVisible(custom);
+    if (popUp) {
+        popUp->setEnabled(dataSlot);
+        if (dataSlot) {
+            popUp->setMenuModel(dataSlotsMenu([this](const ZWMenuItem& item) { setTabBarColorSourceDataSlotAction(item); }));
+            popUp->selectItemWithRepresentedObject(ZWVariant(menu.tabBarColorSourceDataSlot()));
+        }
+    }
+    for (int tag : QBTFragmentColorPanel::kChoiceTags) {
+        if (auto* button = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, tag)))
+            button->setChecked(tag == chosen);
+    }
+}
+
+void QBTFragmentInspector::updatePagesSection(const QBTSequenceFragment& pages)
+{
+    seqEnableSwipeGestureCheckbox->setChecked(!pages.pageSwipeGestureDisabled());
+    ZWMenuModel slotsMenu = dataSlotsMenu([this](const ZWMenuItem& item) { selectSequenceCurrentPageDataSlotAction(item); });
+    ZWMenuModel withNone(slotsMenu.title());
+    withNone.addItem(QStringLiteral("- No selection")).setAction(
+        [this](const ZWMenuItem& item) { selectSequenceCurrentPageDataSlotAction(item); });
+    withNone.addSeparator();
+    for (const ZWMenuItem& item : slotsMenu.items())
+        withNone.addItem(item);
+    seqCurrentPageDataSlotPopup->setMenuModel(withNone);
+    if (!seqCurrentPageDataSlotPopup->selectItemWithRepresentedObject(ZWVariant(pages.currentPageDataSlot())))
+        seqCurrentPageDataSlotPopup->selectItemWithTitle(QStringLiteral("- No selection"));
+}
+
+ZWMenuModel QBTFragmentInspector::dataSlotsMenu(const ZWMenuItem::Action& action)
+{
+    ZWMenuModel menu(QStringLiteral("<sources>"));
+    QBTDocument* doc = document();
+    const QList<QBTDataSlotNodePtr> dataSlots = doc && doc->appPatch() ? doc->appPatch()->dataSlots() : QList<QBTDataSlotNodePtr>();
+    for (int i = 0; i < dataSlots.size(); ++i) {
+        const QString title = dataSlots[i]->name().isEmpty() ? QStringLiteral("(untitled)") : dataSlots[i]->name();
+        ZWMenuItem& item = menu.addItem(title, kDataSlotItemBaseTag + i);
+        item.setRepresentedObject(ZWVariant(dataSlots[i]));
+        item.setAction(action);
+    }
+    if (dataSlots.isEmpty())
+        menu.addItem(QStringLiteral("(No data slots in this project)")).setEnabled(false);
+    return menu;
 }
 
 void QBTFragmentInspector::showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control)
@@ -510,9 +666,104 @@ void QBTFragmentInspector::toggleFragmentSizePropertyAction(QObject* sender)
         delegate()->inspectorDidChangeFragmentLevelLayoutProperties(this);
 }
 
-void QBTFragmentInspector::setTabBarColorAction(QObject*)
+void QBTFragmentInspector::setMenuFormatAction(QObject* sender)
 {
-    // The tab-bar colour choices are stored by the menu section, which is not built yet.
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    auto* button = qobject_cast<QWidget*>(sender);
+    const int format = button ? ZWViewTag(button) - kMenuFormatTagBase : -1;
+    if (!menu || format < 0)
+        return;
+    // The format and the size it needs are one step (one gesture); each edit carries the layout, so
+    // that undo and redo lay the screen out once both values are back, in either order.
+    QSizeF size = menu->contentSizeInPoints();
+    if (format == QBTMenuFormatCustomTab && size.height() <= 0)
+        size.setHeight(kNewCustomTabHeight);
+    if (format == QBTMenuFormatDrawer && size.width() <= 0)
+        size.setWidth(kNewDrawerWidth);
+    const VivuInspectorFollowUps followUps = own(kAppliesScreenFormat | kTellsHost)
+                                             | VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh;
+    bool changed = editScreen(menu, QStringLiteral("menuFormat"), quint64(format), followUps);
+    if (size != menu->contentSizeInPoints())
+        changed = editScreen(menu, QStringLiteral("contentSizeInPoints"), size, followUps | own(kPostsContentSize)) || changed;
+    // Choosing the current format still lays the screen out and shows it again.
+    if (!changed)
+        runFollowUps({menu}, followUps);
+}
+
+void QBTFragmentInspector::setMenuDisplayStyleAction()
+{
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    if (!menu)
+        return;
+    quint64 style = QBTMenuDisplayStyleDefault;
+    if (menuDisplayStyleSeg->isSelectedForSegment(0))
+        style = QBTMenuDisplayStylePush;
+    else if (menuDisplayStyleSeg->isSelectedForSegment(1))
+        style = QBTMenuDisplayStyleOverlay;
+    editScreen(menu, QStringLiteral("menuDisplayStyle"), style,
+               own(kAppliesScreenFormat | kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh);
+}
+
+void QBTFragmentInspector::setMenuUnselectedColorAction()
+{
+    if (auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment()))
+        editScreen(menu, QStringLiteral("tabBarUnselectedColor"),
+                   QVariant::fromValue(ZWColorFromQColor(menuUnselectedColor->color())), {});
+}
+
+void QBTFragmentInspector::setTabBarColorAction(QObject* sender)
+{
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    auto* control = qobject_cast<QWidget*>(sender);
+    if (!menu || !control)
+        return;
+    // Each edit carries the follow-ups, so that undo and redo lay out and refresh whatever their order.
+    const VivuInspectorFollowUps followUps = own(kDropsPreviews | kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify
+                                             | VivuInspectorFollowUp::ProjectMapLinksChanged
+                                             | VivuInspectorFollowUp::Refresh;
+    bool changed = false;
+    const int tag = ZWViewTag(control);
+    if ((tag > 400 && tag < 500) || tag == kDataSlotColorTag) {
+        for (const auto& [themeTag, type] : kThemeColorTags) {
+            if (themeTag == tag)
+                changed = editScreen(menu, QStringLiteral("tabBarColorType"), type, followUps) || changed;
+        }
+        changed = editScreen(menu, QStringLiteral("useCustomTabBarColor"), tag == kCustomColorTag, followUps) || changed;
+        changed = editScreen(menu, QStringLiteral("useDataSlotTabBarColor"), tag == kDataSlotColorTag, followUps) || changed;
+    }
+    QWidget* colors = colorSectionView();
+    auto* well = colors ? colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet) : nullptr;
+    if (menu->useCustomTabBarColor() && well)
+        changed = editScreen(menu, QStringLiteral("customTabBarColor"), QVariant::fromValue(ZWColorFromQColor(well->color())),
+                             followUps)
+                  || changed;
+    if (!changed)
+        runFollowUps({menu}, followUps);
+}
+
+void QBTFragmentInspector::setTabBarColorSourceDataSlotAction(const ZWMenuItem& item)
+{
+    auto* menu = dynamic_cast<QBTMenuFragment*>(inspectedFragment());
+    if (!menu)
+        return;
+    const VivuInspectorFollowUps followUps = own(kDropsPreviews | kTellsHost) | VivuInspectorFollowUp::LayoutAndNotify
+                                             | VivuInspectorFollowUp::ProjectMapLinksChanged;
+    if (!editScreen(menu, QStringLiteral("tabBarColorSourceDataSlot"), item.representedObject(), followUps))
+        runFollowUps({menu}, followUps);
+}
+
+void QBTFragmentInspector::setSequencePropertyAction(QObject* sender)
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (pages && sender == seqEnableSwipeGestureCheckbox)
+        editScreen(pages, QStringLiteral("pageSwipeGestureDisabled"), !seqEnableSwipeGestureCheckbox->isChecked(),
+                   VivuInspectorFollowUp::Refresh);
+}
+
+void QBTFragmentInspector::selectSequenceCurrentPageDataSlotAction(const ZWMenuItem& item)
+{
+    if (auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment()))
+        editScreen(pages, QStringLiteral("currentPageDataSlot"), item.representedObject(), VivuInspectorFollowUp::Refresh);
 }
 
 // --- follow-ups
@@ -520,6 +771,21 @@ void QBTFragmentInspector::setTabBarColorAction(QObject*)
 void QBTFragmentInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
 {
     const int bits = followUps.toInt();
+    if (bits & kAppliesScreenFormat) {
+        for (ZWObject* target : targets) {
+            if (auto* screen = dynamic_cast<QBTFragment*>(target))
+                screen->applyScreenFormat(screen->screenFormatInEditing());
+        }
+    }
+    if (bits & kDropsPreviews) {
+        QBTDocument* doc = document();
+        if (QBTAppPatch* graph = doc ? doc->appPatch() : nullptr) {
+            for (const TBNNodePtr& node : graph->allNodes()) {
+                if (auto* block = dynamic_cast<QBTFragment*>(node.get()))
+                    block->setThumbnailImage(QImage());
+            }
+        }
+    }
     if ((bits & kTellsHost) && delegate())
         delegate()->inspectorDidChangeFragmentLevelLayoutProperties(this);
     auto& center = ZWNotificationCenter::defaultCenter();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VivuInspector.h"
+#include "ZWMenuModel.h"
 #include "ZWNotificationToken.h"
 
 #include <QList>
@@ -12,6 +13,8 @@ class QLabel;
 class QLineEdit;
 class QBTFragment;
 class QBTFragmentColorPanel;
+class QBTMenuFragment;
+class QBTSequenceFragment;
 class ZWColorWell;
 class ZWNotification;
 class ZWNumberScrubField;
@@ -66,8 +69,26 @@ public:
     void setScrollDirectionAction(ZWSegmentedControl* sender);
     void setFragmentSizeAction(ZWNumberScrubField* sender);
     void toggleFragmentSizePropertyAction(QObject* sender);
-    // The choices and the custom well of the tab-bar colour section; the menu section's colours set them.
+    // A menu-format button (tag 1000 + format): the format, with a usable drawer width (20 points) or
+    // custom tab bar height (10 points) when the stored one is 0 or less.
+    void setMenuFormatAction(QObject* sender);
+    // Segment 0 stores the push style (2), segment 1 the overlay style (1), no selection 0.
+    void setMenuDisplayStyleAction();
+    void setMenuUnselectedColorAction();
+    // A choice of the tab-bar colour section (tags 401-404 a theme colour, 499 the custom colour, 600 a
+    // data slot) or its custom well: stores the choice (any other tag keeps it) and, while the custom
+    // colour is chosen, the well's colour; lays the screen out, drops every block's cached preview and
+    // rebuilds the links. One undo step.
     virtual void setTabBarColorAction(QObject* sender);
+    // An item of the tab-bar colour's data-slot menu.
+    void setTabBarColorSourceDataSlotAction(const ZWMenuItem& item);
+    // The swipe check box: on lets the app's user swipe between pages.
+    void setSequencePropertyAction(QObject* sender);
+    // An item of the current-page menu: its slot, or none for "- No selection".
+    void selectSequenceCurrentPageDataSlotAction(const ZWMenuItem& item);
+    // "<sources>": one item per data slot of the project (tag 81000 + its position), or the disabled
+    // "(No data slots in this project)".
+    ZWMenuModel dataSlotsMenu(const ZWMenuItem::Action& action);
 
     // Lays the inspected screen out for its format in editing and posts the patch-modified notification
     // on its patch with {"sender": the inspector}.
@@ -96,11 +117,15 @@ public:
     ZWNumberScrubField* pointSizeHeight = nullptr;
     ZWSegmentedControl* menuDisplayStyleSeg = nullptr;
     ZWColorWell* menuUnselectedColor = nullptr;
+    // The size note under the size fields (tag 81).
+    QLabel* menuSizeNote = nullptr;
     QWidget* gatePropsView = nullptr;
     ZWPopUpButton* gatePopup_onSuccess = nullptr;
     ZWPopUpButton* gatePopup_onFailure = nullptr;
     QWidget* seqPropsView = nullptr;
     ZWNumberScrubField* seqDuration = nullptr;
+    QCheckBox* seqEnableSwipeGestureCheckbox = nullptr;
+    ZWPopUpButton* seqCurrentPageDataSlotPopup = nullptr;
     QWidget* nestablePropsView = nullptr;
     ZWNumberScrubField* nestablePointSizeWidth = nullptr;
     ZWNumberScrubField* nestablePointSizeHeight = nullptr;
@@ -127,6 +152,9 @@ private:
     void bindOutlets();
     void connectActions();
     void updateUpperPart(QBTFragment& screen);
+    void updateMenuSection(const QBTMenuFragment& menu);
+    void updateTabBarColorSection(const QBTMenuFragment& menu);
+    void updatePagesSection(const QBTSequenceFragment& pages);
     void showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control);
     void showSection(QWidget* section, bool shown);
     void layOutSections(int startHeight);

@@ -2,9 +2,11 @@
 
 #include "QBTInterfaceFile.h"
 #include "ZWColorWell.h"
+#include "ZWHighlightingIconButton.h"
 #include "ZWNumberScrubField.h"
 #include "ZWPopUpButton.h"
 #include "ZWSegmentedControl.h"
+#include "ZWViewWithTag.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -114,17 +116,30 @@ QWidget* build(QWidget* parent)
              ZWSegmentedControl::SelectOne, kMargin, 66);
 
     // --- menu section (single-page screens): format description, drawer width, tab bar height
-    QWidget* menu = section(root, "menuPropsView", 124);
-    make<QLabel>(menu, "menuStyleInfo", QRect(kMargin, 4, kWidth - 2 * kMargin, 18));
-    label(menu, QStringLiteral("Width"), QRect(kMargin, 30, 50, 20));
-    auto* width = make<QLineEdit>(menu, "pointSizeWidth", QRect(60, 28, 60, 22));
-    label(menu, QStringLiteral("Height"), QRect(130, 30, 50, 20));
-    auto* height = make<QLineEdit>(menu, "pointSizeHeight", QRect(180, 28, 60, 22));
+    // The four format buttons carry the tags 1000 + format; the size note carries the tag 81.
+    QWidget* menu = section(root, "menuPropsView", 214);
+    const QStringList formats{QStringLiteral("Screen"), QStringLiteral("Drawer"), QStringLiteral("Tab bar"),
+                              QStringLiteral("Custom bar")};
+    for (int format = 0; format < formats.size(); ++format) {
+        auto* button = new ZWHighlightingIconButton(menu);
+        button->setText(formats.at(format));
+        button->setGeometry(kMargin + format * 61, 4, 58, 44);
+        ZWSetViewTag(button, 1000 + format);
+    }
+    auto* info = make<QLabel>(menu, "menuStyleInfo", QRect(kMargin, 52, kWidth - 2 * kMargin, 46));
+    info->setWordWrap(true);
+    info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label(menu, QStringLiteral("Width"), QRect(kMargin, 104, 50, 20));
+    auto* width = make<QLineEdit>(menu, "pointSizeWidth", QRect(60, 102, 60, 22));
+    label(menu, QStringLiteral("Height"), QRect(130, 104, 50, 20));
+    auto* height = make<QLineEdit>(menu, "pointSizeHeight", QRect(180, 102, 60, 22));
     QWidget::setTabOrder(width, height);
+    auto* note = label(menu, QString(), QRect(kMargin, 128, kWidth - 2 * kMargin, 18));
+    ZWSetViewTag(note, 81);
     segments(menu, "menuDisplayStyleSeg", {QStringLiteral("Over"), QStringLiteral("Beside")},
-             ZWSegmentedControl::SelectOne, kMargin, 60);
-    label(menu, QStringLiteral("Unselected items"), QRect(kMargin, 94, 120, 20));
-    make<ZWColorWell>(menu, "menuUnselectedColor", QRect(140, 92, 40, 22));
+             ZWSegmentedControl::SelectOne, kMargin, 152);
+    label(menu, QStringLiteral("Unselected items"), QRect(kMargin, 186, 120, 20));
+    make<ZWColorWell>(menu, "menuUnselectedColor", QRect(140, 184, 40, 22));
 
     // --- login gate section
     QWidget* gate = section(root, "gatePropsView", 84);
@@ -134,9 +149,12 @@ QWidget* build(QWidget* parent)
     make<ZWPopUpButton>(gate, "gatePopup_onFailure", QRect(96, 38, kWidth - 96 - kMargin, 24));
 
     // --- multi-page section
-    QWidget* pages = section(root, "seqPropsView", 44);
+    QWidget* pages = section(root, "seqPropsView", 104);
     label(pages, QStringLiteral("Pages"), QRect(kMargin, 12, 60, 20));
     make<QLineEdit>(pages, "seqDuration", QRect(70, 10, 60, 22));
+    checkBox(pages, "seqEnableSwipeGestureCheckbox", QStringLiteral("Swipe between pages"), kMargin, 42);
+    label(pages, QStringLiteral("Current page to"), QRect(kMargin, 72, 100, 20));
+    make<ZWPopUpButton>(pages, "seqCurrentPageDataSlotPopup", QRect(110, 70, kWidth - 110 - kMargin, 24));
 
     // --- stencil section (over the upper part)
     QWidget* stencil = section(root, "nestablePropsView", 150);
@@ -178,6 +196,7 @@ void QBTRegisterFragmentPropertiesFile()
               QStringLiteral("menuDisplayStyleSeg"), QStringLiteral("menuUnselectedColor"),
               QStringLiteral("gatePropsView"), QStringLiteral("gatePopup_onSuccess"),
               QStringLiteral("gatePopup_onFailure"), QStringLiteral("seqPropsView"), QStringLiteral("seqDuration"),
+              QStringLiteral("seqEnableSwipeGestureCheckbox"), QStringLiteral("seqCurrentPageDataSlotPopup"),
               QStringLiteral("nestablePropsView"), QStringLiteral("nestablePointSizeWidth"),
               QStringLiteral("nestablePointSizeHeight"), QStringLiteral("nestableFillHorizCheckbox"),
               QStringLiteral("nestableScrollDirectionSeg"), QStringLiteral("plinthworkView"),

@@ -5,6 +5,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTAppleWatchWidgetFragment.h"
+#include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
@@ -18,14 +19,18 @@
 #include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
 #include "VivuTiledPatch.h"
+#include "ZWColorHelpers.h"
 #include "ZWColorWell.h"
+#include "ZWHighlightingIconButton.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
+#include "ZWPopUpButton.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
 #include "ZWViewWithTag.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -45,6 +50,7 @@ public:
         int x = 4;
         for (int tag : kChoiceTags) {
             auto* choice = new QPushButton(QString::number(tag), m_view);
+            choice->setCheckable(true);
             choice->setGeometry(x, 4, 36, 20);
             ZWSetViewTag(choice, tag);
             x += 40;
@@ -52,6 +58,9 @@ public:
         auto* well = new ZWColorWell(m_view);
         well->setObjectName(kCustomColorWellOutlet);
         well->setGeometry(4, 40, 40, 20);
+        auto* slotPopUp = new ZWPopUpButton(m_view);
+        slotPopUp->setObjectName(QStringLiteral("colorDataSlotPopup"));
+        slotPopUp->setGeometry(60, 40, 120, 22);
     }
     ~FakeColorPanel() override { delete m_view.data(); }
     QWidget* view() const override { return m_view; }
@@ -68,7 +77,11 @@ public:
         ++refreshes;
         QBTFragmentInspector::updateDisplay();
     }
-    void setTabBarColorAction(QObject* sender) override { colorSenders << sender; }
+    void setTabBarColorAction(QObject* sender) override
+    {
+        colorSenders << sender;
+        QBTFragmentInspector::setTabBarColorAction(sender);
+    }
     int refreshes = 0;
     QList<QObject*> colorSenders;
 };
@@ -468,10 +481,11 @@ TEST_F(QBTFragmentInspectorTest, SizeFieldsStoreClampedSizesAndIgnoreTabFromAWid
     ASSERT_EQ(posted.list.size(), 4); // "0" and "-3" store 1 once; the undo posts too
     EXPECT_EQ(posted.list.last().userInfo().value(QStringLiteral("propertyName")), QStringLiteral("contentSizeInPoints"));
 
-    // Tab moves on to the height field and stores nothing; Return in the width field then stores it.
+    // Tab moves on (a drawer's height field is disabled) and stores nothing; Return in the width field
+    // then stores it.
     EditorUser::typeText(width, QStringLiteral("222"), Qt::Key_Tab);
     EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(10000, 50));
-    EXPECT_TRUE(inspector->pointSizeHeight->hasFocus());
+    EXPECT_FALSE(width->hasFocus());
     EditorUser::typeText(width, QStringLiteral("222"));
     EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(222, 50));
 
@@ -585,4 +599,255 @@ TEST_F(QBTFragmentInspectorTest, TheHostShowsItForOneScreenOnly)
 
     QBTInspectorViewController::setInspectorFactory(S::Fragment, nullptr);
     QBTFragmentColorPanel::setFactory(nullptr);
+}
+
+// A format button stores its format with the size that format needs (a drawer 20 points wide, a custom
+// bar 10 points high, from 0), lays the screen out, tells the host and shows the button highlighted; one
+// undo step restores format and size.
+TEST_F(QBTFragmentInspectorTest, FormatButtonsStoreTheFormatWithAUsableSize)
+{
+    struct Case {
+        int tag;
+        QBTMenuFormat format;
+        QSizeF stored;
+    };
+    for (const Case& c : {Case{1001, QBTMenuFormatDrawer, QSizeF(20, 0)}, Case{1003, QBTMenuFormatCustomTab, QSizeF(0, 10)}}) {
+        project.first->setMenuFormat(QBTMenuFormatScreen);
+        project.first->setContentSizeInPoints(QSizeF(0, 0));
+        undo()->removeAllActions();
+        inspect(project.first.get());
+        auto* button = qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(inspector->view(), c.tag));
+        ASSERT_TRUE(button);
+        const QImage plain = EditorGrab(button);
+        Posted laidOut(kQBTDocumentPatchWasModifiedNotification);
+        host.calls.clear();
+        const int refreshes = inspector->refreshes;
+
+        EditorInput::click(button, QPointF(button->width() / 2.0, button->height() / 2.0));
+        EditorSettle();
+        EXPECT_EQ(project.first->menuFormat(), quint64(c.format)) << c.tag;
+        EXPECT_EQ(project.first->contentSizeInPoints(), c.stored) << c.tag;
+        EXPECT_FALSE(laidOut.list.isEmpty()) << c.tag;
+        EXPECT_TRUE(host.calls.contains(QStringLiteral("layout"))) << c.tag;
+        EXPECT_GT(inspector->refreshes, refreshes) << c.tag;
+        EXPECT_TRUE(button->isContentHighlighted()) << c.tag;
+        EXPECT_NE(EditorGrab(button), plain) << c.tag;
+        for (int other : {1000, 1001, 1002, 1003}) {
+            auto* shown = qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(inspector->view(), other));
+            EXPECT_EQ(shown->isContentHighlighted(), other == c.tag) << other;
+        }
+
+        ASSERT_TRUE(undo()->undo());
+        EXPECT_FALSE(undo()->canUndo()) << c.tag;
+        EXPECT_EQ(project.first->menuFormat(), quint64(QBTMenuFormatScreen)) << c.tag;
+        EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(0, 0)) << c.tag;
+        EditorSettle();
+        EXPECT_FALSE(button->isContentHighlighted()) << c.tag;
+        EXPECT_EQ(EditorGrab(button), plain) << c.tag;
+    }
+    // A stored size above 0 is kept.
+    project.first->setContentSizeInPoints(QSizeF(180, 40));
+    inspect(project.first.get());
+    inspector->setMenuFormatAction(ZWViewWithTag(inspector->view(), 1001));
+    EXPECT_EQ(project.first->contentSizeInPoints(), QSizeF(180, 40));
+}
+
+// What the menu section shows for each format: the description, which size field and the display style
+// are enabled, the note, and the unselected-tab well only for a native tab bar.
+TEST_F(QBTFragmentInspectorTest, TheMenuSectionFollowsTheFormat)
+{
+    struct Case {
+        quint64 format;
+        const char* description;
+        bool width, height, style, unselected;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, "Default menu type: takes over the entire screen.", false, false, false, false,
+         "Size only affects drawer and custom tab bar configurations."},
+        {1, "A drawer is a pop-up menu that can be revealed by a swipe action or button tap.", true, false, true, false,
+         "Drawer can be positioned either left or right."},
+        {2, "A native tab bar switches between pages and looks like the device's built-in apps. This kind of menu can "
+            "only take buttons.",
+         false, false, false, true, "Size only affects drawer and custom tab bar configurations."},
+        {3, "A custom tab bar can be placed at the top or bottom of the screen. It can contain any elements.", false, true,
+         false, false, "Positioned at top or bottom of screen."},
+        {7, "", false, false, false, false, "Size only affects drawer and custom tab bar configurations."},
+    };
+    auto* note = qobject_cast<QLabel*>(ZWViewWithTag(inspector->view(), 81));
+    ASSERT_TRUE(note);
+    for (const Case& c : cases) {
+        project.first->setMenuFormat(c.format);
+        inspect(project.first.get());
+        inspector->updateDisplay();
+        EXPECT_EQ(inspector->menuStyleInfo->text(), QString::fromUtf8(c.description)) << c.format;
+        EXPECT_EQ(inspector->pointSizeWidth->isEnabled(), c.width) << c.format;
+        EXPECT_EQ(inspector->pointSizeHeight->isEnabled(), c.height) << c.format;
+        EXPECT_EQ(inspector->menuDisplayStyleSeg->isEnabled(), c.style) << c.format;
+        EXPECT_EQ(inspector->menuUnselectedColor->isEnabled(), c.unselected) << c.format;
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.note)) << c.format;
+        for (int tag = 1000; tag < 1004; ++tag)
+            EXPECT_EQ(qobject_cast<ZWHighlightingIconButton*>(ZWViewWithTag(inspector->view(), tag))->isContentHighlighted(),
+                      quint64(tag - 1000) == c.format)
+                << c.format << " " << tag;
+    }
+}
+
+// The drawer's display style (segment 0 the push style 2, segment 1 the overlay style 1) and the colour of
+// unselected tabs: each one undo step.
+TEST_F(QBTFragmentInspectorTest, DisplayStyleAndUnselectedTabColour)
+{
+    project.first->setMenuFormat(QBTMenuFormatDrawer);
+    project.first->setMenuDisplayStyle(QBTMenuDisplayStyleDefault);
+    undo()->removeAllActions();
+    inspect(project.first.get());
+    EXPECT_EQ(inspector->menuDisplayStyleSeg->selectedSegment(), 0);
+    for (const auto& [segment, stored] : {std::pair{1, QBTMenuDisplayStyleOverlay}, std::pair{0, QBTMenuDisplayStylePush}}) {
+        inspector->menuDisplayStyleSeg->setSelectedSegment(segment);
+        inspector->setMenuDisplayStyleAction();
+        EXPECT_EQ(project.first->menuDisplayStyle(), quint64(stored)) << segment;
+        EXPECT_EQ(inspector->menuDisplayStyleSeg->selectedSegment(), stored == QBTMenuDisplayStyleOverlay ? 1 : 0);
+        EditorSettle();
+    }
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(project.first->menuDisplayStyle(), quint64(QBTMenuDisplayStyleOverlay));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(project.first->menuDisplayStyle(), quint64(QBTMenuDisplayStyleDefault));
+
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    const ZWColor before = project.first->tabBarUnselectedColor();
+    inspect(project.first.get());
+    inspector->menuUnselectedColor->setColor(QColor(200, 10, 20));
+    inspector->setMenuUnselectedColorAction();
+    EXPECT_EQ(ZWQColorFromColor(project.first->tabBarUnselectedColor()), QColor(200, 10, 20));
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(project.first->tabBarUnselectedColor(), before);
+}
+
+// The tab-bar colour choices as a table: each click stores the type and both flags, the refresh turns the
+// same choice on, every block's cached preview is dropped, the links rebuilt and the host told; the
+// custom choice copies the well's colour; one undo restores the choice.
+TEST_F(QBTFragmentInspectorTest, TabBarColourChoices)
+{
+    auto other = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    QWidget* colors = nullptr;
+    auto* well = static_cast<ZWColorWell*>(nullptr);
+    struct Case {
+        int tag;
+        quint64 type;
+        bool custom, dataSlot;
+    };
+    for (const Case& c : {Case{401, 2, false, false}, Case{402, 1, false, false}, Case{403, 0, false, false},
+                          Case{404, 3, false, false}, Case{499, 1, true, false}, Case{600, 1, false, true}}) {
+        project.first->setTabBarColorType(1);
+        project.first->setUseCustomTabBarColor(false);
+        project.first->setUseDataSlotTabBarColor(!c.dataSlot && c.tag != 499); // a choice to turn off
+        project.first->setCustomTabBarColor(ZWColor());
+        undo()->removeAllActions();
+        inspect(project.first.get());
+        colors = inspector->colorSectionView();
+        well = colors->findChild<ZWColorWell*>(QBTFragmentColorPanel::kCustomColorWellOutlet);
+        well->setColor(QColor(10, 200, 30));
+        for (QBTFragment* screen : {static_cast<QBTFragment*>(project.first.get()), static_cast<QBTFragment*>(other.get())})
+            screen->setThumbnailImage(QImage(4, 4, QImage::Format_ARGB32));
+        Posted links(kQBTDocumentAppPatchWasModifiedNotification);
+        host.calls.clear();
+
+        auto* choice = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, c.tag));
+        EditorInput::click(choice, QPointF(choice->width() / 2.0, choice->height() / 2.0));
+        EditorSettle();
+        EXPECT_EQ(project.first->tabBarColorType(), c.type) << c.tag;
+        EXPECT_EQ(project.first->useCustomTabBarColor(), c.custom) << c.tag;
+        EXPECT_EQ(project.first->useDataSlotTabBarColor(), c.dataSlot) << c.tag;
+        EXPECT_EQ(project.first->customTabBarColor().isValid(), c.custom) << c.tag;
+        if (c.custom) {
+            EXPECT_EQ(ZWQColorFromColor(project.first->customTabBarColor()), QColor(10, 200, 30));
+        }
+        EXPECT_TRUE(project.first->thumbnailImage().isNull()) << c.tag;
+        EXPECT_TRUE(other->thumbnailImage().isNull()) << c.tag;
+        EXPECT_FALSE(links.list.isEmpty()) << c.tag;
+        EXPECT_TRUE(host.calls.contains(QStringLiteral("layout"))) << c.tag;
+        for (int tag : QBTFragmentColorPanel::kChoiceTags) {
+            auto* shown = qobject_cast<QAbstractButton*>(ZWViewWithTag(colors, tag));
+            EXPECT_EQ(shown->isChecked(), tag == c.tag) << c.tag << " " << tag;
+        }
+        EXPECT_EQ(well->isEnabled(), c.custom) << c.tag;
+
+        ASSERT_TRUE(undo()->undo());
+        EXPECT_FALSE(undo()->canUndo()) << c.tag;
+        EXPECT_EQ(project.first->tabBarColorType(), 1u) << c.tag;
+        EXPECT_FALSE(project.first->useCustomTabBarColor()) << c.tag;
+        EXPECT_FALSE(project.first->customTabBarColor().isValid()) << c.tag;
+    }
+}
+
+// The data-slot menu of the tab-bar colour: the disabled item without slots, else one item per slot; an
+// item stores its slot (one undo step).
+TEST_F(QBTFragmentInspectorTest, TabBarColourDataSlotMenu)
+{
+    project.first->setMenuFormat(QBTMenuFormatTabBar);
+    project.first->setUseDataSlotTabBarColor(true);
+    inspect(project.first.get());
+    auto* popUp = inspector->colorSectionView()->findChild<ZWPopUpButton*>(QStringLiteral("colorDataSlotPopup"));
+    ASSERT_EQ(popUp->menuModel().count(), 1);
+    EXPECT_EQ(popUp->menuModel().itemAt(0).title(), QStringLiteral("(No data slots in this project)"));
+    EXPECT_FALSE(popUp->menuModel().itemAt(0).isEnabled());
+
+    auto slot = std::make_shared<QBTDataSlotNode>();
+    slot->setName(QStringLiteral("tint"));
+    project.graph->addNode(slot);
+    undo()->removeAllActions();
+    inspector->updateDisplay();
+    ASSERT_EQ(popUp->menuModel().count(), 1);
+    const ZWMenuItem& item = popUp->menuModel().itemAt(0);
+    EXPECT_EQ(item.title(), QStringLiteral("tint"));
+    EXPECT_EQ(item.tag(), 81000);
+    inspector->setTabBarColorSourceDataSlotAction(item);
+    EXPECT_EQ(project.first->tabBarColorSourceDataSlot(), slot);
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(project.first->tabBarColorSourceDataSlot());
+}
+
+// The multi-page section: the swipe box stores the inverted flag; the current-page menu offers
+// "- No selection", a separator and the slots (or the disabled item), and choosing "- No selection"
+// clears the slot. Each one undo step.
+TEST_F(QBTFragmentInspectorTest, SwipeAndCurrentPageSlot)
+{
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    undo()->removeAllActions();
+    inspect(pages.get());
+    ZWPopUpButton* popUp = inspector->seqCurrentPageDataSlotPopup;
+    ASSERT_EQ(popUp->menuModel().count(), 3);
+    EXPECT_EQ(popUp->menuModel().itemAt(0).title(), QStringLiteral("- No selection"));
+    EXPECT_TRUE(popUp->menuModel().itemAt(1).isSeparator());
+    EXPECT_EQ(popUp->menuModel().itemAt(2).title(), QStringLiteral("(No data slots in this project)"));
+    EXPECT_FALSE(popUp->menuModel().itemAt(2).isEnabled());
+    EXPECT_EQ(popUp->selectedItem(), &popUp->menuModel().itemAt(0));
+
+    QCheckBox* swipe = inspector->seqEnableSwipeGestureCheckbox;
+    EXPECT_TRUE(swipe->isChecked());
+    EditorInput::click(swipe, QPointF(8, swipe->height() / 2.0));
+    EXPECT_TRUE(pages->pageSwipeGestureDisabled());
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(pages->pageSwipeGestureDisabled());
+    EXPECT_TRUE(swipe->isChecked());
+
+    auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("page"));
+    project.graph->addNode(slot);
+    pages->setCurrentPageDataSlot(slot);
+    undo()->removeAllActions();
+    inspector->updateDisplay();
+    ASSERT_EQ(popUp->menuModel().count(), 3);
+    EXPECT_EQ(popUp->menuModel().itemAt(2).title(), QStringLiteral("page"));
+    EXPECT_EQ(popUp->menuModel().itemAt(2).tag(), 81000);
+    EXPECT_EQ(popUp->selectedItem(), &popUp->menuModel().itemAt(2));
+    inspector->selectSequenceCurrentPageDataSlotAction(popUp->menuModel().itemAt(0));
+    EXPECT_FALSE(pages->currentPageDataSlot());
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(pages->currentPageDataSlot(), slot);
 }
