@@ -230,6 +230,18 @@ void QBTSheetEditorWindowController::buildWindow()
     auto* redo = new QShortcut(QKeySequence::Redo, m_window);
     connect(redo, &QShortcut::activated, this, [this] { undoOrRedo(false); });
 
+    // The rows through the clipboard; a cut copies only and leaves the rows in place.
+    const auto selectedRows = [this] {
+        const QList<int> rows = selectedRowIndexes();
+        return QList<qint64>(rows.begin(), rows.end());
+    };
+    for (const QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut}) {
+        auto* copy = new QShortcut(key, m_window);
+        connect(copy, &QShortcut::activated, this, [this, selectedRows] { m_controller.copyRowsToClipboard(selectedRows()); });
+    }
+    auto* paste = new QShortcut(QKeySequence::Paste, m_window);
+    connect(paste, &QShortcut::activated, this, [this, selectedRows] { m_controller.pasteRows(selectedRows()); });
+
     connect(m_addRowButton, &QPushButton::clicked, this, [this] { m_controller.addRow(); });
     connect(m_removeRowButton, &QPushButton::clicked, this, [this] {
         const QList<int> rows = selectedRowIndexes();
