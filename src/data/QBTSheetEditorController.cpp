@@ -21,6 +21,7 @@
 #include "ZWVariantKinds.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -119,6 +120,8 @@ void QBTSheetEditorController::setSelectedCell(qint64 x, qint64 y)
 
 QStringList QBTSheetEditorController::orderedColumnNames() const
 {
+    if (isInspectingJSON())
+        return m_inspectedJSONData.value(QStringLiteral("colNames")).toStringList();
     if (!m_dataSheet)
         return {};
     const QStringList order = m_dataSheet->userOrderedColumnNames();
@@ -134,6 +137,10 @@ QString QBTSheetEditorController::nameOfColumn(qint64 column) const
 QString QBTSheetEditorController::typeOfColumn(qint64 column) const
 {
     const QString name = nameOfColumn(column);
+    if (isInspectingJSON()) {
+        const QString type = m_inspectedJSONData.value(QStringLiteral("colTypes")).toMap().value(name).toString();
+        return type.isEmpty() ? kTextType : type;
+    }
     if (name.isNull() || !m_dataSheet)
         return kTextType;
     const QString type = m_dataSheet->typeForColumnNamed(name);
@@ -142,6 +149,8 @@ QString QBTSheetEditorController::typeOfColumn(qint64 column) const
 
 qint64 QBTSheetEditorController::numberOfRows() const
 {
+    if (isInspectingJSON())
+        return m_inspectedJSONData.value(QStringLiteral("rows")).toList().size();
     return m_dataSheet ? m_dataSheet->numberOfRows() : 0;
 }
 
@@ -150,6 +159,13 @@ void QBTSheetEditorController::recreateTableColumns()
     if (m_display)
         m_display->reloadTable();
     m_inTableUpdate = true;
+    if (isInspectingJSON()) {
+        // The inspected JSON's columns keep no widths or order of their own.
+        if (m_display)
+            m_display->rebuildColumns(orderedColumnNames(), {});
+        m_inTableUpdate = false;
+        return;
+    }
     if (m_dataSheet && m_dataSheet->userOrderedColumnNames().isEmpty())
         m_dataSheet->setUserOrderedColumnNames(m_dataSheet->columnNames());
     if (m_display) {
@@ -761,6 +777,80 @@ void QBTSheetEditorController::applyRowData(const QBTSheetRows& rows, const QHas
     recreateTableColumns();
     refresh();
     notifyChange();
+}
+
+// --- the JSON inspector
+
+QVariant QBTSheetEditorController::cellValue(qint64 row, const QString& column) const
+{
+    if (isInspectingJSON()) {
+        const QVariantList rows = m_inspectedJSONData.value(QStringLiteral("rows")).toList();
+        return row >= 0 && row < rows.size() ? rows.at(row).toMap().value(column) : QVariant();
+    }
+    if (!m_dataSheet || row < 0 || row >= m_dataSheet->numberOfRows())
+        return {};
+    return m_dataSheet->sheetRows().at(row)->valueForColumnNamed(column);
+}
+
+void QBTSheetEditorController::tableClicked()
+{
+    if (m_selCellX == kNoIndex || m_selCellY == kNoIndex || m_selCellX < 0 || m_selCellY < 0)
+        return;
+    const QString column = nameOfColumn(m_selCellX);
+    if (column.isNull() || typeOfColumn(m_selCellX) != kJSONType)
+        return;
+    const QVariant value = cellValue(m_selCellY, column);
+    if (!value.isValid())
+        return;
+    static const QElapsedTimer monotonic = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    const qint64 now = m_clock ? m_clock() : monotonic.elapsed();
+    // The same value object: a sheet row's cell or an inspected row's cell, compared by identity.
+    // (texts are shared, not copied, between the row and the value read from it).
+    const bool sameValue = m_willInspectJSONObject.isValid() &&
+                           m_willInspectJSONObject.toString().constData() == value.toString().constData();
+    if (!sameValue || (m_willInspectTime && now - *m_willInspectTime > 500)) {
+        m_willInspectJSONObject = value;
+        m_willInspectTime = now;
+        return;
+    }
+    m_willInspectJSONObject = QVariant();
+    m_willInspectTime.reset();
+    ZWError error;
+    const std::optional<nlohmann::ordered_json> json = ZWOrderedJSONFromText(value.toString().toUtf8(), &error);
+    if (!json) {
+        ZWLog(QStringLiteral("%s -- error %@"), ZW_METHOD_NAME, error.description);
+        return;
+    }
+    const QBTSheetRows rows = QBTSheetRowData::parseRowDataFromJSONObject(*json);
+    if (rows.isEmpty()) {
+        // Nothing to build the inspector's columns from.
+        ZWLog(QStringLiteral("%s -- no rows of objects in the JSON of '%@'"), ZW_METHOD_NAME, column);
+        return;
+    }
+    QVariantMap colTypes;
+    for (const auto& [name, cell] : rows.first())
+        colTypes.insert(name, cell.type);
+    const QVariantList packed = QBTSheetRowData::packRowData(rows);
+    m_inspectedJSONObject = value;
+    m_inspectedJSONData = {{QStringLiteral("rows"), packed},
+                           {QStringLiteral("colNames"), packed.isEmpty() ? QStringList() : packed.first().toMap().keys()},
+                           {QStringLiteral("colTypes"), colTypes}};
+    if (!m_inspectedJSONPath.isEmpty())
+        m_inspectedJSONPath += QLatin1Char('.');
+    m_inspectedJSONPath += column;
+    recreateTableColumns();
+    refresh();
+}
+
+void QBTSheetEditorController::goBack()
+{
+    stopInspectingJSON();
+    recreateTableColumns();
+    refresh();
 }
 
 // --- rows through the clipboard and by dragging

@@ -97,6 +97,17 @@ public:
     // cannot be read or parsed is presented as an error.
     void importJSONFile(const QString& path);
 
+    // --- the JSON inspector: a "json" cell's JSON shown as a read-only table, entered by a double click
+    // (two clicks on the same cell value within half a second) and left for the sheet itself by goBack.
+    // The clock the clicks are timed by, in milliseconds (default: a monotonic clock).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // The table's click, after the selected cell was set: may enter the selected JSON cell.
+    void tableClicked();
+    void goBack();
+    QString inspectedJSONPath() const { return m_inspectedJSONPath; }
+    // A cell's value as the table shows it: the sheet's, or the inspected JSON's.
+    QVariant cellValue(qint64 row, const QString& column) const;
+
     // --- rows through the clipboard and by dragging
     // The open documents a paste finds its source rows in (default: the shared document controller's).
     using OpenDocuments = std::function<QList<QBTDocument*>()>;
@@ -170,6 +181,10 @@ private:
     std::optional<quint64> m_typingStepSerial;
     ZWNotificationToken m_graphObservation;
     OpenDocuments m_openDocuments;
+    std::function<qint64()> m_clock;
+    // The first click of a possible double click on a JSON cell.
+    QVariant m_willInspectJSONObject;
+    std::optional<qint64> m_willInspectTime;
 };
 
 extern const QString kQBTDataSheetDragDataType;

@@ -477,3 +477,61 @@ TEST_F(SheetEditorRowTransfer, DraggedRowsMoveAsOneBlockAndBadDragsChangeNothing
     EXPECT_TRUE(QBTSheetEditorController::rowsOfDragData("not an archive").isEmpty());
     EXPECT_EQ(titles(*sheet, "title"), QStringList({"1", "2", "3", "4", "5", "0"}));
 }
+
+// --- the JSON inspector
+
+TEST_F(SheetEditorCommands, TwoQuickClicksOnAJSONCellShowItsJSONAndGoingBackReturnsToTheSheet)
+{
+    qint64 now = 0;
+    editor.setClock([&now] { return now; });
+    sheet->replaceSheetRow(sheet->sheetRows()[1],
+                           row({{"title", "Beach"}, {"meta", R"([{"name":"Gull","where":{"x":1}},{"name":"Tern"}])"}}));
+    editor.setSelectedCell(2, 1);
+    editor.tableClicked();
+    now = 600;
+    editor.tableClicked(); // too late: a new first click
+    EXPECT_FALSE(editor.isInspectingJSON());
+    now = 1000;
+    editor.tableClicked();
+    ASSERT_TRUE(editor.isInspectingJSON());
+    EXPECT_EQ(editor.inspectedJSONPath(), "meta");
+    EXPECT_EQ(editor.orderedColumnNames(), QStringList({"name", "where"}));
+    EXPECT_EQ(editor.numberOfRows(), 2);
+    EXPECT_EQ(editor.cellValue(1, "name").toString(), "Tern");
+    EXPECT_EQ(editor.typeOfColumn(1), "json");
+
+    // Deeper: the nested object of the first inspected row.
+    editor.setSelectedCell(1, 0);
+    editor.tableClicked();
+    now = 1400;
+    editor.tableClicked();
+    EXPECT_EQ(editor.inspectedJSONPath(), "meta.where");
+    EXPECT_EQ(editor.orderedColumnNames(), QStringList({"x"}));
+
+    // Inspecting changes nothing in the sheet; back goes to the sheet itself.
+    editor.goBack();
+    EXPECT_FALSE(editor.isInspectingJSON());
+    EXPECT_EQ(editor.inspectedJSONPath(), "");
+    EXPECT_EQ(editor.orderedColumnNames(), QStringList({"title", "photo", "meta"}));
+    EXPECT_EQ(editor.numberOfRows(), 3);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+TEST_F(SheetEditorCommands, JSONThatGivesNoRowsOrDoesNotParseIsNotEntered)
+{
+    editor.setClock([] { return 0; });
+    for (const QString& text : {QStringLiteral("{oops"), QStringLiteral("[1, 2]"), QStringLiteral("[]")}) {
+        sheet->replaceSheetRow(sheet->sheetRows()[1], row({{"title", "Beach"}, {"meta", text}}));
+        ZWLogCapture log;
+        editor.setSelectedCell(2, 1);
+        editor.tableClicked();
+        editor.tableClicked();
+        EXPECT_FALSE(editor.isInspectingJSON()) << text.toStdString();
+        EXPECT_TRUE(log.contains("-- error") || log.contains("no rows of objects")) << text.toStdString();
+    }
+    // A text column never enters.
+    editor.setSelectedCell(0, 0);
+    editor.tableClicked();
+    editor.tableClicked();
+    EXPECT_FALSE(editor.isInspectingJSON());
+}

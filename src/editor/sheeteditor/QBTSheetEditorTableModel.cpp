@@ -80,10 +80,9 @@ int QBTSheetEditorTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant QBTSheetEditorTableModel::valueAt(const QModelIndex& index) const
 {
-    const QBTDataSheetNodePtr sheet = m_controller.dataSheet();
-    if (!sheet || index.row() >= sheet->numberOfRows() || index.column() >= m_columns.size())
+    if (index.column() >= m_columns.size())
         return {};
-    return sheet->sheetRows().at(index.row())->valueForColumnNamed(m_columns.at(index.column()));
+    return m_controller.cellValue(index.row(), m_columns.at(index.column()));
 }
 
 QVariant QBTSheetEditorTableModel::data(const QModelIndex& index, int role) const

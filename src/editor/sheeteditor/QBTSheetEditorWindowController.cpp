@@ -122,6 +122,7 @@ void QBTSheetEditorWindowController::buildWindow()
             updateSelectionFromTable();
     });
     connect(m_table, &QAbstractItemView::pressed, this, [this] { updateSelectionFromTable(); });
+    connect(m_table, &QAbstractItemView::clicked, this, [this] { m_controller.tableClicked(); });
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &QBTSheetEditorWindowController::headerSectionClicked);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { columnsDidMove(); });
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { columnsDidResize(); });
