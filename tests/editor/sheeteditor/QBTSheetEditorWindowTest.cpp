@@ -496,3 +496,22 @@ TEST_F(SheetEditorWindow, RowsCopiedWithTheKeyboardArePastedBeforeTheSelectedRow
     EXPECT_FALSE(model->dropMimeData(&empty, Qt::MoveAction, 0, 0, QModelIndex()));
     EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "Cliff");
 }
+
+TEST_F(SheetEditorWindow, TwoClicksOnAJSONCellShowItsJSONReadOnlyAndShowingTheSheetAgainLeavesIt)
+{
+    clickCell(0, 2);
+    clickCell(0, 2);
+    ASSERT_TRUE(editor->controller().isInspectingJSON());
+    QBTSheetEditorTableModel* model = editor->tableModel();
+    EXPECT_EQ(model->columnNames(), QStringList({"depth"}));
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "4");
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(table()->horizontalHeader()->count(), 1);
+    editor->showDataSheet(sheet);
+    EditorSettle();
+    EXPECT_FALSE(editor->controller().isInspectingJSON());
+    EXPECT_EQ(model->columnNames(), QStringList({"title", "photo", "meta"}));
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title", "photo", "meta"}));
+    EXPECT_FALSE(project.document->undoManager()->canUndo());
+}
