@@ -536,7 +536,8 @@ bool QBTSheetEditorController::replaceCellValue(qint64 rowIndex, const QString& 
 
 void QBTSheetEditorController::cellTextDidChange(qint64 row, const QString& columnId, const QString& text)
 {
-    if (!m_dataSheet)
+    // The inspected JSON is read-only.
+    if (!m_dataSheet || isInspectingJSON())
         return;
     const qint64 column = orderedColumnNames().indexOf(columnId);
     if (column != m_selCellX || row != m_selCellY) {
@@ -548,7 +549,8 @@ void QBTSheetEditorController::cellTextDidChange(qint64 row, const QString& colu
 
 void QBTSheetEditorController::endCellEdit(qint64 row, const QString& columnId, const QString& text)
 {
-    if (!m_dataSheet)
+    // The inspected JSON is read-only.
+    if (!m_dataSheet || isInspectingJSON())
         return;
     if (row < 0 || row >= m_dataSheet->numberOfRows()) {
         ZWLog(QStringLiteral("** %s: no such row: %ld"), ZW_METHOD_NAME, row);
@@ -591,7 +593,8 @@ std::optional<QString> QBTSheetEditorController::runOpenPanel(const QStringList&
 
 void QBTSheetEditorController::updateTextInSelectedCell(const QString& text)
 {
-    if (!m_dataSheet)
+    // The inspected JSON is read-only.
+    if (!m_dataSheet || isInspectingJSON())
         return;
     const QString name = selectedColumnName(ZW_METHOD_NAME);
     if (name.isNull())

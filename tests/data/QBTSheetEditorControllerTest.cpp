@@ -508,7 +508,11 @@ TEST_F(SheetEditorCommands, TwoQuickClicksOnAJSONCellShowItsJSONAndGoingBackRetu
     EXPECT_EQ(editor.inspectedJSONPath(), "meta.where");
     EXPECT_EQ(editor.orderedColumnNames(), QStringList({"x"}));
 
-    // Inspecting changes nothing in the sheet; back goes to the sheet itself.
+    // Inspecting changes nothing in the sheet, edits included; back goes to the sheet itself.
+    editor.endCellEdit(0, "x", "2");
+    editor.updateTextInSelectedCell("2");
+    EXPECT_EQ(sheet->numberOfRows(), 3);
+    EXPECT_FALSE(sheet->columnNames().contains("x"));
     editor.goBack();
     EXPECT_FALSE(editor.isInspectingJSON());
     EXPECT_EQ(editor.inspectedJSONPath(), "");

@@ -508,6 +508,17 @@ TEST_F(SheetEditorWindow, TwoClicksOnAJSONCellShowItsJSONReadOnlyAndShowingTheSh
     EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "4");
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(table()->horizontalHeader()->count(), 1);
+    EXPECT_TRUE(editor->sheetInfo()->text().contains("Places.meta"));
+    clickCell(0, 0);
+    ASSERT_TRUE(editor->goBackButton()->isVisible());
+    QTest::mouseClick(editor->goBackButton(), Qt::LeftButton);
+    EditorSettle();
+    EXPECT_FALSE(editor->controller().isInspectingJSON());
+    EXPECT_FALSE(editor->goBackButton()->isVisible());
+    EXPECT_EQ(model->columnNames(), QStringList({"title", "photo", "meta"}));
+    clickCell(0, 2);
+    clickCell(0, 2);
+    ASSERT_TRUE(editor->controller().isInspectingJSON());
     editor->showDataSheet(sheet);
     EditorSettle();
     EXPECT_FALSE(editor->controller().isInspectingJSON());
