@@ -177,6 +177,14 @@ void QBTSheetEditorController::recreateTableColumns()
     m_inTableUpdate = false;
 }
 
+void QBTSheetEditorController::rowsDidChange()
+{
+    recreateTableColumns();
+    if (m_display)
+        m_display->updateDisplayForSelection();
+    notifyChange();
+}
+
 void QBTSheetEditorController::refresh()
 {
     if (!m_display)
@@ -321,12 +329,7 @@ void QBTSheetEditorController::deleteRows(const QList<qint64>& rowIndexes)
             kept.append(row);
     }
     setRows(*m_dataSheet, kept);
-    if (m_display)
-        m_display->reloadTable();
-    recreateTableColumns();
-    if (m_display)
-        m_display->updateDisplayForSelection();
-    notifyChange();
+    rowsDidChange();
 }
 
 // --- columns
@@ -980,12 +983,7 @@ void QBTSheetEditorController::pasteRows(const QList<qint64>& selectedRows)
         }
         m_dataSheet->setUserOrderedColumnNames(order);
     }
-    if (m_display)
-        m_display->reloadTable();
-    recreateTableColumns();
-    if (m_display)
-        m_display->updateDisplayForSelection();
-    notifyChange();
+    rowsDidChange();
 }
 
 bool QBTSheetEditorController::moveRows(const QList<qint64>& rowIndexes, qint64 dropRow)

@@ -164,6 +164,8 @@ private:
     std::optional<QString> runOpenPanel(const QStringList& types) const;
     bool columnNameIsTaken(const QString& name, const QString& except) const;
     void refresh();
+    // After rows were added or removed: the columns again, the display, the change notification.
+    void rowsDidChange();
     void stopInspectingJSON();
     QList<QBTDocument*> openDocuments() const;
 
