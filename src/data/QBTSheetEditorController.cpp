@@ -9,22 +9,37 @@
 #include "QBTSheetEditorDisplay.h"
 #include "QBTSheetImageLoading.h"
 #include "VivuDocumentServices.h"
+#include "ZWDocumentController.h"
 #include "ZWJSON.h"
+#include "ZWKeyedArchiver.h"
+#include "ZWKeyedUnarchiver.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPrompter.h"
+#include "ZWPropertyList.h"
 #include "ZWUndoManager.h"
 #include "ZWVariantKinds.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImageReader>
 #include <nlohmann/json.hpp>
 
 const QString kQBTDataSheetEditorDidOpenSheetNotification = QStringLiteral("QBTDataSheetEditorDidOpenSheetNotification");
 const QString kQBTDataSheetEditorDidCloseNotification = QStringLiteral("QBTDataSheetEditorDidCloseNotification");
+const QString kQBTDataSheetDragDataType = QStringLiteral("QBTDataSheetDragDataType");
 
 namespace {
+// The general clipboard, when the application has one (not in a command-line run).
+QClipboard* generalClipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
 const QString kTextType = QStringLiteral("text");
 const QString kImageType = QStringLiteral("image");
 const QString kJSONType = QStringLiteral("json");
@@ -105,6 +120,8 @@ void QBTSheetEditorController::setSelectedCell(qint64 x, qint64 y)
 
 QStringList QBTSheetEditorController::orderedColumnNames() const
 {
+    if (isInspectingJSON())
+        return m_inspectedJSONData.value(QStringLiteral("colNames")).toStringList();
     if (!m_dataSheet)
         return {};
     const QStringList order = m_dataSheet->userOrderedColumnNames();
@@ -120,6 +137,10 @@ QString QBTSheetEditorController::nameOfColumn(qint64 column) const
 QString QBTSheetEditorController::typeOfColumn(qint64 column) const
 {
     const QString name = nameOfColumn(column);
+    if (isInspectingJSON()) {
+        const QString type = m_inspectedJSONData.value(QStringLiteral("colTypes")).toMap().value(name).toString();
+        return type.isEmpty() ? kTextType : type;
+    }
     if (name.isNull() || !m_dataSheet)
         return kTextType;
     const QString type = m_dataSheet->typeForColumnNamed(name);
@@ -128,6 +149,8 @@ QString QBTSheetEditorController::typeOfColumn(qint64 column) const
 
 qint64 QBTSheetEditorController::numberOfRows() const
 {
+    if (isInspectingJSON())
+        return m_inspectedJSONData.value(QStringLiteral("rows")).toList().size();
     return m_dataSheet ? m_dataSheet->numberOfRows() : 0;
 }
 
@@ -136,6 +159,13 @@ void QBTSheetEditorController::recreateTableColumns()
     if (m_display)
         m_display->reloadTable();
     m_inTableUpdate = true;
+    if (isInspectingJSON()) {
+        // The inspected JSON's columns keep no widths or order of their own.
+        if (m_display)
+            m_display->rebuildColumns(orderedColumnNames(), {});
+        m_inTableUpdate = false;
+        return;
+    }
     if (m_dataSheet && m_dataSheet->userOrderedColumnNames().isEmpty())
         m_dataSheet->setUserOrderedColumnNames(m_dataSheet->columnNames());
     if (m_display) {
@@ -145,6 +175,14 @@ void QBTSheetEditorController::recreateTableColumns()
             m_display->rebuildColumns(m_dataSheet->userOrderedColumnNames(), m_dataSheet->userColumnWidths());
     }
     m_inTableUpdate = false;
+}
+
+void QBTSheetEditorController::rowsDidChange()
+{
+    recreateTableColumns();
+    if (m_display)
+        m_display->updateDisplayForSelection();
+    notifyChange();
 }
 
 void QBTSheetEditorController::refresh()
@@ -291,12 +329,7 @@ void QBTSheetEditorController::deleteRows(const QList<qint64>& rowIndexes)
             kept.append(row);
     }
     setRows(*m_dataSheet, kept);
-    if (m_display)
-        m_display->reloadTable();
-    recreateTableColumns();
-    if (m_display)
-        m_display->updateDisplayForSelection();
-    notifyChange();
+    rowsDidChange();
 }
 
 // --- columns
@@ -506,7 +539,8 @@ bool QBTSheetEditorController::replaceCellValue(qint64 rowIndex, const QString& 
 
 void QBTSheetEditorController::cellTextDidChange(qint64 row, const QString& columnId, const QString& text)
 {
-    if (!m_dataSheet)
+    // The inspected JSON is read-only.
+    if (!m_dataSheet || isInspectingJSON())
         return;
     const qint64 column = orderedColumnNames().indexOf(columnId);
     if (column != m_selCellX || row != m_selCellY) {
@@ -518,7 +552,8 @@ void QBTSheetEditorController::cellTextDidChange(qint64 row, const QString& colu
 
 void QBTSheetEditorController::endCellEdit(qint64 row, const QString& columnId, const QString& text)
 {
-    if (!m_dataSheet)
+    // The inspected JSON is read-only.
+    if (!m_dataSheet || isInspectingJSON())
         return;
     if (row < 0 || row >= m_dataSheet->numberOfRows()) {
         ZWLog(QStringLiteral("** %s: no such row: %ld"), ZW_METHOD_NAME, row);
@@ -561,7 +596,8 @@ std::optional<QString> QBTSheetEditorController::runOpenPanel(const QStringList&
 
 void QBTSheetEditorController::updateTextInSelectedCell(const QString& text)
 {
-    if (!m_dataSheet)
+    // The inspected JSON is read-only.
+    if (!m_dataSheet || isInspectingJSON())
         return;
     const QString name = selectedColumnName(ZW_METHOD_NAME);
     if (name.isNull())
@@ -747,6 +783,278 @@ void QBTSheetEditorController::applyRowData(const QBTSheetRows& rows, const QHas
     recreateTableColumns();
     refresh();
     notifyChange();
+}
+
+// --- the JSON inspector
+
+QVariant QBTSheetEditorController::cellValue(qint64 row, const QString& column) const
+{
+    if (isInspectingJSON()) {
+        const QVariantList rows = m_inspectedJSONData.value(QStringLiteral("rows")).toList();
+        return row >= 0 && row < rows.size() ? rows.at(row).toMap().value(column) : QVariant();
+    }
+    if (!m_dataSheet || row < 0 || row >= m_dataSheet->numberOfRows())
+        return {};
+    return m_dataSheet->sheetRows().at(row)->valueForColumnNamed(column);
+}
+
+void QBTSheetEditorController::tableClicked()
+{
+    if (m_selCellX == kNoIndex || m_selCellY == kNoIndex || m_selCellX < 0 || m_selCellY < 0)
+        return;
+    const QString column = nameOfColumn(m_selCellX);
+    if (column.isNull() || typeOfColumn(m_selCellX) != kJSONType)
+        return;
+    const QVariant value = cellValue(m_selCellY, column);
+    if (!value.isValid())
+        return;
+    static const QElapsedTimer monotonic = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    const qint64 now = m_clock ? m_clock() : monotonic.elapsed();
+    // The same value object: a sheet row's cell or an inspected row's cell, compared by identity.
+    // (texts are shared, not copied, between the row and the value read from it).
+    const bool sameValue = m_willInspectJSONObject.isValid() &&
+                           m_willInspectJSONObject.toString().constData() == value.toString().constData();
+    if (!sameValue || (m_willInspectTime && now - *m_willInspectTime > 500)) {
+        m_willInspectJSONObject = value;
+        m_willInspectTime = now;
+        return;
+    }
+    m_willInspectJSONObject = QVariant();
+    m_willInspectTime.reset();
+    ZWError error;
+    const std::optional<nlohmann::ordered_json> json = ZWOrderedJSONFromText(value.toString().toUtf8(), &error);
+    if (!json) {
+        ZWLog(QStringLiteral("%s -- error %@"), ZW_METHOD_NAME, error.description);
+        return;
+    }
+    const QBTSheetRows rows = QBTSheetRowData::parseRowDataFromJSONObject(*json);
+    if (rows.isEmpty()) {
+        // Nothing to build the inspector's columns from.
+        ZWLog(QStringLiteral("%s -- no rows of objects in the JSON of '%@'"), ZW_METHOD_NAME, column);
+        return;
+    }
+    QVariantMap colTypes;
+    for (const auto& [name, cell] : rows.first())
+        colTypes.insert(name, cell.type);
+    const QVariantList packed = QBTSheetRowData::packRowData(rows);
+    m_inspectedJSONObject = value;
+    m_inspectedJSONData = {{QStringLiteral("rows"), packed},
+                           {QStringLiteral("colNames"), packed.isEmpty() ? QStringList() : packed.first().toMap().keys()},
+                           {QStringLiteral("colTypes"), colTypes}};
+    if (!m_inspectedJSONPath.isEmpty())
+        m_inspectedJSONPath += QLatin1Char('.');
+    m_inspectedJSONPath += column;
+    recreateTableColumns();
+    refresh();
+}
+
+void QBTSheetEditorController::goBack()
+{
+    stopInspectingJSON();
+    recreateTableColumns();
+    refresh();
+}
+
+// --- rows through the clipboard and by dragging
+
+bool QBTSheetEditorController::copyRowsToClipboard(const QList<qint64>& rows)
+{
+    if (!m_dataSheet)
+        return false;
+    QList<qint64> sorted;
+    for (qint64 index : rows) {
+        if (index >= 0 && index < m_dataSheet->numberOfRows() && !sorted.contains(index))
+            sorted.append(index);
+    }
+    QClipboard* clipboard = generalClipboard();
+    if (sorted.isEmpty() || !clipboard)
+        return false;
+    std::sort(sorted.begin(), sorted.end());
+    const auto documentIdentity = static_cast<qint64>(reinterpret_cast<quintptr>(documentOf(*m_dataSheet)));
+    QVariantList records;
+    for (qint64 index : sorted)
+        records.append(QVariantMap{{QStringLiteral("dataSheetName"), m_dataSheet->name()},
+                                   {QStringLiteral("rowIndex"), index},
+                                   {QStringLiteral("documentPtr"), documentIdentity}});
+    auto data = new QMimeData;
+    data->setData(kQBTDataSheetRowDescPasteboardType,
+                  ZWPropertyList::dataFromPropertyList(records, ZWPropertyListFormat::XML));
+    clipboard->setMimeData(data);
+    return true;
+}
+
+QList<QBTDocument*> QBTSheetEditorController::openDocuments() const
+{
+    if (m_openDocuments)
+        return m_openDocuments();
+    QList<QBTDocument*> documents;
+    if (ZWDocumentController* controller = ZWDocumentController::sharedDocumentController()) {
+        for (const ZWDocumentPtr& document : controller->documents()) {
+            if (auto* project = dynamic_cast<QBTDocument*>(document.get()))
+                documents.append(project);
+        }
+    }
+    return documents;
+}
+
+void QBTSheetEditorController::pasteRows(const QList<qint64>& selectedRows)
+{
+    if (!m_dataSheet)
+        return;
+    QClipboard* clipboard = generalClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasFormat(kQBTDataSheetRowDescPasteboardType))
+        return;
+    const QVariantList records =
+        ZWPropertyList::propertyListFromData(data->data(kQBTDataSheetRowDescPasteboardType)).toList();
+    if (records.isEmpty())
+        return;
+    const QList<QBTDocument*> documents = openDocuments();
+    qint64 insertionIndex = 0;
+    if (!selectedRows.isEmpty())
+        insertionIndex = *std::min_element(selectedRows.begin(), selectedRows.end());
+    insertionIndex = std::clamp<qint64>(insertionIndex, 0, m_dataSheet->numberOfRows());
+    QList<qint64> usedInsertionIndexes;
+    bool registered = false;
+    for (const QVariant& entry : records) {
+        const QVariantMap record = entry.toMap();
+        const qint64 identity = record.value(QStringLiteral("documentPtr")).toLongLong();
+        const QString sheetName = record.value(QStringLiteral("dataSheetName")).toString();
+        QBTDocument* source = nullptr;
+        for (QBTDocument* document : documents) {
+            if (static_cast<qint64>(reinterpret_cast<quintptr>(document)) == identity)
+                source = document;
+        }
+        if (!source) {
+            ZWLog(QStringLiteral("** no document for copied rowdata (%p)"),
+                  reinterpret_cast<const void*>(static_cast<quintptr>(identity)));
+            continue;
+        }
+        const auto sourceSheet =
+            source->appPatch() ? std::dynamic_pointer_cast<QBTDataSheetNode>(source->appPatch()->nodeNamed(sheetName))
+                               : nullptr;
+        if (!sourceSheet) {
+            ZWLog(QStringLiteral("** can't copy row from sheet, source was '%@': %@"), sheetName,
+                  QStringLiteral("no data sheet of that name"));
+            continue;
+        }
+        qint64 rowIndex = record.value(QStringLiteral("rowIndex")).toLongLong();
+        if (rowIndex < 0 || rowIndex >= sourceSheet->numberOfRows()) {
+            ZWLog(QStringLiteral("** can't copy row %ld from sheet '%@' with %ld rows"), rowIndex, sheetName,
+                  sourceSheet->numberOfRows());
+            continue;
+        }
+        if (sourceSheet == m_dataSheet) {
+            // Rows inserted earlier in this paste pushed the copied rows down.
+            for (qint64 used : std::as_const(usedInsertionIndexes)) {
+                if (rowIndex >= used)
+                    ++rowIndex;
+            }
+            usedInsertionIndexes.append(insertionIndex);
+        }
+        if (!registered) {
+            registerUndo(QStringLiteral("Paste"));
+            registered = true;
+        }
+        const QBTSheetRowPtr original = sourceSheet->sheetRows().at(rowIndex);
+        auto copy = std::make_shared<QBTSheetRow>(original->dictionary());
+        ZWLog(QStringLiteral("copying row %ld from %@: %@ -- new: %@, inserting at: %ld"), rowIndex, sheetName,
+              original->dictionary(), copy->dictionary(), insertionIndex);
+        m_dataSheet->addSheetRow(copy);
+        if (insertionIndex < m_dataSheet->numberOfRows() - 1) {
+            m_dataSheet->removeSheetRow(copy);
+            m_dataSheet->insertSheetRow(copy, insertionIndex);
+        }
+        ++insertionIndex;
+    }
+    if (!registered)
+        return;
+    ZWLog(QStringLiteral("sheet rows now %ld, cols: %@"), m_dataSheet->numberOfRows(), m_dataSheet->columnNames());
+    // Columns the pasted rows brought join the designer's order, or the table would hide their cells.
+    QStringList order = m_dataSheet->userOrderedColumnNames();
+    if (!order.isEmpty()) {
+        for (const QString& name : m_dataSheet->columnNames()) {
+            if (!order.contains(name))
+                order.append(name);
+        }
+        m_dataSheet->setUserOrderedColumnNames(order);
+    }
+    rowsDidChange();
+}
+
+bool QBTSheetEditorController::moveRows(const QList<qint64>& rowIndexes, qint64 dropRow)
+{
+    if (!m_dataSheet || rowIndexes.isEmpty())
+        return false;
+    const QList<QBTSheetRowPtr> rows = m_dataSheet->sheetRows();
+    const qint64 count = rows.size();
+    if (dropRow < 0 || dropRow > count)
+        return false;
+    QList<qint64> sorted = rowIndexes;
+    std::sort(sorted.begin(), sorted.end());
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        if (sorted[i] < 0 || sorted[i] >= count || (i > 0 && sorted[i] == sorted[i - 1]))
+            return false;
+    }
+    // The dragged rows stand together, in their order, where the drop row was.
+    QList<QBTSheetRowPtr> above;
+    QList<QBTSheetRowPtr> moved;
+    QList<QBTSheetRowPtr> below;
+    for (qint64 i = 0; i < count; ++i) {
+        if (std::binary_search(sorted.begin(), sorted.end(), i))
+            moved.append(rows.at(i));
+        else if (i < dropRow)
+            above.append(rows.at(i));
+        else
+            below.append(rows.at(i));
+    }
+    const QList<QBTSheetRowPtr> reordered = above + moved + below;
+    if (reordered == rows)
+        return true;
+    registerUndo(QStringLiteral("Move Rows"));
+    for (const QBTSheetRowPtr& row : rows)
+        m_dataSheet->removeSheetRow(row);
+    for (qint64 i = 0; i < count; ++i)
+        m_dataSheet->insertSheetRow(reordered.at(i), i);
+    if (m_display) {
+        m_display->reloadTable();
+        m_display->updateDisplayForSelection();
+    }
+    notifyChange();
+    return true;
+}
+
+QByteArray QBTSheetEditorController::dragDataOfRows(const QList<qint64>& rows)
+{
+    QVariantList indexes;
+    for (qint64 row : rows)
+        indexes.append(row);
+    ZWKeyedArchiver archiver;
+    archiver.encodeValue(indexes, QStringLiteral("root"));
+    if (!archiver.finishEncoding())
+        return {};
+    return archiver.encodedData();
+}
+
+QList<qint64> QBTSheetEditorController::rowsOfDragData(const QByteArray& data)
+{
+    ZWKeyedUnarchiver unarchiver(data);
+    const QVariant root = unarchiver.decodeValue(QStringLiteral("root"));
+    if (root.typeId() != QMetaType::QVariantList)
+        return {};
+    QList<qint64> rows;
+    for (const QVariant& value : root.toList()) {
+        bool ok = false;
+        const qint64 row = value.toLongLong(&ok);
+        if (!ok)
+            return {};
+        rows.append(row);
+    }
+    return rows;
 }
 
 // --- the table's columns

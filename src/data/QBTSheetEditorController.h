@@ -6,9 +6,11 @@
 #include "ZWObjectRef.h"
 
 #include <QVariantMap>
+#include <functional>
 #include <limits>
 #include <memory>
 
+class QBTDocument;
 class QBTSheetEditorDisplay;
 class QBTSheetImageLoading;
 class ZWNotification;
@@ -95,6 +97,35 @@ public:
     // cannot be read or parsed is presented as an error.
     void importJSONFile(const QString& path);
 
+    // --- the JSON inspector: a "json" cell's JSON shown as a read-only table, entered by a double click
+    // (two clicks on the same cell value within half a second) and left for the sheet itself by goBack.
+    // The clock the clicks are timed by, in milliseconds (default: a monotonic clock).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // The table's click, after the selected cell was set: may enter the selected JSON cell.
+    void tableClicked();
+    void goBack();
+    QString inspectedJSONPath() const { return m_inspectedJSONPath; }
+    // A cell's value as the table shows it: the sheet's, or the inspected JSON's.
+    QVariant cellValue(qint64 row, const QString& column) const;
+
+    // --- rows through the clipboard and by dragging
+    // The open documents a paste finds its source rows in (default: the shared document controller's).
+    using OpenDocuments = std::function<QList<QBTDocument*>()>;
+    void setOpenDocuments(OpenDocuments openDocuments) { m_openDocuments = std::move(openDocuments); }
+    // Puts references to the rows (sheet name, row index, document) on the clipboard in ascending row
+    // order; false, and the clipboard untouched, when no row of the sheet is among them.
+    bool copyRowsToClipboard(const QList<qint64>& rows);
+    // Copies the clipboard's rows, read from their sheets now, before the first selected row (at the
+    // top when none is), as one undo step. References to closed documents, missing sheets or rows are
+    // logged and skipped.
+    void pasteRows(const QList<qint64>& selectedRows);
+    // Moves the rows as one block, in their order, to where `dropRow` stands (0 … number of rows), as
+    // one undo step. False, and nothing changed, for no rows, a row out of range or a repeated one.
+    bool moveRows(const QList<qint64>& rows, qint64 dropRow);
+    // The drag data of rows, and the rows read back from it (none for data that is not a list of rows).
+    static QByteArray dragDataOfRows(const QList<qint64>& rows);
+    static QList<qint64> rowsOfDragData(const QByteArray& data);
+
     // --- the table reporting its columns
     void tableColumnsDidMove(const QStringList& identifiers);
     void tableColumnsDidResize(const QVariantList& widths);
@@ -133,7 +164,10 @@ private:
     std::optional<QString> runOpenPanel(const QStringList& types) const;
     bool columnNameIsTaken(const QString& name, const QString& except) const;
     void refresh();
+    // After rows were added or removed: the columns again, the display, the change notification.
+    void rowsDidChange();
     void stopInspectingJSON();
+    QList<QBTDocument*> openDocuments() const;
 
     QBTDataSheetNodePtr m_dataSheet;
     QBTSheetEditorDisplay* m_display = nullptr;
@@ -148,4 +182,11 @@ private:
     // The undo serial just after the current edit's typing step, when it has one.
     std::optional<quint64> m_typingStepSerial;
     ZWNotificationToken m_graphObservation;
+    OpenDocuments m_openDocuments;
+    std::function<qint64()> m_clock;
+    // The first click of a possible double click on a JSON cell.
+    QVariant m_willInspectJSONObject;
+    std::optional<qint64> m_willInspectTime;
 };
+
+extern const QString kQBTDataSheetDragDataType;

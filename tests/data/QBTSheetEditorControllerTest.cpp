@@ -10,7 +10,10 @@
 #include "ZWNotificationCenter.h"
 #include "ZWUndoManager.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -336,4 +339,203 @@ TEST_F(SheetEditorCommands, FilesThatGiveNoRowsChangeNothingAndSayWhy)
         }
     }
     EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+// --- rows through the clipboard and by dragging
+
+namespace {
+
+class SheetEditorRowTransfer : public SheetEditorCommands {
+protected:
+    void SetUp() override
+    {
+        SheetEditorCommands::SetUp();
+        otherSheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("People"));
+        otherSheet->addSheetRow(row({{"name", "Ada"}, {"title", "Dr"}}));
+        otherSheet->addSheetRow(row({{"name", "Bob"}}));
+        other->appPatch()->addNode(otherSheet);
+        settle();
+        editor.setOpenDocuments([this] {
+            QList<QBTDocument*> open{&document};
+            if (other)
+                open.append(other.get());
+            return open;
+        });
+    }
+
+    // The clipboard's records, read by hand from its XML property list.
+    static QString clipboardText()
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? QString::fromUtf8(data->data("com.tavrin.datasheetRowDesc")) : QString();
+    }
+
+    std::unique_ptr<QBTDocument> other = std::make_unique<QBTDocument>();
+    QBTDataSheetNodePtr otherSheet;
+};
+
+} // namespace
+
+TEST_F(SheetEditorRowTransfer, CopyWritesRowReferencesInAscendingOrderAndNothingWithoutRows)
+{
+    QGuiApplication::clipboard()->setText("before");
+    EXPECT_FALSE(editor.copyRowsToClipboard({}));
+    EXPECT_FALSE(editor.copyRowsToClipboard({9}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    ASSERT_TRUE(editor.copyRowsToClipboard({2, 0}));
+    const QString xml = clipboardText();
+    const QString documentPtr = QString::number(reinterpret_cast<quintptr>(&document));
+    const QString first = "<dict>\n\t\t<key>dataSheetName</key>\n\t\t<string>Places</string>\n\t\t"
+                          "<key>documentPtr</key>\n\t\t<integer>" + documentPtr + "</integer>\n\t\t"
+                          "<key>rowIndex</key>\n\t\t<integer>0</integer>\n\t</dict>";
+    EXPECT_TRUE(xml.contains(first)) << xml.toStdString();
+    EXPECT_LT(xml.indexOf("<integer>0</integer>"), xml.indexOf("<integer>2</integer>"));
+    EXPECT_TRUE(xml.startsWith("<?xml")) << xml.toStdString();
+    // Copying changes nothing in the sheet.
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+TEST_F(SheetEditorRowTransfer, PastingRowsOfTheShownSheetAboveThemPastesTheCopiedRowsAsOneUndoStep)
+{
+    ASSERT_TRUE(editor.copyRowsToClipboard({1, 2}));
+    editor.pasteRows({0});
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Beach", "Cliff", "Harbour", "Beach", "Cliff"}));
+    settle();
+    EXPECT_EQ(document.changeCount(), 1);
+    EXPECT_EQ(document.undoManager()->undoActionName(), "Paste");
+    undo();
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+TEST_F(SheetEditorRowTransfer, RowsOfAnotherProjectGoToTheTopWithTheirColumns)
+{
+    editor.setDataSheet(otherSheet);
+    ASSERT_TRUE(editor.copyRowsToClipboard({0, 1}));
+    editor.setDataSheet(sheet);
+    editor.pasteRows({});
+    EXPECT_EQ(titles(*sheet, "name"), QStringList({"Ada", "Bob", "", "", ""}));
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Dr", "", "Harbour", "Beach", "Cliff"}));
+    EXPECT_TRUE(sheet->columnNames().contains("name"));
+    EXPECT_TRUE(editor.orderedColumnNames().contains("name"));
+    // The source is untouched.
+    EXPECT_EQ(otherSheet->numberOfRows(), 2);
+}
+
+TEST_F(SheetEditorRowTransfer, ReferencesThatNoLongerHoldAreLoggedAndSkipped)
+{
+    editor.setDataSheet(otherSheet);
+    ASSERT_TRUE(editor.copyRowsToClipboard({1}));
+    editor.setDataSheet(sheet);
+
+    // The source sheet lost its row.
+    otherSheet->removeSheetRow(otherSheet->sheetRows().at(1));
+    {
+        ZWLogCapture log;
+        editor.pasteRows({});
+        EXPECT_TRUE(log.contains("** can't copy row 1 from sheet 'People' with 1 rows"));
+    }
+    // The source sheet was renamed away.
+    otherSheet->setName("Others");
+    {
+        ZWLogCapture log;
+        editor.pasteRows({});
+        EXPECT_TRUE(log.contains("** can't copy row from sheet, source was 'People'"));
+    }
+    // The source project was closed.
+    other.reset();
+    {
+        ZWLogCapture log;
+        editor.pasteRows({});
+        EXPECT_TRUE(log.contains("** no document for copied rowdata"));
+    }
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+TEST_F(SheetEditorRowTransfer, DraggedRowsMoveAsOneBlockAndBadDragsChangeNothing)
+{
+    sheet->parseRowsFromJSONArray({QVariantMap{{"title", "0"}}, QVariantMap{{"title", "1"}}, QVariantMap{{"title", "2"}},
+                                   QVariantMap{{"title", "3"}}, QVariantMap{{"title", "4"}}, QVariantMap{{"title", "5"}}});
+    const QByteArray drag = QBTSheetEditorController::dragDataOfRows({1, 4});
+    EXPECT_TRUE(drag.contains("<?xml")) << drag.toStdString();
+    EXPECT_EQ(QBTSheetEditorController::rowsOfDragData(drag), QList<qint64>({1, 4}));
+    ASSERT_TRUE(editor.moveRows(QBTSheetEditorController::rowsOfDragData(drag), 3));
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"0", "2", "1", "4", "3", "5"}));
+    EXPECT_EQ(document.undoManager()->undoActionName(), "Move Rows");
+    undo();
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"0", "1", "2", "3", "4", "5"}));
+
+    ASSERT_TRUE(editor.moveRows({0}, 6));
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"1", "2", "3", "4", "5", "0"}));
+
+    const QList<QList<qint64>> refused{{}, {6}, {-1}, {2, 2}};
+    for (const QList<qint64>& rows : refused)
+        EXPECT_FALSE(editor.moveRows(rows, 1)) << rows.size();
+    EXPECT_FALSE(editor.moveRows({1}, 7));
+    EXPECT_TRUE(QBTSheetEditorController::rowsOfDragData("not an archive").isEmpty());
+    EXPECT_EQ(titles(*sheet, "title"), QStringList({"1", "2", "3", "4", "5", "0"}));
+}
+
+// --- the JSON inspector
+
+TEST_F(SheetEditorCommands, TwoQuickClicksOnAJSONCellShowItsJSONAndGoingBackReturnsToTheSheet)
+{
+    qint64 now = 0;
+    editor.setClock([&now] { return now; });
+    sheet->replaceSheetRow(sheet->sheetRows()[1],
+                           row({{"title", "Beach"}, {"meta", R"([{"name":"Gull","where":{"x":1}},{"name":"Tern"}])"}}));
+    editor.setSelectedCell(2, 1);
+    editor.tableClicked();
+    now = 600;
+    editor.tableClicked(); // too late: a new first click
+    EXPECT_FALSE(editor.isInspectingJSON());
+    now = 1000;
+    editor.tableClicked();
+    ASSERT_TRUE(editor.isInspectingJSON());
+    EXPECT_EQ(editor.inspectedJSONPath(), "meta");
+    EXPECT_EQ(editor.orderedColumnNames(), QStringList({"name", "where"}));
+    EXPECT_EQ(editor.numberOfRows(), 2);
+    EXPECT_EQ(editor.cellValue(1, "name").toString(), "Tern");
+    EXPECT_EQ(editor.typeOfColumn(1), "json");
+
+    // Deeper: the nested object of the first inspected row.
+    editor.setSelectedCell(1, 0);
+    editor.tableClicked();
+    now = 1400;
+    editor.tableClicked();
+    EXPECT_EQ(editor.inspectedJSONPath(), "meta.where");
+    EXPECT_EQ(editor.orderedColumnNames(), QStringList({"x"}));
+
+    // Inspecting changes nothing in the sheet, edits included; back goes to the sheet itself.
+    editor.endCellEdit(0, "x", "2");
+    editor.updateTextInSelectedCell("2");
+    EXPECT_EQ(sheet->numberOfRows(), 3);
+    EXPECT_FALSE(sheet->columnNames().contains("x"));
+    editor.goBack();
+    EXPECT_FALSE(editor.isInspectingJSON());
+    EXPECT_EQ(editor.inspectedJSONPath(), "");
+    EXPECT_EQ(editor.orderedColumnNames(), QStringList({"title", "photo", "meta"}));
+    EXPECT_EQ(editor.numberOfRows(), 3);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+TEST_F(SheetEditorCommands, JSONThatGivesNoRowsOrDoesNotParseIsNotEntered)
+{
+    editor.setClock([] { return 0; });
+    for (const QString& text : {QStringLiteral("{oops"), QStringLiteral("[1, 2]"), QStringLiteral("[]")}) {
+        sheet->replaceSheetRow(sheet->sheetRows()[1], row({{"title", "Beach"}, {"meta", text}}));
+        ZWLogCapture log;
+        editor.setSelectedCell(2, 1);
+        editor.tableClicked();
+        editor.tableClicked();
+        EXPECT_FALSE(editor.isInspectingJSON()) << text.toStdString();
+        EXPECT_TRUE(log.contains("-- error") || log.contains("no rows of objects")) << text.toStdString();
+    }
+    // A text column never enters.
+    editor.setSelectedCell(0, 0);
+    editor.tableClicked();
+    editor.tableClicked();
+    EXPECT_FALSE(editor.isInspectingJSON());
 }

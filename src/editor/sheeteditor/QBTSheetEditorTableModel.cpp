@@ -6,6 +6,7 @@
 #include "ZWVariantKinds.h"
 
 #include <QImage>
+#include <QMimeData>
 
 QBTSheetEditorTableModel::QBTSheetEditorTableModel(QBTSheetEditorController& controller, QObject* parent)
     : QAbstractTableModel(parent), m_controller(controller)
@@ -79,10 +80,9 @@ int QBTSheetEditorTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant QBTSheetEditorTableModel::valueAt(const QModelIndex& index) const
 {
-    const QBTDataSheetNodePtr sheet = m_controller.dataSheet();
-    if (!sheet || index.row() >= sheet->numberOfRows() || index.column() >= m_columns.size())
+    if (index.column() >= m_columns.size())
         return {};
-    return sheet->sheetRows().at(index.row())->valueForColumnNamed(m_columns.at(index.column()));
+    return m_controller.cellValue(index.row(), m_columns.at(index.column()));
 }
 
 QVariant QBTSheetEditorTableModel::data(const QModelIndex& index, int role) const
@@ -133,5 +133,43 @@ Qt::ItemFlags QBTSheetEditorTableModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (index.isValid() && !m_controller.isInspectingJSON() && m_controller.typeOfColumn(index.column()) != QLatin1String("image"))
         flags |= Qt::ItemIsEditable;
+    if (index.isValid() && !m_controller.isInspectingJSON())
+        flags |= Qt::ItemIsDragEnabled;
+    // Drops land on a row or between rows.
+    flags |= Qt::ItemIsDropEnabled;
     return flags;
+}
+
+QStringList QBTSheetEditorTableModel::mimeTypes() const
+{
+    return {kQBTDataSheetDragDataType};
+}
+
+QMimeData* QBTSheetEditorTableModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<qint64> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    auto data = new QMimeData;
+    data->setData(kQBTDataSheetDragDataType, QBTSheetEditorController::dragDataOfRows(rows));
+    return data;
+}
+
+bool QBTSheetEditorTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
+{
+    return data && data->hasFormat(kQBTDataSheetDragDataType) && !m_controller.isInspectingJSON();
+}
+
+bool QBTSheetEditorTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                            const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    // A drop on a row stands for that row; a drop below the last row for the end.
+    const int dropRow = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    return m_controller.moveRows(QBTSheetEditorController::rowsOfDragData(data->data(kQBTDataSheetDragDataType)),
+                                 dropRow);
 }

@@ -122,6 +122,7 @@ void QBTSheetEditorWindowController::buildWindow()
             updateSelectionFromTable();
     });
     connect(m_table, &QAbstractItemView::pressed, this, [this] { updateSelectionFromTable(); });
+    connect(m_table, &QAbstractItemView::clicked, this, [this] { m_controller.tableClicked(); });
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &QBTSheetEditorWindowController::headerSectionClicked);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { columnsDidMove(); });
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { columnsDidResize(); });
@@ -143,6 +144,10 @@ void QBTSheetEditorWindowController::buildWindow()
     m_sheetInfo->setAlignment(Qt::AlignCenter);
     m_sheetInfo->setTextFormat(Qt::RichText);
     side->addWidget(m_sheetInfo);
+    // Shown while the table shows a JSON cell's contents: back to the sheet itself.
+    m_goBackButton = new QPushButton(QStringLiteral("Back"), panel);
+    m_goBackButton->hide();
+    side->addWidget(m_goBackButton);
 
     auto* rowButtons = new QHBoxLayout();
     m_addRowButton = new QPushButton(QStringLiteral("Add Row"), panel);
@@ -230,6 +235,19 @@ void QBTSheetEditorWindowController::buildWindow()
     auto* redo = new QShortcut(QKeySequence::Redo, m_window);
     connect(redo, &QShortcut::activated, this, [this] { undoOrRedo(false); });
 
+    // The rows through the clipboard; a cut copies only and leaves the rows in place.
+    const auto selectedRows = [this] {
+        const QList<int> rows = selectedRowIndexes();
+        return QList<qint64>(rows.begin(), rows.end());
+    };
+    for (const QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut}) {
+        auto* copy = new QShortcut(key, m_window);
+        connect(copy, &QShortcut::activated, this, [this, selectedRows] { m_controller.copyRowsToClipboard(selectedRows()); });
+    }
+    auto* paste = new QShortcut(QKeySequence::Paste, m_window);
+    connect(paste, &QShortcut::activated, this, [this, selectedRows] { m_controller.pasteRows(selectedRows()); });
+
+    connect(m_goBackButton, &QPushButton::clicked, this, [this] { m_controller.goBack(); });
     connect(m_addRowButton, &QPushButton::clicked, this, [this] { m_controller.addRow(); });
     connect(m_removeRowButton, &QPushButton::clicked, this, [this] {
         const QList<int> rows = selectedRowIndexes();
@@ -561,14 +579,17 @@ void QBTSheetEditorWindowController::updateDisplayForSelection()
     m_removeColButton->setEnabled(!columns.isEmpty());
     m_selectedColType->setEnabled(columns.size() == 1);
     m_removeRowButton->setEnabled(!selectedRowIndexes().isEmpty());
+    m_goBackButton->setVisible(m_controller.isInspectingJSON());
 
     if (sheet) {
         setTextIfChanged(m_sheetInfo,
             QStringLiteral("<div style=\"line-height: 15px\"><span style=\"font-weight: bold; font-size: 10pt; "
                            "color: rgba(30, 80, 130, 0.8)\">Showing \"%1\"</span><br/><span style=\"font-size: 10pt; "
                            "color: rgba(40, 80, 120, 0.7)\">%2 rows</span></div>")
-                .arg(sheet->name().toHtmlEscaped())
-                .arg(sheet->numberOfRows()));
+                .arg(m_controller.isInspectingJSON()
+                         ? (sheet->name() + QLatin1Char('.') + m_controller.inspectedJSONPath()).toHtmlEscaped()
+                         : sheet->name().toHtmlEscaped())
+                .arg(m_controller.numberOfRows()));
     } else {
         setTextIfChanged(m_sheetInfo, QString());
     }
@@ -577,8 +598,8 @@ void QBTSheetEditorWindowController::updateDisplayForSelection()
     QWidget* shown = nullptr;
     const qint64 x = m_controller.selCellX();
     const qint64 y = m_controller.selCellY();
-    if (sheet && x != kNoIndex && y != kNoIndex && x < names.size() && y < sheet->numberOfRows()) {
-        const QVariant value = sheet->sheetRows().at(y)->valueForColumnNamed(names.at(x));
+    if (sheet && x != kNoIndex && y != kNoIndex && x < names.size() && y < m_controller.numberOfRows()) {
+        const QVariant value = m_controller.cellValue(y, names.at(x));
         const QString type = m_controller.typeOfColumn(x);
         if (type == QLatin1String("image")) {
             shown = m_imageCellBox;

@@ -63,6 +63,7 @@ public:
     QLineEdit* selectedColName() const { return m_selectedColName; }
     ZWSegmentedControl* selectedColType() const { return m_selectedColType; }
     QLabel* sheetInfo() const { return m_sheetInfo; }
+    QPushButton* goBackButton() const { return m_goBackButton; }
     QFrame* selectedCellContainer() const { return m_selectedCellContainer; }
     QWidget* textCellBox() const { return m_textCellBox; }
     QWidget* imageCellBox() const { return m_imageCellBox; }
@@ -119,6 +120,7 @@ private:
     QLineEdit* m_selectedColName = nullptr;
     ZWSegmentedControl* m_selectedColType = nullptr;
     QLabel* m_sheetInfo = nullptr;
+    QPushButton* m_goBackButton = nullptr;
     QFrame* m_selectedCellContainer = nullptr;
     QWidget* m_textCellBox = nullptr;
     QWidget* m_imageCellBox = nullptr;

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -458,4 +459,70 @@ TEST_F(SheetEditorWindow, MovedAndResizedColumnsAreWrittenBackToTheSheet)
     header->resizeSection(0, 150);
     EXPECT_EQ(sheet->userColumnWidths(), QVariantList({100.0, 180.0, 100.0}));
     EXPECT_TRUE(log.contains("column count differs (3, exp 2), won't save"));
+}
+
+TEST_F(SheetEditorWindow, RowsCopiedWithTheKeyboardArePastedBeforeTheSelectedRowAndDraggedRowsMove)
+{
+    QBTDocument* shown = project.document.get();
+    editor->controller().setOpenDocuments([shown] { return QList<QBTDocument*>{shown}; });
+    clickCell(1, 0);
+    clickCell(2, 0, Qt::ShiftModifier);
+    QTest::keyClick(editor->window(), Qt::Key_C, Qt::ControlModifier);
+    clickCell(0, 0);
+    QTest::keyClick(editor->window(), Qt::Key_V, Qt::ControlModifier);
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Beach", "Cliff", "Harbour", "Beach", "Cliff"}));
+    EXPECT_EQ(editor->tableModel()->rowCount(), 5);
+    EXPECT_EQ(editor->tableModel()->data(editor->tableModel()->index(1, 0), Qt::DisplayRole).toString(), "Cliff");
+    EXPECT_EQ(project.document->undoManager()->undoActionName(), "Paste");
+    // A cut copies only.
+    QTest::keyClick(editor->window(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(sheet->numberOfRows(), 5);
+    project.document->undoManager()->undo();
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+
+    // The table's drag data of rows 0 and 2, dropped on row 1 (between rows and on a row alike).
+    QBTSheetEditorTableModel* model = editor->tableModel();
+    std::unique_ptr<QMimeData> drag(model->mimeData({model->index(2, 1), model->index(0, 0), model->index(0, 2)}));
+    ASSERT_TRUE(drag->hasFormat("QBTDataSheetDragDataType"));
+    EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsDragEnabled);
+    ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, -1, -1, model->index(1, 0)));
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Harbour", "Cliff", "Beach"}));
+    ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Cliff", "Harbour", "Beach"}));
+    QMimeData empty;
+    empty.setData("QBTDataSheetDragDataType", "garbage");
+    EXPECT_FALSE(model->dropMimeData(&empty, Qt::MoveAction, 0, 0, QModelIndex()));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "Cliff");
+}
+
+TEST_F(SheetEditorWindow, TwoClicksOnAJSONCellShowItsJSONReadOnlyAndShowingTheSheetAgainLeavesIt)
+{
+    clickCell(0, 2);
+    clickCell(0, 2);
+    ASSERT_TRUE(editor->controller().isInspectingJSON());
+    QBTSheetEditorTableModel* model = editor->tableModel();
+    EXPECT_EQ(model->columnNames(), QStringList({"depth"}));
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "4");
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(table()->horizontalHeader()->count(), 1);
+    EXPECT_TRUE(editor->sheetInfo()->text().contains("Places.meta"));
+    clickCell(0, 0);
+    ASSERT_TRUE(editor->goBackButton()->isVisible());
+    QTest::mouseClick(editor->goBackButton(), Qt::LeftButton);
+    EditorSettle();
+    EXPECT_FALSE(editor->controller().isInspectingJSON());
+    EXPECT_FALSE(editor->goBackButton()->isVisible());
+    EXPECT_EQ(model->columnNames(), QStringList({"title", "photo", "meta"}));
+    clickCell(0, 2);
+    clickCell(0, 2);
+    ASSERT_TRUE(editor->controller().isInspectingJSON());
+    editor->showDataSheet(sheet);
+    EditorSettle();
+    EXPECT_FALSE(editor->controller().isInspectingJSON());
+    EXPECT_EQ(model->columnNames(), QStringList({"title", "photo", "meta"}));
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title", "photo", "meta"}));
+    EXPECT_FALSE(project.document->undoManager()->canUndo());
 }
