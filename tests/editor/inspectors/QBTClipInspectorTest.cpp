@@ -8,6 +8,7 @@
 #include "QBTAssetFolderNode.h"
 #include "QBTButtonClip.h"
 #include "QBTClipInspector.h"
+#include "VivuBitmapLayerInspector.h"
 #include "QBTCloudDynamicClipPropertiesViewController.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
