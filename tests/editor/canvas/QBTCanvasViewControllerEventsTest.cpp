@@ -43,6 +43,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <optional>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -644,7 +646,17 @@ TEST(QBTCanvasViewControllerEvents, ABoxingSessionPlacesTheElementAtThePressAndR
     EventsCanvas f;
     QBTCanvasViewController& canvas = f.canvas();
     QBTMenuFragment& screen = f.harness.screen();
-    auto prompter = std::make_shared<ZWBatchPrompter>();
+    // Notes, when the alert shows, whether the session had already ended (the alert comes after the release).
+    struct OrderingPrompter : ZWBatchPrompter {
+        std::function<void()> onAlert;
+        ZWAlertResponse runAlert(const ZWAlert& alert) override
+        {
+            if (onAlert)
+                onAlert();
+            return ZWBatchPrompter::runAlert(alert);
+        }
+    };
+    auto prompter = std::make_shared<OrderingPrompter>();
     ZWPrompter::Scope scope(prompter);
     auto e = addColourBlock(screen, QStringLiteral("E"), QRectF(0, 0, 10, 10),
                             ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1));
@@ -653,6 +665,11 @@ TEST(QBTCanvasViewControllerEvents, ABoxingSessionPlacesTheElementAtThePressAndR
     const qsizetype containers = screen.clipContainers().size();
     auto& cursors = canvas.vendrilView()->cursorStack();
     const bool couldUndo = f.canUndo();
+    std::optional<bool> endedAtAlert;
+    prompter->onAlert = [&] {
+        endedAtAlert = !canvas.boxingSessionClip() && screen.clipContainers().size() == containers - 1 &&
+                       !canvas.cursorUpdatesDisabled();
+    };
 
     canvas.startLayoutBoxingSessionWithClip(e);
     EXPECT_EQ(cursors.current(), ZWCursor::crosshairCursor());
@@ -677,9 +694,9 @@ TEST(QBTCanvasViewControllerEvents, ABoxingSessionPlacesTheElementAtThePressAndR
     EXPECT_EQ(cursors.current(), ZWCursor::arrowCursor());
     EXPECT_FALSE(canvas.cursorUpdatesDisabled());
     EXPECT_FALSE(canvas.helpPopupController()->window()->isVisible());
-    EXPECT_TRUE(prompter->records().isEmpty()) << "the alert came before the release was handled";
     CanvasTestHarness::runEventLoop();
     ASSERT_EQ(prompter->records().size(), 1);
+    EXPECT_EQ(endedAtAlert, std::optional<bool>(true)) << "the alert came before the release was handled";
     EXPECT_EQ(prompter->records()[0].alert.messageText, QStringLiteral("Image was not placed."));
     EXPECT_EQ(prompter->records()[0].alert.informativeText,
               QStringLiteral("The action was cancelled.\n\nTo place the imported image, draw a box with the mouse after "
