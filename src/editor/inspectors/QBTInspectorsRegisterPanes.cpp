@@ -2,8 +2,12 @@
 
 #include "QBTClipInspector.h"
 #include "QBTClipInteractionListInspector.h"
+#include "QBTClipLayoutFlowInspector.h"
+#include "QBTClipSizeInspector.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTInspectorViewController.h"
+#include "QBTScreenGuideInspector.h"
+#include "QBTTrackInspector.h"
 
 void QBTInspectorsRegisterPanes()
 {
@@ -15,4 +19,12 @@ void QBTInspectorsRegisterPanes()
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipInteract, [] {
         return std::make_unique<QBTClipInteractionListInspector>();
     });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipSize,
+                                                     [] { return std::make_unique<QBTClipSizeInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipFlow,
+                                                     [] { return std::make_unique<QBTClipLayoutFlowInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ScreenGuide,
+                                                     [] { return std::make_unique<QBTScreenGuideInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Track,
+                                                     [] { return std::make_unique<QBTTrackInspector>(); });
 }

@@ -1,0 +1,113 @@
+#include "EditorSmallProject.h"
+#include "EditorTestSupport.h"
+#include "EditorUserActions.h"
+#include "QBTButtonClip.h"
+#include "QBTClipContainerGroup.h"
+#include "QBTClipLayoutFlowInspector.h"
+#include "QBTClipSizeInspector.h"
+#include "QBTDocument.h"
+#include "QBTExpandingTextClip.h"
+#include "QBTInspectorViewController.h"
+#include "QBTInspectorViewControllerDelegate.h"
+#include "QBTInspectorsRegisterPanes.h"
+#include "QBTMenuFragment.h"
+#include "QBTProjectNotifications.h"
+#include "QBTScreenGuideInspector.h"
+#include "QBTTrack.h"
+#include "QBTTrackInspector.h"
+#include "ZWNotificationCenter.h"
+#include "ZWNumberScrubField.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = QBTInspectorSection;
+
+// The track pane's texts follow the last object: a group gives the group texts; a track, or nothing,
+// the track texts.
+TEST(QBTTrackInspector, TheTextsFollowTheLastSelectedObject)
+{
+    EditorUseTestLook();
+    QBTTrackInspector pane;
+    auto group = std::make_shared<QBTClipContainerGroup>();
+    auto track = std::make_shared<QBTTrack>();
+    const QString trackInfo = QStringLiteral(
+        "To delete this track and all elements inside it, press Backspace.\n\nTo rename, click on the track's name in "
+        "the Elements list.\n\nTo move to another group, drag within the Elements list.");
+    const QString groupInfo = QStringLiteral("To move elements from this group into another, drag within the Elements list.");
+    struct Case {
+        const char* name;
+        QList<ZWObject*> objects;
+        bool group;
+    };
+    const Case cases[] = {
+        {"a track, then a group", {track.get(), group.get()}, true},
+        {"a group, then a track", {group.get(), track.get()}, false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane.inspectObjects(c.objects);
+        EXPECT_EQ(pane.groupSelected(), c.group);
+        EXPECT_EQ(pane.header()->text(),
+                  c.group ? QStringLiteral("Element group selected.") : QStringLiteral("Element track selected."));
+        EXPECT_EQ(pane.info1()->text(), c.group ? groupInfo : trackInfo);
+        EXPECT_EQ(pane.inspectedObject(), nullptr);
+    }
+}
+
+class ShownWindow : public QBTInspectorViewControllerDelegate {
+public:
+    bool inspectionUIUpdatesAreDisabled() override { return false; }
+    void startPickingSessionWithDelegate(VivuInspector*) override {}
+    void endPickingSession() override {}
+    void trackContentsInSequenceDidChange() override {}
+    void fragmentLevelLayoutPropertiesWereUpdated() override {}
+    void projectLevelVisualPropertiesWereUpdated() override {}
+    QBTEffectEditorWindow* torvixWindowController() override { return nullptr; }
+};
+
+// In the inspector panel: the size, flow, keyline and track sections hold these panes, and the size
+// pane edits the last selected element.
+TEST(QBTLayoutPanesInHost, TheHostGivesThePanesTheLastSelectedObject)
+{
+    EditorUseTestLook();
+    QBTInspectorsRegisterPanes();
+    EditorSmallProject project;
+    ShownWindow shownWindow;
+    auto host = std::make_unique<QBTInspectorViewController>();
+    auto window = std::make_unique<EditorTestWindow>(host->view(), QSize(260, 700));
+    host->setDocument(project.document.get());
+    host->setHostDelegate(&shownWindow);
+    project.document->setFragmentInEditing(project.first.get());
+    EditorSettle();
+
+    auto* size = dynamic_cast<QBTClipSizeInspector*>(host->inspector(S::ClipSize));
+    ASSERT_TRUE(size);
+    EXPECT_TRUE(dynamic_cast<QBTClipLayoutFlowInspector*>(host->inspector(S::ClipFlow)));
+    EXPECT_TRUE(dynamic_cast<QBTScreenGuideInspector*>(host->inspector(S::ScreenGuide)));
+    EXPECT_TRUE(dynamic_cast<QBTTrackInspector*>(host->inspector(S::Track)));
+
+    const QSizeF textSize = project.text->contentSizeInPoints();
+    project.button->setContentSizeInPoints(QSizeF(100, 30));
+    ZWNotificationCenter::defaultCenter().post(
+        kQBTDocumentProjectLevelSelectionDidChangeNotification, ZWObjectRef(project.document.get()),
+        {{"selectedProjectNodes", QVariantList{ZWVariant(project.first)}},
+         {"selectedClips", QVariantList{ZWVariant(project.text), ZWVariant(project.button)}}});
+    EditorSettle();
+    EXPECT_EQ(size->inspectedObject(), project.button.get());
+    EXPECT_EQ(host->inspector(S::ClipFlow)->inspectedObject(), project.button.get());
+    size->pointSizeWidth()->setDoubleValue(130);
+    emit size->pointSizeWidth()->action(size->pointSizeWidth());
+    EXPECT_EQ(project.button->contentSizeInPoints(), QSizeF(130, 30));
+    EXPECT_EQ(project.text->contentSizeInPoints(), textSize);
+
+    window.reset();
+    host.reset();
+    for (int i = 0; i < kQBTInspectorSectionCount; ++i)
+        QBTInspectorViewController::setInspectorFactory(static_cast<S>(i), nullptr);
+}
+
+} // namespace
