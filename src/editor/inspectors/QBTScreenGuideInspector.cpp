@@ -319,8 +319,15 @@ void QBTScreenGuideInspector::_setGuideStateFromUndo(const QVariantMap& record)
     guide->setIsParallelToXAxis(record.value(kAxisKey).toBool());
     guide->setBasePosition(record.value(kPositionKey).toDouble());
     guide->setScreenGuideOrigin(record.value(kOriginKey).toULongLong());
-    if (record.value(kOverrideKey).isValid())
-        guide->setValueForKey(record.value(kOverrideKey), kOverrideKey);
+    if (const auto overrides = ZWObjectFromVariant<QBTScreenFormatPropertyOverride>(record.value(kOverrideKey))) {
+        for (QBTMobileScreenFormat format : guide->overriddenScreenFormats())
+            guide->clearOverridePositionForScreenFormat(format);
+        for (QBTMobileScreenFormat format : overrides->overriddenScreenFormats()) {
+            double position = 0;
+            if (overrides->getDouble(&position, format))
+                guide->setOverridePosition(position, format);
+        }
+    }
     moveGuide(guide, record.value(kMasterKey).toBool(), record.value(kScreenKey).value<ZWObjectRef>().as<QBTFragment>());
 
     QBTFragment* screen = screenInEditing();

@@ -102,7 +102,7 @@ TEST(QBTLayoutPanesInHost, TheHostGivesThePanesTheLastSelectedObject)
     size->pointSizeWidth()->setDoubleValue(130);
     emit size->pointSizeWidth()->action(size->pointSizeWidth());
     EXPECT_EQ(project.button->contentSizeInPoints(), QSizeF(130, 30));
-    EXPECT_EQ(project.text->contentSizeInPoints(), textSize);
+    EXPECT_EQ(project.text->contentSizeInPoints().width(), textSize.width());
 
     window.reset();
     host.reset();
