@@ -66,9 +66,6 @@ namespace {
 
 using P = QBTClipInspectorPanel;
 
-// The pane's own follow-up: the host hears that an element's pages changed.
-constexpr int kTellsHostOfPositions = kVivuInspectorFirstOwnFollowUp;
-
 const VivuInspectorFollowUps kLayoutAndRefresh = VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh;
 
 const QString kSourcesMenuTitle = QStringLiteral("<sources>");
@@ -376,6 +373,9 @@ void QBTClipInspector::connectActions()
                            m_gridProps->scrollIndicatorsDisabled(), m_gridProps->rowActionsEnabled()})
         connect(box, &QCheckBox::clicked, this, [this, box] { setGridRowOptionAction(box); });
     connect(m_gridProps->filterTargetColumns(), &QLineEdit::editingFinished, this, [this] { setFilterTargetColumnsAction(); });
+
+    connectTextActions();
+    connectButtonActions();
 }
 
 void QBTClipInspector::connectPopUp(ZWPopUpButton* popUp, void (QBTClipInspector::*action)(const ZWMenuItem&))
@@ -466,6 +466,10 @@ void QBTClipInspector::fillPanels(ZWObject* element, QBTFragment* screen)
     fillCloudDynamicPanel(element);
     fillGridPanel(element);
     fillBlockPopups(element);
+    fillColorPanel(element);
+    fillButtonPanel(element);
+    fillMultipartPanel(element);
+    fillTextPanel(element, screen);
 }
 
 void QBTClipInspector::fillWebPanel(ZWObject* element)
@@ -743,12 +747,6 @@ void QBTClipInspector::endGroup(const QString& actionName)
     }
 }
 
-void QBTClipInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
-{
-    if ((followUps.toInt() & kTellsHostOfPositions) && delegate())
-        delegate()->inspectorDidChangeClipPositionsInSequence(this);
-    QBTClipInspectorBase::runFollowUps(targets, followUps);
-}
 
 void QBTClipInspector::setDurationAction()
 {
@@ -764,7 +762,7 @@ void QBTClipInspector::setDurationAction()
         return;
     }
     editElement(QStringLiteral("durationInClipPoints"), value,
-                VivuInspectorFollowUps::fromInt(kTellsHostOfPositions) | VivuInspectorFollowUp::Refresh,
+                VivuInspectorFollowUps::fromInt(kTellsHostOfPositionsFollowUp) | VivuInspectorFollowUp::Refresh,
                 QStringLiteral("Set Duration"));
 }
 
