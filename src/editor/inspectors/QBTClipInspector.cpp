@@ -374,6 +374,11 @@ void QBTClipInspector::connectActions()
         connect(box, &QCheckBox::clicked, this, [this, box] { setGridRowOptionAction(box); });
     connect(m_gridProps->filterTargetColumns(), &QLineEdit::editingFinished, this, [this] { setFilterTargetColumnsAction(); });
 
+    // Page markers: the type's segments do not follow the types' order.
+    takeOverControl(P::Navigation, QStringLiteral("navTypeSeg"));
+    if (auto* navType = control<ZWSegmentedControl>(P::Navigation, "navTypeSeg"))
+        connect(navType, &ZWSegmentedControl::action, this, [this, navType] { setNavPropertiesAction(navType); });
+
     connectTextActions();
     connectButtonActions();
 }
@@ -470,6 +475,11 @@ void QBTClipInspector::fillPanels(ZWObject* element, QBTFragment* screen)
     fillButtonPanel(element);
     fillMultipartPanel(element);
     fillTextPanel(element, screen);
+    if (auto* navType = control<ZWSegmentedControl>(P::Navigation, "navTypeSeg");
+        navType && answers(element, QStringLiteral("navType"))) {
+        const qint64 type = element->valueForKey(QStringLiteral("navType")).toLongLong();
+        navType->setSelectedSegment(type == 2 ? 1 : (type == 3 ? 2 : 0));
+    }
 }
 
 void QBTClipInspector::fillWebPanel(ZWObject* element)

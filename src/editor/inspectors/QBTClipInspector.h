@@ -208,6 +208,8 @@ public:
     // A button properties panel chose a new style.
     void reactUIButtonClipPropertiesHasNewButtonStyle(quint64 style);
     void setMultipartButtonPropertiesAction(QObject* sender);
+    // The page markers' type: segments 0, 1, 2 stand for the types 0, 2, 3.
+    void setNavPropertiesAction(QObject* sender);
     // The element shadow, from the controls of a shadow panel an interface provides.
     void setClipShadowPropertiesAction(QBTClipShadowPropertiesViewController* panel, QObject* sender);
 
@@ -299,6 +301,9 @@ private:
     bool editWithSnapshot(const QList<std::pair<ZWObject*, QString>>& keys, const std::function<void()>& change,
                           VivuInspectorFollowUps followUps, const QString& actionName);
     void replaySnapshot(const QVariantMap& step);
+    // Sets the text of the element's title and its cached text as one step; false when there is no
+    // title or it reads `text` already.
+    bool setElementTitle(ZWObject* element, const QString& text);
     // The element whose text layer draws `node` (among the selection and the screen's elements), or null.
     ZWObject* elementShowingNode(const ZWObject* node) const;
     void stackPanels(const QList<QBTClipInspectorPanel>& shown);

@@ -25,6 +25,7 @@
 #include "VivuLayerOwnedBaseNode.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "VivuTextNode.h"
 #include "VivuTiledPatch.h"
 #include "ZWClassInfo.h"
 #include "ZWColorHelpers.h"
@@ -257,7 +258,7 @@ void QBTClipInspector::fillButtonPanel(ZWObject* element)
     if (QLineEdit* label = panel->buttonLabelField()) {
         const QSignalBlocker block(label);
         const std::shared_ptr<VivuLayer> layer = textLayerOf(element);
-        const auto* holder = layer ? dynamic_cast<const QBTTextHolding*>(layer->sourceNode().get()) : nullptr;
+        const auto* holder = layer ? dynamic_cast<const VivuTextNode*>(layer->sourceNode().get()) : nullptr;
         label->setText(holder ? holder->text() : QString());
         label->setEnabled(style == 0 || style == 2);
     }
@@ -371,25 +372,8 @@ void QBTClipInspector::setButtonPropertiesAction(QObject* sender, const ZWMenuIt
     const auto number = [](ZWNumberScrubField* field) { return field ? field->doubleValue() : 0.0; };
 
     // The title.
-    if (sender == panel->buttonLabelField() && dynamic_cast<QBTClipTextLayerAccess*>(element)) {
-        const std::shared_ptr<VivuLayer> layer = textLayerOf(element);
-        const VivuLayerOwnedBaseNodePtr node = layer ? layer->sourceNode() : nullptr;
-        if (!node)
-            return;
-        const QString text = panel->buttonLabelField()->text();
-        const QString titleAction = QStringLiteral("Set Title");
-        // The cached text first: the title's follow-ups (also on undo and redo) save the element's texts
-        // into the localization sheet once the title is in place.
-        auto* clip = dynamic_cast<QBTClipBaseElement*>(element);
-        VivuInspectorFollowUps titleFollowUps = followUps | VivuInspectorFollowUp::TextNodeChanged;
-        if (clip && clip->supportsLocalization())
-            titleFollowUps |= VivuInspectorFollowUp::LocalizationSheetChanged;
-        beginGroup();
-        if (answersWritable(element, QStringLiteral("cachedText")))
-            applyEdit({element}, QStringLiteral("cachedText"), text, {}, titleAction);
-        applyEdit({node.get()}, QStringLiteral("text"), text, titleFollowUps, titleAction);
-        endGroup(titleAction);
-    }
+    if (sender == panel->buttonLabelField())
+        setElementTitle(element, panel->buttonLabelField()->text());
 
     // The style and the icon position, with the height an icon above the title needs.
     const QList<std::pair<ZWObject*, QString>> layoutKeys{{element, QStringLiteral("buttonStyle")},
@@ -485,6 +469,43 @@ void QBTClipInspector::setButtonPropertiesAction(QObject* sender, const ZWMenuIt
         }, followUps, std::get<3>(colorStyle));
         return;
     }
+}
+
+bool QBTClipInspector::setElementTitle(ZWObject* element, const QString& text)
+{
+    const std::shared_ptr<VivuLayer> layer = textLayerOf(element);
+    auto* node = layer ? dynamic_cast<VivuTextNode*>(layer->sourceNode().get()) : nullptr;
+    if (!node || node->text() == text)
+        return false;
+    const QString old = node->text();
+    node->setText(text);
+    if (answersWritable(element, QStringLiteral("cachedText")))
+        element->setValueForKey(text, QStringLiteral("cachedText"));
+    // The step names the element, not the node: a rebuild of the button's layers makes a new node.
+    if (QBTDocument* doc = document(); doc && doc->undoManager()) {
+        const std::weak_ptr<ZWObject> weak = element->weak_from_this();
+        doc->undoManager()->registerUndo(ZWObjectRef(this), [this, weak, old](const QVariant&) {
+            if (const std::shared_ptr<ZWObject> strong = weak.lock())
+                setElementTitle(strong.get(), old);
+        });
+        doc->undoManager()->setActionName(QStringLiteral("Set Title"));
+    }
+    VivuInspectorFollowUps followUps = layoutAndRefresh() | VivuInspectorFollowUps::fromInt(kAnnouncesTextNode);
+    auto* clip = dynamic_cast<QBTClipBaseElement*>(element);
+    if (clip && clip->supportsLocalization())
+        followUps |= VivuInspectorFollowUp::LocalizationSheetChanged;
+    runFollowUps({element}, followUps);
+    return true;
+}
+
+void QBTClipInspector::setNavPropertiesAction(QObject* sender)
+{
+    auto* type = control<ZWSegmentedControl>(QBTClipInspectorPanel::Navigation, "navTypeSeg");
+    if (!sender || sender != type)
+        return;
+    const int segment = type->selectedSegment();
+    editElement(QStringLiteral("navType"), qint64(segment == 1 ? 2 : (segment == 2 ? 3 : 0)), layoutAndRefresh(),
+                QStringLiteral("Set Page Markers"));
 }
 
 void QBTClipInspector::editButtonImageAction()

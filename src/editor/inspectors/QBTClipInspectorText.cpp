@@ -348,15 +348,20 @@ void QBTClipInspector::selectFontAction(QObject* sender)
     }
 
     const ZWFontPtr font = editor->fontWithUIValues();
+    // Read before the font's follow-ups refresh the controls.
+    const double typedSize = editor->sizeField() ? editor->sizeField()->doubleValue() : size;
     const std::shared_ptr<VivuTextNode> node = textNodeOf(element);
-    if (!node || !font)
+    if (!node)
         return;
     const QString actionName = QStringLiteral("Set Font");
     const VivuInspectorFollowUps followUps = layoutAndRefresh() | VivuInspectorFollowUps::fromInt(kUpdatesContentInLayout);
     beginGroup();
-    applyEdit({node.get()}, QStringLiteral("font"), ZWVariant(font), followUps | VivuInspectorFollowUp::TextNodeChanged, actionName);
-    if (sized && editor->sizeField())
-        editOverridableLength(QStringLiteral("baseFontSizeInPoints"), editor->sizeField()->doubleValue(),
+    // Without a font for the controls' values (no such face installed) the size still changes.
+    if (font)
+        applyEdit({node.get()}, QStringLiteral("font"), ZWVariant(font), followUps | VivuInspectorFollowUp::TextNodeChanged,
+                  actionName);
+    if (sized)
+        editOverridableLength(QStringLiteral("baseFontSizeInPoints"), typedSize,
                               followUps | VivuInspectorFollowUps::fromInt(kAnnouncesTextNode), actionName);
     endGroup(actionName);
 }
