@@ -321,9 +321,11 @@ TEST_F(QBTClipInspectorStyleEditingTest, SizeAndLineSpacingWriteTheFormatsOverri
     text->setBaseFontSizeInPoints(12);
     inspect(text);
     startFresh();
+    const double shownBefore = node->font()->pointSize();
     EditorUser::typeText(editor()->sizeField(), QStringLiteral("18"));
     EditorSettle();
     EXPECT_EQ(text->baseFontSizeInPoints(), 18);
+    EXPECT_GT(node->font()->pointSize(), shownBefore); // the text is drawn larger
     EXPECT_TRUE(project.document->isDocumentEdited());
     ASSERT_TRUE(undo()->undo());
     EditorSettle();
