@@ -75,7 +75,7 @@ QWidget* buildPanel(QWidget* parent)
     make<QPushButton>(root, "editImageButton", QRect(8, 114, 118, 22))->setText(QStringLiteral("Edit Image"));
     make<QPushButton>(root, "importImageButton", QRect(132, 114, 118, 22))->setText(QStringLiteral("Import…"));
     caption(root, QStringLiteral("Icon"), QRect(8, 144, 60, 17));
-    segments(root, "iconPositionSeg", {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Right")},
+    segments(root, "iconPositionSeg", {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Above")},
              QRect(70, 142, 180, 20));
     make<ZWPopUpButton>(root, "iconTemplatePopup", QRect(70, 166, 180, 22));
     caption(root, QStringLiteral("Icon padding"), QRect(8, 194, 80, 17));

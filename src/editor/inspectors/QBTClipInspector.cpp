@@ -66,9 +66,6 @@ namespace {
 
 using P = QBTClipInspectorPanel;
 
-// The pane's own follow-up: the host hears that an element's pages changed.
-constexpr int kTellsHostOfPositions = kVivuInspectorFirstOwnFollowUp;
-
 const VivuInspectorFollowUps kLayoutAndRefresh = VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh;
 
 const QString kSourcesMenuTitle = QStringLiteral("<sources>");
@@ -376,6 +373,14 @@ void QBTClipInspector::connectActions()
                            m_gridProps->scrollIndicatorsDisabled(), m_gridProps->rowActionsEnabled()})
         connect(box, &QCheckBox::clicked, this, [this, box] { setGridRowOptionAction(box); });
     connect(m_gridProps->filterTargetColumns(), &QLineEdit::editingFinished, this, [this] { setFilterTargetColumnsAction(); });
+
+    // Page markers: the type's segments do not follow the types' order.
+    takeOverControl(P::Navigation, QStringLiteral("navTypeSeg"));
+    if (auto* navType = control<ZWSegmentedControl>(P::Navigation, "navTypeSeg"))
+        connect(navType, &ZWSegmentedControl::action, this, [this, navType] { setNavPropertiesAction(navType); });
+
+    connectTextActions();
+    connectButtonActions();
 }
 
 void QBTClipInspector::connectPopUp(ZWPopUpButton* popUp, void (QBTClipInspector::*action)(const ZWMenuItem&))
@@ -466,6 +471,15 @@ void QBTClipInspector::fillPanels(ZWObject* element, QBTFragment* screen)
     fillCloudDynamicPanel(element);
     fillGridPanel(element);
     fillBlockPopups(element);
+    fillColorPanel(element);
+    fillButtonPanel(element);
+    fillMultipartPanel(element);
+    fillTextPanel(element, screen);
+    if (auto* navType = control<ZWSegmentedControl>(P::Navigation, "navTypeSeg");
+        navType && answers(element, QStringLiteral("navType"))) {
+        const qint64 type = element->valueForKey(QStringLiteral("navType")).toLongLong();
+        navType->setSelectedSegment(type == 2 ? 1 : (type == 3 ? 2 : 0));
+    }
 }
 
 void QBTClipInspector::fillWebPanel(ZWObject* element)
@@ -743,12 +757,6 @@ void QBTClipInspector::endGroup(const QString& actionName)
     }
 }
 
-void QBTClipInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
-{
-    if ((followUps.toInt() & kTellsHostOfPositions) && delegate())
-        delegate()->inspectorDidChangeClipPositionsInSequence(this);
-    QBTClipInspectorBase::runFollowUps(targets, followUps);
-}
 
 void QBTClipInspector::setDurationAction()
 {
@@ -764,7 +772,7 @@ void QBTClipInspector::setDurationAction()
         return;
     }
     editElement(QStringLiteral("durationInClipPoints"), value,
-                VivuInspectorFollowUps::fromInt(kTellsHostOfPositions) | VivuInspectorFollowUp::Refresh,
+                VivuInspectorFollowUps::fromInt(kTellsHostOfPositionsFollowUp) | VivuInspectorFollowUp::Refresh,
                 QStringLiteral("Set Duration"));
 }
 

@@ -10,11 +10,14 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <functional>
 #include <vector>
 
 class QBTButtonClipPropertiesViewController;
 struct QBTClipPropertiesFieldList;
 class QBTClipColorPropertiesViewController;
+class QBTClipShadowPropertiesViewController;
+struct QBTColorSource;
 class QBTCloudDynamicClipPropertiesViewController;
 class QBTFragment;
 class QBTFragmentContainment;
@@ -92,6 +95,25 @@ public:
     static const QString kNoDataSourceAlertMessage;
     static const QString kNoDataSourceAlertInformativeText;
     static const QString kUnreadableAddressAlertMessage; // "The address could not be read as a web address."
+    // The refusal of a font edit of an element with an app-wide text style.
+    static const QString kCustomTextStyleAlertMessage; // "To modify the font, change this element's text style to Custom."
+    static const QString kCustomTextStyleAlertInformativeText;
+    // A picture or icon file that could not be read.
+    static const QString kImportFailedAlertMessage;         // "The file could not be imported."
+    static const QString kImportFailedAlertInformativeText; // with the error for "%1"
+    // The button's help texts by style: text, icon, title and icon, picture, hot spot.
+    static const QString kButtonStyleHelpTexts[5];
+
+    // The text panel's heights: the panel is the base height over the font-style box, which is short
+    // without shadow controls, taller with them and taller again while a shadow is chosen.
+    static constexpr int kTextPanelBaseHeight = 230;
+    static constexpr int kFontStyleBoxHeight = 185;
+    static constexpr int kFontStyleBoxHeightWithShadow = 230;
+    static constexpr int kShadowDetailsHeight = 85;
+    // A button whose icon sits above its title is this much taller.
+    static constexpr double kIconAboveTitleHeight = 12;
+    // Shrinking back by kIconAboveTitleHeight happens only above this height.
+    static constexpr double kIconAboveTitleShrinkThreshold = 14.399999999999999;
 
     QBTClipInspector();
     ~QBTClipInspector() override;
@@ -120,11 +142,25 @@ public:
     QBTWebClipPropertiesViewController* webPanel() const { return m_webProps.get(); }
     QBTCloudDynamicClipPropertiesViewController* cloudDynamicPanel() const { return m_cloudDynamicProps.get(); }
     QBTGridClipPropertiesViewController* gridPanel() const { return m_gridProps.get(); }
+    QBTTextClipPropertiesViewController* textPanel() const { return m_textProps.get(); }
+    QBTButtonClipPropertiesViewController* buttonPanel() const { return m_buttonProps.get(); }
+    QBTClipColorPropertiesViewController* colorPanel() const { return m_colorProps.get(); }
+    QBTMultipartButtonClipPropertiesViewController* multipartPanel() const { return m_multipartProps.get(); }
     QBTTextFieldClipPropertiesViewController* textFieldPanel() const { return m_textFieldProps.get(); }
     // The stand-in of the image source inspector: it inspects the image element's base picture layer.
     VivuBitmapLayerInspector* imageSourceInspector() const { return m_imageSourceProps.get(); }
     // Screens whose elements the last refresh's block popups read (each screen at most once).
     int lastContainmentVisitCount() const { return m_lastContainmentVisits; }
+
+    // --- value mappings of the text and button panels
+    // The style choice's tag: 299 for an own style, else 201–203 for the app styles 0–2 (299 for others).
+    static int textStyleTagForElement(const ZWObject* element);
+    // Alignment segments (left, centre, right, justified) and the text node's alignment values.
+    static int alignmentSegmentForNodeAlignment(qint64 alignment);
+    static qint64 nodeAlignmentForSegment(int segment);
+    // Button style segments: 1–4 for the styles 0–3, 0 for the hot spot (and any other style).
+    static int buttonStyleSegmentForStyle(quint64 style);
+    static quint64 buttonStyleForSegment(int segment);
 
     // --- refreshing
     void updateDisplay() override;
@@ -147,6 +183,35 @@ public:
     // --- actions of the image, video, web and map panels
     void setWebPropertiesAction(QObject* sender);
     void selectAssetFolderAction(const ZWMenuItem& item);
+
+    // --- actions of the text panels
+    void selectTextStyleAction(int tag);
+    void selectFontTypeAction();
+    void selectFontAction(QObject* sender);
+    void setTextLineSpacingAction();
+    void setTextKerningAction();
+    void setTextShadowPropertiesAction(QObject* sender);
+    void setTextLayoutPropertiesAction(QObject* sender);
+    void setAllowsHTMLContentAction(bool allowed);
+    // The override menu of the size, line spacing or kerning override button.
+    void showOverrideMenuAction(QObject* sender) override;
+
+    // --- actions of the colour, button, multipart and shadow panels
+    // Every selected element takes the colour source chosen (one undo step for all).
+    void setClipColorAction(QObject* sender);
+    void setColorSourceDataSlotAction(const ZWMenuItem& item);
+    // `item`: the chosen item of one of the panel's popups (the sender).
+    void setButtonPropertiesAction(QObject* sender, const ZWMenuItem* item = nullptr);
+    void editButtonImageAction();
+    // Asks for an SVG file and makes its shapes the button's icon.
+    void importButtonImageAction();
+    // A button properties panel chose a new style.
+    void reactUIButtonClipPropertiesHasNewButtonStyle(quint64 style);
+    void setMultipartButtonPropertiesAction(QObject* sender);
+    // The page markers' type: segments 0, 1, 2 stand for the types 0, 2, 3.
+    void setNavPropertiesAction(QObject* sender);
+    // The element shadow, from the controls of a shadow panel an interface provides.
+    void setClipShadowPropertiesAction(QBTClipShadowPropertiesViewController* panel, QObject* sender);
 
     // --- actions of the text input, localization and data-slot panels
     void setTextFieldPropertiesAction(QObject* sender);
@@ -192,6 +257,17 @@ public:
     void runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps) override;
 
 private:
+    // The pane's own follow-ups: the host hears that an element's pages changed; the element's text node is announced (so the canvas draws the text
+    // again); text elements measure their content again; a button draws its icon again.
+    static constexpr int kTellsHostOfPositionsFollowUp = kVivuInspectorFirstOwnFollowUp;
+    static constexpr int kAnnouncesTextNode = kVivuInspectorFirstOwnFollowUp << 1;
+    static constexpr int kUpdatesContentInLayout = kVivuInspectorFirstOwnFollowUp << 2;
+    static constexpr int kRendersIconAgain = kVivuInspectorFirstOwnFollowUp << 3;
+    static VivuInspectorFollowUps layoutAndRefresh()
+    {
+        return VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh;
+    }
+
     void awakeFromNib();
     void buildHeader();
     void addFieldPanel(QBTClipInspectorPanel panel, const QBTClipPropertiesFieldList& list);
@@ -207,6 +283,29 @@ private:
     void fillCloudDynamicPanel(ZWObject* element);
     void fillGridPanel(ZWObject* element);
     void fillBlockPopups(ZWObject* element);
+    void fillTextPanel(ZWObject* element, QBTFragment* screen);
+    void fillColorPanel(ZWObject* element);
+    void fillButtonPanel(ZWObject* element);
+    void fillMultipartPanel(ZWObject* element);
+    void connectTextActions();
+    void connectButtonActions();
+    // Whether the inspected element uses its own text style; if not, the user hears why and the controls
+    // show the model again.
+    bool checkForCustomTextStyle();
+    // Sets a per-format length: the override's value for the format in editing when it holds one, else
+    // the property itself.
+    bool editOverridableLength(const QString& key, double value, VivuInspectorFollowUps followUps,
+                               const QString& actionName);
+    // Snapshot edit: records `keys` of their objects, runs `change`, and registers one undo step that
+    // puts back every recorded value that changed (and its redo), running `followUps` each time.
+    bool editWithSnapshot(const QList<std::pair<ZWObject*, QString>>& keys, const std::function<void()>& change,
+                          VivuInspectorFollowUps followUps, const QString& actionName);
+    void replaySnapshot(const QVariantMap& step);
+    // Sets the text of the element's title and its cached text as one step; false when there is no
+    // title or it reads `text` already.
+    bool setElementTitle(ZWObject* element, const QString& text);
+    // The element whose text layer draws `node` (among the selection and the screen's elements), or null.
+    ZWObject* elementShowingNode(const ZWObject* node) const;
     void stackPanels(const QList<QBTClipInspectorPanel>& shown);
     // One edit of the inspected element through the edit path.
     bool editElement(const QString& key, const QVariant& value, VivuInspectorFollowUps followUps,

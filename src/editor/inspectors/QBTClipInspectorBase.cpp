@@ -204,8 +204,14 @@ void QBTClipInspectorBase::toggleOverrideAction(const ZWMenuItem& item)
             override->setDouble(target->valueForKey(propertyName).toDouble(), format);
         else if (element && override == element->contentSizeInPointsOverride())
             override->setSize(element->contentSizeInPoints(), format);
-        else if (element)
-            override->setBool(element->valueForKey(propertyName).toBool(), format);
+        else if (element) {
+            // A flag stays a flag; a length (a font size, a spacing) is stored as the number it is.
+            const QVariant value = element->valueForKey(propertyName);
+            if (value.typeId() == QMetaType::Bool)
+                override->setBool(value.toBool(), format);
+            else
+                override->setDouble(value.toDouble(), format);
+        }
     }
     if (element)
         element->setNeedsLayout(true);
