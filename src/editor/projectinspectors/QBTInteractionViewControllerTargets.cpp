@@ -83,7 +83,7 @@ ZWMenuModel QBTInteractionViewController::goToTargetsMenu(const ZWMenuItem::Acti
             if (isTabBar(screen)) {
                 qint64 number = 0;
                 for (const QBTClipContainerPtr& container : screen->clipContainers()) {
-                    if (!container || !dynamic_cast<const QBTButtonClip*>(container->clip().get()))
+                    if (!container || !dynamic_cast<const QBTButtonClip*>(container->firstActualClip().get()))
                         continue;
                     const QString name = ZWFormat(QStringLiteral("%@ - Tab %ld"), title, ++number);
                     addTarget(name, QVariantMap{{kNameKey, name}, {kFragKey, ZWVariant(node)},

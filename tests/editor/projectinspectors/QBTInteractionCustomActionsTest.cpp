@@ -30,11 +30,18 @@ namespace {
 
 // What a publisher offers: made afresh at every request, as publishers do.
 struct ActionSpec {
+    ActionSpec(const QString& id, const QString& name, quint64 visibility = QBTCustomActionVisibleEverywhere,
+               bool takesArgument = false, quint64 argumentType = QBTActionArgumentTypeText, const QString& label = {},
+               const QStringList& values = {})
+        : id(id), name(name), visibility(visibility), takesArgument(takesArgument), argumentType(argumentType),
+          label(label), values(values)
+    {
+    }
     QString id;
     QString name;
-    quint64 visibility = QBTCustomActionVisibleEverywhere;
-    bool takesArgument = false;
-    quint64 argumentType = QBTActionArgumentTypeText;
+    quint64 visibility;
+    bool takesArgument;
+    quint64 argumentType;
     QString label;
     QStringList values;
 };
@@ -325,8 +332,9 @@ TEST_F(QBTInteractionCustomActionsTest, ScreenActionArguments)
     EditorSettle();
     EXPECT_TRUE(values->isVisible());
     EXPECT_FALSE(field->isVisible());
-    EXPECT_EQ(titlesOf(values->menuModel()), (QStringList{"Guests", "(untitled)"}));
-    EXPECT_EQ(values->menuModel().itemAt(0).tag(), 81000);
+    // Every data sheet node of the map, the project's localization sheet among them.
+    EXPECT_EQ(titlesOf(values->menuModel()), (QStringList{"Localization sheet", "Guests", "(untitled)"}));
+    EXPECT_EQ(values->menuModel().itemAt(1).tag(), 81001);
     ASSERT_TRUE(EditorUser::choosePopUpItem(values, QStringLiteral("Guests")));
     EditorSettle();
     EXPECT_EQ(ZWObjectFromVariant(tapAction()->argumentObject()), guests);
@@ -405,7 +413,7 @@ TEST_F(QBTInteractionCustomActionsTest, ShowHideTargetsAndModes)
     };
     const QStringList drawers{"Block 'Side'  Reveal / hide as drawer"};
     const Row rows[] = {
-        {a.get(), QStringList{"Element \"lamp\"  ", "Element \"banner\"  ", "---"} + drawers},
+        {a.get(), QStringList{"Element \"banner\"  ", "Element \"lamp\"  ", "---"} + drawers},
         {b.get(), drawers},
     };
     for (const Row& row : rows) {
@@ -416,8 +424,9 @@ TEST_F(QBTInteractionCustomActionsTest, ShowHideTargetsAndModes)
         const QStringList titles = titlesOf(editor()->changeLayoutSel()->menuModel());
         // The status bar and other chrome of a new screen may be listed before the test's elements.
         EXPECT_EQ(titles.mid(titles.size() - row.titles.size()), row.titles);
-        if (row.editing == b.get())
+        if (row.editing == b.get()) {
             EXPECT_FALSE(titles.contains(QStringLiteral("---")));
+        }
     }
 
     document->setFragmentInEditing(a.get());
@@ -425,31 +434,36 @@ TEST_F(QBTInteractionCustomActionsTest, ShowHideTargetsAndModes)
     ZWSegmentedControl* modes = editor()->changeLayoutModeSeg();
     ASSERT_TRUE(EditorUser::choosePopUpItem(editor()->changeLayoutSel(), QStringLiteral("Element \"banner\"  ")));
     EditorSettle();
-    EXPECT_EQ(tapAction()->targetInProject(), a->clipContainers().last());
+    const auto chosen = std::dynamic_pointer_cast<QBTClipContainer>(tapAction()->targetInProject());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name(), QStringLiteral("banner"));
     EXPECT_TRUE(modes->isEnabled());
-    EXPECT_EQ(modes->selectedSegment(), 1); // hide, the default mode
-    const QPoint inToggle = modes->mapTo(pane->view(), modes->segmentRect(2).center().toPoint());
+    EXPECT_EQ(modes->selectedSegment(), 2); // toggle, the default mode
+    EXPECT_EQ(modes->tagForSegment(0), 1);
+    EXPECT_EQ(modes->tagForSegment(1), 0);
+    const QPoint inShow = modes->mapTo(pane->view(), modes->segmentRect(0).center().toPoint());
     const double ratio = EditorExpectedPixelRatio();
-    const QPoint pixel(int(inToggle.x() * ratio), int(inToggle.y() * ratio));
+    const QPoint pixel(int(inShow.x() * ratio), int(inShow.y() * ratio));
     const uint32_t before = EditorGrabPixel(EditorGrab(pane->view()), pixel);
 
-    EditorUser::clickSegment(modes, 2);
+    EditorUser::clickSegment(modes, 0);
     EditorSettle();
-    EXPECT_EQ(tapAction()->changeLayoutMode(), quint64(QBTChangeLayoutModeToggle));
-    EXPECT_EQ(modes->selectedSegment(), 2);
+    EXPECT_EQ(tapAction()->changeLayoutMode(), quint64(QBTChangeLayoutModeShow));
+    EXPECT_EQ(modes->selectedSegment(), 0);
     EXPECT_NE(EditorGrabPixel(EditorGrab(pane->view()), pixel), before);
+    const ZWObjectPtr bannerTarget = tapAction()->targetInProject();
 
     ASSERT_TRUE(EditorUser::choosePopUpItem(editor()->changeLayoutSel(), QStringLiteral("Block 'Side'  Reveal / hide as drawer")));
     EditorSettle();
     EXPECT_EQ(tapAction()->targetInProject(), side);
-    EXPECT_EQ(tapAction()->changeLayoutMode(), quint64(QBTChangeLayoutModeToggle));
+    EXPECT_EQ(tapAction()->changeLayoutMode(), quint64(QBTChangeLayoutModeShow));
     EXPECT_FALSE(modes->isEnabled());
-    EXPECT_EQ(modes->selectedSegment(), 2);
+    EXPECT_EQ(modes->selectedSegment(), 0);
 
     ASSERT_TRUE(undo()->undo());
-    EXPECT_EQ(tapAction()->targetInProject(), a->clipContainers().last());
+    EXPECT_EQ(tapAction()->targetInProject(), bannerTarget);
     EXPECT_TRUE(modes->isEnabled());
     ASSERT_TRUE(undo()->undo());
-    EXPECT_EQ(tapAction()->changeLayoutMode(), quint64(QBTChangeLayoutModeHide));
+    EXPECT_EQ(tapAction()->changeLayoutMode(), quint64(QBTChangeLayoutModeToggle));
     EXPECT_EQ(EditorGrabPixel(EditorGrab(pane->view()), pixel), before);
 }

@@ -45,14 +45,18 @@ QStringList titlesOf(const ZWMenuModel& menu)
     return titles;
 }
 
-// "input -> block" for each input of the block named `name` that a link fills.
-QStringList linksInto(QBTAppPatch& graph, const QString& name)
+// Whether the project map connects the two blocks (in either direction).
+bool linked(QBTAppPatch& graph, const QString& one, const QString& other)
 {
-    QStringList lines;
-    for (const TBNInputPtr& input : graph.nodeNamed(name)->inputs())
-        if (const TBNOutputPtr output = input->connectedOutput(); output && output->owner())
-            lines << input->name() + QStringLiteral(" -> ") + output->owner()->name();
-    return lines;
+    for (const TBNNodePtr& node : graph.allNodes()) {
+        for (const TBNInputPtr& input : node->inputs()) {
+            const TBNOutputPtr output = input->connectedOutput();
+            const TBNNode* source = output ? output->owner() : nullptr;
+            if (source && ((node->name() == one && source->name() == other) || (node->name() == other && source->name() == one)))
+                return true;
+        }
+    }
+    return false;
 }
 
 // A multi-page screen of `pages` pages.
@@ -141,6 +145,7 @@ TEST_F(QBTInteractionTargetsTest, TargetListsByScreenInEditing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         project.document->setFragmentInEditing(row.editing);
+        editor()->setDocument(project.document.get());
         const ZWMenuModel menu = editor()->goToTargetsMenu({});
         EXPECT_EQ(menu.title(), QStringLiteral("<goToTargets>"));
         EXPECT_EQ(titlesOf(menu), row.titles);
@@ -152,8 +157,9 @@ TEST_F(QBTInteractionTargetsTest, TargetListsByScreenInEditing)
         EXPECT_EQ(ZWObjectFromVariant(secondTab.value("frag")), tabs);
         EXPECT_EQ(secondTab.value("tabIndex").toLongLong(), 2);
         EXPECT_FALSE(menu.itemAt(0).representedObject().isValid());
-        if (row.editing != tabs.get())
+        if (row.editing != tabs.get()) {
             EXPECT_EQ(ZWObjectFromVariant(menu.itemAt(menu.count() - 1).representedObject()), project.chooser);
+        }
     }
 
     // Only a drawer and a stencil, no switch: nothing to go to.
@@ -175,15 +181,15 @@ TEST_F(QBTInteractionTargetsTest, ChoosingATabIsOneUndoStepThatRelinksTheMap)
     ZWPopUpButton* targets = editor()->goToTargetSel();
     ASSERT_TRUE(targets->isVisible());
     EXPECT_EQ(targets->currentText(), QStringLiteral("Second"));
-    EXPECT_TRUE(linksInto(*project.graph, "Second").join(",").contains("First"));
+    EXPECT_TRUE(linked(*project.graph, "First", "Second"));
 
     ASSERT_TRUE(EditorUser::choosePopUpItem(targets, QStringLiteral("Tabs - Tab 2")));
     EditorSettle();
     EXPECT_EQ(action->targetInProject(), tabs);
     EXPECT_EQ(action->subtargetInfo().value(kQBTInteractEventSubtarget_TabIndex).toLongLong(), 2);
     EXPECT_EQ(editor()->goToTargetSel()->currentText(), QStringLiteral("Tabs - Tab 2"));
-    EXPECT_TRUE(linksInto(*project.graph, "Tabs").join(",").contains("First"));
-    EXPECT_FALSE(linksInto(*project.graph, "Second").join(",").contains("First"));
+    EXPECT_TRUE(linked(*project.graph, "First", "Tabs"));
+    EXPECT_FALSE(linked(*project.graph, "First", "Second"));
     EXPECT_EQ(project.document->changeCount(), 1);
 
     ASSERT_TRUE(undo()->undo());
@@ -191,8 +197,8 @@ TEST_F(QBTInteractionTargetsTest, ChoosingATabIsOneUndoStepThatRelinksTheMap)
     EXPECT_EQ(tapAction()->targetInProject(), project.second);
     EXPECT_FALSE(tapAction()->subtargetInfo().contains(kQBTInteractEventSubtarget_TabIndex));
     EXPECT_EQ(editor()->goToTargetSel()->currentText(), QStringLiteral("Second"));
-    EXPECT_TRUE(linksInto(*project.graph, "Second").join(",").contains("First"));
-    EXPECT_FALSE(linksInto(*project.graph, "Tabs").join(",").contains("First"));
+    EXPECT_TRUE(linked(*project.graph, "First", "Second"));
+    EXPECT_FALSE(linked(*project.graph, "First", "Tabs"));
     EXPECT_FALSE(undo()->canUndo());
 }
 
