@@ -294,9 +294,12 @@ void QBTInteractionViewController::setAddOnTopOfNavigationStackEnabledAction(QAb
 
 void QBTInteractionViewController::selectAfterSendTarget(const ZWMenuItem& item, const QString& key)
 {
-    // A switch decides only at run time: it is no screen to show after the send.
-    if (ZWObjectFromVariant<QBTSwitchNode>(item.representedObject()))
+    // A switch decides only at run time: it is no screen to show after the send. The popup shows the
+    // stored screen again.
+    if (ZWObjectFromVariant<QBTSwitchNode>(item.representedObject())) {
+        updateDisplay();
         return;
+    }
     edit({{key, ZWVariant(fragOf(&item))}}, QStringLiteral("Set Screen After Send"));
 }
 
