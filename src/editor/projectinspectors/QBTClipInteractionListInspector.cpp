@@ -574,9 +574,18 @@ void QBTClipInteractionListInspector::interactionViewControllerEditAction(
     const QBTInteractEventDescriptorPtr action = editor ? editor->interactEvent() : nullptr;
     if (!element || !action)
         return;
+    // Targets of the action are links of the project map: they are rebuilt after the edit, its undo
+    // and its redo.
+    static const QStringList linkKeys{QStringLiteral("targetInProject"), QStringLiteral("subtargetInfo"),
+                                      QStringLiteral("postActionTargetInProject_onSuccess"),
+                                      QStringLiteral("postActionTargetInProject_onFailure")};
     editElement(element, actionName, [&] {
-        for (const auto& [key, value] : values)
-            applyEdit({action.get()}, key, value, VivuInspectorFollowUp::Refresh, actionName);
+        for (const auto& [key, value] : values) {
+            VivuInspectorFollowUps followUps = VivuInspectorFollowUp::Refresh;
+            if (linkKeys.contains(key))
+                followUps |= VivuInspectorFollowUp::ProjectMapLinksChanged;
+            applyEdit({action.get()}, key, value, followUps, actionName);
+        }
     });
     updateDisplay();
 }

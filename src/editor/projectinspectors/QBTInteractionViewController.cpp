@@ -116,14 +116,26 @@ QWidget* buildInteractionView(QWidget* parent)
 
     auto* changeLayout = settingsView(QStringLiteral("changeLayoutView"), 260, root);
     named(new ZWPopUpButton(changeLayout), QStringLiteral("changeLayoutSel"))->setGeometry(8, 8, 232, 22);
-    named(new ZWSegmentedControl(changeLayout), QStringLiteral("changeLayoutModeSeg"))->setGeometry(8, 36, 232, 20);
+    auto* modes = named(new ZWSegmentedControl(changeLayout), QStringLiteral("changeLayoutModeSeg"));
+    modes->setSegmentCount(3);
+    modes->setLabel(QStringLiteral("Show"), 0);
+    modes->setLabel(QStringLiteral("Hide"), 1);
+    modes->setLabel(QStringLiteral("Toggle"), 2);
+    modes->setGeometry(8, 36, 232, 20);
 
     for (const QString& prefix : {QStringLiteral("fragmentSpecific"), QStringLiteral("elementSpecific")}) {
         auto* custom = settingsView(prefix + QStringLiteral("View"), 260, root);
         named(new ZWPopUpButton(custom), prefix + QStringLiteral("Sel"))->setGeometry(8, 8, 232, 22);
-        named(new QLabel(custom), prefix + QStringLiteral("TextLabelField"))->setGeometry(8, 36, 232, 18);
-        named(new QLineEdit(custom), prefix + QStringLiteral("TextArgumentField"))->setGeometry(8, 56, 232, 22);
-        named(new ZWPopUpButton(custom), prefix + QStringLiteral("TextArgumentValuesPopup"))->setGeometry(8, 84, 232, 22);
+        auto* description = new QLabel(custom);
+        description->setWordWrap(true);
+        description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        description->setGeometry(8, 34, 232, 48);
+        ZWSetViewTag(description, QBTInteractionViewController::kActionDescriptionFieldTag);
+        auto* argumentBox = named(new QWidget(custom), prefix + QStringLiteral("ArgumentBox"));
+        argumentBox->setGeometry(8, 86, 232, 50);
+        named(new QLabel(argumentBox), prefix + QStringLiteral("TextLabelField"))->setGeometry(0, 0, 232, 18);
+        named(new QLineEdit(argumentBox), prefix + QStringLiteral("TextArgumentField"))->setGeometry(0, 22, 232, 22);
+        named(new ZWPopUpButton(argumentBox), prefix + QStringLiteral("TextArgumentValuesPopup"))->setGeometry(0, 22, 232, 22);
     }
     for (QObject* child : root->children())
         if (auto* view = qobject_cast<QWidget*>(child); view && ZWViewTag(view) == 0)
@@ -203,6 +215,18 @@ QBTInteractionViewController::QBTInteractionViewController()
     m_linkToDataSheetColumnNameField = qobject_cast<QLineEdit*>(outlet("linkToDataSheetColumnNameField"));
     m_sendDataTargetItemsSeg = qobject_cast<ZWSegmentedControl*>(outlet("sendDataTargetItemsSeg"));
     m_storypointField = qobject_cast<QLineEdit*>(outlet("goToStorypoint"));
+    m_goToAnimationButton = qobject_cast<QAbstractButton*>(outlet("goToAnimationButton"));
+    m_goToAddOnTopNavigationStackButton = qobject_cast<QAbstractButton*>(outlet("goToAddOnTopNavigationStackButton"));
+    m_fragmentSpecificSel = qobject_cast<ZWPopUpButton*>(outlet("fragmentSpecificSel"));
+    m_fragmentSpecificTextLabelField = qobject_cast<QLabel*>(outlet("fragmentSpecificTextLabelField"));
+    m_fragmentSpecificTextArgumentField = qobject_cast<QLineEdit*>(outlet("fragmentSpecificTextArgumentField"));
+    m_fragmentSpecificTextArgumentValuesPopup = qobject_cast<ZWPopUpButton*>(outlet("fragmentSpecificTextArgumentValuesPopup"));
+    m_elementSpecificSel = qobject_cast<ZWPopUpButton*>(outlet("elementSpecificSel"));
+    m_elementSpecificTextLabelField = qobject_cast<QLabel*>(outlet("elementSpecificTextLabelField"));
+    m_elementSpecificTextArgumentField = qobject_cast<QLineEdit*>(outlet("elementSpecificTextArgumentField"));
+    m_elementSpecificTextArgumentValuesPopup = qobject_cast<ZWPopUpButton*>(outlet("elementSpecificTextArgumentValuesPopup"));
+    m_changeLayoutSel = qobject_cast<ZWPopUpButton*>(outlet("changeLayoutSel"));
+    m_changeLayoutModeSeg = qobject_cast<ZWSegmentedControl*>(outlet("changeLayoutModeSeg"));
     awakeFromNib();
 }
 
@@ -230,10 +254,34 @@ void QBTInteractionViewController::awakeFromNib()
         m_goToStorypoint->setIncrement(1.0);
         m_goToStorypoint->setInterfaceTint(1);
         m_goToStorypoint->setFractionDigits(0);
+        connect(m_goToStorypoint, &ZWNumberScrubField::action, this,
+                [this](ZWNumberScrubField* field) { selectGoToTargetAction(field); });
     }
     if (m_goToTransitionSel) {
         m_goToTransitionSel->setMenuModel(transitionsMenu());
         m_goToTransitionSel->setEnabled(true);
+        connect(m_goToTransitionSel, &ZWPopUpButton::action, this,
+                [this](ZWPopUpButton* popup) { selectGoToTransitionAction(popup); });
+    }
+    for (QAbstractButton* box : {qobject_cast<QAbstractButton*>(m_goBackAnimationButton), m_goToAnimationButton})
+        if (box)
+            connect(box, &QAbstractButton::clicked, this, [this, box] { setAnimationEnabledAction(box); });
+    if (m_goToAddOnTopNavigationStackButton)
+        connect(m_goToAddOnTopNavigationStackButton, &QAbstractButton::clicked, this,
+                [this] { setAddOnTopOfNavigationStackEnabledAction(m_goToAddOnTopNavigationStackButton); });
+    for (QLineEdit* field : {m_fragmentSpecificTextArgumentField, m_elementSpecificTextArgumentField})
+        if (field)
+            connect(field, &QLineEdit::editingFinished, this, [this, field] {
+                // A refresh that hides the field takes its focus away: only a typed change is an edit.
+                if (field->isModified()) {
+                    field->setModified(false);
+                    setTextArgumentAction(field);
+                }
+            });
+    if (m_changeLayoutModeSeg) {
+        m_changeLayoutModeSeg->setTrackingMode(ZWSegmentedControl::SelectOne);
+        connect(m_changeLayoutModeSeg, &ZWSegmentedControl::action, this,
+                [this](ZWSegmentedControl* control) { selectChangeLayoutSeqAction(control); });
     }
 
     for (const KindButton& kind : kKindButtons)
@@ -267,21 +315,6 @@ bool QBTInteractionViewController::isOnTabBarScreen(const QBTClipBaseElement* el
     const ZWObjectPtr owner = holder ? holder->owner() : nullptr;
     const auto* screen = dynamic_cast<const QBTMenuFragment*>(owner.get());
     return screen && screen->menuFormat() == QBTMenuFormatTabBar;
-}
-
-std::shared_ptr<QBTCustomInteractEventAction> QBTInteractionViewController::_firstFragmentSpecificCustomActionInProject() const
-{
-    return nullptr;
-}
-
-bool QBTInteractionViewController::_elementsInFragmentHaveCustomActions() const
-{
-    return false;
-}
-
-ZWMenuModel QBTInteractionViewController::transitionsMenu() const
-{
-    return ZWMenuModel{};
 }
 
 void QBTInteractionViewController::updateDisplay()

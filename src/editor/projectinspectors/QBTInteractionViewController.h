@@ -10,11 +10,14 @@
 #include <memory>
 
 class QBTClipBaseElement;
+class TBNNode;
 class QBTCustomInteractEventAction;
 class QBTDocument;
 class QBTInteractEventDescriptor;
 class QBTInteractionSendDataEditor;
 class QBTInteractionViewControllerDelegate;
+class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QWidget;
 class ZWNumberScrubField;
@@ -44,6 +47,11 @@ public:
     static constexpr int kElementActionButtonTag = 2025;
     static constexpr double kTabHeight = 260;
     static constexpr double kEmbeddedEditorHeight = 238; // the tab's height less its segment row
+    static constexpr int kGoToTargetsBaseTag = 2500;
+    static constexpr int kArgumentValuesBaseTag = 13500;
+    static constexpr int kDataSheetArgumentsBaseTag = 81000;
+    // The description field inside the screen-action and element-action views.
+    static constexpr int kActionDescriptionFieldTag = 51;
     // `_showTabForActionType` with this kind shows no tab.
     static constexpr qint64 kNoTab = std::numeric_limits<qint64>::max();
 
@@ -90,11 +98,23 @@ public:
     QWidget* goToStorypointBox() const { return m_goToStorypointBox; }
     ZWNumberScrubField* goToStorypoint() const { return m_goToStorypoint; }
     QWidget* goBackAnimationButton() const { return m_goBackAnimationButton; }
+    QAbstractButton* goToAnimationButton() const { return m_goToAnimationButton; }
+    QAbstractButton* goToAddOnTopNavigationStackButton() const { return m_goToAddOnTopNavigationStackButton; }
     ZWPopUpButton* afterSendSuccessGoToTargetSel() const { return m_afterSendSuccessSel; }
     ZWPopUpButton* afterSendFailureGoToTargetSel() const { return m_afterSendFailureSel; }
     QLineEdit* launchAppURLField() const { return m_launchAppURLField; }
     QLineEdit* linkToDataSheetColumnNameField() const { return m_linkToDataSheetColumnNameField; }
     ZWSegmentedControl* sendDataTargetItemsSeg() const { return m_sendDataTargetItemsSeg; }
+    ZWPopUpButton* fragmentSpecificSel() const { return m_fragmentSpecificSel; }
+    QLabel* fragmentSpecificTextLabelField() const { return m_fragmentSpecificTextLabelField; }
+    QLineEdit* fragmentSpecificTextArgumentField() const { return m_fragmentSpecificTextArgumentField; }
+    ZWPopUpButton* fragmentSpecificTextArgumentValuesPopup() const { return m_fragmentSpecificTextArgumentValuesPopup; }
+    ZWPopUpButton* elementSpecificSel() const { return m_elementSpecificSel; }
+    QLabel* elementSpecificTextLabelField() const { return m_elementSpecificTextLabelField; }
+    QLineEdit* elementSpecificTextArgumentField() const { return m_elementSpecificTextArgumentField; }
+    ZWPopUpButton* elementSpecificTextArgumentValuesPopup() const { return m_elementSpecificTextArgumentValuesPopup; }
+    ZWPopUpButton* changeLayoutSel() const { return m_changeLayoutSel; }
+    ZWSegmentedControl* changeLayoutModeSeg() const { return m_changeLayoutModeSeg; }
     // The kind button of `tag`, or none when the interface file has no such button.
     QWidget* actionButtonWithTag(int tag) const;
 
@@ -118,20 +138,60 @@ public:
     void setLaunchExternalAppURLAction(QLineEdit* sender);
     void setLinkedDataSheetColumnNameAction(QLineEdit* sender);
 
-    // --- the displays the go-to, after-send, screen-action, element-action and show/hide settings fill
-    // The first screen or block action the project publishes; none here.
-    virtual std::shared_ptr<QBTCustomInteractEventAction> _firstFragmentSpecificCustomActionInProject() const;
-    // Whether an element of the screen in editing publishes actions; no here.
-    virtual bool _elementsInFragmentHaveCustomActions() const;
-    virtual void _displayGoToTarget() {}
-    virtual void _displayAfterSendTargets() {}
-    virtual void _displayFragmentSpecificAction() {}
-    virtual void _displayElementSpecificAction() {}
-    virtual void _displayChangeLayout() {}
-    // The transitions menu of the go-to settings; empty here.
-    virtual ZWMenuModel transitionsMenu() const;
+    // --- navigation targets and transitions (QBTInteractionViewControllerTargets.cpp)
+    // The editor's own target list: "- No target", the screens (a tab bar one item per button tab, no
+    // drawers or stencils) as {"name", "frag"[, "tabIndex"]} dictionaries, then the switches unless the
+    // screen in editing is a tab bar; "(No targets in this project)" when there is none.
+    ZWMenuModel goToTargetsMenu(const ZWMenuItem::Action& action) const;
+    void populateGoToTargetsForPopupButton(ZWPopUpButton* popup, const ZWMenuItem::Action& action) const;
+    // The transitions of the go-to settings, each item standing for its animation id and properties.
+    ZWMenuModel transitionsMenu() const;
+    // A target item, or (with the page field as sender) the page of the selected multi-page target.
+    // Pages run from 1 to the target's page count; another entry changes nothing.
+    void selectGoToTargetAction(const ZWMenuItem& item);
+    void selectGoToTargetAction(ZWNumberScrubField* pageField);
+    void setAnimationEnabledAction(QAbstractButton* sender);
+    void selectGoToTransitionAction(ZWPopUpButton* sender);
+    void setAddOnTopOfNavigationStackEnabledAction(QAbstractButton* sender);
+    // A screen item stores that screen, "- No target" clears it; a switch item changes nothing.
+    void selectAfterSendOnSuccessAction(const ZWMenuItem& item);
+    void selectAfterSendOnFailureAction(const ZWMenuItem& item);
+    void _displayGoToTarget();
+    void _displayAfterSendTargets();
+
+    // --- custom actions and show/hide (QBTInteractionViewControllerCustomActions.cpp)
+    // The project's blocks in the order their actions are offered: the screen in editing first.
+    QList<std::shared_ptr<TBNNode>> blocksInActionOrder() const;
+    // Whether the block's action is offered while the screen in editing is shown (by its visibility).
+    bool offersAction(const TBNNode* block, const QBTCustomInteractEventAction& action) const;
+    // The first screen or block action the screen in editing may offer (its name may be empty), or none.
+    std::shared_ptr<QBTCustomInteractEventAction> _firstFragmentSpecificCustomActionInProject() const;
+    // Whether an element of the screen in editing publishes actions.
+    bool _elementsInFragmentHaveCustomActions() const;
+    void _populateFragmentSpecificActions();
+    void _populateElementSpecificActions();
+    void _populateChangeLayoutActions();
+    void _populateDataSheetTargetPopup(ZWPopUpButton* popup, const ZWMenuItem::Action& action) const;
+    void _populateTextArgumentValuesPopupButton(ZWPopUpButton* popup, const QStringList& values);
+    void selectFragmentSpecificAction(const ZWMenuItem& item);
+    void selectElementSpecificAction(const ZWMenuItem& item);
+    // The typed text of an argument field, or the title of an argument value item.
+    void setTextArgumentAction(QLineEdit* sender);
+    void setTextArgumentAction(const ZWMenuItem& item);
+    void selectDataSheetArgumentAction(const ZWMenuItem& item);
+    void selectChangeLayoutTargetAction(const ZWMenuItem& item);
+    void selectChangeLayoutSeqAction(ZWSegmentedControl* sender);
+    void _displayFragmentSpecificAction();
+    void _displayElementSpecificAction();
+    void _displayChangeLayout();
 
 private:
+    struct CustomActionControls;
+    CustomActionControls customActionControls(bool elementSide) const;
+    void displayCustomAction(bool elementSide);
+    void chooseCustomAction(const ZWMenuItem& item, bool elementSide, const QString& methodName);
+    void setTextArgument(bool elementSide, const QString& value, const QString& sender, const QString& methodName);
+    void selectAfterSendTarget(const ZWMenuItem& item, const QString& key);
     void edit(const QList<std::pair<QString, QVariant>>& values, const QString& actionName);
 
     QPointer<QWidget> m_view;
@@ -168,4 +228,16 @@ private:
     QLineEdit* m_launchAppURLField = nullptr;
     QLineEdit* m_linkToDataSheetColumnNameField = nullptr;
     ZWSegmentedControl* m_sendDataTargetItemsSeg = nullptr;
+    QAbstractButton* m_goToAnimationButton = nullptr;
+    QAbstractButton* m_goToAddOnTopNavigationStackButton = nullptr;
+    ZWPopUpButton* m_fragmentSpecificSel = nullptr;
+    QLabel* m_fragmentSpecificTextLabelField = nullptr;
+    QLineEdit* m_fragmentSpecificTextArgumentField = nullptr;
+    ZWPopUpButton* m_fragmentSpecificTextArgumentValuesPopup = nullptr;
+    ZWPopUpButton* m_elementSpecificSel = nullptr;
+    QLabel* m_elementSpecificTextLabelField = nullptr;
+    QLineEdit* m_elementSpecificTextArgumentField = nullptr;
+    ZWPopUpButton* m_elementSpecificTextArgumentValuesPopup = nullptr;
+    ZWPopUpButton* m_changeLayoutSel = nullptr;
+    ZWSegmentedControl* m_changeLayoutModeSeg = nullptr;
 };

@@ -22,7 +22,8 @@ public:
     virtual void interactionViewControllerChangeActionType(QBTInteractionViewController* editor, quint64 kind,
                                                            quint64 subtype) = 0;
     // Sets `values` (key, value), in order, on the edited action as one undo step named `actionName`,
-    // then refreshes the list and the editor.
+    // then refreshes the list and the editor. Edits of the action's targets (go-to target and page or
+    // tab, screens after a send) rebuild the project map's links after the edit, its undo and its redo.
     virtual void interactionViewControllerEditAction(QBTInteractionViewController* editor,
                                                      const QList<std::pair<QString, QVariant>>& values,
                                                      const QString& actionName) = 0;

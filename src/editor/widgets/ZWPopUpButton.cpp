@@ -127,7 +127,9 @@ void ZWPopUpButton::itemActivated(int index)
 {
     if (index < 0 || index >= m_model.count() || !m_model.itemAt(index).isEnabled())
         return;
-    m_model.itemAt(index).trigger();
+    // The action may give this button a new menu: run it from a copy of the item.
+    const ZWMenuItem item = m_model.itemAt(index);
+    item.trigger();
     emit action(this);
 }
 

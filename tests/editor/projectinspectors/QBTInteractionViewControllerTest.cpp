@@ -121,8 +121,9 @@ TEST_F(QBTInteractionViewControllerTest, KindButtonsAreEnabledByTheFlags)
             EXPECT_EQ(highlighted(tags[i]), row.buttons && tags[i] == 1000 + int(row.kind)) << tags[i];
         }
         EXPECT_EQ(editor.actionButtonWithTag(1004), nullptr);
-        // no screen or element actions in this project: their buttons stay hidden
-        EXPECT_FALSE(editor.actionButtonWithTag(2024)->isVisible());
+        // the screen in editing publishes its own actions; no element publishes any
+        EXPECT_TRUE(editor.actionButtonWithTag(2024)->isVisible());
+        EXPECT_EQ(editor.actionButtonWithTag(2024)->isEnabled(), row.buttons && !row.dataChange && row.clip != onTabs.get());
         EXPECT_FALSE(editor.actionButtonWithTag(2025)->isVisible());
         EXPECT_EQ(shownTab(), row.tab);
     }
