@@ -45,7 +45,8 @@ constexpr KMRGBA kShadow = {0, 0, 0, 0.8};
 // Layer headers are few per control; element names pile up over a session.
 constexpr qsizetype kMaximumLayerHeaderLabels = 5;
 constexpr qsizetype kMaximumElementHeaderLabels = 64;
-constexpr uint32_t kFlagsHandles = kKMDrawFlag_Reserved10000;
+// Handles are blended over the canvas like the outline, so their translucency shows what is under them.
+constexpr uint32_t kFlagsHandles = kKMDrawFlag_Reserved10000 | kKMDrawFlag_BlendOverPremultiplied;
 
 // A draw context of one colour, released with the scope.
 class SolidContext {
@@ -590,7 +591,7 @@ void VivuLayerUIController::cursorUpdateWithUserInfo(const QVariantMap& userInfo
 
 void VivuLayerUIController::_updateCursorForDragHandle(int64_t)
 {
-    if (auto* view = qobject_cast<ZWOpenGLVendrilView*>(m_trackingView.data()))
+    if (auto* view = dynamic_cast<ZWOpenGLVendrilView*>(m_trackingView.data()))
         view->cursorStack().set(ZWCursor::crosshairCursor());
 }
 

@@ -142,6 +142,8 @@ protected:
     VivuNode* sourceNodeOfLayer() const;
     // The layer's ancestors' transforms while it inherits its parent's (none: identity); owned by the caller.
     KMTransform3DRef createAncestorsTransform() const;
+    // The control of a selected layer: this one for its own layer, else the layer's.
+    std::shared_ptr<VivuLayerUIController> controlOfLayer(const std::shared_ptr<VivuLayer>& layer);
     // Opens the drag's group on the first step, then one nested step: notification, records, name.
     void performUndoableDragStep(VivuCanvasOSCHost& controller, const std::shared_ptr<TBNNode>& node,
                                  const QVariant& records, bool recordList, const QStringList& notifiedProperties,

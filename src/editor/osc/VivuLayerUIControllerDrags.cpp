@@ -117,6 +117,15 @@ QPointF distanceThroughInverse(KMTransform3DRef transform, QPointF offset)
 
 } // namespace
 
+std::shared_ptr<VivuLayerUIController> VivuLayerUIController::controlOfLayer(const std::shared_ptr<VivuLayer>& layer)
+{
+    if (!layer)
+        return nullptr;
+    if (layer == representedLayer())
+        return std::static_pointer_cast<VivuLayerUIController>(shared_from_this());
+    return std::dynamic_pointer_cast<VivuLayerUIController>(layer->layerUIController());
+}
+
 // --- resize and anchor drags
 
 bool VivuLayerUIController::checkForResizeDragStartAtImagePosition(QPointF position, const ZWEvent*,
@@ -303,7 +312,7 @@ bool VivuLayerUIController::checkForTranslateDragStartAtImagePosition(QPointF po
     if (!getBoundingBoxVertices(vertices) || !ZWIsPointInsideConvexPolygon2D(vertices, 4, position))
         return false;
     for (const std::shared_ptr<VivuLayer>& layer : controller.oscAllSelectedLayersForTranslate()) {
-        if (auto control = layer ? std::dynamic_pointer_cast<VivuLayerUIController>(layer->layerUIController()) : nullptr)
+        if (const std::shared_ptr<VivuLayerUIController> control = controlOfLayer(layer))
             control->beginTranslateDragAtImagePosition(position, event);
     }
     return true;
@@ -331,7 +340,7 @@ bool VivuLayerUIController::checkForTranslateDragContinuesAtImagePosition(QPoint
     if (!m_isInTranslateDrag)
         return false;
     for (const std::shared_ptr<VivuLayer>& layer : controller.oscAllSelectedLayersForTranslate()) {
-        if (auto control = layer ? std::dynamic_pointer_cast<VivuLayerUIController>(layer->layerUIController()) : nullptr)
+        if (const std::shared_ptr<VivuLayerUIController> control = controlOfLayer(layer))
             control->translateDragContinuesAtImagePosition(position, event, controller);
     }
     return true;
@@ -374,7 +383,7 @@ bool VivuLayerUIController::checkForTranslateDragEndAtImagePosition(QPointF posi
     if (!m_isInTranslateDrag)
         return false;
     for (const std::shared_ptr<VivuLayer>& layer : controller.oscAllSelectedLayersForTranslate()) {
-        if (auto control = layer ? std::dynamic_pointer_cast<VivuLayerUIController>(layer->layerUIController()) : nullptr)
+        if (const std::shared_ptr<VivuLayerUIController> control = controlOfLayer(layer))
             control->endTranslateDragAtImagePosition(position, event);
     }
     // This control's layer may have left the selection during the drag.

@@ -12,7 +12,6 @@
 #include "PixelTestSupport.h"
 #include "QBTCanvasVendrilView.h"
 #include "QBTDocument.h"
-#include "QBTEditorTypes.h"
 #include "QBTGraphicClip.h"
 #include "QBTMenuFragment.h"
 #include "VivuBitmapLayer.h"
@@ -449,13 +448,15 @@ TEST(VivuLayerUIController, ACornerSquareOverlappingTheAnchorsTakesThePress)
     ASSERT_TRUE(control->interpretClickAtImagePosition(QPointF(0.5, 0.5), QStringLiteral("select"), &down, host));
     EXPECT_EQ(control->dragHandle(), 1u);
     control->mouseUpAtImagePosition(QPointF(0.5, 0.5), &down, host);
-    // The anchor alone, beside the corner squares, begins an anchor drag.
-    trsOf(layer).setAnchorPoint(QPointF(2.5, 2.5));
-    trsOf(layer).setCenterPoint(QPointF(2.5, 2.5));
-    ASSERT_TRUE(control->interpretClickAtImagePosition(QPointF(2.5, 2.5), QStringLiteral("select"), &down, host));
-    EXPECT_EQ(control->dragHandle(), 5u);
-    control->mouseUpAtImagePosition(QPointF(2.5, 2.5), &down, host);
-    EXPECT_EQ(control->dragHandle(), 0u);
+    // The anchor alone, away from the corner squares, begins an anchor drag.
+    auto larger = makeCanvasLayer(QRectF(0, 0, 20, 20), true);
+    trsOf(larger).setAnchorPoint(QPointF(10, 10));
+    trsOf(larger).setCenterPoint(QPointF(10, 10));
+    auto anchorControl = newControl(larger);
+    ASSERT_TRUE(anchorControl->interpretClickAtImagePosition(QPointF(10.5, 10.5), QStringLiteral("select"), &down, host));
+    EXPECT_EQ(anchorControl->dragHandle(), 5u);
+    anchorControl->mouseUpAtImagePosition(QPointF(10.5, 10.5), &down, host);
+    EXPECT_EQ(anchorControl->dragHandle(), 0u);
     EXPECT_FALSE(document->undoManager()->canUndo()) << "a press that never moved registered something";
 }
 
@@ -472,12 +473,10 @@ TEST(VivuLayerUIController, ShiftTranslateDragsRunAlongStraightAndDiagonalLines)
         host.document = document.get();
         host.snapDistance = 0;
         host.selectedLayers = {layer};
-        VivuLayer::setLayerUIControllerFactory([control](const QString&) { return control; });
         dragControl(*control, host, QPointF(40, 40), QPointF(40, 40) + c.drag, kZWEventModifierFlagShift);
         EXPECT_NEAR(trsOf(layer).centerX(), c.expected.x(), 1e-9);
         EXPECT_NEAR(trsOf(layer).centerY(), c.expected.y(), 1e-9);
     }
-    QBTEditorRegisterTypes();
 }
 
 TEST(VivuLayerUIController, ALayerWithoutTransformResizesThroughItsCanvasAndUndoesIt)
