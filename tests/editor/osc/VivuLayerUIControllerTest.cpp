@@ -57,6 +57,21 @@ bool isNearWhite(uint32_t argb)
 {
     return qRed(argb) > 190 && qGreen(argb) > 190 && qBlue(argb) > 190;
 }
+// Lines through pixel edges share two pixels: the outline's yellow at half strength over the board.
+bool isYellowish(uint32_t argb)
+{
+    return qRed(argb) > 200 && qGreen(argb) > 150 && qBlue(argb) < qGreen(argb) - 60;
+}
+// The red picture with something near-white over part of the pixel.
+bool isLightenedRed(uint32_t argb)
+{
+    return qRed(argb) > 200 && qGreen(argb) > 80 && qBlue(argb) > 80;
+}
+// The red picture under a shadow.
+bool isShadowedRed(uint32_t argb)
+{
+    return qRed(argb) > 60 && qRed(argb) < 200 && qGreen(argb) < 60 && qBlue(argb) < 60;
+}
 bool isDark(uint32_t argb)
 {
     return qRed(argb) < 80 && qGreen(argb) < 80 && qBlue(argb) < 80;
@@ -235,11 +250,13 @@ TEST(VivuLayerUIController, ASelectedPictureShowsItsBoxHandlesAndAnchorOnlyWithT
     ASSERT_TRUE(f.control(f.red));
 
     const QImage shown = f.drawAndGrab();
-    // The outline runs along 29.5 in the selected colour; its shadow one pixel right and down.
-    EXPECT_TRUE(isGolden(LayerCanvas::at(shown, 80, 29))) << describeARGB(LayerCanvas::at(shown, 80, 29)).toStdString();
-    EXPECT_TRUE(isGolden(LayerCanvas::at(shown, 29, 80)));
-    EXPECT_TRUE(isGolden(LayerCanvas::at(shown, 80, 130)));
-    EXPECT_TRUE(isDark(LayerCanvas::at(shown, 80, 30))) << describeARGB(LayerCanvas::at(shown, 80, 30)).toStdString();
+    // The outline runs along 29.5 and 130.5 in the selected colour, over two pixel rows; its shadow one
+    // pixel right and down.
+    EXPECT_TRUE(isYellowish(LayerCanvas::at(shown, 80, 29))) << describeARGB(LayerCanvas::at(shown, 80, 29)).toStdString();
+    EXPECT_TRUE(isYellowish(LayerCanvas::at(shown, 29, 80)));
+    EXPECT_TRUE(isYellowish(LayerCanvas::at(shown, 80, 130)));
+    EXPECT_TRUE(isShadowedRed(LayerCanvas::at(shown, 80, 31))) << describeARGB(LayerCanvas::at(shown, 80, 31)).toStdString();
+    EXPECT_TRUE(isRed(LayerCanvas::at(shown, 80, 33)));
     // Each corner handle: 5 pixels across centred on the vertex, near-white, its shadow beyond it.
     for (const QPoint& corner : {QPoint(29, 29), QPoint(130, 29), QPoint(130, 130), QPoint(29, 130)}) {
         EXPECT_TRUE(isNearWhite(LayerCanvas::at(shown, corner.x(), corner.y())))
@@ -249,14 +266,14 @@ TEST(VivuLayerUIController, ASelectedPictureShowsItsBoxHandlesAndAnchorOnlyWithT
             << describeARGB(LayerCanvas::at(shown, corner.x() + 3, corner.y() + 3)).toStdString();
     }
     // The anchor at (80, 80): ticks from 3 to 6 pixels away from its middle (80.5, 80.5).
-    EXPECT_TRUE(isNearWhite(LayerCanvas::at(shown, 80, 75))) << describeARGB(LayerCanvas::at(shown, 80, 75)).toStdString();
-    EXPECT_TRUE(isNearWhite(LayerCanvas::at(shown, 85, 80)));
+    EXPECT_TRUE(isLightenedRed(LayerCanvas::at(shown, 80, 75))) << describeARGB(LayerCanvas::at(shown, 80, 75)).toStdString();
+    EXPECT_TRUE(isLightenedRed(LayerCanvas::at(shown, 85, 80)));
     EXPECT_TRUE(isRed(LayerCanvas::at(shown, 90, 90)));
 
     f.canvas().setActiveToolName(QStringLiteral("pan"));
     const QImage panning = f.drawAndGrab();
     EXPECT_TRUE(isRed(LayerCanvas::at(panning, 80, 31)));
-    EXPECT_FALSE(isGolden(LayerCanvas::at(panning, 80, 29)));
+    EXPECT_FALSE(isYellowish(LayerCanvas::at(panning, 80, 29)));
     EXPECT_TRUE(isRed(LayerCanvas::at(panning, 80, 75)));
 }
 
@@ -275,7 +292,8 @@ TEST(VivuLayerUIController, DraggingACornerScalesAboutTheAnchorInOneUndoStep)
     const QImage during = f.drawAndGrab();
     // The dragged corner is drawn in the selected colour, the others near-white.
     EXPECT_TRUE(isGolden(LayerCanvas::at(during, 142, 131))) << describeARGB(LayerCanvas::at(during, 142, 131)).toStdString();
-    EXPECT_TRUE(isNearWhite(LayerCanvas::at(during, 29, 29)));
+    // Corner 1 followed the scale to x = 80 - 50.5 × 1.2.
+    EXPECT_TRUE(isNearWhite(LayerCanvas::at(during, 19, 29))) << describeARGB(LayerCanvas::at(during, 19, 29)).toStdString();
     EditorInput::release(f.view(), QPointF(141, 131));
 
     // 1 + 10 / 50: the anchor is 50 units from the right edge.
@@ -318,7 +336,7 @@ TEST(VivuLayerUIController, AnAnchorDragMovesThePivotAndLeavesThePictureInPlace)
     for (const QPoint& p : {QPoint(31, 40), QPoint(128, 40), QPoint(31, 128), QPoint(128, 128), QPoint(131, 60)})
         EXPECT_EQ(isRed(LayerCanvas::at(after, p.x(), p.y())), isRed(LayerCanvas::at(before, p.x(), p.y())))
             << p.x() << "," << p.y();
-    EXPECT_TRUE(isNearWhite(LayerCanvas::at(after, 100, 86))) << describeARGB(LayerCanvas::at(after, 100, 86)).toStdString();
+    EXPECT_TRUE(isLightenedRed(LayerCanvas::at(after, 100, 86))) << describeARGB(LayerCanvas::at(after, 100, 86)).toStdString();
     EXPECT_TRUE(isRed(LayerCanvas::at(after, 80, 75)));
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Anchor Drag"));
 }
@@ -524,7 +542,8 @@ TEST(VivuLayerUIController, SmallLayersAreGraspableAndLayersUnderAPixelShowNothi
     host.setImageToView(4, QPointF(20, 20));
     {
         // 3 × 3: a box of 8 × 8 image pixels, (-2.5, -2.5) to (5.5, 5.5), 32 view pixels from 10 to 42.
-        auto control = newControl(makeCanvasLayer(QRectF(0, 0, 3, 3), true));
+        auto layer = makeCanvasLayer(QRectF(0, 0, 3, 3), true);
+        auto control = newControl(layer);
         Drawing drawing(80, 80);
         control->renderOSCInSurface(drawing.surface, host);
         EXPECT_TRUE(isGolden(drawing.at(26, 10))) << describeARGB(drawing.at(26, 10)).toStdString();
@@ -566,14 +585,16 @@ TEST(VivuLayerUIController, AnElementShowsOutlineAndNameOnlyAndItsControlTakesNo
     host.toolName = QStringLiteral("select");
     host.selectedLayers = {element};
     const QRectF box = control->layerContentBoundingBox();
-    host.setImageToView(0.5, QPointF(10, 40));
+    // Vertices at whole view pixels: the outline on one pixel row.
+    host.setImageToView(1, QPointF(10.5, 40.5));
     Drawing drawing(200, 200);
     control->renderOSCInSurface(drawing.surface, host);
     // The outline in light blue; no near-white handle at the corner; the name above the box.
     double vertices[16];
     ASSERT_TRUE(control->getBoundingBoxVertices(vertices));
-    const int x0 = int(std::floor(vertices[0] * 0.5 + 10)), y0 = int(std::floor(vertices[1] * 0.5 + 40));
+    const int x0 = int(std::lround(vertices[0] + 10.5)), y0 = int(std::lround(vertices[1] + 40.5));
     const uint32_t edge = drawing.at(x0 + 20, y0);
+    ASSERT_GT(box.width(), 30) << "the element's box";
     EXPECT_TRUE(qBlue(edge) > 230 && qRed(edge) > 130 && qRed(edge) < 175) << describeARGB(edge).toStdString();
     EXPECT_FALSE(isNearWhite(drawing.at(x0 - 2, y0 - 2)) && isNearWhite(drawing.at(x0 + 2, y0 + 2)));
     const auto rows = drawing.rowsDrawn();
