@@ -412,7 +412,7 @@ void VivuLayerUIController::_drawElementHeader(const QString& text, const double
         return;
     const double b = controller.oscViewBackingScaleFactor();
     // Keyed by the backing scale too: a window moved to a screen of another scale draws labels anew.
-    const QString key = QStringLiteral("__element::%1::%2").arg(b).arg(text);
+    const QString key = QStringLiteral("__element::") + QString::number(b) + QStringLiteral("::") + text;
     std::shared_ptr<ZWCGBitmap> bitmap = m_labelBitmaps.value(key);
     if (!bitmap) {
         const QFont font = labelFont(b);
@@ -446,7 +446,8 @@ void VivuLayerUIController::drawLayerHeader(const QString& header, const QString
     if (header.isNull())
         return;
     const double b = controller.oscViewBackingScaleFactor();
-    const QString key = QStringLiteral("__layer::%1::%2::%3").arg(header, detail).arg(b);
+    const QString key = QStringLiteral("__layer::") + header + QStringLiteral("::") + detail + QStringLiteral("::")
+                        + QString::number(b);
     std::shared_ptr<ZWCGBitmap> bitmap = m_labelBitmaps.value(key);
     if (!bitmap) {
         const QFont font = labelFont(b);
