@@ -22,6 +22,7 @@
 #include "VivuLayerUIController.h"
 #include "VivuPatch.h"
 #include "VivuTiledPatch.h"
+#include "ZWCursor.h"
 #include "ZWEvent.h"
 #include "ZWLog.h"
 #include "ZWNotification.h"
@@ -270,7 +271,18 @@ TEST(VivuLayerUIController, ASelectedPictureShowsItsBoxHandlesAndAnchorOnlyWithT
     EXPECT_TRUE(isLightenedRed(LayerCanvas::at(shown, 85, 80)));
     EXPECT_TRUE(isRed(LayerCanvas::at(shown, 90, 90)));
 
+    // The handles' areas on the canvas view set the crosshair.
+    const std::shared_ptr<VivuLayerUIController> control = f.control(f.red);
+    QBTCanvasVendrilView& view = *f.canvas().vendrilView();
+    const QVariantList areas = control->recreateCursorTrackingAreasAndAddToView(&view, f.canvas());
+    ASSERT_EQ(areas.size(), 5);
+    control->cursorUpdateWithUserInfo(areas[0].value<std::shared_ptr<ZWTrackingArea>>()->userInfo(), nullptr);
+    EXPECT_EQ(view.cursorStack().current(), ZWCursor::crosshairCursor());
+    for (const QVariant& area : areas)
+        view.removeTrackingArea(area.value<std::shared_ptr<ZWTrackingArea>>());
+
     f.canvas().setActiveToolName(QStringLiteral("pan"));
+    EXPECT_TRUE(control->recreateCursorTrackingAreasAndAddToView(&view, f.canvas()).isEmpty());
     const QImage panning = f.drawAndGrab();
     EXPECT_TRUE(isRed(LayerCanvas::at(panning, 80, 31)));
     EXPECT_FALSE(isYellowish(LayerCanvas::at(panning, 80, 29)));
