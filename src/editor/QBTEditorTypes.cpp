@@ -3,9 +3,12 @@
 #include "QBTScreenGuide.h"
 #include "VivuCanvasEditingOSC.h"
 #include "VivuLayer.h"
+#include "VivuLayerUIController.h"
+#include "ZWClassRegistry.h"
 
 void QBTEditorRegisterTypes()
 {
+    ZWClassRegistry::shared().registerClass<VivuLayerUIController>();
     VivuLayer::setLayerUIControllerFactory(
         [](const QString& className) -> std::shared_ptr<VivuLayerUIControlling> {
             return VivuCanvasEditingOSCNamed(className);
