@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <QTextOption>
 #include <cmath>
 #include <mutex>
 
@@ -109,6 +111,43 @@ QString styleKey(const QBTDevicePreviewTextStyle& style, const QString& text)
         .arg(text);
 }
 
+// The laid-out lines of a text in a font on a paint device, as QPainter::drawText(rect, kTextFlags, text)
+// lays them out: unwrapped lines at the font's leading, left aligned. Drawing a kept layout gives the
+// pixels drawText gives without shaping the text again. Layouts are kept per thread: drawing one caches
+// glyphs inside it.
+void drawTextLines(QPainter& painter, const QFont& font, const QPointF& topLeft, const QString& text)
+{
+    QPaintDevice* device = painter.device();
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(font.key())
+                            .arg(device ? device->logicalDpiX() : 0)
+                            .arg(device ? device->logicalDpiY() : 0)
+                            .arg(text);
+    thread_local QCache<QString, QTextLayout> layouts(256);
+    QTextLayout* layout = layouts.object(key);
+    if (!layout) {
+        QString lines = text;
+        lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout = new QTextLayout(lines, font, device);
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::ManualWrap);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        const double leading = QFontMetricsF(layout->font()).leading();
+        double height = -leading;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(0x01000000);
+            height += leading;
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        layouts.insert(key, layout);
+    }
+    layout->draw(&painter, topLeft);
+}
+
 } // namespace
 
 void QBTDrawBlurredShadow(QPainter& painter, const QRectF& bounds, double blurRadius,
@@ -162,16 +201,15 @@ void QBTDevicePreviewTextStyle::drawAtPoint(QPainter& painter, const QPointF& po
     const QSizeF size = measure(text);
     const QRectF rect(QPointF(point.x(), boundsHeight - point.y() - size.height()), size);
     const auto paintText = [&](QPainter& p) {
-        p.setFont(font);
         p.setPen(color);
-        p.drawText(rect, kTextFlags, text);
+        drawTextLines(p, font, rect.topLeft(), text);
     };
     if (shadowColor.alpha() == 0) {
         paintText(painter);
         return;
     }
-    // The shadow is blurred once and kept for later repaints; the text is drawn over it each time. Text is
-    // placed on the pixel grid by the fractions of its position, so they are part of the key.
+    // The shadow is blurred once and kept for later repaints; the text, laid out once, is drawn over it each
+    // time. Text is placed on the pixel grid by the fractions of its position, so they are part of the key.
     const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const auto fraction = [scale](double v) { return v * scale - std::floor(v * scale); };
     const QString key = QStringLiteral("%1|%2|%3|%4|%5")
