@@ -1,8 +1,10 @@
+#include "BrevaneInitialize.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
 #include "KMPixelBuffer.h"
 #include "KMPlatform.h"
+#include "PixelTestSupport.h"
 #include "QBTDocument.h"
 #include "QBTDocumentAsset.h"
 #include "QBTMenuFragment.h"
@@ -12,6 +14,7 @@
 #include "VivuBitmapLayerInspectorDelegate.h"
 #include "VivuImageElement.h"
 #include "VivuImageSourceNode.h"
+#include "VivuLayerTransformNode.h"
 #include "VivuPatch.h"
 #include "ZWBatchPrompter.h"
 #include "ZWPopUpButton.h"
@@ -41,7 +44,12 @@ public:
 // window, answered by a recording host whose patch in editing is the screen's.
 class VivuBitmapLayerInspectorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EditorUseTestLook(); }
+    static void SetUpTestSuite()
+    {
+        EditorUseTestLook();
+        // The classes the render graph makes its nodes from, as the application registers them at start.
+        BrevaneInitialize(0, 0, nullptr);
+    }
 
     void SetUp() override
     {
@@ -101,6 +109,22 @@ protected:
         const QImage image = KMPixelBufferCopyAsNSBitmapImageRep(layer->imageSourceNode()->kmPixelBuffer(), nullptr);
         return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
     }
+    // The pixel at the centre of the image element's patch rendered from nothing.
+    uint32_t renderedCentre() const
+    {
+        const QSizeF size = element->subpatch()->canvasSize();
+        const std::shared_ptr<ZWKMPixelBuffer> rendered = renderRegion(*element->subpatch(), QRectF(QPointF(0, 0), size));
+        return rendered ? pixelAt(*rendered, int(size.width() / 2), int(size.height() / 2)) : 0;
+    }
+    // Where an image element's layout puts its picture: the picture's centre on the element's centre.
+    void centrePicture(QSizeF pictureSize)
+    {
+        auto* transform = dynamic_cast<VivuLayerTransformNode*>(layer->transformNode().get());
+        ASSERT_TRUE(transform);
+        transform->setAnchorPoint(QPointF(pictureSize.width() / 2, pictureSize.height() / 2));
+        const QSizeF size = element->subpatch()->canvasSize();
+        transform->setCenterPoint(QPointF(size.width() / 2, size.height() / 2));
+    }
     QStringList assetTitles() const
     {
         QStringList titles;
@@ -137,6 +161,8 @@ TEST_F(VivuBitmapLayerInspectorTest, ChoosingAnAssetShowsItsPictureAndOneUndoBri
     layer->setLayerContentSourceTag(red->tag());
     element->applyCurrentTimeToSublayersFromDocument(project.document.get());
     ASSERT_EQ(shownCentre(), QColor(Qt::red));
+    centrePicture(QSizeF(8, 8));
+    ASSERT_TRUE(nearARGB(renderedCentre(), 0xffff0000)) << describeARGB(renderedCentre()).toStdString();
     inspect();
     EXPECT_EQ(assetTitles(), (QStringList{red->displayTitle(), blue->displayTitle()}));
     EXPECT_TRUE(inspector->assetsPopUp()->isEnabled());
@@ -148,12 +174,14 @@ TEST_F(VivuBitmapLayerInspectorTest, ChoosingAnAssetShowsItsPictureAndOneUndoBri
     EditorSettle();
     EXPECT_EQ(layer->layerContentSourceTag(), blue->tag());
     EXPECT_EQ(shownCentre(), QColor(Qt::blue));
+    EXPECT_TRUE(nearARGB(renderedCentre(), 0xff0000ff)) << describeARGB(renderedCentre()).toStdString();
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Image Layer Source Asset"));
 
     undo()->undo();
     EditorSettle();
     EXPECT_EQ(layer->layerContentSourceTag(), red->tag());
     EXPECT_EQ(shownCentre(), QColor(Qt::red));
+    EXPECT_TRUE(nearARGB(renderedCentre(), 0xffff0000)) << describeARGB(renderedCentre()).toStdString();
     EXPECT_EQ(inspector->assetsPopUp()->selectedItem()->tag(), red->tag());
 }
 

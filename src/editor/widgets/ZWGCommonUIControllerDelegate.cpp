@@ -1,0 +1,3 @@
+#include "ZWGCommonUIControllerDelegate.h"
+
+ZWGCommonUIControllerDelegate::~ZWGCommonUIControllerDelegate() = default;
