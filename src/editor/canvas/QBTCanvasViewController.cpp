@@ -241,9 +241,12 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
     if (m_boxingSessionClip)
         _endBoxingSession();
     // Leaving the screen or the element opened for drawing ends the drawing's creation.
-    if (m_inTempClipFocus
-        && (m_doc->fragmentInEditing() != m_tempClipFocusFragment || m_doc->clipInFocus() != m_tempClipFocusElement.get()))
+    bool leftDrawingFocus = false;
+    if (m_inTempClipFocus && m_tempClipFocusElement
+        && (m_doc->fragmentInEditing() != m_tempClipFocusFragment || m_doc->clipInFocus() != m_tempClipFocusElement.get())) {
         _endTemporaryClipFocus(false);
+        leftDrawingFocus = true;
+    }
 
     QBTClipBaseElement* newFocus = m_doc->clipInFocus();
     if (m_clipInFocus && !newFocus && m_latestRenderedTileCaptureSurf) {
@@ -258,7 +261,8 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
         m_inSubobjectSelection = false;
         _displayAdditionalDetailViewForShapeSubobjectSelection(false);
     }
-    const bool screenChanged = m_doc->fragmentInEditing() != m_fragment && !m_clipInFocus && !newFocus;
+    const bool screenChanged =
+        m_doc->fragmentInEditing() != m_fragment && (leftDrawingFocus || (!m_clipInFocus && !newFocus));
     if (screenChanged)
         _clearNestedBlockBackStack();
 

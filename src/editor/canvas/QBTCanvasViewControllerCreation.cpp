@@ -446,8 +446,10 @@ void QBTCanvasViewController::_endTemporaryClipFocus(bool reloadCanvas)
     if (!m_inTempClipFocus)
         return;
     m_inTempClipFocus = false;
-    const std::shared_ptr<QBTClipBaseElement> element = m_tempClipFocusElement;
-    QBTFragment* screen = m_tempClipFocusFragment;
+    std::shared_ptr<QBTClipBaseElement> element = m_tempClipFocusElement;
+    if (!element && m_doc && m_doc->clipInFocus())
+        element = m_doc->clipInFocus()->sharedAs<QBTClipBaseElement>();
+    QBTFragment* screen = m_tempClipFocusFragment ? m_tempClipFocusFragment : m_fragment;
     if (m_doc && element && m_doc->clipInFocus() == element.get())
         m_doc->setClipInFocus(nullptr);
     closeTemporaryFocusCreation(element, screen);

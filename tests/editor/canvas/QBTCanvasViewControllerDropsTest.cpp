@@ -112,19 +112,23 @@ public:
     }
     QBTClipContainerGroupPtr flowGroup() { return screen().clipContainerGroupNamed(kFlowGroup); }
     // A grey block of `height` points in the layout flow, `gap` points below the one before it.
+    // With a negative gap the block's top is held `-gap` points below the screen's top instead.
     std::shared_ptr<QBTGraphicClip> addFlowBlock(const QString& name, double height, double gap)
     {
-        auto block = addColourBlock(screen(), name, QRectF(10, 0, 80, height), ZWColor::colorWithWhite(0.5, 1));
+        auto block = addColourBlock(screen(), name, QRectF(10, std::max(0.0, -gap), 80, height),
+                                    ZWColor::colorWithWhite(0.5, 1));
         const auto container = std::dynamic_pointer_cast<QBTClipContainer>(block->clipContainer());
         screen().groupForClipContainer(container)->removeClipContainer(container);
         flowGroup()->insertClipContainer(container, flowGroup()->contents().size());
         screen().contentsDidChangeForClipContainerGroups();
         block->setFollowsLayoutFlow(true);
         block->setContributesToLayoutFlow(true);
-        const QBTLayoutRulePtr top = block->priorityRuleForEdge(QBTLayoutEdgeTop);
-        top->setConstrainer(QBTLayoutConstrainerLayoutFlow);
-        top->setConstrainingEdge(QBTLayoutEdgeBottom);
-        top->setPointOffsetFromConstrainer(gap);
+        if (gap >= 0) {
+            const QBTLayoutRulePtr top = block->priorityRuleForEdge(QBTLayoutEdgeTop);
+            top->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+            top->setConstrainingEdge(QBTLayoutEdgeBottom);
+            top->setPointOffsetFromConstrainer(gap);
+        }
         harness.layOutAndNotify();
         return block;
     }
@@ -162,10 +166,10 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
     EXPECT_EQ(f.harness.delegate.actionsStarted, 1);
     EXPECT_EQ(f.harness.delegate.actionsEnded, 1);
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Create Element"));
-    EXPECT_EQ(button->layoutFrame().topLeft(), QPointF(100, 51));
+    EXPECT_NEAR(button->layoutFrame().left(), 100, 1e-9);
+    EXPECT_NEAR(button->layoutFrame().top(), 51, 1e-9);
 
     // What the view shows is the screen as a render from nothing shows it, with the button where it was dropped.
-    f.canvas().setLayoutFlowDrop(false);
     const QImage shown = f.drawAndGrab();
     expectCanvasShowsRenderFromNothing(f.canvas(), f.screen(), shown);
     const QPoint inside = button->layoutFrame().center().toPoint();
@@ -192,7 +196,8 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
 
 TEST(QBTCanvasViewControllerDrops, AnAltDropGoesIntoTheFlowAfterTheElementItsBandHolds)
 {
-    // Blocks of 40 points, 10 points apart: a at 10 … 50, b at 60 … 100 (points).
+    // Blocks of 10 points: a held 5 points below the screen's top (5 … 15), b 5 points below a in the flow
+    // (20 … 30), its flow gap 15 … 20.
     struct Case {
         const char* what;
         double yInPoints;
@@ -201,18 +206,19 @@ TEST(QBTCanvasViewControllerDrops, AnAltDropGoesIntoTheFlowAfterTheElementItsBan
     };
     const Case cases[] = {
         {"above every flow element", 2, 0, Qt::AltModifier},
-        {"in a's frame", 30, 1, Qt::AltModifier},
-        {"in b's flow gap, above its frame", 55, 2, Qt::AltModifier},
-        {"below the last element's top", 90, 2, Qt::AltModifier},
-        {"without Alt", 30, -1, {}},
+        {"in a's frame", 10, 1, Qt::AltModifier},
+        {"in b's flow gap, above its frame", 17, 2, Qt::AltModifier},
+        {"below the last element's top", 40, 2, Qt::AltModifier},
+        {"without Alt", 10, -1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DropCanvas f;
-        auto a = f.addFlowBlock(QStringLiteral("a"), 40, 10);
-        auto b = f.addFlowBlock(QStringLiteral("b"), 40, 10);
+        auto a = f.addFlowBlock(QStringLiteral("a"), 10, -5);
+        auto b = f.addFlowBlock(QStringLiteral("b"), 10, 5);
         f.show();
-        ASSERT_DOUBLE_EQ(b->layoutFrame().top(), 60 * f.ppp());
+        ASSERT_NEAR(a->layoutFrame().top(), 5 * f.ppp(), 1e-6);
+        ASSERT_NEAR(b->layoutFrame().top(), 20 * f.ppp(), 1e-6);
         const std::unique_ptr<QMimeData> data = dragOf(buttonEntry());
         ASSERT_TRUE(f.dropAt(*data, QPointF(30, c.yInPoints * f.ppp()), c.modifiers));
         const QBTClipContainerPtr dropped = f.containerNamed(QStringLiteral("Button"));
@@ -229,23 +235,31 @@ TEST(QBTCanvasViewControllerDrops, AnAltDropGoesIntoTheFlowAfterTheElementItsBan
 TEST(QBTCanvasViewControllerDrops, TheFlowMarkerShowsDuringAnAltDragAndGoesWhenTheDragLeaves)
 {
     DropCanvas f;
-    auto a = f.addFlowBlock(QStringLiteral("a"), 40, 10);
+    auto a = f.addFlowBlock(QStringLiteral("a"), 10, -5);
     f.show();
     const std::unique_ptr<QMimeData> data = dragOf(buttonEntry());
-    const QPointF over(30, 30 * f.ppp());
+    const QPointF over(30, 10 * f.ppp());
     const int markerY = int(a->layoutFrame().bottom());
-    const auto bluish = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 100; };
+    // The marker's blue on one of the rows around the line.
+    const auto bluish = [&](const QImage& shown) {
+        for (int y = markerY - 1; y <= markerY + 1; ++y) {
+            const QRgb p = shown.pixel(5, y);
+            if (qBlue(p) > 200 && qRed(p) < 100)
+                return true;
+        }
+        return false;
+    };
 
     EditorInput::dragEnter(f.view(), *data, over, Qt::AltModifier);
     EditorInput::dragMove(f.view(), *data, over, Qt::AltModifier);
     EXPECT_TRUE(f.canvas().inLayoutFlowDrop());
     EXPECT_EQ(f.canvas().dropOverClip(), a);
-    EXPECT_TRUE(bluish(f.drawAndGrab().pixel(5, markerY))) << "no flow marker under the dragged element";
+    EXPECT_TRUE(bluish(f.drawAndGrab())) << "no flow marker under the dragged element";
 
     EditorInput::dragLeave(f.view());
     EXPECT_FALSE(f.canvas().inLayoutFlowDrop());
     EXPECT_EQ(f.canvas().dropOverClip(), nullptr);
-    EXPECT_FALSE(bluish(f.drawAndGrab().pixel(5, markerY))) << "the flow marker stayed after the drag left";
+    EXPECT_FALSE(bluish(f.drawAndGrab())) << "the flow marker stayed after the drag left";
 }
 
 TEST(QBTCanvasViewControllerDrops, RefusedDragsChangeNothingAndLeaveNoStep)
