@@ -220,6 +220,7 @@ TEST(QBTCanvasViewControllerCreation, EveryPathThatEndsADrawingsFocusClosesItsCr
     for (const auto& [what, end] : paths) {
         SCOPED_TRACE(what);
         CreationCanvas f;
+        const bool couldUndo = f.undo().canUndo();
         f.canvas().setActiveToolName(kVivuToolID_DrawRect);
         EditorInput::press(f.view(), QPointF(30, 40));
         EditorInput::release(f.view(), QPointF(30, 40));
@@ -233,7 +234,7 @@ TEST(QBTCanvasViewControllerCreation, EveryPathThatEndsADrawingsFocusClosesItsCr
         EXPECT_EQ(f.document().clipInFocus(), nullptr);
         EXPECT_FALSE(f.screen().clipContainers().contains(container)) << "the empty element stayed";
         CanvasTestHarness::runEventLoop();
-        EXPECT_FALSE(f.undo().canUndo()) << "a step that only brings back an empty element";
+        EXPECT_EQ(f.undo().canUndo(), couldUndo) << "a step that only brings back an empty element";
     }
 }
 

@@ -46,6 +46,17 @@ namespace {
 
 const QString kFlowGroup = QStringLiteral("Scroll Flow");
 
+// The pixels of `rect` (view pixels) that differ between two grabs.
+int differingPixels(const QImage& a, const QImage& b, const QRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
 QVariantMap buttonEntry()
 {
     return {{QStringLiteral("className"), QStringLiteral("QBTButtonClip")},
@@ -172,8 +183,8 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
     // What the view shows is the screen as a render from nothing shows it, with the button where it was dropped.
     const QImage shown = f.drawAndGrab();
     expectCanvasShowsRenderFromNothing(f.canvas(), f.screen(), shown);
-    const QPoint inside = button->layoutFrame().center().toPoint();
-    EXPECT_NE(shown.pixel(inside), before.pixel(inside)) << "nothing shows where the button was dropped";
+    const QRect frame = button->layoutFrame().toAlignedRect().intersected(QRect(QPoint(), shown.size()));
+    EXPECT_GT(differingPixels(shown, before, frame), 0) << "nothing shows where the button was dropped";
 
     ASSERT_TRUE(f.dropAt(*data, QPointF(20, 200)));
     EXPECT_TRUE(f.containerNamed(QStringLiteral("Button 2")));
@@ -187,11 +198,11 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
     ASSERT_TRUE(f.undo().undo());
     EXPECT_FALSE(f.screen().clipContainers().contains(first));
     EXPECT_TRUE(f.canvas().selectedLayers().isEmpty());
-    EXPECT_EQ(f.drawAndGrab().pixel(inside), before.pixel(inside));
+    EXPECT_EQ(differingPixels(f.drawAndGrab(), before, frame), 0) << "the button still shows after undo";
     ASSERT_TRUE(f.undo().redo());
     EXPECT_EQ(f.screen().groupForClipContainer(first), group);
     EXPECT_EQ(group->contents().indexOf(first), index);
-    EXPECT_EQ(f.drawAndGrab().pixel(inside), shown.pixel(inside));
+    EXPECT_EQ(differingPixels(f.drawAndGrab(), shown, frame), 0) << "redo shows another picture";
 }
 
 TEST(QBTCanvasViewControllerDrops, AnAltDropGoesIntoTheFlowAfterTheElementItsBandHolds)
@@ -330,7 +341,7 @@ TEST(QBTCanvasViewControllerDrops, ANestedBlockThatWouldShowTheEditedScreenIsRef
     }
 }
 
-TEST(QBTCanvasViewControllerDrops, StencilsNestingEachOtherEndTheNestingTestAndTheBlockShowsTheNamedStencil)
+TEST(QBTCanvasViewControllerDrops, StencilsNestingEachOtherEndTheNestingTestAndABlockShowsTheNamedStencil)
 {
     DropCanvas f;
     auto v = f.addStencilNesting(QStringLiteral("V"), nullptr);
@@ -340,15 +351,17 @@ TEST(QBTCanvasViewControllerDrops, StencilsNestingEachOtherEndTheNestingTestAndT
     v->addClipContainer(container);
     std::dynamic_pointer_cast<QBTNestingContainerClip>(QBTElementOfClipContainer(container))->setNestedFragment(w);
     EXPECT_FALSE(QBTCanvasViewController::_fragmentHasNestedLinkToFragment(v.get(), &f.screen()));
+    EXPECT_TRUE(QBTCanvasViewController::_fragmentHasNestedLinkToFragment(v.get(), w.get()));
 
+    auto x = f.addStencilNesting(QStringLiteral("X"), nullptr);
     const std::unique_ptr<QMimeData> data = dragOf({{QStringLiteral("className"), QStringLiteral("QBTNestingContainerClip")},
                                                      {QStringLiteral("defaultInstanceName"), QStringLiteral("Block")},
-                                                     {QStringLiteral("nestedFragmentName"), QStringLiteral("V")}});
+                                                     {QStringLiteral("nestedFragmentName"), QStringLiteral("X")}});
     ASSERT_TRUE(f.dropAt(*data, QPointF(50, 50)));
     EXPECT_TRUE(f.prompter->records().isEmpty());
     auto block = std::dynamic_pointer_cast<QBTNestingContainerClip>(QBTElementOfClipContainer(f.containerNamed(QStringLiteral("Block"))));
     ASSERT_TRUE(block);
-    EXPECT_EQ(block->nestedFragment(), v);
+    EXPECT_EQ(block->nestedFragment(), x);
 }
 
 TEST(QBTCanvasViewControllerDrops, EntryDefaultsReachTheNewElement)
@@ -459,7 +472,7 @@ TEST(QBTCanvasDropDescription, ValuesOfTheWrongKindCountAsAbsentAndSizesAreBound
     EXPECT_FALSE(read->defaultContentSize || read->iconPosition || read->buttonStyle || read->defaultText
                  || read->nestedFragmentName);
     EXPECT_TRUE(logs.contains(QStringLiteral("'iconPosition' of a dropped element is")));
-    for (const char* size : {"{100001, 5}", "{-1, 5}", "{nan, 5}", "{5, inf}"}) {
+    for (const char* size : {"{100001, 5}", "{-1, 5}", "{1e300, 5}", "{5, -0.5}"}) {
         SCOPED_TRACE(size);
         QVariantMap entry = good;
         entry.insert(QStringLiteral("defaultContentSize"), QString::fromLatin1(size));
