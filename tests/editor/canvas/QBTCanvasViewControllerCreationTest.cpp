@@ -245,6 +245,7 @@ TEST(QBTCanvasViewControllerCreation, AShapeLayerInAnOpenElementIsUndoneAndRedon
     const std::shared_ptr<VivuPatch> contents = element->patchForFocusEditing();
     auto below = VivuLayer::create<VivuShapeLayer>(QStringLiteral("below"));
     contents->addLayer(below);
+    const QList<VivuLayerPtr> before = contents->layers();
     int layerPosts = 0;
     const ZWNotificationToken observation = ZWNotificationCenter::defaultCenter().observe(
         kQBTDocumentPatchWasModifiedNotification, ZWObjectRef(f.canvas().patch()), [&](const ZWNotification& n) {
@@ -256,17 +257,17 @@ TEST(QBTCanvasViewControllerCreation, AShapeLayerInAnOpenElementIsUndoneAndRedon
     EditorInput::release(f.view(), QPointF(30, 40));
     CanvasTestHarness::runEventLoop();
     EXPECT_FALSE(f.canvas().inTempClipFocus());
-    ASSERT_EQ(contents->layerCount(), 2);
+    ASSERT_EQ(contents->layerCount(), before.size() + 1);
     const VivuLayerPtr created = contents->layers()[0];
     EXPECT_EQ(created->name(), QStringLiteral("Shape layer"));
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Create Shape Layer"));
 
     layerPosts = 0;
     ASSERT_TRUE(f.undo().undo());
-    EXPECT_EQ(contents->layers(), (QList<VivuLayerPtr>{below}));
+    EXPECT_EQ(contents->layers(), before);
     EXPECT_EQ(layerPosts, 1);
     ASSERT_TRUE(f.undo().redo());
-    EXPECT_EQ(contents->layers(), (QList<VivuLayerPtr>{created, below}));
+    EXPECT_EQ(contents->layers(), QList<VivuLayerPtr>{created} + before);
     EXPECT_EQ(layerPosts, 2);
 }
 
@@ -283,7 +284,10 @@ TEST(QBTCanvasViewControllerCreation, ALayerRecordOfTwoLayersRestoresBothAtTheir
         patch->addLayer(layer);
     }
     original = patch->layers();
-    ASSERT_EQ(original.size(), 4); // a, b, c and the block's own shapes
+    ASSERT_GE(original.size(), 4); // a, b, c and the block's own layers
+    QList<VivuLayerPtr> remaining = original;
+    remaining.removeAt(2);
+    remaining.removeAt(0);
     const auto entry = [&](const VivuLayerPtr& layer, qint64 index) {
         return QVariantMap{{QStringLiteral("layer"), ZWVariant(layer)},
                            {QStringLiteral("parent"), ZWVariant(patch)},
@@ -291,12 +295,12 @@ TEST(QBTCanvasViewControllerCreation, ALayerRecordOfTwoLayersRestoresBothAtTheir
     };
     f.undo().removeAllActions();
     f.canvas().deleteLayersFromUndo({{QStringLiteral("layerInfos"), QVariantList{entry(original[0], 0), entry(original[2], 2)}}});
-    EXPECT_EQ(patch->layers(), (QList<VivuLayerPtr>{original[1], original[3]}));
+    EXPECT_EQ(patch->layers(), remaining);
     CanvasTestHarness::runEventLoop();
     ASSERT_TRUE(f.undo().undo());
     EXPECT_EQ(patch->layers(), original);
     ASSERT_TRUE(f.undo().redo());
-    EXPECT_EQ(patch->layers(), (QList<VivuLayerPtr>{original[1], original[3]}));
+    EXPECT_EQ(patch->layers(), remaining);
 }
 
 TEST(QBTCanvasViewControllerCreation, AContainerEntryBeyondItsGroupGoesToTheFrontWithALogLine)

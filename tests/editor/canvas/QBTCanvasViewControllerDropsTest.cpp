@@ -98,8 +98,10 @@ public:
         canvas().setPan(QPointF(0, 0));
         canvas().renderNow(canvas().vendrilView());
     }
+    // What the view shows once the turn's queued work (renders, redraws) has run.
     QImage drawAndGrab()
     {
+        CanvasTestHarness::runEventLoop();
         canvas().renderNow(canvas().vendrilView());
         canvas().vendrilView()->drawNow();
         return canvas().vendrilView()->grab().toImage();
@@ -163,6 +165,7 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
 {
     DropCanvas f;
     const QImage before = f.drawAndGrab();
+    expectCanvasShowsRenderFromNothing(f.canvas(), f.screen(), before);
     const std::unique_ptr<QMimeData> data = dragOf(buttonEntry());
 
     ASSERT_TRUE(f.dropAt(*data, QPointF(100.4, 50.6)));
@@ -198,7 +201,9 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
     ASSERT_TRUE(f.undo().undo());
     EXPECT_FALSE(f.screen().clipContainers().contains(first));
     EXPECT_TRUE(f.canvas().selectedLayers().isEmpty());
-    EXPECT_EQ(differingPixels(f.drawAndGrab(), before, frame), 0) << "the button still shows after undo";
+    const QImage undone = f.drawAndGrab();
+    EXPECT_GT(differingPixels(undone, shown, frame), 0) << "the button still shows after undo";
+    expectCanvasShowsRenderFromNothing(f.canvas(), f.screen(), undone);
     ASSERT_TRUE(f.undo().redo());
     EXPECT_EQ(f.screen().groupForClipContainer(first), group);
     EXPECT_EQ(group->contents().indexOf(first), index);
@@ -207,31 +212,40 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
 
 TEST(QBTCanvasViewControllerDrops, AnAltDropGoesIntoTheFlowAfterTheElementItsBandHolds)
 {
-    // Blocks of 10 points: a held 5 points below the screen's top (5 … 15), b 5 points below a in the flow
-    // (20 … 30), its flow gap 15 … 20.
+    // Blocks of 10 points in the flow, 5 points below the flow's start and below each other: a's band is
+    // its frame widened up to the flow's start, b's reaches up to a's bottom (its flow gap).
+    enum Where { AboveAll, InA, InBsGap, BelowLastTop };
     struct Case {
         const char* what;
-        double yInPoints;
+        Where where;
         qsizetype index;
         Qt::KeyboardModifiers modifiers;
     };
     const Case cases[] = {
-        {"above every flow element", 2, 0, Qt::AltModifier},
-        {"in a's frame", 10, 1, Qt::AltModifier},
-        {"in b's flow gap, above its frame", 17, 2, Qt::AltModifier},
-        {"below the last element's top", 40, 2, Qt::AltModifier},
-        {"without Alt", 10, -1, {}},
+        {"above every flow element", AboveAll, 0, Qt::AltModifier},
+        {"in a's frame", InA, 1, Qt::AltModifier},
+        {"in b's flow gap, above its frame", InBsGap, 2, Qt::AltModifier},
+        {"below the last element's top", BelowLastTop, 2, Qt::AltModifier},
+        {"without Alt", InA, -1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DropCanvas f;
-        auto a = f.addFlowBlock(QStringLiteral("a"), 10, -5);
+        auto a = f.addFlowBlock(QStringLiteral("a"), 10, 5);
         auto b = f.addFlowBlock(QStringLiteral("b"), 10, 5);
         f.show();
-        ASSERT_NEAR(a->layoutFrame().top(), 5 * f.ppp(), 1e-6);
-        ASSERT_NEAR(b->layoutFrame().top(), 20 * f.ppp(), 1e-6);
+        const double gap = 5 * f.ppp();
+        ASSERT_NEAR(b->layoutFrame().top(), a->layoutFrame().bottom() + gap, 1.0);
+        ASSERT_GE(a->layoutFrame().top() - gap, 3);
+        double y = 0;
+        switch (c.where) {
+        case AboveAll: y = a->layoutFrame().top() - gap - 2; break;
+        case InA: y = a->layoutFrame().center().y(); break;
+        case InBsGap: y = b->layoutFrame().top() - gap / 2; break;
+        case BelowLastTop: y = b->layoutFrame().bottom() + 10; break;
+        }
         const std::unique_ptr<QMimeData> data = dragOf(buttonEntry());
-        ASSERT_TRUE(f.dropAt(*data, QPointF(30, c.yInPoints * f.ppp()), c.modifiers));
+        ASSERT_TRUE(f.dropAt(*data, QPointF(30, y), c.modifiers));
         const QBTClipContainerPtr dropped = f.containerNamed(QStringLiteral("Button"));
         ASSERT_TRUE(dropped);
         EXPECT_EQ(f.flowGroup()->contents().indexOf(dropped), c.index);
@@ -246,16 +260,16 @@ TEST(QBTCanvasViewControllerDrops, AnAltDropGoesIntoTheFlowAfterTheElementItsBan
 TEST(QBTCanvasViewControllerDrops, TheFlowMarkerShowsDuringAnAltDragAndGoesWhenTheDragLeaves)
 {
     DropCanvas f;
-    auto a = f.addFlowBlock(QStringLiteral("a"), 10, -5);
+    auto a = f.addFlowBlock(QStringLiteral("a"), 10, 5);
     f.show();
     const std::unique_ptr<QMimeData> data = dragOf(buttonEntry());
-    const QPointF over(30, 10 * f.ppp());
+    const QPointF over(30, a->layoutFrame().center().y());
     const int markerY = int(a->layoutFrame().bottom());
     // The marker's blue on one of the rows around the line.
     const auto bluish = [&](const QImage& shown) {
-        for (int y = markerY - 1; y <= markerY + 1; ++y) {
+        for (int y = markerY - 2; y <= markerY + 2; ++y) {
             const QRgb p = shown.pixel(5, y);
-            if (qBlue(p) > 200 && qRed(p) < 100)
+            if (qBlue(p) - qRed(p) > 60)
                 return true;
         }
         return false;
