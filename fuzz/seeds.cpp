@@ -13,6 +13,7 @@
 #include "KMPixelBuffer.h"
 #include "PlinthFuzz.h"
 #include "QBTDocument.h"
+#include "QBTElementCatalog.h"
 #include "QBTScreenTypes.h"
 #include "VivuKeyedArchiver.h"
 #include "ZWClassRegistry.h"
@@ -284,6 +285,21 @@ void packagesAndArchives(const QString& source)
     }
 }
 
+// The element palette's entries as its drags carry them (XML), and in the binary form.
+void canvasDropPayloads()
+{
+    int n = 0;
+    for (const QVariant& value : QBTElementCatalog::builtInEntries({})) {
+        QVariantMap entry = value.toMap();
+        entry.remove(QBTElementCatalogKey::image);
+        const QString base = QStringLiteral("entry-%1").arg(n++);
+        write(QStringLiteral("canvas_drop_payload"), base + QStringLiteral(".plist"),
+              ZWPropertyList::dataFromPropertyList(entry, ZWPropertyListFormat::XML));
+        write(QStringLiteral("canvas_drop_payload"), base + QStringLiteral(".bplist"),
+              ZWPropertyList::dataFromPropertyList(entry, ZWPropertyListFormat::Binary));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -302,5 +318,6 @@ int main(int argc, char** argv)
     formatsAndPaths();
     cloudReplies();
     packagesAndArchives(source);
+    canvasDropPayloads();
     return 0;
 }

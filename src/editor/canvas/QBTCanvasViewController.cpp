@@ -184,6 +184,7 @@ void QBTCanvasViewController::setDocument(QBTDocument* document)
 {
     if (document == m_doc)
         return;
+    _endTemporaryClipFocus(false);
     if (m_doc) {
         if (VivuPlayer* player = m_doc->player())
             player->setCanvasController(nullptr);
@@ -219,6 +220,8 @@ void QBTCanvasViewController::observeDocument()
                                                  [this](const ZWNotification& n) { layerSelectionDidChange(n); }));
     m_documentObservations.push_back(center.observe(kQBTDocumentFocusElementDidChangeNotification, document,
                                                  [this](const ZWNotification& n) { documentFocusElementDidChange(n); }));
+    m_documentObservations.push_back(center.observe(kQBTDocumentWillCloseNotification, document,
+                                                 [this](const ZWNotification&) { _endTemporaryClipFocus(); }));
     if (QBTAppPatch* graph = m_doc->appPatch())
         m_documentObservations.push_back(center.observe(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph),
                                                      [this](const ZWNotification& n) { appPatchWasModified(n); }));
@@ -237,6 +240,13 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
     m_formatObservation.reset();
     if (m_boxingSessionClip)
         _endBoxingSession();
+    // Leaving the screen or the element opened for drawing ends the drawing's creation.
+    bool leftDrawingFocus = false;
+    if (m_inTempClipFocus && m_tempClipFocusElement
+        && (m_doc->fragmentInEditing() != m_tempClipFocusFragment || m_doc->clipInFocus() != m_tempClipFocusElement.get())) {
+        _endTemporaryClipFocus(false);
+        leftDrawingFocus = true;
+    }
 
     QBTClipBaseElement* newFocus = m_doc->clipInFocus();
     if (m_clipInFocus && !newFocus && m_latestRenderedTileCaptureSurf) {
@@ -251,7 +261,8 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
         m_inSubobjectSelection = false;
         _displayAdditionalDetailViewForShapeSubobjectSelection(false);
     }
-    const bool screenChanged = m_doc->fragmentInEditing() != m_fragment && !m_clipInFocus && !newFocus;
+    const bool screenChanged =
+        m_doc->fragmentInEditing() != m_fragment && (leftDrawingFocus || (!m_clipInFocus && !newFocus));
     if (screenChanged)
         _clearNestedBlockBackStack();
 
@@ -266,7 +277,8 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
     replaceTabBar(nullptr);
 
     if (m_clipInFocus) {
-        m_clipFocusHighlightRect = m_clipInFocus->layoutFrame();
+        // An element opened only to draw into it is not highlighted.
+        m_clipFocusHighlightRect = m_inTempClipFocus ? QRectF() : m_clipInFocus->layoutFrame();
         _hideQuickTools();
         _hideReactPropertyList();
         _hide3DBlowOutControls();
@@ -389,6 +401,7 @@ void QBTCanvasViewController::_setSelectedLayers(const QList<std::shared_ptr<Viv
 
 void QBTCanvasViewController::viewWillHide()
 {
+    _endTemporaryClipFocus();
     if (toolSettingsVisible()) {
         m_toolsChildWindow->hide();
         m_didHideToolsChildWindow = true;

@@ -42,9 +42,13 @@ class ZWPopUpButton;
 class ZWSegmentedControl;
 class ZWTrackingArea;
 class QBTCanvasCreationRecord;
+class QBTCanvasDropDescription;
 class QBTCanvasVendrilView;
 class QBTCanvasViewControllerDelegate;
 class QBTClipBaseElement;
+class QBTClipContainer;
+class VivuElement;
+class VivuNode;
 class QBTFragment;
 class QBTPendingPreviewElement;
 class QLabel;
@@ -407,6 +411,44 @@ public:
     // The element being created (set by the creating tool, which registers its undo step on it).
     void setPendingCreation(const std::shared_ptr<QBTCanvasCreationRecord>& record) { m_pendingCreation = record; }
     const std::shared_ptr<QBTCanvasCreationRecord>& pendingCreation() const { return m_pendingCreation; }
+    // --- creation and removal of layers and elements (undo records are dictionaries: the layer record
+    // {"layerInfos": [{"layer", "parent", "layerIndex"}]}, the container record {"clipContainerInfos":
+    // [{"clipContainer", "group", "index"}]})
+    // The shape layer a drawing tool draws into: in the element in focus, else in a new graphic element
+    // opened in a temporary focus whose undo group "Create Element" stays open until the drawing ends.
+    std::shared_ptr<VivuLayer> _promptForShapeLayerCreation();
+    std::shared_ptr<VivuLayer> _createShapeLayer(const std::shared_ptr<VivuElement>& element);
+    // A new text element at the press ("Create Text"); none while an element is in focus.
+    std::shared_ptr<VivuLayer> _createTextElementWithEvent(const ZWEvent& event, bool isFixed);
+    // A new text layer in the element in focus, centred on the press ("Create Text Layer").
+    std::shared_ptr<VivuLayer> _createTextLayerWithEvent(const ZWEvent& event);
+    void _addLayer(const std::shared_ptr<VivuLayer>& layer, const std::shared_ptr<VivuElement>& element);
+    void notifyOfModifiedNode(const std::shared_ptr<VivuNode>& node, const std::shared_ptr<VivuLayer>& layer);
+    void _updateEntireCompAndNotify();
+    void deleteLayersFromUndo(const QVariantMap& info);
+    void restoreLayersFromUndo(const QVariantMap& info);
+    void deleteTracksFromUndo(const QVariantMap& info);
+    void addTracksFromUndo(const QVariantMap& info);
+    // The container record of the containers that the screen finds a group for.
+    QVariantMap containerUndoRecord(const QList<std::shared_ptr<QBTClipContainer>>& containers) const;
+    bool inTempClipFocus() const { return m_inTempClipFocus; }
+    // The colour behind the screen's elements (each screen load sets it again).
+    void setBgColor(const ZWColor& colour) { m_bgColor = colour; }
+
+    // --- drops (the canvas view's drag delegate)
+    ZWDragOperation dragOperationForDrag(const ZWDraggingInfo& drag, ZWOpenGLVendrilView* view, bool didEnter) override;
+    bool performDragOperation(const ZWDraggingInfo& drag, ZWOpenGLVendrilView* view) override;
+    void dragExitedVendrilView(ZWOpenGLVendrilView* view) override;
+    // Finds the layout-flow element under the point (canvas view pixels): the new element goes after it.
+    void _updateDropIndicatorAtDragLocation(const QPointF& viewPixels);
+    // Alt held in the application's current event (else in the drag being handled).
+    bool _dropWillBeInLayoutFlow() const;
+    // Whether `a` shows `b` through nested blocks, directly or through further nesting.
+    static bool _fragmentHasNestedLinkToFragment(QBTFragment* a, QBTFragment* b);
+    bool inLayoutFlowDrop() const { return m_inLayoutFlowDrop; }
+    bool inPropertyDrop() const { return m_inPropertyDrop; }
+    std::shared_ptr<QBTClipBaseElement> dropOverClip() const { return m_dropOverClip; }
+
     // Announces the canvas's new selection to the document's panes (and so to the canvas).
     void _notifyOfSelection(const QList<std::shared_ptr<VivuLayer>>& layers);
     // The screen's containers changed: applied to the patch, laid out, and the document window told.
@@ -499,10 +541,19 @@ private:
     void applyGestureMove(const ZWEvent& event);
     // Takes the element's container off the screen and tells the panes it was deleted.
     void removeClipContainerOfElement(QBTClipBaseElement& element);
-    // What the creation tools make of a press (none until those tools land).
-    std::shared_ptr<VivuLayer> _promptForShapeLayerCreation() { return nullptr; }
-    std::shared_ptr<VivuLayer> _createTextElementWithEvent(const ZWEvent&, bool) { return nullptr; }
-    std::shared_ptr<VivuLayer> _createTextLayerWithEvent(const ZWEvent&) { return nullptr; }
+    // Registers the removal of a new container as the step of the creation record: withdrawing the
+    // record's actions takes exactly that step away.
+    void registerCreationUndo(const std::shared_ptr<QBTCanvasCreationRecord>& record, const QVariantMap& info);
+    // Ends the temporary focus of shape drawing on a path other than the finished drawing (a screen
+    // change, the canvas hidden, the document closing, another tool): the "Create Element" group is
+    // closed, and an element left without a drawing goes with its step.
+    // `reloadCanvas` false: the caller loads the screen and focus itself.
+    void _endTemporaryClipFocus(bool reloadCanvas = true);
+    // Closes the temporary focus's creation: an empty graphic element leaves the screen with its step,
+    // otherwise the group closes as "Create Element". Answers whether the element stays.
+    bool closeTemporaryFocusCreation(const std::shared_ptr<QBTClipBaseElement>& element, QBTFragment* screen);
+    // The drop, once the description was read.
+    bool performDropOfDescription(const QBTCanvasDropDescription& description, const QPointF& viewPixels);
     void showGradientToolAlert();
     void popDragCursors(bool keepOpenHand);
     void _zoomOrPanNeedsDisplay();
@@ -591,6 +642,12 @@ private:
     bool m_oscLayerSelectionIsFresh = false;
     bool m_cursorUpdatesDisabled = false;
     std::shared_ptr<QBTCanvasCreationRecord> m_pendingCreation;
+    // The element opened for drawing a new shape, its screen and the tool that opened it.
+    std::shared_ptr<QBTClipBaseElement> m_tempClipFocusElement;
+    QBTFragment* m_tempClipFocusFragment = nullptr;
+    QString m_tempClipFocusTool;
+    // The modifiers of the drag being handled (ZWEvent flags).
+    quint64 m_dragModifierFlags = 0;
     // render requests
     bool m_renderPending = false;
     bool m_renderWasFlushed = false;

@@ -179,38 +179,12 @@ void QBTCanvasViewController::oscFinishShapeEditingForLayerUIController(VivuCanv
     const std::shared_ptr<QBTClipBaseElement> element =
         m_doc->clipInFocus() ? m_doc->clipInFocus()->sharedAs<QBTClipBaseElement>()
                              : std::dynamic_pointer_cast<QBTClipBaseElement>(control.representedObject());
+    QBTFragment* screen = m_tempClipFocusFragment ? m_tempClipFocusFragment : m_fragment;
     m_doc->setClipInFocus(nullptr);
     documentFocusElementDidChange(ZWNotification(kQBTDocumentFocusElementDidChangeNotification, nullptr));
 
-    QRectF bounds;
-    if (auto* graphic = dynamic_cast<QBTGraphicClip*>(element.get())) {
-        const std::shared_ptr<VivuShapeLayer> base = graphic->baseShapeLayer();
-        const VivuLayerOwnedBaseNodePtr source = base ? base->sourceNode() : nullptr;
-        if (auto* node = dynamic_cast<VivuNode*>(source.get()))
-            bounds = node->contentBounds().value_or(QRectF());
-    }
-    ZWUndoManager* undo = m_doc->undoManager();
     QList<std::shared_ptr<VivuLayer>> selection;
-    const auto container = element ? std::dynamic_pointer_cast<QBTClipContainer>(element->clipContainer()) : nullptr;
-    if (!(bounds.width() > 0) || !(bounds.height() > 0)) {
-        if (container && m_fragment) {
-            removeClipContainerOfElement(*element);
-            _didModifyTracks();
-        }
-        if (undo) {
-            undo->setActionName(QStringLiteral("Created Empty Element"));
-            if (undo->groupingLevel() > 0)
-                undo->endUndoGrouping();
-            // The step would only put back an invisible element.
-            if (m_pendingCreation)
-                undo->removeAllActionsWithTarget(ZWObjectRef(m_pendingCreation.get()));
-        }
-    } else {
-        if (undo) {
-            undo->setActionName(QStringLiteral("Create Element"));
-            if (undo->groupingLevel() > 0)
-                undo->endUndoGrouping();
-        }
+    if (closeTemporaryFocusCreation(element, screen)) {
         ZWNotificationCenter::defaultCenter().post(
             kQBTDocumentProjectLevelSelectionDidChangeNotification, ZWObjectRef(m_doc),
             {{QStringLiteral("selectedProjectNodes"),
@@ -220,7 +194,6 @@ void QBTCanvasViewController::oscFinishShapeEditingForLayerUIController(VivuCanv
         if (element)
             selection.append(element);
     }
-    m_pendingCreation.reset();
     if (m_fragment) {
         if (const std::shared_ptr<VivuTiledPatch> patch = m_fragment->tiledPatch())
             patch->layerCompositingOrderWasModifiedAtIndex(patch->layerCount() - 1);

@@ -143,6 +143,9 @@ void QBTCanvasViewController::_updateToolViewForSelectedTool(const QString& sele
     m_selectedToolInfoField->setText(_titleForTool(tool));
     _displayAdditionalDetailViewForShapeSubobjectSelection(false);
     _finishShapeIfDrawingToolIsActiveWithNewTool(tool);
+    // Another tool ends a drawing still open in its new element.
+    if (m_inTempClipFocus && tool != m_tempClipFocusTool)
+        _endTemporaryClipFocus();
 
     // The selection tool's box goes into the strip, though the strip stays hidden for it.
     if (tool == kSelectTool)

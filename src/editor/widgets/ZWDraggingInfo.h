@@ -17,7 +17,10 @@ extern const QString kZWURLPboardType; // "text/uri-list"
 // per type, the types being Qt's MIME formats) and where it is. Valid while the delegate call runs.
 class ZWDraggingInfo {
 public:
-    ZWDraggingInfo(const QMimeData& data, const QPointF& location) : m_data(data), m_location(location) {}
+    ZWDraggingInfo(const QMimeData& data, const QPointF& location, quint64 modifierFlags = 0)
+        : m_data(data), m_location(location), m_modifierFlags(modifierFlags)
+    {
+    }
 
     // Every type the drag carries.
     QStringList types() const;
@@ -26,8 +29,11 @@ public:
 
     // The mouse location in the view's points.
     QPointF draggingLocation() const { return m_location; }
+    // The modifier keys held with the drag (ZWEvent's modifier flags).
+    quint64 modifierFlags() const { return m_modifierFlags; }
 
 private:
     const QMimeData& m_data;
     QPointF m_location;
+    quint64 m_modifierFlags = 0;
 };

@@ -324,7 +324,7 @@ bool ZWOpenGLVendrilView::takesDrag(const QMimeData* data) const
 
 ZWDragOperation ZWOpenGLVendrilView::askDragOperation(QDropEvent& event, bool didEnter)
 {
-    const ZWDraggingInfo drag(*event.mimeData(), event.position());
+    const ZWDraggingInfo drag(*event.mimeData(), event.position(), ZWEvent::modifierFlagsFromQt(event.modifiers()));
     const ZWDragOperation operation = m_delegate ? m_delegate->dragOperationForDrag(drag, this, didEnter) : ZWDragOperation::None;
     if (operation == ZWDragOperation::Copy)
         event.acceptProposedAction();
@@ -364,7 +364,10 @@ void ZWOpenGLVendrilView::dropEvent(QDropEvent* event)
 {
     const bool inside = std::exchange(m_dragInside, false);
     const bool taken = inside && takesDrag(event->mimeData()) && m_delegate
-                       && m_delegate->performDragOperation(ZWDraggingInfo(*event->mimeData(), event->position()), this);
+                       && m_delegate->performDragOperation(
+                              ZWDraggingInfo(*event->mimeData(), event->position(),
+                                             ZWEvent::modifierFlagsFromQt(event->modifiers())),
+                              this);
     if (taken)
         event->acceptProposedAction();
     else

@@ -831,6 +831,9 @@ TEST(QBTCanvasViewControllerEvents, APressHandsTheDrawingToolsSettingsAndTheTake
     };
     // The gradient tool works on the graphic's base shape layer, and asks its control.
     auto& shapeControl = dynamic_cast<BoxingControl&>(*f.b->baseShapeLayer()->layerUIController());
+    // The controls take the presses: a drawing press that no control takes would create a new element.
+    control.takesPress = true;
+    shapeControl.takesPress = true;
     for (const Row& row : rows) {
         canvas.setActiveToolName(row.tool);
         BoxingControl& asked = row.tool == kVivuToolID_GradientFill ? shapeControl : control;

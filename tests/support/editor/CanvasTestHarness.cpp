@@ -20,6 +20,8 @@
 #include "QBTTrack.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTScreenElements.h"
+#include "ZWClassRegistry.h"
 #include "VivuCanvasOSCHost.h"
 #include "VivuDocumentServices.h"
 #include "VivuRenderRequest.h"
@@ -145,6 +147,38 @@ void fillImageRectAsControl(KMSurfaceRef surface, const QRectF& frame, KMRGBA co
     KMDrawContextRelease(context);
 }
 
+std::shared_ptr<QBTClipContainer> RecordingCanvasDelegate::addClipContainerWithClipClass(const QString& clipClass,
+                                                                                        const QString& plugin,
+                                                                                        const QString& name, bool)
+{
+    containersAsked.append(QStringLiteral("%1 %2 %3").arg(clipClass, plugin, name));
+    QBTFragment* screen = document ? document->fragmentInEditing() : nullptr;
+    const ZWClassInfo* elementClass = ZWClassRegistry::shared().classNamed(clipClass);
+    const ZWClassInfo* containerClass = screen ? screen->clipContainerClass() : nullptr;
+    if (!screen || !elementClass || !containerClass)
+        return nullptr;
+    const auto container = std::dynamic_pointer_cast<QBTClipContainer>(containerClass->create());
+    if (!container)
+        return nullptr;
+    container->initWithName(screen->validateClipContainerName(name), elementClass, nullptr);
+    const QBTClipBaseElementPtr element = QBTElementOfClipContainer(container);
+    if (!element)
+        return nullptr;
+    element->setNewlyCreated(true);
+    screen->addClipContainer(container);
+    element->setDefaultLayoutRules();
+    const QBTClipContainerGroupPtr group = screen->groupForClipContainer(container);
+    if (group && group->placesClipsInLayoutFlow()) {
+        element->setFollowsLayoutFlow(true);
+        if (const QBTLayoutRulePtr top = element->priorityRuleForEdge(QBTLayoutEdgeTop)) {
+            top->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+            top->setConstrainingEdge(QBTLayoutEdgeBottom);
+        }
+        element->setContributesToLayoutFlow(true);
+    }
+    return container;
+}
+
 CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
 {
     // The application's start-up: classes, resources and the render templates.
@@ -168,6 +202,7 @@ CanvasTestHarness::CanvasTestHarness(QBTMobileScreenFormat format, bool attach)
     if (attach) {
         m_canvas->setDocument(m_document.get());
         m_canvas->setCanvasDelegate(&delegate);
+        delegate.document = m_document.get();
     }
 }
 

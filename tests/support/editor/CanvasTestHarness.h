@@ -42,12 +42,16 @@ public:
     void fragmentInEditingWillChange() override {}
     void fragmentInEditingDidChange() override {}
     void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>&) override {}
-    std::shared_ptr<QBTClipContainer> addClipContainerWithClipClass(const QString&, const QString&, const QString&,
-                                                                   bool) override
-    {
-        return nullptr;
-    }
-    void trackContentsInSequenceDidChange() override {}
+    // As the project window does: a container of the screen's container class named uniquely, holding a
+    // new element of the class (none for a class that is not registered), added to the screen in
+    // editing with the default layout rules, and following the layout flow in a flow group. Each call
+    // is noted as "class plugin name".
+    QBTDocument* document = nullptr;
+    QStringList containersAsked;
+    std::shared_ptr<QBTClipContainer> addClipContainerWithClipClass(const QString& clipClass, const QString& plugin,
+                                                                   const QString& name, bool) override;
+    int trackContentsChanges = 0;
+    void trackContentsInSequenceDidChange() override { ++trackContentsChanges; }
     QBTProjectMapSection* focusedProjectMapSection() const override { return nullptr; }
 };
 
