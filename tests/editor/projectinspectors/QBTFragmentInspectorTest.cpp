@@ -28,6 +28,7 @@
 #include "ZWColorHelpers.h"
 #include "ZWBatchPrompter.h"
 #include "ZWColorWell.h"
+#include "ZWGCommonUIController.h"
 #include "ZWGListController.h"
 #include "ZWHighlightingIconButton.h"
 #include "ZWNotificationCenter.h"
@@ -1065,13 +1066,13 @@ TEST_F(QBTFragmentInspectorTest, GatePasswordElementAndTargets)
     EXPECT_EQ(gate->targetInProject_onFailure(), project.first);
     EditorSettle();
 
-    // The password element: the gate's own field.
-    ZWPopUpButton* elements = inspector->gateSimpleLoginElementPopup;
-    ASSERT_GE(elements->menuModel().count(), 1);
-    const QBTClipBaseElementPtr field = ZWObjectFromVariant<QBTClipBaseElement>(elements->menuModel().itemAt(0).representedObject());
-    ASSERT_TRUE(field);
+    // The password element: the chosen item's element (the menu is the base's element menu of the gate).
+    EXPECT_EQ(inspector->gateSimpleLoginElementPopup->menuModel().title(), QStringLiteral("<elements>"));
+    const QBTClipBaseElementPtr field = project.text;
     gate->setPasswordProvidingClip(nullptr);
-    inspector->selectLoginPasswordElementAction(elements->menuModel().itemAt(0));
+    ZWMenuItem fieldItem(QStringLiteral("password"));
+    fieldItem.setRepresentedObject(ZWVariant(field));
+    inspector->selectLoginPasswordElementAction(fieldItem);
     EXPECT_EQ(gate->passwordProvidingClip(), field);
     EditorSettle();
 
@@ -1156,6 +1157,9 @@ TEST_F(QBTFragmentInspectorTest, LoweringThePageCountShortensEveryTrack)
 TEST_F(QBTFragmentInspectorTest, PagesFromADataSheet)
 {
     ScopedPrompter prompts;
+    // The localization sheet is a data sheet too: without it the project has none.
+    for (const QBTDataSheetNodePtr& sheet : project.graph->dataSheets())
+        project.graph->deleteNode(sheet);
     auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
     pages->makeDefaultClipContainers();
     addTrack(*pages, QStringLiteral("text"), {2});
