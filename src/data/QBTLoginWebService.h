@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The data actions a web-service node writes code for (QBTDataActionRequest::dataAction).
@@ -17,4 +18,7 @@ class QBTLoginWebService {
 public:
     virtual ~QBTLoginWebService() = default;
     virtual bool hasLoginCapability() const = 0;
+    // What the block's plug-in tells the designer when the block becomes a gate's login service (its
+    // interface text "message:pluginWasActivatedForLoginGate"); empty when it has nothing to say.
+    virtual QString activationTextForLoginGate() const { return QString(); }
 };

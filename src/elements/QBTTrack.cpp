@@ -173,6 +173,55 @@ void QBTTrack::deleteClipAtSequencePosition(qint64 position)
     tellOwnerContentsDidChange();
 }
 
+void QBTTrack::letClipGo(const QBTClipBaseElementPtr& element)
+{
+    if (!element)
+        return;
+    element->releaseSceneTagsWithTagProvider(document());
+    element->setClipContainer(nullptr);
+}
+
+void QBTTrack::truncateToDuration(qint64 pages)
+{
+    if (pages < 1)
+        return;
+    qint64 start = 0;
+    qsizetype kept = 0;
+    bool changed = false;
+    for (; kept < m_clips.size() && start < pages; ++kept) {
+        const QBTClipBaseElementPtr& entry = m_clips[kept];
+        const qint64 length = entry ? entry->durationInClipPoints() : 1;
+        if (entry && start + length > pages) {
+            entry->setDurationInClipPoints(pages - start);
+            changed = true;
+        }
+        start += length;
+    }
+    if (kept < m_clips.size()) {
+        for (qsizetype i = kept; i < m_clips.size(); ++i)
+            letClipGo(m_clips[i]);
+        m_clips.resize(kept);
+        changed = true;
+    }
+    if (changed)
+        tellOwnerContentsDidChange();
+}
+
+void QBTTrack::restoreClipsAndGaps(const QList<QBTClipBaseElementPtr>& entries)
+{
+    for (const QBTClipBaseElementPtr& entry : std::as_const(m_clips)) {
+        if (entry && !entries.contains(entry))
+            letClipGo(entry);
+    }
+    ZWTagProviding* tags = document();
+    for (const QBTClipBaseElementPtr& entry : entries) {
+        if (entry && !m_clips.contains(entry))
+            adoptClip(entry, tags);
+    }
+    m_clips = entries;
+    tellOwnerContentsDidChange();
+}
+
 void QBTTrack::insertClipWithPrecedingNullsAsNeeded(const QBTClipBaseElementPtr& element, qint64 index)
 {
     while (m_clips.size() < index)

@@ -47,6 +47,15 @@ public:
     // Deletes one page: the element there loses a page, or the entry there (an element of one page or a
     // gap) is removed. The owner is told in every case.
     void deleteClipAtSequencePosition(qint64 position);
+    // Shortens the track to `pages` pages: the element over the last page ends with it, and the entries
+    // starting after it leave the track. They leave intact (their container becomes none and their scene
+    // tags go back, but they are not retired), so that restoreClipsAndGaps can bring them back. Nothing
+    // below 1 page or for a track no longer than that. The owner is told of every change.
+    void truncateToDuration(qint64 pages);
+    // Makes the entries exactly `entries` again, the same objects in that order (an undo of the above):
+    // elements not held are adopted, held elements not listed leave as truncateToDuration lets them go.
+    // The elements' lengths are left as they are. The owner is told.
+    void restoreClipsAndGaps(const QList<QBTClipBaseElementPtr>& entries);
     // Moves the element to an index of the list as it is after the element is taken out and the
     // trailing gaps trimmed, padding with gaps as needed. A negative index is refused with a log line.
     void moveClip(const QBTClipBaseElementPtr& element, qint64 index);
@@ -71,6 +80,8 @@ private:
     void trimEmptyNullsAtEndOfClipList() const;
     void insertClipWithPrecedingNullsAsNeeded(const QBTClipBaseElementPtr& element, qint64 index);
     void tellOwnerContentsDidChange();
+    // Lets an element go without retiring it: its scene tags go back and it has no container.
+    void letClipGo(const QBTClipBaseElementPtr& element);
 
     // Reading the length trims trailing gaps, also through const access.
     mutable QList<QBTClipBaseElementPtr> m_clips;

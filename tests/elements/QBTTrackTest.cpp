@@ -199,6 +199,62 @@ TEST_F(Track, RenamesReachElementsAndCopiesOwnCopies)
     }
 }
 
+// Cutting a track at a page: the element over the last page ends there, later entries leave intact (no
+// container, tags back) and come back, the same objects with their tags, when the entries are restored.
+TEST_F(Track, TruncatingCutsAtTheLastPageAndRestoringBringsTheSameElementsBack)
+{
+    struct Case {
+        QStringList entries;
+        qint64 pages;
+        QStringList after;
+        int ownerTold;
+    } cases[] = {
+        {{"A1", "B4"}, 3, {"A1", "B2"}, 2},
+        {{"A5"}, 3, {"A3"}, 2},
+        {{"A1", "B1", "-", "C2", "D1"}, 2, {"A1", "B1"}, 1},
+        {{"A1", "-", "-", "B1"}, 2, {"A1", "-"}, 1},
+        {{"A2", "B1"}, 3, {"A2", "B1"}, 0},
+        {{"A2", "B1"}, 0, {"A2", "B1"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries.join(QLatin1Char(' ')).toStdString() + " to " + std::to_string(c.pages));
+        ContainerScene scene;
+        auto track = make(c.entries);
+        track->setOwner(scene.screen);
+        const QList<QBTClipBaseElementPtr> before = track->clipsAndGaps();
+        QList<qint64> lengths;
+        QList<qint64> tags;
+        for (const auto& entry : before) {
+            lengths.append(entry ? entry->durationInClipPoints() : 1);
+            tags.append(entry ? entry->tag() : 0);
+        }
+        track->truncateToDuration(c.pages);
+        EXPECT_EQ(describe(*track), c.after);
+        EXPECT_EQ(scene.screen->contentChanges, c.ownerTold);
+        for (const auto& element : before) {
+            if (element && !track->clips().contains(element)) {
+                EXPECT_FALSE(element->clipContainer());
+                EXPECT_EQ(element->tag(), 0);
+            }
+        }
+
+        track->restoreClipsAndGaps(before);
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before[i])
+                before[i]->setDurationInClipPoints(lengths[i]);
+        }
+        EXPECT_EQ(track->clipsAndGaps(), before);
+        EXPECT_EQ(describe(*track), c.entries);
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (!before[i])
+                continue;
+            EXPECT_EQ(before[i]->clipContainer(), track);
+            EXPECT_NE(before[i]->tag(), 0);
+        }
+        EXPECT_EQ(scene.document.strayReleases, 0);
+    }
+}
+
 TEST_F(Track, TeardownGivesTagsBackAndRetiresEveryElement)
 {
     ContainerScene scene;

@@ -589,7 +589,9 @@ void QBTInspectorViewController::updateViewForProjectLevelSelection(const QBTIns
     updateViewForSelectedLayers({}, {}, {});
 
     m_selection = QBTInspectorSelection::classify(subject);
+    m_handingOutSelection = true;
     handOut(m_selection);
+    m_handingOutSelection = false;
 
     for (S section : m_selection.rewrapPlainInPlace)
         rewrapSection(section, false, false);
@@ -953,8 +955,32 @@ void QBTInspectorViewController::inspectorNeedsLayout(VivuInspector* inspector)
 void QBTInspectorViewController::inspectorDidChangeViewSize(VivuInspector* inspector)
 {
     auto* element = dynamic_cast<QBTClipBaseElement*>(inspector ? inspector->inspectedObject() : nullptr);
-    if (element && m_activeDoc)
-        postSelectionOnScreenInEditing({VivuInspector::strongVariant(element)});
+    if (element) {
+        if (m_activeDoc)
+            postSelectionOnScreenInEditing({VivuInspector::strongVariant(element)});
+        return;
+    }
+    // Another inspector whose height follows what it shows (a screen's sections after an edit): its row
+    // is made again at the new height, where it stands, on the next turn (the edit may still run inside
+    // the inspector's view). A change while a selection is handed out is left to that selection's re-wrap.
+    if (!inspector || m_handingOutSelection)
+        return;
+    QPointer<QBTInspectorViewController> self(this);
+    QPointer<VivuInspector> asking(inspector);
+    ZWMainQueue::async([self, asking] {
+        if (!self || !asking)
+            return;
+        for (const QBTInspectorSectionRow& row : QBTInspectorSectionTable()) {
+            if (self->inspector(row.section) != asking)
+                continue;
+            const QBTInspectorSelection& selection = self->m_selection;
+            const bool plain = selection.rewrapPlainAtTop.contains(row.section)
+                               || selection.rewrapPlainInPlace.contains(row.section);
+            self->rewrapSection(row.section, row.boxed && !plain, false);
+            self->_setNeedsRepack();
+            return;
+        }
+    });
 }
 
 VivuLayer* QBTInspectorViewController::inspectedLayer(VivuInspector* inspector) const

@@ -195,6 +195,8 @@ private:
     QStringList m_supportedFonts;
     bool m_needsRepack = false;
     QBTInspectorSelection m_selection;
+    // While a new selection is handed out to the inspectors (their height changes are re-wrapped by it).
+    bool m_handingOutSelection = false;
 
     ZWNotificationToken m_focusToken;
     ZWNotificationToken m_timeToken;

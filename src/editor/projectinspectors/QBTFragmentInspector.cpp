@@ -10,29 +10,38 @@
 #include "QBTFragmentPropertiesFile.h"
 #include "QBTGateFragment.h"
 #include "QBTInterfaceFile.h"
+#include "QBTLoginWebService.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
+#include "QBTProjectNodeVisibility.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
+#include "QBTSequencePagesState.h"
+#include "QBTTrack.h"
 #include "QBTWidgetFragment.h"
 #include "VivuInspectorDelegate.h"
 #include "VivuTiledPatch.h"
 #include "ZWColorHelpers.h"
 #include "ZWColorWell.h"
 #include "ZWHighlightingIconButton.h"
+#include "ZWLog.h"
 #include "ZWMenuModel.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
 #include "ZWPopUpButton.h"
+#include "ZWPrompter.h"
 #include "ZWReplaceInputFieldWithNumberScrubField.h"
 #include "ZWSegmentedControl.h"
+#include "ZWUndoManager.h"
 #include "ZWViewWithTag.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +58,10 @@ enum OwnFollowUp : int {
     kAppliesScreenFormat = kVivuInspectorFirstOwnFollowUp << 4,
     // Every block of the project drops its cached preview image.
     kDropsPreviews = kVivuInspectorFirstOwnFollowUp << 5,
+    // The host hears that the pages of a multi-page screen changed.
+    kTellsPagesChanged = kVivuInspectorFirstOwnFollowUp << 6,
+    // The content-properties notification names "sourceDataSheetForAutoexpandingSequence".
+    kPostsSourceSheet = kVivuInspectorFirstOwnFollowUp << 7,
 };
 
 // The tab-bar colour choices: the theme colours by tag, the custom colour and the data slot.
@@ -84,6 +97,18 @@ QString menuFormatDescription(quint64 format)
         return QString();
     }
 }
+
+// The login gate section.
+constexpr int kWebServiceNoteTag = 60;
+constexpr int kWebServiceItemBaseTag = 6500;
+// The sub-panel of the chosen gate type sits this far in from the section's left and right edges, and
+// this far under the failure target.
+constexpr int kGateSubpanelLeft = 30;
+constexpr int kGateSubpanelRightInset = 6;
+constexpr int kGateSubpanelGap = 4;
+
+// The multi-page section.
+constexpr int kDataSheetItemBaseTag = 14500;
 
 QString menuSizeNoteText(quint64 format)
 {
@@ -174,9 +199,19 @@ void QBTFragmentInspector::bindOutlets()
     menuUnselectedColor = outletOf<ZWColorWell>(root, "menuUnselectedColor");
     menuSizeNote = qobject_cast<QLabel*>(ZWViewWithTag(menuPropsView, kMenuSizeNoteTag));
     gatePropsView = outletOf<QWidget>(root, "gatePropsView");
+    gateInfo = outletOf<QLabel>(root, "gateInfo");
+    gateTypeSeg = outletOf<ZWSegmentedControl>(root, "gateTypeSeg");
     gatePopup_onSuccess = outletOf<ZWPopUpButton>(root, "gatePopup_onSuccess");
     gatePopup_onFailure = outletOf<ZWPopUpButton>(root, "gatePopup_onFailure");
+    gateSubprops_simpleLogin = outletOf<QWidget>(root, "gateSubprops_simpleLogin");
+    gateSubprops_webService = outletOf<QWidget>(root, "gateSubprops_webService");
+    gateSimpleLoginPass = outletOf<QLineEdit>(root, "gateSimpleLoginPass");
+    gateSimpleLoginElementPopup = outletOf<ZWPopUpButton>(root, "gateSimpleLoginElementPopup");
+    gateWebServicePopup = outletOf<ZWPopUpButton>(root, "gateWebServicePopup");
+    gateWebServiceNote = qobject_cast<QLabel*>(ZWViewWithTag(gateSubprops_webService, kWebServiceNoteTag));
     seqPropsView = outletOf<QWidget>(root, "seqPropsView");
+    seqAutoexpandCheckbox = outletOf<QCheckBox>(root, "seqAutoexpandCheckbox");
+    seqAutoexpandSourcePopup = outletOf<ZWPopUpButton>(root, "seqAutoexpandSourcePopup");
     seqEnableSwipeGestureCheckbox = outletOf<QCheckBox>(root, "seqEnableSwipeGestureCheckbox");
     seqCurrentPageDataSlotPopup = outletOf<ZWPopUpButton>(root, "seqCurrentPageDataSlotPopup");
     nestablePropsView = outletOf<QWidget>(root, "nestablePropsView");
@@ -249,6 +284,11 @@ void QBTFragmentInspector::connectActions()
     }
     connect(seqEnableSwipeGestureCheckbox, &QCheckBox::clicked, this,
             [this] { setSequencePropertyAction(seqEnableSwipeGestureCheckbox); });
+    connect(seqDuration, &ZWNumberScrubField::action, this, &QBTFragmentInspector::setSequenceDurationAction);
+    connect(seqAutoexpandCheckbox, &QCheckBox::clicked, this, &QBTFragmentInspector::toggleSequenceAutoexpandAction);
+    connect(gateTypeSeg, &ZWSegmentedControl::action, this, &QBTFragmentInspector::selectGateTypeAction);
+    connect(gateSimpleLoginPass, &QLineEdit::editingFinished, this,
+            [this] { setGatePropertiesAction(gateSimpleLoginPass); });
     connect(menuDisplayStyleSeg, &ZWSegmentedControl::action, this, &QBTFragmentInspector::setMenuDisplayStyleAction);
     connect(menuUnselectedColor, &ZWColorWell::colorChanged, this, &QBTFragmentInspector::setMenuUnselectedColorAction);
 }
@@ -297,6 +337,8 @@ void QBTFragmentInspector::updateDisplay()
     for (ZWPopUpButton* popUp : {gatePopup_onSuccess, gatePopup_onFailure})
         popUp->setMenuModel(ZWMenuModel(QString()));
     showSection(gatePropsView, gate);
+    if (gate)
+        updateGateSection(static_cast<const QBTGateFragment&>(*screen));
     showSection(seqPropsView, multiPage);
     if (multiPage)
         updatePagesSection(static_cast<const QBTSequenceFragment&>(*screen));
@@ -405,8 +447,102 @@ void QBTFragmentInspector::updateTabBarColorSection(const QBTMenuFragment& menu)
     }
 }
 
+void QBTFragmentInspector::updateGateSection(const QBTGateFragment& gate)
+{
+    const bool webService = gate.gateType() != QBTGateTypePassword;
+    gateTypeSeg->setSelectedSegment(webService ? 1 : 0);
+    gateInfo->setText(webService ? QStringLiteral("Login will be validated by a web server.")
+                                 : QStringLiteral("User must enter password to proceed. The password is set below (no "
+                                                  "server is required)."));
+    populateGoToTargetsForPopupButton(gatePopup_onSuccess,
+                                      [this](const ZWMenuItem& item) { selectGateTargetOnSuccessAction(item); });
+    gatePopup_onSuccess->selectItemWithRepresentedObject(ZWVariant(gate.targetInProject_onSuccess()));
+    populateGoToTargetsForPopupButton(gatePopup_onFailure,
+                                      [this](const ZWMenuItem& item) { selectGateTargetOnFailureAction(item); });
+    gatePopup_onFailure->selectItemWithRepresentedObject(ZWVariant(gate.targetInProject_onFailure()));
+    populateElementsForPopupButton(gateSimpleLoginElementPopup, &gate,
+                                   [this](const ZWMenuItem& item) { selectLoginPasswordElementAction(item); });
+    gateSimpleLoginElementPopup->selectItemWithRepresentedObject(ZWVariant(gate.passwordProvidingClip()));
+
+    // The sub-panel of the chosen type, right under the failure target.
+    gateSubprops_simpleLogin->hide();
+    gateSubprops_webService->hide();
+    QWidget* subpanel = webService ? gateSubprops_webService : gateSubprops_simpleLogin;
+    const QRect failure = gatePopup_onFailure->geometry();
+    subpanel->setGeometry(kGateSubpanelLeft, failure.bottom() + 1 + kGateSubpanelGap,
+                          gatePropsView->width() - kGateSubpanelLeft - kGateSubpanelRightInset, subpanel->height());
+    subpanel->show();
+
+    if (gateWebServiceNote)
+        gateWebServiceNote->setText(
+            QStringLiteral("To add a web service plugin to your project, use the \"Add Block\" command.")
+            + QStringLiteral("\nNote that the elements in the screen must be named as the plugin expects. Check "
+                             "plugin's info for details."));
+    gateSimpleLoginPass->setText(gate.singlePassword());
+
+    gateWebServicePopup->setMenuModel(webServiceTargetsMenu());
+    gateWebServicePopup->setEnabled(true);
+    if (const QBTProjectNodePtr service = gate.storedWebServiceInProject())
+        gateWebServicePopup->selectItemWithRepresentedObject(ZWVariant(service));
+    else
+        gateWebServicePopup->selectItemWithTitle(QStringLiteral("Not set"));
+}
+
+ZWMenuModel QBTFragmentInspector::webServiceTargetsMenu()
+{
+    ZWMenuModel menu(QStringLiteral("<targets>"));
+    menu.addItem(QStringLiteral("Not set")).setEnabled(false);
+    menu.addSeparator();
+    QBTDocument* doc = document();
+    int position = 0;
+    if (QBTAppPatch* graph = doc ? doc->appPatch() : nullptr) {
+        for (const TBNNodePtr& node : graph->allNodes()) {
+            const QBTLoginWebService* service = QBTGateFragment::loginServiceOf(node);
+            const auto* visibility = dynamic_cast<const QBTProjectNodeVisibility*>(node.get());
+            if (!service || !service->hasLoginCapability() || (visibility && visibility->hiddenFromUser()))
+                continue;
+            const QString title = node->name().isEmpty() ? QStringLiteral("(untitled)") : node->name();
+            ZWMenuItem& item = menu.addItem(title, kWebServiceItemBaseTag + position++);
+            item.setRepresentedObject(ZWVariant(node));
+            item.setAction([this](const ZWMenuItem& chosen) { selectWebServiceTargetAction(chosen); });
+        }
+    }
+    if (position == 0)
+        menu.addItem(QStringLiteral("(No targets in this project)")).setEnabled(false);
+    return menu;
+}
+
+ZWMenuModel QBTFragmentInspector::dataSheetsMenu()
+{
+    ZWMenuModel menu(QStringLiteral("<sources>"));
+    QBTDocument* doc = document();
+    const QList<QBTDataSheetNodePtr> sheets = doc && doc->appPatch() ? doc->appPatch()->dataSheets() : QList<QBTDataSheetNodePtr>();
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString title = sheets[i]->name().isEmpty() ? QStringLiteral("(untitled)") : sheets[i]->name();
+        ZWMenuItem& item = menu.addItem(title, kDataSheetItemBaseTag + i);
+        item.setRepresentedObject(ZWVariant(sheets[i]));
+        item.setAction([this](const ZWMenuItem& chosen) { selectSequenceSourceDataSheetAction(chosen); });
+    }
+    if (sheets.isEmpty())
+        menu.addItem(QStringLiteral("(No data sheets in this project)")).setEnabled(false);
+    return menu;
+}
+
 void QBTFragmentInspector::updatePagesSection(const QBTSequenceFragment& pages)
 {
+    const bool autoexpands = pages.makesAutoexpandingSequenceFromDataSheet();
+    seqDuration->setEnabled(!autoexpands);
+    if (autoexpands) {
+        const QBTDataSheetNodePtr sheet = pages.sourceDataSheet();
+        seqDuration->setDoubleValue(double(sheet ? sheet->numberOfRows() : 0));
+    } else {
+        seqDuration->setDoubleValue(double(pages.durationInClipPoints()));
+    }
+    seqAutoexpandCheckbox->setChecked(autoexpands);
+    seqAutoexpandSourcePopup->setMenuModel(dataSheetsMenu());
+    seqAutoexpandSourcePopup->setEnabled(autoexpands);
+    if (autoexpands)
+        seqAutoexpandSourcePopup->selectItemWithRepresentedObject(ZWVariant(pages.sourceDataSheet()));
     seqEnableSwipeGestureCheckbox->setChecked(!pages.pageSwipeGestureDisabled());
     ZWMenuModel slotsMenu = dataSlotsMenu([this](const ZWMenuItem& item) { selectSequenceCurrentPageDataSlotAction(item); });
     ZWMenuModel withNone(slotsMenu.title());
@@ -464,7 +600,11 @@ void QBTFragmentInspector::layOutSections(int startHeight)
         nestablePropsView->setGeometry(0, kStencilSectionTop, width, nestablePropsView->height());
         nestablePropsView->raise();
     }
+    const int before = root->height();
     root->resize(width, y);
+    // The host wraps the view at its height: it wraps it again.
+    if (y != before && delegate())
+        delegate()->inspectorDidChangeViewSize(this);
 }
 
 void QBTFragmentInspector::appPatchWasModified(const ZWNotification& notification)
@@ -766,6 +906,214 @@ void QBTFragmentInspector::selectSequenceCurrentPageDataSlotAction(const ZWMenuI
         editScreen(pages, QStringLiteral("currentPageDataSlot"), item.representedObject(), VivuInspectorFollowUp::Refresh);
 }
 
+void QBTFragmentInspector::selectGateTypeAction()
+{
+    if (auto* gate = dynamic_cast<QBTGateFragment*>(inspectedFragment()))
+        editScreen(gate, QStringLiteral("gateType"),
+                   quint64(gateTypeSeg->selectedSegment() > 0 ? QBTGateTypeWebService : QBTGateTypePassword),
+                   VivuInspectorFollowUp::LayoutAndNotify | VivuInspectorFollowUp::Refresh);
+}
+
+void QBTFragmentInspector::setGatePropertiesAction(QObject* sender)
+{
+    auto* gate = dynamic_cast<QBTGateFragment*>(inspectedFragment());
+    if (gate && sender == gateSimpleLoginPass)
+        editScreen(gate, QStringLiteral("singlePassword"), gateSimpleLoginPass->text(), {});
+}
+
+void QBTFragmentInspector::selectGateTargetOnSuccessAction(const ZWMenuItem& item)
+{
+    if (auto* gate = dynamic_cast<QBTGateFragment*>(inspectedFragment()))
+        if (!editScreen(gate, QStringLiteral("targetInProject_onSuccess"), item.representedObject(),
+                        VivuInspectorFollowUp::ProjectMapLinksChanged))
+            _fragmentLinksDidChange();
+}
+
+void QBTFragmentInspector::selectGateTargetOnFailureAction(const ZWMenuItem& item)
+{
+    if (auto* gate = dynamic_cast<QBTGateFragment*>(inspectedFragment()))
+        if (!editScreen(gate, QStringLiteral("targetInProject_onFailure"), item.representedObject(),
+                        VivuInspectorFollowUp::ProjectMapLinksChanged))
+            _fragmentLinksDidChange();
+}
+
+void QBTFragmentInspector::selectLoginPasswordElementAction(const ZWMenuItem& item)
+{
+    if (auto* gate = dynamic_cast<QBTGateFragment*>(inspectedFragment()))
+        editScreen(gate, QStringLiteral("passwordProvidingClip"), item.representedObject(), {});
+}
+
+void QBTFragmentInspector::selectWebServiceTargetAction(const ZWMenuItem& item)
+{
+    auto* gate = dynamic_cast<QBTGateFragment*>(inspectedFragment());
+    if (!gate)
+        return;
+    const QBTProjectNodePtr before = gate->storedWebServiceInProject();
+    if (!editScreen(gate, QStringLiteral("webServiceInProject"), item.representedObject(),
+                    VivuInspectorFollowUp::ProjectMapLinksChanged)) {
+        _fragmentLinksDidChange();
+        return;
+    }
+    // A newly chosen block's plug-in may have a word for the designer about gates.
+    const QBTProjectNodePtr chosen = gate->storedWebServiceInProject();
+    const QBTLoginWebService* service = QBTGateFragment::loginServiceOf(chosen);
+    if (!service || chosen == before)
+        return;
+    const QString text = service->activationTextForLoginGate();
+    if (text.isEmpty())
+        return;
+    ZWPrompter::current()->runAlert(ZWAlertStyle::Informational, QStringLiteral("%1 activated.").arg(chosen->displayName()),
+                                    text, {QStringLiteral("Ok")}, view());
+}
+
+void QBTFragmentInspector::setPageMarkersDuration(QBTSequenceFragment& pages, qint64 count)
+{
+    const QBTClipContainerPtr markers = pages.pageMarkersTrack();
+    const QList<QBTClipBaseElementPtr> entries = markers ? markers->clipsAndGaps() : QList<QBTClipBaseElementPtr>();
+    // A gap is one page long.
+    if (entries.isEmpty() || !entries.constLast())
+        return;
+    entries.constLast()->setDurationInClipPoints(count);
+    entries.constLast()->setNeedsLayout(true);
+}
+
+void QBTFragmentInspector::_setClipDurations(qint64 count)
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (!pages || count < 1)
+        return;
+    // Every track is cut at the last page, not only its first entry: a longer track would bring the
+    // old count back at the screen's next recount.
+    const QBTClipContainerPtr markers = pages->pageMarkersTrack();
+    for (const QBTClipContainerPtr& container : pages->tracks()) {
+        if (auto* track = dynamic_cast<QBTTrack*>(container.get()); track && container != markers)
+            track->truncateToDuration(count);
+    }
+}
+
+void QBTFragmentInspector::setSequenceDurationAction()
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (!pages)
+        return;
+    // Whole pages, at least one, at most what an element can span.
+    const double typed = seqDuration->doubleValue();
+    const qint64 count =
+        std::isfinite(typed) ? qint64(std::clamp(std::trunc(typed), 1.0, double(kMaximumPageCount))) : 1;
+    const QBTSequencePagesState before = QBTSequencePagesState::of(*pages);
+    setPageMarkersDuration(*pages, count);
+    _setClipDurations(count);
+    const VivuInspectorFollowUps followUps = own(kTellsPagesChanged) | VivuInspectorFollowUp::Refresh;
+    registerPagesStep(*pages, before, followUps);
+    runFollowUps({pages}, followUps);
+}
+
+void QBTFragmentInspector::toggleSequenceAutoexpandAction()
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (!pages)
+        return;
+    const QBTSequencePagesState before = QBTSequencePagesState::of(*pages);
+    if (seqAutoexpandCheckbox->isChecked()) {
+        // The menu is made afresh: a sheet added since the last refresh counts.
+        seqAutoexpandSourcePopup->setMenuModel(dataSheetsMenu());
+        QBTDataSheetNodePtr sheet;
+        for (const ZWMenuItem& item : seqAutoexpandSourcePopup->menuModel().items()) {
+            if ((sheet = ZWObjectFromVariant<QBTDataSheetNode>(item.representedObject())))
+                break;
+        }
+        if (!sheet) {
+            ZWPrompter::current()->runAlert(
+                ZWAlertStyle::Informational, QStringLiteral("No data sheets in this project."),
+                QStringLiteral("To use this feature, there needs to be a Data Sheet in your project. Use 'Add Block' to "
+                               "create one."),
+                {QStringLiteral("Ok")}, view());
+            seqAutoexpandCheckbox->setChecked(false);
+            seqAutoexpandSourcePopup->setEnabled(false);
+            return;
+        }
+        pages->setMakesAutoexpandingSequenceFromDataSheet(true);
+        pages->setSourceDataSheet(sheet);
+        ZWLog(QStringLiteral("did set autoexpand sheet %@ for %@"), sheet->name(), pages->name());
+        seqAutoexpandSourcePopup->setEnabled(true);
+    } else {
+        pages->setMakesAutoexpandingSequenceFromDataSheet(false);
+        pages->setSourceDataSheet(nullptr);
+        setPageMarkersDuration(*pages, 1);
+        _setClipDurations(1);
+        pages->_recalcTrackDuration();
+    }
+    const VivuInspectorFollowUps followUps =
+        own(kTellsHost) | VivuInspectorFollowUp::ProjectMapLinksChanged | VivuInspectorFollowUp::Refresh;
+    registerPagesStep(*pages, before, followUps);
+    runFollowUps({pages}, followUps);
+}
+
+void QBTFragmentInspector::selectSequenceSourceDataSheetAction(const ZWMenuItem& item)
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (!pages)
+        return;
+    const QBTDataSheetNodePtr sheet = ZWObjectFromVariant<QBTDataSheetNode>(item.representedObject());
+    if (!sheet) {
+        const ZWObjectPtr object = ZWObjectFromVariant(item.representedObject());
+        ZWLog(QStringLiteral("** %s: object is %@"), ZW_METHOD_NAME,
+              object ? object->className() : QStringLiteral("(null)"));
+        return;
+    }
+    const VivuInspectorFollowUps followUps =
+        own(kPostsSourceSheet | kTellsHost) | VivuInspectorFollowUp::ProjectMapLinksChanged;
+    if (!editScreen(pages, QStringLiteral("sourceDataSheet"), item.representedObject(), followUps))
+        runFollowUps({pages}, followUps);
+}
+
+QString QBTFragmentInspector::editSequenceCurrentPageValueTransformerScriptAction()
+{
+    auto* pages = dynamic_cast<QBTSequenceFragment*>(inspectedFragment());
+    if (!pages)
+        return QString();
+    const QString script = pages->currentPageValueTransformerScript();
+    if (!script.trimmed().isEmpty())
+        return script;
+    return QStringLiteral("// This function modifies the state value of screen '%1'.\n"
+                          "// There is a variable named 'input' that provides the state value.\n"
+                          "// The function must return an integer.\n"
+                          "//\n"
+                          "return input;\n")
+        .arg(pages->name());
+}
+
+void QBTFragmentInspector::registerPagesStep(QBTSequenceFragment& pages, const QBTSequencePagesState& before,
+                                             VivuInspectorFollowUps followUps)
+{
+    QBTDocument* doc = document();
+    ZWUndoManager* undo = doc ? doc->undoManager() : nullptr;
+    if (!undo || before == QBTSequencePagesState::of(pages))
+        return;
+    const std::shared_ptr<QBTSequenceFragment> screen = pages.sharedAs<QBTSequenceFragment>();
+    if (!screen)
+        return;
+    const std::weak_ptr<QBTSequenceFragment> weak = screen;
+    QPointer<QBTFragmentInspector> self(this);
+    undo->registerUndo(ZWObjectRef(screen), [self, weak, before, followUps](const QVariant&) {
+        if (self)
+            self->replayPagesStep(weak, before, followUps);
+    });
+    undo->setActionName(kScreenPropertiesActionName);
+}
+
+void QBTFragmentInspector::replayPagesStep(const std::weak_ptr<QBTSequenceFragment>& weak,
+                                           const QBTSequencePagesState& state, VivuInspectorFollowUps followUps)
+{
+    const std::shared_ptr<QBTSequenceFragment> pages = weak.lock();
+    if (!pages)
+        return;
+    const QBTSequencePagesState now = QBTSequencePagesState::of(*pages);
+    state.applyTo(*pages);
+    registerPagesStep(*pages, now, followUps);
+    runFollowUps({pages.get()}, followUps);
+}
+
 // --- follow-ups
 
 void QBTFragmentInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
@@ -788,6 +1136,8 @@ void QBTFragmentInspector::runFollowUps(const QList<ZWObject*>& targets, VivuIns
     }
     if ((bits & kTellsHost) && delegate())
         delegate()->inspectorDidChangeFragmentLevelLayoutProperties(this);
+    if ((bits & kTellsPagesChanged) && delegate())
+        delegate()->inspectorDidChangeClipPositionsInSequence(this);
     auto& center = ZWNotificationCenter::defaultCenter();
     for (ZWObject* target : targets) {
         auto* screen = dynamic_cast<QBTFragment*>(target);
@@ -803,7 +1153,8 @@ void QBTFragmentInspector::runFollowUps(const QList<ZWObject*>& targets, VivuIns
         }
         for (const auto& [bit, property] : {std::pair{kPostsContentSize, "contentSizeInPoints"},
                                             std::pair{kPostsCanvasSize, "customCanvasSize"},
-                                            std::pair{kPostsFillWidth, "fillScreenHorizontally"}}) {
+                                            std::pair{kPostsFillWidth, "fillScreenHorizontally"},
+                                            std::pair{kPostsSourceSheet, "sourceDataSheetForAutoexpandingSequence"}}) {
             if (bits & bit)
                 center.post(kQBTFragmentContentPropertiesDidChangeNotification, ZWObjectRef(screen),
                             {{QStringLiteral("propertyName"), QString::fromLatin1(property)},

@@ -13,6 +13,8 @@ class QLabel;
 class QLineEdit;
 class QBTFragment;
 class QBTFragmentColorPanel;
+class QBTGateFragment;
+struct QBTSequencePagesState;
 class QBTMenuFragment;
 class QBTSequenceFragment;
 class ZWColorWell;
@@ -90,6 +92,41 @@ public:
     // "(No data slots in this project)".
     ZWMenuModel dataSlotsMenu(const ZWMenuItem::Action& action);
 
+    // --- login gate
+    // Segment 0 checks a password fixed in the project (type 0), segment 1 a web-service block (type 1).
+    void selectGateTypeAction();
+    // The password field: its text becomes the gate's password.
+    void setGatePropertiesAction(QObject* sender);
+    void selectGateTargetOnSuccessAction(const ZWMenuItem& item);
+    void selectGateTargetOnFailureAction(const ZWMenuItem& item);
+    // The element whose entered text is compared with the password.
+    void selectLoginPasswordElementAction(const ZWMenuItem& item);
+    // The block that checks logins. Choosing another block whose plug-in has a note for login gates
+    // shows that note ("<block> activated.").
+    void selectWebServiceTargetAction(const ZWMenuItem& item);
+    // "<targets>": "Not set" (disabled), a separator, then the web-service blocks of the project that
+    // are shown on the map and can log in (tag 6500 + position), or the disabled "(No targets in this
+    // project)".
+    ZWMenuModel webServiceTargetsMenu();
+
+    // --- multi-page screens
+    // The page count (whole pages, kept within 1…kMaximumPageCount): the page markers get it and every
+    // other track is shortened so that nothing reaches past the last page. One undo step.
+    void setSequenceDurationAction();
+    // Shortens every track but the page markers to `pages` pages.
+    void _setClipDurations(qint64 pages);
+    // On: the pages follow the rows of the project's first data sheet (refused with an alert when the
+    // project has none). Off: no sheet, one page. One undo step.
+    void toggleSequenceAutoexpandAction();
+    void selectSequenceSourceDataSheetAction(const ZWMenuItem& item);
+    // "<sources>": one item per data sheet of the project (tag 14500 + its position), or the disabled
+    // "(No data sheets in this project)".
+    ZWMenuModel dataSheetsMenu();
+    // The script that turns the current page into the value of its data slot: the stored one, or when it
+    // is blank a commented default that returns the page unchanged. Nothing is stored or opened.
+    QString editSequenceCurrentPageValueTransformerScriptAction();
+    static constexpr qint64 kMaximumPageCount = 30000;
+
     // Lays the inspected screen out for its format in editing and posts the patch-modified notification
     // on its patch with {"sender": the inspector}.
     void _performClipLayoutAndNotify();
@@ -120,10 +157,21 @@ public:
     // The size note under the size fields (tag 81).
     QLabel* menuSizeNote = nullptr;
     QWidget* gatePropsView = nullptr;
+    QLabel* gateInfo = nullptr;
+    ZWSegmentedControl* gateTypeSeg = nullptr;
     ZWPopUpButton* gatePopup_onSuccess = nullptr;
     ZWPopUpButton* gatePopup_onFailure = nullptr;
+    QWidget* gateSubprops_simpleLogin = nullptr;
+    QWidget* gateSubprops_webService = nullptr;
+    QLineEdit* gateSimpleLoginPass = nullptr;
+    ZWPopUpButton* gateSimpleLoginElementPopup = nullptr;
+    ZWPopUpButton* gateWebServicePopup = nullptr;
+    // The note of the web-service sub-panel (tag 60).
+    QLabel* gateWebServiceNote = nullptr;
     QWidget* seqPropsView = nullptr;
     ZWNumberScrubField* seqDuration = nullptr;
+    QCheckBox* seqAutoexpandCheckbox = nullptr;
+    ZWPopUpButton* seqAutoexpandSourcePopup = nullptr;
     QCheckBox* seqEnableSwipeGestureCheckbox = nullptr;
     ZWPopUpButton* seqCurrentPageDataSlotPopup = nullptr;
     QWidget* nestablePropsView = nullptr;
@@ -155,6 +203,14 @@ private:
     void updateMenuSection(const QBTMenuFragment& menu);
     void updateTabBarColorSection(const QBTMenuFragment& menu);
     void updatePagesSection(const QBTSequenceFragment& pages);
+    void updateGateSection(const QBTGateFragment& gate);
+    // Registers the undo step that puts the pages back as `before`, running `followUps` on undo and redo.
+    void registerPagesStep(QBTSequenceFragment& pages, const QBTSequencePagesState& before,
+                           VivuInspectorFollowUps followUps);
+    void replayPagesStep(const std::weak_ptr<QBTSequenceFragment>& pages, const QBTSequencePagesState& state,
+                         VivuInspectorFollowUps followUps);
+    // The last entry of the page-markers track gets `pages` pages and is marked for layout.
+    static void setPageMarkersDuration(QBTSequenceFragment& pages, qint64 count);
     void showScrollDirection(const QBTFragment& screen, ZWSegmentedControl* control);
     void showSection(QWidget* section, bool shown);
     void layOutSections(int startHeight);

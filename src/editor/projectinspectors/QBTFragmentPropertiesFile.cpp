@@ -141,20 +141,41 @@ QWidget* build(QWidget* parent)
     label(menu, QStringLiteral("Unselected items"), QRect(kMargin, 186, 120, 20));
     make<ZWColorWell>(menu, "menuUnselectedColor", QRect(140, 184, 40, 22));
 
-    // --- login gate section
-    QWidget* gate = section(root, "gatePropsView", 84);
-    label(gate, QStringLiteral("On success"), QRect(kMargin, 8, 80, 20));
-    make<ZWPopUpButton>(gate, "gatePopup_onSuccess", QRect(96, 6, kWidth - 96 - kMargin, 24));
-    label(gate, QStringLiteral("On failure"), QRect(kMargin, 40, 80, 20));
-    make<ZWPopUpButton>(gate, "gatePopup_onFailure", QRect(96, 38, kWidth - 96 - kMargin, 24));
+    // --- login gate section: the type and its description, the two targets, then the sub-panel of the
+    // type (the inspector places it under the failure target). The web-service note carries the tag 60.
+    QWidget* gate = section(root, "gatePropsView", 236);
+    segments(gate, "gateTypeSeg", {QStringLiteral("Password"), QStringLiteral("Web server")},
+             ZWSegmentedControl::SelectOne, kMargin, 6);
+    auto* gateInfo = make<QLabel>(gate, "gateInfo", QRect(kMargin, 32, kWidth - 2 * kMargin, 36));
+    gateInfo->setWordWrap(true);
+    gateInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label(gate, QStringLiteral("On success"), QRect(kMargin, 74, 80, 20));
+    make<ZWPopUpButton>(gate, "gatePopup_onSuccess", QRect(96, 72, kWidth - 96 - kMargin, 24));
+    label(gate, QStringLiteral("On failure"), QRect(kMargin, 106, 80, 20));
+    make<ZWPopUpButton>(gate, "gatePopup_onFailure", QRect(96, 104, kWidth - 96 - kMargin, 24));
+    auto* simpleLogin = make<QWidget>(gate, "gateSubprops_simpleLogin", QRect(30, 132, kWidth - 36, 60));
+    simpleLogin->hide();
+    label(simpleLogin, QStringLiteral("Password"), QRect(0, 6, 70, 20));
+    make<QLineEdit>(simpleLogin, "gateSimpleLoginPass", QRect(72, 4, kWidth - 36 - 72, 22));
+    label(simpleLogin, QStringLiteral("Entered in"), QRect(0, 36, 70, 20));
+    make<ZWPopUpButton>(simpleLogin, "gateSimpleLoginElementPopup", QRect(72, 34, kWidth - 36 - 72, 24));
+    auto* webService = make<QWidget>(gate, "gateSubprops_webService", QRect(30, 132, kWidth - 36, 96));
+    webService->hide();
+    make<ZWPopUpButton>(webService, "gateWebServicePopup", QRect(0, 4, kWidth - 36, 24));
+    auto* serviceNote = label(webService, QString(), QRect(0, 32, kWidth - 36, 62));
+    serviceNote->setWordWrap(true);
+    serviceNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ZWSetViewTag(serviceNote, 60);
 
     // --- multi-page section
-    QWidget* pages = section(root, "seqPropsView", 104);
+    QWidget* pages = section(root, "seqPropsView", 156);
     label(pages, QStringLiteral("Pages"), QRect(kMargin, 12, 60, 20));
     make<QLineEdit>(pages, "seqDuration", QRect(70, 10, 60, 22));
-    checkBox(pages, "seqEnableSwipeGestureCheckbox", QStringLiteral("Swipe between pages"), kMargin, 42);
-    label(pages, QStringLiteral("Current page to"), QRect(kMargin, 72, 100, 20));
-    make<ZWPopUpButton>(pages, "seqCurrentPageDataSlotPopup", QRect(110, 70, kWidth - 110 - kMargin, 24));
+    checkBox(pages, "seqAutoexpandCheckbox", QStringLiteral("One page per row of a data sheet"), kMargin, 40);
+    make<ZWPopUpButton>(pages, "seqAutoexpandSourcePopup", QRect(24, 64, kWidth - 24 - kMargin, 24));
+    checkBox(pages, "seqEnableSwipeGestureCheckbox", QStringLiteral("Swipe between pages"), kMargin, 96);
+    label(pages, QStringLiteral("Current page to"), QRect(kMargin, 126, 100, 20));
+    make<ZWPopUpButton>(pages, "seqCurrentPageDataSlotPopup", QRect(110, 124, kWidth - 110 - kMargin, 24));
 
     // --- stencil section (over the upper part)
     QWidget* stencil = section(root, "nestablePropsView", 150);
@@ -194,8 +215,12 @@ void QBTRegisterFragmentPropertiesFile()
               QStringLiteral("orientationSeg"), QStringLiteral("scrollDirectionSeg"), QStringLiteral("menuPropsView"),
               QStringLiteral("menuStyleInfo"), QStringLiteral("pointSizeWidth"), QStringLiteral("pointSizeHeight"),
               QStringLiteral("menuDisplayStyleSeg"), QStringLiteral("menuUnselectedColor"),
-              QStringLiteral("gatePropsView"), QStringLiteral("gatePopup_onSuccess"),
-              QStringLiteral("gatePopup_onFailure"), QStringLiteral("seqPropsView"), QStringLiteral("seqDuration"),
+              QStringLiteral("gatePropsView"), QStringLiteral("gateInfo"), QStringLiteral("gateTypeSeg"),
+              QStringLiteral("gatePopup_onSuccess"), QStringLiteral("gatePopup_onFailure"),
+              QStringLiteral("gateSubprops_simpleLogin"), QStringLiteral("gateSubprops_webService"),
+              QStringLiteral("gateSimpleLoginPass"), QStringLiteral("gateSimpleLoginElementPopup"),
+              QStringLiteral("gateWebServicePopup"), QStringLiteral("seqPropsView"), QStringLiteral("seqDuration"),
+              QStringLiteral("seqAutoexpandCheckbox"), QStringLiteral("seqAutoexpandSourcePopup"),
               QStringLiteral("seqEnableSwipeGestureCheckbox"), QStringLiteral("seqCurrentPageDataSlotPopup"),
               QStringLiteral("nestablePropsView"), QStringLiteral("nestablePointSizeWidth"),
               QStringLiteral("nestablePointSizeHeight"), QStringLiteral("nestableFillHorizCheckbox"),

@@ -5,22 +5,31 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTAppleWatchWidgetFragment.h"
+#include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
 #include "QBTGateFragment.h"
+#include "QBTExpandingTextClip.h"
 #include "QBTInspectorViewController.h"
+#include "QBTLoginWebService.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTProjectInspectorsRegister.h"
+#include "QBTProjectNodeVisibility.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
+#include "QBTSheetRow.h"
+#include "QBTTrack.h"
 #include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
 #include "VivuTiledPatch.h"
 #include "ZWColorHelpers.h"
+#include "ZWBatchPrompter.h"
 #include "ZWColorWell.h"
+#include "ZWGCommonUIController.h"
+#include "ZWGListController.h"
 #include "ZWHighlightingIconButton.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
@@ -850,4 +859,421 @@ TEST_F(QBTFragmentInspectorTest, SwipeAndCurrentPageSlot)
     EditorSettle();
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(pages->currentPageDataSlot(), slot);
+}
+
+namespace {
+
+// A web-service block as the gate section sees it: it can log in or not, may be kept off the map, and
+// its plug-in may have a note for gates.
+class FakeWebServiceBlock : public QBTProjectNode, public QBTLoginWebService, public QBTProjectNodeVisibility {
+public:
+    FakeWebServiceBlock(const QString& name, bool canLogin, QString note = QString(), bool hidden = false)
+        : QBTProjectNode(name), canLogin(canLogin), hidden(hidden), note(std::move(note))
+    {
+    }
+    QString displayName() const override { return QStringLiteral("Web Service"); }
+    bool hasLoginCapability() const override { return canLogin; }
+    QString activationTextForLoginGate() const override { return note; }
+    bool hiddenFromUser() const override { return hidden; }
+
+    bool canLogin;
+    bool hidden;
+    QString note;
+};
+
+// Installs a batch prompter for its lifetime, recording the alerts.
+struct ScopedPrompter {
+    std::shared_ptr<ZWBatchPrompter> prompter = std::make_shared<ZWBatchPrompter>();
+    std::shared_ptr<ZWPrompter> previous = ZWPrompter::setCurrent(prompter);
+    ~ScopedPrompter() { ZWPrompter::setCurrent(previous); }
+    QStringList alerts() const
+    {
+        QStringList out;
+        for (const ZWBatchPrompter::Record& record : prompter->records())
+            out << record.alert.messageText + QStringLiteral(" | ") + record.alert.informativeText;
+        return out;
+    }
+};
+
+// A track of elements of the given lengths, added to the screen.
+QBTTrackPtr addTrack(QBTSequenceFragment& screen, const QString& name, const QList<qint64>& lengths)
+{
+    auto track = QBTClipContainer::create<QBTTrack>(name, &QBTExpandingTextClip::staticClassInfo());
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        QBTClipBaseElementPtr element = i == 0 ? track->firstActualClip() : VivuLayer::create<QBTExpandingTextClip>(name);
+        if (i > 0)
+            track->addClip(element);
+        element->setDurationInClipPoints(lengths[i]);
+    }
+    screen.addClipContainer(track);
+    return track;
+}
+
+QList<qint64> lengthsOf(const QBTTrack& track)
+{
+    QList<qint64> out;
+    for (const QBTClipBaseElementPtr& entry : track.clipsAndGaps())
+        out << (entry ? entry->durationInClipPoints() : 0);
+    return out;
+}
+
+} // namespace
+
+// A web-server gate (type 2 shows as one): the segment, the description, the note and the web-service
+// sub-panel right under the failure target, inset 30 and 6 points; the segments store types 1 and 0 and
+// switch the sub-panel; one undo step each.
+TEST_F(QBTFragmentInspectorTest, GateTypeShowsItsSubpanelUnderTheFailureTarget)
+{
+    auto gate = addScreen<QBTGateFragment>(QStringLiteral("Gate"));
+    gate->setGateType(QBTGateTypeURL);
+    undo()->removeAllActions();
+    inspect(gate.get());
+    QBTFragmentInspector& in = *inspector;
+    EXPECT_EQ(in.gateTypeSeg->selectedSegment(), 1);
+    EXPECT_EQ(in.gateInfo->text(), QStringLiteral("Login will be validated by a web server."));
+    ASSERT_TRUE(in.gateWebServiceNote);
+    EXPECT_EQ(in.gateWebServiceNote->text(),
+              QStringLiteral("To add a web service plugin to your project, use the \"Add Block\" command.\nNote that the "
+                             "elements in the screen must be named as the plugin expects. Check plugin's info for details."));
+    auto expectUnderFailure = [&](QWidget* subpanel) {
+        const QRect failure = in.gatePopup_onFailure->geometry();
+        EXPECT_TRUE(subpanel->isVisible());
+        EXPECT_EQ(subpanel->x(), 30);
+        EXPECT_EQ(subpanel->width(), in.gatePropsView->width() - 36);
+        EXPECT_EQ(subpanel->y(), failure.y() + failure.height() + 4);
+    };
+    expectUnderFailure(in.gateSubprops_webService);
+    EXPECT_FALSE(in.gateSubprops_simpleLogin->isVisible());
+
+    Posted laidOut(kQBTDocumentPatchWasModifiedNotification);
+    auto clickSegment = [&](int segment) {
+        EditorUser::clickSegment(in.gateTypeSeg, segment);
+        EditorSettle();
+    };
+    clickSegment(1);
+    EXPECT_EQ(gate->gateType(), quint64(QBTGateTypeWebService));
+    EXPECT_FALSE(laidOut.list.isEmpty());
+    clickSegment(0);
+    EXPECT_EQ(gate->gateType(), quint64(QBTGateTypePassword));
+    EXPECT_EQ(in.gateInfo->text(),
+              QStringLiteral("User must enter password to proceed. The password is set below (no server is required)."));
+    expectUnderFailure(in.gateSubprops_simpleLogin);
+    EXPECT_FALSE(in.gateSubprops_webService->isVisible());
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(gate->gateType(), quint64(QBTGateTypeWebService));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(gate->gateType(), quint64(QBTGateTypeURL));
+    EditorSettle();
+    expectUnderFailure(in.gateSubprops_webService);
+}
+
+// The login service menu lists the blocks shown on the map that can log in; choosing the current one
+// says nothing, another one with a note shows "<block> activated." with it, one without a note nothing;
+// without eligible blocks the menu is "Not set", a separator and the disabled item.
+TEST_F(QBTFragmentInspectorTest, LoginServiceMenuAndActivationNote)
+{
+    ScopedPrompter prompts;
+    auto gate = addScreen<QBTGateFragment>(QStringLiteral("Gate"));
+    gate->setGateType(QBTGateTypeWebService);
+    project.graph->addNode(std::make_shared<FakeWebServiceBlock>(QStringLiteral("No login"), false));
+    project.graph->addNode(std::make_shared<FakeWebServiceBlock>(QStringLiteral("Hidden"), true, QString(), true));
+    inspect(gate.get());
+    ZWPopUpButton* popUp = inspector->gateWebServicePopup;
+    ASSERT_EQ(popUp->menuModel().count(), 3);
+    EXPECT_EQ(popUp->menuModel().title(), QStringLiteral("<targets>"));
+    EXPECT_EQ(popUp->menuModel().itemAt(0).title(), QStringLiteral("Not set"));
+    EXPECT_FALSE(popUp->menuModel().itemAt(0).isEnabled());
+    EXPECT_TRUE(popUp->menuModel().itemAt(1).isSeparator());
+    EXPECT_EQ(popUp->menuModel().itemAt(2).title(), QStringLiteral("(No targets in this project)"));
+    EXPECT_FALSE(popUp->menuModel().itemAt(2).isEnabled());
+    EXPECT_EQ(popUp->currentIndex(), 0);
+
+    auto quiet = std::make_shared<FakeWebServiceBlock>(QStringLiteral("Quiet"), true);
+    auto talker = std::make_shared<FakeWebServiceBlock>(QString(), true, QStringLiteral("Name the fields user and pass."));
+    project.graph->addNode(quiet);
+    project.graph->addNode(talker);
+    gate->setWebServiceInProject(quiet);
+    undo()->removeAllActions();
+    inspector->updateDisplay();
+    ASSERT_EQ(popUp->menuModel().count(), 4);
+    EXPECT_EQ(popUp->menuModel().itemAt(2).title(), QStringLiteral("Quiet"));
+    EXPECT_EQ(popUp->menuModel().itemAt(2).tag(), 6500);
+    EXPECT_EQ(popUp->menuModel().itemAt(3).title(), QStringLiteral("(untitled)"));
+    EXPECT_EQ(popUp->menuModel().itemAt(3).tag(), 6501);
+    EXPECT_EQ(popUp->currentIndex(), 2);
+
+    Posted links(kQBTDocumentAppPatchWasModifiedNotification);
+    inspector->selectWebServiceTargetAction(popUp->menuModel().itemAt(2));
+    EXPECT_TRUE(prompts.alerts().isEmpty());
+    EXPECT_FALSE(links.list.isEmpty());
+    ASSERT_TRUE(EditorUser::choosePopUpItem(popUp, QStringLiteral("(untitled)")));
+    EXPECT_EQ(gate->storedWebServiceInProject(), talker);
+    EXPECT_EQ(prompts.alerts(), QStringList{QStringLiteral("Web Service activated. | Name the fields user and pass.")});
+    EditorSettle();
+    inspector->selectWebServiceTargetAction(popUp->menuModel().itemAt(2));
+    EXPECT_EQ(gate->storedWebServiceInProject(), quiet);
+    EXPECT_EQ(prompts.alerts().size(), 1);
+    EditorSettle();
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(gate->storedWebServiceInProject(), talker);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(gate->storedWebServiceInProject(), quiet);
+    EXPECT_EQ(prompts.alerts().size(), 1); // undo says nothing
+}
+
+// The password, its element and the two targets: a typed password is stored without layout or
+// notification; the targets rebuild the links; each is undone in one step.
+TEST_F(QBTFragmentInspectorTest, GatePasswordElementAndTargets)
+{
+    auto gate = addScreen<QBTGateFragment>(QStringLiteral("Gate"));
+    gate->makeDefaultClipContainers();
+    gate->setSinglePassword(QStringLiteral("old"));
+    undo()->removeAllActions();
+    inspect(gate.get());
+    EXPECT_EQ(inspector->gateSimpleLoginPass->text(), QStringLiteral("old"));
+
+    {
+        Posted laidOut(kQBTDocumentPatchWasModifiedNotification);
+        Posted graph(kQBTDocumentAppPatchWasModifiedNotification);
+        host.calls.clear();
+        EditorUser::typeText(inspector->gateSimpleLoginPass, QStringLiteral("open sesame"));
+        EXPECT_EQ(gate->singlePassword(), QStringLiteral("open sesame"));
+        EXPECT_TRUE(laidOut.list.isEmpty());
+        EXPECT_TRUE(graph.list.isEmpty());
+        EXPECT_TRUE(host.calls.isEmpty());
+    }
+    EditorSettle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(gate->singlePassword(), QStringLiteral("old"));
+
+    // The targets: the project's screens; the success target is stored and the links rebuilt.
+    ZWPopUpButton* success = inspector->gatePopup_onSuccess;
+    const int second = success->menuModel().indexOfRepresentedObject(ZWVariant(project.second));
+    ASSERT_GE(second, 0);
+    EXPECT_FALSE(success->selectedItem());
+    Posted links(kQBTDocumentAppPatchWasModifiedNotification);
+    ASSERT_TRUE(EditorUser::choosePopUpItem(success, success->menuModel().itemAt(second).title()));
+    EXPECT_EQ(gate->targetInProject_onSuccess(), project.second);
+    EXPECT_FALSE(links.list.isEmpty());
+    EditorSettle();
+    ASSERT_TRUE(inspector->gatePopup_onSuccess->selectedItem());
+    EXPECT_EQ(ZWObjectFromVariant(inspector->gatePopup_onSuccess->selectedItem()->representedObject()), project.second);
+    ZWPopUpButton* failure = inspector->gatePopup_onFailure;
+    inspector->selectGateTargetOnFailureAction(failure->menuModel().itemAt(failure->menuModel().indexOfRepresentedObject(
+        ZWVariant(project.first))));
+    EXPECT_EQ(gate->targetInProject_onFailure(), project.first);
+    EditorSettle();
+
+    // The password element: the chosen item's element (the menu is the base's element menu of the gate).
+    EXPECT_EQ(inspector->gateSimpleLoginElementPopup->menuModel().title(), QStringLiteral("<elements>"));
+    const QBTClipBaseElementPtr field = project.text;
+    gate->setPasswordProvidingClip(nullptr);
+    ZWMenuItem fieldItem(QStringLiteral("password"));
+    fieldItem.setRepresentedObject(ZWVariant(field));
+    inspector->selectLoginPasswordElementAction(fieldItem);
+    EXPECT_EQ(gate->passwordProvidingClip(), field);
+    EditorSettle();
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(gate->passwordProvidingClip());
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(gate->targetInProject_onFailure());
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(gate->targetInProject_onSuccess());
+}
+
+// The page count typed into its field: whole pages, at least 1 and at most 30,000; the host hears of it.
+TEST_F(QBTFragmentInspectorTest, PageCountIsWholePagesWithinBounds)
+{
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    pages->makeDefaultClipContainers();
+    inspect(pages.get());
+    struct Case {
+        const char* typed;
+        qint64 stored;
+    };
+    for (const Case& c : {Case{"4", 4}, Case{"0", 1}, Case{"-2", 1}, Case{"0.5", 1}, Case{"3.9", 3}, Case{"40000", 30000}}) {
+        host.calls.clear();
+        EditorUser::typeText(inspector->seqDuration, QString::fromUtf8(c.typed));
+        EditorSettle();
+        EXPECT_EQ(pages->durationInClipPoints(), c.stored) << c.typed;
+        EXPECT_EQ(inspector->seqDuration->doubleValue(), double(c.stored)) << c.typed;
+        EXPECT_TRUE(host.calls.contains(QStringLiteral("positions"))) << c.typed;
+    }
+}
+
+// Lowering the page count cuts every track at the new last page, so the screen's recount keeps it;
+// raising it leaves the other tracks alone; one undo step brings the tracks back.
+TEST_F(QBTFragmentInspectorTest, LoweringThePageCountShortensEveryTrack)
+{
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    pages->makeDefaultClipContainers();
+    QBTTrackPtr split = addTrack(*pages, QStringLiteral("split"), {1, 4});
+    QBTTrackPtr whole = addTrack(*pages, QStringLiteral("whole"), {5});
+    QBTTrackPtr steps = addTrack(*pages, QStringLiteral("steps"), {1, 1, 1, 1, 1});
+    pages->_recalcTrackDuration();
+    ASSERT_EQ(pages->durationInClipPoints(), 5);
+    const QList<QBTClipBaseElementPtr> stepsBefore = steps->clipsAndGaps();
+    undo()->removeAllActions();
+    inspect(pages.get());
+
+    EditorUser::typeText(inspector->seqDuration, QStringLiteral("3"));
+    EditorSettle();
+    EXPECT_EQ(lengthsOf(*split), (QList<qint64>{1, 2}));
+    EXPECT_EQ(lengthsOf(*whole), (QList<qint64>{3}));
+    EXPECT_EQ(lengthsOf(*steps), (QList<qint64>{1, 1, 1}));
+    for (const QBTClipContainerPtr& track : pages->tracks())
+        EXPECT_LE(track->durationInClipPoints(), 3) << track->name().toStdString();
+    pages->_recalcTrackDuration();
+    EXPECT_EQ(pages->durationInClipPoints(), 3);
+    EXPECT_EQ(inspector->seqDuration->doubleValue(), 3.0);
+
+    EditorUser::typeText(inspector->seqDuration, QStringLiteral("8"));
+    EditorSettle();
+    EXPECT_EQ(pages->durationInClipPoints(), 8);
+    EXPECT_EQ(lengthsOf(*split), (QList<qint64>{1, 2}));
+    EXPECT_EQ(lengthsOf(*whole), (QList<qint64>{3}));
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(pages->durationInClipPoints(), 3);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(lengthsOf(*split), (QList<qint64>{1, 4}));
+    EXPECT_EQ(lengthsOf(*whole), (QList<qint64>{5}));
+    EXPECT_EQ(steps->clipsAndGaps(), stepsBefore);
+    for (const QBTClipBaseElementPtr& element : stepsBefore)
+        EXPECT_EQ(element->clipContainer(), steps);
+    EXPECT_EQ(pages->durationInClipPoints(), 5);
+    EditorSettle();
+    EXPECT_EQ(inspector->seqDuration->doubleValue(), 5.0);
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_EQ(lengthsOf(*steps), (QList<qint64>{1, 1, 1}));
+}
+
+// Pages from a data sheet: refused with an alert without a sheet; with one the first sheet drives the
+// pages (the disabled count shows its rows) and the links are rebuilt; turning it off leaves one page
+// and no sheet; undo brings the sheet back.
+TEST_F(QBTFragmentInspectorTest, PagesFromADataSheet)
+{
+    ScopedPrompter prompts;
+    // The localization sheet is a data sheet too: without it the project has none.
+    for (const QBTDataSheetNodePtr& sheet : project.graph->dataSheets())
+        project.graph->deleteNode(sheet);
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Pages"));
+    pages->makeDefaultClipContainers();
+    addTrack(*pages, QStringLiteral("text"), {2});
+    pages->_recalcTrackDuration();
+    undo()->removeAllActions();
+    inspect(pages.get());
+    QCheckBox* box = inspector->seqAutoexpandCheckbox;
+    ZWPopUpButton* sheets = inspector->seqAutoexpandSourcePopup;
+    ASSERT_EQ(sheets->menuModel().count(), 1);
+    EXPECT_EQ(sheets->menuModel().itemAt(0).title(), QStringLiteral("(No data sheets in this project)"));
+    EXPECT_FALSE(sheets->isEnabled());
+
+    EditorInput::click(box, QPointF(8, box->height() / 2.0));
+    EditorSettle();
+    EXPECT_EQ(prompts.alerts(), QStringList{QStringLiteral(
+                                    "No data sheets in this project. | To use this feature, there needs to be a Data "
+                                    "Sheet in your project. Use 'Add Block' to create one.")});
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(sheets->isEnabled());
+    EXPECT_FALSE(pages->makesAutoexpandingSequenceFromDataSheet());
+    EXPECT_FALSE(undo()->canUndo());
+
+    // Sheets added since the last refresh count.
+    auto people = std::make_shared<QBTDataSheetNode>(QStringLiteral("People"));
+    auto other = std::make_shared<QBTDataSheetNode>(QStringLiteral("Other"));
+    for (int i = 0; i < 4; ++i)
+        people->addSheetRow(std::make_shared<QBTSheetRow>());
+    project.graph->addNode(people);
+    project.graph->addNode(other);
+    Posted links(kQBTDocumentAppPatchWasModifiedNotification);
+    EditorInput::click(box, QPointF(8, box->height() / 2.0));
+    EditorSettle();
+    EXPECT_TRUE(pages->makesAutoexpandingSequenceFromDataSheet());
+    EXPECT_EQ(pages->sourceDataSheet(), people);
+    EXPECT_FALSE(links.list.isEmpty());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(sheets->isEnabled());
+    EXPECT_EQ(sheets->menuModel().itemAt(1).tag(), 14501);
+    EXPECT_EQ(sheets->selectedItem()->title(), QStringLiteral("People"));
+    EXPECT_FALSE(inspector->seqDuration->isEnabled());
+    EXPECT_EQ(inspector->seqDuration->text(), QStringLiteral("4"));
+
+    // Another sheet: stored, named in the content-properties notification, not refreshed.
+    Posted content(kQBTFragmentContentPropertiesDidChangeNotification);
+    inspector->selectSequenceSourceDataSheetAction(sheets->menuModel().itemAt(1));
+    EXPECT_EQ(pages->sourceDataSheet(), other);
+    ASSERT_EQ(content.list.size(), 1);
+    EXPECT_EQ(content.list[0].userInfo().value(QStringLiteral("propertyName")).toString(),
+              QStringLiteral("sourceDataSheetForAutoexpandingSequence"));
+    EditorSettle();
+    ZWMenuItem notASheet(QStringLiteral("slot"));
+    notASheet.setRepresentedObject(ZWVariant(std::make_shared<QBTDataSlotNode>(QStringLiteral("x"))));
+    inspector->selectSequenceSourceDataSheetAction(notASheet);
+    EXPECT_EQ(pages->sourceDataSheet(), other);
+
+    box->setChecked(false);
+    inspector->toggleSequenceAutoexpandAction();
+    EditorSettle();
+    EXPECT_FALSE(pages->makesAutoexpandingSequenceFromDataSheet());
+    EXPECT_FALSE(pages->sourceDataSheet());
+    EXPECT_EQ(pages->durationInClipPoints(), 1);
+    EXPECT_TRUE(inspector->seqDuration->isEnabled());
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_TRUE(pages->makesAutoexpandingSequenceFromDataSheet());
+    EXPECT_EQ(pages->sourceDataSheet(), other);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(pages->sourceDataSheet(), people);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(pages->makesAutoexpandingSequenceFromDataSheet());
+    EXPECT_FALSE(pages->sourceDataSheet());
+    EXPECT_EQ(pages->durationInClipPoints(), 2);
+}
+
+// The value-transformer script of the current page: the stored one, or the default naming the screen.
+TEST_F(QBTFragmentInspectorTest, CurrentPageValueTransformerScript)
+{
+    auto pages = addScreen<QBTSequenceFragment>(QStringLiteral("Intro"));
+    inspect(pages.get());
+    EXPECT_EQ(inspector->editSequenceCurrentPageValueTransformerScriptAction(),
+              QStringLiteral("// This function modifies the state value of screen 'Intro'.\n// There is a variable named "
+                             "'input' that provides the state value.\n// The function must return an integer.\n//\nreturn "
+                             "input;\n"));
+    pages->setCurrentPageValueTransformerScript(QStringLiteral("return input + 1;"));
+    EXPECT_EQ(inspector->editSequenceCurrentPageValueTransformerScriptAction(), QStringLiteral("return input + 1;"));
+    EXPECT_EQ(pages->currentPageValueTransformerScript(), QStringLiteral("return input + 1;"));
+}
+
+// A format change that changes the inspector's height has the host wrap the screen's section again at
+// the new height, where it stands.
+TEST_F(QBTFragmentInspectorTest, TheHostWrapsTheSectionAgainWhenTheHeightChanges)
+{
+    QBTProjectInspectorsRegister();
+    auto hostPane = std::make_unique<QBTInspectorViewController>();
+    EditorTestWindow hostWindow(hostPane->view(), QSize(260, 500));
+    hostPane->setDocument(project.document.get());
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification,
+                                               ZWObjectRef(project.document.get()),
+                                               {{QStringLiteral("selectedProjectNodes"), QVariantList{ZWVariant(project.first)}}});
+    EditorSettle();
+    auto* screenInspector = dynamic_cast<QBTFragmentInspector*>(hostPane->inspector(S::Fragment));
+    ASSERT_TRUE(screenInspector);
+    ZWGListController* list = hostPane->listController();
+    const qsizetype index = list->indexOfItem(hostPane->sectionItem(S::Fragment));
+    const int before = screenInspector->view()->height();
+    EXPECT_EQ(hostPane->sectionItem(S::Fragment)->view()->height(), before + 10);
+
+    QWidget* tabBar = ZWViewWithTag(screenInspector->view(), 1002);
+    screenInspector->setMenuFormatAction(tabBar);
+    EditorSettle();
+    const int after = screenInspector->view()->height();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(hostPane->sectionItem(S::Fragment)->view()->height(), after + 10);
+    EXPECT_EQ(list->indexOfItem(hostPane->sectionItem(S::Fragment)), index);
+    EXPECT_TRUE(hostPane->isSectionShown(S::Fragment));
+    EXPECT_TRUE(screenInspector->menuPropsView->isVisible());
 }
