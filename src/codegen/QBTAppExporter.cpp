@@ -8,6 +8,7 @@
 #include "QBTDataSlotValue.h"
 #include "QBTExportContext.h"
 #include "QBTExportWriter.h"
+#include "QBTTemporaryPictures.h"
 #include "QBTInExportFlag.h"
 #include "TBNMutablePatch.h"
 #include "TBNNode.h"
@@ -113,7 +114,11 @@ QString joinPath(const QString& folder, const QString& name)
 
 QBTAppExporter::QBTAppExporter() : m_exportWriters(std::make_unique<QBTExportWriterCache>()) {}
 
-QBTAppExporter::~QBTAppExporter() = default;
+QBTAppExporter::~QBTAppExporter()
+{
+    if (m_temporaryImageFolder)
+        QBTForgetTemporaryPictureFolder(m_temporaryImageFolder->path());
+}
 
 // --- the run
 
@@ -276,7 +281,7 @@ QString QBTAppExporter::copyAssetIntoSources(const QString& path, const ZWObject
         }
     }
     QFile sourceFile(path);
-    if (!sourceFile.copy(destination))
+    if (!QBTLinkTemporaryPicture(path, destination) && !sourceFile.copy(destination))
         return failCopy(sourceFile.errorString());
 
     const QString canonicalSource = source.canonicalFilePath();
@@ -414,6 +419,7 @@ QString QBTAppExporter::nextTemporaryImagePath(const QString& extension, ZWError
         m_temporaryImageFolder = ZWPlatformFolders::makeTemporaryFolder(QStringLiteral("QBTExportTemp"), error);
         if (!m_temporaryImageFolder)
             return {};
+        QBTRememberTemporaryPictureFolder(m_temporaryImageFolder->path());
     }
     ++m_temporaryImageCounter;
     return m_temporaryImageFolder->filePath(

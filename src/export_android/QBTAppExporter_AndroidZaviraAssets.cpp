@@ -4,6 +4,7 @@
 #include "QBTAndroidExportHooks.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTTemporaryPictures.h"
 #include "QBTFontLookup.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
@@ -94,9 +95,10 @@ void QBTAppExporter_AndroidZavira::writeImageAsset(const QBTImageAssetDescriptio
             return;
         }
         QDir().mkpath(QFileInfo(destination).absolutePath());
-        QFile::remove(destination);
         QFile sourceFile(source);
-        if (!sourceFile.copy(destination)) {
+        const bool placed = QBTLinkTemporaryPicture(source, destination) ||
+                            ((void)QFile::remove(destination), sourceFile.copy(destination));
+        if (!placed) {
             ZWLog(QStringLiteral("** %s: copy failed when writing asset '%@': %@"), ZW_METHOD_NAME, name,
                   sourceFile.errorString());
             failRun(kQBTAppExportAssetCopyError, ZWFormat(QStringLiteral("The image '%@' could not be copied for '%@'."),

@@ -7,6 +7,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTCleanStringForID.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTTemporaryPictures.h"
 #include "QBTExportUserIdentity.h"
 #include "QBTExportWriter.h"
 #include "QBTFragment.h"
@@ -559,8 +560,9 @@ void QBTAppExporter_Tizen::writeImageAsset(const QBTImageAssetDescription& descr
                     ZWFormat(QStringLiteral("The image asset '%@' has no usable name: %@"), name, error.description));
             continue;
         }
-        QFile::remove(destination);
-        if (!QFile::copy(source, destination)) {
+        const bool placed = QBTLinkTemporaryPicture(source, destination) ||
+                            ((void)QFile::remove(destination), QFile::copy(source, destination));
+        if (!placed) {
             ZWLog(QStringLiteral("** %s: copy failed when writing asset '%@': %@"), ZW_METHOD_NAME, name, source);
             failRun(kQBTAppExportAssetCopyError,
                     ZWFormat(QStringLiteral("The image asset '%@' could not be copied from '%@'."), name, source));

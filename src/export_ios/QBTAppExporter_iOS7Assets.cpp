@@ -5,6 +5,7 @@
 #include "QBTAssetFolderNode.h"
 #include "QBTAssetFolderNodeExport.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTTemporaryPictures.h"
 #include "QBTExportWriter.h"
 #include "TBNNode.h"
 #include "ZWLog.h"
@@ -125,7 +126,7 @@ void QBTAppExporter_iOS7::writeImageAsset(const QBTImageAssetDescription& descri
                                           isPNG ? QStringLiteral("png") : QStringLiteral("jpg"));
         const QString destination = QDir(folder).filePath(fileName);
         QString reason;
-        if (!replaceWithCopy(source, destination, &reason)) {
+        if (!QBTLinkTemporaryPicture(source, destination) && !replaceWithCopy(source, destination, &reason)) {
             ZWLog(QStringLiteral("** %s: copy failed when writing asset '%@': %@"), ZW_METHOD_NAME, name, reason);
             continue;
         }
@@ -148,7 +149,7 @@ void QBTAppExporter_iOS7::writeImageAsset(const QBTImageAssetDescription& descri
         const QString plainName = name + QStringLiteral(".jpg");
         const QString destination = QDir(sourcesPath()).filePath(plainName);
         QString reason;
-        if (replaceWithCopy(lastJpeg, destination, &reason)) {
+        if (QBTLinkTemporaryPicture(lastJpeg, destination) || replaceWithCopy(lastJpeg, destination, &reason)) {
             if (!writtenFiles().contains(plainName))
                 writtenFiles().append(plainName);
             addWrittenImageDataSize(QFileInfo(destination).size());

@@ -67,6 +67,19 @@ ClassWideScriptSettings& classWideScriptSettings()
     return settings;
 }
 
+// The localization sheet each graph found last, by graph (elements ask for it on every change of the
+// project; a background save may ask too, hence the lock). A graph's entry goes with the graph.
+struct RememberedSheets {
+    QMutex mutex;
+    QHash<const QBTAppPatch*, std::weak_ptr<TBNNode>> sheets;
+};
+
+RememberedSheets& rememberedSheets()
+{
+    static RememberedSheets remembered;
+    return remembered;
+}
+
 std::shared_ptr<QBTStartScreenMaker>& installedStartScreenMaker()
 {
     static std::shared_ptr<QBTStartScreenMaker> maker;
@@ -92,6 +105,11 @@ QBTAppPatch::QBTAppPatch() = default;
 
 QBTAppPatch::~QBTAppPatch()
 {
+    {
+        RememberedSheets& remembered = rememberedSheets();
+        QMutexLocker lock(&remembered.mutex);
+        remembered.sheets.remove(this);
+    }
     // Sections keep their members; sections among each other's members would otherwise keep each other.
     for (const std::shared_ptr<QBTProjectMapSection>& section : nodesOfClass<QBTProjectMapSection>()) {
         section->setAllNodes({});
@@ -274,10 +292,19 @@ QList<QBTSwitchNodePtr> QBTAppPatch::switches() const
 
 QBTLocalizationSheetNode* QBTAppPatch::localizationSheet() const
 {
-    for (const QBTDataSheetNodePtr& sheet : dataSheets()) {
-        if (auto* localization = dynamic_cast<QBTLocalizationSheetNode*>(sheet.get()))
+    RememberedSheets& remembered = rememberedSheets();
+    QMutexLocker lock(&remembered.mutex);
+    // The sheet found last stays the answer while it is in this graph (no search of the nodes on every
+    // change of the project); one that left it, or none found, means a search.
+    if (const std::shared_ptr<TBNNode> known = remembered.sheets.value(this).lock(); known && known->owner() == this)
+        return static_cast<QBTLocalizationSheetNode*>(known.get());
+    for (const TBNNodePtr& node : allNodes()) {
+        if (auto* localization = dynamic_cast<QBTLocalizationSheetNode*>(node.get())) {
+            remembered.sheets.insert(this, node);
             return localization;
+        }
     }
+    remembered.sheets.remove(this);
     return nullptr;
 }
 

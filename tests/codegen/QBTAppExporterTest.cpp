@@ -4,6 +4,7 @@
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTCodeGenHelpers.h"
+#include "QBTTemporaryPictures.h"
 #include "ZWKMPixelBuffer.h"
 #include "ZWLog.h"
 #include "ZWPlatformFolders.h"
@@ -264,6 +265,70 @@ TEST(QBTAppExporter, AssetsAreCopiedUnderTheirFileNames)
     EXPECT_TRUE(log.contains(QStringLiteral("no file for object: (null), path: ")));
     EXPECT_EQ(run.exporter.writtenCustomAssets().size(), 3);
     EXPECT_EQ(run.exporter.runError().code, kQBTAppExportAssetCopyError);
+}
+
+namespace {
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+void PrintTo(const FileIdentity& identity, std::ostream* out)
+{
+    *out << identity.device << ':' << identity.inode;
+}
+FileIdentity identityOf(const QString& path)
+{
+    struct stat status;
+    if (lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino};
+}
+} // namespace
+
+TEST(QBTAppExporter, TheRunsOwnPicturesArePlacedWithoutACopyAndOtherFilesAreCopied)
+{
+    QTemporaryDir folder;
+    const QString sources = folder.filePath(QStringLiteral("Export/Sources"));
+    const QString userPicture = folder.filePath(QStringLiteral("user.png"));
+    const QString victim = folder.filePath(QStringLiteral("victim.txt"));
+    writeFile(userPicture, "user picture");
+    writeFile(victim, "untouched");
+    QDir().mkpath(sources);
+    QString placed;
+    QByteArray pictureBytes;
+    {
+        TestAppPatch patch{QStringLiteral("Gym"), QStringLiteral("Maker")};
+        QBTAppExporter exporter;
+        exporter._initExportStateWithAppPatch(patch, folder.filePath(QStringLiteral("Export")), {}, false);
+        exporter.setSourcesPath(sources);
+        QString temporary;
+        ASSERT_TRUE(exporter.writePixelBuffer(solidBuffer(8, 8, 0x80336699)->kmPixelBuffer(), false, &temporary, nullptr));
+        pictureBytes = readFile(temporary);
+        ASSERT_FALSE(pictureBytes.isEmpty());
+        placed = sources + QLatin1Char('/') + QFileInfo(temporary).fileName();
+        exporter.writeCustomAssetAtPath(temporary, nullptr);
+        exporter.writeCustomAssetAtPath(userPicture, nullptr);
+        EXPECT_FALSE(exporter.hasRunError());
+        EXPECT_EQ(identityOf(placed), identityOf(temporary)); // the same file: no bytes copied
+        // A link already at the destination is replaced, never written through.
+        const QString linked = sources + QStringLiteral("/linked.png");
+        ASSERT_TRUE(QFile::link(victim, linked));
+        EXPECT_TRUE(QBTLinkTemporaryPicture(temporary, linked));
+        EXPECT_FALSE(QFileInfo(linked).isSymLink());
+        EXPECT_EQ(identityOf(linked), identityOf(temporary));
+        EXPECT_NE(identityOf(sources + QStringLiteral("/user.png")), identityOf(userPicture)); // never shared
+
+        // Only the run's own temporary pictures are linked; a folder at the destination is the caller's.
+        EXPECT_FALSE(QBTLinkTemporaryPicture(userPicture, sources + QStringLiteral("/other.png")));
+        EXPECT_FALSE(QFileInfo::exists(sources + QStringLiteral("/other.png")));
+        QDir().mkpath(sources + QStringLiteral("/folder.png"));
+        EXPECT_FALSE(QBTLinkTemporaryPicture(temporary, sources + QStringLiteral("/folder.png")));
+    }
+    // The exported pictures outlive the exporter's temporary folder.
+    EXPECT_EQ(readFile(placed), pictureBytes);
+    EXPECT_EQ(readFile(sources + QStringLiteral("/user.png")), QByteArray("user picture"));
+    EXPECT_EQ(readFile(victim), QByteArray("untouched"));
 }
 
 TEST(QBTAppExporter, ArchivesListTheirFilesWithoutFoldersHiddenFilesAndResourceForks)

@@ -250,6 +250,40 @@ TEST_F(AppPatch, LookupsCollectNodesByKindInListOrder)
     EXPECT_EQ(empty.localizationSheet(), nullptr);
 }
 
+TEST_F(AppPatch, TheRememberedLocalizationSheetFollowsSheetsAddedRemovedAndRenamed)
+{
+    auto graph = std::make_shared<QBTAppPatch>();
+    graph->addNode(std::make_shared<QBTDataSheetNode>(QStringLiteral("plain")));
+    EXPECT_EQ(graph->localizationSheet(), nullptr);
+
+    auto first = std::make_shared<QBTLocalizationSheetNode>();
+    auto second = std::make_shared<QBTLocalizationSheetNode>();
+    graph->addNode(first);
+    EXPECT_EQ(graph->localizationSheet(), first.get()); // added after "none" was answered
+    first->setName(QStringLiteral("Texts in every language"));
+    EXPECT_EQ(graph->localizationSheet(), first.get()); // a rename keeps it the sheet
+    graph->addNode(second);
+    EXPECT_EQ(graph->localizationSheet(), first.get());
+
+    graph->deleteNode(first);
+    EXPECT_EQ(graph->localizationSheet(), second.get()); // the remembered one left
+    auto other = std::make_shared<QBTAppPatch>();
+    graph->deleteNode(second);
+    other->addNode(second);
+    EXPECT_EQ(graph->localizationSheet(), nullptr);
+    EXPECT_EQ(other->localizationSheet(), second.get()); // moved to another graph
+
+    // A sheet that leaves and comes back, and a decoded graph, answer their own sheet.
+    graph->addNode(first);
+    EXPECT_EQ(graph->localizationSheet(), first.get());
+    const auto read = PlinthRoundTrip<QBTAppPatch>(graph);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->localizationSheet());
+    EXPECT_NE(read->localizationSheet(), first.get());
+    EXPECT_EQ(read->localizationSheet()->name(), QStringLiteral("Texts in every language"));
+    EXPECT_EQ(read->localizationSheet(), read->allNodes().last().get());
+}
+
 TEST_F(AppPatch, SettingTheDocumentTellsEveryJoiningNodeInOrder)
 {
     auto log = std::make_shared<ProjectEventLog>();
