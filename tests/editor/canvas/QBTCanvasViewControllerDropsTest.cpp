@@ -3,6 +3,7 @@
 // defaults, the layout flow, the refusals and the nesting alert, the undo steps, and what the view shows,
 // against a render of the screen from nothing. Expected names, offsets and indexes are written by hand.
 
+#include "BrevaneInitialize.h"
 #include "CanvasTestHarness.h"
 #include "PixelTestSupport.h"
 #include "QBTButtonClip.h"
@@ -455,6 +456,8 @@ TEST(QBTCanvasViewControllerDrops, APictureIsSearchedAmongTheResourcesAsJpgThenP
 // The reader of the drag's description: each value is taken only in its own kind.
 TEST(QBTCanvasDropDescription, ValuesOfTheWrongKindCountAsAbsentAndSizesAreBounded)
 {
+    // Element classes are known by name once the application's start-up has registered them.
+    BrevaneInitialize(0, 0, nullptr);
     ZWLogCapture logs;
     const QVariantMap good{{QStringLiteral("className"), QStringLiteral("QBTButtonClip")},
                            {QStringLiteral("defaultInstanceName"), QStringLiteral("Button")},
