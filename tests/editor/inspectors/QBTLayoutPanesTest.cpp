@@ -1,3 +1,4 @@
+#include "QuietInspectorWindow.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
@@ -58,17 +59,6 @@ TEST(QBTTrackInspector, TheTextsFollowTheLastSelectedObject)
     }
 }
 
-class ShownWindow : public QBTInspectorViewControllerDelegate {
-public:
-    bool inspectionUIUpdatesAreDisabled() override { return false; }
-    void startPickingSessionWithDelegate(VivuInspector*) override {}
-    void endPickingSession() override {}
-    void trackContentsInSequenceDidChange() override {}
-    void fragmentLevelLayoutPropertiesWereUpdated() override {}
-    void projectLevelVisualPropertiesWereUpdated() override {}
-    QBTEffectEditorWindow* torvixWindowController() override { return nullptr; }
-};
-
 // In the inspector panel: the size, flow, keyline and track sections hold these panes, and the size
 // pane edits the last selected element.
 TEST(QBTLayoutPanesInHost, TheHostGivesThePanesTheLastSelectedObject)
@@ -76,7 +66,7 @@ TEST(QBTLayoutPanesInHost, TheHostGivesThePanesTheLastSelectedObject)
     EditorUseTestLook();
     QBTInspectorsRegisterPanes();
     EditorSmallProject project;
-    ShownWindow shownWindow;
+    QuietInspectorWindow shownWindow;
     auto host = std::make_unique<QBTInspectorViewController>();
     auto window = std::make_unique<EditorTestWindow>(host->view(), QSize(260, 700));
     host->setDocument(project.document.get());

@@ -1,3 +1,4 @@
+#include "QuietInspectorWindow.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "QBTDocument.h"
@@ -29,18 +30,6 @@
 namespace {
 
 using S = QBTInspectorSection;
-
-// The project window as the host asks it: inspection updates are on, and nothing else is needed here.
-class QuietWindow : public QBTInspectorViewControllerDelegate {
-public:
-    bool inspectionUIUpdatesAreDisabled() override { return false; }
-    void startPickingSessionWithDelegate(VivuInspector*) override {}
-    void endPickingSession() override {}
-    void trackContentsInSequenceDidChange() override {}
-    void fragmentLevelLayoutPropertiesWereUpdated() override {}
-    void projectLevelVisualPropertiesWereUpdated() override {}
-    QBTEffectEditorWindow* torvixWindowController() override { return nullptr; }
-};
 
 // The project window's inspector panel with the layer editors registered, on the small project's first
 // screen, which holds an image element with a picture layer, a movie layer, a video and an audio element.
@@ -95,7 +84,7 @@ protected:
     ZWUndoManager* undo() const { return project.document->undoManager(); }
 
     EditorSmallProject project;
-    QuietWindow quiet;
+    QuietInspectorWindow quiet;
     std::shared_ptr<VivuImageElement> image;
     std::shared_ptr<VivuBitmapLayer> picture;
     std::shared_ptr<VivuMovieLayer> movie;

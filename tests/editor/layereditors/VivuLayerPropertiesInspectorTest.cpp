@@ -1,3 +1,4 @@
+#include "QuietInspectorWindow.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
@@ -32,18 +33,6 @@ namespace {
 
 const QString kCenterX = QStringLiteral("centerX");
 constexpr int kXButton = VivuLayerPropertiesInspector::kCenterXTag + 1000;
-
-// The project window as far as the inspector host asks it.
-class HostWindow : public QBTInspectorViewControllerDelegate {
-public:
-    bool inspectionUIUpdatesAreDisabled() override { return false; }
-    void startPickingSessionWithDelegate(VivuInspector*) override {}
-    void endPickingSession() override {}
-    void trackContentsInSequenceDidChange() override {}
-    void fragmentLevelLayoutPropertiesWereUpdated() override {}
-    void projectLevelVisualPropertiesWereUpdated() override {}
-    QBTEffectEditorWindow* torvixWindowController() override { return nullptr; }
-};
 
 // A content layer that does not rotate and whose output is its transform node (no opacity there).
 class FixedLayer : public VivuBitmapLayer {
@@ -133,7 +122,7 @@ protected:
 
     EditorSmallProject project;
     VivuPatch* patch = nullptr;
-    HostWindow hostWindow;
+    QuietInspectorWindow hostWindow;
     std::unique_ptr<QBTInspectorViewController> host;
     std::unique_ptr<VivuLayerPropertiesInspector> inspector;
     std::unique_ptr<EditorTestWindow> window;
