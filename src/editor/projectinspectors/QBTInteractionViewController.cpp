@@ -478,6 +478,11 @@ void QBTInteractionViewController::_showTabForActionType(qint64 kind)
         if (embedded && embedded->view())
             place(embedded->view(), fromBottom(m_view, embedded->view()->x(), 0, tabWidth, kEmbeddedEditorHeight));
     }
+    // The tab lies over the side views' place; where it shows through, the side views' controls must take
+    // the clicks too, so they are put in front again.
+    for (QWidget* side : {m_afterSendView, m_linkToDataSheetColumnView})
+        if (side && side->parentWidget() == m_view)
+            side->raise();
 }
 
 void QBTInteractionViewController::edit(const QList<std::pair<QString, QVariant>>& values, const QString& actionName)

@@ -114,8 +114,8 @@ protected:
     {
         return project.button->interactEventsForTouchInteraction(QBTTouchInteractionTap)->interactEvents().first();
     }
-    // The after-send popups lie under the send-data tab in this layout, out of the mouse's reach: the item
-    // is taken as the list's Return takes it (current item, then activated).
+    // An item taken as the list's Return takes it (current item, then activated), for items the list's
+    // arrow keys pass over.
     static bool chooseUnderTab(ZWPopUpButton* popup, const QString& title)
     {
         const int index = popup->menuModel().indexOfTitle(title);
@@ -321,8 +321,14 @@ TEST_F(QBTInteractionTargetsTest, ScreensAfterASend)
     ZWPopUpButton* failure = editor()->afterSendFailureGoToTargetSel();
     ASSERT_TRUE(success->isVisible());
     EXPECT_EQ(success->currentText(), QStringLiteral("- No target"));
+    // Both pop-ups are in front where they lie, so a click there reaches them and not the tab.
+    for (ZWPopUpButton* popup : {success, failure}) {
+        QWidget* top = popup->window();
+        QWidget* hit = top->childAt(popup->mapTo(top, popup->rect().center()));
+        EXPECT_TRUE(hit == popup || popup->isAncestorOf(hit)) << (hit ? hit->objectName().toStdString() : "nothing");
+    }
 
-    ASSERT_TRUE(chooseUnderTab(success, QStringLiteral("Second")));
+    ASSERT_TRUE(EditorUser::choosePopUpItem(success, QStringLiteral("Second")));
     ASSERT_TRUE(chooseUnderTab(failure, QStringLiteral("Tabs - Tab 3")));
     EditorSettle();
     EXPECT_EQ(action->postActionTargetInProject_onSuccess(), project.second);
