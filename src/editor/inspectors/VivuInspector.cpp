@@ -285,13 +285,12 @@ bool VivuInspector::applyEdit(const QList<ZWObject*>& targets, const QString& ke
 
     QBTDocument* doc = document();
     ZWUndoManager* undo = doc ? doc->undoManager() : nullptr;
-    const bool tracking = ZWRunLoop::currentMode() == ZWRunLoopMode::EventTracking;
     // A later edit of a drag joins the drag's step when nothing else was registered since and the step
     // holds the value before the drag of every target it changes.
-    bool sameGesture = tracking && undo && m_gesture && m_gesture->scope == ZWRunLoop::currentModeScopeId()
-                       && m_gesture->serial == undo->changeSerial() && m_gesture->key == key;
-    for (qsizetype i = 0; sameGesture && i < changing.size(); ++i)
-        sameGesture = m_gesture->targets.contains(ZWObjectRef(changing[i]).identity());
+    QList<const void*> changingIds;
+    for (ZWObject* target : changing)
+        changingIds.append(ZWObjectRef(target).identity());
+    const bool sameGesture = m_dragStep.continuesStep(undo, key, changingIds);
 
     QVariantList applied;
     QList<const void*> recorded;
@@ -308,10 +307,8 @@ bool VivuInspector::applyEdit(const QList<ZWObject*>& targets, const QString& ke
                            QVariantMap{{kRecordsKey, applied}, {kFollowUpsKey, int(followUps.toInt())}});
         undo->setActionName(actionName.isEmpty() ? kDefaultActionName : actionName);
     }
-    if (!undo || !tracking)
-        m_gesture.reset();
-    else if (!sameGesture)
-        m_gesture = Gesture{ZWRunLoop::currentModeScopeId(), undo->changeSerial(), key, recorded};
+    if (!sameGesture)
+        m_dragStep.didRegister(undo, key, recorded);
     runFollowUps(changing, followUps);
     return true;
 }
@@ -336,7 +333,7 @@ void VivuInspector::setPropertiesFromUndo(const QVariantMap& step)
     if (QBTDocument* doc = document(); doc && doc->undoManager())
         doc->undoManager()->registerUndo(this, &VivuInspector::setPropertiesFromUndo,
                                          QVariantMap{{kRecordsKey, reverse}, {kFollowUpsKey, step.value(kFollowUpsKey)}});
-    m_gesture.reset();
+    m_dragStep.forget();
     VivuInspectorFollowUps followUps(VivuInspectorFollowUps::fromInt(step.value(kFollowUpsKey).toInt()));
     if (inspectedChanged)
         followUps |= VivuInspectorFollowUp::Refresh;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTInspectorDragStep.h"
 #include "TBNMutablePatch.h"
 #include "TBNNodeObserver.h"
 #include "ZWMenuModel.h"
@@ -200,12 +201,6 @@ private:
     bool m_layoutAtRelease = false;
     bool m_layoutTurnScheduled = false;
 
-    // The drag going on: its scope, key, targets and the undo manager's serial after its step.
-    struct Gesture {
-        quint64 scope = 0;
-        quint64 serial = 0;
-        QString key;
-        QList<const void*> targets;
-    };
-    std::optional<Gesture> m_gesture;
+    // The drag going on: its edits are one step.
+    QBTInspectorDragStep m_dragStep;
 };
