@@ -76,7 +76,7 @@ set(PLINTH_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;PLINTH_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;PLINTH_TEST_GOLDEN=${PROJECT_SOURCE_DIR}/tests/golden;PLINTH_TEST_STUBS=${PROJECT_SOURCE_DIR}/tests/stubs")
 
 # plinth_test(<name> SOURCES <file>... LINK <lib>...)
-# One GoogleTest executable; every test case is registered with CTest and runs headless, with the
+# One GoogleTest executable; every test suite is registered with CTest and runs headless, with the
 # project's own fontconfig file so text renders the same on every machine.
 function(plinth_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
@@ -88,10 +88,23 @@ function(plinth_test name)
     target_precompile_headers(${name} REUSE_FROM plinth_test_pch)
   endif()
   plinth_apply_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "${PLINTH_TEST_ENVIRONMENT}"
-      TIMEOUT 300)
+  plinth_add_test_suites(${name})
+endfunction()
+
+set(PLINTH_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/PlinthTestSuites.cmake")
+
+# plinth_add_test_suites(<target>)
+# Registers each test suite of a GoogleTest executable with CTest as one test, run in one process: the
+# tests of a suite share the program's start-up, which (loading the libraries) costs more than most tests.
+# CTest lists the suites when it runs, and lists them again whenever the executable is newer than its list.
+function(plinth_add_test_suites target)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(PLINTH_SUITES_TARGET [==[${target}]==])
+set(PLINTH_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+set(PLINTH_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(PLINTH_SUITES_ENVIRONMENT [==[${PLINTH_TEST_ENVIRONMENT}]==])
+include([==[${PLINTH_TEST_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

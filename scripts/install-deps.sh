@@ -14,8 +14,8 @@ esac
 
 # Building and running the program.
 PACKAGES=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config
+  # toolchain (lld links the program and the hundred test and benchmark programs several times faster)
+  build-essential cmake ninja-build pkg-config lld
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libqt6opengl6-dev
   qt6-image-formats-plugins
