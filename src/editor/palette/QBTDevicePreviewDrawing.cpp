@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -158,6 +159,85 @@ void QBTDrawBlurredShadow(QPainter& painter, const QRectF& bounds, double blurRa
         painter.drawImage(bounds.topLeft() + shadow.offset, shadow.image);
 }
 
+void QBTFillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                        const QRectF& covered)
+{
+    const auto fillPath = [&](QPainter& p, const QRectF& r) {
+        QPainterPath path;
+        path.addRoundedRect(r, radius, radius);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(path, color);
+        p.restore();
+    };
+    const QTransform toDevice = painter.deviceTransform();
+    const double scale = toDevice.m11();
+    if (toDevice.type() > QTransform::TxScale || scale != toDevice.m22() || !(scale > 0) || rect.isEmpty()) {
+        fillPath(painter, rect);
+        return;
+    }
+    // In device pixels: the kept image's top-left corner lies on the pixel grid, the rectangle at the same
+    // fraction of a pixel from it as on the device, so the image holds the pixels fillPath would make.
+    const QRectF onDevice = toDevice.mapRect(rect);
+    const QPointF corner(std::floor(onDevice.x()), std::floor(onDevice.y()));
+    const QPointF fraction = onDevice.topLeft() - corner;
+    const QSize size(int(std::ceil(fraction.x() + onDevice.width())), int(std::ceil(fraction.y() + onDevice.height())));
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(onDevice.width())
+                            .arg(onDevice.height())
+                            .arg(fraction.x())
+                            .arg(fraction.y())
+                            .arg(scale)
+                            .arg(radius)
+                            .arg(quint64(color.rgba64()));
+    static KeptByKey<QImage> shapes(8 * 1024); // in KiB
+    const QImage image = shapes.value(
+        key,
+        [&] {
+            QImage made(size, QImage::Format_ARGB32_Premultiplied);
+            if (made.isNull())
+                return made;
+            made.fill(Qt::transparent);
+            QPainter p(&made);
+            p.translate(fraction);
+            p.scale(scale, scale);
+            fillPath(p, QRectF(QPointF(0, 0), rect.size()));
+            return made;
+        },
+        [](const QImage& kept) { return qMax<qsizetype>(1, kept.sizeInBytes() / 1024); });
+    if (image.isNull()) {
+        fillPath(painter, rect);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setWorldTransform(QTransform());
+    const QTransform fromDevice = painter.deviceTransform().inverted();
+    const double pixel = 1 / painter.deviceTransform().m11();
+    const QPointF origin = fromDevice.map(corner);
+    // The whole pixels of the image that `covered` hides are left out: the image is drawn as the bands
+    // around them.
+    const QRectF hidden = covered.isEmpty() ? QRectF() : toDevice.mapRect(covered).translated(-corner);
+    const int left = std::clamp(int(std::ceil(hidden.left())), 0, size.width());
+    const int top = std::clamp(int(std::ceil(hidden.top())), 0, size.height());
+    const int right = std::clamp(int(std::floor(hidden.right())), left, size.width());
+    const int bottom = std::clamp(int(std::floor(hidden.bottom())), top, size.height());
+    const auto drawPart = [&](int x, int y, int width, int height) {
+        if (width > 0 && height > 0)
+            painter.drawImage(QRectF(origin + QPointF(x, y) * pixel, QSizeF(width, height) * pixel), image,
+                              QRectF(x, y, width, height));
+    };
+    if (hidden.isEmpty() || right <= left || bottom <= top) {
+        drawPart(0, 0, size.width(), size.height());
+    } else {
+        drawPart(0, 0, size.width(), top);
+        drawPart(0, bottom, size.width(), size.height() - bottom);
+        drawPart(0, top, left, bottom - top);
+        drawPart(right, top, size.width() - right, bottom - top);
+    }
+    painter.restore();
+}
+
 QBTDevicePreviewTextStyle QBTDevicePreviewTextStyle::systemFont(double size, bool bold, const QColor& color,
                                                                 const QColor& shadowColor, double shadowBlurRadius)
 {
@@ -193,6 +273,20 @@ QSizeF QBTDevicePreviewTextStyle::measure(const QString& text) const
         styleKey(*this, text),
         [&] { return QFontMetricsF(font).boundingRect(QRectF(0, 0, 1e6, 1e6), kTextFlags, text).size(); },
         [](const QSizeF&) { return qsizetype(1); });
+}
+
+QRectF QBTDevicePreviewTextStyle::boundsAtPoint(const QPointF& point, double boundsHeight, const QString& text) const
+{
+    const QSizeF size = measure(text);
+    const QRectF rect(QPointF(point.x(), boundsHeight - point.y() - size.height()), size);
+    const double reach = shadowReach();
+    return rect.adjusted(-reach, -reach, reach, reach);
+}
+
+double QBTDevicePreviewTextStyle::shadowReach() const
+{
+    // Three standard deviations (half the blur radius each) and a pixel.
+    return shadowColor.alpha() == 0 ? 0.0 : 1.5 * shadowBlurRadius + 1;
 }
 
 void QBTDevicePreviewTextStyle::drawAtPoint(QPainter& painter, const QPointF& point, double boundsHeight,

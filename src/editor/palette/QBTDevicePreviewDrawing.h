@@ -16,6 +16,13 @@ class QPainter;
 void QBTDrawBlurredShadow(QPainter& painter, const QRectF& bounds, double blurRadius,
                           const std::function<void(QPainter&)>& paintShape);
 
+// Fills a rounded rectangle, antialiased, as QPainter::fillPath fills it. Under a painter that only moves and
+// scales, the rectangle is drawn once into a kept image for its size and its place within the pixel grid,
+// and the kept image is drawn on later repaints. `covered`, a part of the rectangle that the caller paints
+// over opaquely afterwards, may be left out.
+void QBTFillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                        const QRectF& covered = QRectF());
+
 // A text style of the device previews: the system font at a size in points, a colour, and a soft shadow
 // right under the text (no offset).
 struct QBTDevicePreviewTextStyle {
@@ -34,6 +41,11 @@ struct QBTDevicePreviewTextStyle {
 
     // The size of the text's lines.
     QSizeF measure(const QString& text) const;
+    // How far the shadow reaches beyond the text.
+    double shadowReach() const;
+    // What drawing the text at `point` may touch, its shadow included, in the coordinates of the view (growing
+    // downwards): a repaint that does not reach it can leave the text out.
+    QRectF boundsAtPoint(const QPointF& point, double boundsHeight, const QString& text) const;
     // Draws the text with the bottom-left corner of its lines at `point`, in coordinates that grow upwards
     // from the bottom of a view `boundsHeight` high.
     void drawAtPoint(QPainter& painter, const QPointF& point, double boundsHeight, const QString& text) const;

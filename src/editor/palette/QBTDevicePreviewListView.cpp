@@ -6,7 +6,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <cmath>
 
@@ -169,16 +168,11 @@ void QBTDevicePreviewListView::paintEvent(QPaintEvent* event)
 
         const QString bezelName = bezelPictureName(format);
         const QImage bezel = bezelName.isEmpty() ? QImage() : QBTDevicePicture(bezelName);
-        if (bezel.isNull()) {
-            QPainterPath body;
-            body.addRoundedRect(toWidget(device), 5, 5);
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(body, Qt::black);
-            painter.restore();
-        }
         const double inset = Layout::screenInset(format, device.size());
         const QRectF screen = device.adjusted(inset, inset, -inset, -inset);
+        // The screen is filled over the body: only the body's rim is drawn.
+        if (bezel.isNull())
+            QBTFillRoundedRect(painter, toWidget(device), 5, Qt::black, toWidget(screen));
         painter.fillRect(toWidget(screen), disabled ? QColor(Qt::black) : kScreenGrey);
 
         const auto record = previews.constFind(format);
@@ -195,11 +189,19 @@ void QBTDevicePreviewListView::paintEvent(QPaintEvent* event)
         if (!bezel.isNull())
             painter.drawImage(toWidget(device), bezel);
 
+        // Labels beside the device that the repaint does not reach are left alone.
+        const auto drawLabel = [&](const QBTDevicePreviewTextStyle& style, const QPointF& point, const QString& text) {
+            // Labels start right of the device: most repaints end before them, seen without measuring.
+            if (point.x() - style.shadowReach() > event->rect().right() + 1)
+                return;
+            if (style.boundsAtPoint(point, boundsHeight, text).intersects(event->rect()))
+                style.drawAtPoint(painter, point, boundsHeight, text);
+        };
         const QPointF label(screen.x() + screen.width() + 18, screen.y() + 20);
         if (format == m_baseScreenFormat)
-            baseStyle.drawAtPoint(painter, label + QPointF(0, 32), boundsHeight, QStringLiteral("Base format"));
-        nameStyle.drawAtPoint(painter, label, boundsHeight, deviceNameLabel(format));
-        sizeStyle.drawAtPoint(painter, label - QPointF(0, 18), boundsHeight, screenInfoLabel(format));
+            drawLabel(baseStyle, label + QPointF(0, 32), QStringLiteral("Base format"));
+        drawLabel(nameStyle, label, deviceNameLabel(format));
+        drawLabel(sizeStyle, label - QPointF(0, 18), screenInfoLabel(format));
 
         if (format == hovered && !disabled)
             QBTDrawDevicePreviewHint(painter, QPointF(screen.x() + 22, screen.y() + screen.height() - 60), boundsHeight);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -156,6 +157,59 @@ TEST(QBTDevicePreviewListView, LabelsDrawnAgainMatchAFreshShadow)
             style.drawAtPoint(painter, c.point, 80, text);
             painter.end();
             EXPECT_EQ(drawn, expected) << "pass " << pass;
+        }
+    }
+}
+
+// A device body drawn from its kept image has the pixels of the rounded rectangle filled afresh, at any
+// place within the pixel grid and at any scale, drawn again or not; with a covered part, the pixels outside
+// the covered part are the same.
+TEST(QBTDevicePreviewListView, BodiesDrawnAgainMatchAFreshFill)
+{
+    struct Case {
+        QRectF rect;
+        double scale;
+    };
+    const Case cases[] = {{{10, 20, 118, 60}, 1}, {{10.4, 20.7, 117.3, 59.5}, 1}, {{3.25, 5.5, 90, 40}, 2}, {{10, 20, 118, 60}, 2}};
+    const auto canvas = [](double scale) {
+        QImage image(QSize(160, 100) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(QColor(40, 90, 160));
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y() << " scale " << c.scale);
+        QImage expected = canvas(c.scale);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QPainterPath path;
+            path.addRoundedRect(c.rect, 5, 5);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(path, Qt::black);
+        }
+        const QRectF covered = c.rect.adjusted(6.3, 6.3, -6.3, -6.3);
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage drawn = canvas(c.scale);
+            QImage rim = canvas(c.scale);
+            {
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                QBTFillRoundedRect(painter, c.rect, 5, Qt::black);
+                QPainter rimPainter(&rim);
+                rimPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+                QBTFillRoundedRect(rimPainter, c.rect, 5, Qt::black, covered);
+                // What the caller paints over the covered part.
+                rimPainter.fillRect(covered, Qt::white);
+                painter.fillRect(covered, Qt::white);
+            }
+            QImage expectedCovered = expected;
+            {
+                QPainter painter(&expectedCovered);
+                painter.fillRect(covered, Qt::white);
+            }
+            EXPECT_EQ(drawn, expectedCovered) << "pass " << pass;
+            EXPECT_EQ(rim, expectedCovered) << "pass " << pass;
         }
     }
 }
