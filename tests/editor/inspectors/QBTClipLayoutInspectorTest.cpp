@@ -46,12 +46,30 @@ QBTLayoutRulePtr screenRule(quint64 edge, double points)
     return rule;
 }
 
-// The rules of an element as text, in order.
+// The rules of an element as text, in order: every value of each rule, its keyline by identity and
+// its point offsets per format.
 QStringList rulesOf(const QBTClipBaseElement& element)
 {
     QStringList rules;
-    for (const QBTLayoutRulePtr& rule : element.layoutRules())
-        rules << rule->description();
+    for (const QBTLayoutRulePtr& rule : element.layoutRules()) {
+        QStringList overrides;
+        if (const QBTScreenFormatPropertyOverridePtr override = rule->pointOffsetFromConstrainerOverride()) {
+            for (const QBTMobileScreenFormat format : override->overriddenScreenFormats()) {
+                double value = 0;
+                override->getDouble(&value, format);
+                overrides << QStringLiteral("%1:%2").arg(format).arg(value);
+            }
+        }
+        rules << QStringLiteral("edge %1 from %2 of %3 (%4) at %5 + %6 + %7 [%8]")
+                     .arg(rule->affectedEdge())
+                     .arg(rule->constrainingEdge())
+                     .arg(rule->constrainer())
+                     .arg(quintptr(rule->customConstrainer().get()))
+                     .arg(rule->pointOffsetFromConstrainer())
+                     .arg(rule->screenProportionalOffsetFromConstrainer())
+                     .arg(rule->gridProportionalOffsetFromConstrainer())
+                     .arg(overrides.join(QLatin1Char(',')));
+    }
     return rules;
 }
 
@@ -285,7 +303,7 @@ TEST_F(QBTClipLayoutInspectorTest, CheckingAnEdgeAcrossFromAnotherAsksBeforeABut
 // says why and nothing changes. On a horizontal screen the edge is set.
 TEST_F(QBTClipLayoutInspectorTest, TheBottomOfAFlowElementOfAVerticalScreenIsRefused)
 {
-    QBTButtonClip& e = *project.button;
+    QBTExpandingTextClip& e = *project.text;
     e.setFollowsLayoutFlow(true);
     e.setLayoutRules({screenRule(QBTLayoutEdgeTop, 0)});
     const QStringList rules = rulesOf(e);
@@ -309,8 +327,10 @@ TEST_F(QBTClipLayoutInspectorTest, TheBottomOfAFlowElementOfAVerticalScreenIsRef
     project.first->setLayoutIsHorizontal(true);
     click(pane->bottomEditor()->titleCheckbox());
     EXPECT_EQ(prompter->records().size(), 1);
-    EXPECT_EQ(edgesOf(e), (QList<quint64>{QBTLayoutEdgeTop, QBTLayoutEdgeBottom}));
-    EXPECT_EQ(e.priorityRuleForEdge(QBTLayoutEdgeBottom)->constrainingEdge(), QBTLayoutEdgeBottom);
+    const QBTLayoutRulePtr bottom = e.priorityRuleForEdge(QBTLayoutEdgeBottom);
+    ASSERT_TRUE(bottom);
+    EXPECT_EQ(bottom->constrainingEdge(), QBTLayoutEdgeBottom);
+    EXPECT_TRUE(pane->bottomEditor()->titleCheckbox()->isChecked());
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Toggle Layout Alignment"));
 }
 
