@@ -380,8 +380,10 @@ TEST_F(QBTClipLayoutInspectorTest, NewValuesChangeTheElementsWithARuleForTheEdge
     const QStringList before = rulesOf(e);
 
     ZWLogCapture log;
+    const qint64 changesBefore = project.document->changeCount();
     EditorUser::typeText(pane->leftEditor()->offsetInPointsField(), QStringLiteral("24"));
     EditorSettle();
+    EXPECT_EQ(project.document->changeCount(), changesBefore + 1);
     EXPECT_EQ(log.count(QStringLiteral(": no rule for edge 1 (")), 2);
     const QBTLayoutRulePtr left = e.priorityRuleForEdge(QBTLayoutEdgeLeft);
     ASSERT_TRUE(left);
@@ -414,6 +416,25 @@ TEST_F(QBTClipLayoutInspectorTest, NewValuesChangeTheElementsWithARuleForTheEdge
     EditorSettle();
     EXPECT_FALSE(undo()->canUndo());
     EXPECT_EQ(project.document->changeCount(), changes);
+}
+
+// A drag of an offset field is one step that holds the rules from before the drag.
+TEST_F(QBTClipLayoutInspectorTest, DraggingAnOffsetIsOneStep)
+{
+    QBTButtonClip& e = *project.button;
+    e.setLayoutRules({screenRule(QBTLayoutEdgeTop, 10)});
+    select({&e});
+    const QStringList before = rulesOf(e);
+    EditorUser::dragScrubField(pane->topEditor()->offsetInPointsField(), 30, 5);
+    EditorSettle();
+    const double dragged = e.priorityRuleForEdge(QBTLayoutEdgeTop)->pointOffsetFromConstrainer();
+    EXPECT_GT(dragged, 10);
+    EXPECT_EQ(pane->topEditor()->offsetInPointsField()->doubleValue(), dragged);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Layout Properties"));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(undo()->canUndo());
+    EXPECT_EQ(rulesOf(e), before);
+    EXPECT_EQ(pane->topEditor()->offsetInPointsField()->doubleValue(), 10);
 }
 
 // A rule made when an edge is turned on after another element was shown takes nothing of that
