@@ -320,8 +320,7 @@ void QBTClipLayoutInspector::clipLayoutControllerHasNewValues(QBTClipLayoutRuleV
     const quint64 edge = editor->layoutEdge();
     const bool centre = editor->centerCheckbox() && editor->centerCheckbox()->isChecked();
     // A keyline rule needs its keyline: without one chosen every rule stays as it was.
-    const QBTLayoutRulePtr probe = editor->layoutRuleWithUIValues();
-    if (probe->constrainer() == QBTLayoutConstrainerCustom && !probe->customConstrainer()) {
+    if (!editor->hasCompleteRule()) {
         ZWLog(QStringLiteral("** %s: no keyline chosen for edge %ld, rules left as they were"), ZW_METHOD_NAME, edge);
         updateDisplay();
         return;

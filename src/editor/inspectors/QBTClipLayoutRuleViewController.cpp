@@ -265,6 +265,13 @@ QBTLayoutRulePtr QBTClipLayoutRuleViewController::layoutRuleWithUIValues()
     return rule;
 }
 
+bool QBTClipLayoutRuleViewController::hasCompleteRule() const
+{
+    const bool keyline = m_constrainerSel && m_constrainerSel->selectedSegment() == kKeylineSegment;
+    return !keyline || (m_guideSel && m_guideSel->selectedItem()
+                        && ZWObjectFromVariant(m_guideSel->selectedItem()->representedObject()));
+}
+
 void QBTClipLayoutRuleViewController::populateGuidesPopup()
 {
     if (!m_guideSel)

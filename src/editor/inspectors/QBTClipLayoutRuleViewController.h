@@ -81,6 +81,8 @@ public:
     // format in editing, the typed points go into (a copy of) the override and the base offset stays.
     // A keyline rule built while no keyline is chosen has no custom constrainer.
     QBTLayoutRulePtr layoutRuleWithUIValues();
+    // Whether the controls describe a rule that can place the edge: the keyline segment needs a keyline.
+    bool hasCompleteRule() const;
 
     // --- actions (each takes the sending control)
     void toggleEnabledAction(QObject* sender);

@@ -225,6 +225,7 @@ TEST_F(QBTClipLayoutRuleViewControllerTest, ConstrainerRefusalAndAnEmptyKeylineM
     const QBTLayoutRulePtr built = editor->layoutRuleWithUIValues();
     EXPECT_EQ(built->constrainer(), QBTLayoutConstrainerCustom);
     EXPECT_FALSE(built->customConstrainer());
+    EXPECT_FALSE(editor->hasCompleteRule());
 
     // With keylines the first is chosen, and choosing another one is a new value.
     owner.guides = {keylineA, keylineB};
@@ -232,6 +233,7 @@ TEST_F(QBTClipLayoutRuleViewControllerTest, ConstrainerRefusalAndAnEmptyKeylineM
     EditorUser::clickSegment(editor->constrainerSel(), 2);
     EditorSettle();
     EXPECT_EQ(editor->layoutRuleWithUIValues()->customConstrainer(), keylineA);
+    EXPECT_TRUE(editor->hasCompleteRule());
     owner.calls.clear();
     ASSERT_TRUE(EditorUser::choosePopUpItem(editor->guideSel(), QStringLiteral("Footer")));
     EditorSettle();
