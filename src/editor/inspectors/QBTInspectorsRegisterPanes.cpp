@@ -3,6 +3,7 @@
 #include "QBTClipInspector.h"
 #include "QBTClipInteractionListInspector.h"
 #include "QBTClipLayoutFlowInspector.h"
+#include "QBTClipLayoutInspector.h"
 #include "QBTClipSizeInspector.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTInspectorViewController.h"
@@ -23,6 +24,8 @@ void QBTInspectorsRegisterPanes()
                                                      [] { return std::make_unique<QBTClipSizeInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipFlow,
                                                      [] { return std::make_unique<QBTClipLayoutFlowInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipLayout,
+                                                     [] { return std::make_unique<QBTClipLayoutInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ScreenGuide,
                                                      [] { return std::make_unique<QBTScreenGuideInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Track,

@@ -4,6 +4,8 @@
 #include "EditorUserActions.h"
 #include "QBTButtonClip.h"
 #include "QBTClipContainerGroup.h"
+#include "QBTClipLayoutInspector.h"
+#include "QBTClipLayoutRuleViewController.h"
 #include "QBTClipLayoutFlowInspector.h"
 #include "QBTClipSizeInspector.h"
 #include "QBTDocument.h"
@@ -11,6 +13,7 @@
 #include "QBTInspectorViewController.h"
 #include "QBTInspectorViewControllerDelegate.h"
 #include "QBTInspectorsRegisterPanes.h"
+#include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTScreenGuideInspector.h"
@@ -18,8 +21,11 @@
 #include "QBTTrackInspector.h"
 #include "ZWNotificationCenter.h"
 #include "ZWNumberScrubField.h"
+#include "ZWPaneTabHeaderView.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,8 +65,8 @@ TEST(QBTTrackInspector, TheTextsFollowTheLastSelectedObject)
     }
 }
 
-// In the inspector panel: the size, flow, keyline and track sections hold these panes, and the size
-// pane edits the last selected element.
+// In the inspector panel: the size, flow, keyline, track and edge sections hold these panes; the size
+// pane edits the last selected element, the edge pane every selected one.
 TEST(QBTLayoutPanesInHost, TheHostGivesThePanesTheLastSelectedObject)
 {
     EditorUseTestLook();
@@ -93,6 +99,22 @@ TEST(QBTLayoutPanesInHost, TheHostGivesThePanesTheLastSelectedObject)
     emit size->pointSizeWidth()->action(size->pointSizeWidth());
     EXPECT_EQ(project.button->contentSizeInPoints(), QSizeF(130, 30));
     EXPECT_EQ(project.text->contentSizeInPoints().width(), textSize.width());
+
+    auto* edges = dynamic_cast<QBTClipLayoutInspector*>(host->inspector(S::ClipLayout));
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->inspectedObject(), project.button.get());
+    for (QBTClipBaseElement* element : {static_cast<QBTClipBaseElement*>(project.text.get()),
+                                        static_cast<QBTClipBaseElement*>(project.button.get())})
+        element->setLayoutRules({QBTLayoutRule::layoutRuleForScreenEdge(QBTLayoutEdgeTop)});
+    // The "Layout" tab shows the pane.
+    EditorInput::click(host->paneTabHeader(), host->paneTabHeader()->tabRect(1).center());
+    EditorSettle();
+    ASSERT_TRUE(edges->view()->isVisible());
+    QCheckBox* right = edges->rightEditor()->titleCheckbox();
+    QTest::mouseClick(right, Qt::LeftButton, {}, QPoint(6, right->height() / 2));
+    EditorSettle();
+    EXPECT_TRUE(project.text->priorityRuleForEdge(QBTLayoutEdgeRight));
+    EXPECT_TRUE(project.button->priorityRuleForEdge(QBTLayoutEdgeRight));
 
     window.reset();
     host.reset();
