@@ -1,12 +1,15 @@
 #include "QBTInspectorsRegisterPanes.h"
 
+#include "QBTClipEffectInspector.h"
 #include "QBTClipInspector.h"
 #include "QBTClipInteractionListInspector.h"
 #include "QBTClipLayoutFlowInspector.h"
 #include "QBTClipSizeInspector.h"
 #include "QBTDocumentPaneRegistry.h"
+#include "QBTImageEffectInspector.h"
 #include "QBTInspectorViewController.h"
 #include "QBTScreenGuideInspector.h"
+#include "QBTShapePainterInspector.h"
 #include "QBTTrackInspector.h"
 
 void QBTInspectorsRegisterPanes()
@@ -19,6 +22,12 @@ void QBTInspectorsRegisterPanes()
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipInteract, [] {
         return std::make_unique<QBTClipInteractionListInspector>();
     });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipEffect,
+                                                     [] { return std::make_unique<QBTClipEffectInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ImageEffect,
+                                                     [] { return std::make_unique<QBTImageEffectInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ShapePainter,
+                                                     [] { return std::make_unique<QBTShapePainterInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipSize,
                                                      [] { return std::make_unique<QBTClipSizeInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipFlow,
