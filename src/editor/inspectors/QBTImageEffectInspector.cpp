@@ -108,8 +108,7 @@ void QBTImageEffectInspector::populateEffectTypePopupButton()
             auto* object = dynamic_cast<QBTScriptedPluginObject*>(sample.get());
             if (!object) {
                 ZWLog(QStringLiteral("** %s: %@"), ZW_METHOD_NAME, failure);
-                ZWMenuItem& unknown = menu.addItem(QStringLiteral("<Unknown>"));
-                unknown.setEnabled(false);
+                menu.addItem(QStringLiteral("<Unknown>")).setEnabled(false);
                 continue;
             }
             object->setAppPatch(doc ? doc->appPatch() : nullptr);
