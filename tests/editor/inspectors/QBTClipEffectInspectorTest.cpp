@@ -144,7 +144,7 @@ TEST_F(QBTClipEffectInspectorTest, TheCustomShadowStartsFromThePresetShown)
 }
 
 // A typed blur size of 0 turns the blur off and 0.5 turns it on; the unit's segment 1 is percent and
-// shows "%"; undo restores each.
+// shows "%"; undo restores each, and a drag of the size is undone in one step.
 TEST_F(QBTClipEffectInspectorTest, TheBlurSizeSwitchesTheBlurAndTheUnitShows)
 {
     image->setBlurSize(3);
@@ -189,6 +189,14 @@ TEST_F(QBTClipEffectInspectorTest, TheBlurSizeSwitchesTheBlurAndTheUnitShows)
     EXPECT_EQ(image->imageFilterType(), 0u);
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(image->imageFilterType(), 1u);
+    EXPECT_FALSE(undo()->canUndo());
+
+    // A drag of the size is one step.
+    EditorUser::dragScrubField(pane->blurSizeField(), 20);
+    EditorSettle();
+    EXPECT_GT(image->blurSize(), 3.0);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(image->blurSize(), 3.0);
     EXPECT_FALSE(undo()->canUndo());
 }
 
