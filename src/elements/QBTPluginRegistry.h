@@ -20,6 +20,9 @@ public:
     virtual QList<ZWObjectPtr> iconTemplatePlugins() const { return {}; }
     // The first installed animation plug-in whose pluginName is `name`, or none.
     virtual ZWObjectPtr animationPluginNamed(const QString& name) const { return nullptr; }
+    // The installed image-effect and shape-painter plug-ins, each list in the registry's order.
+    virtual QList<ZWObjectPtr> imageEffectPlugins() const { return {}; }
+    virtual QList<ZWObjectPtr> shapePainterPlugins() const { return {}; }
 
     // The installed registry, or none. Not owned: whoever installs it keeps it alive until it installs
     // none again.

@@ -192,6 +192,18 @@ ZWObjectPtr QBTPluginController::animationPluginNamed(const QString& name) const
     return pluginOfKindNamed(QBTPluginKind::Animation, name);
 }
 
+QList<ZWObjectPtr> QBTPluginController::imageEffectPlugins() const
+{
+    const QList<QBTScriptedPluginPtr>& plugins = pluginsOfKind(QBTPluginKind::ImageEffect);
+    return QList<ZWObjectPtr>(plugins.cbegin(), plugins.cend());
+}
+
+QList<ZWObjectPtr> QBTPluginController::shapePainterPlugins() const
+{
+    const QList<QBTScriptedPluginPtr>& plugins = pluginsOfKind(QBTPluginKind::ShapePainter);
+    return QList<ZWObjectPtr>(plugins.cbegin(), plugins.cend());
+}
+
 ZWObjectPtr QBTPluginController::iconTemplatePluginNamed(const QString& name) const
 {
     for (const ZWObjectPtr& plugin : m_iconTemplatePlugins) {

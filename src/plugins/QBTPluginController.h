@@ -72,8 +72,6 @@ public:
     const QList<QBTScriptedPluginPtr>& serviceNodePlugins() const { return pluginsOfKind(QBTPluginKind::Service); }
     const QList<QBTScriptedPluginPtr>& webServiceNodePlugins() const { return pluginsOfKind(QBTPluginKind::WebService); }
     const QList<QBTScriptedPluginPtr>& animationPlugins() const { return pluginsOfKind(QBTPluginKind::Animation); }
-    const QList<QBTScriptedPluginPtr>& imageEffectPlugins() const { return pluginsOfKind(QBTPluginKind::ImageEffect); }
-    const QList<QBTScriptedPluginPtr>& shapePainterPlugins() const { return pluginsOfKind(QBTPluginKind::ShapePainter); }
     const QList<ZWObjectPtr>& projectMapPresetPlugins() const { return m_projectMapPresetPlugins; }
     QList<ZWObjectPtr> iconTemplatePlugins() const override { return m_iconTemplatePlugins; }
     const QList<ZWObjectPtr>& torvixPatternPlugins() const { return m_torvixPatternPlugins; }
@@ -82,6 +80,8 @@ public:
     ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const override;
     ZWObjectPtr iconTemplatePluginNamed(const QString& name) const override;
     ZWObjectPtr animationPluginNamed(const QString& name) const override;
+    QList<ZWObjectPtr> imageEffectPlugins() const override;
+    QList<ZWObjectPtr> shapePainterPlugins() const override;
 
     QBTScriptedPluginPtr pluginOfKindNamed(QBTPluginKind kind, const QString& name) const;
     QBTScriptedPluginPtr clipPluginNamed(const QString& name) const { return pluginOfKindNamed(QBTPluginKind::Element, name); }

@@ -137,8 +137,8 @@ TEST_F(PluginControllerTest, ReloadingKeepsDeletedBundlesAndReplacesOne)
     const QString path = write(user(QStringLiteral("Image Effect Plugins")), QStringLiteral("Blur.plugin"), QStringLiteral("org.a.blur"),
                                QStringLiteral("com.tavrin.zavira.imageeffect"));
     const std::unique_ptr<QBTPluginController> controller = make();
-    ASSERT_EQ(controller->imageEffectPlugins().size(), 1);
-    const QBTScriptedPluginPtr old = controller->imageEffectPlugins()[0];
+    ASSERT_EQ(controller->pluginsOfKind(QBTPluginKind::ImageEffect).size(), 1);
+    const QBTScriptedPluginPtr old = controller->pluginsOfKind(QBTPluginKind::ImageEffect)[0];
 
     write(user(QStringLiteral("Image Effect Plugins")), QStringLiteral("Blur.plugin"), QStringLiteral("org.a.blur"),
           QStringLiteral("com.tavrin.zavira.imageeffect"), "this.b = 2;");
@@ -146,7 +146,7 @@ TEST_F(PluginControllerTest, ReloadingKeepsDeletedBundlesAndReplacesOne)
     const QList<Posted> posted = postedDuring([&] { fresh = controller->reloadPlugin(old); });
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->script(), QStringLiteral("this.b = 2;"));
-    EXPECT_EQ(controller->imageEffectPlugins(), QList<QBTScriptedPluginPtr>{fresh});
+    EXPECT_EQ(controller->pluginsOfKind(QBTPluginKind::ImageEffect), QList<QBTScriptedPluginPtr>{fresh});
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].replaced, old.get());
     EXPECT_EQ(posted[0].plugin, fresh);
@@ -154,14 +154,14 @@ TEST_F(PluginControllerTest, ReloadingKeepsDeletedBundlesAndReplacesOne)
     // A bundle that no longer loads leaves the registered one.
     QFile::remove(path + QStringLiteral("/Contents/Executables/Main.js"));
     EXPECT_FALSE(controller->reloadPlugin(fresh));
-    EXPECT_EQ(controller->imageEffectPlugins(), QList<QBTScriptedPluginPtr>{fresh});
+    EXPECT_EQ(controller->pluginsOfKind(QBTPluginKind::ImageEffect), QList<QBTScriptedPluginPtr>{fresh});
 
     ASSERT_TRUE(QDir(path).removeRecursively());
     controller->reloadPlugins();
-    EXPECT_EQ(controller->imageEffectPlugins(), QList<QBTScriptedPluginPtr>{fresh});
+    EXPECT_EQ(controller->pluginsOfKind(QBTPluginKind::ImageEffect), QList<QBTScriptedPluginPtr>{fresh});
 
     controller->removePlugin(fresh);
-    EXPECT_TRUE(controller->imageEffectPlugins().isEmpty());
+    EXPECT_TRUE(controller->pluginsOfKind(QBTPluginKind::ImageEffect).isEmpty());
     controller->removePlugin(fresh); // not registered: nothing happens
 }
 

@@ -107,7 +107,7 @@ TEST_F(PluginInstallationTest, DefaultPluginsAreInstalledWhenMissingOrOlder)
                                  QStringLiteral("/Star Rating.plugin.zip")));
         EXPECT_EQ(PluginTestIdentifiers(controller->clipPlugins()), QStringList{QStringLiteral("org.default.1")});
         // An archive with an entry leading out is not unpacked at all.
-        EXPECT_TRUE(controller->imageEffectPlugins().isEmpty());
+        EXPECT_TRUE(controller->pluginsOfKind(QBTPluginKind::ImageEffect).isEmpty());
     }
     EXPECT_EQ(defaults->integerForKey(QStringLiteral("standardPluginInstalledVersion::Dial Gauge.plugin")), 7);
     EXPECT_FALSE(defaults->objectForKey(QStringLiteral("standardPluginInstalledVersion::Vignette.plugin")).isValid());

@@ -1,13 +1,16 @@
 #include "QBTInspectorsRegisterPanes.h"
 
+#include "QBTClipEffectInspector.h"
 #include "QBTClipInspector.h"
 #include "QBTClipInteractionListInspector.h"
 #include "QBTClipLayoutFlowInspector.h"
 #include "QBTClipLayoutInspector.h"
 #include "QBTClipSizeInspector.h"
 #include "QBTDocumentPaneRegistry.h"
+#include "QBTImageEffectInspector.h"
 #include "QBTInspectorViewController.h"
 #include "QBTScreenGuideInspector.h"
+#include "QBTShapePainterInspector.h"
 #include "QBTTrackInspector.h"
 
 void QBTInspectorsRegisterPanes()
@@ -20,6 +23,12 @@ void QBTInspectorsRegisterPanes()
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipInteract, [] {
         return std::make_unique<QBTClipInteractionListInspector>();
     });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipEffect,
+                                                     [] { return std::make_unique<QBTClipEffectInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ImageEffect,
+                                                     [] { return std::make_unique<QBTImageEffectInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ShapePainter,
+                                                     [] { return std::make_unique<QBTShapePainterInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipSize,
                                                      [] { return std::make_unique<QBTClipSizeInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipFlow,
