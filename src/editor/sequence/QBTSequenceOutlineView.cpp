@@ -5,9 +5,33 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Cells of the rows that row views draw show only their content: the row view shows the selection,
+// and the style's mark of the current cell would cover it.
+class RowViewCellDelegate : public QStyledItemDelegate {
+public:
+    explicit RowViewCellDelegate(QBTSequenceOutlineView* outline) : QStyledItemDelegate(outline), m_outline(outline) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        if (m_outline->rowViewForIndex(index))
+            cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+private:
+    QBTSequenceOutlineView* m_outline;
+};
+
+} // namespace
 
 QBTSequenceOutlineView::QBTSequenceOutlineView(QWidget* parent) : QTreeView(parent)
 {
+    setItemDelegate(new RowViewCellDelegate(this));
 }
 
 QBTSequenceOutlineView::~QBTSequenceOutlineView() = default;
@@ -82,7 +106,7 @@ void QBTSequenceOutlineView::drawRow(QPainter* painter, const QStyleOptionViewIt
         row->drawSelectionInRect(*painter, row->bounds());
         painter->restore();
     }
-    // The row view draws the selection: the cells draw theirs clear.
+    // The row view draws the selection: what the tree view draws of it itself (the branch area's) is clear.
     QStyleOptionViewItem cells = option;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         cells.palette.setBrush(group, QPalette::Highlight, Qt::transparent);

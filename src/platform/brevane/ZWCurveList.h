@@ -149,5 +149,6 @@ private:
 };
 
 // Strokes one segment, its points carried through `transform`, with the painter's current pen colour
-// and a line width of 1.
+// and line width (the default line width, 1, unless the caller set one); solid, whatever else the pen
+// says.
 void ZWNSStrokeCurveSegmentWithTransform(QPainter& painter, const KMCurveSegment& segment, const QTransform& transform);

@@ -167,9 +167,11 @@ TEST(QBTElementContentsLayerCellView, LabelAndThumbnail)
     }
 
     // The cell does not keep its layer alive.
+    auto layer = VivuLayer::create<VivuBitmapLayer>(QStringLiteral("gone"));
     auto* cell = new QBTElementContentsLayerCellView;
-    cell->setVivuLayer(bitmap);
-    bitmap.reset();
+    cell->setVivuLayer(layer);
+    EXPECT_EQ(cell->vivuLayer(), layer);
+    layer.reset();
     EXPECT_EQ(cell->vivuLayer(), nullptr);
     delete cell;
 }

@@ -9,6 +9,7 @@
 #include "ZWImageView.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
@@ -51,6 +52,7 @@ struct OutlineFixture {
         palette.setColor(QPalette::Highlight, kHighlight);
         outline->setPalette(palette);
         outline->setModel(&model);
+        outline->header()->setMinimumSectionSize(0);
         outline->setColumnWidth(0, kNameColumnWidth);
         field = new QLineEdit(panel);
         field->setGeometry(0, 100, 300, 20);
@@ -205,8 +207,9 @@ TEST(QBTHighlightingTableRowView, SelectionBandStyleSelectionAndRenameHint)
 
         const QImage row = f.grabRow(0);
         const QColor fill = c.focused ? kHighlight : bandOverBlack();
-        for (const double x : {10.0, 35.0, 100.0, 290.0})
-            EXPECT_PRED2(near, row.pixel(int(x * EditorExpectedPixelRatio()), int(3 * EditorExpectedPixelRatio())), fill) << x;
+        // Inside the cells (the current cell may have the style's focus frame along its edges).
+        for (const double x : {10.0, 35.0, 100.0, 250.0})
+            EXPECT_PRED2(near, row.pixel(int(x * EditorExpectedPixelRatio()), int(5 * EditorExpectedPixelRatio())), fill) << x;
         const QRectF light = lightPixels(row);
         if (c.focused && c.hint) {
             // "Click here to rename" from x = 60 + 70, its box from 12 points above the row's bottom.
