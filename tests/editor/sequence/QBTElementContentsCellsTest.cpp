@@ -66,7 +66,8 @@ TEST(QBTElementContentsBackgroundView, ShadeDarkensBetween97And114WithTheSeparat
             return 0.24 + 0.1 * (x - 105.5) / 8.5;
         return 0.34;
     };
-    for (const int width : {300, 600}) {
+    // 100 points: narrower than the band, which still starts at 97.
+    for (const int width : {300, 600, 100}) {
         SCOPED_TRACE(width);
         Panel panel(new QBTElementContentsBackgroundView, QSize(width, 40), Qt::white);
         const double ratio = EditorExpectedPixelRatio();
