@@ -12,6 +12,7 @@
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSequenceNavClip.h"
+#include "QBTSequenceOutlineView.h"
 #include "QBTSequenceRulerView.h"
 #include "QBTSequenceView.h"
 #include "QBTSequenceViewControllerDelegate.h"
@@ -127,7 +128,7 @@ QWidget* buildSequence(QWidget* parent)
     outlineScroll->setWidgetResizable(true);
     outlineScroll->setFrameShape(QFrame::NoFrame);
     outlineScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* outline = new QTreeView;
+    auto* outline = new QBTSequenceOutlineView;
     outline->setObjectName(QStringLiteral("trackOutline"));
     outline->setHeaderHidden(true);
     outline->setFrameShape(QFrame::NoFrame);

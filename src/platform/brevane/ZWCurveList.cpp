@@ -564,7 +564,7 @@ void ZWNSStrokeCurveSegmentWithTransform(QPainter& painter, const KMCurveSegment
         path.cubicTo(transform.map(ZWSegmentControl1(segment)), transform.map(ZWSegmentControl2(segment)),
                      transform.map(ZWSegmentEnd(segment)));
     painter.save();
-    painter.setPen(QPen(painter.pen().color(), 1.0));
+    painter.setPen(QPen(painter.pen().color(), painter.pen().widthF()));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     painter.restore();

@@ -148,6 +148,6 @@ private:
     mutable KMCurveSegment m_closingSegment{};
 };
 
-// Strokes one segment, its points carried through `transform`, with the painter's current pen colour
-// and a line width of 1.
+// Strokes one segment, its points carried through `transform`, solid, with the painter's current pen
+// colour and width (the default line width: 1 unless the caller set another).
 void ZWNSStrokeCurveSegmentWithTransform(QPainter& painter, const KMCurveSegment& segment, const QTransform& transform);
