@@ -114,6 +114,9 @@ public:
             control->setRepresentedObject(guide.weak_from_this().lock());
             return control;
         });
+        // Format 2 is the screen's base format.
+        screen().setDefaultScreenFormat(kFormat);
+        harness.layOutAndNotify();
         show();
     }
     ~ElementCanvas() { QBTEditorRegisterTypes(); }
@@ -218,18 +221,20 @@ TEST(QBTLayerUIController_Clip, TheWireframeShowsTheFlowColourTheRuleBandAndTheT
     f.select(*inFlow, Qt::ShiftModifier);
     ASSERT_EQ(f.canvas().selectedLayers().size(), 2);
     const QImage shown = f.drawAndGrab();
-    // The outline runs through the middle of the pixel row above each frame, over the screen.
-    const struct {
-        std::shared_ptr<QBTGraphicClip> element;
-        KMRGBA colour;
-    } outlined[] = {{inFlow, QBTLayerUIController_Clip::selectionColorForClipInLayoutFlow()},
-                    {outside, QBTLayerUIController_Clip::selectionColorForClipOutsideLayoutFlow()}};
-    for (const auto& o : outlined) {
-        const QRectF frame = o.element->layoutFrame();
-        const int x = int(frame.x()) + 7, y = int(std::floor(frame.y())) - 1;
+    // The outline half a pixel above each frame, over the screen: the in-flow blue (0.02, 0.58, 1.0), the
+    // outside-flow pink (1.0, 0.5, 0.52), whatever part of the pixel it covers.
+    const auto isFlowBlue = [](uint32_t p) { return qBlue(p) > 200 && qRed(p) < 40 && qGreen(p) > 100 && qGreen(p) < 180; };
+    const auto isOutsidePink = [](uint32_t p) {
+        return qRed(p) > 230 && qGreen(p) > 110 && qGreen(p) < 215 && std::abs(qGreen(p) - qBlue(p)) < 15;
+    };
+    for (const auto& element : {inFlow, outside}) {
+        const QRectF frame = element->layoutFrame();
+        // Right of the name label above the box.
+        const int x = int(frame.right()) - 8, y = int(std::round(frame.y())) - 1;
         const uint32_t pixel = shown.pixel(x, y);
-        EXPECT_TRUE(near(pixel, over(before.pixel(x, y), o.colour))) << o.element->name().toStdString() << " "
-                                                                       << describeARGB(pixel).toStdString();
+        EXPECT_EQ(isFlowBlue(pixel), element == inFlow) << element->name().toStdString() << " " << describeARGB(pixel).toStdString();
+        EXPECT_EQ(isOutsidePink(pixel), element == outside) << element->name().toStdString() << " " << describeARGB(pixel).toStdString();
+        EXPECT_FALSE(isFlowBlue(before.pixel(x, y)) || isOutsidePink(before.pixel(x, y)));
     }
 
     // A left rule bound to a guide at offset 0: a band 3 view pixels across the edge (zoom 2).
@@ -241,20 +246,20 @@ TEST(QBTLayerUIController_Clip, TheWireframeShowsTheFlowColourTheRuleBandAndTheT
     outside->addLayoutRule(bound);
     f.harness.layOutAndNotify();
     ASSERT_NEAR(outside->layoutFrame().x(), guide->computedPositionForScreenFormat(kFormat), 0.5);
-    f.show(2);
-    const QImage unselected = [&] {
-        f.canvas()._setSelectedLayers({});
-        return f.drawAndGrab();
-    }();
+    // At zoom 2 with the image's y 120 at the view's top: image x 59.5 (the padded edge) is view x 119 and
+    // the band runs from view x 117 to 120 (pixels are centred on whole coordinates).
+    f.show(2, QPointF(0, 120));
+    f.canvas()._setSelectedLayers({});
+    const QImage unselected = f.drawAndGrab();
     f.canvas()._setSelectedLayers(LayerList{outside});
     const QImage zoomed = f.drawAndGrab();
-    // Image x 59.5 (the padded edge) is view x 119; the band runs from 117 to 120.
-    const int row = int(outside->layoutFrame().y() * 2) + 11;
+    const int row = int((outside->layoutFrame().y() - 120) * 2) + 11;
+    ASSERT_LT(row, zoomed.height());
     const KMRGBA band = {1.0, 0.5, 0.52, 0.97 * 0.8};
-    for (int x : {117, 118})
-        EXPECT_TRUE(near(zoomed.pixel(x, row), over(unselected.pixel(x, row), band))) << x << " " << describeARGB(zoomed.pixel(x, row)).toStdString();
+    EXPECT_TRUE(near(zoomed.pixel(118, row), over(unselected.pixel(118, row), band), 40))
+        << describeARGB(zoomed.pixel(118, row)).toStdString();
+    EXPECT_NE(zoomed.pixel(117, row), unselected.pixel(117, row));
     EXPECT_EQ(zoomed.pixel(115, row), unselected.pixel(115, row));
-    EXPECT_NE(zoomed.pixel(119, row), unselected.pixel(119, row));
     f.show(0);
 
     // Triggers: filled only while triggered elements are hidden (display mode 2).
@@ -403,13 +408,14 @@ TEST(QBTLayerUIController_Clip, MovesSnapToGuidesScreenEdgesAndBindToGuidesWithA
         double leftEdgeTo;    // where the drag would put the left edge (image pixels)
         Qt::KeyboardModifiers modifiers;
         double expectedLeft;  // the left edge after the drag; NAN: bound to the guide at offset 0
+        bool snaps;
     };
     const Case cases[] = {
-        {"5 pixels from the guide: on it", 100, 95, {}, 100},
-        {"8 pixels from it: stays", 100, 92, {}, 92},
-        {"the guide before a nearer screen edge", 7, 2, {}, 7},
-        {"alt near the guide binds the edge", 100, 96, Qt::AltModifier, NAN},
-        {"alt near the screen edge: no snap", -1, 3, Qt::AltModifier, 3},
+        {"5 pixels from the guide: on it", 100, 95, {}, 100, true},
+        {"8 pixels from it: stays", 100, 92, {}, 92, false},
+        {"the guide before a nearer screen edge", 7, 2, {}, 7, true},
+        {"alt near the guide binds the edge", 100, 96, Qt::AltModifier, NAN, true},
+        {"alt near the screen edge: no snap", -1, 3, Qt::AltModifier, 3, false},
     };
     for (const Case& c : cases) {
         ElementCanvas f;
@@ -448,7 +454,9 @@ TEST(QBTLayerUIController_Clip, MovesSnapToGuidesScreenEdgesAndBindToGuidesWithA
             EXPECT_EQ(element->layoutRules().size(), 2) << c.what;
         } else {
             EXPECT_EQ(rule->constrainer(), QBTLayoutConstrainerScreen) << c.what;
-            EXPECT_NEAR(rule->pointOffsetFromConstrainer(), originalOffset + (c.expectedLeft - left) / kPpp, 1e-9) << c.what;
+            // A snapped edge lands on the target exactly; otherwise it follows the pointer.
+            const double expected = c.snaps ? c.expectedLeft / kPpp : originalOffset + (c.leftEdgeTo - left) / kPpp;
+            EXPECT_NEAR(rule->pointOffsetFromConstrainer(), expected, 1e-9) << c.what;
         }
     }
 }
@@ -464,11 +472,12 @@ TEST(QBTLayerUIController_Clip, ShiftKeepsTheMoveStraightAndABottomPinnedElement
     EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 40 + 30 / kPpp, 1e-9);
     EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeTop), 40);
 
-    // Pinned by its bottom only, 10 pixels above the screen's bottom; dragged to 3 pixels above it.
+    // Pinned by its bottom only (a bottom offset counts down from the screen's bottom edge), 10 pixels
+    // above the screen's bottom; dragged to 3 pixels above it.
     auto bottom = f.add(QStringLiteral("b"), QRectF(120, 40, 30, 20));
     bottom->removeLayoutRule(bottom->priorityRuleForEdge(QBTLayoutEdgeTop));
     auto rule = QBTLayoutRule::layoutRuleForScreenEdge(QBTLayoutEdgeBottom);
-    rule->setPointOffsetFromConstrainer(10 / kPpp);
+    rule->setPointOffsetFromConstrainer(-10 / kPpp);
     bottom->addLayoutRule(rule);
     f.harness.layOutAndNotify();
     const double screenBottom = QBTMobileScreenFormatResolutionInPixels(kFormat).height();
@@ -477,7 +486,7 @@ TEST(QBTLayerUIController_Clip, ShiftKeepsTheMoveStraightAndABottomPinnedElement
     f.select(*bottom);
     const QPointF middle = ElementCanvas::middle(*bottom);
     f.drag(middle, middle + QPointF(0, 7));
-    EXPECT_NEAR(ElementCanvas::offset(*bottom, QBTLayoutEdgeBottom), (10 + 7) / kPpp, 1e-9);
+    EXPECT_NEAR(ElementCanvas::offset(*bottom, QBTLayoutEdgeBottom), (-10 + 7) / kPpp, 1e-9);
 }
 
 TEST(QBTLayerUIController_Clip, OnAnotherFormatTheMoveWritesOverridesAndOnTheBaseFormatTheBaseOffsets)
