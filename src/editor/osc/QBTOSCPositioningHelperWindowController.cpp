@@ -75,8 +75,8 @@ void QBTOSCPositioningHelperWindowController::orderFront()
 {
     QWidget* shown = window();
     m_hiddenWhileInactive = false;
+    // Kept on top by its window flags.
     shown->show();
-    shown->raise();
 }
 
 void QBTOSCPositioningHelperWindowController::orderOut()
