@@ -26,6 +26,7 @@
 #include "QBTSnapPositionProviding.h"
 #include "ZWBatchPrompter.h"
 #include "ZWCursor.h"
+#include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWRunLoop.h"
 #include "ZWSystemInfo.h"
@@ -675,4 +676,27 @@ TEST(QBTOSCPositioningHelperView, OneLineSitsLowerThanTheFirstOfTwoAndTheWindowF
     ASSERT_GT(alone, 0);
     EXPECT_EQ(alone - withSecond, 4);
     readOut.orderOut();
+}
+
+TEST(QBTLayerUIController_Clip, AStepWithoutAScreenWritesNothingAndSaysSo)
+{
+    ElementCanvas f;
+    auto element = f.add(QStringLiteral("a"), QRectF(40, 40, 40, 30));
+    auto control = std::make_shared<QBTLayerUIController_Clip>();
+    control->setRepresentedObject(std::static_pointer_cast<ZWObject>(element));
+    FakeCanvasOSCHost host;
+    host.document = &f.harness.document();
+    host.selectedLayers = {element};
+    const bool couldUndo = f.undo().canUndo();
+    ZWLogCapture logs;
+    control->beginTranslateDragAtImagePosition(QPointF(100, 90), nullptr);
+    host.dragStart = QPointF(100, 90);
+    control->translateDragContinuesAtImagePosition(QPointF(130, 110), nullptr, host);
+    control->endTranslateDragAtImagePosition(QPointF(130, 110), nullptr);
+    EXPECT_TRUE(logs.contains(QStringLiteral("fragment missing")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("no fragment")));
+    EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 40);
+    EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeTop), 40);
+    EXPECT_EQ(f.undo().canUndo(), couldUndo);
+    EXPECT_FALSE(control->inLiveResize());
 }
