@@ -84,7 +84,8 @@ std::shared_ptr<QBTGraphicClip> addGraphic(QBTMenuFragment& screen, const QRectF
     if (!graphic)
         return nullptr;
     graphic->setContentSizeInPoints(frame.size());
-    for (const auto& [edge, offset] : {std::pair{QBTLayoutEdgeLeft, frame.x()}, std::pair{QBTLayoutEdgeTop, frame.y()}}) {
+    for (const auto& [edge, offset] :
+         {std::pair{QBTLayoutEdgeLeft, frame.x()}, std::pair{QBTLayoutEdgeTop, frame.y()}}) {
         auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
         rule->setPointOffsetFromConstrainer(offset);
         graphic->addLayoutRule(rule);
@@ -198,7 +199,8 @@ void drag(benchmark::State& state, int count)
         // To and fro by 20 view points: every step moves every selected element.
         const QPointF to = at + QPointF(forth ? 20 : 5, 0);
         forth = !forth;
-        s.canvas->handleMouseDragged(Scene::mouse(ZWEventType::LeftMouseDragged, to, number++), s.canvas->vendrilView());
+        s.canvas->handleMouseDragged(Scene::mouse(ZWEventType::LeftMouseDragged, to, number++),
+                                     s.canvas->vendrilView());
         s.canvas->renderNow(s.canvas.get());
         s.canvas->vendrilView()->drawNow();
         ++steps;

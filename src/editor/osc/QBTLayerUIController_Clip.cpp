@@ -65,8 +65,8 @@ KMRGBA withAlpha(KMRGBA colour, double factor)
 void fillRect(KMSurfaceRef surface, KMDrawContextRef context, double x0, double y0, double x1, double y1)
 {
     double vertices[16];
-    KMSetQuadVerticesXYUV(vertices, KMRectMake(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)),
-                          KMUnitRect);
+    KMSetQuadVerticesXYUV(
+        vertices, KMRectMake(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)), KMUnitRect);
     KMSurfaceDrawPrimitive(surface, kKMPrimitive_Quad, vertices, 4, 1, context);
 }
 
@@ -224,15 +224,18 @@ QVariantList QBTLayerUIController_Clip::recreateBoundingBoxOSCTrackingAreasForVi
     shortenAlongY(left, topLeft, bottomLeft);
     shortenAlongY(right, topRight, bottomRight);
 
-    const std::pair<QRectF, QBTClipDragEdge> pieces[] = {{top, 4},     {bottom, 8},    {left, 1},     {right, 2},
-                                                         {topLeft, 5}, {topRight, 6}, {bottomLeft, 9}, {bottomRight, 10}};
+    const std::pair<QRectF, QBTClipDragEdge> pieces[] = {
+        {top, 4}, {bottom, 8}, {left, 1}, {right, 2}, {topLeft, 5}, {topRight, 6}, {bottomLeft, 9}, {bottomRight, 10}};
     const ZWObjectPtr self = shared_from_this();
     for (const auto& [rect, edge] : pieces) {
         if (!(rect.width() > 1.0 && rect.height() > 1.0))
             continue;
         auto area = std::make_shared<QBTCanvasTrackingArea>(
-            rect, kZWTrackingMouseEnteredAndExited | kZWTrackingMouseMoved | kZWTrackingCursorUpdate | kZWTrackingActiveInKeyWindow,
-            this, QVariantMap{{kClipDragEdgeKey, QVariant::fromValue(edge)}, {kDelegateKey, QVariant::fromValue(self)}});
+            rect,
+            kZWTrackingMouseEnteredAndExited | kZWTrackingMouseMoved | kZWTrackingCursorUpdate |
+                kZWTrackingActiveInKeyWindow,
+            this,
+            QVariantMap{{kClipDragEdgeKey, QVariant::fromValue(edge)}, {kDelegateKey, QVariant::fromValue(self)}});
         if (view)
             view->addTrackingArea(area);
         areas.append(QVariant::fromValue(std::shared_ptr<ZWTrackingArea>(area)));
@@ -460,7 +463,8 @@ void QBTLayerUIController_Clip::_performClipLayoutAndNotify(VivuCanvasOSCHost* c
     const std::shared_ptr<QBTClipBaseElement> clip = element();
     if (!screen || !clip)
         return;
-    QBTClipLayoutBatch::performClipLayoutAndNotify(*screen, ZWVariant(shared_from_this()), QVariantList{ZWVariant(clip)});
+    QBTClipLayoutBatch::performClipLayoutAndNotify(*screen, ZWVariant(shared_from_this()),
+                                                   QVariantList{ZWVariant(clip)});
 }
 
 void QBTLayerUIController_Clip::_captureOriginalLayoutRules()
@@ -486,7 +490,8 @@ void QBTLayerUIController_Clip::_captureOriginalLayoutRules()
     }
 }
 
-QBTOSCPositioningHelperWindowController& QBTLayerUIController_Clip::_setupPositioningFloaterWithEvent(const ZWEvent* event)
+QBTOSCPositioningHelperWindowController&
+QBTLayerUIController_Clip::_setupPositioningFloaterWithEvent(const ZWEvent* event)
 {
     QBTOSCPositioningHelperWindowController& floater = QBTOSCPositioningHelperWindowController::sharedController();
     if (event)

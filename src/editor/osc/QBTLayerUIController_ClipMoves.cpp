@@ -127,7 +127,8 @@ bool QBTLayerUIController_Clip::snapTargetPosition(const SnapTarget& target, boo
         return true;
     }
     auto* provider = dynamic_cast<QBTSnapPositionProviding*>(target.guideControl.get());
-    return provider && provider->getSnapPosition(position, horizontal ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop, controller);
+    return provider &&
+           provider->getSnapPosition(position, horizontal ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop, controller);
 }
 
 // --- offsets
@@ -320,13 +321,15 @@ void QBTLayerUIController_Clip::translateDragContinuesAtImagePosition(QPointF po
     QString line1, line2;
     if (!keylineX) {
         if (m_origRule_L)
-            line1 = QString::asprintf("Left offset: %.1f pts", writeOffset(QBTLayoutEdgeLeft, delta.x(), m_snapExtraOffset.x()));
+            line1 = QString::asprintf("Left offset: %.1f pts",
+                                      writeOffset(QBTLayoutEdgeLeft, delta.x(), m_snapExtraOffset.x()));
         if (m_origRule_R)
             writeOffset(QBTLayoutEdgeRight, delta.x(), m_snapExtraOffset.x());
     }
     if (!keylineY) {
         if (m_origRule_T)
-            line2 = QString::asprintf("Top offset: %.1f pts", writeOffset(QBTLayoutEdgeTop, delta.y(), m_snapExtraOffset.y()));
+            line2 = QString::asprintf("Top offset: %.1f pts",
+                                      writeOffset(QBTLayoutEdgeTop, delta.y(), m_snapExtraOffset.y()));
         if (m_origRule_B)
             writeOffset(QBTLayoutEdgeBottom, delta.y(), m_snapExtraOffset.y());
     }
@@ -450,8 +453,9 @@ void QBTLayerUIController_Clip::translateLayerBy(QPointF offset, VivuCanvasOSCHo
     // A nudge moves by its own offset only: the correction a keyline snap left for the rest of its drag
     // does not carry over into it.
     bool written = false;
-    for (const auto& [edge, delta] : {std::pair{quint64(QBTLayoutEdgeLeft), d.x()}, std::pair{quint64(QBTLayoutEdgeRight), d.x()},
-                                      std::pair{quint64(QBTLayoutEdgeTop), d.y()}, std::pair{quint64(QBTLayoutEdgeBottom), d.y()}}) {
+    for (const auto& [edge, delta] :
+         {std::pair{quint64(QBTLayoutEdgeLeft), d.x()}, std::pair{quint64(QBTLayoutEdgeRight), d.x()},
+          std::pair{quint64(QBTLayoutEdgeTop), d.y()}, std::pair{quint64(QBTLayoutEdgeBottom), d.y()}}) {
         if (!capturedRule(edge))
             continue;
         writeOffset(edge, delta, 0.0);

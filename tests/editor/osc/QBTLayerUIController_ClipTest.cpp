@@ -188,7 +188,9 @@ QBTScreenGuidePtr addVerticalGuide(QBTFragment& screen, double pixels, const QSt
 // Straight-alpha colour over a background pixel.
 uint32_t over(uint32_t background, KMRGBA colour)
 {
-    const auto mix = [&](int channel, double value) { return int(std::lround(value * 255 * colour.a + channel * (1 - colour.a))); };
+    const auto mix = [&](int channel, double value) {
+        return int(std::lround(value * 255 * colour.a + channel * (1 - colour.a)));
+    };
     return qRgb(mix(qRed(background), colour.r), mix(qGreen(background), colour.g), mix(qBlue(background), colour.b));
 }
 bool near(uint32_t a, uint32_t b, int tolerance = 14)
@@ -224,7 +226,9 @@ TEST(QBTLayerUIController_Clip, TheWireframeShowsTheFlowColourTheRuleBandAndTheT
     const QImage shown = f.drawAndGrab();
     // The outline half a pixel above each frame, over the screen: the in-flow blue (0.02, 0.58, 1.0), the
     // outside-flow pink (1.0, 0.5, 0.52), whatever part of the pixel it covers.
-    const auto isFlowBlue = [](uint32_t p) { return qBlue(p) > 200 && qRed(p) < 40 && qGreen(p) > 100 && qGreen(p) < 180; };
+    const auto isFlowBlue = [](uint32_t p) {
+        return qBlue(p) > 200 && qRed(p) < 40 && qGreen(p) > 100 && qGreen(p) < 180;
+    };
     const auto isOutsidePink = [](uint32_t p) {
         return qRed(p) > 230 && qGreen(p) > 110 && qGreen(p) < 215 && std::abs(qGreen(p) - qBlue(p)) < 15;
     };
@@ -233,8 +237,10 @@ TEST(QBTLayerUIController_Clip, TheWireframeShowsTheFlowColourTheRuleBandAndTheT
         // Right of the name label above the box.
         const int x = int(frame.right()) - 8, y = int(std::round(frame.y())) - 1;
         const uint32_t pixel = shown.pixel(x, y);
-        EXPECT_EQ(isFlowBlue(pixel), element == inFlow) << element->name().toStdString() << " " << describeARGB(pixel).toStdString();
-        EXPECT_EQ(isOutsidePink(pixel), element == outside) << element->name().toStdString() << " " << describeARGB(pixel).toStdString();
+        EXPECT_EQ(isFlowBlue(pixel), element == inFlow)
+            << element->name().toStdString() << " " << describeARGB(pixel).toStdString();
+        EXPECT_EQ(isOutsidePink(pixel), element == outside)
+            << element->name().toStdString() << " " << describeARGB(pixel).toStdString();
         EXPECT_FALSE(isFlowBlue(before.pixel(x, y)) || isOutsidePink(before.pixel(x, y)));
     }
 
@@ -268,7 +274,8 @@ TEST(QBTLayerUIController_Clip, TheWireframeShowsTheFlowColourTheRuleBandAndTheT
     f.canvas()._setSelectedLayers(LayerList{outside});
     const QPointF inside = ElementCanvas::middle(*outside) + QPointF(3, 5);
     const QImage modeZero = f.drawAndGrab();
-    EXPECT_TRUE(isRed(modeZero.pixel(inside.toPoint()))) << describeARGB(modeZero.pixel(inside.toPoint())).toStdString();
+    EXPECT_TRUE(isRed(modeZero.pixel(inside.toPoint())))
+        << describeARGB(modeZero.pixel(inside.toPoint())).toStdString();
     f.canvas().showTriggeredClipsButton()->click();
     ASSERT_EQ(f.canvas().oscDisplayModeForTriggeredClips(), 2u);
     f.canvas()._setSelectedLayers(LayerList{outside});
@@ -394,7 +401,8 @@ TEST(QBTLayerUIController_Clip, ADragRewritesTheOffsetsShowsTheReadOutAndIsOneUn
     EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 30);
     EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeTop), 40);
     const QImage undone = f.drawAndGrab();
-    for (const QPoint& p : {QPoint(int(frame.x()) + 10, int(frame.y()) + 10), QPoint(int(frame.right()) + 25, int(frame.bottom()) + 15)})
+    for (const QPoint& p :
+         {QPoint(int(frame.x()) + 10, int(frame.y()) + 10), QPoint(int(frame.right()) + 25, int(frame.bottom()) + 15)})
         EXPECT_EQ(isRed(undone.pixel(p)), isRed(before.pixel(p))) << p.x() << "," << p.y();
     ASSERT_TRUE(f.undo().redo());
     EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 30 + 30 / kPpp, 1e-9);
@@ -437,7 +445,8 @@ TEST(QBTLayerUIController_Clip, MovesSnapToGuidesScreenEdgesAndBindToGuidesWithA
         EditorInput::press(f.view(), from, Qt::LeftButton, c.modifiers);
         EditorInput::move(f.view(), to, c.modifiers);
         CanvasTestHarness::runEventLoop();
-        const QString line1 = QBTOSCPositioningHelperWindowController::sharedController().oscPositioningView()->line1String();
+        const QString line1 =
+            QBTOSCPositioningHelperWindowController::sharedController().oscPositioningView()->line1String();
         EditorInput::release(f.view(), to, Qt::LeftButton, c.modifiers);
         CanvasTestHarness::runEventLoop();
         const QBTLayoutRulePtr rule = element->priorityRuleForEdge(QBTLayoutEdgeLeft);
@@ -507,7 +516,9 @@ TEST(QBTLayerUIController_Clip, OnAnotherFormatTheMoveWritesOverridesAndOnTheBas
         ASSERT_TRUE(f.canvas().autocreateDeviceOverrides());
         auto element = f.add(QStringLiteral("a"), QRectF(40, 40, 40, 30));
         if (c.overrideAlready)
-            element->priorityRuleForEdge(QBTLayoutEdgeLeft)->pointOffsetFromConstrainerOverride()->setDouble(50, c.format);
+            element->priorityRuleForEdge(QBTLayoutEdgeLeft)
+                ->pointOffsetFromConstrainerOverride()
+                ->setDouble(50, c.format);
         f.screen().setScreenFormatInEditing(c.format);
         f.harness.layOutAndNotify();
         f.show();
@@ -627,7 +638,8 @@ TEST(QBTLayerUIController_Clip, ADoubleClickOpensAnEditableElementForEditingOnly
     EXPECT_GE(posted.list.size(), 1);
 
     ElementCanvas g;
-    auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("card"), &QBTCardClip::staticClassInfo());
+    auto container =
+        QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("card"), &QBTCardClip::staticClassInfo());
     g.screen().addClipContainer(container);
     const QBTClipBaseElementPtr card = container->clipsAndGaps().value(0);
     ASSERT_TRUE(card);
@@ -657,7 +669,8 @@ TEST(QBTOSCPositioningHelperView, OneLineSitsLowerThanTheFirstOfTwoAndTheWindowF
     EXPECT_EQ(window->width(), 132) << "no text: the width stays";
     const QString text = QStringLiteral("Left offset: 12.0 pts");
     view->setDisplayedOffsetLine1String(text, QString());
-    EXPECT_EQ(window->width(), int(std::ceil(QFontMetricsF(QBTOSCPositioningHelperView::textFont()).horizontalAdvance(text)) + 28));
+    EXPECT_EQ(window->width(),
+              int(std::ceil(QFontMetricsF(QBTOSCPositioningHelperView::textFont()).horizontalAdvance(text)) + 28));
     EXPECT_EQ(window->height(), 50);
     EXPECT_EQ(window->pos(), QPoint(312, 230));
 
