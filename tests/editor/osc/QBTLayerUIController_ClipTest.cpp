@@ -456,6 +456,11 @@ TEST(QBTLayerUIController_Clip, MovesSnapToGuidesScreenEdgesAndBindToGuidesWithA
             EXPECT_EQ(rule->pointOffsetFromConstrainer(), 0.0) << c.what;
             EXPECT_EQ(line1, QStringLiteral("KEYLINE SNAP: Aligned to \"Keyline\"")) << c.what;
             EXPECT_NEAR(element->layoutFrame().x(), c.guideAt, 0.5) << c.what;
+            // An arrow key afterwards moves one point from the guide, not by the snap's correction.
+            EditorInput::keyClick(f.view(), Qt::Key_Right);
+            CanvasTestHarness::runEventLoop();
+            EXPECT_DOUBLE_EQ(element->priorityRuleForEdge(QBTLayoutEdgeLeft)->pointOffsetFromConstrainer(), 1.0);
+            ASSERT_TRUE(f.undo().undo());
             // Undo puts the original rule back although the snap came in the first step.
             ASSERT_TRUE(f.undo().undo());
             const QBTLayoutRulePtr restored = element->priorityRuleForEdge(QBTLayoutEdgeLeft);
