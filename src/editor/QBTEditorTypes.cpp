@@ -1,5 +1,6 @@
 #include "QBTEditorTypes.h"
 
+#include "QBTLayerUIController_Clip.h"
 #include "QBTScreenGuide.h"
 #include "VivuCanvasEditingOSC.h"
 #include "VivuLayer.h"
@@ -9,6 +10,7 @@
 void QBTEditorRegisterTypes()
 {
     ZWClassRegistry::shared().registerClass<VivuLayerUIController>();
+    ZWClassRegistry::shared().registerClass<QBTLayerUIController_Clip>();
     VivuLayer::setLayerUIControllerFactory(
         [](const QString& className) -> std::shared_ptr<VivuLayerUIControlling> {
             return VivuCanvasEditingOSCNamed(className);

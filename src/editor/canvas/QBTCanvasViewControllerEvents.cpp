@@ -12,6 +12,7 @@
 #include "QBTCanvasVendrilView.h"
 #include "QBTCanvasViewControllerDelegate.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipLayoutBatch.h"
 #include "QBTDocument.h"
 #include "QBTFragment.h"
 #include "QBTLayoutRule.h"
@@ -331,6 +332,8 @@ bool QBTCanvasViewController::handleMouseDragged(const ZWEvent& event, ZWOpenGLV
 
 void QBTCanvasViewController::sendToPressTaker(const ZWEvent& event, const QPointF& imagePos, bool release)
 {
+    // Every selected element's control takes its step; the screen is laid out once after them all.
+    const QBTClipLayoutBatch layoutOnce;
     const auto send = [&](const std::shared_ptr<VivuCanvasEditingOSC>& control, const QString& line) {
         QBTCanvasControlCall(ZW_METHOD_NAME, line, control, [&] {
             if (release)
@@ -613,6 +616,7 @@ void QBTCanvasViewController::nudgeSelectionIfMouseInViewByAmount(const QPointF&
 void QBTCanvasViewController::_nudgeBy(const QPointF& offset)
 {
     ZWUndoManager* undo = m_doc ? m_doc->undoManager() : nullptr;
+    const QBTClipLayoutBatch layoutOnce;
     if (const std::shared_ptr<VivuCanvasEditingOSC> control = topmostSelectedLayerUIController()) {
         control->setUndoManager(undo);
         if (QBTCanvasControlCall(ZW_METHOD_NAME, kControlFailed, control, [&] { return control->handleNudgeBy(offset); }))

@@ -190,6 +190,14 @@ bool QBTCanvasViewController::_handleMouseDownInSelectedLayers(const ZWEvent& ev
     const QString tool = oscActiveToolName();
     // A control may change the selection while it decides.
     const QList<std::shared_ptr<VivuLayer>> selection = m_selectedLayers;
+    // A press one control takes may move every selected layer: each control gets the canvas's settings.
+    for (const std::shared_ptr<VivuLayer>& layer : selection) {
+        if (layer && _layerIsActive(layer.get()) && !layer->isLocked()) {
+            if (const std::shared_ptr<VivuCanvasEditingOSC> control =
+                    controlOf(_affectedLayerForCurrentToolFromSelectedLayer(layer)))
+                _setupLayerUIControllerForAction(*control);
+        }
+    }
     for (qsizetype i = selection.size() - 1; i >= 0; --i) {
         const std::shared_ptr<VivuLayer>& layer = selection.at(i);
         if (!layer || !_layerIsActive(layer.get()) || layer->isLocked())

@@ -166,6 +166,8 @@ protected:
     bool m_inRubberband = false;
     QRectF m_rubberbandSelRect;
     bool m_inLiveResize = false;
+    // The view the tracking areas were last added to (its cursor is the one set).
+    QPointer<QWidget> m_trackingView;
 
 private:
     // The canvas that last built the areas with the select tool, and the view they are on.
@@ -173,7 +175,6 @@ private:
     VivuCanvasOSCHost* m_docViewController = nullptr;
     QPointer<QObject> m_docViewControllerObject;
     bool m_docViewControllerIsObject = false;
-    QPointer<QWidget> m_trackingView;
     // Whether the undo group of startUIAction is open, and on which manager.
     QPointer<ZWUndoManager> m_openActionManager;
 };

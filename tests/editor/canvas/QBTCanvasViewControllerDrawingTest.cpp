@@ -19,6 +19,7 @@
 #include "QBTEditorTypes.h"
 #include "QBTFragmentGridDescriptor.h"
 #include "QBTGraphicClip.h"
+#include "QBTLayerUIController_Clip.h"
 #include "QBTMenuFragment.h"
 #include "QBTSequenceFragment.h"
 #include "VivuCanvasEditingOSC.h"
@@ -475,8 +476,8 @@ TEST(QBTCanvasViewControllerDrawing, ControlsAreMadeOnlyForRegisteredClassNames)
 {
     CanvasTestHarness harness;
     auto element = addColourBlock(harness.screen(), QStringLiteral("a"), QRectF(10, 10, 60, 60), colourOf(kRed));
-    // No control class is registered yet for elements, guides or the resize handle.
-    EXPECT_EQ(element->layerUIController(), nullptr);
+    // Elements get the element control; no control class is registered yet for the resize handle.
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBTLayerUIController_Clip>(element->layerUIController()));
     EXPECT_EQ(VivuCanvasEditingOSCNamed(QStringLiteral("QBTFragmentResizeOSCController")), nullptr);
     EXPECT_EQ(VivuCanvasEditingOSCNamed(QStringLiteral("QBTGraphicClip")), nullptr) << "a model class is no control";
 }
