@@ -1,6 +1,9 @@
 #pragma once
 
 #include "QBTClipInspectorBase.h"
+#include "QBTClipPropertiesFieldList.h"
+
+#include <memory>
 
 class ZWNotification;
 class ZWNumberScrubField;
@@ -10,6 +13,9 @@ class ZWNumberScrubField;
 // the box in the patch-modified notification. The fields refresh when another sender reports a layout
 // change of the box on the screen in editing; the pane's own reports and reports about other elements or
 // other screens leave them alone. No bounds are checked: any number, negative included, is a padding.
+//
+// The fields are generated from the box's property table (see fieldList), so their edits take the one
+// edit path of the inspectors.
 //
 // Main thread only.
 class QBTBoxInspector : public QBTClipInspectorBase {
@@ -21,8 +27,9 @@ public:
     QBTBoxInspector();
     ~QBTBoxInspector() override;
 
-    // The padding properties the fields edit, in the order top, bottom, left, right.
-    static const QStringList& paddingKeys();
+    // The four fields from the box's property table, in Tab order (top, left, right, bottom), each edit
+    // laying the screen out.
+    static QBTClipPropertiesFieldList fieldList();
 
     ZWNumberScrubField* topPaddingField() const { return m_topPaddingField; }
     ZWNumberScrubField* bottomPaddingField() const { return m_bottomPaddingField; }
@@ -33,12 +40,11 @@ public:
 
     void updateDisplay() override;
     void patchWasModified(const ZWNotification& notification);
-    void setPaddingAction(QObject* sender);
 
 private:
-    static QWidget* loadView();
     void awakeFromNib();
 
+    std::unique_ptr<VivuInspectorPanel> m_panel;
     ZWNumberScrubField* m_topPaddingField = nullptr;
     ZWNumberScrubField* m_bottomPaddingField = nullptr;
     ZWNumberScrubField* m_leftPaddingField = nullptr;

@@ -557,8 +557,11 @@ TEST_F(QBTBoxInspectorTest, APaddingIsTypedAndTheFieldsFollowOtherPanes)
 {
     auto box = place(std::make_shared<QBTExpandingBoxClip>(), QStringLiteral("Box"));
     show(box.get());
-    EXPECT_EQ(QBTBoxInspector::paddingKeys(), (QStringList{QStringLiteral("topPaddingInPoints"), QStringLiteral("bottomPaddingInPoints"),
-                                                           QStringLiteral("leftPaddingInPoints"), QStringLiteral("rightPaddingInPoints")}));
+    QStringList keys;
+    for (const VivuInspectorFieldSpec& field : QBTBoxInspector::fieldList().fields)
+        keys << field.key;
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("topPaddingInPoints"), QStringLiteral("leftPaddingInPoints"),
+                                 QStringLiteral("rightPaddingInPoints"), QStringLiteral("bottomPaddingInPoints")}));
     EXPECT_EQ(pane->tabbableScrubFields(), (QList<ZWNumberScrubField*>{pane->topPaddingField(), pane->leftPaddingField(),
                                                                         pane->rightPaddingField(), pane->bottomPaddingField()}));
     EXPECT_EQ(pane->topPaddingField()->nextInFocusChain(), pane->leftPaddingField());
