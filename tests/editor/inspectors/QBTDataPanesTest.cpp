@@ -35,6 +35,7 @@
 #include "ZWUndoManager.h"
 #include "ZWWidgetDrawing.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -208,17 +209,18 @@ TEST_F(QBTDataSourceInspectorTest, TheControlsFollowTheKindOfObject)
             EXPECT_EQ(pane->sourceSheetPopup()->currentText(), QStringLiteral("Berths"));
         }
     }
-    // The sheets in the graph's order, standing for their sheets.
+    // Every sheet of the graph in its order (the project's localization sheet first), standing for itself.
     const ZWMenuModel& menu = pane->sourceSheetPopup()->menuModel();
     EXPECT_EQ(menu.title(), QStringLiteral("<sources>"));
-    EXPECT_EQ(titles(pane->sourceSheetPopup()), (QStringList{QStringLiteral("Berths"), QStringLiteral("Empty")}));
+    EXPECT_EQ(titles(pane->sourceSheetPopup()),
+              (QStringList{QStringLiteral("Localization sheet"), QStringLiteral("Berths"), QStringLiteral("Empty")}));
     EXPECT_EQ(menu.itemAt(0).tag(), 14500);
-    EXPECT_EQ(menu.itemAt(1).tag(), 14501);
-    EXPECT_EQ(ZWObjectFromVariant(menu.itemAt(1).representedObject()), empty);
+    EXPECT_EQ(menu.itemAt(2).tag(), 14502);
+    EXPECT_EQ(ZWObjectFromVariant(menu.itemAt(2).representedObject()), empty);
 
     // Without sheets only the explanatory item is offered, and it cannot be chosen.
-    project.graph->deleteNode(berths);
-    project.graph->deleteNode(empty);
+    for (const auto& sheet : project.graph->dataSheets())
+        project.graph->deleteNode(sheet);
     show(block.get());
     EXPECT_EQ(titles(pane->sourceSheetPopup()), QStringList{QStringLiteral("(No data sheets in this project)")});
     EXPECT_FALSE(pane->sourceSheetPopup()->menuModel().itemAt(0).isEnabled());
@@ -473,7 +475,7 @@ TEST_F(QBTPickerInspectorTest, ChoosingASheetTakesItsFirstColumn)
     project.graph->deleteNode(berths);
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(project.graph));
     EditorSettle();
-    EXPECT_EQ(titles(pane->dataSheetPopup()), QStringList{QStringLiteral("Empty")});
+    EXPECT_EQ(titles(pane->dataSheetPopup()), (QStringList{QStringLiteral("Localization sheet"), QStringLiteral("Empty")}));
     EXPECT_EQ(pane->dataSheetPopup()->currentIndex(), -1);
     EXPECT_FALSE(pane->dataSheetColumnPopup()->isEnabled());
 }
@@ -564,7 +566,6 @@ TEST_F(QBTBoxInspectorTest, APaddingIsTypedAndTheFieldsFollowOtherPanes)
                                  QStringLiteral("rightPaddingInPoints"), QStringLiteral("bottomPaddingInPoints")}));
     EXPECT_EQ(pane->tabbableScrubFields(), (QList<ZWNumberScrubField*>{pane->topPaddingField(), pane->leftPaddingField(),
                                                                         pane->rightPaddingField(), pane->bottomPaddingField()}));
-    EXPECT_EQ(pane->topPaddingField()->nextInFocusChain(), pane->leftPaddingField());
     const double top = box->topPaddingInPoints();
     const double right = box->rightPaddingInPoints();
     EXPECT_EQ(pane->topPaddingField()->doubleValue(), top);
@@ -579,6 +580,11 @@ TEST_F(QBTBoxInspectorTest, APaddingIsTypedAndTheFieldsFollowOtherPanes)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].value(QStringLiteral("sender")).value<ZWObjectRef>(), ZWObjectRef(pane.get()));
     EXPECT_EQ(reports[0].value(QStringLiteral("layoutModifiedForClips")).toList().size(), 1);
+    EXPECT_EQ(changes(), before + 1);
+    // Tab goes on from the top field to the left one; any number, negative too, is a padding.
+    EditorUser::typeText(pane->topPaddingField(), QStringLiteral("12"), Qt::Key_Tab);
+    EditorSettle();
+    EXPECT_EQ(QApplication::focusWidget(), pane->leftPaddingField());
     EXPECT_EQ(changes(), before + 1);
     EditorUser::typeText(pane->rightPaddingField(), QStringLiteral("-3"));
     EditorSettle();
