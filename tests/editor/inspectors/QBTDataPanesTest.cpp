@@ -331,6 +331,14 @@ TEST_F(QBTDataSourceInspectorTest, RefusesAnItemWithoutASheetAndOffersTheDefault
                              "// The function must return an integer.\n//\nreturn input;\n"));
     pages->setSourceDataRowValueTransformerScript(QStringLiteral("return input + 1;"));
     EXPECT_EQ(pane->editDynamicRowValueTransformerScriptAction(), QStringLiteral("return input + 1;"));
+
+    // The data slots that could give the row: none to choose in this project.
+    const ZWMenuModel slotMenu = pane->dataSlotsMenu([](const ZWMenuItem&) {});
+    ASSERT_EQ(slotMenu.count(), 3);
+    EXPECT_EQ(slotMenu.itemAt(0).title(), QStringLiteral("- No selection"));
+    EXPECT_TRUE(slotMenu.itemAt(1).isSeparator());
+    EXPECT_EQ(slotMenu.itemAt(2).title(), QStringLiteral("(No data slots in this project)"));
+    EXPECT_FALSE(slotMenu.itemAt(2).isEnabled());
 }
 
 // --- data linkage
@@ -424,6 +432,17 @@ TEST_F(QBTDataLinkageInspectorTest, TheListOffersSavingAtOnceAndTheHelpExplains)
         QStringLiteral("When an element is linked, its contents will be updated based on a specific row in a data sheet.\n\n")));
     EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("paths like \"user.details.homeCity\" to look up")));
     EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("Ok")});
+
+    // A script editor's report: the screen in editing is reported changed by the pane, and the host told.
+    QList<ZWNotification> reports;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentPatchWasModifiedNotification, {}, [&reports](const ZWNotification& n) { reports << n; });
+    host.calls.clear();
+    pane->editorDidUpdateScriptForProjectObject(list.get());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].object(), ZWObjectRef(project.first->tiledPatch().get()));
+    EXPECT_EQ(reports[0].userInfo().value(QStringLiteral("sender")).value<ZWObjectRef>(), ZWObjectRef(pane.get()));
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("layout")});
 }
 
 // --- picker
