@@ -23,16 +23,16 @@ void QBTExpandingBoxClip::defineProperties(ZWClassInfo& info)
     using T = QBTExpandingBoxClip;
     info.addProperty("topPaddingInPoints", &T::topPaddingInPoints, &T::setTopPaddingInPoints)
         .archived(kTopPaddingKey)
-        .inspectable();
+        .title(QStringLiteral("Top"));
     info.addProperty("bottomPaddingInPoints", &T::bottomPaddingInPoints, &T::setBottomPaddingInPoints)
         .archived("QBT::padding::bottom")
-        .inspectable();
+        .title(QStringLiteral("Bottom"));
     info.addProperty("leftPaddingInPoints", &T::leftPaddingInPoints, &T::setLeftPaddingInPoints)
         .archived("QBT::padding::left")
-        .inspectable();
+        .title(QStringLiteral("Left"));
     info.addProperty("rightPaddingInPoints", &T::rightPaddingInPoints, &T::setRightPaddingInPoints)
         .archived("QBT::padding::right")
-        .inspectable();
+        .title(QStringLiteral("Right"));
     // Read through the setter, so that the shadow filter follows the archived type.
     info.addProperty("elementShadowType", &T::elementShadowType, &T::setElementShadowType)
         .archived("QBT::elementShadowType")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTDataSheetValueSaving.h"
 #include "QBTIOSViewDescriptionNeighbours.h"
 #include "QBTNestingContainerClip.h"
 
@@ -25,7 +26,8 @@ enum QBTGridDisplayType : qint64 {
 // Main thread only.
 class QBTGridContainerClip : public QBTNestingContainerClip,
                              public QBTListFragmentHolding,
-                             public QBTIOSListGridExporting {
+                             public QBTIOSListGridExporting,
+                             public QBTDataSheetValueSaving {
     ZW_OBJECT(QBTGridContainerClip, QBTNestingContainerClip)
 public:
     QBTGridContainerClip();
@@ -77,6 +79,7 @@ public:
     bool canProvideContentAtRuntime() const override { return true; }
     QString dataCollectionTypeId() const override { return QStringLiteral("json"); }
     bool canTakeValuesFromDataSheet() const override { return true; }
+    bool canSaveEditedValuesToDataSheet() const override { return true; }
     bool takeContentsFromDataLinkageValue(const QVariant&, const QString&) override { return false; }
 
     // --- joining and the project

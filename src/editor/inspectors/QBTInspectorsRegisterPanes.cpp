@@ -1,14 +1,18 @@
 #include "QBTInspectorsRegisterPanes.h"
 
+#include "QBTBoxInspector.h"
 #include "QBTClipEffectInspector.h"
 #include "QBTClipInspector.h"
 #include "QBTClipInteractionListInspector.h"
 #include "QBTClipLayoutFlowInspector.h"
 #include "QBTClipLayoutInspector.h"
 #include "QBTClipSizeInspector.h"
+#include "QBTDataLinkageInspector.h"
+#include "QBTDataSourceInspector.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTImageEffectInspector.h"
 #include "QBTInspectorViewController.h"
+#include "QBTPickerInspector.h"
 #include "QBTScreenGuideInspector.h"
 #include "QBTShapePainterInspector.h"
 #include "QBTTrackInspector.h"
@@ -39,4 +43,12 @@ void QBTInspectorsRegisterPanes()
                                                      [] { return std::make_unique<QBTScreenGuideInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Track,
                                                      [] { return std::make_unique<QBTTrackInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::DataSource,
+                                                     [] { return std::make_unique<QBTDataSourceInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::DataLinkage,
+                                                     [] { return std::make_unique<QBTDataLinkageInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Picker,
+                                                     [] { return std::make_unique<QBTPickerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Box,
+                                                     [] { return std::make_unique<QBTBoxInspector>(); });
 }
