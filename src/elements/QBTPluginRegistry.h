@@ -20,6 +20,12 @@ public:
     virtual QList<ZWObjectPtr> iconTemplatePlugins() const { return {}; }
     // The first installed animation plug-in whose pluginName is `name`, or none.
     virtual ZWObjectPtr animationPluginNamed(const QString& name) const { return nullptr; }
+    // Every installed animation plug-in, in the registry's order.
+    virtual QList<ZWObjectPtr> animationPlugins() const { return {}; }
+    // The name of a plug-in the registry handed out (what animationPluginNamed looks for), and the name
+    // shown to the user; empty for none or for an object that is no plug-in.
+    virtual QString pluginName(const ZWObjectPtr& plugin) const { return {}; }
+    virtual QString pluginDisplayName(const ZWObjectPtr& plugin) const { return {}; }
 
     // The installed registry, or none. Not owned: whoever installs it keeps it alive until it installs
     // none again.

@@ -192,6 +192,26 @@ ZWObjectPtr QBTPluginController::animationPluginNamed(const QString& name) const
     return pluginOfKindNamed(QBTPluginKind::Animation, name);
 }
 
+QList<ZWObjectPtr> QBTPluginController::animationPlugins() const
+{
+    QList<ZWObjectPtr> plugins;
+    for (const QBTScriptedPluginPtr& plugin : pluginsOfKind(QBTPluginKind::Animation))
+        plugins.append(plugin);
+    return plugins;
+}
+
+QString QBTPluginController::pluginName(const ZWObjectPtr& plugin) const
+{
+    const auto p = std::dynamic_pointer_cast<QBTPlugin>(plugin);
+    return p ? p->pluginName() : QString();
+}
+
+QString QBTPluginController::pluginDisplayName(const ZWObjectPtr& plugin) const
+{
+    const auto p = std::dynamic_pointer_cast<QBTPlugin>(plugin);
+    return p ? p->displayName() : QString();
+}
+
 ZWObjectPtr QBTPluginController::iconTemplatePluginNamed(const QString& name) const
 {
     for (const ZWObjectPtr& plugin : m_iconTemplatePlugins) {

@@ -71,7 +71,6 @@ public:
     const QList<QBTScriptedPluginPtr>& clipPlugins() const { return pluginsOfKind(QBTPluginKind::Element); }
     const QList<QBTScriptedPluginPtr>& serviceNodePlugins() const { return pluginsOfKind(QBTPluginKind::Service); }
     const QList<QBTScriptedPluginPtr>& webServiceNodePlugins() const { return pluginsOfKind(QBTPluginKind::WebService); }
-    const QList<QBTScriptedPluginPtr>& animationPlugins() const { return pluginsOfKind(QBTPluginKind::Animation); }
     const QList<QBTScriptedPluginPtr>& imageEffectPlugins() const { return pluginsOfKind(QBTPluginKind::ImageEffect); }
     const QList<QBTScriptedPluginPtr>& shapePainterPlugins() const { return pluginsOfKind(QBTPluginKind::ShapePainter); }
     const QList<ZWObjectPtr>& projectMapPresetPlugins() const { return m_projectMapPresetPlugins; }
@@ -82,6 +81,9 @@ public:
     ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const override;
     ZWObjectPtr iconTemplatePluginNamed(const QString& name) const override;
     ZWObjectPtr animationPluginNamed(const QString& name) const override;
+    QList<ZWObjectPtr> animationPlugins() const override;
+    QString pluginName(const ZWObjectPtr& plugin) const override;
+    QString pluginDisplayName(const ZWObjectPtr& plugin) const override;
 
     QBTScriptedPluginPtr pluginOfKindNamed(QBTPluginKind kind, const QString& name) const;
     QBTScriptedPluginPtr clipPluginNamed(const QString& name) const { return pluginOfKindNamed(QBTPluginKind::Element, name); }
