@@ -12,6 +12,7 @@
 #include "QBTScrollTriggerGuide.h"
 #include "QBTTrigger.h"
 #include "VivuDocumentServices.h"
+#include "VivuInspectorDelegate.h"
 #include "VivuPatch.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
@@ -269,7 +270,7 @@ QList<int> QBTClipTriggersInspector::selectedRows() const
 ZWPopUpButton* QBTClipTriggersInspector::cellPopUp(int row, const QString& column) const
 {
     const int col = column == kTriggerColumn ? 0 : column == kActionColumn ? 1 : -1;
-    if (!m_rows || col < 0 || row < 0 || row >= m_rows->rowCount())
+    if (!m_rows || !m_table || col < 0 || row < 0 || row >= m_rows->rowCount())
         return nullptr;
     return qobject_cast<ZWPopUpButton*>(m_table->indexWidget(m_rows->index(row, col)));
 }
@@ -346,6 +347,8 @@ void QBTClipTriggersInspector::updateDisplay()
         return;
     }
     // Nothing left to show: neither panel edits an animation that is gone.
+    if (!m_animActionProps->view())
+        return;
     m_animActionProps->view()->hide();
     if (QWidget* plugin = m_scriptedUI->view(); plugin && !plugin->isHidden()) {
         m_scriptedUI->inspectScriptForPluginInstanceOwner(nullptr);
@@ -355,7 +358,7 @@ void QBTClipTriggersInspector::updateDisplay()
 
 void QBTClipTriggersInspector::reloadTable()
 {
-    if (!m_rows)
+    if (!m_rows || !m_table)
         return;
     QBTClipBaseElement* element = inspectedElement();
     const int count = element ? int(element->allTriggeredEventSequences().size()) : 0;
@@ -415,7 +418,10 @@ void QBTClipTriggersInspector::fillCells(int row)
 
 void QBTClipTriggersInspector::_updateDisplayForSelectedRow()
 {
-    QWidget* panel = m_animActionProps->view();
+    // nothing to show while the panels or their views are going away
+    QWidget* panel = m_animActionProps && m_scriptedUI ? m_animActionProps->view() : nullptr;
+    if (!panel)
+        return;
     const QList<int> rows = selectedRows();
     panel->setVisible(!rows.isEmpty());
     QBTInteractEventDescriptor* action = rows.isEmpty() ? nullptr : actionOfRow(rows.first());
@@ -716,7 +722,7 @@ void QBTClipTriggersInspector::textDidEndEditing(QObject* textView)
     const QList<int> rows = selectedRows();
     QBTInteractEventDescriptor* action = rows.isEmpty() ? nullptr : actionOfRow(rows.first());
     auto* text = qobject_cast<QPlainTextEdit*>(textView);
-    if (!action || !text)
+    if (!action || !text || !m_animActionProps)
         return;
     QString key;
     if (text == m_animActionProps->plinthworkCustomCSSKeyframesText())

@@ -7,6 +7,9 @@
 #include "ZWNotificationToken.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +19,6 @@ class QBTClipAnimationActionPropertiesViewController;
 class QBTScriptedInspectorPanel;
 class QBTScrollTriggerGuide;
 class QLabel;
-class QStandardItemModel;
-class QTableView;
 class ZWNotification;
 class ZWPopUpButton;
 
@@ -127,12 +128,12 @@ private:
     std::optional<ZWMenuModel> m_actionsMenu;
     double m_animActionDefaultH = 0;
     ZWNotificationToken m_appPatchToken;
-    QStandardItemModel* m_rows = nullptr;
+    QPointer<QStandardItemModel> m_rows;
     bool m_reloading = false;
     // The element each edited action belongs to, so that replays notify for it.
     QHash<const void*, ZWObjectRef> m_ownerOfAction;
 
-    QTableView* m_table = nullptr;
+    QPointer<QTableView> m_table;
     QLabel* m_info = nullptr;
     QAbstractButton* m_addButton = nullptr;
     QAbstractButton* m_removeButton = nullptr;
