@@ -198,7 +198,7 @@ protected:
     {
         ZWPopUpButton* popUp = pane->cellPopUp(row, column);
         ASSERT_TRUE(popUp);
-        ASSERT_TRUE(EditorUser::choosePopUpItem(popUp, title));
+        ASSERT_TRUE(EditorUser::choosePopUpItem(popUp, title)) << title.toStdString() << " from " << popUp->currentText().toStdString();
         EditorSettle();
     }
     void undoKey()
@@ -356,7 +356,10 @@ TEST_F(QBTClipTriggersInspectorTest, PluginAnimationsMakeKeepAndDropTheirInstanc
     EXPECT_EQ(second->plugin, ZWObjectPtr(wobble));
     EXPECT_EQ(standIn()->inspectedOwner(), second.get());
 
-    choose(0, QBTClipTriggersInspector::kActionColumn, QStringLiteral("(No action)"));
+    // the cell then shows no item: none stands for no item
+    EditorUser::choosePopUpItem(pane->cellPopUp(0, QBTClipTriggersInspector::kActionColumn), QStringLiteral("(No action)"));
+    EditorSettle();
+    EXPECT_EQ(pane->cellPopUp(0, QBTClipTriggersInspector::kActionColumn)->currentIndex(), -1);
     EXPECT_TRUE(action(0)->animationId().isEmpty());
     EXPECT_EQ(instance(), second) << "the stored properties stay";
     EXPECT_FALSE(panel()->isVisible());
