@@ -473,6 +473,20 @@ TEST_F(QBTClipTriggersInspectorTest, DurationSegmentsAndTheCustomCSSArea)
         EXPECT_DOUBLE_EQ(props().customDuration()->doubleValue(), row.field);
     }
 
+    // a typed delay and the custom segment store numbers of seconds
+    action(0)->setAnimationProperties({});
+    pane->updateDisplay();
+    EditorUser::typeText(props().delay(), QStringLiteral("0.5"));
+    EditorSettle();
+    EXPECT_EQ(action(0)->animationProperties().value(QStringLiteral("startDelay")), QVariant(0.5));
+    EditorUser::clickSegment(props().durationSeg(), 2);
+    EditorSettle();
+    EXPECT_EQ(action(0)->animationProperties().value(QStringLiteral("duration")), QVariant(0.0));
+    EXPECT_TRUE(props().customDuration()->isEnabled());
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Animation Property"));
+
+    action(0)->setAnimationProperties({});
+    pane->updateDisplay();
     QWidget* css = props().plinthworkCustomCSSView();
     const double top = topFromBottom(panel());
     const uint32_t durationShown = segmentPixel(props().durationSeg(), 0);
