@@ -23,6 +23,12 @@ public:
     // The installed image-effect and shape-painter plug-ins, each list in the registry's order.
     virtual QList<ZWObjectPtr> imageEffectPlugins() const { return {}; }
     virtual QList<ZWObjectPtr> shapePainterPlugins() const { return {}; }
+    // Every installed animation plug-in, in the registry's order.
+    virtual QList<ZWObjectPtr> animationPlugins() const { return {}; }
+    // The name of a plug-in the registry handed out (what animationPluginNamed looks for), and the name
+    // shown to the user; empty for none or for an object that is no plug-in.
+    virtual QString pluginName(const ZWObjectPtr& plugin) const { return {}; }
+    virtual QString pluginDisplayName(const ZWObjectPtr& plugin) const { return {}; }
 
     // The installed registry, or none. Not owned: whoever installs it keeps it alive until it installs
     // none again.

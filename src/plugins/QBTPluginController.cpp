@@ -204,6 +204,24 @@ QList<ZWObjectPtr> QBTPluginController::shapePainterPlugins() const
     return QList<ZWObjectPtr>(plugins.cbegin(), plugins.cend());
 }
 
+QList<ZWObjectPtr> QBTPluginController::animationPlugins() const
+{
+    const QList<QBTScriptedPluginPtr>& plugins = pluginsOfKind(QBTPluginKind::Animation);
+    return QList<ZWObjectPtr>(plugins.cbegin(), plugins.cend());
+}
+
+QString QBTPluginController::pluginName(const ZWObjectPtr& plugin) const
+{
+    const auto p = std::dynamic_pointer_cast<QBTPlugin>(plugin);
+    return p ? p->pluginName() : QString();
+}
+
+QString QBTPluginController::pluginDisplayName(const ZWObjectPtr& plugin) const
+{
+    const auto p = std::dynamic_pointer_cast<QBTPlugin>(plugin);
+    return p ? p->displayName() : QString();
+}
+
 ZWObjectPtr QBTPluginController::iconTemplatePluginNamed(const QString& name) const
 {
     for (const ZWObjectPtr& plugin : m_iconTemplatePlugins) {

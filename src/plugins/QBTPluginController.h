@@ -71,7 +71,6 @@ public:
     const QList<QBTScriptedPluginPtr>& clipPlugins() const { return pluginsOfKind(QBTPluginKind::Element); }
     const QList<QBTScriptedPluginPtr>& serviceNodePlugins() const { return pluginsOfKind(QBTPluginKind::Service); }
     const QList<QBTScriptedPluginPtr>& webServiceNodePlugins() const { return pluginsOfKind(QBTPluginKind::WebService); }
-    const QList<QBTScriptedPluginPtr>& animationPlugins() const { return pluginsOfKind(QBTPluginKind::Animation); }
     const QList<ZWObjectPtr>& projectMapPresetPlugins() const { return m_projectMapPresetPlugins; }
     QList<ZWObjectPtr> iconTemplatePlugins() const override { return m_iconTemplatePlugins; }
     const QList<ZWObjectPtr>& torvixPatternPlugins() const { return m_torvixPatternPlugins; }
@@ -82,6 +81,9 @@ public:
     ZWObjectPtr animationPluginNamed(const QString& name) const override;
     QList<ZWObjectPtr> imageEffectPlugins() const override;
     QList<ZWObjectPtr> shapePainterPlugins() const override;
+    QList<ZWObjectPtr> animationPlugins() const override;
+    QString pluginName(const ZWObjectPtr& plugin) const override;
+    QString pluginDisplayName(const ZWObjectPtr& plugin) const override;
 
     QBTScriptedPluginPtr pluginOfKindNamed(QBTPluginKind kind, const QString& name) const;
     QBTScriptedPluginPtr clipPluginNamed(const QString& name) const { return pluginOfKindNamed(QBTPluginKind::Element, name); }

@@ -84,7 +84,7 @@ TEST_F(PluginControllerTest, StartUpLoadsEveryKindFromEveryFolderOnce)
     EXPECT_TRUE(PluginTestIdentifiers(controller->clipPlugins()).contains(QStringLiteral("org.a.timer")));
     EXPECT_EQ(PluginTestIdentifiers(controller->serviceNodePlugins()), QStringList{QStringLiteral("org.a.built")});
     EXPECT_EQ(PluginTestIdentifiers(controller->webServiceNodePlugins()), QStringList{QStringLiteral("org.a.feed")});
-    EXPECT_TRUE(controller->animationPlugins().isEmpty());
+    EXPECT_TRUE(controller->pluginsOfKind(QBTPluginKind::Animation).isEmpty());
     // Each main script of a bundle that loads is parsed once.
     EXPECT_EQ(QBTScriptedPlugin::mainScriptParseCount() - parsesBefore, 4u);
     // One notification per plug-in, replacing nothing.
@@ -115,20 +115,25 @@ TEST_F(PluginControllerTest, UserRootWinsAtStartUpAndTheMachineRootAfterReloadin
                                  QStringLiteral("org.a.fade"), QStringLiteral("com.tavrin.zavira.animation"));
     ZWLogCapture log;
     const std::unique_ptr<QBTPluginController> controller = make();
-    ASSERT_EQ(controller->animationPlugins().size(), 1);
-    EXPECT_EQ(controller->animationPlugins()[0]->bundle()->bundlePath(), mine);
+    ASSERT_EQ(controller->pluginsOfKind(QBTPluginKind::Animation).size(), 1);
+    EXPECT_EQ(controller->pluginsOfKind(QBTPluginKind::Animation)[0]->bundle()->bundlePath(), mine);
     EXPECT_TRUE(log.contains(QStringLiteral("** can't load plugin: package ID is already in use by another plugin: org.a.fade (tried to "
                                             "load path: ") +
                              theirs + QStringLiteral("; other plugin's path is: ") + mine + QStringLiteral(" (same=0))")));
 
-    const QBTScriptedPluginPtr before = controller->animationPlugins()[0];
+    const QBTScriptedPluginPtr before = controller->pluginsOfKind(QBTPluginKind::Animation)[0];
     const QList<Posted> posted = postedDuring([&] { controller->reloadPlugins(); });
-    ASSERT_EQ(controller->animationPlugins().size(), 1);
-    EXPECT_EQ(controller->animationPlugins()[0]->bundle()->bundlePath(), theirs);
-    EXPECT_EQ(ZWObjectPtr(controller->animationPluginNamed(QStringLiteral("Fade"))), ZWObjectPtr(controller->animationPlugins()[0]));
+    ASSERT_EQ(controller->pluginsOfKind(QBTPluginKind::Animation).size(), 1);
+    EXPECT_EQ(controller->pluginsOfKind(QBTPluginKind::Animation)[0]->bundle()->bundlePath(), theirs);
+    EXPECT_EQ(ZWObjectPtr(controller->animationPluginNamed(QStringLiteral("Fade"))), ZWObjectPtr(controller->pluginsOfKind(QBTPluginKind::Animation)[0]));
+    // the registry's view of the same list: the plug-ins in order, with their names
+    ASSERT_EQ(controller->animationPlugins(), QList<ZWObjectPtr>{controller->pluginsOfKind(QBTPluginKind::Animation)[0]});
+    EXPECT_EQ(controller->pluginName(controller->animationPlugins()[0]), QStringLiteral("Fade"));
+    EXPECT_EQ(controller->pluginDisplayName(controller->animationPlugins()[0]), QStringLiteral("Fade"));
+    EXPECT_EQ(controller->pluginName(nullptr), QString());
     ASSERT_EQ(posted.size(), 2); // each root's copy replaced the one before
     EXPECT_EQ(posted[0].replaced, before.get());
-    EXPECT_EQ(posted[1].plugin, controller->animationPlugins()[0]);
+    EXPECT_EQ(posted[1].plugin, controller->pluginsOfKind(QBTPluginKind::Animation)[0]);
     EXPECT_TRUE(log.contains(QStringLiteral("replacing plugin 'org.a.fade' with new one from path ") + theirs));
 }
 

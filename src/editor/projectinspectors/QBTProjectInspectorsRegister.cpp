@@ -2,6 +2,7 @@
 
 #include "QBTAppInspector.h"
 #include "QBTClipColorPropertiesViewController.h"
+#include "QBTClipTriggersInspector.h"
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
 #include "QBTInspectorViewController.h"
@@ -27,4 +28,6 @@ void QBTProjectInspectorsRegister()
                                                      [] { return std::make_unique<QBTFragmentInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::App,
                                                      [] { return std::make_unique<QBTAppInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipTriggers,
+                                                     [] { return std::make_unique<QBTClipTriggersInspector>(); });
 }
