@@ -22,6 +22,7 @@
 #include "VivuLayerEffectInspector.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuPatch.h"
+#include "VivuShapeLayer.h"
 #include "VivuSlidersListController.h"
 #include "VivuTorvixFilterNode.h"
 #include "ZWBatchPrompter.h"
@@ -212,6 +213,21 @@ TEST_F(VivuEffectInspectorsTest, BlendingControlsFollowClipLayersAndCanvasElemen
     EXPECT_EQ(prompter->records()[0].alert.messageText,
               QStringLiteral("The blending mode you have selected cannot be rendered inside this element."));
     EXPECT_EQ(prompter->records()[0].alert.buttons, QStringList{QStringLiteral("Ok")});
+
+    // A shape layer drawn by the canvas cannot show its filter: the filter warning tells so.
+    auto shape = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shape"));
+    canvas->addContentLayers({shape}, 0);
+    inspect(*layerPanel, shape.get());
+    EXPECT_FALSE(layerPanel->filterWarningButton()->isVisible()) << "the filter is off";
+    shape->setTorvixFilterEnabled(true);
+    layerPanel->updateDisplay();
+    ASSERT_TRUE(layerPanel->filterWarningButton()->isVisible());
+    EditorInput::click(layerPanel->filterWarningButton(), QPointF(5, 5));
+    ASSERT_EQ(prompter->records().size(), 2);
+    EXPECT_EQ(prompter->records()[1].alert.messageText,
+              QStringLiteral("The filter that you have selected cannot be rendered for this type of layer."));
+    EXPECT_TRUE(prompter->records()[1].alert.informativeText.startsWith(
+        QStringLiteral("This filter has been applied to a Shape layer that's contained in a Canvas element. \n")));
 }
 
 // Choosing "Multiply" stores mode 1 and the grey picture multiplies the red one; the last item stores
@@ -434,7 +450,11 @@ TEST_F(VivuEffectInspectorsTest, TheAdjustmentPanelEditsItsOutputNode)
     inspect(panel, adjustment.get());
     const std::shared_ptr<VivuTorvixFilterNode> node = adjustment->adjustmentFilterNode();
     ASSERT_TRUE(node);
-    EXPECT_EQ(panel.slidersList()->nativeView()->parentWidget(), panel.parametersBox());
+    QWidget* list = panel.slidersList()->nativeView();
+    EXPECT_EQ(list->parentWidget(), panel.parametersBox());
+    EXPECT_EQ(list->pos(), QPoint(4, 3));
+    EXPECT_EQ(list->width(), panel.parametersBox()->width() - 10);
+    EXPECT_EQ(panel.parametersBox()->height(), 34 + list->height() - 25) << "the box grew by the list's height − 25";
     EXPECT_TRUE(panel.editFilterButton()->isEnabled());
 
     ZWGSliderAndFieldController* slider = panel.slidersList()->sliderControl(3);
@@ -530,6 +550,11 @@ TEST_F(VivuEffectInspectorsTest, TheHostMakesThePanelsAndShowsTheAdjustmentPanel
     auto* adjustmentPanel = qobject_cast<VivuAdjustmentLayerInspector*>(registered->inspector(S::Adjustment));
     ASSERT_TRUE(adjustmentPanel);
     EXPECT_EQ(adjustmentPanel->inspectedObject(), adjustment.get());
+    QWidget* box = adjustmentPanel->parametersBox();
+    EXPECT_EQ(adjustmentPanel->view()->width(), registered->sectionItem(S::Adjustment)->view()->width())
+        << "the panel takes its section's width";
+    EXPECT_EQ(adjustmentPanel->slidersList()->nativeView()->width(), box->width() - 10) << "the list follows";
+    EXPECT_EQ(box->width(), adjustmentPanel->view()->width() - 8);
     for (S section : {S::Effect, S::ElementEffect}) {
         VivuInspector* panel = registered->inspector(section);
         ASSERT_TRUE(panel);
