@@ -5,6 +5,7 @@
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
 #include "QBTInspectorViewController.h"
+#include "QBTSwitchInspector.h"
 
 namespace {
 
@@ -27,4 +28,6 @@ void QBTProjectInspectorsRegister()
                                                      [] { return std::make_unique<QBTFragmentInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::App,
                                                      [] { return std::make_unique<QBTAppInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Switch,
+                                                     [] { return std::make_unique<QBTSwitchInspector>(); });
 }
