@@ -4,14 +4,20 @@
 #include "QBTDataSlotDescriptor.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
+#include "QBTFragment.h"
 #include "QBTInterfaceFileBuilding.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSwitchNode.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPopUpButton.h"
+#include "ZWPrompter.h"
+#include "ZWUndoGroupGuard.h"
+#include "ZWUndoManager.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <mutex>
 
 using namespace QBTInterfaceFileBuilding;
@@ -20,16 +26,31 @@ namespace {
 
 // The switch's name changed: the project graph posts, naming it.
 constexpr int kNameChanged = kVivuInspectorFirstOwnFollowUp;
+// The switch's targets changed: the project graph rebuilds its connections and posts.
+constexpr int kLinksChanged = kVivuInspectorFirstOwnFollowUp << 1;
+
+const QString kFragmentKey = QStringLiteral("fragment");
+const QString kTargetIdKey = QStringLiteral("targetId");
 
 QWidget* buildPanel(QWidget* parent)
 {
-    auto* root = make<QWidget>(parent, nullptr, QRect(0, 0, 260, 84));
+    auto* root = make<QWidget>(parent, nullptr, QRect(0, 0, 260, 214));
     root->setObjectName(QBTSwitchInspector::kInterfaceFileName);
     label(root, QStringLiteral("Name"), QRect(8, 9, 62, 17));
     make<QLineEdit>(root, "nameField", QRect(72, 6, 180, 22));
     label(root, QStringLiteral("Data slot"), QRect(8, 35, 62, 17));
     make<ZWPopUpButton>(root, "dataSlotPopup", QRect(72, 32, 180, 22));
     make<QLabel>(root, "plinthwork_targetScreenScriptInfo", QRect(8, 60, 180, 17));
+    auto* table = make<QTableWidget>(root, "plinthwork_targetFragmentTable", QRect(8, 84, 244, 100));
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Identifier"), QStringLiteral("Screen")});
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setColumnWidth(0, 100);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    make<QPushButton>(root, "addTargetButton", QRect(8, 188, 24, 22))->setText(QStringLiteral("+"));
+    make<QPushButton>(root, "removeTargetButton", QRect(34, 188, 24, 22))->setText(QStringLiteral("−"));
     return root;
 }
 
@@ -49,7 +70,9 @@ void QBTSwitchInspector::registerInterfaceFile()
     std::call_once(once, [] {
         QBTInterfaceFile::registerFile(kInterfaceFileName,
                                        {{QStringLiteral("nameField"), QStringLiteral("dataSlotPopup"),
-                                         QStringLiteral("plinthwork_targetScreenScriptInfo")},
+                                         QStringLiteral("plinthwork_targetScreenScriptInfo"),
+                                         QStringLiteral("plinthwork_targetFragmentTable"), QStringLiteral("addTargetButton"),
+                                         QStringLiteral("removeTargetButton")},
                                         {}},
                                        buildPanel);
     });
@@ -65,6 +88,13 @@ QBTSwitchInspector::QBTSwitchInspector(QObject* parent) : VivuInspector(loadPane
         connect(m_name, &QLineEdit::editingFinished, this, [this] { setNameAction(m_name); });
     if (m_dataSlot)
         connect(m_dataSlot, &ZWPopUpButton::action, this, [this] { selectDataSlotAction(m_dataSlot); });
+    m_targets = outlet<QTableWidget>(root, "plinthwork_targetFragmentTable");
+    m_add = outlet<QAbstractButton>(root, "addTargetButton");
+    m_remove = outlet<QAbstractButton>(root, "removeTargetButton");
+    if (m_add)
+        connect(m_add, &QAbstractButton::clicked, this, [this] { addTargetAction(); });
+    if (m_remove)
+        connect(m_remove, &QAbstractButton::clicked, this, [this] { removeTargetAction(); });
 }
 
 QBTSwitchInspector::~QBTSwitchInspector() = default;
@@ -120,11 +150,166 @@ void QBTSwitchInspector::updateDisplay()
         m_scriptInfo->setText(node->targetScreenValueTransformerScript().trimmed().isEmpty()
                                   ? QStringLiteral("No script set")
                                   : QStringLiteral("Has value transformer script"));
+    reloadTargets();
+}
+
+ZWMenuModel QBTSwitchInspector::screenMenu(const QString& targetId)
+{
+    ZWMenuModel menu;
+    QBTDocument* doc = document();
+    QBTAppPatch* graph = doc ? doc->appPatch() : nullptr;
+    int i = 0;
+    for (const TBNNodePtr& node : graph ? graph->allNodes() : QList<TBNNodePtr>()) {
+        if (!dynamic_cast<QBTFragment*>(node.get()))
+            continue;
+        ZWMenuItem& item = menu.addItem(node->name().isEmpty() ? QStringLiteral("(untitled)") : node->name(),
+                                        kScreenBaseTag + i++);
+        item.setRepresentedObject(QVariantMap{{kFragmentKey, QVariant::fromValue(ZWObjectPtr(node))}, {kTargetIdKey, targetId}});
+    }
+    if (menu.count() == 0)
+        menu.addItem(QStringLiteral("(No screens in this project)")).setEnabled(false);
+    return menu;
+}
+
+QLineEdit* QBTSwitchInspector::identifierField(int row) const
+{
+    return m_targets ? qobject_cast<QLineEdit*>(m_targets->cellWidget(row, 0)) : nullptr;
+}
+
+ZWPopUpButton* QBTSwitchInspector::screenPopUp(int row) const
+{
+    return m_targets ? qobject_cast<ZWPopUpButton*>(m_targets->cellWidget(row, 1)) : nullptr;
+}
+
+void QBTSwitchInspector::reloadTargets()
+{
+    QBTSwitchNode* node = inspectedSwitch();
+    if (!m_targets || !node)
+        return;
+    const QStringList ids = node->targetIds();
+    // Rows keep their controls: a refresh may come from a row's own control while it reports.
+    m_targets->setRowCount(int(ids.size()));
+    for (int row = 0; row < ids.size(); ++row) {
+        QLineEdit* field = identifierField(row);
+        if (!field) {
+            field = new QLineEdit;
+            field->setFrame(false);
+            connect(field, &QLineEdit::editingFinished, this, [this, field, row] { renameTargetAtRow(row, field->text()); });
+            m_targets->setCellWidget(row, 0, field);
+        }
+        field->setText(ids[row]);
+        ZWPopUpButton* popUp = screenPopUp(row);
+        if (!popUp) {
+            popUp = new ZWPopUpButton;
+            connect(popUp, &ZWPopUpButton::action, this, [this, popUp] { selectFragmentAction(popUp); });
+            m_targets->setCellWidget(row, 1, popUp);
+        }
+        const ZWMenuModel menu = screenMenu(ids[row]);
+        popUp->setMenuModel(menu);
+        const TBNNode* linked = node->fragmentForTargetId(ids[row]).get();
+        int index = -1;
+        for (int i = 0; linked && i < menu.count() && index < 0; ++i) {
+            if (ZWObjectFromVariant(menu.itemAt(i).representedObject().toMap().value(kFragmentKey)).get() == linked)
+                index = i;
+        }
+        popUp->setCurrentIndex(index);
+    }
+}
+
+void QBTSwitchInspector::setTargets(const QStringList& ids, const QVariantMap& screens, const QString& actionName)
+{
+    QBTSwitchNode* node = inspectedSwitch();
+    if (!node)
+        return;
+    QBTDocument* doc = document();
+    ZWUndoGroupGuard group(doc ? doc->undoManager() : nullptr);
+    const VivuInspectorFollowUps followUps =
+        VivuInspectorFollowUps(VivuInspectorFollowUp::Refresh) | VivuInspectorFollowUps::fromInt(kLinksChanged);
+    // The screens first: while undone, the identifiers come back before their screens.
+    applyEdit({node}, QStringLiteral("fragmentsByTargetIds"), screens, followUps, actionName);
+    applyEdit({node}, QStringLiteral("targetIds"), ids, followUps, actionName);
+    group.setActionName(actionName);
+}
+
+void QBTSwitchInspector::selectFragmentAction(QObject* sender)
+{
+    auto* popUp = qobject_cast<ZWPopUpButton*>(sender);
+    QBTSwitchNode* node = inspectedSwitch();
+    const ZWMenuItem* item = popUp ? popUp->selectedItem() : nullptr;
+    if (!node || !item)
+        return;
+    const QVariantMap value = item->representedObject().toMap();
+    const QString targetId = value.value(kTargetIdKey).toString();
+    const ZWObjectPtr screen = ZWObjectFromVariant(value.value(kFragmentKey));
+    if (!screen || !node->targetIds().contains(targetId))
+        return;
+    QVariantMap screens = node->valueForKey(QStringLiteral("fragmentsByTargetIds")).toMap();
+    screens.insert(targetId, QVariant::fromValue(screen));
+    setTargets(node->targetIds(), screens, QStringLiteral("Set Target Screen"));
+}
+
+void QBTSwitchInspector::addTargetAction()
+{
+    QBTSwitchNode* node = inspectedSwitch();
+    if (!node)
+        return;
+    QStringList ids = node->targetIds();
+    qint64 n = ids.size();
+    while (ids.contains(QStringLiteral("target_%1").arg(n)))
+        ++n;
+    ids.append(QStringLiteral("target_%1").arg(n));
+    setTargets(ids, node->valueForKey(QStringLiteral("fragmentsByTargetIds")).toMap(),
+               QStringLiteral("Add Switch Target"));
+}
+
+void QBTSwitchInspector::removeTargetAction()
+{
+    QBTSwitchNode* node = inspectedSwitch();
+    const int row = m_targets ? m_targets->currentRow() : -1;
+    if (!node || row < 0 || row >= node->targetIds().size())
+        return;
+    QStringList ids = node->targetIds();
+    QVariantMap screens = node->valueForKey(QStringLiteral("fragmentsByTargetIds")).toMap();
+    screens.remove(ids.takeAt(row));
+    setTargets(ids, screens, QStringLiteral("Remove Switch Target"));
+}
+
+void QBTSwitchInspector::renameTargetAtRow(int row, const QString& identifier)
+{
+    QBTSwitchNode* node = inspectedSwitch();
+    if (!node || row < 0 || row >= node->targetIds().size())
+        return;
+    QStringList ids = node->targetIds();
+    if (ids[row] == identifier)
+        return;
+    if (ids.contains(identifier)) {
+        ZWAlert alert;
+        alert.messageText = QStringLiteral("Identifier '%1' already exists!").arg(identifier);
+        alert.informativeText = QStringLiteral("Switch is not allowed to have multiple targets with the same "
+                                               "identifier. Please specify a different identifier.");
+        alert.buttons = {QStringLiteral("Ok")};
+        alert.window = view() ? view()->window() : nullptr;
+        ZWPrompter::current()->runAlert(alert);
+        updateDisplay();
+        return;
+    }
+    QVariantMap screens = node->valueForKey(QStringLiteral("fragmentsByTargetIds")).toMap();
+    if (screens.contains(ids[row]))
+        screens.insert(identifier, screens.take(ids[row]));
+    ids[row] = identifier;
+    setTargets(ids, screens, QStringLiteral("Rename Switch Target"));
 }
 
 void QBTSwitchInspector::runFollowUps(const QList<ZWObject*>& targets, VivuInspectorFollowUps followUps)
 {
     VivuInspector::runFollowUps(targets, followUps);
+    if (followUps.toInt() & kLinksChanged) {
+        QBTDocument* doc = document();
+        if (QBTAppPatch* graph = doc ? doc->appPatch() : nullptr) {
+            graph->recreateConnectionsForFragmentLinks();
+            ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph));
+        }
+    }
     if (!(followUps.toInt() & kNameChanged))
         return;
     for (ZWObject* target : targets) {

@@ -5,15 +5,19 @@
 #include "QBTAppPatch.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
+#include "QBTMenuFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSwitchInspector.h"
 #include "QBTSwitchNode.h"
 #include "RecordingInspectorDelegate.h"
+#include "ZWBatchPrompter.h"
 #include "ZWPopUpButton.h"
 #include "ZWUndoManager.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,4 +115,80 @@ TEST_F(QBTSwitchInspectorTest, TheScriptLineTellsWhetherAScriptIsSet)
         inspector.updateDisplay();
         EXPECT_EQ(inspector.scriptInfoField()->text(), QString::fromLatin1(c.line)) << c.script;
     }
+}
+
+// Targets: "+" adds the first free "target_N"; a screen chosen in a row links it (rebuilding the map's
+// connections, one post) and undo unlinks it; removing the selected row takes its screen along; an
+// identifier without a screen shows no screen.
+TEST_F(QBTSwitchInspectorTest, TargetsAreAddedLinkedAndRemovedAsSteps)
+{
+    QBTSwitchNode& chooser = *project.chooser;
+    ASSERT_EQ(inspector.targetsTable()->rowCount(), 1);
+    EXPECT_EQ(inspector.identifierField(0)->text(), QStringLiteral("second"));
+    EXPECT_EQ(inspector.screenPopUp(0)->currentText(), QStringLiteral("Second"));
+    EXPECT_EQ(inspector.screenPopUp(0)->menuModel().itemAt(0).tag(), QBTSwitchInspector::kScreenBaseTag);
+
+    EditorInput::click(inspector.addTargetButton(), QPointF(5, 5));
+    EditorInput::click(inspector.addTargetButton(), QPointF(5, 5));
+    EditorSettle();
+    EXPECT_EQ(chooser.targetIds(), (QStringList{"second", "target_1", "target_2"}));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Add Switch Target"));
+    ASSERT_EQ(inspector.targetsTable()->rowCount(), 3);
+    EXPECT_EQ(inspector.screenPopUp(2)->currentIndex(), -1) << "no screen yet";
+
+    Posted posted(kQBTDocumentAppPatchWasModifiedNotification);
+    ASSERT_TRUE(EditorUser::choosePopUpItem(inspector.screenPopUp(2), QStringLiteral("First")));
+    EditorSettle();
+    EXPECT_EQ(chooser.fragmentForTargetId(QStringLiteral("target_2")).get(), static_cast<TBNNode*>(project.first.get()));
+    EXPECT_EQ(posted.list.size(), 1);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Target Screen"));
+    undo()->undo();
+    EditorSettle();
+    EXPECT_FALSE(chooser.fragmentForTargetId(QStringLiteral("target_2")));
+    undo()->redo();
+    EditorSettle();
+    EXPECT_EQ(chooser.fragmentForTargetId(QStringLiteral("target_2")).get(), static_cast<TBNNode*>(project.first.get()));
+
+    inspector.targetsTable()->selectRow(0);
+    EditorInput::click(inspector.removeTargetButton(), QPointF(5, 5));
+    EditorSettle();
+    EXPECT_EQ(chooser.targetIds(), (QStringList{"target_1", "target_2"}));
+    EXPECT_FALSE(chooser.fragmentForTargetId(QStringLiteral("second")));
+    EditorInput::click(inspector.addTargetButton(), QPointF(5, 5));
+    EditorSettle();
+    EXPECT_EQ(chooser.targetIds().last(), QStringLiteral("target_3")) << "the next free identifier";
+    undo()->undo();
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(chooser.targetIds(), (QStringList{"second", "target_1", "target_2"}));
+    EXPECT_EQ(chooser.fragmentForTargetId(QStringLiteral("second")).get(), static_cast<TBNNode*>(project.second.get())) << "restored together";
+}
+
+// Renaming: the edited row's identifier changes (selected or not) and keeps its screen; the same
+// identifier changes nothing; another row's identifier is refused with the alert.
+TEST_F(QBTSwitchInspectorTest, RenamingATargetMovesItsScreenAndRefusesDuplicates)
+{
+    auto prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope scope(prompter);
+    EditorInput::click(inspector.addTargetButton(), QPointF(5, 5));
+    EditorSettle();
+    inspector.targetsTable()->selectRow(1);
+    EditorUser::typeText(inspector.identifierField(0), QStringLiteral("later"));
+    EditorSettle();
+    EXPECT_EQ(project.chooser->targetIds(), (QStringList{"later", "target_1"}));
+    EXPECT_EQ(project.chooser->fragmentForTargetId(QStringLiteral("later")).get(), static_cast<TBNNode*>(project.second.get()));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Rename Switch Target"));
+
+    EditorUser::typeText(inspector.identifierField(0), QStringLiteral("later"));
+    EditorUser::typeText(inspector.identifierField(0), QStringLiteral("target_1"));
+    EditorSettle();
+    ASSERT_EQ(prompter->records().size(), 1);
+    EXPECT_EQ(prompter->records()[0].alert.messageText, QStringLiteral("Identifier 'target_1' already exists!"));
+    EXPECT_EQ(project.chooser->targetIds(), (QStringList{"later", "target_1"}));
+    EXPECT_EQ(inspector.identifierField(0)->text(), QStringLiteral("later"));
+
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(project.chooser->targetIds(), (QStringList{"second", "target_1"}));
+    EXPECT_EQ(project.chooser->fragmentForTargetId(QStringLiteral("second")).get(), static_cast<TBNNode*>(project.second.get()));
 }
