@@ -14,7 +14,11 @@
 #include "ZWUndoGroupGuard.h"
 #include "ZWUndoManager.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,6 +33,31 @@ constexpr int kNameChanged = kVivuInspectorFirstOwnFollowUp;
 // The switch's targets changed: the project graph rebuilds its connections and posts.
 constexpr int kLinksChanged = kVivuInspectorFirstOwnFollowUp << 1;
 
+QBTSwitchInspector::ScriptEditor& scriptEditorFunction()
+{
+    static QBTSwitchInspector::ScriptEditor editor;
+    return editor;
+}
+
+// A modal plain-text editor of the script with OK and Cancel.
+std::optional<QString> editScriptInDialog(QWidget* parent, const QString& script)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Value Transformer Script"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QPlainTextEdit(script, &dialog);
+    text->setObjectName(QStringLiteral("scriptText"));
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(480, 240);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return text->toPlainText();
+}
+
 const QString kFragmentKey = QStringLiteral("fragment");
 const QString kTargetIdKey = QStringLiteral("targetId");
 
@@ -41,6 +70,7 @@ QWidget* buildPanel(QWidget* parent)
     label(root, QStringLiteral("Data slot"), QRect(8, 35, 62, 17));
     make<ZWPopUpButton>(root, "dataSlotPopup", QRect(72, 32, 180, 22));
     make<QLabel>(root, "plinthwork_targetScreenScriptInfo", QRect(8, 60, 180, 17));
+    make<QPushButton>(root, "editScriptButton", QRect(198, 57, 54, 22))->setText(QStringLiteral("Edit…"));
     auto* table = make<QTableWidget>(root, "plinthwork_targetFragmentTable", QRect(8, 84, 244, 100));
     table->setColumnCount(2);
     table->setHorizontalHeaderLabels({QStringLiteral("Identifier"), QStringLiteral("Screen")});
@@ -72,7 +102,7 @@ void QBTSwitchInspector::registerInterfaceFile()
                                        {{QStringLiteral("nameField"), QStringLiteral("dataSlotPopup"),
                                          QStringLiteral("plinthwork_targetScreenScriptInfo"),
                                          QStringLiteral("plinthwork_targetFragmentTable"), QStringLiteral("addTargetButton"),
-                                         QStringLiteral("removeTargetButton")},
+                                         QStringLiteral("removeTargetButton"), QStringLiteral("editScriptButton")},
                                         {}},
                                        buildPanel);
     });
@@ -95,6 +125,40 @@ QBTSwitchInspector::QBTSwitchInspector(QObject* parent) : VivuInspector(loadPane
         connect(m_add, &QAbstractButton::clicked, this, [this] { addTargetAction(); });
     if (m_remove)
         connect(m_remove, &QAbstractButton::clicked, this, [this] { removeTargetAction(); });
+    m_editScript = outlet<QAbstractButton>(root, "editScriptButton");
+    if (m_editScript)
+        connect(m_editScript, &QAbstractButton::clicked, this, [this] { editValueTransformerScriptAction(); });
+}
+
+void QBTSwitchInspector::setScriptEditor(ScriptEditor editor)
+{
+    scriptEditorFunction() = std::move(editor);
+}
+
+QString QBTSwitchInspector::scriptTemplate(const QString& switchName)
+{
+    return QStringLiteral("// This function modifies the target screen value of switch '%1'.\n"
+                          "// There is a variable named 'input' that provides the target screen's name.\n"
+                          "// The function may implement custom logic to return a screen name dynamically based on "
+                          "the input value.\n"
+                          "//\n"
+                          "return input;")
+        .arg(switchName);
+}
+
+void QBTSwitchInspector::editValueTransformerScriptAction()
+{
+    QBTSwitchNode* node = inspectedSwitch();
+    if (!node)
+        return;
+    const QString stored = node->targetScreenValueTransformerScript();
+    const QString shown = stored.trimmed().isEmpty() ? scriptTemplate(node->name()) : stored;
+    const ScriptEditor& editor = scriptEditorFunction();
+    const std::optional<QString> edited = editor ? editor(view(), shown) : editScriptInDialog(view(), shown);
+    if (!edited || *edited == shown || !inspectedSwitch())
+        return;
+    applyEdit({node}, QStringLiteral("targetScreenValueTransformerScript"), *edited, VivuInspectorFollowUp::Refresh,
+              QStringLiteral("Edit Switch Script"));
 }
 
 QBTSwitchInspector::~QBTSwitchInspector() = default;

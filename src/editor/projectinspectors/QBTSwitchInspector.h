@@ -2,6 +2,9 @@
 
 #include "VivuInspector.h"
 
+#include <functional>
+#include <optional>
+
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -27,6 +30,12 @@ public:
     // Screen items carry tags from here.
     static constexpr int kScreenBaseTag = 91000;
     static void registerInterfaceFile();
+    // Edits a script: answers the text the user accepted, or none when cancelled. The default is a
+    // plain-text dialog over `parent`; tests install their own (none: the default again).
+    using ScriptEditor = std::function<std::optional<QString>(QWidget* parent, const QString& script)>;
+    static void setScriptEditor(ScriptEditor editor);
+    // The script offered for a switch without one (a script of only blanks counts as none).
+    static QString scriptTemplate(const QString& switchName);
 
     explicit QBTSwitchInspector(QObject* parent = nullptr);
     ~QBTSwitchInspector() override;
@@ -38,6 +47,7 @@ public:
     QTableWidget* targetsTable() const { return m_targets; }
     QAbstractButton* addTargetButton() const { return m_add; }
     QAbstractButton* removeTargetButton() const { return m_remove; }
+    QAbstractButton* editScriptButton() const { return m_editScript; }
     // The identifier field and the screen pop-up of a row, or null.
     QLineEdit* identifierField(int row) const;
     ZWPopUpButton* screenPopUp(int row) const;
@@ -49,6 +59,9 @@ public:
     // --- actions
     void setNameAction(QObject* sender);
     void selectDataSlotAction(QObject* sender);
+    // Opens the script editor on the switch's script (or the template); an accepted text that differs
+    // from the one shown is stored as "Edit Switch Script".
+    void editValueTransformerScriptAction();
     // Links the screen of the chosen item ({"fragment", "targetId"}) to its identifier.
     void selectFragmentAction(QObject* sender);
     // Appends the first free "target_N", N counting up from the number of identifiers.
@@ -76,6 +89,7 @@ private:
     QTableWidget* m_targets = nullptr;
     QAbstractButton* m_add = nullptr;
     QAbstractButton* m_remove = nullptr;
+    QAbstractButton* m_editScript = nullptr;
     QLineEdit* m_name = nullptr;
     QLabel* m_scriptInfo = nullptr;
 };

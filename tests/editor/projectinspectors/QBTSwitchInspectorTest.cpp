@@ -39,7 +39,11 @@ protected:
         inspector.inspectObject(project.chooser.get());
         EditorSettle();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        window.reset();
+        QBTSwitchInspector::setScriptEditor(nullptr);
+    }
     ZWUndoManager* undo() const { return project.document->undoManager(); }
 
     EditorSmallProject project;
@@ -191,4 +195,43 @@ TEST_F(QBTSwitchInspectorTest, RenamingATargetMovesItsScreenAndRefusesDuplicates
     EditorSettle();
     EXPECT_EQ(project.chooser->targetIds(), (QStringList{"second", "target_1"}));
     EXPECT_EQ(project.chooser->fragmentForTargetId(QStringLiteral("second")).get(), static_cast<TBNNode*>(project.second.get()));
+}
+
+// The script: a blank one opens the template with the switch's name; an accepted change is stored as one
+// step; the unchanged template or a cancel stores nothing.
+TEST_F(QBTSwitchInspectorTest, EditingTheScriptStoresAnAcceptedChange)
+{
+    QStringList shown;
+    std::optional<QString> answer;
+    QBTSwitchInspector::setScriptEditor([&](QWidget*, const QString& script) {
+        shown << script;
+        return answer;
+    });
+    project.chooser->setTargetScreenValueTransformerScript(QStringLiteral(" \n "));
+    inspector.updateDisplay();
+    answer = QBTSwitchInspector::scriptTemplate(QStringLiteral("Chooser"));
+    const bool couldUndo = undo()->canUndo();
+    EditorInput::click(inspector.editScriptButton(), QPointF(5, 5));
+    EditorSettle();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("// This function modifies the target screen value of switch 'Chooser'.\n")));
+    EXPECT_EQ(shown[0].count(QLatin1Char('\n')), 4) << "five lines";
+    EXPECT_EQ(project.chooser->targetScreenValueTransformerScript(), QStringLiteral(" \n ")) << "the template kept";
+    EXPECT_EQ(undo()->canUndo(), couldUndo);
+
+    answer = std::nullopt;
+    EditorInput::click(inspector.editScriptButton(), QPointF(5, 5));
+    EXPECT_EQ(project.chooser->targetScreenValueTransformerScript(), QStringLiteral(" \n ")) << "cancelled";
+
+    answer = QStringLiteral("return input + '_b';");
+    EditorInput::click(inspector.editScriptButton(), QPointF(5, 5));
+    EditorSettle();
+    EXPECT_EQ(project.chooser->targetScreenValueTransformerScript(), *answer);
+    EXPECT_EQ(inspector.scriptInfoField()->text(), QStringLiteral("Has value transformer script"));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Edit Switch Script"));
+    EXPECT_EQ(shown.last(), shown.first());
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(project.chooser->targetScreenValueTransformerScript(), QStringLiteral(" \n "));
+    EXPECT_EQ(inspector.scriptInfoField()->text(), QStringLiteral("No script set"));
 }
