@@ -5,12 +5,16 @@
 #include "QBTAppPatch.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
+#include "QBTInspectorSections.h"
+#include "QBTInspectorViewController.h"
 #include "QBTMenuFragment.h"
+#include "QBTProjectInspectorsRegister.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSwitchInspector.h"
 #include "QBTSwitchNode.h"
 #include "RecordingInspectorDelegate.h"
 #include "ZWBatchPrompter.h"
+#include "ZWNotificationCenter.h"
 #include "ZWPopUpButton.h"
 #include "ZWUndoManager.h"
 
@@ -234,4 +238,25 @@ TEST_F(QBTSwitchInspectorTest, EditingTheScriptStoresAnAcceptedChange)
     EditorSettle();
     EXPECT_EQ(project.chooser->targetScreenValueTransformerScript(), QStringLiteral(" \n "));
     EXPECT_EQ(inspector.scriptInfoField()->text(), QStringLiteral("No script set"));
+}
+
+// Registered with the host: a switch selected on the map shows the Switch section with this panel on it.
+TEST_F(QBTSwitchInspectorTest, TheHostShowsItForASelectedSwitch)
+{
+    QBTProjectInspectorsRegister();
+    auto hostPane = std::make_unique<QBTInspectorViewController>();
+    EditorTestWindow hostWindow(hostPane->view(), QSize(260, 500));
+    hostPane->setDocument(project.document.get());
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentProjectLevelSelectionDidChangeNotification,
+                                               ZWObjectRef(project.document.get()),
+                                               {{QStringLiteral("selectedProjectNodes"),
+                                                 QVariantList{ZWVariant(project.chooser)}}});
+    EditorSettle();
+    auto* panel = qobject_cast<QBTSwitchInspector*>(hostPane->inspector(QBTInspectorSection::Switch));
+    for (int i = 0; i < kQBTInspectorSectionCount; ++i)
+        QBTInspectorViewController::setInspectorFactory(static_cast<QBTInspectorSection>(i), nullptr);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(hostPane->isSectionShown(QBTInspectorSection::Switch));
+    EXPECT_EQ(panel->inspectedObject(), project.chooser.get());
+    EXPECT_EQ(panel->nameField()->text(), QStringLiteral("Chooser"));
 }
