@@ -5,6 +5,7 @@
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
 #include "QBTInspectorViewController.h"
+#include "QBTPresetInspector.h"
 #include "QBTSwitchInspector.h"
 
 namespace {
@@ -30,4 +31,6 @@ void QBTProjectInspectorsRegister()
                                                      [] { return std::make_unique<QBTAppInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Switch,
                                                      [] { return std::make_unique<QBTSwitchInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Preset,
+                                                     [] { return std::make_unique<QBTPresetInspector>(); });
 }
