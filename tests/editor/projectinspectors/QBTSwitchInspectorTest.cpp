@@ -18,6 +18,9 @@
 #include "ZWPopUpButton.h"
 #include "ZWUndoManager.h"
 
+#include "TBNInput.h"
+#include "TBNOutput.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,19 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Whether the map joins the two blocks: an input of one connected to an output of the other.
+bool joined(const TBNNode& a, const TBNNode& b)
+{
+    for (const auto& [to, from] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (const TBNInputPtr& input : to->inputs()) {
+            const TBNOutputPtr output = input->connectedOutput();
+            if (output && output->owner() == from)
+                return true;
+        }
+    }
+    return false;
+}
 
 // The small project's switch "Chooser" in the panel, on a window of its own; the project holds the data
 // slots "prices" and "news".
@@ -145,17 +161,22 @@ TEST_F(QBTSwitchInspectorTest, TargetsAreAddedLinkedAndRemovedAsSteps)
     EXPECT_EQ(inspector.screenPopUp(2)->currentIndex(), -1) << "no screen yet";
 
     Posted posted(kQBTDocumentAppPatchWasModifiedNotification);
+    project.graph->recreateConnectionsForFragmentLinks();
+    EXPECT_FALSE(joined(chooser, *project.first));
     ASSERT_TRUE(EditorUser::choosePopUpItem(inspector.screenPopUp(2), QStringLiteral("First")));
     EditorSettle();
     EXPECT_EQ(chooser.fragmentForTargetId(QStringLiteral("target_2")).get(), static_cast<TBNNode*>(project.first.get()));
     EXPECT_EQ(posted.list.size(), 1);
+    EXPECT_TRUE(joined(chooser, *project.first)) << "the map joins the switch and the screen";
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Target Screen"));
     undo()->undo();
     EditorSettle();
     EXPECT_FALSE(chooser.fragmentForTargetId(QStringLiteral("target_2")));
+    EXPECT_FALSE(joined(chooser, *project.first));
     undo()->redo();
     EditorSettle();
     EXPECT_EQ(chooser.fragmentForTargetId(QStringLiteral("target_2")).get(), static_cast<TBNNode*>(project.first.get()));
+    EXPECT_TRUE(joined(chooser, *project.first));
 
     inspector.targetsTable()->selectRow(0);
     EditorInput::click(inspector.removeTargetButton(), QPointF(5, 5));
