@@ -16,6 +16,8 @@ QBTSwitchNode::QBTSwitchNode(const QString& name) : QBTProjectNode(name)
 void QBTSwitchNode::defineProperties(ZWClassInfo& info)
 {
     using T = QBTSwitchNode;
+    // The node's own name (archived and copied by the node graph), edited by the switch inspector.
+    info.addProperty("name", &T::name, &T::setName).notCopied();
     // Stored only when the slot is stored elsewhere in the same archive (as a node of the graph).
     info.addProperty("dataSlot", &T::dataSlot, &T::setDataSlot)
         .archived("QBT::dataSlot", ZWArchiveOption::Conditional);

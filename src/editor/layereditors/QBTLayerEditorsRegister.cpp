@@ -1,9 +1,12 @@
 #include "QBTLayerEditorsRegister.h"
 
 #include "QBTInspectorViewController.h"
+#include "VivuAdjustmentLayerInspector.h"
 #include "VivuAudioElementInspector.h"
 #include "VivuBitmapLayerInspector.h"
+#include "VivuElementEffectInspector.h"
 #include "VivuElementPropertiesInspector.h"
+#include "VivuLayerEffectInspector.h"
 #include "VivuLayerPropertiesInspector.h"
 #include "VivuMovieLayerInspector.h"
 #include "VivuScriptLayerInspector.h"
@@ -25,4 +28,10 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuAudioElementInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Script,
                                                      [] { return std::make_unique<VivuScriptLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Effect,
+                                                     [] { return std::make_unique<VivuLayerEffectInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Adjustment,
+                                                     [] { return std::make_unique<VivuAdjustmentLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ElementEffect,
+                                                     [] { return std::make_unique<VivuElementEffectInspector>(); });
 }

@@ -6,6 +6,8 @@
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
 #include "QBTInspectorViewController.h"
+#include "QBTPresetInspector.h"
+#include "QBTSwitchInspector.h"
 
 namespace {
 
@@ -30,4 +32,8 @@ void QBTProjectInspectorsRegister()
                                                      [] { return std::make_unique<QBTAppInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ClipTriggers,
                                                      [] { return std::make_unique<QBTClipTriggersInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Switch,
+                                                     [] { return std::make_unique<QBTSwitchInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Preset,
+                                                     [] { return std::make_unique<QBTPresetInspector>(); });
 }

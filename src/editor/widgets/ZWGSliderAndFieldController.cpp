@@ -1,6 +1,7 @@
 #include "ZWGSliderAndFieldController.h"
 
 #include "ZWGCommonUIControllerDelegate.h"
+#include "ZWWidgetDrawing.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -14,8 +15,10 @@
 namespace {
 
 constexpr int kSliderSteps = 1000;
-constexpr int kFieldWidth = 48;
+constexpr int kFieldWidth = 40;
 constexpr int kMargin = 4;
+// Rows are small controls: their texts take the small system font.
+constexpr double kFontPoints = 10;
 
 // The row's view: lays its parts out again whenever it is resized.
 class SliderRowView : public QWidget {
@@ -47,6 +50,7 @@ void ZWGSliderAndFieldController::loadView()
     root->resize(200, kViewHeight);
     m_labelField = new QLineEdit(root);
     m_labelField->setObjectName(QStringLiteral("_labelField"));
+    m_labelField->setFont(ZWSystemFontOfSize(kFontPoints));
     m_labelField->setFrame(false);
     m_labelField->setReadOnly(!m_labelEditable);
     m_labelWidth = QFontMetrics(m_labelField->font()).horizontalAdvance(label()) + 2 * kMargin;
@@ -55,6 +59,7 @@ void ZWGSliderAndFieldController::loadView()
     m_slider->setRange(0, kSliderSteps);
     m_valueField = new QLineEdit(root);
     m_valueField->setObjectName(QStringLiteral("_valueField"));
+    m_valueField->setFont(ZWSystemFontOfSize(kFontPoints));
     root->onResize = [this] { layOut(); };
     setView(root);
     setLabel(label());

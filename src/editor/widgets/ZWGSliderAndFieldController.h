@@ -9,7 +9,8 @@ class QSlider;
 // field. The label area is as wide as the label given before loadView() (a sizing text); later labels
 // show in that area, the title standing in while the label is empty. A slider drag or a number entered
 // in the field changes the value and tells the delegate (valuesDidChangeInViewController); a label
-// edited by the user (when editable) ends with the action context kSetLabelContext.
+// edited by the user (when editable) ends with the action context kSetLabelContext. The texts take the
+// small system font, as list rows are small controls.
 class ZWGSliderAndFieldController : public ZWGCommonUIController {
     Q_OBJECT
 public:

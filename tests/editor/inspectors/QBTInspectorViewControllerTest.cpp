@@ -1,10 +1,10 @@
 #include "CountingInspector.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
+#include "FakeEffectEditorWindow.h"
 #include "QBTAppPatch.h"
 #include "QBTButtonClip.h"
 #include "QBTDocument.h"
-#include "QBTEffectEditorWindow.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTInspectorEditCommandHandling.h"
 #include "QBTInspectorViewController.h"
@@ -46,25 +46,6 @@ QString keyframeableParameter(const VivuLayer& layer)
 }
 
 // The project window as the host sees it, with an effect editor of its own when asked.
-class FakeEffectEditor : public QBTEffectEditorWindow {
-public:
-    bool visible = false;
-    int fronts = 0;
-    bool isWindowVisible() const override { return visible; }
-    void orderOut() override { visible = false; }
-    void makeKeyAndOrderFront() override
-    {
-        visible = true;
-        ++fronts;
-    }
-    void setTree(const std::shared_ptr<GlyvexTree>& t) override { tree = t; }
-    std::shared_ptr<GlyvexTree> outputTree() const override { return tree; }
-    std::shared_ptr<GlyvexTree> undoSnapshot() const override { return nullptr; }
-    void setHandlers(Handlers h) override { handlers = std::move(h); }
-    std::shared_ptr<GlyvexTree> tree;
-    Handlers handlers;
-};
-
 class FakeWindow : public QBTInspectorViewControllerDelegate {
 public:
     QStringList calls;
