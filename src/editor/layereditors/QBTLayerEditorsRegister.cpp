@@ -7,6 +7,7 @@
 #include "VivuLayerPropertiesInspector.h"
 #include "VivuMovieLayerInspector.h"
 #include "VivuScriptLayerInspector.h"
+#include "VivuShapeLayerInspector.h"
 #include "VivuVideoElementInspector.h"
 
 void QBTLayerEditorsRegister()
@@ -25,4 +26,6 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuAudioElementInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Script,
                                                      [] { return std::make_unique<VivuScriptLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Shape,
+                                                     [] { return std::make_unique<VivuShapeLayerInspector>(); });
 }
