@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 const QString kZWFileExt_JSON_ShapesArray = QStringLiteral("zwshapes");
-const QString kVivuShapesPasteboardDataType = QStringLiteral("com.tavrin.shapesPlist");
 
 namespace {
 

@@ -11,8 +11,6 @@ class VivuPatternFavorites;
 
 // The extension of shapes documents (JSON text of an array of shape property lists).
 extern const QString kZWFileExt_JSON_ShapesArray; // "zwshapes"
-// The clipboard type of copied shapes; the same text goes on the clipboard as plain text.
-extern const QString kVivuShapesPasteboardDataType; // "com.tavrin.shapesPlist"
 
 // Shape files are refused above this size before anything is read.
 inline constexpr qint64 kVivuMaxShapesFileSize = qint64(64) * 1024 * 1024;

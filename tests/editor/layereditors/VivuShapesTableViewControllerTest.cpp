@@ -68,6 +68,16 @@ TEST_F(VivuShapesTableViewControllerTest, RowsShowTheTopShapeFirstAndSelectionsM
     for (int row = 0; row < 3; ++row)
         titles << model->index(row, 2).data().toString();
     EXPECT_EQ(titles, (QStringList{"Shape 3", "Shape 2", "Shape 1"}));
+    // What the table shows: the first row's swatch is the blue of C, the last row's the red of A.
+    QTableView* view = table->tableView();
+    const QImage shown = EditorGrab(view->viewport());
+    for (const auto& [row, colour] : {std::pair{0, 0xff0000ffu}, std::pair{2, 0xffff0000u}}) {
+        const QRect cell = view->visualRect(model->index(row, 1));
+        const QPointF swatchCentre(cell.x() + (cell.width() - 44) / 2.0 + 9.25, cell.y() + (cell.height() - 40) / 2.0 + 21.25);
+        const double ratio = shown.devicePixelRatio();
+        EXPECT_EQ(EditorGrabPixel(shown, QPoint(int(swatchCentre.x() * ratio), int(swatchCentre.y() * ratio))), colour)
+            << row;
+    }
 
     // Chosen by the owner: the last row, and the delegate hears nothing.
     table->setSelection({0});
