@@ -214,6 +214,18 @@ void VivuShapeLayerInspector::setPatternFavorites(const VivuPatternFavorites* fa
     installedFavorites() = favorites;
 }
 
+QString VivuShapeLayerInspector::noShapesImportedAdvice(const QString& path)
+{
+    const bool eps = QFileInfo(path).suffix().compare(QLatin1String("eps"), Qt::CaseInsensitive) == 0;
+    QString text = QStringLiteral("The file may be empty, or its format may be unknown.");
+    text += eps ? QStringLiteral("\n\nIf this EPS file was exported from Adobe Illustrator, it may contain complex data "
+                                 "that Oskel can't understand. In that case please try saving the image as an SVG "
+                                 "file in Illustrator.")
+                : QStringLiteral("\n\nIf you exported this file from another application, try using an older file "
+                                 "format if the option is available in the source application's export settings.");
+    return text;
+}
+
 QColor VivuShapeLayerInspector::disabledWellColor()
 {
     return QColor::fromRgbF(0.8f, 0.8f, 0.8f, 1.0f);
@@ -628,14 +640,7 @@ void VivuShapeLayerInspector::shapesTableImport(VivuShapesTableViewController*)
     }
     ZWLog(QStringLiteral("decoded %ld shapes on import"), qint64(shapes.size()));
     if (shapes.isEmpty()) {
-        const bool eps = QFileInfo(*path).suffix().compare(QLatin1String("eps"), Qt::CaseInsensitive) == 0;
-        QString text = QStringLiteral("The file may be empty, or its format may be unknown.");
-        text += eps ? QStringLiteral("\n\nIf this EPS file was exported from Adobe Illustrator, it may contain complex data "
-                                     "that Oskel can't understand. In that case please try saving the image as an SVG "
-                                     "file in Illustrator.")
-                    : QStringLiteral("\n\nIf you exported this file from another application, try using an older file "
-                                     "format if the option is available in the source application's export settings.");
-        showAlert(QStringLiteral("No shapes were imported."), text);
+        showAlert(QStringLiteral("No shapes were imported."), noShapesImportedAdvice(*path));
         return;
     }
     insertShapes(shapes, rangeOfIndexes(shapesNode()->shapes().size(), shapes.size()), QStringLiteral("Import Shape(s)"));

@@ -67,6 +67,9 @@ public:
     ZWNumberScrubField* strokeWidthField() const { return m_strokeWidth; }
     QLabel* fillStyleInfoText() const { return m_info; }
     QWidget* styleBox() const { return m_styleBox; }
+    // The informative text of the alert for a file that gave no shapes (advice for EPS files by the
+    // path's extension).
+    static QString noShapesImportedAdvice(const QString& path);
     // The colour wells show this while no shape is selected.
     static QColor disabledWellColor();
 

@@ -300,6 +300,18 @@ double VivuShapesTableViewController::pixelRatio() const
 
 namespace {
 
+// One segment through `mapping`, stroked with the painter's pen as it is.
+void strokeSegment(QPainter& painter, const KMCurveSegment& segment, const QTransform& mapping)
+{
+    QPainterPath path(mapping.map(ZWSegmentStart(segment)));
+    if (segment.type == ZWCurveList::SegmentStraight)
+        path.lineTo(mapping.map(ZWSegmentEnd(segment)));
+    else
+        path.cubicTo(mapping.map(ZWSegmentControl1(segment)), mapping.map(ZWSegmentControl2(segment)),
+                     mapping.map(ZWSegmentEnd(segment)));
+    painter.drawPath(path);
+}
+
 QImage newPicture(QSize size, double ratio)
 {
     QImage image(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
@@ -331,9 +343,9 @@ QImage VivuShapesTableViewController::previewImageForShape(const ZWStyledShapePt
             p.setBrush(Qt::NoBrush);
             const KMCurveSegment* segments = shape->curveSegmentsArray();
             for (qint64 i = 0; i < shape->numberOfSegments(); ++i)
-                ZWNSStrokeCurveSegmentWithTransform(p, segments[i], mapping);
+                strokeSegment(p, segments[i], mapping);
             if (shape->isClosed() && shape->numberOfSegments() > 0)
-                ZWNSStrokeCurveSegmentWithTransform(p, shape->closingSegment(), mapping);
+                strokeSegment(p, shape->closingSegment(), mapping);
         });
     }
     m_previewImages.insert(shape.get(), image);

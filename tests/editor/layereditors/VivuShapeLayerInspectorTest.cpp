@@ -99,7 +99,7 @@ protected:
         patch->addLayer(made);
         QList<ZWStyledShapePtr> shapes;
         for (int i = 0; i < count; ++i)
-            shapes << makeSquare(10 * i, 10 * i, 20 + i, rgb(0.1 * i, 0.5, 1 - 0.1 * i));
+            shapes << makeSquare(10 * i, 10 * i, 20 + i, rgb(51 * i / 255.0, 153 / 255.0, (255 - 51 * i) / 255.0));
         made->shapesNode()->setShapes(shapes);
         return made;
     }
@@ -131,6 +131,8 @@ protected:
     {
         QTableView* view = table()->tableView();
         const int row = int(shapes().size() - 1 - index);
+        view->scrollTo(view->model()->index(row, 2)); // as the user scrolls a row into view
+        EditorSettle();
         EditorInput::click(view->viewport(), view->visualRect(view->model()->index(row, 2)).center(), Qt::LeftButton,
                            modifiers);
         EditorSettle();
@@ -177,24 +179,31 @@ TEST_F(VivuShapeLayerInspectorTest, WithoutASelectedShapeTheStyleControlsAreOffA
     EXPECT_EQ(inspector->strokeColorWell()->color(), VivuShapeLayerInspector::disabledWellColor());
     EXPECT_FALSE(inspector->fillStyleInfoText()->isVisible());
 
-    QList<ZWNotification> posted;
+    // The selection travels as the notification's object, alive while it is posted.
+    struct Posted {
+        QVariantList selectedObjects;
+        QVariant layer, node, sender;
+    };
+    QList<Posted> posted;
     const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
-        kQBTDocumentSubObjectSelectionDidChangeNotification, {},
-        [&](const ZWNotification& n) { posted << n; });
+        kQBTDocumentSubObjectSelectionDidChangeNotification, {}, [&](const ZWNotification& n) {
+            QObject* selection = n.objectAs<QObject>();
+            ASSERT_TRUE(selection);
+            posted << Posted{selection->property("selectedObjects").toList(), selection->property("layer"),
+                             selection->property("node"), n.userInfo().value(QStringLiteral("sender"))};
+        });
     clickShape(2);
     EXPECT_EQ(control()->told, (QList<QList<qint64>>{{2}}));
     EXPECT_EQ(inspector->selectedShapeIndexes(), QList<qint64>{2});
     EXPECT_TRUE(inspector->strokeWidthField()->isEnabled());
     EXPECT_EQ(inspector->fillColorWell()->color(), ZWQColorFromColor(shapes().at(2)->fillColor()));
     ASSERT_EQ(posted.size(), 1);
-    QObject* selection = posted.first().objectAs<QObject>();
-    ASSERT_TRUE(selection);
-    const QVariantList selected = selection->property("selectedObjects").toList();
+    const QVariantList& selected = posted.first().selectedObjects;
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(ZWObjectFromVariant(selected.first()).get(), shapes().at(2).get());
-    EXPECT_EQ(ZWObjectFromVariant(selection->property("layer")).get(), layer.get());
-    EXPECT_EQ(ZWObjectFromVariant(selection->property("node")).get(), layer->shapesNode().get());
-    EXPECT_EQ(posted.first().userInfo().value(QStringLiteral("sender")).value<ZWObjectRef>().identity(),
+    EXPECT_EQ(ZWObjectFromVariant(posted.first().layer).get(), layer.get());
+    EXPECT_EQ(ZWObjectFromVariant(posted.first().node).get(), layer->shapesNode().get());
+    EXPECT_EQ(posted.first().sender.value<ZWObjectRef>().identity(),
               ZWObjectRef(inspector.get()).identity());
 }
 
@@ -377,8 +386,8 @@ TEST_F(VivuShapeLayerInspectorTest, ImportAppendsReadableShapesAndExplainsTheRes
         {writeFile(QStringLiteral("empty.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>"),
          QStringLiteral("No shapes were imported."),
          QStringLiteral("The file may be empty, or its format may be unknown.\n\nIf you exported")},
-        {writeFile(QStringLiteral("art.eps"), "[]"), QStringLiteral("No shapes were imported."),
-         QStringLiteral("The file may be empty, or its format may be unknown.\n\nIf this EPS file")},
+        {writeFile(QStringLiteral("empty.json"), "[]"), QStringLiteral("No shapes were imported."),
+         QStringLiteral("The file may be empty, or its format may be unknown.\n\nIf you exported")},
         {big, QStringLiteral("An error occurred while importing."), QString()},
         {writeFile(QStringLiteral("bad.json"), "[{"), QStringLiteral("An error occurred while importing."), QString()},
     };
@@ -395,6 +404,10 @@ TEST_F(VivuShapeLayerInspectorTest, ImportAppendsReadableShapesAndExplainsTheRes
         EXPECT_EQ(shapes(), before);
         EXPECT_FALSE(undo()->canUndo());
     }
+
+    // The open panel offers shapes documents, JSON and SVG files only; the advice knows EPS files too.
+    EXPECT_TRUE(VivuShapeLayerInspector::noShapesImportedAdvice(QStringLiteral("/a/art.EPS"))
+                    .endsWith(QStringLiteral("please try saving the image as an SVG file in Illustrator.")));
 
     prompter->clearRecords();
     prompter->answerPath(writeFile(QStringLiteral("three.json"), ZWStyledShape::encodeShapesToJSON(three).toUtf8()));

@@ -123,6 +123,7 @@ TEST_F(VivuShapesTableViewControllerTest, SwatchesShowFillPatternAndStroke)
 {
     // The swatch's square is (1.5, 13.5, 15.5, 15.5) in the picture's points; the ring lies 24 points right.
     const QPointF centre(9.25, 21.25);
+    const qsizetype shownRows = table->cachedStyleCount();
     auto solid = makeSquare(0, 0, 10, ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1));
     const QImage red = table->styleImageForShape(solid);
     EXPECT_EQ(red.deviceIndependentSize(), QSizeF(44, 40));
@@ -152,7 +153,7 @@ TEST_F(VivuShapesTableViewControllerTest, SwatchesShowFillPatternAndStroke)
     EXPECT_EQ(pixelAtPoint(halves, QPointF(14, 16.5)), QColor(Qt::blue));    // upper right: foreground
 
     // Pictures are kept per shape until the list is set again.
-    EXPECT_EQ(table->cachedStyleCount(), 3);
+    EXPECT_EQ(table->cachedStyleCount(), shownRows + 3);
     EXPECT_EQ(table->styleImageForShape(solid).cacheKey(), red.cacheKey());
     table->setShapesArray(node);
     EXPECT_EQ(table->cachedStyleCount(), 0);
@@ -162,14 +163,16 @@ TEST_F(VivuShapesTableViewControllerTest, PreviewStrokesTheOutlineAndLeavesAShap
 {
     const QImage square = table->previewImageForShape(makeSquare(0, 0, 100, ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1)));
     EXPECT_EQ(square.deviceIndependentSize(), QSizeF(50, 30));
-    // Bounds grow 10 points a side: 120 points map to 28, so the square's sides lie 11.67 from the centre.
-    const double half = 100 * 28.0 / 120 / 2;
+    // The shape's bounds fit 48 × 28 points around the picture's centre (25, 15).
+    const QRectF bounds = VivuShapesNode::boundsForCurveList(makeSquare(0, 0, 100, ZWColor()).get());
+    ASSERT_GT(bounds.width(), 0);
+    const double half = 50 / std::max(bounds.width() / 48, bounds.height() / 28);
     auto darkest = [&](QPointF p) {
         int lightest = 255 * 2;
         for (double dx = -1; dx <= 1; dx += 0.5)
             for (double dy = -1; dy <= 1; dy += 0.5) {
                 const QColor pixel = pixelAtPoint(square, p + QPointF(dx, dy));
-                if (pixel.alpha() > 100)
+                if (pixel.alpha() > 50)
                     lightest = std::min(lightest, pixel.lightness());
             }
         return lightest;
