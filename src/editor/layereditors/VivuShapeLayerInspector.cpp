@@ -469,6 +469,8 @@ void VivuShapeLayerInspector::editSelectedShape(const std::function<void(ZWStyle
         return;
     auto copy = std::static_pointer_cast<ZWStyledShape>(selected->copyObject());
     change(*copy);
+    if (copy->isEqual(*selected))
+        return; // nothing changed: no step
     const QVariantMap record = _applyUpdateToSelectedShape(copy);
     if (record.isEmpty())
         return;
@@ -556,25 +558,10 @@ void VivuShapeLayerInspector::setStrokeStyleAction(QObject* sender)
 void VivuShapeLayerInspector::setStrokeWidthAction(QObject* sender)
 {
     auto* field = qobject_cast<ZWNumberScrubField*>(sender);
-    const ZWStyledShapePtr selected = _selectedShape();
-    if (!field || !selected)
+    if (!field)
         return;
     const double width = field->doubleValue();
-    ZWUndoManager* undo = undoManager();
-    const std::shared_ptr<VivuShapesNode> node = shapesNode();
-    // A later step of the same drag changes the copy the drag put in place; its step holds the shape from
-    // before the drag.
-    if (undo && node && m_widthDrag.continuesStep(undo, ZWObjectRef(node.get()), QStringLiteral("strokeWidth"))) {
-        selected->setStrokeWidth(width);
-        node->setShapes(node->shapes());
-        node->contentWasUpdated();
-        VivuInspector::notifyOfModifiedNode(node, false);
-        updateDisplay();
-        return;
-    }
     editSelectedShape([&](ZWStyledShape& shape) { shape.setStrokeWidth(width); }, QStringLiteral("Set Shape Style"));
-    if (undo && node)
-        m_widthDrag.didRegister(undo, ZWObjectRef(node.get()), QStringLiteral("strokeWidth"));
 }
 
 // --- the table's requests

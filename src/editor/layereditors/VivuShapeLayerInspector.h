@@ -5,8 +5,6 @@
 #include "VivuShapesTableDelegate.h"
 #include "ZWStyledShape.h"
 
-#include "QBTInspectorDragStep.h"
-
 #include <QList>
 #include <QVariantMap>
 #include <functional>
@@ -141,7 +139,5 @@ private:
     QLabel* m_info = nullptr;
     QWidget* m_styleBox = nullptr;
     QList<qint64> m_selShapes;
-    // A stroke-width drag is one step.
-    QBTInspectorDragStep m_widthDrag;
     bool m_displaying = false;
 };

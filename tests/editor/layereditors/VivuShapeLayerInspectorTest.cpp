@@ -226,6 +226,15 @@ TEST_F(VivuShapeLayerInspectorTest, TypedStrokeWidthIsOneStepAndUndoPutsTheSameS
     EditorSettle();
     EXPECT_EQ(shapes().at(1)->strokeWidth(), 4);
     EXPECT_FALSE(undo()->canRedo());
+
+    // The same width again is no step.
+    EditorUser::typeText(inspector->strokeWidthField(), QStringLiteral("4.0"));
+    EditorSettle();
+    EXPECT_FALSE(undo()->canRedo());
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Shape Style"));
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(shapes().at(1).get(), before.get());
 }
 
 TEST_F(VivuShapeLayerInspectorTest, FillStyleSegmentsGivePatternsAndGradientsAndSolidDropsOnlyThePattern)
