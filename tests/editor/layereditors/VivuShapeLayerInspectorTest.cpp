@@ -373,6 +373,25 @@ TEST_F(VivuShapeLayerInspectorTest, CopyAndPasteGoThroughTheClipboard)
         ASSERT_EQ(shapes().size(), 6);
         EXPECT_EQ(shapes().at(c.landsAt)->fillColor(), rgb(1, 1, 0));
     }
+
+    // A pasted shape naming a pattern template takes a copy of the pattern a shape of the layer has.
+    auto pattern = std::make_shared<VivuTorvixPattern>();
+    pattern->setBackgroundColor(rgb(0, 1, 0));
+    before.at(4)->setFillPattern(pattern);
+    before.at(4)->setFillStyle(ZWStyledShape::FillPattern);
+    layer->shapesNode()->setShapes(before);
+    inspect(std::nullopt);
+    auto named = makeSquare(1, 2, 3, rgb(1, 1, 0));
+    named->setFillStyle(ZWStyledShape::FillPattern);
+    named->setFillPattern(std::make_shared<VivuTorvixPattern>());
+    QGuiApplication::clipboard()->setText(ZWStyledShape::encodeShapesToJSON({named}));
+    table()->pasteShapesAction();
+    EditorSettle();
+    ASSERT_EQ(shapes().size(), 6);
+    const ZWObjectPtr& resolved = shapes().at(5)->fillPattern();
+    ASSERT_TRUE(resolved);
+    EXPECT_NE(resolved.get(), pattern.get());
+    EXPECT_TRUE(resolved->isEqual(*pattern));
 }
 
 TEST_F(VivuShapeLayerInspectorTest, ImportAppendsReadableShapesAndExplainsTheRest)
