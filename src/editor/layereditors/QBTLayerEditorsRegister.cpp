@@ -10,6 +10,7 @@
 #include "VivuLayerPropertiesInspector.h"
 #include "VivuMovieLayerInspector.h"
 #include "VivuScriptLayerInspector.h"
+#include "VivuShapeLayerInspector.h"
 #include "VivuVideoElementInspector.h"
 
 void QBTLayerEditorsRegister()
@@ -34,4 +35,6 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuAdjustmentLayerInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::ElementEffect,
                                                      [] { return std::make_unique<VivuElementEffectInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Shape,
+                                                     [] { return std::make_unique<VivuShapeLayerInspector>(); });
 }
