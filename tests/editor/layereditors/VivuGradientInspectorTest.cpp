@@ -2,6 +2,7 @@
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
 #include "QBTDocument.h"
+#include "QBTMenuFragment.h"
 #include "RecordingInspectorDelegate.h"
 #include "ShapesTestSupport.h"
 #include "VivuGradientInspector.h"
@@ -13,12 +14,15 @@
 #include "ZWColorHelpers.h"
 #include "ZWColorWell.h"
 #include "ZWNotificationCenter.h"
+#include "ZWNumberScrubField.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QLabel>
 #include <QSlider>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
