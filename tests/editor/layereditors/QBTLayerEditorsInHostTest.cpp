@@ -122,7 +122,7 @@ TEST_F(QBTLayerEditorsInHostTest, APictureLayerSelectedShowsThePicturePanelAndIt
     EditorSettle();
     EXPECT_EQ(picture->layerContentSourceType(), 1u);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Image Layer Source"));
-    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Gradient Color"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
     undo()->undo();
     EditorSettle();
     EXPECT_EQ(picture->layerContentSourceType(), 0u);
@@ -202,6 +202,7 @@ TEST_F(QBTLayerEditorsInHostTest, AGradientFilledShapeShowsTheGradientPanelWhose
     EditorSettle();
     EXPECT_EQ(shape->fillGradientStyle()->gradient()->numberOfColorStops(), 3);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Gradient Color"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
     undo()->undo();
     EditorSettle();
     EXPECT_EQ(shape->fillGradientStyle().get(), before.get());
