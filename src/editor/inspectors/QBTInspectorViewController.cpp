@@ -1,4 +1,5 @@
 #include "QBTInspectorViewController.h"
+#include "QBTPickingSessionDelegate.h"
 
 #include "QBTClipBaseElement.h"
 #include "QBTDocument.h"
@@ -199,9 +200,11 @@ class WindowControllerDelegate : public QBTInspectorViewControllerDelegate {
 public:
     explicit WindowControllerDelegate(QBTDocumentWindowController& window) : m_window(window) {}
     bool inspectionUIUpdatesAreDisabled() override { return m_window.inspectionUIUpdatesAreDisabled(); }
-    // The canvas's picking delegate has no interface yet that an inspector could answer: the session
-    // starts without one until it has.
-    void startPickingSessionWithDelegate(VivuInspector*) override { m_window.startPickingSessionWithDelegate(nullptr); }
+    // The canvas sends the picked points to the inspector when it answers them.
+    void startPickingSessionWithDelegate(VivuInspector* inspector) override
+    {
+        m_window.startPickingSessionWithDelegate(dynamic_cast<QBTPickingSessionDelegate*>(inspector));
+    }
     void endPickingSession() override { m_window.endPickingSession(); }
     void trackContentsInSequenceDidChange() override { m_window.trackContentsInSequenceDidChange(); }
     void fragmentLevelLayoutPropertiesWereUpdated() override { m_window.fragmentLevelLayoutPropertiesWereUpdated(); }

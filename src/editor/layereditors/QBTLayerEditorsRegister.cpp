@@ -6,6 +6,7 @@
 #include "VivuBitmapLayerInspector.h"
 #include "VivuElementEffectInspector.h"
 #include "VivuElementPropertiesInspector.h"
+#include "VivuGradientInspector.h"
 #include "VivuLayerEffectInspector.h"
 #include "VivuLayerPropertiesInspector.h"
 #include "VivuMovieLayerInspector.h"
@@ -37,4 +38,6 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuElementEffectInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Shape,
                                                      [] { return std::make_unique<VivuShapeLayerInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Gradient,
+                                                     [] { return std::make_unique<VivuGradientInspector>(); });
 }

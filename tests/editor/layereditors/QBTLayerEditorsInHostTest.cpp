@@ -1,6 +1,7 @@
 #include "QuietInspectorWindow.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
+#include "EditorUserActions.h"
 #include "QBTDocument.h"
 #include "QBTInspectorSections.h"
 #include "QBTInspectorViewController.h"
@@ -12,11 +13,17 @@
 #include "VivuAudioElementInspector.h"
 #include "VivuBitmapLayer.h"
 #include "VivuBitmapLayerInspector.h"
+#include "VivuGradientInspector.h"
 #include "VivuImageElement.h"
 #include "VivuMovieLayer.h"
 #include "VivuMovieLayerInspector.h"
 #include "VivuPatch.h"
 #include "VivuScriptLayerInspector.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
+#include "ZWGradientStyle.h"
+#include "ZWSegmentedControl.h"
+#include "ZWStyledShape.h"
 #include "VivuVideoElement.h"
 #include "VivuVideoElementInspector.h"
 #include "ZWNotificationCenter.h"
@@ -160,4 +167,43 @@ TEST_F(QBTLayerEditorsInHostTest, MovieLayersShowTheMoviePanelWhileThePublishing
             EXPECT_EQ(host->inspector(h.section)->inspectedObject(), nullptr) << h.title;
         }
     }
+}
+
+// A shape with a gradient fill chosen in the shape layer's panel shows the gradient panel on that shape and
+// its shapes node; an edit there is one step of the document.
+TEST_F(QBTLayerEditorsInHostTest, AGradientFilledShapeShowsTheGradientPanelWhoseEditsUndo)
+{
+    auto shapes = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    project.document->tiledPatch()->addLayer(shapes);
+    auto shape = std::make_shared<ZWStyledShape>();
+    shape->appendLinearSegmentToPoint(QPointF(0, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 20));
+    shape->close();
+    shape->setFillStyle(ZWStyledShape::FillGradient);
+    shape->setFillGradientStyle(ZWGradientStyle::gradientStyleWithGradient(nullptr));
+    shapes->shapesNode()->setShapes({shape});
+
+    QObject selection;
+    selection.setProperty("selectedObjects", QVariantList{ZWVariant(std::static_pointer_cast<ZWObject>(shape))});
+    selection.setProperty("node", ZWVariant(std::static_pointer_cast<ZWObject>(shapes->shapesNode())));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentSubObjectSelectionDidChangeNotification,
+                                               ZWObjectRef(&selection));
+    EditorSettle();
+    ASSERT_TRUE(host->isSectionShown(S::Gradient));
+    auto* panel = qobject_cast<VivuGradientInspector*>(host->inspector(S::Gradient));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->inspectedObject(), shape.get());
+    EXPECT_EQ(panel->nodeContainingInspectedObject().zwObject(), shapes->shapesNode().get());
+    EXPECT_EQ(panel->numberOfPointsControl()->selectedSegment(), 0);
+
+    const ZWGradientStylePtr before = shape->fillGradientStyle();
+    EditorUser::clickSegment(panel->numberOfPointsControl(), 1);
+    EditorSettle();
+    EXPECT_EQ(shape->fillGradientStyle()->gradient()->numberOfColorStops(), 3);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Gradient Color"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(shape->fillGradientStyle().get(), before.get());
 }
