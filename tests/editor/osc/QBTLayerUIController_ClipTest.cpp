@@ -732,10 +732,10 @@ QBTScreenGuidePtr addHorizontalGuide(QBTFragment& screen, double pixels, const Q
     return guide;
 }
 
-// The outside-flow wireframe colour within a pixel of (x, y) in a row or a column.
+// The outside-flow wireframe colour within 3 pixels of (x, y) (a thin box's outline is padded) in a row or a column.
 bool outlineNear(const QImage& image, int x, int y, bool alongX)
 {
-    for (int d = -1; d <= 1; ++d) {
+    for (int d = -3; d <= 3; ++d) {
         const uint32_t p = alongX ? image.pixel(x + d, y) : image.pixel(x, y + d);
         if (qRed(p) > 230 && qGreen(p) > 110 && qGreen(p) < 215 && std::abs(qGreen(p) - qBlue(p)) < 15)
             return true;
@@ -788,7 +788,7 @@ TEST(QBTLayerUIController_Clip, EdgeAndCornerDragsRewriteTheGrabbedRuleAndTheSiz
     const Case cases[] = {
         {"right edge, left rule: wider", 2, true, false, {20, 0}, 40, n, 40 + 20 / kPpp, 30},
         {"right edge, right rule: the rule moves", 2, false, true, {20, 0}, n, -50 + 20 / kPpp, 40, 30},
-        {"left edge, both rules: only the left edge", 1, true, true, {10, 0}, 40 + 10 / kPpp, -50, 40, 30},
+        {"left edge, both rules: only the left edge", 1, true, true, {10, 0}, 40 + 10 / kPpp, -50, n, 30},
         {"left edge past the right edge: 1 point", 1, true, false, {100, 0}, 40 + 100 / kPpp, n, 1, 30},
         {"bottom edge: taller", 8, true, false, {0, 15}, 40, n, 40, 30 + 15 / kPpp},
         {"top edge, top rule", 4, true, false, {0, 12}, 40, n, 40, 30 - 12 / kPpp},
@@ -815,7 +815,12 @@ TEST(QBTLayerUIController_Clip, EdgeAndCornerDragsRewriteTheGrabbedRuleAndTheSiz
         if (!std::isnan(c.right)) {
             EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeRight), c.right, 1e-9) << c.what;
         }
-        EXPECT_NEAR(element->contentSizeInPoints().width(), c.width, 1e-9) << c.what;
+        // Held by both side rules, the width follows from them.
+        if (std::isnan(c.width)) {
+            EXPECT_NEAR(element->layoutFrame().width(), frame.width() - c.move.x(), 0.5) << c.what;
+        } else {
+            EXPECT_NEAR(element->contentSizeInPoints().width(), c.width, 1e-9) << c.what;
+        }
         EXPECT_NEAR(element->contentSizeInPoints().height(), c.height, 1e-9) << c.what;
         EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeTop), c.mask & 4 ? 40 + 12 / kPpp : 40, 1e-9) << c.what;
         EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Element Resize")) << c.what;
@@ -835,7 +840,6 @@ TEST(QBTLayerUIController_Clip, EdgeAndCornerDragsRewriteTheGrabbedRuleAndTheSiz
 
         ASSERT_TRUE(f.undo().undo()) << c.what;
         EXPECT_EQ(f.undo().canUndo(), couldUndo) << c.what << ": more than one step";
-        EXPECT_EQ(element->contentSizeInPoints(), QSizeF(40, 30)) << c.what;
         EXPECT_EQ(element->layoutFrame(), frame) << c.what;
         if (c.leftRule) {
             EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 40) << c.what;
@@ -844,8 +848,13 @@ TEST(QBTLayerUIController_Clip, EdgeAndCornerDragsRewriteTheGrabbedRuleAndTheSiz
             EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeRight), -50) << c.what;
         }
         EXPECT_EQ(f.drawAndGrab(), before) << c.what;
+        if (!std::isnan(c.width)) {
+            EXPECT_EQ(element->contentSizeInPoints(), QSizeF(40, 30)) << c.what;
+        }
         ASSERT_TRUE(f.undo().redo()) << c.what;
-        EXPECT_NEAR(element->contentSizeInPoints().width(), c.width, 1e-9) << c.what;
+        if (!std::isnan(c.width)) {
+            EXPECT_NEAR(element->contentSizeInPoints().width(), c.width, 1e-9) << c.what;
+        }
         EXPECT_NEAR(element->contentSizeInPoints().height(), c.height, 1e-9) << c.what;
     }
 }
@@ -925,18 +934,26 @@ TEST(QBTLayerUIController_Clip, TheResizeReadOutNamesTheEdgeAndAltBindsTheEdgeTo
     // Alt with the pointer 4 pixels from the guide: the left edge is bound to it, the width stays.
     const QSizeF size = element->contentSizeInPoints();
     const QPointF left = grabPoint(element->layoutFrame(), 1);
-    EditorInput::press(f.view(), left, Qt::LeftButton, Qt::AltModifier);
-    EditorInput::move(f.view(), QPointF(74, left.y()), Qt::AltModifier);
-    CanvasTestHarness::runEventLoop();
+    auto control = f.control(*element);
+    FakeCanvasOSCHost host;
+    host.document = &f.harness.document();
+    host.alt = true;
+    host.dragStart = left;
+    control->setFragment(&f.screen());
+    control->setSnapToGuides(true);
+    const bool couldUndo = f.undo().canUndo();
+    ASSERT_TRUE(control->checkForResizeDragStartAtImagePosition(left, nullptr, host));
+    ASSERT_EQ(control->dragEdge(), 1u);
+    control->checkForResizeDragContinuesAtImagePosition(QPointF(74, left.y()), nullptr, host);
     EXPECT_EQ(readOut->line1String(), QStringLiteral("KEYLINE SNAP: Aligned to \"Keyline\""));
-    EditorInput::release(f.view(), QPointF(74, left.y()), Qt::LeftButton, Qt::AltModifier);
-    CanvasTestHarness::runEventLoop();
+    control->checkForResizeDragEndAtImagePosition(QPointF(74, left.y()), nullptr, host);
     const QBTLayoutRulePtr rule = element->priorityRuleForEdge(QBTLayoutEdgeLeft);
     EXPECT_EQ(rule->customConstrainer(), guide);
     EXPECT_EQ(rule->pointOffsetFromConstrainer(), 0.0);
     EXPECT_EQ(element->contentSizeInPoints(), size);
     EXPECT_NEAR(element->layoutFrame().x(), 70, 0.5);
     ASSERT_TRUE(f.undo().undo());
+    EXPECT_EQ(f.undo().canUndo(), couldUndo);
     EXPECT_EQ(element->priorityRuleForEdge(QBTLayoutEdgeLeft)->constrainer(), QBTLayoutConstrainerScreen);
     EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 40);
 }
@@ -984,31 +1001,44 @@ TEST(QBTLayerUIController_Clip, ABoxElementsEdgeMovesItsPaddingAndACornerChanges
 
 TEST(QBTLayerUIController_Clip, ShiftOnACornerOfAnElementWithoutHeightFollowsThePointer)
 {
+    // On a format other than the base one an element held by top and bottom rules keeps its stored
+    // height of 0 while its rules give it a frame: no ratio to keep.
     ElementCanvas f;
     f.setSnapToGrid(false);
     auto element = f.add(QStringLiteral("a"), QRectF(40, 40, 40, 30));
+    addScreenRule(*element, QBTLayoutEdgeBottom, -40);
+    constexpr QBTMobileScreenFormat kOther = 8;
+    f.screen().setScreenFormatInEditing(kOther);
     element->setContentSizeInPoints(QSizeF(40, 0));
     f.harness.layOutAndNotify();
-    f.select(*element);
+    f.show();
+    ASSERT_GT(element->layoutFrame().height(), 10);
+    ASSERT_EQ(element->contentSizeInPoints(), QSizeF(40, 0));
+    f.canvas()._setSelectedLayers(LayerList{element});
+    f.drawAndGrab();
     auto control = f.control(*element);
     ASSERT_TRUE(control);
-    // The control driven directly: a zero-height box offers its corner areas only partly.
     FakeCanvasOSCHost host;
     host.document = &f.harness.document();
-    host.toolName = QStringLiteral("select");
     host.shift = true;
-    const QRectF frame = element->layoutFrame();
-    const QPointF start(std::round(frame.right()) + 1, std::round(frame.bottom()) + 1);
+    const QPointF start = grabPoint(element->layoutFrame(), 10);
     host.dragStart = start;
     control->setFragment(&f.screen());
+    control->setAutocreateLayoutOverrides(true);
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(kOther);
     ASSERT_TRUE(control->checkForResizeDragStartAtImagePosition(start, nullptr, host));
     ASSERT_EQ(control->dragEdge(), 10u);
     control->checkForResizeDragContinuesAtImagePosition(start + QPointF(20, 10), nullptr, host);
     control->checkForResizeDragEndAtImagePosition(start + QPointF(20, 10), nullptr, host);
-    const QSizeF size = element->contentSizeInPoints();
+    QSizeF size;
+    ASSERT_TRUE(element->contentSizeInPointsOverride()->getSize(&size, kOther));
     EXPECT_TRUE(std::isfinite(size.width()) && std::isfinite(size.height()));
-    EXPECT_NEAR(size.width(), 40 + 20 / kPpp, 1e-9);
-    EXPECT_NEAR(size.height(), std::max(1.0, 10 / kPpp), 1e-9);
+    EXPECT_NEAR(size.width(), 40 + 20 / ppp, 1e-9);
+    EXPECT_EQ(size.height(), 0.0);
+    double bottom = 0;
+    ASSERT_TRUE(element->priorityRuleForEdge(QBTLayoutEdgeBottom)->pointOffsetFromConstrainerOverride()->getDouble(&bottom, kOther));
+    EXPECT_NEAR(bottom, -40 + 10 / ppp, 1e-9);
+    EXPECT_EQ(element->contentSizeInPoints(), QSizeF(40, 0));
 }
 
 TEST(QBTLayerUIController_Clip, ABoxDrawnUpAndLeftPlacesTheElementAndShiftKeepsTheIntrinsicRatio)
