@@ -23,6 +23,7 @@
 #include "QBTOSCPositioningHelperView.h"
 #include "QBTOSCPositioningHelperWindowController.h"
 #include "QBTScreenGuide.h"
+#include "QBTScreenGuideOSCController.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTSnapPositionProviding.h"
 #include "ZWBatchPrompter.h"
@@ -1082,4 +1083,24 @@ TEST(QBTLayerUIController_Clip, ABoxDrawnUpAndLeftPlacesTheElementAndShiftKeepsT
         EXPECT_NEAR(element->contentSizeInPoints().height(), c.expected.height() / kPpp, 1e-9) << c.what;
         EXPECT_FALSE(f.control(*element)->inLiveResize()) << c.what;
     }
+}
+
+TEST(QBTLayerUIController_Clip, AnElementDraggedNearARealGuideSnapsToIt)
+{
+    ElementCanvas f;
+    // The editor's own guide control instead of the stand-in.
+    QBTEditorRegisterTypes();
+    f.setSnapToGrid(false);
+    auto guide = addVerticalGuide(f.screen(), 100, QStringLiteral("G"));
+    auto element = f.add(QStringLiteral("a"), QRectF(60, 60, 40, 30));
+    f.select(*element);
+    f.drawAndGrab();
+    ASSERT_TRUE(dynamic_cast<QBTScreenGuideOSCController*>(guide->canvasEditingUIController().get()));
+    const QPointF from = ElementCanvas::middle(*element);
+    const QPointF to = from + QPointF(std::round(95 - element->layoutFrame().x()), 0);
+    EditorInput::press(f.view(), from);
+    EditorInput::move(f.view(), to);
+    EditorInput::release(f.view(), to);
+    CanvasTestHarness::runEventLoop();
+    EXPECT_NEAR(element->layoutFrame().x(), 100, 0.5);
 }
