@@ -1094,7 +1094,11 @@ TEST(QBTLayerUIController_Clip, AnElementDraggedNearARealGuideSnapsToIt)
     auto guide = addVerticalGuide(f.screen(), 100, QStringLiteral("G"));
     auto element = f.add(QStringLiteral("a"), QRectF(60, 60, 40, 30));
     f.select(*element);
-    f.drawAndGrab();
+    // The guide's line, orange over the white screen, in the guide's column only.
+    const QImage shown = f.drawAndGrab();
+    const auto orange = [](uint32_t p) { return qRed(p) > 220 && qBlue(p) < 170 && qGreen(p) > qBlue(p) + 20; };
+    EXPECT_TRUE(orange(shown.pixel(100, 250))) << describeARGB(shown.pixel(100, 250)).toStdString();
+    EXPECT_FALSE(orange(shown.pixel(104, 250))) << describeARGB(shown.pixel(104, 250)).toStdString();
     ASSERT_TRUE(dynamic_cast<QBTScreenGuideOSCController*>(guide->canvasEditingUIController().get()));
     const QPointF from = ElementCanvas::middle(*element);
     const QPointF to = from + QPointF(std::round(95 - element->layoutFrame().x()), 0);
