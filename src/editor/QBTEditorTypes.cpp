@@ -2,6 +2,7 @@
 
 #include "QBTLayerUIController_Clip.h"
 #include "QBTScreenGuide.h"
+#include "QBTScreenGuideOSCController.h"
 #include "VivuCanvasEditingOSC.h"
 #include "VivuLayer.h"
 #include "VivuLayerUIController.h"
@@ -11,6 +12,7 @@ void QBTEditorRegisterTypes()
 {
     ZWClassRegistry::shared().registerClass<VivuLayerUIController>();
     ZWClassRegistry::shared().registerClass<QBTLayerUIController_Clip>();
+    ZWClassRegistry::shared().registerClass<QBTScreenGuideOSCController>();
     VivuLayer::setLayerUIControllerFactory(
         [](const QString& className) -> std::shared_ptr<VivuLayerUIControlling> {
             return VivuCanvasEditingOSCNamed(className);

@@ -434,25 +434,6 @@ void QBTLayerUIController_Clip::doubleClickWithSelectToolAtPosition(QPointF, con
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentFocusElementDidChangeNotification, ZWObjectRef(document));
 }
 
-bool QBTLayerUIController_Clip::checkForResizeDragStartAtImagePosition(QPointF, const ZWEvent*, VivuCanvasOSCHost&)
-{
-    m_dragEdge = 0;
-    return false;
-}
-
-bool QBTLayerUIController_Clip::checkForResizeDragContinuesAtImagePosition(QPointF, const ZWEvent*, VivuCanvasOSCHost&)
-{
-    return m_dragEdge != 0;
-}
-
-bool QBTLayerUIController_Clip::checkForResizeDragEndAtImagePosition(QPointF, const ZWEvent*, VivuCanvasOSCHost&)
-{
-    if (m_dragEdge == 0)
-        return false;
-    m_dragEdge = 0;
-    return true;
-}
-
 // --- the layout step and the capture
 
 void QBTLayerUIController_Clip::_performClipLayoutAndNotify(VivuCanvasOSCHost* controller)

@@ -32,7 +32,8 @@ using QBTClipDragEdge = quint64;
 // rule offsets are points, image pixels = points × pixels per point of the format in editing.
 class QBTLayerUIController_Clip : public VivuLayerUIController,
                                   public VivuOSCScreenSettings,
-                                  public QBTCanvasTrackingAreaOwner {
+                                  public QBTCanvasTrackingAreaOwner,
+                                  public VivuOSCBoxingResize {
     ZW_OBJECT(QBTLayerUIController_Clip, VivuLayerUIController)
 public:
     QBTLayerUIController_Clip();
@@ -84,7 +85,8 @@ public:
                                        VivuCanvasOSCHost& controller) override;
     virtual void doubleClickWithSelectToolAtPosition(QPointF position, const ZWEvent* event,
                                                      VivuCanvasOSCHost& controller);
-    // Edge resizes are not offered yet: no press starts one.
+    // --- resizes
+    // A press on an edge or corner area grabs it: the mask is set, the rules captured, the read-out shown.
     bool checkForResizeDragStartAtImagePosition(QPointF position, const ZWEvent* event,
                                                 VivuCanvasOSCHost& controller) override;
     bool checkForResizeDragContinuesAtImagePosition(QPointF position, const ZWEvent* event,
@@ -92,12 +94,21 @@ public:
     bool checkForResizeDragEndAtImagePosition(QPointF position, const ZWEvent* event,
                                               VivuCanvasOSCHost& controller) override;
     QBTClipDragEdge dragEdge() const { return m_dragEdge; }
+    // The parameter of p's projection onto the line from a to b; 0 for a line of zero length.
+    static double _projectPointToLine(QPointF p, QPointF a, QPointF b);
+    // The box of a new element drawn in the canvas's boxing session.
+    void beginBoxingResizeDragAtImagePosition(QPointF position, const ZWEvent* event,
+                                              VivuCanvasOSCHost& controller) override;
+    void continueBoxingResizeDragAtImagePosition(QPointF position, const ZWEvent* event,
+                                                 VivuCanvasOSCHost& controller) override;
+    void endBoxingResizeDrag(const ZWEvent* event) override;
 
     // --- moves
     // The snap targets of a move along x (horizontal) or y, in priority order; none without a screen.
     struct SnapTarget {
         double position = 0;        // a plain position in image pixels
         ZWObjectPtr guideControl;   // or the control of a screen guide, asked for its position
+        bool horizontal = true;     // a target along x
     };
     std::vector<SnapTarget> _collectSnapTargetsForDirectionIsHorizontal(bool horizontal);
     void beginTranslateDragAtImagePosition(QPointF position, const ZWEvent* event) override;
@@ -133,8 +144,9 @@ protected:
     double pointOffsetInEffect(const QBTLayoutRule& rule, bool* fromOverride) const;
     // The current image position of a captured edge for snapping; false when it cannot be known.
     bool currentEdgePosition(quint64 edge, double* position) const;
+    // A guide is asked for edge `edge`, or the left (top) edge when 0.
     bool snapTargetPosition(const SnapTarget& target, bool horizontal, VivuCanvasOSCHost& controller,
-                            double* position) const;
+                            double* position, quint64 edge = 0) const;
     // Binds the edge to the guide with offset 0, unless it is bound to it already; true when it did.
     bool keylineSnap(quint64 edge, const std::shared_ptr<ZWObject>& guide, double delta);
     QVariantMap layoutUndoRecord(VivuCanvasOSCHost& controller, const QBTLayoutRulePtr rules[4]) const;

@@ -8,6 +8,7 @@
 #include "QBTButtonClip.h"
 #include "QBTClipBaseElement.h"
 #include "QBTDocument.h"
+#include "QBTExpandingBoxClip.h"
 #include "QBTFragment.h"
 #include "QBTFragmentGridDescriptor.h"
 #include "QBTMobileScreenFormat.h"
@@ -61,6 +62,7 @@ const QString kRuleKeys[4] = {QStringLiteral("rule_L"), QStringLiteral("rule_R")
                               QStringLiteral("rule_B")};
 const QString kContentSizeKey = QStringLiteral("contentSize");
 const QString kContentSizeOverrideKey = QStringLiteral("contentSizeOverride");
+const QString kBoxPaddingsKey = QStringLiteral("boxPaddings");
 // An edge within this many image pixels of a target lands on it.
 constexpr double kSnapDistance = 8.0;
 
@@ -116,11 +118,14 @@ QBTLayerUIController_Clip::_collectSnapTargetsForDirectionIsHorizontal(bool hori
             }
         }
     }
+    for (SnapTarget& target : targets)
+        target.horizontal = horizontal;
     return targets;
 }
 
 bool QBTLayerUIController_Clip::snapTargetPosition(const SnapTarget& target, bool horizontal,
-                                                   VivuCanvasOSCHost& controller, double* position) const
+                                                   VivuCanvasOSCHost& controller, double* position,
+                                                   quint64 edge) const
 {
     if (!target.guideControl) {
         *position = target.position;
@@ -128,7 +133,7 @@ bool QBTLayerUIController_Clip::snapTargetPosition(const SnapTarget& target, boo
     }
     auto* provider = dynamic_cast<QBTSnapPositionProviding*>(target.guideControl.get());
     return provider &&
-           provider->getSnapPosition(position, horizontal ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop, controller);
+           provider->getSnapPosition(position, edge ? edge : (horizontal ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop), controller);
 }
 
 // --- offsets
@@ -425,6 +430,18 @@ void QBTLayerUIController_Clip::setLayoutRulesFromUndo(const QVariantMap& record
         clip->setContentSizeInPoints(record.value(kContentSizeKey).toSizeF());
         clip->setContentSizeInPointsOverride(
             ZWObjectFromVariant<QBTScreenFormatPropertyOverride>(record.value(kContentSizeOverrideKey)));
+    }
+    // A box element's paddings, left, top, right and bottom, as a resize of one of its edges found them.
+    if (record.contains(kBoxPaddingsKey)) {
+        if (auto* box = dynamic_cast<QBTExpandingBoxClip*>(clip.get())) {
+            reverse.insert(kBoxPaddingsKey, QRectF(box->leftPaddingInPoints(), box->topPaddingInPoints(),
+                                                   box->rightPaddingInPoints(), box->bottomPaddingInPoints()));
+            const QRectF paddings = record.value(kBoxPaddingsKey).toRectF();
+            box->setLeftPaddingInPoints(paddings.x());
+            box->setTopPaddingInPoints(paddings.y());
+            box->setRightPaddingInPoints(paddings.width());
+            box->setBottomPaddingInPoints(paddings.height());
+        }
     }
     if (auto* text = dynamic_cast<QBTTextClipBase*>(clip.get()))
         text->setContentNeedsUpdateInLayout(true);

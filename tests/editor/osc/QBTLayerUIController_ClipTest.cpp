@@ -12,6 +12,7 @@
 #include "QBTCardClip.h"
 #include "QBTClipContainer.h"
 #include "QBTDocument.h"
+#include "QBTExpandingBoxClip.h"
 #include "QBTEditorTypes.h"
 #include "QBTFragmentGridDescriptor.h"
 #include "QBTGraphicClip.h"
@@ -22,6 +23,7 @@
 #include "QBTOSCPositioningHelperView.h"
 #include "QBTOSCPositioningHelperWindowController.h"
 #include "QBTScreenGuide.h"
+#include "QBTScreenGuideOSCController.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTSnapPositionProviding.h"
 #include "ZWBatchPrompter.h"
@@ -717,4 +719,392 @@ TEST(QBTLayerUIController_Clip, AStepWithoutAScreenWritesNothingAndSaysSo)
     EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeTop), 40);
     EXPECT_EQ(f.undo().canUndo(), couldUndo);
     EXPECT_FALSE(control->inLiveResize());
+}
+
+// --- resizes
+
+namespace {
+
+QBTScreenGuidePtr addHorizontalGuide(QBTFragment& screen, double pixels, const QString& name)
+{
+    auto guide = QBTScreenGuide::screenGuideParallelToXAxisAtPosition(pixels, kFormat);
+    guide->setName(name);
+    screen.addScreenGuide(guide);
+    return guide;
+}
+
+// The outside-flow wireframe colour within 3 pixels of (x, y) (a thin box's outline is padded) in a row or a column.
+bool outlineNear(const QImage& image, int x, int y, bool alongX)
+{
+    for (int d = -3; d <= 3; ++d) {
+        const uint32_t p = alongX ? image.pixel(x + d, y) : image.pixel(x, y + d);
+        if (qRed(p) > 230 && qGreen(p) > 110 && qGreen(p) < 215 && std::abs(qGreen(p) - qBlue(p)) < 15)
+            return true;
+    }
+    return false;
+}
+
+// A point on the grabbed edges of a frame (view points = image pixels at 100 %), whole pixels.
+QPointF grabPoint(const QRectF& frame, quint64 mask)
+{
+    const double x = (mask & 1) ? std::round(frame.left()) : (mask & 2) ? std::round(frame.right()) + 1
+                                                                         : std::round(frame.center().x());
+    const double y = (mask & 4) ? std::round(frame.top()) : (mask & 8) ? std::round(frame.bottom()) + 1
+                                                                        : std::round(frame.center().y());
+    return QPointF(x, y);
+}
+
+void addScreenRule(QBTClipBaseElement& element, quint64 edge, double points)
+{
+    auto rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
+    rule->setConstrainer(QBTLayoutConstrainerScreen);
+    rule->setPointOffsetFromConstrainer(points);
+    element.addLayoutRule(rule);
+}
+
+// A picture whose intrinsic size is 60 by 30 image pixels.
+class IntrinsicClip : public QBTGraphicClip {
+    ZW_OBJECT(IntrinsicClip, QBTGraphicClip)
+public:
+    QRectF intrinsicContentRect() const override { return QRectF(0, 0, 60, 30); }
+};
+
+} // namespace
+
+ZW_DEFINE_CLASS(IntrinsicClip, QBTGraphicClip)
+
+TEST(QBTLayerUIController_Clip, EdgeAndCornerDragsRewriteTheGrabbedRuleAndTheSizeAndUndoInOneStep)
+{
+    // A 40 by 30 point block at 40, 40 held by a top rule, and by a left and a right rule as told; the
+    // grabbed edges are pressed and moved by `move` image pixels.
+    struct Case {
+        const char* what;
+        quint64 mask;
+        bool leftRule, rightRule;
+        QPointF move;
+        // Expected, in points: NAN for "as before".
+        double left, right, width, height;
+    };
+    const double n = NAN;
+    const Case cases[] = {
+        {"right edge, left rule: wider", 2, true, false, {20, 0}, 40, n, 40 + 20 / kPpp, 30},
+        {"right edge, right rule: the rule moves", 2, false, true, {20, 0}, n, -50 + 20 / kPpp, 40, 30},
+        {"left edge, both rules: only the left edge", 1, true, true, {10, 0}, 40 + 10 / kPpp, -50, n, 30},
+        {"left edge past the right edge: 1 point", 1, true, false, {100, 0}, 40 + 100 / kPpp, n, 1, 30},
+        {"bottom edge: taller", 8, true, false, {0, 15}, 40, n, 40, 30 + 15 / kPpp},
+        {"top edge, top rule", 4, true, false, {0, 12}, 40, n, 40, 30 - 12 / kPpp},
+    };
+    for (const Case& c : cases) {
+        ElementCanvas f;
+        f.setSnapToGrid(false);
+        auto element = f.add(QStringLiteral("a"), QRectF(40, 40, 40, 30));
+        if (!c.leftRule)
+            element->removeLayoutRule(element->priorityRuleForEdge(QBTLayoutEdgeLeft));
+        if (c.rightRule)
+            addScreenRule(*element, QBTLayoutEdgeRight, -50);
+        f.harness.layOutAndNotify();
+        f.select(*element);
+        const QRectF frame = element->layoutFrame();
+        const QImage before = f.drawAndGrab();
+        const bool couldUndo = f.undo().canUndo();
+        const QPointF from = grabPoint(frame, c.mask);
+        f.drag(from, from + c.move);
+        ASSERT_EQ(f.control(*element)->dragEdge(), c.mask) << c.what;
+        if (!std::isnan(c.left)) {
+            EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), c.left, 1e-9) << c.what;
+        }
+        if (!std::isnan(c.right)) {
+            EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeRight), c.right, 1e-9) << c.what;
+        }
+        // Held by both side rules, the width follows from them.
+        if (std::isnan(c.width)) {
+            EXPECT_NEAR(element->layoutFrame().width(), frame.width() - c.move.x(), 0.5) << c.what;
+        } else {
+            EXPECT_NEAR(element->contentSizeInPoints().width(), c.width, 1e-9) << c.what;
+        }
+        EXPECT_NEAR(element->contentSizeInPoints().height(), c.height, 1e-9) << c.what;
+        EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeTop), c.mask & 4 ? 40 + 12 / kPpp : 40, 1e-9) << c.what;
+        EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Element Resize")) << c.what;
+
+        // The wireframe shows the grabbed edge where the pointer left it.
+        const QRectF moved = element->layoutFrame();
+        const QImage shown = f.drawAndGrab();
+        const int midY = int(std::round(moved.center().y())), midX = int(std::round(moved.center().x()));
+        if (c.mask & 3) {
+            const int edgeX = int(std::round((c.mask & 1) ? moved.left() : moved.right()));
+            EXPECT_TRUE(outlineNear(shown, edgeX, midY, true)) << c.what << " " << edgeX;
+            EXPECT_NEAR(edgeX, from.x() + c.move.x() - ((c.mask & 2) ? 1 : 0), 2) << c.what;
+        } else {
+            const int edgeY = int(std::round((c.mask & 4) ? moved.top() : moved.bottom()));
+            EXPECT_TRUE(outlineNear(shown, midX, edgeY, false)) << c.what << " " << edgeY;
+        }
+
+        ASSERT_TRUE(f.undo().undo()) << c.what;
+        EXPECT_EQ(f.undo().canUndo(), couldUndo) << c.what << ": more than one step";
+        EXPECT_EQ(element->layoutFrame(), frame) << c.what;
+        if (c.leftRule) {
+            EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 40) << c.what;
+        }
+        if (c.rightRule) {
+            EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeRight), -50) << c.what;
+        }
+        EXPECT_EQ(f.drawAndGrab(), before) << c.what;
+        if (!std::isnan(c.width)) {
+            EXPECT_EQ(element->contentSizeInPoints(), QSizeF(40, 30)) << c.what;
+        }
+        ASSERT_TRUE(f.undo().redo()) << c.what;
+        if (!std::isnan(c.width)) {
+            EXPECT_NEAR(element->contentSizeInPoints().width(), c.width, 1e-9) << c.what;
+        }
+        EXPECT_NEAR(element->contentSizeInPoints().height(), c.height, 1e-9) << c.what;
+    }
+}
+
+TEST(QBTLayerUIController_Clip, CornerDragsSnapEachAxisOnItsOwnAndShiftKeepsTheRatio)
+{
+    // The bottom-right corner of a 40 by 30 point block; guides at x 180 and y 160.
+    struct Case {
+        const char* what;
+        QPointF to;  // pointer target, image pixels
+        Qt::KeyboardModifiers modifiers;
+        bool snapX, snapY;
+    };
+    const Case cases[] = {
+        {"x near the guide, y free", {177, 150}, {}, true, false},
+        {"y near the guide, x free", {170, 157}, {}, false, true},
+        {"shift: projected onto the diagonal", {170, 140}, Qt::ShiftModifier, false, false},
+        {"shift after x snapped", {177, 140}, Qt::ShiftModifier, true, false},
+    };
+    for (const Case& c : cases) {
+        ElementCanvas f;
+        f.setSnapToGrid(false);
+        addVerticalGuide(f.screen(), 180, QStringLiteral("V"));
+        addHorizontalGuide(f.screen(), 160, QStringLiteral("H"));
+        auto element = f.add(QStringLiteral("a"), QRectF(40, 40, 40, 30));
+        f.select(*element);
+        const QPointF from = grabPoint(element->layoutFrame(), 10);
+        EditorInput::press(f.view(), from, Qt::LeftButton, c.modifiers);
+        const QPointF start = f.canvas().oscDragStartPointInImage();
+        EditorInput::move(f.view(), c.to, c.modifiers);
+        EditorInput::release(f.view(), c.to, Qt::LeftButton, c.modifiers);
+        CanvasTestHarness::runEventLoop();
+        ASSERT_EQ(f.control(*element)->dragEdge(), 10u) << c.what;
+        const QSizeF size = element->contentSizeInPoints();
+        double dx = (c.snapX ? 180 : c.to.x()) - start.x();
+        double dy = (c.snapY ? 160 : c.to.y()) - start.y();
+        if (c.modifiers & Qt::ShiftModifier) {
+            EXPECT_NEAR(size.width() / size.height(), 4.0 / 3.0, 1e-9) << c.what;
+            if (!c.snapX) {
+                const double t = (dx * 40 + dy * 30) / (40 * 40 + 30 * 30) / kPpp;
+                dx = t * 40 * kPpp;
+            }
+            EXPECT_NEAR(size.width(), 40 + dx / kPpp, 1e-9) << c.what;
+        } else {
+            EXPECT_NEAR(size.width(), 40 + dx / kPpp, 1e-9) << c.what;
+            EXPECT_NEAR(size.height(), 30 + dy / kPpp, 1e-9) << c.what;
+        }
+        EXPECT_EQ(QBTOSCPositioningHelperWindowController::sharedController().oscPositioningView()->line1String(),
+                  QString::asprintf("Size: %.1f x %.1f pts", size.width(), size.height()))
+            << c.what;
+    }
+}
+
+TEST(QBTLayerUIController_Clip, TheResizeReadOutNamesTheEdgeAndAltBindsTheEdgeToAGuide)
+{
+    ElementCanvas f;
+    f.setSnapToGrid(false);
+    auto guide = addVerticalGuide(f.screen(), 70, QStringLiteral("Keyline"));
+    auto element = f.add(QStringLiteral("a"), QRectF(40, 40, 40, 30));
+    f.select(*element);
+    QBTOSCPositioningHelperView* readOut =
+        QBTOSCPositioningHelperWindowController::sharedController().oscPositioningView();
+    const QPointF right = grabPoint(element->layoutFrame(), 2);
+    EditorInput::press(f.view(), right);
+    CanvasTestHarness::runEventLoop();
+    EXPECT_EQ(readOut->line1String(), QStringLiteral("Content width"));
+    EXPECT_EQ(readOut->line2String(), QString());
+    EXPECT_TRUE(f.canvas().cursorUpdatesDisabled());
+    EditorInput::move(f.view(), right + QPointF(10, 0));
+    CanvasTestHarness::runEventLoop();
+    EXPECT_EQ(readOut->line1String(), QString::asprintf("Width: %.1f pts", 40 + 10 / kPpp));
+    EditorInput::release(f.view(), right + QPointF(10, 0));
+    CanvasTestHarness::runEventLoop();
+    EXPECT_FALSE(f.canvas().cursorUpdatesDisabled());
+    EXPECT_FALSE(QBTOSCPositioningHelperWindowController::sharedController().window()->isVisible());
+
+    // Alt with the pointer 4 pixels from the guide: the left edge is bound to it, the width stays.
+    const QSizeF size = element->contentSizeInPoints();
+    const QPointF left = grabPoint(element->layoutFrame(), 1);
+    auto control = f.control(*element);
+    FakeCanvasOSCHost host;
+    host.document = &f.harness.document();
+    host.alt = true;
+    host.dragStart = left;
+    control->setFragment(&f.screen());
+    control->setSnapToGuides(true);
+    const bool couldUndo = f.undo().canUndo();
+    ASSERT_TRUE(control->checkForResizeDragStartAtImagePosition(left, nullptr, host));
+    ASSERT_EQ(control->dragEdge(), 1u);
+    control->checkForResizeDragContinuesAtImagePosition(QPointF(74, left.y()), nullptr, host);
+    EXPECT_EQ(readOut->line1String(), QStringLiteral("KEYLINE SNAP: Aligned to \"Keyline\""));
+    control->checkForResizeDragEndAtImagePosition(QPointF(74, left.y()), nullptr, host);
+    const QBTLayoutRulePtr rule = element->priorityRuleForEdge(QBTLayoutEdgeLeft);
+    EXPECT_EQ(rule->customConstrainer(), guide);
+    EXPECT_EQ(rule->pointOffsetFromConstrainer(), 0.0);
+    EXPECT_EQ(element->contentSizeInPoints(), size);
+    EXPECT_NEAR(element->layoutFrame().x(), 70, 0.5);
+    ASSERT_TRUE(f.undo().undo());
+    EXPECT_EQ(f.undo().canUndo(), couldUndo);
+    EXPECT_EQ(element->priorityRuleForEdge(QBTLayoutEdgeLeft)->constrainer(), QBTLayoutConstrainerScreen);
+    EXPECT_DOUBLE_EQ(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), 40);
+}
+
+TEST(QBTLayerUIController_Clip, ABoxElementsEdgeMovesItsPaddingAndACornerChangesNothing)
+{
+    ElementCanvas f;
+    f.setSnapToGrid(false);
+    auto container =
+        QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("box"), &QBTExpandingBoxClip::staticClassInfo());
+    f.screen().addClipContainer(container);
+    const auto box = std::dynamic_pointer_cast<QBTExpandingBoxClip>(container->clipsAndGaps().value(0));
+    ASSERT_TRUE(box);
+    box->setContentSizeInPoints(QSizeF(40, 30));
+    addScreenRule(*box, QBTLayoutEdgeLeft, 40);
+    addScreenRule(*box, QBTLayoutEdgeTop, 40);
+    box->setLeftPaddingInPoints(6);
+    f.harness.layOutAndNotify();
+    f.canvas()._setSelectedLayers(LayerList{box});
+    f.drawAndGrab();
+    const QRectF frame = box->layoutFrame();
+    ASSERT_FALSE(frame.isEmpty());
+    const bool couldUndo = f.undo().canUndo();
+    const QString undoName = f.undo().undoActionName();
+
+    // A corner: nothing changes, no undo step.
+    const QPointF corner = grabPoint(frame, 10);
+    f.drag(corner, corner + QPointF(12, 9));
+    EXPECT_EQ(f.control(*box)->dragEdge(), 10u);
+    EXPECT_EQ(box->contentSizeInPoints(), QSizeF(40, 30));
+    EXPECT_EQ(f.undo().canUndo(), couldUndo);
+    EXPECT_EQ(f.undo().undoActionName(), undoName);
+
+    const QPointF left = grabPoint(frame, 1);
+    f.drag(left, left + QPointF(-10, 0));
+    EXPECT_NEAR(box->leftPaddingInPoints(), 6 + 10 / kPpp, 1e-9);
+    EXPECT_NEAR(ElementCanvas::offset(*box, QBTLayoutEdgeLeft), 40 - 10 / kPpp, 1e-9);
+    EXPECT_EQ(box->contentSizeInPoints(), QSizeF(40, 30));
+    EXPECT_EQ(QBTOSCPositioningHelperWindowController::sharedController().oscPositioningView()->line1String(),
+              QStringLiteral("Box offset + left padding"));
+    ASSERT_TRUE(f.undo().undo());
+    EXPECT_DOUBLE_EQ(box->leftPaddingInPoints(), 6);
+    EXPECT_DOUBLE_EQ(ElementCanvas::offset(*box, QBTLayoutEdgeLeft), 40);
+}
+
+TEST(QBTLayerUIController_Clip, ShiftOnACornerOfAnElementWithoutHeightFollowsThePointer)
+{
+    // On a format other than the base one an element held by top and bottom rules keeps its stored
+    // height of 0 while its rules give it a frame: no ratio to keep.
+    ElementCanvas f;
+    f.setSnapToGrid(false);
+    auto element = f.add(QStringLiteral("a"), QRectF(40, 40, 40, 30));
+    addScreenRule(*element, QBTLayoutEdgeBottom, -40);
+    constexpr QBTMobileScreenFormat kOther = 8;
+    f.screen().setScreenFormatInEditing(kOther);
+    element->setContentSizeInPoints(QSizeF(40, 0));
+    f.harness.layOutAndNotify();
+    f.show();
+    ASSERT_GT(element->layoutFrame().height(), 10);
+    ASSERT_EQ(element->contentSizeInPoints(), QSizeF(40, 0));
+    f.canvas()._setSelectedLayers(LayerList{element});
+    f.drawAndGrab();
+    auto control = f.control(*element);
+    ASSERT_TRUE(control);
+    FakeCanvasOSCHost host;
+    host.document = &f.harness.document();
+    host.shift = true;
+    const QPointF start = grabPoint(element->layoutFrame(), 10);
+    host.dragStart = start;
+    control->setFragment(&f.screen());
+    control->setAutocreateLayoutOverrides(true);
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(kOther);
+    ASSERT_TRUE(control->checkForResizeDragStartAtImagePosition(start, nullptr, host));
+    ASSERT_EQ(control->dragEdge(), 10u);
+    control->checkForResizeDragContinuesAtImagePosition(start + QPointF(20, 10), nullptr, host);
+    control->checkForResizeDragEndAtImagePosition(start + QPointF(20, 10), nullptr, host);
+    QSizeF size;
+    ASSERT_TRUE(element->contentSizeInPointsOverride()->getSize(&size, kOther));
+    EXPECT_TRUE(std::isfinite(size.width()) && std::isfinite(size.height()));
+    EXPECT_NEAR(size.width(), 40 + 20 / ppp, 1e-9);
+    EXPECT_EQ(size.height(), 0.0);
+    double bottom = 0;
+    ASSERT_TRUE(element->priorityRuleForEdge(QBTLayoutEdgeBottom)->pointOffsetFromConstrainerOverride()->getDouble(&bottom, kOther));
+    EXPECT_NEAR(bottom, -40 + 10 / ppp, 1e-9);
+    EXPECT_EQ(element->contentSizeInPoints(), QSizeF(40, 0));
+}
+
+TEST(QBTLayerUIController_Clip, ABoxDrawnUpAndLeftPlacesTheElementAndShiftKeepsTheIntrinsicRatio)
+{
+    struct Case {
+        const char* what;
+        QPointF press, release;
+        Qt::KeyboardModifiers modifiers;
+        QRectF expected; // image pixels
+    };
+    // With Shift: t = ((60, 10) · (60, 30)) / |(60, 30)|² = 3900 / 4500.
+    const double t = 3900.0 / 4500.0;
+    const Case cases[] = {
+        {"bottom-right to top-left", {150, 120}, {90, 80}, {}, QRectF(90, 80, 60, 40)},
+        {"top-left to bottom-right", {90, 80}, {150, 120}, {}, QRectF(90, 80, 60, 40)},
+        {"shift keeps 2:1", {50, 50}, {110, 60}, Qt::ShiftModifier, QRectF(50, 50, 60 * t, 30 * t)},
+    };
+    for (const Case& c : cases) {
+        ElementCanvas f;
+        f.setSnapToGrid(false);
+        auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("picture"),
+                                                                          &IntrinsicClip::staticClassInfo());
+        f.screen().addClipContainer(container);
+        const QBTClipBaseElementPtr element = container->clipsAndGaps().value(0);
+        ASSERT_TRUE(element);
+        element->setContentSizeInPoints(QSizeF(10, 10));
+        addScreenRule(*element, QBTLayoutEdgeLeft, 0);
+        addScreenRule(*element, QBTLayoutEdgeTop, 0);
+        f.harness.layOutAndNotify();
+        f.canvas().startLayoutBoxingSessionWithClip(element);
+        EditorInput::press(f.view(), c.press, Qt::LeftButton, c.modifiers);
+        EditorInput::move(f.view(), (c.press + c.release) / 2, c.modifiers);
+        EditorInput::move(f.view(), c.release, c.modifiers);
+        EditorInput::release(f.view(), c.release, Qt::LeftButton, c.modifiers);
+        CanvasTestHarness::runEventLoop();
+        EXPECT_EQ(f.canvas().boxingSessionClip(), nullptr) << c.what;
+        ASSERT_TRUE(container->clipsAndGaps().contains(element)) << c.what << ": the element was removed";
+        EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeLeft), c.expected.x() / kPpp, 1e-9) << c.what;
+        EXPECT_NEAR(ElementCanvas::offset(*element, QBTLayoutEdgeTop), c.expected.y() / kPpp, 1e-9) << c.what;
+        EXPECT_NEAR(element->contentSizeInPoints().width(), c.expected.width() / kPpp, 1e-9) << c.what;
+        EXPECT_NEAR(element->contentSizeInPoints().height(), c.expected.height() / kPpp, 1e-9) << c.what;
+        EXPECT_FALSE(f.control(*element)->inLiveResize()) << c.what;
+    }
+}
+
+TEST(QBTLayerUIController_Clip, AnElementDraggedNearARealGuideSnapsToIt)
+{
+    ElementCanvas f;
+    // The editor's own guide control instead of the stand-in.
+    QBTEditorRegisterTypes();
+    f.setSnapToGrid(false);
+    auto guide = addVerticalGuide(f.screen(), 100, QStringLiteral("G"));
+    auto element = f.add(QStringLiteral("a"), QRectF(60, 60, 40, 30));
+    f.select(*element);
+    // The guide's line, orange over the white screen, in the guide's column only.
+    const QImage shown = f.drawAndGrab();
+    const auto orange = [](uint32_t p) { return qRed(p) > 220 && qBlue(p) < 170 && qGreen(p) > qBlue(p) + 20; };
+    EXPECT_TRUE(orange(shown.pixel(100, 250))) << describeARGB(shown.pixel(100, 250)).toStdString();
+    EXPECT_FALSE(orange(shown.pixel(104, 250))) << describeARGB(shown.pixel(104, 250)).toStdString();
+    ASSERT_TRUE(dynamic_cast<QBTScreenGuideOSCController*>(guide->canvasEditingUIController().get()));
+    const QPointF from = ElementCanvas::middle(*element);
+    const QPointF to = from + QPointF(std::round(95 - element->layoutFrame().x()), 0);
+    EditorInput::press(f.view(), from);
+    EditorInput::move(f.view(), to);
+    EditorInput::release(f.view(), to);
+    CanvasTestHarness::runEventLoop();
+    EXPECT_NEAR(element->layoutFrame().x(), 100, 0.5);
 }
