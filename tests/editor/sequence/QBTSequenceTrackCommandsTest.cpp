@@ -7,6 +7,7 @@
 #include "EditorSmallProject.h"
 #include "QBTDocument.h"
 #include "QBTGraphicClip.h"
+#include "QBTLayoutRule.h"
 #include "QBTMemoryPasteboard.h"
 #include "QBTMenuFragment.h"
 #include "QBTSequenceView.h"
@@ -404,4 +405,65 @@ TEST_F(TrackCommands, BladeSplitsAnElementAndBackgroundShapeIsAddedUndoably)
     key(Qt::Key_Z);
     EXPECT_EQ(namesIn(background), before);
     EXPECT_FALSE(pane->handleAction(QStringLiteral("nestSelectedElements:"), nullptr, window->window()));
+}
+
+TEST_F(TrackCommands, PastedElementsFollowTheLayoutFlowOfTheirGroup)
+{
+    // In "First": "Flowing" in the flow group with its top measured from the screen, "Pinned" outside it
+    // with its top measured from the flow; both pasted into "Second" keep their groups.
+    const struct {
+        QString name;
+        QString group;
+        quint64 constrainer;
+        bool flowAfter;
+        quint64 constrainerAfter;
+    } cases[] = {
+        {QStringLiteral("Flowing"), QStringLiteral("Scroll Flow"), 0, true, 1},
+        {QStringLiteral("Pinned"), QStringLiteral("Foreground"), 1, false, 0},
+    };
+    QVariantList references;
+    for (const auto& c : cases) {
+        addColourBlock(*project.first, c.name, QRectF(0, 0, 20, 20), ZWColor::colorWithWhite(0.5, 1));
+        const QBTClipContainerPtr container = named(project.first, c.name);
+        if (const QBTClipContainerGroupPtr placed = project.first->groupForClipContainer(container))
+            placed->removeClipContainer(container);
+        ASSERT_TRUE(project.first->clipContainerGroupNamed(c.group)) << c.group.toStdString();
+        project.first->clipContainerGroupNamed(c.group)->insertClipContainer(container, 0);
+        const QBTClipBaseElementPtr element = container->clips().value(0);
+        element->removeLayoutRule(element->priorityRuleForEdge(3));
+        const QBTLayoutRulePtr top = QBTLayoutRule::layoutRuleForEdge(3);
+        top->setConstrainer(c.constrainer);
+        element->addLayoutRule(top);
+        references.append(QVariantMap{{"fragmentName", "First"}, {"clipContainerName", c.name}});
+    }
+    // Something already in each group of the other screen, to tell first from last.
+    for (const auto& c : cases) {
+        addColourBlock(*project.second, c.name + QStringLiteral(" here"), QRectF(0, 0, 20, 20), ZWColor::colorWithWhite(0.5, 1));
+        const QBTClipContainerPtr here = named(project.second, c.name + QStringLiteral(" here"));
+        ASSERT_TRUE(project.second->clipContainerGroupNamed(c.group));
+        project.second->groupForClipContainer(here)->removeClipContainer(here);
+        project.second->clipContainerGroupNamed(c.group)->insertClipContainer(here, 0);
+    }
+    pasteboard->declareAndSetData(QBTSequenceViewController::kSequenceTrackReferencePasteboardDataType,
+                                  ZWPropertyList::dataFromPropertyList(references, ZWPropertyListFormat::XML));
+    for (const auto& c : cases)
+        ASSERT_TRUE(named(project.first, c.name)->clips().value(0)->priorityRuleForEdge(3)) << c.name.toStdString();
+    show(project.second);
+    key(Qt::Key_V);
+    for (const auto& c : cases) {
+        const QBTClipContainerPtr pasted = named(project.second, c.name);
+        ASSERT_TRUE(pasted) << c.name.toStdString();
+        const QBTClipContainerGroupPtr group = project.second->clipContainerGroupNamed(c.group);
+        EXPECT_EQ(group->contents().indexOf(pasted), c.flowAfter ? group->contents().size() - 1 : 0) << c.name.toStdString();
+        const QBTClipBaseElementPtr element = pasted->clips().value(0);
+        EXPECT_EQ(element->followsLayoutFlow(), c.flowAfter) << c.name.toStdString();
+        // No top rule measured from the flow is left outside it.
+        const QBTLayoutRulePtr top = element->priorityRuleForEdge(3);
+        if (c.flowAfter) {
+            ASSERT_TRUE(top) << c.name.toStdString();
+            EXPECT_EQ(top->constrainer(), c.constrainerAfter) << c.name.toStdString();
+        } else {
+            EXPECT_TRUE(!top || top->constrainer() == c.constrainerAfter) << c.name.toStdString();
+        }
+    }
 }
