@@ -16,6 +16,7 @@
 #include "QBTSequenceRulerView.h"
 #include "QBTSequenceView.h"
 #include "QBTSequenceViewControllerDelegate.h"
+#include "QBTSystemPasteboard.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTTopLevelPanelHeaderView.h"
 #include "VivuDocumentServices.h"
@@ -202,6 +203,7 @@ void QBTSequenceViewController::registerInterfaceFile()
 QBTSequenceViewController::QBTSequenceViewController()
 {
     registerInterfaceFile();
+    m_pasteboard = std::make_shared<QBTSystemPasteboard>();
     m_root = QBTInterfaceFile::load(kInterfaceFileName);
     m_header = outlet<QBTTopLevelPanelHeaderView>(m_root, "header");
     m_seqBox = QBTInterfaceFile::outlet(m_root, QStringLiteral("seqBox"));
@@ -988,6 +990,8 @@ bool QBTSequenceViewController::handleAction(const QString& selector, QObject* s
         _copySelectedTracksToClipboard();
     else if (selector == QLatin1String("paste:"))
         _pasteTracksFromClipboard();
+    else if (selector == QLatin1String("makeDefaultBackgroundShape:"))
+        makeDefaultBackgroundShape();
     else if (selector == QLatin1String("addStorypointAction:"))
         addStorypointAction();
     else if (selector == QLatin1String("deleteStorypointAction:"))

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "QBTBreadcrumbViewController.h"
+#include "QBTClipContainerGroup.h"
 #include "QBTFragment.h"
 #include "QBTSequenceDragRecord.h"
+#include "QBTSequencePasteboard.h"
 #include "QBTSequencePane.h"
 #include "QBTSequenceViewDelegate.h"
 #include "ZWNotificationToken.h"
@@ -12,11 +14,15 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QHash>
+#include <QSet>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
 class QAbstractButton;
+class QBTTrack;
 class QBTDocument;
 class QBTElementContentsPane;
 class QBTSequenceRulerView;
@@ -46,6 +52,22 @@ class ZWUndoManager;
 //
 // Moves and resizes in the grid and added pages are undo steps ("Move Element", "Change Element
 // Length", "Add Page"); deleting a page is not (its alert says so).
+// A container taken out of or put into a screen by a track command: its group there and its index in the
+// group's contents.
+struct QBTSequenceContainerRecordEntry {
+    QBTClipContainerPtr clipContainer;
+    QBTClipContainerGroupPtr group;
+    qint64 index = 0;
+};
+
+// An element lifted out of its track by a delete: the track and the element's index in the entries
+// before the delete (where the delete left a one-page gap).
+struct QBTSequenceElementRecordEntry {
+    QBTClipBaseElementPtr clip;
+    std::shared_ptr<QBTTrack> track;
+    qint64 index = 0;
+};
+
 class QBTSequenceViewController : public QObject,
                                   public QBTSequencePane,
                                   public QBTSequenceViewDelegate,
@@ -127,8 +149,9 @@ public:
     void didDragTrackContentsInSequenceView(QBTSequenceView* view) override;
     void didResizeTracksInSequenceView(QBTSequenceView* view) override;
     void sequenceViewExtendedRow(QBTSequenceView*, qint64, qint64) override {}
-    // The blade comes with the track commands.
-    void sequenceViewBladeAtRow(QBTSequenceView*, qint64, qint64) override {}
+    // The blade's cut before page `position` of the row's track: the element there ends before it and a
+    // copy of it takes the rest ("Split Element").
+    void sequenceViewBladeAtRow(QBTSequenceView* view, qint64 row, qint64 position) override;
 
     // --- the breadcrumb's Back
     void breadcrumbControllerReturnByNumberOfLevels(QBTBreadcrumbViewController* controller, qint64 levels) override;
@@ -161,17 +184,47 @@ public:
     // inside a box only while the box is expanded.
     static QList<QBTClipContainerPtr> _groupContentsIncludingExpandedBoxes(const QBTClipContainerGroup& group);
 
-    // --- the command entry points; the track commands fill them in
-    virtual void _copySelectedTracksToClipboard() {}
-    virtual void _pasteTracksFromClipboard() {}
-    virtual void _duplicateSelectedTracks() {}
-    virtual void deleteClipAction() {}
-    virtual void deleteTrackAction() {}
+    // --- the track commands (QBTSequenceViewControllerTrackCommands.cpp)
+    static const QString kSequenceTrackReferencePasteboardDataType; // "com.tavrin.sequenceTrackRef"
+    static constexpr qint64 kMaxPasteboardBytes = 1 << 20;
+    // The copied tracks' pasteboard; by default the system clipboard.
+    void setPasteboard(std::shared_ptr<QBTSequencePasteboard> pasteboard) { m_pasteboard = std::move(pasteboard); }
+    QBTSequencePasteboard* pasteboard() const { return m_pasteboard.get(); }
+
+    virtual void _copySelectedTracksToClipboard();
+    virtual void _pasteTracksFromClipboard();
+    virtual void _duplicateSelectedTracks();
+    virtual void deleteClipAction();
+    virtual void deleteTrackAction();
+    void makeDefaultBackgroundShape();
+
+    // The undo records' replays; each registers its reverse.
+    void addTracksFromUndo(const QList<QBTSequenceContainerRecordEntry>& entries);
+    void deleteTracksFromUndo(const QList<QBTSequenceContainerRecordEntry>& entries);
+    void addClipsFromUndo(const QList<QBTSequenceElementRecordEntry>& entries);
+    void deleteClipsFromUndo(const QList<QBTSequenceElementRecordEntry>& entries);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // --- track command helpers
+    void _copyTrack(const QBTClipContainerPtr& source, QList<QBTClipContainerPtr>& copies,
+                    QHash<const QBTClipContainer*, QBTClipContainerPtr>& copyMap, QList<QBTClipContainerPtr>& order,
+                    QSet<const QBTClipContainer*>& consumed);
+    // The container's record entries, or none (with the alert) when it or a box child is protected.
+    std::optional<QList<QBTSequenceContainerRecordEntry>> _removeClipContainerAndChildrenIfAllowedOrWarn(
+        const QBTClipContainerPtr& container);
+    void _removeClipContainerAndChildren(const QBTClipContainerPtr& container,
+                                         QList<QBTSequenceContainerRecordEntry>& entries);
+    void postContainerChange();
+    void registerContainerRecord(const QList<QBTSequenceContainerRecordEntry>& entries, bool asAdd);
+    QList<QBTSequenceContainerRecordEntry> recordOfMembers(const QList<QBTClipContainerPtr>& containers) const;
+    void selectLater(const QList<QBTClipContainerPtr>& containers);
+    // Restores the entries of a track split by the blade, or splits it again (the way back of a split).
+    void registerSplitUndo(const std::shared_ptr<QBTTrack>& track, const QList<QBTClipBaseElementPtr>& entries,
+                           const QList<qint64>& durations);
+
     void viewFrameDidChange();
     void unbindDocument();
     void unbindFragment();
@@ -218,6 +271,7 @@ private:
     bool m_viewVisible = false;
     bool m_inFocusMode = false;
     Scheduler m_schedule;
+    std::shared_ptr<QBTSequencePasteboard> m_pasteboard;
     std::vector<ZWNotificationToken> m_documentObservations;
     std::vector<ZWNotificationToken> m_fragmentObservations;
 };
