@@ -17,7 +17,7 @@
 #include "QBTProjectNode.h"
 #include "QBTProjectNodeReferenceCapturing.h"
 #include "QBTProjectNotifications.h"
-#include "ZWFormat.h"
+#include "ZWStringFormat.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPrompter.h"

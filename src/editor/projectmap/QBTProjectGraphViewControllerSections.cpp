@@ -15,7 +15,7 @@
 #include "QBTProjectMapSection.h"
 #include "QBTProjectNode.h"
 #include "QBTSatelliteAppNode.h"
-#include "ZWFormat.h"
+#include "ZWStringFormat.h"
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
 #include "ZWPopUpButton.h"
@@ -45,15 +45,6 @@ QList<std::shared_ptr<QBTProjectMapSection>> sectionNodesOf(const QBTAppPatch& g
             sections.append(section);
     }
     return sections;
-}
-
-std::shared_ptr<QBTProjectMapSection> sharedSection(const QBTAppPatch& graph, const QBTProjectMapSection* section)
-{
-    for (const auto& candidate : sectionNodesOf(graph)) {
-        if (candidate.get() == section)
-            return candidate;
-    }
-    return nullptr;
 }
 
 // Each node with the section that holds it now (none: no section), for the undo of a membership change.

@@ -925,8 +925,9 @@ TEST(ProjectMapEditing, TheDeleteAlertFollowsTheSelectionAndItsAnswer)
             EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
             EXPECT_FALSE(shown.viewOf(*project.c));
         }
-        if (!c.deleted)
+        if (!c.deleted) {
             EXPECT_FALSE(project.document->undoManager()->canUndo());
+        }
     }
 }
 
@@ -1011,7 +1012,7 @@ TEST(ProjectMapSections, MakingASectionNamesItGathersItsMembersAndUndoes)
     project.a->setName(QStringLiteral("Home"));
     auto one = addSheet(*project.graph, QStringLiteral("One"), QPointF(0, -500));
     auto two = addSheet(*project.graph, QStringLiteral("Two"), QPointF(400, -700));
-    auto older = addSection(*project.graph, QStringLiteral("Older"), {two});
+    auto older = addSection(*project.graph, QStringLiteral("Older"), {});
     older->setCenterPoint(QPointF(900, -100));
     MapInWindow shown(project);
     ZWUndoManager* undo = project.document->undoManager();
@@ -1021,7 +1022,12 @@ TEST(ProjectMapSections, MakingASectionNamesItGathersItsMembersAndUndoes)
         for (const TBNNodePtr& node : nodes)
             shown.map->addNodeToSelection(node);
         shown.map->makeSectionFromSelected();
+        EditorSettle(); // each command is its own undo step
         return std::dynamic_pointer_cast<QBTProjectMapSection>(project.graph->allNodes().last());
+    };
+    const auto focus = [&](QBTProjectMapSection* section) {
+        shown.map->setFocusSection(section);
+        shown.map->appPatchWasModified();
     };
     // A screen in the selection names it, raised while the name is taken.
     auto home = make({project.a});
@@ -1029,28 +1035,33 @@ TEST(ProjectMapSections, MakingASectionNamesItGathersItsMembersAndUndoes)
     EXPECT_EQ(home->name(), QStringLiteral("Section for Home"));
     EXPECT_FALSE(shown.viewOf(*project.a));
     EXPECT_TRUE(shown.viewOf(*home));
-    // Home left its first section: a block belongs to one section.
+    // Home leaves its first section for the new one: a block belongs to one section.
+    focus(home.get());
     auto home2 = make({project.a});
     EXPECT_EQ(home2->name(), QStringLiteral("Section for Home 2"));
     EXPECT_FALSE(home->containsNode(project.a.get()));
+    EXPECT_TRUE(home2->containsNode(project.a.get()));
+    focus(nullptr);
 
     // Without a screen: numbered after the sections there are (three), at the middle of its members.
     auto numbered = make({one, two});
     EXPECT_EQ(numbered->name(), QStringLiteral("Section 4"));
     EXPECT_EQ(numbered->centerPoint(), QPointF(200, -600));
-    EXPECT_FALSE(older->containsNode(two.get()));
+    EXPECT_FALSE(shown.viewOf(*one));
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Make Map Section"));
     EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
 
     ASSERT_TRUE(undo->undo());
     EditorSettle();
     EXPECT_FALSE(project.graph->containsNode(numbered.get()));
-    EXPECT_TRUE(older->containsNode(two.get()));
     EXPECT_TRUE(shown.viewOf(*one));
+    ASSERT_TRUE(undo->undo());
+    EXPECT_TRUE(home->containsNode(project.a.get()));
+    EXPECT_FALSE(project.graph->containsNode(home2.get()));
     EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
     ASSERT_TRUE(undo->redo());
-    EXPECT_TRUE(numbered->containsNode(two.get()));
-    EXPECT_FALSE(older->containsNode(two.get()));
+    EXPECT_TRUE(home2->containsNode(project.a.get()));
+    EXPECT_FALSE(home->containsNode(project.a.get()));
 
     // Blocks that never join a section.
     ZWLogCapture log;
@@ -1128,7 +1139,7 @@ TEST(ProjectMapSections, MovingBlocksInAndOutKeepsOneSectionAndUndoes)
     shown.map->setFocusSection(first.get());
     shown.map->appPatchWasModified();
     shown.map->addNodeToSelection(sheet);
-    ASSERT_TRUE(shown.map->handleAction(QStringLiteral("moveSelectedIntoSection:"), nullptr, shown.window.get()));
+    ASSERT_TRUE(shown.map->handleAction(QStringLiteral("moveSelectedIntoSection:"), nullptr, shown.map->view()->window()));
     EXPECT_EQ(shownMenus, QList<QStringList>{(QStringList{QStringLiteral("A section"), QStringLiteral("B section")})});
     EXPECT_TRUE(second->containsNode(sheet.get()));
     EXPECT_FALSE(first->containsNode(sheet.get()));
