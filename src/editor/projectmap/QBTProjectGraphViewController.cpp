@@ -108,6 +108,17 @@ QWidget* buildProjectGraph(QWidget* parent)
     hideHelp->setObjectName(QStringLiteral("hideHelpButton"));
     hideHelp->setText(QStringLiteral("Hide Help"));
     bar->addWidget(hideHelp);
+    // The map's commands, each sending its action to the map.
+    const std::pair<const char*, const char*> commands[] = {
+        {"cleanUpButton", "Clean Up"},           {"makeSectionButton", "Make Section"},
+        {"moveIntoSectionButton", "Move Into…"}, {"moveOutOfSectionButton", "Move Out"},
+        {"jumpToSectionButton", "Sections…"},    {"goBackButton", "Back"}};
+    for (const auto& [name, title] : commands) {
+        auto* button = new QToolButton(bottom);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(QString::fromUtf8(title));
+        bar->addWidget(button);
+    }
     bar->addStretch(1);
     auto* zoom = new QSlider(Qt::Horizontal, bottom);
     zoom->setObjectName(QStringLiteral("zoomSlider"));
@@ -130,6 +141,13 @@ QWidget* buildProjectGraph(QWidget* parent)
 const QString QBTProjectGraphViewController::kInterfaceFileName = QStringLiteral("ProjectGraph");
 const QString QBTProjectGraphViewController::kMoveActionName = QStringLiteral("Move Project Block(s)");
 const QString QBTProjectGraphViewController::kBlockDescriptionPboardType = QStringLiteral("com.tavrin.projectBlockClassDesc");
+const QString QBTProjectGraphViewController::kDeleteActionName = QStringLiteral("Delete Project Block(s)");
+const QString QBTProjectGraphViewController::kDuplicateActionName = QStringLiteral("Duplicate Project Block(s)");
+const QString QBTProjectGraphViewController::kCleanActionName = QStringLiteral("Clean Project Map");
+const QString QBTProjectGraphViewController::kMakeSectionActionName = QStringLiteral("Make Map Section");
+const QString QBTProjectGraphViewController::kMoveIntoSectionActionName = QStringLiteral("Move Into Section");
+const QString QBTProjectGraphViewController::kMoveOutOfSectionActionName = QStringLiteral("Move Out of Section");
+const QColor QBTProjectGraphViewController::kFocusBackgroundColor = QColor::fromRgbF(0.8f, 0.85f, 0.87f, 1.0f);
 
 void QBTProjectGraphViewController::registerInterfaceFile()
 {
@@ -236,6 +254,20 @@ void QBTProjectGraphViewController::awakeFromNib()
 
     m_zoomSlider->setValue(7);
     QObject::connect(m_zoomSlider, &QSlider::valueChanged, this, [this] { zoomAction(); });
+
+    const std::pair<const char*, void (QBTProjectGraphViewController::*)(QObject*)> commands[] = {
+        {"cleanUpButton", &QBTProjectGraphViewController::cleanNodesAction},
+        {"makeSectionButton", &QBTProjectGraphViewController::makeSectionFromSelected},
+        {"moveIntoSectionButton", &QBTProjectGraphViewController::moveSelectedIntoSection},
+        {"moveOutOfSectionButton", &QBTProjectGraphViewController::moveSelectedOutOfFocusSection},
+        {"jumpToSectionButton", &QBTProjectGraphViewController::jumpToSection},
+        {"goBackButton", &QBTProjectGraphViewController::goBackFromSection}};
+    for (const auto& [name, action] : commands) {
+        if (auto* button = m_root->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+            QObject::connect(button, &QAbstractButton::clicked, this,
+                             [this, button, action = action] { (this->*action)(button); });
+        }
+    }
 
     // Thumbnails waiting out of view are due once their blocks come near it.
     for (QScrollBar* scroller : {m_compView->horizontalScrollBar(), m_compView->verticalScrollBar()}) {
@@ -378,8 +410,22 @@ void QBTProjectGraphViewController::appPatchWasModified()
 
 // --- the pane's slot
 
-bool QBTProjectGraphViewController::handleAction(const QString& selector, QObject*, QWidget* window)
+bool QBTProjectGraphViewController::handleAction(const QString& selector, QObject* sender, QWidget* window)
 {
+    // The map's own commands, whoever has the focus.
+    const std::pair<QLatin1String, void (QBTProjectGraphViewController::*)(QObject*)> commands[] = {
+        {QLatin1String("cleanNodesAction:"), &QBTProjectGraphViewController::cleanNodesAction},
+        {QLatin1String("makeSectionFromSelected:"), &QBTProjectGraphViewController::makeSectionFromSelected},
+        {QLatin1String("moveSelectedIntoSection:"), &QBTProjectGraphViewController::moveSelectedIntoSection},
+        {QLatin1String("moveSelectedOutOfFocusSection:"), &QBTProjectGraphViewController::moveSelectedOutOfFocusSection},
+        {QLatin1String("jumpToSection:"), &QBTProjectGraphViewController::jumpToSection},
+        {QLatin1String("goBackFromSection:"), &QBTProjectGraphViewController::goBackFromSection}};
+    for (const auto& [name, action] : commands) {
+        if (selector == name && graph()) {
+            (this->*action)(sender);
+            return true;
+        }
+    }
     if (selector != QLatin1String("duplicateSelected:") || !window || window->focusWidget() != m_compView)
         return false;
     duplicateSelection();

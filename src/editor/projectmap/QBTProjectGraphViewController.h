@@ -3,6 +3,7 @@
 #include "EDUICompViewDelegate.h"
 #include "QBTProjectMapPane.h"
 #include "QBTProjectNodeViewControllerDelegate.h"
+#include "ZWMenuModel.h"
 #include "ZWNotificationToken.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <array>
+#include <functional>
 #include <memory>
 
 class EDUICompViewController;
@@ -53,6 +55,14 @@ public:
                                                           1.0,       1.1, 1.2, 1.333333, 1.5};
     static const QString kMoveActionName; // "Move Project Block(s)"
     static const QString kBlockDescriptionPboardType; // "com.tavrin.projectBlockClassDesc"
+    static const QString kDeleteActionName;          // "Delete Project Block(s)"
+    static const QString kDuplicateActionName;       // "Duplicate Project Block(s)"
+    static const QString kCleanActionName;           // "Clean Project Map"
+    static const QString kMakeSectionActionName;     // "Make Map Section"
+    static const QString kMoveIntoSectionActionName; // "Move Into Section"
+    static const QString kMoveOutOfSectionActionName; // "Move Out of Section"
+    // The tint behind the blocks while a section is focused.
+    static const QColor kFocusBackgroundColor;
 
     // Registers the interface file "ProjectGraph" and the block views (idempotent).
     static void registerInterfaceFile();
@@ -129,10 +139,41 @@ public:
     bool compViewReceivedDragOfURL(const QUrl& url, const QPointF& point) override;
     void compViewReceivedDragOfType(const QString& type, const QVariant& list, const QPointF& point) override;
 
+    // --- editing commands (QBTProjectGraphViewControllerEditing.cpp)
+    // Deletes the selected blocks after asking (the app-settings block and the localization sheet are
+    // never deleted): one undo step that gives back the blocks, their sections and the references other
+    // blocks dropped to them.
+    virtual void _deleteSelectedNodes();
+    void deleteSelection() { _deleteSelectedNodes(); }
+    void _addNodesFromUndo(const QVariantMap& record);
+    void _deleteNodesFromUndo(const QVariantMap& record);
+    // Copies of the selected blocks beside them, in the focused section while one is; the new nodes.
+    virtual QList<TBNNodePtr> duplicateSelection();
+    // Lays the whole map out again, 100 points (at scale 1) right of where the layout puts it.
+    void cleanNodesAction(QObject* sender = nullptr);
+
+    // --- map sections (QBTProjectGraphViewControllerSections.cpp)
+    void makeSectionFromSelected(QObject* sender = nullptr);
+    // The sections of the project graph in node order, each item acting on its section: jumping to it
+    // or moving the selected blocks into it.
+    ZWMenuModel sectionMenu(bool forJumping);
+    void moveSelectedIntoSection(QObject* sender = nullptr);
+    void jumpToSection(QObject* sender = nullptr);
+    void moveSelectedOutOfFocusSection(QObject* sender = nullptr);
+    void goBackFromSection(QObject* sender = nullptr);
+    void _jumpToSection(QBTProjectMapSection* section);
+    void _moveSelectedIntoSection(QBTProjectMapSection* section);
+    virtual void _focusOnSection(QBTProjectMapSection* section);
+    void _restoreMembershipsFromUndo(const QVariantMap& record);
+    void _removeSectionFromUndo(const QVariantMap& record);
+    void _addSectionFromUndo(const QVariantMap& record);
+    // How the section menu is shown (a context menu at the sender, else at the pointer); tests replace it.
+    void setSectionMenuPresenter(std::function<void(const ZWMenuModel&, QObject* sender)> presenter)
+    {
+        m_sectionMenuPresenter = std::move(presenter);
+    }
+
     // --- what later work fills in (nothing yet)
-    virtual void _deleteSelectedNodes() {}
-    virtual void duplicateSelection() {}
-    virtual void _focusOnSection(QBTProjectMapSection*) {}
     virtual void closeHoverPopUp() {}
     virtual void _showOrHideQuickTools() {}
     virtual void _placeHelpViews() {}
@@ -143,6 +184,12 @@ private:
     QBTAppPatch* graph() const;
     // Repaints the background lines that leave or reach a selected block.
     void updateLinksOfSelection();
+    // The project nodes of the selected blocks, in selection order; the protected kinds left out on request.
+    QList<TBNNodePtr> selectedNodes(bool skipProtected) const;
+    // Hands the displayed graph to the editor again and recomputes the content bounds.
+    void refreshMap();
+    void removeOrAddNodes(const QVariantMap& record, bool adding);
+    void showSectionMenu(bool forJumping, QObject* sender);
 
     QWidget* m_root = nullptr;
     EDUICompositionView* m_compView = nullptr;
@@ -162,4 +209,5 @@ private:
     QBTDocument* m_document = nullptr;
     QBTProjectMapSection* m_focusSection = nullptr;
     ZWNotificationToken m_graphObservation;
+    std::function<void(const ZWMenuModel&, QObject*)> m_sectionMenuPresenter;
 };

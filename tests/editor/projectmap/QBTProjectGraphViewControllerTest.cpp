@@ -20,12 +20,17 @@
 #include "QBTProjectGraphViewController.h"
 #include "QBTProjectGraphViewDelegate.h"
 #include "QBTProjectMapSection.h"
+#include "QBTProjectNodeReferenceCapturing.h"
+#include "QBTSatelliteAppNode.h"
+#include "QBTSwitchNode.h"
+#include "QBTDataSlotNode.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSampleProject.h"
 #include "QBTDataSheetNode.h"
 #include "QBTSheetEditorAccess.h"
 #include "QBTWidgetFragment.h"
 #include "TBNInput.h"
+#include "ZWBatchPrompter.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWPopUpWindow.h"
@@ -726,4 +731,478 @@ TEST(ProjectMap, ADoubleClickOnADataSheetOpensItInTheSheetEditor)
     ASSERT_EQ(sheets->shown.size(), 1);
     EXPECT_EQ(sheets->shown[0], sheet);
     EXPECT_FALSE(project.document->fragmentInEditing());
+}
+
+// --- editing commands and sections
+
+namespace {
+
+// The graph's section list against its section nodes.
+QList<TBNNode*> sectionNodesIn(const QBTAppPatch& graph)
+{
+    QList<TBNNode*> nodes;
+    for (const TBNNodePtr& node : graph.allNodes()) {
+        if (dynamic_cast<QBTProjectMapSection*>(node.get()))
+            nodes.append(node.get());
+    }
+    return nodes;
+}
+
+QList<TBNNode*> listedSections(const QBTAppPatch& graph)
+{
+    QList<TBNNode*> nodes;
+    for (const TBNNodePtr& node : graph.sections())
+        nodes.append(node.get());
+    return nodes;
+}
+
+// The project graph's modification posts, each as its user info.
+class GraphPosts {
+public:
+    explicit GraphPosts(QBTAppPatch* graph)
+        : m_token(ZWNotificationCenter::defaultCenter().observe(
+              kQBTDocumentAppPatchWasModifiedNotification, graph,
+              [this](const ZWNotification& notification) { posts.append(notification.userInfo()); }))
+    {
+    }
+    QList<QVariantMap> posts;
+
+private:
+    ZWNotificationToken m_token;
+};
+
+std::shared_ptr<QBTDataSheetNode> addSheet(QBTAppPatch& graph, const QString& name, const QPointF& centre)
+{
+    auto sheet = std::make_shared<QBTDataSheetNode>(name);
+    graph.addNode(sheet);
+    sheet->setCenterPoint(centre);
+    return sheet;
+}
+
+std::shared_ptr<QBTProjectMapSection> addSection(QBTAppPatch& graph, const QString& name, const QList<TBNNodePtr>& members)
+{
+    auto section = std::make_shared<QBTProjectMapSection>(name, &graph);
+    graph.addSection(section);
+    for (const TBNNodePtr& member : members)
+        section->addProjectNode(member);
+    return section;
+}
+
+void pressDelete(QWidget* view)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+}
+
+} // namespace
+
+TEST(ProjectMapEditing, DeletingTwoBlocksOfAFocusedSectionAsksAndUndoGivesThemBack)
+{
+    MapProject project;
+    auto sheet = addSheet(*project.graph, QStringLiteral("D"), QPointF(550, -330));
+    auto section = addSection(*project.graph, QStringLiteral("S"), {project.b, sheet});
+    MapInWindow shown(project);
+    shown.map->setFocusSection(section.get());
+    shown.map->appPatchWasModified();
+    EditorSettle();
+    ASSERT_TRUE(shown.viewOf(*project.b) && shown.viewOf(*sheet));
+    const QPointF whereB = shown.bodyPointOf(*project.b);
+
+    auto prompter = std::make_shared<ZWBatchPrompter>();
+    prompter->answerButton(0);
+    ZWPrompter::Scope scope(prompter);
+    SelectionPosts selections(*project.document);
+    GraphPosts graphPosts(project.graph);
+
+    EditorInput::click(shown.viewport(), whereB);
+    EditorInput::click(shown.viewport(), shown.bodyPointOf(*sheet), Qt::LeftButton, Qt::ControlModifier);
+    selections.posts.clear();
+    pressDelete(shown.map->compView());
+    EditorSettle();
+
+    ASSERT_EQ(prompter->records().size(), 1);
+    const ZWAlert& alert = prompter->records().first().alert;
+    EXPECT_EQ(alert.messageText, QStringLiteral("Are you sure?\n"));
+    EXPECT_EQ(alert.informativeText, QStringLiteral("2 blocks are currently selected and will be deleted.\n"));
+    EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Delete Blocks"), QStringLiteral("Don't Delete")}));
+
+    EXPECT_FALSE(project.graph->containsNode(project.b.get()));
+    EXPECT_FALSE(project.graph->containsNode(sheet.get()));
+    EXPECT_TRUE(section->allNodes().isEmpty());
+    EXPECT_TRUE(shown.shownNames().isEmpty());
+    expectColour(shown.colourAt(EditorGrab(shown.viewport()), whereB), kBackground, "where B was");
+    ASSERT_FALSE(selections.posts.isEmpty());
+    EXPECT_TRUE(SelectionPosts::names(selections.posts.first()).isEmpty());
+    ASSERT_EQ(graphPosts.posts.size(), 1);
+    EXPECT_EQ(graphPosts.posts[0].value(QStringLiteral("deletedNodes")).toList().size(), 2);
+    EXPECT_TRUE(graphPosts.posts[0].contains(QStringLiteral("sender")));
+    EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
+
+    ZWUndoManager* undo = project.document->undoManager();
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Project Block(s)"));
+    ASSERT_TRUE(undo->undo());
+    EditorSettle();
+    EXPECT_TRUE(project.graph->containsNode(project.b.get()));
+    EXPECT_TRUE(project.graph->containsNode(sheet.get()));
+    EXPECT_TRUE(section->containsNode(project.b.get()));
+    EXPECT_TRUE(section->containsNode(sheet.get()));
+    EXPECT_TRUE(shown.viewOf(*project.b));
+    ASSERT_EQ(graphPosts.posts.size(), 2);
+    EXPECT_EQ(graphPosts.posts[1].keys(), QStringList{QStringLiteral("sender")});
+    EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
+
+    ASSERT_TRUE(undo->redo());
+    EditorSettle();
+    EXPECT_FALSE(project.graph->containsNode(project.b.get()));
+    EXPECT_FALSE(section->containsNode(sheet.get()));
+    EXPECT_EQ(graphPosts.posts.size(), 3);
+    EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
+    EXPECT_EQ(prompter->records().size(), 1);
+}
+
+TEST(ProjectMapEditing, TheDeleteAlertFollowsTheSelectionAndItsAnswer)
+{
+    struct Case {
+        const char* what;
+        QStringList selected;
+        int answer;
+        QString informative; // empty: no alert
+        QString firstButton;
+        bool deleted;
+    };
+    const QList<Case> cases = {
+        {"protected kinds only", {QStringLiteral("root"), QStringLiteral("localization")}, 0, QString(), QString(), false},
+        {"one block", {QStringLiteral("A")}, 0, QStringLiteral("Block \"A\" will be deleted.\n"), QStringLiteral("Delete Block"), true},
+        {"don't delete", {QStringLiteral("A")}, 1, QStringLiteral("Block \"A\" will be deleted.\n"), QStringLiteral("Delete Block"), false},
+        {"a section block", {QStringLiteral("S")}, 0, QStringLiteral("Block \"S\" will be deleted.\n"), QStringLiteral("Delete Block"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapProject project;
+        auto section = addSection(*project.graph, QStringLiteral("S"), {project.c});
+        section->setCenterPoint(QPointF(550, -100));
+        project.document->setFragmentInEditing(project.a.get());
+        MapInWindow shown(project);
+        const auto byName = [&](const QString& name) -> TBNNodePtr {
+            for (const TBNNodePtr& node : project.graph->allNodes()) {
+                if ((name == QLatin1String("root") && dynamic_cast<QBTAppPatchRootNode*>(node.get()))
+                    || (name == QLatin1String("localization") && dynamic_cast<QBTLocalizationSheetNode*>(node.get()))
+                    || node->name() == name)
+                    return node;
+            }
+            return nullptr;
+        };
+        QList<TBNNodePtr> selected;
+        for (const QString& name : c.selected) {
+            selected.append(byName(name));
+            ASSERT_TRUE(selected.last()) << name.toStdString();
+            shown.map->addNodeToSelection(selected.last());
+        }
+        auto prompter = std::make_shared<ZWBatchPrompter>();
+        prompter->answerButton(c.answer);
+        ZWPrompter::Scope scope(prompter);
+        const qsizetype before = project.graph->allNodes().size();
+        shown.delegate.calls.clear();
+        pressDelete(shown.map->compView());
+        EditorSettle();
+
+        if (c.informative.isEmpty()) {
+            EXPECT_TRUE(prompter->records().isEmpty());
+        } else {
+            ASSERT_EQ(prompter->records().size(), 1);
+            EXPECT_EQ(prompter->records()[0].alert.informativeText, c.informative);
+            EXPECT_EQ(prompter->records()[0].alert.buttons.value(0), c.firstButton);
+        }
+        EXPECT_EQ(project.graph->allNodes().size(), c.deleted ? before - 1 : before);
+        EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
+        if (c.deleted && selected.first() == project.a) {
+            // The open screen is closed through the window before it goes.
+            EXPECT_EQ(shown.delegate.calls, (QStringList{QStringLiteral("will A"), QStringLiteral("did none")}));
+            EXPECT_FALSE(project.document->fragmentInEditing());
+        }
+        if (c.deleted && selected.first() == section) {
+            // C shows again on the full map, and comes back behind its section with the undo.
+            EXPECT_TRUE(shown.viewOf(*project.c));
+            ASSERT_TRUE(project.document->undoManager()->undo());
+            EditorSettle();
+            EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
+            EXPECT_FALSE(shown.viewOf(*project.c));
+        }
+        if (!c.deleted) {
+            EXPECT_FALSE(project.document->undoManager()->canUndo());
+        }
+    }
+}
+
+TEST(ProjectMapEditing, DuplicateNamesTheCopyAfterTheNextFreeNumberAndJoinsTheFocusedSection)
+{
+    MapProject project;
+    project.a->setName(QStringLiteral("Login"));
+    project.b->setName(QStringLiteral("Login 2"));
+    auto section = addSection(*project.graph, QStringLiteral("S"), {project.a});
+    MapInWindow shown(project);
+    ZWUndoManager* undo = project.document->undoManager();
+
+    // Only the protected kinds selected: nothing to duplicate, no undo step.
+    for (const TBNNodePtr& node : project.graph->allNodes()) {
+        if (dynamic_cast<QBTAppPatchRootNode*>(node.get()))
+            shown.map->addNodeToSelection(node);
+    }
+    EXPECT_TRUE(shown.map->duplicateSelection().isEmpty());
+    EXPECT_FALSE(undo->canUndo());
+
+    shown.map->setFocusSection(section.get());
+    shown.map->appPatchWasModified();
+    shown.map->clearSelection();
+    shown.map->addNodeToSelection(project.a);
+    const QList<TBNNodePtr> made = shown.map->duplicateSelection();
+    ASSERT_EQ(made.size(), 1);
+    const TBNNodePtr copy = made.first();
+    EXPECT_EQ(copy->name(), QStringLiteral("Login 3"));
+    EXPECT_EQ(copy->centerPoint(), project.a->centerPoint() + QPointF(20, 15));
+    EXPECT_TRUE(dynamic_cast<QBTMenuFragment*>(copy.get()));
+    EXPECT_TRUE(project.graph->containsNode(copy.get()));
+    EXPECT_TRUE(section->containsNode(copy.get()));
+    EXPECT_TRUE(shown.viewOf(*copy));
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Duplicate Project Block(s)"));
+
+    ASSERT_TRUE(undo->undo());
+    EditorSettle();
+    EXPECT_FALSE(project.graph->containsNode(copy.get()));
+    EXPECT_FALSE(section->containsNode(copy.get()));
+    ASSERT_TRUE(undo->redo());
+    EXPECT_TRUE(section->containsNode(copy.get()));
+}
+
+TEST(ProjectMapEditing, CleanUpMovesEveryBlockAndUndoRestoresEvenBlocksOfOneName)
+{
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        // The layout alone, on a twin of the project: clean puts every block 100 / scale right of it.
+        MapProject twin;
+        twin.c->setName(QStringLiteral("A"));
+        twin.graph->setGlobalScaleFactor(scale);
+        twin.graph->cleanNodePositionsIgnoringClasses({});
+        QList<QPointF> expected;
+        for (const TBNNodePtr& node : twin.graph->allNodes())
+            expected.append(node->centerPoint() + QPointF(100 / scale, 0));
+
+        MapProject project;
+        project.c->setName(QStringLiteral("A")); // two blocks named A
+        project.graph->setGlobalScaleFactor(scale);
+        MapInWindow shown(project);
+        const auto centres = [&project] {
+            QList<QPointF> points;
+            for (const TBNNodePtr& node : project.graph->allNodes())
+                points.append(node->centerPoint());
+            return points;
+        };
+        const QList<QPointF> before = centres();
+        shown.map->cleanNodesAction();
+        EXPECT_EQ(centres(), expected);
+        ZWUndoManager* undo = project.document->undoManager();
+        EXPECT_EQ(undo->undoActionName(), QStringLiteral("Clean Project Map"));
+        ASSERT_TRUE(undo->undo());
+        EXPECT_EQ(centres(), before);
+        ASSERT_TRUE(undo->redo());
+        EXPECT_EQ(centres(), expected);
+    }
+}
+
+TEST(ProjectMapSections, MakingASectionNamesItGathersItsMembersAndUndoes)
+{
+    MapProject project;
+    project.a->setName(QStringLiteral("Home"));
+    auto one = addSheet(*project.graph, QStringLiteral("One"), QPointF(0, -500));
+    auto two = addSheet(*project.graph, QStringLiteral("Two"), QPointF(400, -700));
+    auto older = addSection(*project.graph, QStringLiteral("Older"), {});
+    older->setCenterPoint(QPointF(900, -100));
+    MapInWindow shown(project);
+    ZWUndoManager* undo = project.document->undoManager();
+
+    const auto make = [&](const QList<TBNNodePtr>& nodes) {
+        shown.map->clearSelection();
+        for (const TBNNodePtr& node : nodes)
+            shown.map->addNodeToSelection(node);
+        shown.map->makeSectionFromSelected();
+        EditorSettle(); // each command is its own undo step
+        return std::dynamic_pointer_cast<QBTProjectMapSection>(project.graph->allNodes().last());
+    };
+    const auto focus = [&](QBTProjectMapSection* section) {
+        shown.map->setFocusSection(section);
+        shown.map->appPatchWasModified();
+    };
+    // A screen in the selection names it, raised while the name is taken.
+    auto home = make({project.a});
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->name(), QStringLiteral("Section for Home"));
+    EXPECT_FALSE(shown.viewOf(*project.a));
+    EXPECT_TRUE(shown.viewOf(*home));
+    // Home leaves its first section for the new one: a block belongs to one section.
+    focus(home.get());
+    auto home2 = make({project.a});
+    EXPECT_EQ(home2->name(), QStringLiteral("Section for Home 2"));
+    EXPECT_FALSE(home->containsNode(project.a.get()));
+    EXPECT_TRUE(home2->containsNode(project.a.get()));
+    focus(nullptr);
+
+    // Without a screen: numbered after the sections there are (three), at the middle of its members.
+    auto numbered = make({one, two});
+    EXPECT_EQ(numbered->name(), QStringLiteral("Section 4"));
+    EXPECT_EQ(numbered->centerPoint(), QPointF(200, -600));
+    EXPECT_FALSE(shown.viewOf(*one));
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Make Map Section"));
+    EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
+
+    ASSERT_TRUE(undo->undo());
+    EditorSettle();
+    EXPECT_FALSE(project.graph->containsNode(numbered.get()));
+    EXPECT_TRUE(shown.viewOf(*one));
+    ASSERT_TRUE(undo->undo());
+    EXPECT_TRUE(home->containsNode(project.a.get()));
+    EXPECT_FALSE(project.graph->containsNode(home2.get()));
+    EXPECT_EQ(listedSections(*project.graph), sectionNodesIn(*project.graph));
+    ASSERT_TRUE(undo->redo());
+    EXPECT_TRUE(home2->containsNode(project.a.get()));
+    EXPECT_FALSE(home->containsNode(project.a.get()));
+
+    // Blocks that never join a section.
+    ZWLogCapture log;
+    shown.map->clearSelection();
+    for (const TBNNodePtr& node : project.graph->allNodes()) {
+        if (dynamic_cast<QBTSatelliteAppNode*>(node.get()) || dynamic_cast<QBTAppPatchRootNode*>(node.get()))
+            shown.map->addNodeToSelection(node);
+    }
+    const qsizetype count = project.graph->allNodes().size();
+    shown.map->makeSectionFromSelected();
+    EXPECT_TRUE(log.contains(QStringLiteral("** no nodes to move into map")));
+    EXPECT_EQ(project.graph->allNodes().size(), count);
+}
+
+TEST(ProjectMapSections, FocusingRecentresTheMembersAndGoingBackShowsTheWholeMap)
+{
+    MapProject project;
+    auto low = addSheet(*project.graph, QStringLiteral("Low"), QPointF(0, 0));
+    auto high = addSheet(*project.graph, QStringLiteral("High"), QPointF(100, 200));
+    auto section = addSection(*project.graph, QStringLiteral("S"), {low, high});
+    section->setCenterPoint(QPointF(500, 500));
+    auto deep = addSheet(*project.graph, QStringLiteral("Deep"), QPointF(0, -400));
+    auto lowSection = addSection(*project.graph, QStringLiteral("T"), {deep});
+    lowSection->setCenterPoint(QPointF(300, -600));
+    MapInWindow shown(project);
+
+    ZWMenuModel menu = shown.map->sectionMenu(true);
+    ASSERT_EQ(menu.count(), 2);
+    EXPECT_EQ(menu.itemAt(0).title(), QStringLiteral("S"));
+    EXPECT_EQ(menu.itemAt(1).title(), QStringLiteral("T"));
+
+    shown.map->addNodeToSelection(project.a);
+    menu.itemAt(0).trigger(); // jump to S
+    EditorSettle();
+    EXPECT_EQ(shown.map->focusSection(), section.get());
+    EXPECT_EQ(low->centerPoint(), QPointF(450, 490));
+    EXPECT_EQ(high->centerPoint(), QPointF(550, 690));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    EXPECT_TRUE(shown.map->compView()->selection().isEmpty());
+    EXPECT_EQ(shown.shownNames().size(), 2);
+    const QImage focused = EditorGrab(shown.viewport());
+    expectColour(shown.colourAt(focused, QPointF(3, 3)), rgb(0.8, 0.85, 0.87), "focus tint");
+
+    // A member far down is lifted so that none lies below y = 100.
+    shown.map->_focusOnSection(lowSection.get());
+    EXPECT_EQ(deep->centerPoint().y(), 100);
+
+    shown.map->addNodeToSelection(deep);
+    shown.map->goBackFromSection();
+    EditorSettle();
+    EXPECT_FALSE(shown.map->focusSection());
+    EXPECT_TRUE(shown.map->compView()->selection().isEmpty());
+    EXPECT_TRUE(shown.viewOf(*project.a));
+    EXPECT_TRUE(shown.viewOf(*section));
+    expectColour(shown.colourAt(EditorGrab(shown.viewport()), QPointF(3, 3)), kBackground, "default background");
+}
+
+TEST(ProjectMapSections, MovingBlocksInAndOutKeepsOneSectionAndUndoes)
+{
+    MapProject project;
+    auto sheet = addSheet(*project.graph, QStringLiteral("D"), QPointF(0, -500));
+    auto first = addSection(*project.graph, QStringLiteral("A section"), {sheet});
+    auto second = addSection(*project.graph, QStringLiteral("B section"), {});
+    MapInWindow shown(project);
+    ZWUndoManager* undo = project.document->undoManager();
+    QList<QStringList> shownMenus;
+    shown.map->setSectionMenuPresenter([&](const ZWMenuModel& menu, QObject*) {
+        QStringList titles;
+        for (const ZWMenuItem& item : menu.items())
+            titles.append(item.title());
+        shownMenus.append(titles);
+        menu.itemAt(1).trigger(); // the user picks "B section"
+    });
+
+    shown.map->setFocusSection(first.get());
+    shown.map->appPatchWasModified();
+    shown.map->addNodeToSelection(sheet);
+    ASSERT_TRUE(shown.map->handleAction(QStringLiteral("moveSelectedIntoSection:"), nullptr, shown.map->view()->window()));
+    EXPECT_EQ(shownMenus, QList<QStringList>{(QStringList{QStringLiteral("A section"), QStringLiteral("B section")})});
+    EXPECT_TRUE(second->containsNode(sheet.get()));
+    EXPECT_FALSE(first->containsNode(sheet.get()));
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Move Into Section"));
+    ASSERT_TRUE(undo->undo());
+    EXPECT_TRUE(first->containsNode(sheet.get()));
+    EXPECT_FALSE(second->containsNode(sheet.get()));
+
+    shown.map->appPatchWasModified();
+    shown.map->addNodeToSelection(sheet);
+    shown.map->moveSelectedOutOfFocusSection();
+    EXPECT_FALSE(first->containsNode(sheet.get()));
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Move Out of Section"));
+    ASSERT_TRUE(undo->undo());
+    EXPECT_TRUE(first->containsNode(sheet.get()));
+    ASSERT_TRUE(undo->redo());
+    EXPECT_FALSE(first->containsNode(sheet.get()));
+}
+
+namespace {
+// A switch that tells, before a node goes, which of its references the delete will drop.
+class CapturingSwitch : public QBTSwitchNode, public QBTProjectNodeReferenceCapturing {
+public:
+    using QBTSwitchNode::QBTSwitchNode;
+    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override
+    {
+        if (dataSlot().get() != &node)
+            return {};
+        auto self = std::const_pointer_cast<ZWObject>(shared_from_this());
+        return {QVariantMap{{QStringLiteral("target"), ZWVariant(self)},
+                            {QStringLiteral("key"), QStringLiteral("dataSlot")},
+                            {QStringLiteral("value"), ZWVariant(std::static_pointer_cast<ZWObject>(dataSlot()))}}};
+    }
+};
+} // namespace
+
+TEST(ProjectMapEditing, UndoOfADeleteGivesBackTheReferencesOtherBlocksDropped)
+{
+    MapProject project;
+    auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("Mode"));
+    project.graph->addNode(slot);
+    slot->setCenterPoint(QPointF(750, -100));
+    auto switcher = std::make_shared<CapturingSwitch>();
+    switcher->setName(QStringLiteral("Route"));
+    project.graph->addNode(switcher);
+    switcher->setCenterPoint(QPointF(950, -100));
+    switcher->setDataSlot(slot);
+    MapInWindow shown(project);
+    auto prompter = std::make_shared<ZWBatchPrompter>();
+    prompter->answerButton(0);
+    ZWPrompter::Scope scope(prompter);
+
+    shown.map->addNodeToSelection(slot);
+    shown.map->deleteSelection();
+    EditorSettle();
+    ASSERT_FALSE(project.graph->containsNode(slot.get()));
+    EXPECT_FALSE(switcher->dataSlot());
+    ZWUndoManager* undo = project.document->undoManager();
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(switcher->dataSlot(), slot);
+    ASSERT_TRUE(undo->redo());
+    EXPECT_FALSE(switcher->dataSlot());
 }
