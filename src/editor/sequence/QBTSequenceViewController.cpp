@@ -326,8 +326,12 @@ QBTSequenceViewController::QBTSequenceViewController()
         }
         return row;
     });
+    // Queued: the outline is re-read after a rename, which must wait until the name field has closed.
     connect(m_outlineModel, &QBTSequenceOutlineModel::renameRequested, this,
-            [this](const QBTClipContainerPtr& container, const QString& name) { renameClipContainer(container, name); });
+            [this](const QBTClipContainerPtr& container, const QString& name) {
+                QMetaObject::invokeMethod(
+                    this, [this, container, name] { renameClipContainer(container, name); }, Qt::QueuedConnection);
+            });
     connect(m_outline, &QTreeView::expanded, this, [this](const QModelIndex& index) { outlineItemExpansionChanged(index, true); });
     connect(m_outline, &QTreeView::collapsed, this, [this](const QModelIndex& index) { outlineItemExpansionChanged(index, false); });
     connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -1281,6 +1285,11 @@ void QBTSequenceViewController::toggleClipContainerContributesToLayoutFlow(const
 void QBTSequenceViewController::applyKeyEdits(const QList<KeyEdit>& edits, const QString& actionName,
                                               OutlineFollowUp followUp, const QList<QBTClipContainerPtr>& containers)
 {
+    if (edits.isEmpty()) {
+        // Nothing to change (a track without elements): laid out and posted all the same, no undo step.
+        outlineEditDidFinish(followUp, containers);
+        return;
+    }
     QList<KeyEdit> previous;
     for (const KeyEdit& edit : edits) {
         previous.prepend({edit.object, edit.key, edit.object->valueForKey(edit.key)});

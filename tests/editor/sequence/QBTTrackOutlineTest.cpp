@@ -142,14 +142,18 @@ TEST_F(TrackOutline, EyeStepsThroughThreeStatesAndCtrlZStepsBack)
         ASSERT_TRUE(eye) << step;
         EXPECT_EQ(eye->imageView()->image(), ZWImageNamed(QString::fromLatin1(state.image))) << step;
     };
+    // What the outline shows of the eye cell.
+    const auto eyeShown = [&] {
+        return outline()->viewport()->grab(outline()->visualRect(indexOf(track, Model::VisibleColumn))).toImage();
+    };
     QList<QImage> grabs;
     expectState(states[0], 0);
-    grabs.append(EditorGrab(cell(track, Model::VisibleColumn)));
+    grabs.append(eyeShown());
     Posted posts(kQBTDocumentPatchWasModifiedNotification);
     for (int step = 1; step <= 3; ++step) {
         clickFlag(track, Model::VisibleColumn);
         expectState(states[step], step);
-        grabs.append(EditorGrab(cell(track, Model::VisibleColumn)));
+        grabs.append(eyeShown());
         EXPECT_EQ(undo()->undoActionName(), QBTSequenceViewController::kTrackVisibilityActionName);
     }
     // Each state shows a picture of its own; the last is the first again.
