@@ -5,6 +5,10 @@
 #include "QBTSequenceFragment.h"
 #include "ZWImageNamed.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QMimeData>
 #include <QPainter>
 #include <algorithm>
 #include <QPainterPath>
@@ -347,4 +351,71 @@ Qt::ItemFlags QBTSequenceOutlineModel::flags(const QModelIndex& index) const
     if (index.column() == NameColumn && itemNameIsEditable(item.get()))
         flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+const QString QBTSequenceOutlineModel::kDragDataType = QStringLiteral("QBTClipsDragDataType");
+
+QStringList QBTSequenceOutlineModel::mimeTypes() const
+{
+    return {kDragDataType};
+}
+
+QMimeData* QBTSequenceOutlineModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (!m_fragment)
+        return nullptr;
+    const QList<QBTClipContainerPtr> all = m_fragment->clipContainers();
+    QCborArray positions;
+    QList<const ZWObject*> seen;
+    for (const QModelIndex& index : indexes) {
+        const ZWObjectPtr item = itemForIndex(index);
+        if (!item || seen.contains(item.get()))
+            continue;
+        seen.append(item.get());
+        for (qsizetype position = 0; position < all.size(); ++position) {
+            if (all[position].get() == item.get()) {
+                positions.append(qint64(position));
+                break;
+            }
+        }
+    }
+    if (positions.isEmpty())
+        return nullptr;
+    QCborMap record;
+    record.insert(QStringLiteral("outline"), qint64(quintptr(this)));
+    record.insert(QStringLiteral("screen"), qint64(quintptr(m_fragment.get())));
+    record.insert(QStringLiteral("positions"), positions);
+    auto* data = new QMimeData;
+    data->setData(kDragDataType, record.toCborValue().toCbor());
+    return data;
+}
+
+std::optional<QList<qint64>> QBTSequenceOutlineModel::draggedPositions(const QMimeData& data) const
+{
+    if (!m_fragment || !data.hasFormat(kDragDataType))
+        return std::nullopt;
+    const QCborValue value = QCborValue::fromCbor(data.data(kDragDataType));
+    if (!value.isMap())
+        return std::nullopt;
+    const QCborMap record = value.toMap();
+    if (record.value(QStringLiteral("outline")).toInteger(0) != qint64(quintptr(this))
+        || record.value(QStringLiteral("screen")).toInteger(0) != qint64(quintptr(m_fragment.get()))
+        || !record.value(QStringLiteral("positions")).isArray())
+        return std::nullopt;
+    QList<qint64> positions;
+    for (const QCborValue& position : record.value(QStringLiteral("positions")).toArray()) {
+        if (position.isInteger())
+            positions.append(position.toInteger());
+    }
+    return positions;
+}
+
+bool QBTSequenceOutlineModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent)
+{
+    if (!data || !m_dropHandler)
+        return false;
+    const std::optional<QList<qint64>> positions = draggedPositions(*data);
+    if (!positions)
+        return false;
+    return m_dropHandler(*positions, itemForIndex(parent), row);
 }

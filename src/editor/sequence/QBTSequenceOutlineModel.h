@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QImage>
+#include <functional>
+#include <optional>
 
 class QBTClipContainer;
 class QBTClipContainerGroup;
@@ -52,6 +54,21 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // --- dragging tracks: the positions of the dragged containers in the screen's container list under
+    // "QBTClipsDragDataType", with this outline's and the screen's identity.
+    static const QString kDragDataType;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // A drop always moves; a drop proposed as a copy is taken as a move.
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    // The positions a drag of this outline for this screen carries; none for any other data.
+    std::optional<QList<qint64>> draggedPositions(const QMimeData& data) const;
+    // Drops go to the handler with the item dropped on (none: between groups) and the child index.
+    using DropHandler = std::function<bool(const QList<qint64>& positions, const ZWObjectPtr& item, int childIndex)>;
+    void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
+
 signals:
     // The user entered `name` for the container of `index`.
     void renameRequested(const QBTClipContainerPtr& container, const QString& name);
@@ -64,4 +81,5 @@ private:
     QVariant flagData(const QBTClipContainer& container, int column, int role) const;
 
     QBTFragmentPtr m_fragment;
+    DropHandler m_dropHandler;
 };

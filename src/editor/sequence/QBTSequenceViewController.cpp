@@ -19,6 +19,7 @@
 #include "QBTSequenceViewControllerDelegate.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTHighlightingTableRowView.h"
+#include "QBTLayoutRule.h"
 #include "QBTTrackFlagsTableCellView.h"
 #include "QBTTrackNameCellDelegate.h"
 #include "ZWAltEditTextField.h"
@@ -317,6 +318,12 @@ QBTSequenceViewController::QBTSequenceViewController()
         palette.setColor(QPalette::Text, Qt::white);
         m_outline->setPalette(palette);
     }
+    m_outline->setDragDropMode(QAbstractItemView::DragDrop);
+    m_outline->setDefaultDropAction(Qt::MoveAction);
+    m_outline->setDropIndicatorShown(true);
+    m_outlineModel->setDropHandler([this](const QList<qint64>& positions, const ZWObjectPtr& item, int childIndex) {
+        return acceptTrackDrop(positions, item, childIndex);
+    });
     m_outline->setRowViewSource([this](const QModelIndex& index) {
         auto row = std::make_unique<QBTHighlightingTableRowView>();
         if (m_outlineModel->itemNameIsEditable(m_outlineModel->itemForIndex(index).get())) {
@@ -1336,4 +1343,210 @@ void QBTSequenceViewController::postPatchModified(const QVariantMap& info)
     QVariantMap userInfo = info;
     userInfo.insert(kSenderKey, senderValue(this));
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, ZWObjectRef(patch.get()), userInfo);
+}
+
+// --- reordering tracks
+
+namespace {
+
+// One element's rules for the four edges and its flow flags.
+struct ElementLayoutState {
+    std::weak_ptr<QBTClipBaseElement> element;
+    QList<QPair<quint64, QBTLayoutRulePtr>> rules;
+    bool follows = false;
+    bool contributes = false;
+};
+
+struct TrackOrderState {
+    QList<QPair<QString, QList<QBTClipContainerPtr>>> groups;
+    QList<QPair<QBTClipContainerPtr, std::weak_ptr<QBTClipContainer>>> boxes;
+    QList<ElementLayoutState> elements;
+};
+
+TrackOrderState captureTrackOrder(const QBTFragment& screen)
+{
+    TrackOrderState state;
+    for (const QBTClipContainerGroupPtr& group : screen.clipContainerGroups()) {
+        state.groups.append({group->name(), group->contents()});
+        for (const QBTClipContainerPtr& container : group->contents()) {
+            state.boxes.append({container, container->containingBox()});
+            for (const QBTClipBaseElementPtr& element : container->clips()) {
+                ElementLayoutState entry{element, {}, element->followsLayoutFlow(), element->contributesToLayoutFlow()};
+                for (quint64 edge = 1; edge <= 4; ++edge) {
+                    if (const QBTLayoutRulePtr rule = element->priorityRuleForEdge(edge))
+                        entry.rules.append({edge, std::dynamic_pointer_cast<QBTLayoutRule>(rule->copyObject())});
+                }
+                state.elements.append(entry);
+            }
+        }
+    }
+    return state;
+}
+
+// The smallest screen-relative offsets of the first elements' left and top rules (0 without any), and
+// every such rule of the containers' elements moved by them.
+void realignInsideBox(const QList<QBTClipContainerPtr>& moved, const QBTClipContainerPtr& box)
+{
+    if (!box->firstActualClip())
+        return;
+    std::optional<double> left;
+    std::optional<double> top;
+    for (const QBTClipContainerPtr& container : moved) {
+        const QBTClipBaseElementPtr first = container->firstActualClip();
+        if (!first)
+            continue;
+        for (auto [edge, minimum] : {std::pair<quint64, std::optional<double>*>{1, &left}, {3, &top}}) {
+            const QBTLayoutRulePtr rule = first->priorityRuleForEdge(edge);
+            const double offset = rule && rule->constrainer() == QBTLayoutConstrainerScreen ? rule->pointOffsetFromConstrainer() : 0.0;
+            *minimum = minimum->has_value() ? std::min(**minimum, offset) : offset;
+        }
+    }
+    for (const QBTClipContainerPtr& container : moved) {
+        for (const QBTClipBaseElementPtr& element : container->clips()) {
+            for (auto [edge, shift] : {std::pair<quint64, double>{1, left.value_or(0)}, {3, top.value_or(0)}}) {
+                const QBTLayoutRulePtr rule = element->priorityRuleForEdge(edge);
+                if (rule && rule->constrainer() == QBTLayoutConstrainerScreen)
+                    rule->setPointOffsetFromConstrainer(rule->pointOffsetFromConstrainer() - shift);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void QBTSequenceViewController::registerChangeTrackOrderUndo()
+{
+    ZWUndoManager* undo = undoManager();
+    if (!undo || !m_fragment)
+        return;
+    const TrackOrderState state = captureTrackOrder(*m_fragment);
+    undo->registerUndo(ZWObjectRef(static_cast<QObject*>(this)), [this, state](const QVariant&) {
+        if (!m_fragment)
+            return;
+        registerChangeTrackOrderUndo();
+        QList<QBTClipContainerPtr> restored;
+        for (const auto& [name, contents] : state.groups) {
+            if (const QBTClipContainerGroupPtr group = m_fragment->clipContainerGroupNamed(name)) {
+                group->setContents(contents);
+                restored += contents;
+            }
+        }
+        for (const auto& [container, box] : state.boxes)
+            container->setContainingBox(box.lock());
+        for (const ElementLayoutState& entry : state.elements) {
+            const QBTClipBaseElementPtr element = entry.element.lock();
+            if (!element)
+                continue;
+            for (const auto& [edge, rule] : entry.rules) {
+                if (const QBTLayoutRulePtr current = element->priorityRuleForEdge(edge))
+                    element->removeLayoutRule(current);
+                element->addLayoutRule(std::dynamic_pointer_cast<QBTLayoutRule>(rule->copyObject()));
+            }
+            element->setFollowsLayoutFlow(entry.follows);
+            element->setContributesToLayoutFlow(entry.contributes);
+        }
+        m_fragment->contentsDidChangeForClipContainerGroups();
+        m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
+        postPatchModified({{QStringLiteral("layoutModifiedForClips"), entriesAsVariants(restored)}});
+        _didModifyTracks();
+    });
+}
+
+bool QBTSequenceViewController::acceptTrackDrop(const QList<qint64>& positions, const ZWObjectPtr& item, int childIndex)
+{
+    if (!m_fragment)
+        return false;
+    // The moved list: known positions, no protected container, no duplicate; a box brings its children.
+    const QList<QBTClipContainerPtr> all = m_fragment->clipContainers();
+    QList<QBTClipContainerPtr> moved;
+    for (qint64 position : positions) {
+        if (position < 0 || position >= all.size())
+            continue;
+        const QBTClipContainerPtr container = all[position];
+        if (!container || container->isProtectedFromDelete() || moved.contains(container))
+            continue;
+        moved.append(container);
+        if (container->isBoxContainer()) {
+            for (const QBTClipContainerPtr& child : m_fragment->findChildrenOfBoxContainer(container)) {
+                if (!moved.contains(child))
+                    moved.append(child);
+            }
+        }
+    }
+    if (moved.isEmpty())
+        return false;
+
+    // The target: group, box and index in the group's full contents.
+    const QList<QBTClipContainerGroupPtr> groups = m_fragment->clipContainerGroups();
+    QBTClipContainerGroupPtr target;
+    QBTClipContainerPtr box;
+    qsizetype index = 0;
+    if (!item) {
+        if (childIndex >= 1 && childIndex < groups.size()) {
+            target = groups[childIndex - 1];
+            index = target->contents().size();
+        }
+    } else if (const auto group = std::dynamic_pointer_cast<QBTClipContainerGroup>(item)) {
+        target = group;
+        // The index counts the group's shown children: before the shown child there, or after the last.
+        const QList<QBTClipContainerPtr> shown = QBTSequenceOutlineModel::groupContentsWithTopLevelChildrenOnly(*group);
+        if (childIndex >= 0 && childIndex < shown.size())
+            index = group->contents().indexOf(shown[childIndex]);
+        else if (childIndex >= 0 && !shown.isEmpty())
+            index = group->contents().indexOf(shown.constLast()) + 1;
+    } else if (const auto container = std::dynamic_pointer_cast<QBTClipContainer>(item)) {
+        target = m_fragment->groupForClipContainer(container);
+        if (container->isBoxContainer() && !moved.contains(container)) {
+            box = container;
+            index = target ? target->contents().indexOf(container) + 1 : 0;
+        } else {
+            box = container->containingBox();
+            index = target ? target->contents().indexOf(container) : 0;
+        }
+    }
+    if (!target || !groups.contains(target)) {
+        ZWLog(QStringLiteral("** acceptTrackDrop: no drop group for item"));
+        return false;
+    }
+    // A box never goes into itself or into one of the moved containers.
+    if (box && moved.contains(box))
+        return false;
+
+    registerChangeTrackOrderUndo();
+    for (const QBTClipContainerPtr& container : std::as_const(moved)) {
+        const QBTClipContainerPtr current = container->containingBox();
+        if (!current || !moved.contains(current))
+            container->setContainingBox(box);
+    }
+    if (box)
+        realignInsideBox(moved, box);
+    index = std::max<qsizetype>(index, 0);
+    for (const QBTClipContainerPtr& container : std::as_const(moved)) {
+        const qsizetype at = target->contents().indexOf(container);
+        if (at >= 0 && at < index)
+            --index;
+    }
+    for (const QBTClipContainerGroupPtr& group : groups) {
+        QList<QBTClipContainerPtr> contents = group->contents();
+        if (contents.removeIf([&](const QBTClipContainerPtr& c) { return moved.contains(c); }) > 0)
+            group->setContents(contents);
+    }
+    QList<QBTClipContainerPtr> contents = target->contents();
+    qsizetype protectedCount = 0;
+    while (protectedCount < contents.size() && contents[protectedCount]->isProtectedFromDelete())
+        ++protectedCount;
+    index = std::clamp(index, protectedCount, contents.size());
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        contents.insert(index + i, moved[i]);
+    target->setContents(contents);
+    m_fragment->contentsDidChangeForClipContainerGroups();
+    m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
+    postPatchModified({{QStringLiteral("layoutModifiedForClips"), entriesAsVariants(moved)}});
+    _didModifyTracks();
+    QList<ZWObjectPtr> selected;
+    for (const QBTClipContainerPtr& container : std::as_const(moved))
+        selected.append(container);
+    m_seqView->selectTracks(selected, false);
+    sequenceViewSelectionDidChange(m_seqView);
+    return true;
 }

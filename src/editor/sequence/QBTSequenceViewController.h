@@ -143,6 +143,10 @@ public:
     // else none does.
     void toggleClipContainerContributesToLayoutFlow(const QBTClipContainerPtr& container);
     void outlineSelectionDidChange();
+    // A drop of the containers at `positions` of the screen's container list on `item` (none: between
+    // groups) at `childIndex`: decided first, then one undo step that also restores boxes and offsets.
+    // False, with nothing changed and nothing registered, when no target group is found.
+    bool acceptTrackDrop(const QList<qint64>& positions, const ZWObjectPtr& item, int childIndex);
     void textFieldDidBecomeFirstResponder(ZWAltEditTextField* field) override;
     // The rows a group shows: its containers not hidden from editing, those inside a box only while the
     // box is expanded; handed to the grid, which then shows the screen again.
@@ -235,6 +239,8 @@ private:
     void reloadOutline();
     void installFlagCells(const QModelIndex& parent);
     void outlineItemExpansionChanged(const QModelIndex& index, bool expanded);
+    // The screen's track order, boxes, element rules and flow flags now, as an undo step that restores them.
+    void registerChangeTrackOrderUndo();
 
     QPointer<QWidget> m_root;
     QBTTopLevelPanelHeaderView* m_header = nullptr;

@@ -10,6 +10,7 @@
 #include "QBTDocument.h"
 #include "QBTGraphicClip.h"
 #include "QBTHighlightingTableRowView.h"
+#include "QBTLayoutRule.h"
 #include "QBTSequenceFragment.h"
 #include "QBTTrack.h"
 #include "QBTProjectNotifications.h"
@@ -26,6 +27,7 @@
 #include "ZWUndoManager.h"
 #include "ZWUserDefaults.h"
 
+#include <QMimeData>
 #include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -345,4 +347,115 @@ TEST_F(TrackOutline, SelectingTwoRowsPostsBothContainers)
     for (QModelIndex index = model()->index(0, 0); index.isValid(); index = outline()->indexBelow(index), ++row)
         EXPECT_EQ(model()->itemForIndex(index), pane->seqView()->groupOrTrackAtRow(row)) << row;
     EXPECT_EQ(row, pane->seqView()->_visibleGroupsAndTracks().size());
+}
+
+TEST_F(TrackOutline, DroppedTracksLandByTheTargetRulesAndUndoRestoresThem)
+{
+    const QBTClipContainerPtr trackA = containerOf(a);
+    const QBTClipContainerPtr trackB = containerOf(b);
+    const QBTClipContainerGroupPtr foreground = screen->groupForClipContainer(trackA);
+    const QBTClipContainerGroupPtr background = screen->clipContainerGroups().constLast();
+    ASSERT_NE(foreground, background);
+    const auto names = [](const QBTClipContainerGroupPtr& group) {
+        QStringList list;
+        for (const QBTClipContainerPtr& container : group->contents())
+            list.append(container->name());
+        return list;
+    };
+    const auto leftOffset = [](const QBTClipBaseElementPtr& element) {
+        const QBTLayoutRulePtr rule = element->priorityRuleForEdge(1);
+        return rule ? rule->pointOffsetFromConstrainer() : -1.0;
+    };
+    show();
+    const QStringList foregroundBefore = names(foreground);
+    const QStringList backgroundBefore = names(background);
+    const double aLeft = leftOffset(a);
+    ASSERT_LT(foregroundBefore.indexOf("B"), foregroundBefore.indexOf("A"));
+
+    // The drag data as the outline writes it for A, dropped on the middle of a row.
+    const auto dropAOn = [&](const ZWObjectPtr& target) {
+        std::unique_ptr<QMimeData> data(model()->mimeData({indexOf(trackA, 0)}));
+        EXPECT_TRUE(data);
+        const QPointF at = centre(indexOf(target, Model::NameColumn));
+        EditorInput::dragEnter(outline()->viewport(), *data, at);
+        EditorInput::dragMove(outline()->viewport(), *data, at);
+        const bool accepted = EditorInput::drop(outline()->viewport(), *data, at);
+        EditorSettle();
+        return accepted;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        ZWObjectPtr target;
+        std::function<void()> check;
+    };
+    const QList<Case> cases = {
+        {"in front of a plain track",
+         [] {},
+         trackB,
+         [&] {
+             const QStringList now = names(foreground);
+             EXPECT_EQ(now.indexOf("A") + 1, now.indexOf("B"));
+             EXPECT_FALSE(trackA->containingBox());
+         }},
+        {"onto a group row, after its protected tracks",
+         [] {},
+         background,
+         [&] {
+             EXPECT_FALSE(names(foreground).contains("A"));
+             const QList<QBTClipContainerPtr> contents = background->contents();
+             qsizetype protectedCount = 0;
+             while (protectedCount < contents.size() && contents[protectedCount]->isProtectedFromDelete())
+                 ++protectedCount;
+             EXPECT_EQ(contents.indexOf(trackA), protectedCount);
+         }},
+        {"onto a box: its child, behind it, offsets from 0",
+         [&] { trackB->setIsBoxContainer(true); },
+         trackB,
+         [&] {
+             const QStringList now = names(foreground);
+             EXPECT_EQ(now.indexOf("B") + 1, now.indexOf("A"));
+             EXPECT_EQ(trackA->containingBox(), trackB);
+             if (aLeft >= 0) {
+                 EXPECT_EQ(leftOffset(a), 0.0);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        show();
+        EXPECT_TRUE(dropAOn(c.target));
+        c.check();
+        EXPECT_TRUE(undo()->canUndo());
+        undo()->undo();
+        EditorSettle();
+        EXPECT_EQ(names(foreground), foregroundBefore);
+        EXPECT_EQ(names(background), backgroundBefore);
+        EXPECT_FALSE(trackA->containingBox());
+        EXPECT_EQ(leftOffset(a), aLeft);
+        undo()->redo();
+        EditorSettle();
+        c.check();
+        undo()->undo();
+        EditorSettle();
+        trackB->setIsBoxContainer(false);
+    }
+
+    // Drag data of another outline of the same screen changes nothing and registers nothing.
+    QBTSequenceOutlineModel other;
+    other.setFragment(screen);
+    std::unique_ptr<QMimeData> foreign(other.mimeData({other.indexForItem(trackA.get(), 0)}));
+    ASSERT_TRUE(foreign);
+    const bool couldUndo = undo()->canUndo();
+    const QString undoName = undo()->undoActionName();
+    show();
+    const QPointF onB = centre(indexOf(trackB, Model::NameColumn));
+    EditorInput::dragEnter(outline()->viewport(), *foreign, onB);
+    EditorInput::dragMove(outline()->viewport(), *foreign, onB);
+    EditorInput::drop(outline()->viewport(), *foreign, onB);
+    EditorSettle();
+    EXPECT_EQ(names(foreground), foregroundBefore);
+    EXPECT_EQ(undo()->canUndo(), couldUndo);
+    EXPECT_EQ(undo()->undoActionName(), undoName);
 }
