@@ -12,12 +12,19 @@
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSequenceNavClip.h"
+#include "QBTSequenceOutlineModel.h"
 #include "QBTSequenceOutlineView.h"
 #include "QBTSequenceRulerView.h"
 #include "QBTSequenceView.h"
 #include "QBTSequenceViewControllerDelegate.h"
 #include "QBTSystemPasteboard.h"
 #include "QBTSingleClipContainer.h"
+#include "QBTHighlightingTableRowView.h"
+#include "QBTLayoutRule.h"
+#include "QBTTrackFlagsTableCellView.h"
+#include "QBTTrackNameCellDelegate.h"
+#include "ZWAltEditTextField.h"
+#include "ZWImageView.h"
 #include "QBTTopLevelPanelHeaderView.h"
 #include "VivuDocumentServices.h"
 #include "VivuImageSourceNode.h"
@@ -45,6 +52,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolButton>
 #include <QToolTip>
@@ -149,6 +157,32 @@ QWidget* buildSequence(QWidget* parent)
     return root;
 }
 
+// The outline's selected items from top to bottom.
+QList<ZWObjectPtr> selectedOutlineItems(const QTreeView& outline, const QBTSequenceOutlineModel& model)
+{
+    QList<ZWObjectPtr> items;
+    const QItemSelectionModel* selection = outline.selectionModel();
+    if (!selection)
+        return items;
+    for (QModelIndex row = model.index(0, 0); row.isValid(); row = outline.indexBelow(row)) {
+        if (selection->isSelected(row)) {
+            if (ZWObjectPtr item = model.itemForIndex(row))
+                items.append(item);
+        }
+    }
+    return items;
+}
+
+QVariantList entriesAsVariants(const QList<QBTClipContainerPtr>& containers)
+{
+    QVariantList entries;
+    for (const QBTClipContainerPtr& container : containers) {
+        for (const QBTClipBaseElementPtr& entry : container->clipsAndGaps())
+            entries.append(ZWVariant(std::static_pointer_cast<ZWObject>(entry)));
+    }
+    return entries;
+}
+
 QVariant senderValue(QObject* sender)
 {
     return QVariant::fromValue<QObject*>(sender);
@@ -177,6 +211,10 @@ qint64 firstPageOfElement(const QBTClipContainer& container, const QBTClipBaseEl
 } // namespace
 
 const QString QBTSequenceViewController::kInterfaceFileName = QStringLiteral("Sequence");
+const QString QBTSequenceViewController::kRenameTrackActionName = QStringLiteral("Rename Track");
+const QString QBTSequenceViewController::kLockTrackActionName = QStringLiteral("Lock Track");
+const QString QBTSequenceViewController::kTrackVisibilityActionName = QStringLiteral("Change Track Visibility");
+const QString QBTSequenceViewController::kScrollFlowActionName = QStringLiteral("Change Scroll Flow");
 const QString QBTSequenceViewController::kOutlineWidthKey = QStringLiteral("QBT::Sequence::trackSplitOutlineWidth");
 const QString QBTSequenceViewController::kMoveActionName = QStringLiteral("Move Element");
 const QString QBTSequenceViewController::kResizeActionName = QStringLiteral("Change Element Length");
@@ -210,7 +248,7 @@ QBTSequenceViewController::QBTSequenceViewController()
     m_seqView = outlet<QBTSequenceView>(m_root, "seqView");
     m_seqScroll = outlet<ZWSynchronizingScrollView>(m_root, "seqScrollView");
     m_ruler = outlet<QBTSequenceRulerView>(m_root, "rulerView");
-    m_outline = outlet<QTreeView>(m_root, "trackOutline");
+    m_outline = outlet<QBTSequenceOutlineView>(m_root, "trackOutline");
     m_outlineScroll = outlet<ZWSynchronizingScrollView>(m_root, "outlineScrollView");
     m_storypointInfo = outlet<QLabel>(m_root, "storypointInfo");
     m_next = outlet<QAbstractButton>(m_root, "nextStorypoint");
@@ -262,6 +300,53 @@ QBTSequenceViewController::QBTSequenceViewController()
     m_toolSeg->installEventFilter(this);
     m_seqView->setToolID(QStringLiteral("select"));
     connect(m_toolSeg, &ZWSegmentedControl::action, this, [this] { selectToolAction(); });
+
+    // The track outline: the screen's groups, tracks and expanded boxes, row for row beside the grid.
+    m_outlineModel = new QBTSequenceOutlineModel(this);
+    m_outline->setModel(m_outlineModel);
+    m_outline->setTreePosition(QBTSequenceOutlineModel::NameColumn);
+    m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_outline->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_outline->setUniformRowHeights(true);
+    m_outline->setIndentation(12);
+    m_outline->setItemDelegateForColumn(QBTSequenceOutlineModel::NameColumn, new QBTTrackNameCellDelegate(this, m_outline));
+    m_outline->header()->setStretchLastSection(true);
+    m_outline->header()->setMinimumSectionSize(4);
+    for (int column = 0; column < QBTSequenceOutlineModel::NameColumn; ++column)
+        m_outline->header()->resizeSection(column, 22);
+    {
+        QPalette palette = m_outline->palette();
+        palette.setColor(QPalette::Base, background);
+        palette.setColor(QPalette::Text, Qt::white);
+        m_outline->setPalette(palette);
+    }
+    m_outline->setDragDropMode(QAbstractItemView::DragDrop);
+    m_outline->setDefaultDropAction(Qt::MoveAction);
+    m_outline->setDropIndicatorShown(true);
+    m_outlineModel->setDropHandler([this](const QList<qint64>& positions, const ZWObjectPtr& item, int childIndex) {
+        return acceptTrackDrop(positions, item, childIndex);
+    });
+    m_outline->setRowViewSource([this](const QModelIndex& index) {
+        auto row = std::make_unique<QBTHighlightingTableRowView>();
+        if (m_outlineModel->itemNameIsEditable(m_outlineModel->itemForIndex(index).get())) {
+            row->setDisplaysHelpTextWhenEmphasized(true);
+            row->setHelpTextXOffset(2.0 * m_outline->header()->sectionSize(0) + 30.0);
+            row->setColumnWidth(m_outline->header()->sectionSize(QBTSequenceOutlineModel::NameColumn));
+        }
+        return row;
+    });
+    // Queued: the outline is re-read after a rename, which must wait until the name field has closed.
+    connect(m_outlineModel, &QBTSequenceOutlineModel::renameRequested, this,
+            [this](const QBTClipContainerPtr& container, const QString& name) {
+                QMetaObject::invokeMethod(
+                    this, [this, container, name] { renameClipContainer(container, name); }, Qt::QueuedConnection);
+            });
+    connect(m_outline, &QTreeView::expanded, this, [this](const QModelIndex& index) { outlineItemExpansionChanged(index, true); });
+    connect(m_outline, &QTreeView::collapsed, this, [this](const QModelIndex& index) { outlineItemExpansionChanged(index, false); });
+    connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_reloadingOutline)
+            outlineSelectionDidChange();
+    });
 
     m_breadcrumb = std::make_unique<QBTBreadcrumbViewController>();
     m_breadcrumb->setDelegate(this);
@@ -414,6 +499,9 @@ void QBTSequenceViewController::setFragment(QBTFragment* fragment)
     auto* sequence = dynamic_cast<QBTSequenceFragment*>(m_fragment.get());
 
     m_seqView->visibleTracksByGroup().clear();
+    if (m_outlineModel->fragment() != m_fragment)
+        m_collapsedGroups.clear();
+    m_outlineModel->setFragment(m_fragment);
     m_toolSeg->setEnabled(sequence != nullptr);
     if (!sequence) {
         m_toolSeg->setSelectedSegment(0);
@@ -504,19 +592,20 @@ QList<QBTClipContainerPtr> QBTSequenceViewController::_groupContentsIncludingExp
 
 void QBTSequenceViewController::_updateSequenceDisplay()
 {
-    m_outline->reset();
     QHash<QString, QList<QBTClipContainerPtr>>& rows = m_seqView->visibleTracksByGroup();
     rows.clear();
     QSet<const QBTClipContainerGroup*> expanded;
     if (m_fragment) {
         for (const QBTClipContainerGroupPtr& group : m_fragment->clipContainerGroups()) {
             rows[group->name()] = _groupContentsIncludingExpandedBoxes(*group);
-            // The outline shows every group expanded.
-            expanded.insert(group.get());
+            // Groups are shown expanded unless the user collapsed them.
+            if (!m_collapsedGroups.contains(group.get()))
+                expanded.insert(group.get());
         }
     }
     m_seqView->setFragment(m_fragment);
     m_seqView->setExpandedGroups(expanded);
+    reloadOutline();
     _updateSeqViewSize();
 }
 
@@ -802,17 +891,7 @@ void QBTSequenceViewController::_selectClipsInSequenceView(const QList<QBTClipBa
 
 QList<ZWObjectPtr> QBTSequenceViewController::_selectedTracks() const
 {
-    QList<ZWObjectPtr> tracks;
-    if (QItemSelectionModel* selection = m_outline->selectionModel()) {
-        QList<int> rows;
-        for (const QModelIndex& index : selection->selectedRows())
-            rows.append(index.row());
-        std::sort(rows.begin(), rows.end());
-        for (int row : std::as_const(rows)) {
-            if (const ZWObjectPtr object = m_seqView->groupOrTrackAtRow(row))
-                tracks.append(object);
-        }
-    }
+    QList<ZWObjectPtr> tracks = selectedOutlineItems(*m_outline, *m_outlineModel);
     for (const ZWObjectPtr& object : m_seqView->selectedTracks()) {
         if (!tracks.contains(object))
             tracks.append(object);
@@ -1040,4 +1119,438 @@ void QBTSequenceViewController::_restoreOutlineSize()
     const int total = std::max(m_split->width() - m_split->handleWidth(), 0);
     m_split->setSizes({int(width), std::max(0, total - int(width))});
     splitViewDidResizeSubviews();
+}
+
+// --- the track outline
+
+void QBTSequenceViewController::reloadOutline()
+{
+    m_reloadingOutline = true;
+    m_outlineModel->reload();
+    const std::function<void(const QModelIndex&)> expand = [&](const QModelIndex& parent) {
+        for (int row = 0; row < m_outlineModel->rowCount(parent); ++row) {
+            const QModelIndex index = m_outlineModel->index(row, 0, parent);
+            const ZWObjectPtr item = m_outlineModel->itemForIndex(index);
+            bool open = false;
+            if (auto* group = dynamic_cast<QBTClipContainerGroup*>(item.get()))
+                open = !m_collapsedGroups.contains(group);
+            else if (auto* container = dynamic_cast<QBTClipContainer*>(item.get()))
+                open = container->isBoxContainer() && container->containerIsExpandedInUI();
+            if (open) {
+                m_outline->expand(index);
+                expand(index);
+            }
+        }
+    };
+    expand(QModelIndex());
+    installFlagCells(QModelIndex());
+    m_reloadingOutline = false;
+}
+
+void QBTSequenceViewController::installFlagCells(const QModelIndex& parent)
+{
+    using Model = QBTSequenceOutlineModel;
+    for (int row = 0; row < m_outlineModel->rowCount(parent); ++row) {
+        const QModelIndex first = m_outlineModel->index(row, 0, parent);
+        const auto container = std::dynamic_pointer_cast<QBTClipContainer>(m_outlineModel->itemForIndex(first));
+        for (int column : {int(Model::VisibleColumn), int(Model::LockedColumn), int(Model::FlowColumn)}) {
+            const QModelIndex index = first.siblingAtColumn(column);
+            auto* cell = new QBTTrackFlagsTableCellView;
+            cell->setObjectName(Model::columnIdentifier(column));
+            cell->setToolTip(index.data(Qt::ToolTipRole).toString());
+            ZWImageView* image = cell->imageView();
+            // Group rows, containers disabled from editing and containers outside the scroll flow have
+            // no action.
+            const bool acts = container && (column != Model::VisibleColumn || !container->isDisabledFromElementListEditing())
+                              && (column != Model::FlowColumn || [&] {
+                                     const QBTClipContainerGroupPtr group = m_fragment->groupForClipContainer(container);
+                                     return group && group->placesClipsInLayoutFlow();
+                                 }());
+            if (acts) {
+                image->setTarget(this);
+                const std::weak_ptr<QBTClipContainer> weak = container;
+                image->setAction([this, column, weak](QObject*, ZWImageView*) {
+                    const QBTClipContainerPtr item = weak.lock();
+                    if (!item)
+                        return;
+                    if (column == Model::VisibleColumn)
+                        toggleClipContainerHidden(item);
+                    else if (column == Model::LockedColumn)
+                        toggleClipContainerLocked(item);
+                    else
+                        toggleClipContainerContributesToLayoutFlow(item);
+                });
+            }
+            image->setImage(index.data(Qt::DecorationRole).value<QImage>());
+            m_outline->setIndexWidget(index, cell);
+        }
+        if (m_outlineModel->rowCount(first) > 0)
+            installFlagCells(first);
+    }
+}
+
+void QBTSequenceViewController::outlineItemExpansionChanged(const QModelIndex& index, bool expanded)
+{
+    if (m_reloadingOutline || !m_fragment)
+        return;
+    const ZWObjectPtr item = m_outlineModel->itemForIndex(index);
+    if (auto* group = dynamic_cast<QBTClipContainerGroup*>(item.get())) {
+        QSet<const QBTClipContainerGroup*> groups = m_seqView->expandedGroups();
+        if (expanded) {
+            m_collapsedGroups.remove(group);
+            groups.insert(group);
+        } else {
+            m_collapsedGroups.insert(group);
+            groups.remove(group);
+        }
+        m_seqView->setExpandedGroups(groups);
+        _updateSeqViewSize();
+    } else if (const auto box = std::dynamic_pointer_cast<QBTClipContainer>(item)) {
+        box->setContainerIsExpandedInUI(expanded);
+        _updateSeqViewVisibleTracksForGroup(m_fragment->groupForClipContainer(box));
+        if (expanded)
+            installFlagCells(index);
+    }
+}
+
+void QBTSequenceViewController::_updateSeqViewVisibleTracksForGroup(const QBTClipContainerGroupPtr& group)
+{
+    if (!group)
+        return;
+    m_seqView->visibleTracksByGroup()[group->name()] = _groupContentsIncludingExpandedBoxes(*group);
+    m_seqView->setFragment(m_fragment);
+    _updateSeqViewSize();
+}
+
+void QBTSequenceViewController::textFieldDidBecomeFirstResponder(ZWAltEditTextField* field)
+{
+    if (!field->alternativeTextForEdit().isEmpty()) {
+        field->setText(field->alternativeTextForEdit());
+        field->selectAll();
+    }
+}
+
+void QBTSequenceViewController::outlineSelectionDidChange()
+{
+    if (!m_document || !m_fragment)
+        return;
+    QVariantList chosen;
+    for (const ZWObjectPtr& item : selectedOutlineItems(*m_outline, *m_outlineModel))
+        chosen.append(ZWVariant(item));
+    ZWNotificationCenter::defaultCenter().post(
+        kQBTDocumentProjectLevelSelectionDidChangeNotification, ZWObjectRef(m_document),
+        {{kSelectedProjectNodesKey, QVariantList{ZWVariant(std::static_pointer_cast<ZWObject>(m_fragment))}},
+         {QStringLiteral("selectedClipContainersOrGroups"), chosen},
+         {kSenderKey, senderValue(this)}});
+}
+
+void QBTSequenceViewController::renameClipContainer(const QBTClipContainerPtr& container, const QString& name)
+{
+    if (!m_fragment || !container)
+        return;
+    if (!name.isEmpty() && name != container->name()) {
+        applyKeyEdits({{container, QStringLiteral("name"), m_fragment->validateClipContainerName(name)}},
+                      kRenameTrackActionName, OutlineFollowUp::Metadata, {container});
+        return;
+    }
+    outlineEditDidFinish(OutlineFollowUp::Metadata, {container});
+}
+
+void QBTSequenceViewController::toggleClipContainerLocked(const QBTClipContainerPtr& container)
+{
+    applyKeyEdits({{container, QStringLiteral("lockedByUser"), !container->isLockedByUser()}}, kLockTrackActionName,
+                  OutlineFollowUp::Lock, {container});
+}
+
+void QBTSequenceViewController::toggleClipContainerHidden(const QBTClipContainerPtr& container)
+{
+    QList<KeyEdit> edits;
+    const QString hidden = QStringLiteral("hiddenByUser");
+    const QString exported = QStringLiteral("exportsAsInvisible");
+    if (QBTSequenceOutlineModel::isNonVisual(*container)) {
+        edits = {{container, hidden, !container->isHiddenByUser()}};
+    } else if (container->isHiddenByUser()) {
+        edits = {{container, hidden, false}, {container, exported, false}};
+    } else if (!container->exportsAsInvisible()) {
+        edits = {{container, exported, true}};
+    } else {
+        edits = {{container, exported, false}, {container, hidden, true}};
+    }
+    applyKeyEdits(edits, kTrackVisibilityActionName, OutlineFollowUp::Layout, {container});
+}
+
+void QBTSequenceViewController::toggleClipContainerContributesToLayoutFlow(const QBTClipContainerPtr& container)
+{
+    const QBTClipContainerGroupPtr group = m_fragment ? m_fragment->groupForClipContainer(container) : nullptr;
+    if (!group || !group->placesClipsInLayoutFlow())
+        return;
+    const QList<QBTClipBaseElementPtr> elements = container->clips();
+    const bool anyContributes = std::any_of(elements.begin(), elements.end(),
+                                            [](const QBTClipBaseElementPtr& e) { return e->contributesToLayoutFlow(); });
+    QList<KeyEdit> edits;
+    for (const QBTClipBaseElementPtr& element : elements)
+        edits.append({element, QStringLiteral("contributesToLayoutFlow"), !anyContributes});
+    applyKeyEdits(edits, kScrollFlowActionName, OutlineFollowUp::LayoutFlow, {container});
+}
+
+void QBTSequenceViewController::applyKeyEdits(const QList<KeyEdit>& edits, const QString& actionName,
+                                              OutlineFollowUp followUp, const QList<QBTClipContainerPtr>& containers)
+{
+    if (edits.isEmpty()) {
+        // Nothing to change (a track without elements): laid out and posted all the same, no undo step.
+        outlineEditDidFinish(followUp, containers);
+        return;
+    }
+    QList<KeyEdit> previous;
+    for (const KeyEdit& edit : edits) {
+        previous.prepend({edit.object, edit.key, edit.object->valueForKey(edit.key)});
+        edit.object->setValueForKey(edit.value, edit.key);
+    }
+    if (ZWUndoManager* undo = undoManager()) {
+        undo->registerUndo(ZWObjectRef(static_cast<QObject*>(this)), [this, previous, actionName, followUp, containers](const QVariant&) {
+            applyKeyEdits(previous, actionName, followUp, containers);
+        });
+        undo->setActionName(actionName);
+    }
+    outlineEditDidFinish(followUp, containers);
+}
+
+void QBTSequenceViewController::outlineEditDidFinish(OutlineFollowUp followUp, const QList<QBTClipContainerPtr>& containers)
+{
+    if (!m_fragment)
+        return;
+    switch (followUp) {
+    case OutlineFollowUp::Lock:
+        break;
+    case OutlineFollowUp::Metadata:
+        m_seqView->setFragment(m_fragment);
+        postPatchModified({{QStringLiteral("metadataModifiedForClips"), entriesAsVariants(containers)}});
+        break;
+    case OutlineFollowUp::Layout:
+    case OutlineFollowUp::LayoutFlow: {
+        m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
+        QVariantMap info{{QStringLiteral("layoutModifiedForClips"), entriesAsVariants(containers)}};
+        if (followUp == OutlineFollowUp::LayoutFlow)
+            info.insert(QStringLiteral("didChangeLayoutFlowProperties"), true);
+        postPatchModified(info);
+        break;
+    }
+    }
+    reloadOutline();
+}
+
+void QBTSequenceViewController::postPatchModified(const QVariantMap& info)
+{
+    const auto patch = m_fragment ? m_fragment->tiledPatch() : nullptr;
+    if (!patch)
+        return;
+    QVariantMap userInfo = info;
+    userInfo.insert(kSenderKey, senderValue(this));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, ZWObjectRef(patch.get()), userInfo);
+}
+
+// --- reordering tracks
+
+namespace {
+
+// One element's rules for the four edges and its flow flags.
+struct ElementLayoutState {
+    std::weak_ptr<QBTClipBaseElement> element;
+    QList<QPair<quint64, QBTLayoutRulePtr>> rules;
+    bool follows = false;
+    bool contributes = false;
+};
+
+struct TrackOrderState {
+    QList<QPair<QString, QList<QBTClipContainerPtr>>> groups;
+    QList<QPair<QBTClipContainerPtr, std::weak_ptr<QBTClipContainer>>> boxes;
+    QList<ElementLayoutState> elements;
+};
+
+TrackOrderState captureTrackOrder(const QBTFragment& screen)
+{
+    TrackOrderState state;
+    for (const QBTClipContainerGroupPtr& group : screen.clipContainerGroups()) {
+        state.groups.append({group->name(), group->contents()});
+        for (const QBTClipContainerPtr& container : group->contents()) {
+            state.boxes.append({container, container->containingBox()});
+            for (const QBTClipBaseElementPtr& element : container->clips()) {
+                ElementLayoutState entry{element, {}, element->followsLayoutFlow(), element->contributesToLayoutFlow()};
+                for (quint64 edge = 1; edge <= 4; ++edge) {
+                    if (const QBTLayoutRulePtr rule = element->priorityRuleForEdge(edge))
+                        entry.rules.append({edge, std::dynamic_pointer_cast<QBTLayoutRule>(rule->copyObject())});
+                }
+                state.elements.append(entry);
+            }
+        }
+    }
+    return state;
+}
+
+// The smallest screen-relative offsets of the first elements' left and top rules (0 without any), and
+// every such rule of the containers' elements moved by them.
+void realignInsideBox(const QList<QBTClipContainerPtr>& moved, const QBTClipContainerPtr& box)
+{
+    if (!box->firstActualClip())
+        return;
+    std::optional<double> left;
+    std::optional<double> top;
+    for (const QBTClipContainerPtr& container : moved) {
+        const QBTClipBaseElementPtr first = container->firstActualClip();
+        if (!first)
+            continue;
+        for (auto [edge, minimum] : {std::pair<quint64, std::optional<double>*>{1, &left}, {3, &top}}) {
+            const QBTLayoutRulePtr rule = first->priorityRuleForEdge(edge);
+            const double offset = rule && rule->constrainer() == QBTLayoutConstrainerScreen ? rule->pointOffsetFromConstrainer() : 0.0;
+            *minimum = minimum->has_value() ? std::min(**minimum, offset) : offset;
+        }
+    }
+    for (const QBTClipContainerPtr& container : moved) {
+        for (const QBTClipBaseElementPtr& element : container->clips()) {
+            for (auto [edge, shift] : {std::pair<quint64, double>{1, left.value_or(0)}, {3, top.value_or(0)}}) {
+                const QBTLayoutRulePtr rule = element->priorityRuleForEdge(edge);
+                if (rule && rule->constrainer() == QBTLayoutConstrainerScreen)
+                    rule->setPointOffsetFromConstrainer(rule->pointOffsetFromConstrainer() - shift);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void QBTSequenceViewController::registerChangeTrackOrderUndo()
+{
+    ZWUndoManager* undo = undoManager();
+    if (!undo || !m_fragment)
+        return;
+    const TrackOrderState state = captureTrackOrder(*m_fragment);
+    undo->registerUndo(ZWObjectRef(static_cast<QObject*>(this)), [this, state](const QVariant&) {
+        if (!m_fragment)
+            return;
+        registerChangeTrackOrderUndo();
+        QList<QBTClipContainerPtr> restored;
+        for (const auto& [name, contents] : state.groups) {
+            if (const QBTClipContainerGroupPtr group = m_fragment->clipContainerGroupNamed(name)) {
+                group->setContents(contents);
+                restored += contents;
+            }
+        }
+        for (const auto& [container, box] : state.boxes)
+            container->setContainingBox(box.lock());
+        for (const ElementLayoutState& entry : state.elements) {
+            const QBTClipBaseElementPtr element = entry.element.lock();
+            if (!element)
+                continue;
+            for (const auto& [edge, rule] : entry.rules) {
+                if (const QBTLayoutRulePtr current = element->priorityRuleForEdge(edge))
+                    element->removeLayoutRule(current);
+                element->addLayoutRule(std::dynamic_pointer_cast<QBTLayoutRule>(rule->copyObject()));
+            }
+            element->setFollowsLayoutFlow(entry.follows);
+            element->setContributesToLayoutFlow(entry.contributes);
+        }
+        m_fragment->contentsDidChangeForClipContainerGroups();
+        m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
+        postPatchModified({{QStringLiteral("layoutModifiedForClips"), entriesAsVariants(restored)}});
+        _didModifyTracks();
+    });
+}
+
+bool QBTSequenceViewController::acceptTrackDrop(const QList<qint64>& positions, const ZWObjectPtr& item, int childIndex)
+{
+    if (!m_fragment)
+        return false;
+    // The moved list: known positions, no protected container, no duplicate; a box brings its children.
+    const QList<QBTClipContainerPtr> all = m_fragment->clipContainers();
+    QList<QBTClipContainerPtr> moved;
+    for (qint64 position : positions) {
+        if (position < 0 || position >= all.size())
+            continue;
+        const QBTClipContainerPtr container = all[position];
+        if (!container || container->isProtectedFromDelete() || moved.contains(container))
+            continue;
+        moved.append(container);
+        if (container->isBoxContainer()) {
+            for (const QBTClipContainerPtr& child : m_fragment->findChildrenOfBoxContainer(container)) {
+                if (!moved.contains(child))
+                    moved.append(child);
+            }
+        }
+    }
+    if (moved.isEmpty())
+        return false;
+
+    // The target: group, box and index in the group's full contents.
+    const QList<QBTClipContainerGroupPtr> groups = m_fragment->clipContainerGroups();
+    QBTClipContainerGroupPtr target;
+    QBTClipContainerPtr box;
+    qsizetype index = 0;
+    if (!item) {
+        if (childIndex >= 1 && childIndex < groups.size()) {
+            target = groups[childIndex - 1];
+            index = target->contents().size();
+        }
+    } else if (const auto group = std::dynamic_pointer_cast<QBTClipContainerGroup>(item)) {
+        target = group;
+        // The index counts the group's shown children: before the shown child there, or after the last.
+        const QList<QBTClipContainerPtr> shown = QBTSequenceOutlineModel::groupContentsWithTopLevelChildrenOnly(*group);
+        if (childIndex >= 0 && childIndex < shown.size())
+            index = group->contents().indexOf(shown[childIndex]);
+        else if (childIndex >= 0 && !shown.isEmpty())
+            index = group->contents().indexOf(shown.constLast()) + 1;
+    } else if (const auto container = std::dynamic_pointer_cast<QBTClipContainer>(item)) {
+        target = m_fragment->groupForClipContainer(container);
+        if (container->isBoxContainer() && !moved.contains(container)) {
+            box = container;
+            index = target ? target->contents().indexOf(container) + 1 : 0;
+        } else {
+            box = container->containingBox();
+            index = target ? target->contents().indexOf(container) : 0;
+        }
+    }
+    if (!target || !groups.contains(target)) {
+        ZWLog(QStringLiteral("** acceptTrackDrop: no drop group for item"));
+        return false;
+    }
+    // A box never goes into itself or into one of the moved containers.
+    if (box && moved.contains(box))
+        return false;
+
+    registerChangeTrackOrderUndo();
+    for (const QBTClipContainerPtr& container : std::as_const(moved)) {
+        const QBTClipContainerPtr current = container->containingBox();
+        if (!current || !moved.contains(current))
+            container->setContainingBox(box);
+    }
+    if (box)
+        realignInsideBox(moved, box);
+    index = std::max<qsizetype>(index, 0);
+    for (const QBTClipContainerPtr& container : std::as_const(moved)) {
+        const qsizetype at = target->contents().indexOf(container);
+        if (at >= 0 && at < index)
+            --index;
+    }
+    for (const QBTClipContainerGroupPtr& group : groups) {
+        QList<QBTClipContainerPtr> contents = group->contents();
+        if (contents.removeIf([&](const QBTClipContainerPtr& c) { return moved.contains(c); }) > 0)
+            group->setContents(contents);
+    }
+    QList<QBTClipContainerPtr> contents = target->contents();
+    qsizetype protectedCount = 0;
+    while (protectedCount < contents.size() && contents[protectedCount]->isProtectedFromDelete())
+        ++protectedCount;
+    index = std::clamp(index, protectedCount, contents.size());
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        contents.insert(index + i, moved[i]);
+    target->setContents(contents);
+    m_fragment->contentsDidChangeForClipContainerGroups();
+    m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
+    postPatchModified({{QStringLiteral("layoutModifiedForClips"), entriesAsVariants(moved)}});
+    _didModifyTracks();
+    QList<ZWObjectPtr> selected;
+    for (const QBTClipContainerPtr& container : std::as_const(moved))
+        selected.append(container);
+    m_seqView->selectTracks(selected, false);
+    sequenceViewSelectionDidChange(m_seqView);
+    return true;
 }

@@ -7,9 +7,12 @@
 #include "QBTSequencePasteboard.h"
 #include "QBTSequencePane.h"
 #include "QBTSequenceViewDelegate.h"
+#include "ZWAltEditTextFieldDelegate.h"
 #include "ZWNotificationToken.h"
 
 #include <QList>
+#include <QSet>
+#include <QVariantMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +28,8 @@ class QAbstractButton;
 class QBTTrack;
 class QBTDocument;
 class QBTElementContentsPane;
+class QBTSequenceOutlineModel;
+class QBTSequenceOutlineView;
 class QBTSequenceRulerView;
 class QBTSequenceView;
 class QBTSequenceViewControllerDelegate;
@@ -71,7 +76,8 @@ struct QBTSequenceElementRecordEntry {
 class QBTSequenceViewController : public QObject,
                                   public QBTSequencePane,
                                   public QBTSequenceViewDelegate,
-                                  public QBTBreadcrumbViewControllerDelegate {
+                                  public QBTBreadcrumbViewControllerDelegate,
+                                  public ZWAltEditTextFieldDelegate {
     Q_OBJECT
 public:
     using Scheduler = std::function<void(double seconds, std::function<void()> work)>;
@@ -81,6 +87,10 @@ public:
     static const QString kMoveActionName;     // "Move Element"
     static const QString kResizeActionName;   // "Change Element Length"
     static const QString kAddPageActionName;  // "Add Page"
+    static const QString kRenameTrackActionName;      // "Rename Track"
+    static const QString kLockTrackActionName;        // "Lock Track"
+    static const QString kTrackVisibilityActionName;  // "Change Track Visibility"
+    static const QString kScrollFlowActionName;       // "Change Scroll Flow"
     static constexpr int kFirstLightTextTag = 872;
     static constexpr double kDefaultOutlineWidth = 330.0;
     static constexpr double kMinDividerPosition = 250.0;
@@ -126,7 +136,8 @@ public:
     QBTSequenceView* seqView() const { return m_seqView; }
     ZWSynchronizingScrollView* seqScrollView() const { return m_seqScroll; }
     QBTSequenceRulerView* rulerView() const { return m_ruler; }
-    QTreeView* trackOutline() const { return m_outline; }
+    QBTSequenceOutlineView* trackOutline() const { return m_outline; }
+    QBTSequenceOutlineModel* trackOutlineModel() const { return m_outlineModel; }
     QLabel* storypointInfo() const { return m_storypointInfo; }
     QAbstractButton* nextStorypoint() const { return m_next; }
     QAbstractButton* prevStorypoint() const { return m_prev; }
@@ -141,6 +152,27 @@ public:
     void setStorypointAction(QObject* sender);
     void addStorypointAction();
     void deleteStorypointAction();
+
+    // --- the track outline (each edit is one undo step, named, that lays out and posts as the edit did)
+    // Gives the container the screen's unique variant of `name`; an empty name or the current one
+    // changes nothing. Reloads and posts the names' change in every case.
+    void renameClipContainer(const QBTClipContainerPtr& container, const QString& name);
+    void toggleClipContainerLocked(const QBTClipContainerPtr& container);
+    // Visible → hidden but exported → hidden and not exported → visible; a non-visual container
+    // alternates between hidden and shown.
+    void toggleClipContainerHidden(const QBTClipContainerPtr& container);
+    // In a group that places its elements in the scroll flow: every element contributes when none did,
+    // else none does.
+    void toggleClipContainerContributesToLayoutFlow(const QBTClipContainerPtr& container);
+    void outlineSelectionDidChange();
+    // A drop of the containers at `positions` of the screen's container list on `item` (none: between
+    // groups) at `childIndex`: decided first, then one undo step that also restores boxes and offsets.
+    // False, with nothing changed and nothing registered, when no target group is found.
+    bool acceptTrackDrop(const QList<qint64>& positions, const ZWObjectPtr& item, int childIndex);
+    void textFieldDidBecomeFirstResponder(ZWAltEditTextField* field) override;
+    // The rows a group shows: its containers not hidden from editing, those inside a box only while the
+    // box is expanded; handed to the grid, which then shows the screen again.
+    void _updateSeqViewVisibleTracksForGroup(const QBTClipContainerGroupPtr& group);
 
     // --- the grid's messages
     void sequenceViewSelectionDidChange(QBTSequenceView* view) override;
@@ -242,6 +274,26 @@ private:
     QBTClipBaseElementPtr pageMarkersElement() const;
     ZWUndoManager* undoManager() const;
     void placeRuler();
+    // What an outline edit does after the model changed.
+    enum class OutlineFollowUp { Metadata, Layout, LayoutFlow, Lock };
+    struct KeyEdit {
+        ZWObjectPtr object;
+        QString key;
+        QVariant value;
+    };
+    // Sets each value by key through the property table as one undo step named `actionName` whose
+    // replay sets the previous values (and registers the edit again), then runs the follow-up for
+    // `containers` (layout and the post, or the post of the names).
+    void applyKeyEdits(const QList<KeyEdit>& edits, const QString& actionName, OutlineFollowUp followUp,
+                       const QList<QBTClipContainerPtr>& containers);
+    void outlineEditDidFinish(OutlineFollowUp followUp, const QList<QBTClipContainerPtr>& containers);
+    void postPatchModified(const QVariantMap& info);
+    // The outline's rows again: the model re-read, the groups and expanded boxes expanded, flag cells.
+    void reloadOutline();
+    void installFlagCells(const QModelIndex& parent);
+    void outlineItemExpansionChanged(const QModelIndex& index, bool expanded);
+    // The screen's track order, boxes, element rules and flow flags now, as an undo step that restores them.
+    void registerChangeTrackOrderUndo();
 
     QPointer<QWidget> m_root;
     QBTTopLevelPanelHeaderView* m_header = nullptr;
@@ -249,7 +301,11 @@ private:
     QBTSequenceView* m_seqView = nullptr;
     ZWSynchronizingScrollView* m_seqScroll = nullptr;
     QBTSequenceRulerView* m_ruler = nullptr;
-    QTreeView* m_outline = nullptr;
+    QBTSequenceOutlineView* m_outline = nullptr;
+    QBTSequenceOutlineModel* m_outlineModel = nullptr;
+    // Groups the user collapsed in the outline (view state, forgotten with the screen).
+    QSet<const QBTClipContainerGroup*> m_collapsedGroups;
+    bool m_reloadingOutline = false;
     ZWSynchronizingScrollView* m_outlineScroll = nullptr;
     QLabel* m_storypointInfo = nullptr;
     QAbstractButton* m_next = nullptr;

@@ -13,6 +13,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceNavClip.h"
+#include "QBTSequenceOutlineView.h"
 #include "QBTSequenceRulerView.h"
 #include "QBTSequenceViewController.h"
 #include "QBTSequenceViewControllerDelegate.h"
