@@ -889,6 +889,11 @@ void QBTSequenceViewController::_selectClipsInSequenceView(const QList<QBTClipBa
     m_seqView->setSelectedColumns(column == VivuNotFound ? std::set<qint64>() : std::set<qint64>{column});
 }
 
+QList<ZWObjectPtr> QBTSequenceViewController::_selectedOutlineItems() const
+{
+    return selectedOutlineItems(*m_outline, *m_outlineModel);
+}
+
 QList<ZWObjectPtr> QBTSequenceViewController::_selectedTracks() const
 {
     QList<ZWObjectPtr> tracks = selectedOutlineItems(*m_outline, *m_outlineModel);

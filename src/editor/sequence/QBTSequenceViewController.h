@@ -206,6 +206,8 @@ public:
     void _updateStorypointDisplay();
     // The outline's selected rows first, then the grid's selected tracks not already among them.
     QList<ZWObjectPtr> _selectedTracks() const;
+    // The outline's selected groups and tracks, from top to bottom.
+    QList<ZWObjectPtr> _selectedOutlineItems() const;
     void _setSeqDuration(qint64 count);
     void _postSelectionDidChangeNotif();
     // After tracks were added or removed: the rows again, the screen at the current page, laid out, and

@@ -378,15 +378,10 @@ void QBTSequenceViewController::deleteTrackAction()
 {
     if (!m_fragment)
         return;
-    QList<int> rows;
-    if (QItemSelectionModel* selection = m_outline->selectionModel()) {
-        for (const QModelIndex& index : selection->selectedRows())
-            rows.append(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
+    // The outline's rows from top to bottom; group rows hold no track of their own.
     QList<QBTClipContainerPtr> containers;
-    for (int row : std::as_const(rows)) {
-        const QBTClipContainerPtr container = asContainer(m_seqView->groupOrTrackAtRow(row));
+    for (const ZWObjectPtr& item : _selectedOutlineItems()) {
+        const QBTClipContainerPtr container = asContainer(item);
         if (container && !containers.contains(container))
             containers.append(container);
     }
