@@ -81,8 +81,26 @@ void QBTInteractEventDescriptor::defineProperties(ZWClassInfo& info)
     info.addProperty("clearDynamicDataOnCollection", &D::clearDynamicDataOnCollection,
                      &D::setClearDynamicDataOnCollection)
         .archived("QBT::clearFieldsAfterDataCollection");
-    info.addProperty("dataClearingTargets", &D::dataClearingTargets, &D::setDataClearingTargets)
-        .archived("QBT::dataClearingTargets", ZWArchiveOption::WhenSet)
+    // A list, even an empty one, makes the step clear slots; no value (an invalid variant) means none.
+    info.addProperty(
+            "dataClearingTargets",
+            [](const ZWObject& o) {
+                const auto& d = static_cast<const D&>(o);
+                return d.hasDataClearingTargets() ? ZWClassInfo::toVariant(d.dataClearingTargets()) : QVariant();
+            },
+            [](ZWObject& o, const QVariant& v) {
+                auto& d = static_cast<D&>(o);
+                if (!v.isValid() || v.isNull()) {
+                    d.clearDataClearingTargets();
+                    return true;
+                }
+                if (!ZWClassInfo::canConvert<QList<ZWObjectPtr>>(v))
+                    return false;
+                d.setDataClearingTargets(ZWClassInfo::fromVariant<QList<ZWObjectPtr>>(v));
+                return true;
+            })
+        .ofKind(ZWValueKind::List, &ZWObject::staticClassInfo)
+        .archived("QBT::dataClearingTargets", &D::encodeDataClearingTargets, nullptr)
         .weak();
     info.addProperty("postActionTargetInProject_onSuccess", &D::postActionTargetInProject_onSuccess,
                      &D::setPostActionTargetInProject_onSuccess)
@@ -177,6 +195,20 @@ QList<ZWObjectPtr> QBTInteractEventDescriptor::dataClearingTargets() const
 void QBTInteractEventDescriptor::setDataClearingTargets(const QList<ZWObjectPtr>& dataSlots)
 {
     m_dataClearingTargets = weakAll(dataSlots);
+    m_hasDataClearingTargets = true;
+}
+
+void QBTInteractEventDescriptor::clearDataClearingTargets()
+{
+    m_dataClearingTargets.clear();
+    m_hasDataClearingTargets = false;
+}
+
+// Written whenever a list is present, an empty one too: an empty list still makes the step clear slots.
+void QBTInteractEventDescriptor::encodeDataClearingTargets(ZWCoder& coder, const QString& key) const
+{
+    if (m_hasDataClearingTargets)
+        coder.encodeValue(ZWClassInfo::toVariant(dataClearingTargets()), key);
 }
 
 void QBTInteractEventDescriptor::setTargetDataSlot(const ZWObjectPtr& slot)

@@ -509,13 +509,16 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
     auto fromNothing = toSlot(city, QBTDataSlotValueSourceElementValue, QString());
     auto clearing = toSlot(city, QBTDataSlotValueSourceFixedText, QString());
     clearing->setDataClearingTargets({stage.query, city});
+    // An empty clearing list clears nothing and writes no value either.
+    auto clearsNothing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Paris"));
+    clearsNothing->setDataClearingTargets({});
     auto unknown = std::make_shared<QBTDataSlotNode>(QStringLiteral("unknown"));
     ZWLogCapture log;
     const QString code = stage.actionCode(
         stage.button,
         InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceElementName, QString()), fromField, fromNothing,
                   toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
-                  toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Rome\n")), clearing,
+                  toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Rome\n")), clearing, clearsNothing,
                   toSlot(unknown, QBTDataSlotValueSourceFixedText, QStringLiteral("x"))}));
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_city = \"Send\";")));
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_city = String.valueOf(mNameField.getVisibility());")));
@@ -524,6 +527,7 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_city = \"Rome\\n\";")));
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_query = \"\";  AppData.notifyDataSlotModified(\"query\");")));
     EXPECT_FALSE(code.contains(QStringLiteral("unknown")));
+    EXPECT_FALSE(code.contains(QStringLiteral("Paris")));
     expectFragment(stage, QStringLiteral("data-slot"), stage.fragment(code));
 
     // Without data-sheet methods the screen has no row to read.

@@ -569,9 +569,14 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     };
     auto clearing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("x"));
     clearing->setDataClearingTargets({stage.query, city});
+    // An empty clearing list clears nothing and writes no value either.
+    auto clearsNothing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Paris"));
+    clearsNothing->setDataClearingTargets({});
     const QString method = stage.actionMethod(
         stage.button, InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
-                                toSlot(stray, QBTDataSlotValueSourceFixedText, QStringLiteral("x")), clearing}));
+                                toSlot(stray, QBTDataSlotValueSourceFixedText, QStringLiteral("x")), clearing,
+                                clearsNothing}));
+    EXPECT_FALSE(method.contains(QStringLiteral("Paris")));
     EXPECT_TRUE(method.contains(QStringLiteral("id val = rowDesc[@\"City \\\"name\\\"\"];")));
     EXPECT_TRUE(method.contains(QStringLiteral("[appDelegate loadData_catalogue:appDelegate.dataSlot_city intoDataSheet:appDelegate.products];")));
     // The unknown slot writes no value, yet the sheet that follows it reloads.
