@@ -146,18 +146,18 @@ int QBTSendDataToDataSlotViewController::rowForSource(quint64 source)
 
 QList<std::pair<ZWObjectPtr, QString>> QBTSendDataToDataSlotViewController::dataSlots() const
 {
-    QList<std::pair<ZWObjectPtr, QString>> slots;
+    QList<std::pair<ZWObjectPtr, QString>> slotList;
     QBTDocument* doc = m_owner ? m_owner->document() : nullptr;
     QBTAppPatch* graph = doc ? doc->appPatch() : nullptr;
     if (!graph)
-        return slots;
+        return slotList;
     for (const QBTDataSlotDescriptorPtr& descriptor : graph->dataSlotDescriptors()) {
         const ZWObjectPtr node = descriptor ? descriptor->owner() : nullptr;
-        if (!node || std::any_of(slots.begin(), slots.end(), [&](const auto& s) { return s.first == node; }))
+        if (!node || std::any_of(slotList.begin(), slotList.end(), [&](const auto& s) { return s.first == node; }))
             continue;
-        slots.append({node, slotTitle(*descriptor)});
+        slotList.append({node, slotTitle(*descriptor)});
     }
-    return slots;
+    return slotList;
 }
 
 void QBTSendDataToDataSlotViewController::updateDisplay()
@@ -278,13 +278,13 @@ void QBTSendDataToDataSlotViewController::reloadClearingTable()
 {
     const auto action = m_owner ? m_owner->interactEvent() : nullptr;
     const QList<ZWObjectPtr> clearing = action ? action->dataClearingTargets() : QList<ZWObjectPtr>();
-    const auto slots = dataSlots();
+    const auto slotList = dataSlots();
     // Boxes are kept while the number of slots stays (a box's own click refreshes the table).
-    if (m_clearDataSlotsTable->rowCount() != slots.size()) {
+    if (m_clearDataSlotsTable->rowCount() != slotList.size()) {
         m_clearDataSlotsTable->clearContents();
-        m_clearDataSlotsTable->setRowCount(int(slots.size()));
+        m_clearDataSlotsTable->setRowCount(int(slotList.size()));
     }
-    for (int row = 0; row < slots.size(); ++row) {
+    for (int row = 0; row < slotList.size(); ++row) {
         QAbstractButton* box = clearingCheckBox(row);
         if (!box) {
             box = new QCheckBox;
@@ -299,8 +299,8 @@ void QBTSendDataToDataSlotViewController::reloadClearingTable()
             });
             m_clearDataSlotsTable->setCellWidget(row, kCheckColumn, box);
         }
-        box->setChecked(clearing.contains(slots[row].first));
-        m_clearDataSlotsTable->setItem(row, kNameColumn, new QTableWidgetItem(slots[row].second));
+        box->setChecked(clearing.contains(slotList[row].first));
+        m_clearDataSlotsTable->setItem(row, kNameColumn, new QTableWidgetItem(slotList[row].second));
     }
 }
 
@@ -374,16 +374,16 @@ void QBTSendDataToDataSlotViewController::setSendDataDataSlotValueAction(QLineEd
 void QBTSendDataToDataSlotViewController::setClearDataSlotAction(int row, bool checked)
 {
     const auto action = m_owner ? m_owner->interactEvent() : nullptr;
-    const auto slots = dataSlots();
-    if (!action || row < 0 || row >= slots.size() || m_refreshing)
+    const auto slotList = dataSlots();
+    if (!action || row < 0 || row >= slotList.size() || m_refreshing)
         return;
     // Stored in the order of the project's slots, so saves come out the same.
     QList<ZWObjectPtr> clearing = action->dataClearingTargets();
     QVariantList stored;
-    for (int r = 0; r < slots.size(); ++r) {
-        const bool on = r == row ? checked : clearing.contains(slots[r].first);
+    for (int r = 0; r < slotList.size(); ++r) {
+        const bool on = r == row ? checked : clearing.contains(slotList[r].first);
         if (on)
-            stored.append(ZWVariant(slots[r].first));
+            stored.append(ZWVariant(slotList[r].first));
     }
     edit({{QStringLiteral("dataClearingTargets"), stored}}, QStringLiteral("Set Clearing Slots"));
 }

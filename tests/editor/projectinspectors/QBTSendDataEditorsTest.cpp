@@ -162,15 +162,15 @@ TEST_F(QBTSendDataEditorsTest, ClearingPageWorksFromAnEmptyList)
     action->setDataSlotValue(QStringLiteral("fixed"));
     pane->inspectObject(clip.get());
     EditorSettle();
-    QBTSendDataToDataSlotViewController* slots = slotEditor();
-    ASSERT_TRUE(slots);
-    ASSERT_EQ(slots->view()->parentWidget(), editor()->view());
-    EXPECT_TRUE(slots->sendDataView()->isVisible());
-    EXPECT_FALSE(slots->clearDataView()->isVisible());
-    EXPECT_EQ(slots->sendDataView()->geometry(), QRect(0, 30, slots->view()->width(), slots->view()->height() - 30));
+    QBTSendDataToDataSlotViewController* slotEd = slotEditor();
+    ASSERT_TRUE(slotEd);
+    ASSERT_EQ(slotEd->view()->parentWidget(), editor()->view());
+    EXPECT_TRUE(slotEd->sendDataView()->isVisible());
+    EXPECT_FALSE(slotEd->clearDataView()->isVisible());
+    EXPECT_EQ(slotEd->sendDataView()->geometry(), QRect(0, 30, slotEd->view()->width(), slotEd->view()->height() - 30));
 
     const QImage sendPage = EditorGrab(pane->view());
-    EditorUser::clickSegment(slots->operationItemsSeg(), 1);
+    EditorUser::clickSegment(slotEd->operationItemsSeg(), 1);
     EditorSettle();
     EXPECT_TRUE(action->hasDataClearingTargets());
     EXPECT_TRUE(action->dataClearingTargets().isEmpty());
@@ -181,19 +181,19 @@ TEST_F(QBTSendDataEditorsTest, ClearingPageWorksFromAnEmptyList)
     EXPECT_EQ(project.document->changeCount(), 1);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Operation"));
     // The clearing page is what the pane shows: one row per slot node, its boxes drawn where they sit.
-    ASSERT_TRUE(slots->clearDataView()->isVisible());
-    EXPECT_FALSE(slots->sendDataView()->isVisible());
-    QTableWidget* table = slots->clearDataSlotsTable();
+    ASSERT_TRUE(slotEd->clearDataView()->isVisible());
+    EXPECT_FALSE(slotEd->sendDataView()->isVisible());
+    QTableWidget* table = slotEd->clearDataSlotsTable();
     ASSERT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->item(2, 1)->text(), QStringLiteral("user:name"));
-    QAbstractButton* boxB = slots->clearingCheckBox(1);
+    QAbstractButton* boxB = slotEd->clearingCheckBox(1);
     ASSERT_TRUE(boxB);
     // the pane now draws the table where the value source was
     const QImage clearPage = EditorGrab(pane->view());
-    const QRect pageRect(slots->clearDataView()->mapTo(pane->view(), QPoint(0, 0)), slots->clearDataView()->size());
+    const QRect pageRect(slotEd->clearDataView()->mapTo(pane->view(), QPoint(0, 0)), slotEd->clearDataView()->size());
     ASSERT_TRUE(QRect(QPoint(0, 0), clearPage.size()).contains(pageRect));
     EXPECT_NE(clearPage.copy(pageRect), sendPage.copy(pageRect));
-    EXPECT_EQ(slots->operationItemsSeg()->selectedSegment(), 1);
+    EXPECT_EQ(slotEd->operationItemsSeg()->selectedSegment(), 1);
 
     click(boxB);
     EXPECT_EQ(action->dataClearingTargets(), QList<ZWObjectPtr>{beta});
@@ -202,18 +202,18 @@ TEST_F(QBTSendDataEditorsTest, ClearingPageWorksFromAnEmptyList)
     undoKey();
     EXPECT_TRUE(action->hasDataClearingTargets());
     EXPECT_TRUE(action->dataClearingTargets().isEmpty());
-    EXPECT_FALSE(slots->clearingCheckBox(1)->isChecked());
-    EXPECT_TRUE(slots->clearDataView()->isVisible());
+    EXPECT_FALSE(slotEd->clearingCheckBox(1)->isChecked());
+    EXPECT_TRUE(slotEd->clearDataView()->isVisible());
 
     undoKey();
     EXPECT_FALSE(action->hasDataClearingTargets());
     EXPECT_EQ(action->targetDataSlot(), alpha);
     EXPECT_EQ(action->dataSlotSourceFromElement(), 4096u);
     EXPECT_EQ(action->dataSlotValue(), QStringLiteral("fixed"));
-    EXPECT_TRUE(slots->sendDataView()->isVisible());
-    EXPECT_FALSE(slots->clearDataView()->isVisible());
-    EXPECT_EQ(slots->targetPopup()->currentText(), QStringLiteral("alpha"));
-    EXPECT_EQ(slots->sValueField()->text(), QStringLiteral("fixed"));
+    EXPECT_TRUE(slotEd->sendDataView()->isVisible());
+    EXPECT_FALSE(slotEd->clearDataView()->isVisible());
+    EXPECT_EQ(slotEd->targetPopup()->currentText(), QStringLiteral("alpha"));
+    EXPECT_EQ(slotEd->sValueField()->text(), QStringLiteral("fixed"));
 }
 
 TEST_F(QBTSendDataEditorsTest, DataSlotEditorCases)
@@ -221,24 +221,24 @@ TEST_F(QBTSendDataEditorsTest, DataSlotEditorCases)
     auto clip = addInteractClip(*project.first, 1, QStringLiteral("field"));
     clip->setName(QStringLiteral("field"));
     auto action = inspectSendData(clip, QBTSendDataTargetDataSlot);
-    QBTSendDataToDataSlotViewController* slots = slotEditor();
-    ASSERT_TRUE(slots);
+    QBTSendDataToDataSlotViewController* slotEd = slotEditor();
+    ASSERT_TRUE(slotEd);
     // no slots, no named element that provides content
-    EXPECT_EQ(titles(slots->targetPopup()), QStringList{QStringLiteral("(No data slots in this project)")});
-    EXPECT_FALSE(slots->targetPopup()->menuModel().itemAt(0).isEnabled());
-    EXPECT_EQ(titles(slots->sourceElementSel()), QStringList{QStringLiteral("(No suitable elements in this block)")});
+    EXPECT_EQ(titles(slotEd->targetPopup()), QStringList{QStringLiteral("(No data slots in this project)")});
+    EXPECT_FALSE(slotEd->targetPopup()->menuModel().itemAt(0).isEnabled());
+    EXPECT_EQ(titles(slotEd->sourceElementSel()), QStringList{QStringLiteral("(No suitable elements in this block)")});
 
     // the user block is listed once, by its first slot; tags count from 8500
     addSlots();
-    slots->updateDisplay();
+    slotEd->updateDisplay();
     const QStringList expected{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("user:name")};
-    EXPECT_EQ(titles(slots->targetPopup()), expected);
-    EXPECT_EQ(slots->targetPopup()->menuModel().itemAt(2).tag(), 8502);
-    ASSERT_TRUE(EditorUser::choosePopUpItem(slots->targetPopup(), QStringLiteral("user:name")));
+    EXPECT_EQ(titles(slotEd->targetPopup()), expected);
+    EXPECT_EQ(slotEd->targetPopup()->menuModel().itemAt(2).tag(), 8502);
+    ASSERT_TRUE(EditorUser::choosePopUpItem(slotEd->targetPopup(), QStringLiteral("user:name")));
     EditorSettle();
     EXPECT_EQ(action->targetDataSlot(), user);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Data Target"));
-    EXPECT_EQ(slots->targetPopup()->currentText(), QStringLiteral("user:name"));
+    EXPECT_EQ(slotEd->targetPopup()->currentText(), QStringLiteral("user:name"));
 
     // a stored source other than 0, 1 and 2 shows as the text row with its value
     struct Row {
@@ -249,53 +249,53 @@ TEST_F(QBTSendDataEditorsTest, DataSlotEditorCases)
         SCOPED_TRACE(row.source);
         action->setDataSlotSourceFromElement(row.source);
         action->setDataSlotValue(QStringLiteral("v"));
-        slots->updateDisplay();
-        EXPECT_EQ(slots->selectedSourceRow(), row.row);
-        EXPECT_EQ(slots->sValueField()->isEnabled(), row.row == 2);
-        EXPECT_EQ(slots->sValueField()->text(), row.row == 2 ? QStringLiteral("v") : QString());
-        EXPECT_EQ(slots->runtimeLinkageField()->text(), row.row == 3 ? QStringLiteral("v") : QString());
-        EXPECT_EQ(slots->sourceElementSel()->isEnabled(), row.row == 1);
+        slotEd->updateDisplay();
+        EXPECT_EQ(slotEd->selectedSourceRow(), row.row);
+        EXPECT_EQ(slotEd->sValueField()->isEnabled(), row.row == 2);
+        EXPECT_EQ(slotEd->sValueField()->text(), row.row == 2 ? QStringLiteral("v") : QString());
+        EXPECT_EQ(slotEd->runtimeLinkageField()->text(), row.row == 3 ? QStringLiteral("v") : QString());
+        EXPECT_EQ(slotEd->sourceElementSel()->isEnabled(), row.row == 1);
     }
     action->setDataSlotSourceFromElement(0);
-    slots->updateDisplay();
+    slotEd->updateDisplay();
 
     // row 1 proposes the inspected element when it provides content, and keeps a chosen source
     clip->providesContent = true;
-    click(slots->sourceMatrixRow(1));
+    click(slotEd->sourceMatrixRow(1));
     EXPECT_EQ(action->dataSlotSourceFromElement(), 1u);
     EXPECT_EQ(action->dataCollectionSources(), QList<ZWObjectPtr>{clip});
-    EXPECT_EQ(slots->sourceElementSel()->currentText(), QStringLiteral("field"));
+    EXPECT_EQ(slotEd->sourceElementSel()->currentText(), QStringLiteral("field"));
     auto other = addFormClip(*project.first, QStringLiteral("other"));
     action->setDataCollectionSources({other});
-    click(slots->sourceMatrixRow(0));
-    click(slots->sourceMatrixRow(1));
+    click(slotEd->sourceMatrixRow(0));
+    click(slotEd->sourceMatrixRow(1));
     EXPECT_EQ(action->dataCollectionSources(), QList<ZWObjectPtr>{other});
 
     // the text row stores what is typed
-    click(slots->sourceMatrixRow(2));
+    click(slotEd->sourceMatrixRow(2));
     EXPECT_EQ(action->dataSlotSourceFromElement(), 4096u);
-    EditorUser::typeText(slots->sValueField(), QStringLiteral("hello"));
+    EditorUser::typeText(slotEd->sValueField(), QStringLiteral("hello"));
     EditorSettle();
     EXPECT_EQ(action->dataSlotValue(), QStringLiteral("hello"));
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Data Value"));
 
     // clearing targets are stored in the project's order, whatever order they are checked in
-    EditorUser::clickSegment(slots->operationItemsSeg(), 1);
+    EditorUser::clickSegment(slotEd->operationItemsSeg(), 1);
     EditorSettle();
-    click(slots->clearingCheckBox(2));
-    click(slots->clearingCheckBox(0));
+    click(slotEd->clearingCheckBox(2));
+    click(slotEd->clearingCheckBox(0));
     EXPECT_EQ(action->dataClearingTargets(), (QList<ZWObjectPtr>{alpha, user}));
-    EditorUser::clickSegment(slots->operationItemsSeg(), 0);
+    EditorUser::clickSegment(slotEd->operationItemsSeg(), 0);
     EditorSettle();
     EXPECT_FALSE(action->hasDataClearingTargets());
-    EXPECT_TRUE(slots->sendDataView()->isVisible());
+    EXPECT_TRUE(slotEd->sendDataView()->isVisible());
 
     // the element's own content change: no value source group, no operation switch; the target still works
     editor()->setActionIsSendDataContentChange(true);
-    slots->updateDisplay();
-    EXPECT_TRUE(slots->sourceGroup()->isHidden());
-    EXPECT_FALSE(slots->operationItemsSeg()->isEnabled());
-    EXPECT_TRUE(slots->targetPopup()->isEnabled());
+    slotEd->updateDisplay();
+    EXPECT_TRUE(slotEd->sourceGroup()->isHidden());
+    EXPECT_FALSE(slotEd->operationItemsSeg()->isEnabled());
+    EXPECT_TRUE(slotEd->targetPopup()->isEnabled());
     editor()->setActionIsSendDataContentChange(false);
 }
 
