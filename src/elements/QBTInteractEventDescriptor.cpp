@@ -82,7 +82,8 @@ void QBTInteractEventDescriptor::defineProperties(ZWClassInfo& info)
                      &D::setClearDynamicDataOnCollection)
         .archived("QBT::clearFieldsAfterDataCollection");
     // A list, even an empty one, makes the step clear slots; no value (an invalid variant) means none.
-    info.addProperty(
+    // Written whenever a list is present, an empty one too.
+    ZWPropertyAccessor& clearing = info.addProperty(
             "dataClearingTargets",
             [](const ZWObject& o) {
                 const auto& d = static_cast<const D&>(o);
@@ -90,8 +91,8 @@ void QBTInteractEventDescriptor::defineProperties(ZWClassInfo& info)
             },
             [](ZWObject& o, const QVariant& v) {
                 auto& d = static_cast<D&>(o);
-                if (!v.isValid() || v.isNull()) {
-                    d.clearDataClearingTargets();
+                if (!v.isValid()) {
+                    d.m_dataClearingTargets.clear();
                     return true;
                 }
                 if (!ZWClassInfo::canConvert<QList<ZWObjectPtr>>(v))
@@ -100,8 +101,13 @@ void QBTInteractEventDescriptor::defineProperties(ZWClassInfo& info)
                 return true;
             })
         .ofKind(ZWValueKind::List, &ZWObject::staticClassInfo)
-        .archived("QBT::dataClearingTargets", &D::encodeDataClearingTargets, nullptr)
+        .archived("QBT::dataClearingTargets")
         .weak();
+    clearing.customEncoder = [](const ZWObject& o, ZWCoder& coder, const QString& key) {
+        const auto& d = static_cast<const D&>(o);
+        if (d.hasDataClearingTargets())
+            coder.encodeValue(ZWClassInfo::toVariant(d.dataClearingTargets()), key);
+    };
     info.addProperty("postActionTargetInProject_onSuccess", &D::postActionTargetInProject_onSuccess,
                      &D::setPostActionTargetInProject_onSuccess)
         .archived("QBT::postAction::onSuccess::targetInProject", ZWArchiveOption::WhenSet)
@@ -195,20 +201,9 @@ QList<ZWObjectPtr> QBTInteractEventDescriptor::dataClearingTargets() const
 void QBTInteractEventDescriptor::setDataClearingTargets(const QList<ZWObjectPtr>& dataSlots)
 {
     m_dataClearingTargets = weakAll(dataSlots);
-    m_hasDataClearingTargets = true;
-}
-
-void QBTInteractEventDescriptor::clearDataClearingTargets()
-{
-    m_dataClearingTargets.clear();
-    m_hasDataClearingTargets = false;
-}
-
-// Written whenever a list is present, an empty one too: an empty list still makes the step clear slots.
-void QBTInteractEventDescriptor::encodeDataClearingTargets(ZWCoder& coder, const QString& key) const
-{
-    if (m_hasDataClearingTargets)
-        coder.encodeValue(ZWClassInfo::toVariant(dataClearingTargets()), key);
+    // An empty list still makes the step clear slots: an empty reference keeps it present.
+    if (m_dataClearingTargets.isEmpty())
+        m_dataClearingTargets.append(std::weak_ptr<ZWObject>());
 }
 
 void QBTInteractEventDescriptor::setTargetDataSlot(const ZWObjectPtr& slot)

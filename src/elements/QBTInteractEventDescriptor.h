@@ -129,13 +129,10 @@ public:
     bool clearDynamicDataOnCollection() const { return m_clearDynamicDataOnCollection; }
     void setClearDynamicDataOnCollection(bool value) { m_clearDynamicDataOnCollection = value; }
     QList<ZWObjectPtr> dataClearingTargets() const;
-    // Whether the step empties data slots (instead of writing one): a list is present, also an empty
-    // one or one whose slots are all gone since.
-    bool hasDataClearingTargets() const { return m_hasDataClearingTargets; }
-    // Makes the list present, also when `dataSlots` is empty.
+    // Whether the step empties data slots (instead of writing one), also when every slot of its list is
+    // gone since.
+    bool hasDataClearingTargets() const { return !m_dataClearingTargets.isEmpty(); }
     void setDataClearingTargets(const QList<ZWObjectPtr>& dataSlots);
-    // No list: the step writes a slot instead.
-    void clearDataClearingTargets();
     ZWObjectPtr postActionTargetInProject_onSuccess() const { return m_postActionOnSuccess.lock(); }
     void setPostActionTargetInProject_onSuccess(const ZWObjectPtr& target) { m_postActionOnSuccess = target; }
     ZWObjectPtr postActionTargetInProject_onFailure() const { return m_postActionOnFailure.lock(); }
@@ -180,7 +177,6 @@ private:
     void decodeAssociatedTrigger(ZWCoder& coder, const QString& key);
     void decodeDataCollectionSources(ZWCoder& coder, const QString& key);
     void decodeTargetDataSlot(ZWCoder& coder, const QString& key);
-    void encodeDataClearingTargets(ZWCoder& coder, const QString& key) const;
     static QList<ZWObjectPtr> lockAll(const QList<std::weak_ptr<ZWObject>>& refs);
     static QList<std::weak_ptr<ZWObject>> weakAll(const QList<ZWObjectPtr>& objects);
 
@@ -202,7 +198,6 @@ private:
     QList<std::weak_ptr<ZWObject>> m_dataCollectionSources;
     QVariantMap m_dataCollectionSourceLinkages;
     QList<std::weak_ptr<ZWObject>> m_dataClearingTargets;
-    bool m_hasDataClearingTargets = false;
     std::weak_ptr<ZWObject> m_postActionOnSuccess;
     std::weak_ptr<ZWObject> m_postActionOnFailure;
     std::weak_ptr<ZWObject> m_targetDataSlot;
