@@ -174,10 +174,12 @@ void QBTSendDataToDataSlotViewController::updateDisplay()
         _populateDataSlotContentSourceElementsForPopupButton(m_sourceElementSel);
         _populateTargetDataSlotPopup(m_targetPopup);
         const ZWMenuModel& targets = m_targetPopup->menuModel();
-        const int targetIndex = targets.indexOfFirst([&](const ZWMenuItem& item) {
-            const ZWObjectPtr node = ZWObjectFromVariant(item.representedObject());
-            return node && action->isTargetDataSlotEqualTo(node);
-        });
+        int targetIndex = -1;
+        for (int i = 0; i < targets.count() && targetIndex < 0; ++i) {
+            const ZWObjectPtr node = ZWObjectFromVariant(targets.itemAt(i).representedObject());
+            if (node && action->isTargetDataSlotEqualTo(node))
+                targetIndex = i;
+        }
         if (targetIndex >= 0)
             m_targetPopup->selectItemWithTag(targets.itemAt(targetIndex).tag());
         else
