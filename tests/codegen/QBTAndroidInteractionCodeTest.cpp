@@ -518,7 +518,7 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
         stage.button,
         InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceElementName, QString()), fromField, fromNothing,
                   toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
-                  toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Rome\n")), clearing, clearsNothing,
+                  toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Rome\n")), clearing,
                   toSlot(unknown, QBTDataSlotValueSourceFixedText, QStringLiteral("x"))}));
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_city = \"Send\";")));
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_city = String.valueOf(mNameField.getVisibility());")));
@@ -527,8 +527,8 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_city = \"Rome\\n\";")));
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_query = \"\";  AppData.notifyDataSlotModified(\"query\");")));
     EXPECT_FALSE(code.contains(QStringLiteral("unknown")));
-    EXPECT_FALSE(code.contains(QStringLiteral("Paris")));
     expectFragment(stage, QStringLiteral("data-slot"), stage.fragment(code));
+    EXPECT_FALSE(stage.actionCode(stage.button, InteractionTestSequence({clearsNothing})).contains(QStringLiteral("Paris")));
 
     // Without data-sheet methods the screen has no row to read.
     stage.home->sheetMethods = false;

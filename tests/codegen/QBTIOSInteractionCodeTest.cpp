@@ -574,9 +574,7 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     clearsNothing->setDataClearingTargets({});
     const QString method = stage.actionMethod(
         stage.button, InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
-                                toSlot(stray, QBTDataSlotValueSourceFixedText, QStringLiteral("x")), clearing,
-                                clearsNothing}));
-    EXPECT_FALSE(method.contains(QStringLiteral("Paris")));
+                                toSlot(stray, QBTDataSlotValueSourceFixedText, QStringLiteral("x")), clearing}));
     EXPECT_TRUE(method.contains(QStringLiteral("id val = rowDesc[@\"City \\\"name\\\"\"];")));
     EXPECT_TRUE(method.contains(QStringLiteral("[appDelegate loadData_catalogue:appDelegate.dataSlot_city intoDataSheet:appDelegate.products];")));
     // The unknown slot writes no value, yet the sheet that follows it reloads.
@@ -585,6 +583,8 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     EXPECT_TRUE(method.contains(QStringLiteral("dataSlot_query = @\"\";")));
     expectController(QStringLiteral("data-slot"), stage.controller(method));
 
+    EXPECT_EQ(stage.actionMethod(stage.button, InteractionTestSequence({clearsNothing})),
+              QStringLiteral("- (void)sendTapAction:(id)sender\n{\n\n}\n"));
     // A clearing list whose slots are all gone writes nothing at all.
     auto gone = std::make_shared<QBTDataSlotNode>(QStringLiteral("gone"));
     auto emptyClearing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("x"));
