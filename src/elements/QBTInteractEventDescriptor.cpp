@@ -81,9 +81,33 @@ void QBTInteractEventDescriptor::defineProperties(ZWClassInfo& info)
     info.addProperty("clearDynamicDataOnCollection", &D::clearDynamicDataOnCollection,
                      &D::setClearDynamicDataOnCollection)
         .archived("QBT::clearFieldsAfterDataCollection");
-    info.addProperty("dataClearingTargets", &D::dataClearingTargets, &D::setDataClearingTargets)
-        .archived("QBT::dataClearingTargets", ZWArchiveOption::WhenSet)
+    // A list, even an empty one, makes the step clear slots; no value (an invalid variant) means none.
+    // Written whenever a list is present, an empty one too.
+    ZWPropertyAccessor& clearing = info.addProperty(
+            "dataClearingTargets",
+            [](const ZWObject& o) {
+                const auto& d = static_cast<const D&>(o);
+                return d.hasDataClearingTargets() ? ZWClassInfo::toVariant(d.dataClearingTargets()) : QVariant();
+            },
+            [](ZWObject& o, const QVariant& v) {
+                auto& d = static_cast<D&>(o);
+                if (!v.isValid()) {
+                    d.m_dataClearingTargets.clear();
+                    return true;
+                }
+                if (!ZWClassInfo::canConvert<QList<ZWObjectPtr>>(v))
+                    return false;
+                d.setDataClearingTargets(ZWClassInfo::fromVariant<QList<ZWObjectPtr>>(v));
+                return true;
+            })
+        .ofKind(ZWValueKind::List, &ZWObject::staticClassInfo)
+        .archived("QBT::dataClearingTargets")
         .weak();
+    clearing.customEncoder = [](const ZWObject& o, ZWCoder& coder, const QString& key) {
+        const auto& d = static_cast<const D&>(o);
+        if (d.hasDataClearingTargets())
+            coder.encodeValue(ZWClassInfo::toVariant(d.dataClearingTargets()), key);
+    };
     info.addProperty("postActionTargetInProject_onSuccess", &D::postActionTargetInProject_onSuccess,
                      &D::setPostActionTargetInProject_onSuccess)
         .archived("QBT::postAction::onSuccess::targetInProject", ZWArchiveOption::WhenSet)
@@ -177,6 +201,9 @@ QList<ZWObjectPtr> QBTInteractEventDescriptor::dataClearingTargets() const
 void QBTInteractEventDescriptor::setDataClearingTargets(const QList<ZWObjectPtr>& dataSlots)
 {
     m_dataClearingTargets = weakAll(dataSlots);
+    // An empty list still makes the step clear slots: an empty reference keeps it present.
+    if (m_dataClearingTargets.isEmpty())
+        m_dataClearingTargets.append(std::weak_ptr<ZWObject>());
 }
 
 void QBTInteractEventDescriptor::setTargetDataSlot(const ZWObjectPtr& slot)

@@ -509,6 +509,9 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
     auto fromNothing = toSlot(city, QBTDataSlotValueSourceElementValue, QString());
     auto clearing = toSlot(city, QBTDataSlotValueSourceFixedText, QString());
     clearing->setDataClearingTargets({stage.query, city});
+    // An empty clearing list clears nothing and writes no value either.
+    auto clearsNothing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Paris"));
+    clearsNothing->setDataClearingTargets({});
     auto unknown = std::make_shared<QBTDataSlotNode>(QStringLiteral("unknown"));
     ZWLogCapture log;
     const QString code = stage.actionCode(
@@ -525,6 +528,7 @@ TEST(QBTAndroidInteractionCode, DataSlotSendsByValueSource)
     EXPECT_TRUE(code.contains(QStringLiteral("AppData.dataSlot_query = \"\";  AppData.notifyDataSlotModified(\"query\");")));
     EXPECT_FALSE(code.contains(QStringLiteral("unknown")));
     expectFragment(stage, QStringLiteral("data-slot"), stage.fragment(code));
+    EXPECT_FALSE(stage.actionCode(stage.button, InteractionTestSequence({clearsNothing})).contains(QStringLiteral("Paris")));
 
     // Without data-sheet methods the screen has no row to read.
     stage.home->sheetMethods = false;

@@ -569,6 +569,9 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     };
     auto clearing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("x"));
     clearing->setDataClearingTargets({stage.query, city});
+    // An empty clearing list clears nothing and writes no value either.
+    auto clearsNothing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("Paris"));
+    clearsNothing->setDataClearingTargets({});
     const QString method = stage.actionMethod(
         stage.button, InteractionTestSequence({toSlot(city, QBTDataSlotValueSourceSheetColumn, QStringLiteral("City \"name\"")),
                                 toSlot(stray, QBTDataSlotValueSourceFixedText, QStringLiteral("x")), clearing}));
@@ -580,6 +583,8 @@ TEST(QBTIOSInteractionCode, DataSlotSendsReloadDependentSheetsAndClearSlots)
     EXPECT_TRUE(method.contains(QStringLiteral("dataSlot_query = @\"\";")));
     expectController(QStringLiteral("data-slot"), stage.controller(method));
 
+    EXPECT_EQ(stage.actionMethod(stage.button, InteractionTestSequence({clearsNothing})),
+              QStringLiteral("- (void)sendTapAction:(id)sender\n{\n\n}\n"));
     // A clearing list whose slots are all gone writes nothing at all.
     auto gone = std::make_shared<QBTDataSlotNode>(QStringLiteral("gone"));
     auto emptyClearing = toSlot(city, QBTDataSlotValueSourceFixedText, QStringLiteral("x"));

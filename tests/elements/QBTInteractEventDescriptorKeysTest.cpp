@@ -70,8 +70,8 @@ TEST(QBTInteractEventDescriptorKeys, EveryKeyTheEditorsWriteSetsAndReadsBack)
     const QVariant none = ZWVariant(ZWObjectPtr());
     for (const char* key : {"targetInProject", "targetDataSlot", "postActionTargetInProject_onSuccess"})
         ASSERT_TRUE(d.setValueForKey(none, QString::fromLatin1(key))) << key;
-    for (const char* key : {"dataCollectionSources", "dataClearingTargets"})
-        ASSERT_TRUE(d.setValueForKey(QVariantList(), QString::fromLatin1(key))) << key;
+    ASSERT_TRUE(d.setValueForKey(QVariantList(), QStringLiteral("dataCollectionSources")));
+    ASSERT_TRUE(d.setValueForKey(QVariant(), QStringLiteral("dataClearingTargets")));
     EXPECT_FALSE(d.targetInProject());
     EXPECT_FALSE(d.targetDataSlot());
     EXPECT_FALSE(d.postActionTargetInProject_onSuccess());
@@ -88,4 +88,32 @@ TEST(QBTInteractEventDescriptorKeys, LegacySceneTagReadsByKeyOnly)
     EXPECT_FALSE(d->setValueForKey(qint64(9), QStringLiteral("associatedSceneTag")));
     EXPECT_EQ(d->associatedSceneTag(), 7);
     EXPECT_FALSE(PlinthArchive(d).contains("associatedSceneTag"));
+}
+
+// An empty clearing list still makes the step clear slots: by key (as undo sets it), through the
+// archive (written, and read back as present) and in a copy; no list reads and writes as none.
+TEST(QBTInteractEventDescriptorKeys, EmptyClearingListStaysPresent)
+{
+    using D = QBTInteractEventDescriptor;
+    auto d = std::make_shared<D>();
+    EXPECT_FALSE(d->hasDataClearingTargets());
+    EXPECT_FALSE(d->valueForKey(QStringLiteral("dataClearingTargets")).isValid());
+
+    ASSERT_TRUE(d->setValueForKey(QVariantList(), QStringLiteral("dataClearingTargets")));
+    EXPECT_TRUE(d->hasDataClearingTargets());
+    EXPECT_TRUE(d->dataClearingTargets().isEmpty());
+    const QVariant present = d->valueForKey(QStringLiteral("dataClearingTargets"));
+    EXPECT_TRUE(present.isValid());
+
+    const auto back = PlinthRoundTrip<D>(d);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasDataClearingTargets());
+    EXPECT_TRUE(back->dataClearingTargets().isEmpty());
+    EXPECT_TRUE(std::static_pointer_cast<D>(d->copyObject())->hasDataClearingTargets());
+
+    ASSERT_TRUE(d->setValueForKey(QVariant(), QStringLiteral("dataClearingTargets")));
+    EXPECT_FALSE(d->hasDataClearingTargets());
+    EXPECT_FALSE(PlinthRoundTrip<D>(d)->hasDataClearingTargets());
+    ASSERT_TRUE(d->setValueForKey(present, QStringLiteral("dataClearingTargets")));
+    EXPECT_TRUE(d->hasDataClearingTargets());
 }

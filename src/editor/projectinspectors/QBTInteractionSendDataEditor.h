@@ -1,6 +1,6 @@
 #pragma once
 
-class QBTInteractionViewController;
+class QBTSendDataEditorOwner;
 class QWidget;
 
 // One of the two editors the interact-event editor embeds for a send-data action: to a data sheet or a
@@ -12,8 +12,8 @@ public:
 
     // The editor's view; the owner places it and keeps it in its own view.
     virtual QWidget* view() = 0;
-    virtual QBTInteractionViewController* owner() const = 0;
-    virtual void setOwner(QBTInteractionViewController* owner) = 0;
+    virtual QBTSendDataEditorOwner* owner() const = 0;
+    virtual void setOwner(QBTSendDataEditorOwner* owner) = 0;
     // Shows the owner's action again.
     virtual void updateDisplay() = 0;
 };

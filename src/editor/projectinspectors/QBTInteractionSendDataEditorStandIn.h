@@ -14,8 +14,8 @@ public:
     ~QBTInteractionSendDataEditorStandIn() override;
 
     QWidget* view() override { return m_view; }
-    QBTInteractionViewController* owner() const override { return m_owner; }
-    void setOwner(QBTInteractionViewController* owner) override { m_owner = owner; }
+    QBTSendDataEditorOwner* owner() const override { return m_owner; }
+    void setOwner(QBTSendDataEditorOwner* owner) override { m_owner = owner; }
     void updateDisplay() override { ++m_updateDisplayCount; }
 
     QString interfaceFileName() const { return m_interfaceFileName; }
@@ -24,6 +24,6 @@ public:
 private:
     QString m_interfaceFileName;
     QPointer<QWidget> m_view;
-    QBTInteractionViewController* m_owner = nullptr;
+    QBTSendDataEditorOwner* m_owner = nullptr;
     int m_updateDisplayCount = 0;
 };

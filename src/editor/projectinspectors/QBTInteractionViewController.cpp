@@ -6,7 +6,8 @@
 #include "QBTDocument.h"
 #include "QBTFragment.h"
 #include "QBTInteractEventDescriptor.h"
-#include "QBTInteractionSendDataEditorStandIn.h"
+#include "QBTSendDataToDataSlotViewController.h"
+#include "QBTSendDataViewController.h"
 #include "QBTInteractionViewControllerDelegate.h"
 #include "QBTInterfaceFile.h"
 #include "QBTMenuFragment.h"
@@ -175,7 +176,9 @@ std::unique_ptr<QBTInteractionSendDataEditor> makeSendDataEditor(const QString& 
     if (const auto& factory = sendDataEditorFactory())
         if (auto editor = factory(file))
             return editor;
-    return std::make_unique<QBTInteractionSendDataEditorStandIn>(file);
+    if (file == QBTInteractionViewController::kSendDataToDataSlotInterfaceFileName)
+        return std::make_unique<QBTSendDataToDataSlotViewController>();
+    return std::make_unique<QBTSendDataViewController>();
 }
 
 // A frame given from the bottom edge of `parent`, in Qt's coordinates.
@@ -491,6 +494,11 @@ void QBTInteractionViewController::edit(const QList<std::pair<QString, QVariant>
         m_delegate->interactionViewControllerEditAction(this, values, actionName);
 }
 
+QBTClipBaseElement* QBTInteractionViewController::defaultClipForDataSlotTarget()
+{
+    return m_delegate ? m_delegate->defaultClipForDataSlotTargetForInteractionViewController(this) : nullptr;
+}
+
 void QBTInteractionViewController::selectAction(QWidget* sender)
 {
     if (!m_delegate || !sender)
@@ -509,7 +517,7 @@ void QBTInteractionViewController::selectSendDataTargetSeqItemAction(ZWSegmented
           {QStringLiteral("targetInProject"), none},
           {QStringLiteral("dataCollectionSources"), QVariantList()},
           {QStringLiteral("clearDynamicDataOnCollection"), false},
-          {QStringLiteral("dataClearingTargets"), QVariantList()},
+          {QStringLiteral("dataClearingTargets"), QVariant()},
           {QStringLiteral("postActionTargetInProject_onFailure"), none},
           {QStringLiteral("postActionTargetInProject_onSuccess"), none},
           {QStringLiteral("targetDataSlot"), none},

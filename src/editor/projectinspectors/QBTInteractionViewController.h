@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTSendDataEditorOwner.h"
 #include "ZWMenuModel.h"
 
 #include <QObject>
@@ -36,7 +37,7 @@ class ZWSegmentedControl;
 // edge are turned into Qt's top-left coordinates.
 //
 // Main thread only.
-class QBTInteractionViewController : public QObject {
+class QBTInteractionViewController : public QObject, public QBTSendDataEditorOwner {
     Q_OBJECT
 public:
     static const QString kInterfaceFileName;           // "Interaction"
@@ -55,8 +56,8 @@ public:
     // `_showTabForActionType` with this kind shows no tab.
     static constexpr qint64 kNoTab = std::numeric_limits<qint64>::max();
 
-    // Makes the editor embedded for a send-data action ("SendData" or "SendDataToDataSlot"). Until one
-    // is set, stand-ins with an empty view are made.
+    // Makes the editor embedded for a send-data action ("SendData" or "SendDataToDataSlot"). Without one
+    // (the default), the send-data editors of this folder are made.
     using SendDataEditorFactory = std::function<std::unique_ptr<QBTInteractionSendDataEditor>(const QString& file)>;
     static void setSendDataEditorFactory(SendDataEditorFactory factory);
 
@@ -68,17 +69,24 @@ public:
 
     QBTInteractionViewControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(QBTInteractionViewControllerDelegate* delegate) { m_delegate = delegate; }
-    QBTDocument* document() const { return m_document; }
+    QBTDocument* document() const override { return m_document; }
     void setDocument(QBTDocument* document) { m_document = document; }
-    std::shared_ptr<QBTInteractEventDescriptor> interactEvent() const { return m_interactEvent; }
+    std::shared_ptr<QBTInteractEventDescriptor> interactEvent() const override { return m_interactEvent; }
     void setInteractEvent(const std::shared_ptr<QBTInteractEventDescriptor>& event) { m_interactEvent = event; }
     bool actionButtonsEnabled() const { return m_actionButtonsEnabled; }
     void setActionButtonsEnabled(bool enabled) { m_actionButtonsEnabled = enabled; }
-    QBTClipBaseElement* actionSource() const { return m_actionSource; }
+    QBTClipBaseElement* actionSource() const override { return m_actionSource; }
     void setActionSource(QBTClipBaseElement* source) { m_actionSource = source; }
     // The action answers an element's own data-change event: only sending data to a data slot fits.
-    bool actionIsSendDataContentChange() const { return m_actionIsSendDataContentChange; }
+    bool actionIsSendDataContentChange() const override { return m_actionIsSendDataContentChange; }
     void setActionIsSendDataContentChange(bool value) { m_actionIsSendDataContentChange = value; }
+    // Asks the delegate.
+    QBTClipBaseElement* defaultClipForDataSlotTarget() override;
+    // Through the delegate: one undo step.
+    void editInteractEvent(const QList<std::pair<QString, QVariant>>& values, const QString& actionName) override
+    {
+        edit(values, actionName);
+    }
 
     QBTInteractionSendDataEditor* sendDataViewController() const { return m_sendDataEditor.get(); }
     QBTInteractionSendDataEditor* sendDataToDataSlotViewController() const { return m_sendDataToSlotEditor.get(); }

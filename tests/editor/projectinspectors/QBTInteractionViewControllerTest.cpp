@@ -43,7 +43,14 @@ public:
 
 class QBTInteractionViewControllerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EditorUseTestLook(); }
+    // The embedded editors are stand-ins that count their refreshes.
+    static void SetUpTestSuite()
+    {
+        EditorUseTestLook();
+        QBTInteractionViewController::setSendDataEditorFactory(
+            [](const QString& file) { return std::make_unique<QBTInteractionSendDataEditorStandIn>(file); });
+    }
+    static void TearDownTestSuite() { QBTInteractionViewController::setSendDataEditorFactory(nullptr); }
     void SetUp() override
     {
         project.document->setFragmentInEditing(project.first.get());
