@@ -1,4 +1,5 @@
 #include "PlinthArchiveTestSupport.h"
+#include "QBTElementTypes.h"
 #include "QBTInteractEventDescriptor.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,8 @@ TEST(QBTInteractEventDescriptorKeys, LegacySceneTagReadsByKeyOnly)
 // archive (written, and read back as present) and in a copy; no list reads and writes as none.
 TEST(QBTInteractEventDescriptorKeys, EmptyClearingListStaysPresent)
 {
+    // The archive round trip finds the class by name.
+    QBTElementsRegisterTypes();
     using D = QBTInteractEventDescriptor;
     auto d = std::make_shared<D>();
     EXPECT_FALSE(d->hasDataClearingTargets());
