@@ -825,7 +825,7 @@ void QBTCanvasViewController::renderNow(QObject* sender)
             run.background = run.overflow = ZWVariant(checkerboard(4, KMSizeMake(4, 4), KMZeroRGBA, KMZeroRGBA));
         } else if (m_clipInFocus) {
             run.background = m_latestRenderedTileCaptureSurf
-                                 ? ZWVariant(ZWKMSurface::createWithKMSurface(m_latestRenderedTileCaptureSurf, false))
+                                 ? ZWVariant(ZWKMSurface::createWithKMSurface(m_latestRenderedTileCaptureSurf, true))
                                  : run.overflow;
         }
         run.tileIsDeviceScreen = run.tileSize == QBTMobileScreenFormatResolutionInPixels(fragment->screenFormatInEditing());
