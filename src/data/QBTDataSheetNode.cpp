@@ -364,6 +364,12 @@ QString QBTDataSheetNode::reasonForInabilityToSendDataInActionFrom(const ZWObjec
 
 // --- references and copies
 
+QList<QVariantMap> QBTDataSheetNode::referencesToProjectNode(const TBNNode& node) const
+{
+    return QBTReferencesToProjectNodeUnderKeys(
+        *this, {QStringLiteral("contentUpdateSourceDataSlot"), QStringLiteral("webServiceNode")}, node);
+}
+
 void QBTDataSheetNode::clearReferencesToProjectNode(const TBNNode& node)
 {
     if (m_contentUpdateSourceDataSlot.get() == &node)

@@ -117,6 +117,7 @@ public:
 
     // Forgets a deleted data slot or web-service node.
     void clearReferencesToProjectNode(const TBNNode& node) override;
+    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override;
 
     // --- the project graph
     // Observes the graph's modifications (kQBTDocumentAppPatchWasModifiedNotification) from the new owner

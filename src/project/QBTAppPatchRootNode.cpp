@@ -418,6 +418,16 @@ QBTAppPatchTraits* QBTAppPatchRootNode::ownerAppPatch() const
     return dynamic_cast<QBTAppPatchTraits*>(owner());
 }
 
+QList<QVariantMap> QBTAppPatchRootNode::referencesToProjectNode(const TBNNode& node) const
+{
+    return QBTReferencesToProjectNodeUnderKeys(
+        *this,
+        {QStringLiteral("hightlightColorDataSlot"), QStringLiteral("primaryColorDataSlot"),
+         QStringLiteral("baseTextColorDataSlot"), QStringLiteral("secondaryTextColorDataSlot"),
+         QStringLiteral("navBarTitleColorDataSlot")},
+        node);
+}
+
 void QBTAppPatchRootNode::clearReferencesToProjectNode(const TBNNode& node)
 {
     for (QBTDataSlotNodePtr* slot : {&m_hightlightColorDataSlot, &m_primaryColorDataSlot, &m_baseTextColorDataSlot,

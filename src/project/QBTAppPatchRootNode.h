@@ -185,6 +185,7 @@ public:
     QBTAppPatchTraits* ownerAppPatch() const override;
     // A deleted data slot leaves every colour binding.
     void clearReferencesToProjectNode(const TBNNode& node) override;
+    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override;
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

@@ -167,6 +167,12 @@ void QBTLocalizationSheetNode::appPatchWasModified(const ZWNotification& notific
         m_editableLanguage = kFallbackLanguage;
 }
 
+QList<QVariantMap> QBTLocalizationSheetNode::referencesToProjectNode(const TBNNode& node) const
+{
+    return SuperClass::referencesToProjectNode(node)
+           + QBTReferencesToProjectNodeUnderKeys(*this, {QStringLiteral("runtimeLanguageDataSlot")}, node);
+}
+
 void QBTLocalizationSheetNode::clearReferencesToProjectNode(const TBNNode& node)
 {
     SuperClass::clearReferencesToProjectNode(node);

@@ -93,6 +93,12 @@ QImage QBTProjectMapSection::renderThumbnailImage() const
     return QImage();
 }
 
+QList<QVariantMap> QBTProjectMapSection::referencesToProjectNode(const TBNNode& node) const
+{
+    return QBTReferencesToProjectNodeUnderKeys(*this, {QStringLiteral("allNodes"), QStringLiteral("firstLaunchNode")},
+                                               node);
+}
+
 void QBTProjectMapSection::clearReferencesToProjectNode(const TBNNode& node)
 {
     m_allNodes.removeIf([&node](const TBNNodePtr& member) { return member.get() == &node; });

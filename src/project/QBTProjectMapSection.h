@@ -59,6 +59,7 @@ public:
 
     // A deleted node leaves the members and the first-launch node.
     void clearReferencesToProjectNode(const TBNNode& node) override;
+    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override;
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

@@ -19,6 +19,11 @@ QList<std::shared_ptr<QBTDataSlotDescriptor>> QBTProjectNode::dataSlotDescriptor
 
 void QBTProjectNode::clearReferencesToProjectNode(const TBNNode&) {}
 
+QList<QVariantMap> QBTProjectNode::referencesToProjectNode(const TBNNode&) const
+{
+    return {};
+}
+
 ZWObjectPtr QBTProjectNode::copyObject() const
 {
     ZWObjectPtr copy = TBNNode::copyObject();

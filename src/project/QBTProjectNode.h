@@ -25,6 +25,7 @@ public:
     virtual QList<std::shared_ptr<QBTDataSlotDescriptor>> dataSlotDescriptors() const;
 
     void clearReferencesToProjectNode(const TBNNode& node) override;
+    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override;
 
     // The node-graph copy (same class, same name), then every property of the class tables.
     ZWObjectPtr copyObject() const override;

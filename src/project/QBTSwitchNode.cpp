@@ -96,6 +96,12 @@ bool QBTSwitchNode::canExportToTarget(qint64) const
     return false;
 }
 
+QList<QVariantMap> QBTSwitchNode::referencesToProjectNode(const TBNNode& node) const
+{
+    return QBTReferencesToProjectNodeUnderKeys(*this, {QStringLiteral("dataSlot"), QStringLiteral("fragmentsByTargetIds")},
+                                               node);
+}
+
 void QBTSwitchNode::clearReferencesToProjectNode(const TBNNode& node)
 {
     if (m_dataSlot.get() == &node)

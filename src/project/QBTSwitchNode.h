@@ -56,6 +56,7 @@ public:
     // A deleted screen leaves the targets (their ids stay, without a screen); a deleted data slot is
     // dropped.
     void clearReferencesToProjectNode(const TBNNode& node) override;
+    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override;
 
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;

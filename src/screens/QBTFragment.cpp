@@ -1244,6 +1244,22 @@ QList<std::shared_ptr<QBTCustomInteractEventAction>> QBTFragment::publishedCusto
     return actions;
 }
 
+QList<QVariantMap> QBTFragment::referencesToProjectNode(const TBNNode& node) const
+{
+    QList<QVariantMap> records;
+    for (const QBTClipContainerPtr& container : clipContainers()) {
+        for (const QBTClipBaseElementPtr& element : container->clipsAndGaps()) {
+            if (!element)
+                continue;
+            for (const QBTInteractEventSequencePtr& sequence : element->allTouchInteractionEventSequences()) {
+                for (const QBTInteractEventDescriptorPtr& step : sequence->interactEvents())
+                    records += QBTReferencesToProjectNodeUnderKeys(*step, {QStringLiteral("targetInProject")}, node);
+            }
+        }
+    }
+    return records;
+}
+
 void QBTFragment::clearReferencesToProjectNode(const TBNNode& node)
 {
     const ZWObjectPtr target = std::const_pointer_cast<ZWObject>(node.weak_from_this().lock());

@@ -297,6 +297,7 @@ public:
     virtual bool usesDarkBackground() const;
     QList<std::shared_ptr<QBTCustomInteractEventAction>> publishedCustomInteractEventActions() const override;
     void clearReferencesToProjectNode(const TBNNode& node) override;
+    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override;
 
     // --- data-sheet values (QBTFragmentDataSheetValues.cpp)
     // Fills each element of `objects` (other objects are passed over) from the row: an element shows the

@@ -7,9 +7,20 @@
 #include "QBTFragmentTraits.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTUserNode.h"
+#include "QBTButtonClip.h"
+#include "QBTClipContainer.h"
+#include "QBTElementTypes.h"
+#include "QBTInteractEventDescriptor.h"
+#include "QBTInteractEventSequence.h"
+#include "QBTLocalizationSheetNode.h"
+#include "QBTMenuFragment.h"
+#include "QBTProjectMapSection.h"
+#include "QBTSwitchNode.h"
 #include "ZWLog.h"
 
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -330,4 +341,118 @@ TEST_F(AppPatch, ContainersOnItsScreensTakeTagsFromItsDocument)
     container->setOwner(screen);
     EXPECT_EQ(container->clip()->tag(), 8192);
     container->teardown();
+}
+
+// Each kind of node that drops references when another node is deleted reports them first, and setting
+// the reported values back (last first, as the undo of a delete does) links them again.
+TEST_F(AppPatch, ReferencesADeleteDropsAreReportedBeforeAndComeBackWhenSetAgain)
+{
+    QBTElementsRegisterTypes();
+    struct Case {
+        const char* name;
+        // Builds its nodes into the graph; answers the node to delete and whether the reference is in place.
+        std::function<std::pair<TBNNodePtr, std::function<bool()>>(QBTAppPatch&)> build;
+    };
+    const auto slotIn = [](QBTAppPatch& graph) {
+        auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("Slot"));
+        graph.addNode(slot);
+        return slot;
+    };
+    const std::vector<Case> cases{
+        {"switch data slot",
+         [&](QBTAppPatch& graph) {
+             auto slot = slotIn(graph);
+             auto node = std::make_shared<QBTSwitchNode>(QStringLiteral("Route"));
+             graph.addNode(node);
+             node->setDataSlot(slot);
+             return std::pair<TBNNodePtr, std::function<bool()>>{slot, [node, slot] { return node->dataSlot() == slot; }};
+         }},
+        {"switch screens by target",
+         [](QBTAppPatch& graph) {
+             auto kept = std::make_shared<TestScreenNode>(QStringLiteral("Kept"));
+             auto gone = std::make_shared<TestScreenNode>(QStringLiteral("Gone"));
+             auto node = std::make_shared<QBTSwitchNode>(QStringLiteral("Route"));
+             for (const TBNNodePtr& each : {TBNNodePtr(kept), TBNNodePtr(gone), TBNNodePtr(node)})
+                 graph.addNode(each);
+             node->setFragmentsByTargetIds({{QStringLiteral("a"), kept}, {QStringLiteral("b"), gone}});
+             return std::pair<TBNNodePtr, std::function<bool()>>{gone, [node, kept, gone] {
+                 return node->fragmentForTargetId(QStringLiteral("b")) == gone
+                        && node->fragmentForTargetId(QStringLiteral("a")) == kept;
+             }};
+         }},
+        {"root colour slot",
+         [&](QBTAppPatch& graph) {
+             auto slot = slotIn(graph);
+             auto root = std::make_shared<QBTAppPatchRootNode>(QStringLiteral("Root"));
+             graph.addNode(root);
+             root->setPrimaryColorDataSlot(slot);
+             return std::pair<TBNNodePtr, std::function<bool()>>{
+                 slot, [root, slot] { return root->valueForKey(QStringLiteral("primaryColorDataSlot")) == ZWVariant(slot); }};
+         }},
+        {"localization language slot",
+         [&](QBTAppPatch& graph) {
+             auto slot = slotIn(graph);
+             auto sheet = std::make_shared<QBTLocalizationSheetNode>(QStringLiteral("Texts"));
+             graph.addNode(sheet);
+             sheet->setRuntimeLanguageDataSlot(slot);
+             sheet->setContentUpdateSourceDataSlot(slot);
+             return std::pair<TBNNodePtr, std::function<bool()>>{slot, [sheet, slot] {
+                 return sheet->runtimeLanguageDataSlot() == slot && sheet->contentUpdateSourceDataSlot() == slot;
+             }};
+         }},
+        {"section first screen",
+         [](QBTAppPatch& graph) {
+             auto screen = std::make_shared<TestScreenNode>(QStringLiteral("First"));
+             graph.addNode(screen);
+             auto section = std::make_shared<QBTProjectMapSection>(QStringLiteral("Part"), &graph);
+             graph.addSection(section);
+             section->addProjectNode(screen);
+             section->setFirstLaunchNode(screen);
+             return std::pair<TBNNodePtr, std::function<bool()>>{screen, [section, screen] {
+                 return section->firstLaunchNode() == screen && section->containsNode(screen.get());
+             }};
+         }},
+        {"button link to a screen",
+         [](QBTAppPatch& graph) {
+             auto home = std::make_shared<QBTMenuFragment>(QStringLiteral("Home"));
+             auto detail = std::make_shared<QBTMenuFragment>(QStringLiteral("Detail"));
+             graph.addNode(home);
+             graph.addNode(detail);
+             auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("Go"),
+                                                                              &QBTButtonClip::staticClassInfo());
+             home->addClipContainer(container);
+             auto step = std::make_shared<QBTInteractEventDescriptor>();
+             step->setTargetInProject(detail);
+             auto sequence = std::make_shared<QBTInteractEventSequence>();
+             sequence->insertInteractEvent(step, 0);
+             container->clip()->setInteractEvents(sequence, QBTTouchInteractionTap);
+             return std::pair<TBNNodePtr, std::function<bool()>>{detail,
+                                                                 [step, detail] { return step->targetInProject() == detail; }};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBTAppPatch graph;
+        const auto [doomed, linked] = c.build(graph);
+        ASSERT_TRUE(linked());
+
+        QList<QVariantMap> records;
+        for (const TBNNodePtr& other : graph.allNodes()) {
+            if (other == doomed)
+                continue;
+            if (const auto* clearing = dynamic_cast<const QBTProjectNodeReferenceClearing*>(other.get()))
+                records += clearing->referencesToProjectNode(*doomed);
+        }
+        ASSERT_FALSE(records.isEmpty());
+        graph.deleteNode(doomed);
+        EXPECT_FALSE(linked());
+
+        graph.addNode(doomed);
+        for (auto it = records.crbegin(); it != records.crend(); ++it) {
+            const auto target = ZWObjectFromVariant<ZWObject>(it->value(QStringLiteral("target")));
+            ASSERT_TRUE(target);
+            EXPECT_TRUE(target->setValueForKey(it->value(QStringLiteral("value")), it->value(QStringLiteral("key")).toString()));
+        }
+        EXPECT_TRUE(linked());
+    }
 }

@@ -15,7 +15,6 @@
 #include "QBTProjectGraphViewDelegate.h"
 #include "QBTProjectMapSection.h"
 #include "QBTProjectNode.h"
-#include "QBTProjectNodeReferenceCapturing.h"
 #include "QBTProjectNotifications.h"
 #include "ZWStringFormat.h"
 #include "ZWLog.h"
@@ -76,7 +75,7 @@ QVariantList captureReferences(const QBTAppPatch& graph, const TBNNode& node)
     for (const TBNNodePtr& other : graph.allNodes()) {
         if (other.get() == &node)
             continue;
-        if (const auto* capturing = dynamic_cast<const QBTProjectNodeReferenceCapturing*>(other.get())) {
+        if (const auto* capturing = dynamic_cast<const QBTProjectNodeReferenceClearing*>(other.get())) {
             for (const QVariantMap& record : capturing->referencesToProjectNode(node))
                 records.append(record);
         }

@@ -20,7 +20,6 @@
 #include "QBTProjectGraphViewController.h"
 #include "QBTProjectGraphViewDelegate.h"
 #include "QBTProjectMapSection.h"
-#include "QBTProjectNodeReferenceCapturing.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTSwitchNode.h"
 #include "QBTDataSlotNode.h"
@@ -1162,30 +1161,13 @@ TEST(ProjectMapSections, MovingBlocksInAndOutKeepsOneSectionAndUndoes)
     EXPECT_FALSE(first->containsNode(sheet.get()));
 }
 
-namespace {
-// A switch that tells, before a node goes, which of its references the delete will drop.
-class CapturingSwitch : public QBTSwitchNode, public QBTProjectNodeReferenceCapturing {
-public:
-    using QBTSwitchNode::QBTSwitchNode;
-    QList<QVariantMap> referencesToProjectNode(const TBNNode& node) const override
-    {
-        if (dataSlot().get() != &node)
-            return {};
-        auto self = std::const_pointer_cast<ZWObject>(shared_from_this());
-        return {QVariantMap{{QStringLiteral("target"), ZWVariant(self)},
-                            {QStringLiteral("key"), QStringLiteral("dataSlot")},
-                            {QStringLiteral("value"), ZWVariant(std::static_pointer_cast<ZWObject>(dataSlot()))}}};
-    }
-};
-} // namespace
-
 TEST(ProjectMapEditing, UndoOfADeleteGivesBackTheReferencesOtherBlocksDropped)
 {
     MapProject project;
     auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("Mode"));
     project.graph->addNode(slot);
     slot->setCenterPoint(QPointF(750, -100));
-    auto switcher = std::make_shared<CapturingSwitch>();
+    auto switcher = std::make_shared<QBTSwitchNode>();
     switcher->setName(QStringLiteral("Route"));
     project.graph->addNode(switcher);
     switcher->setCenterPoint(QPointF(950, -100));
