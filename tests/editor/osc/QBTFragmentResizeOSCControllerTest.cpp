@@ -200,10 +200,14 @@ TEST(QBTFragmentResizeOSCController, TheCursorIsUpDownForAStencilFillingTheWidth
     StencilCanvas f;
     auto* view = dynamic_cast<ZWOpenGLVendrilView*>(f.view());
     ASSERT_TRUE(view);
+    // The mouse moved onto the handle from the screen's middle.
     for (const bool fill : {true, false}) {
         f.stencil->setFillScreenHorizontally(fill);
-        f.control()->recreateCursorTrackingAreasAndAddToView(view, f.canvas());
-        f.control()->cursorUpdateWithUserInfo({}, nullptr);
+        f.draw();
+        EditorInput::move(f.view(), QPointF(100, 40));
+        view->cursorStack().set(ZWCursor::arrowCursor());
+        EditorInput::move(f.view(), f.handleCentre());
+        CanvasTestHarness::runEventLoop();
         const ZWCursor expected = fill ? ZWCursor::resizeUpDownCursor() : ZWCursor::crosshairCursor();
         EXPECT_TRUE(view->cursorStack().current() == expected) << fill;
     }
