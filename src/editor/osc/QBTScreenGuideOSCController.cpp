@@ -104,16 +104,6 @@ double QBTScreenGuideOSCController::_conversionToBaseFormat(QBTMobileScreenForma
     return baseExtent > 0 && editedExtent > 0 ? c * baseExtent / editedExtent : c;
 }
 
-double QBTScreenGuideOSCController::layoutTopShift(QBTMobileScreenFormat format) const
-{
-    const std::shared_ptr<QBTScreenGuide> g = guide();
-    QBTFragment* screen = fragment();
-    double top = 0, bottom = 0, left = 0, right = 0;
-    if (!g || !g->isParallelToXAxis() || !screen || !screen->getLayoutTop(&top, &bottom, &left, &right, format))
-        return 0;
-    return top;
-}
-
 bool QBTScreenGuideOSCController::interpretClickAtImagePosition(QPointF position, const QString&, const ZWEvent*,
                                                                 VivuCanvasOSCHost&)
 {
@@ -128,9 +118,10 @@ bool QBTScreenGuideOSCController::interpretClickAtImagePosition(QPointF position
     m_dragStartPos = position;
     const QBTMobileScreenFormat format = screen->screenFormatInEditing();
     double overridden = 0;
-    m_startsFromBase = !(format != screen->defaultScreenFormat() && g->getOverridePosition(&overridden, format));
-    m_origPos = m_startsFromBase ? g->basePosition() / _conversionToBaseFormat(format)
-                                 : overridden / _conversionToScreenFormat(format);
+    // The base position is stored in pixels of the guide's base format, an override in those of its own.
+    const bool fromBase = !(format != screen->defaultScreenFormat() && g->getOverridePosition(&overridden, format));
+    m_origPos = fromBase ? g->basePosition() / _conversionToBaseFormat(format)
+                         : overridden / _conversionToScreenFormat(format);
     m_dragStartRecord = positionRecord();
     return true;
 }
@@ -150,9 +141,7 @@ void QBTScreenGuideOSCController::mouseDraggedAtImagePosition(QPointF position, 
                             && (m_autocreateLayoutOverrides || g->getOverridePosition(&overridden, format));
     const QVariantMap before = positionRecord();
     if (toOverride) {
-        // An override is measured without the layout box's top edge that a base position is shifted by.
-        const double shift = m_startsFromBase ? layoutTopShift(format) : 0.0;
-        g->setOverridePosition((moved + shift) * _conversionToScreenFormat(format), format);
+        g->setOverridePosition(moved * _conversionToScreenFormat(format), format);
     } else {
         // Into the guide's own base format, so that the guide stays under the pointer on any format.
         const double value = moved * _conversionToBaseFormat(format);

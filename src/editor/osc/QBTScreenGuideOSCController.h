@@ -64,14 +64,11 @@ public:
 
 private:
     QVariantMap positionRecord() const;
-    // How far a base position is shifted by the layout box's top edge (horizontal guides only).
-    double layoutTopShift(QBTMobileScreenFormat format) const;
 
     QRectF m_handleRect;
     QRectF m_labelRect;
     // Label bitmaps by backing scale and name.
     QHash<QString, std::shared_ptr<ZWCGBitmap>> m_labelBitmaps;
-    bool m_startsFromBase = true;
     bool m_inDrag = false;
     bool m_didRegisterUndo = false;
     QPointF m_dragStartPos;
