@@ -166,7 +166,7 @@ TEST(QBTFragmentResizeOSCController, TheHandleIsFilledWhileDraggedAndOutlinedAft
     EXPECT_EQ(released.pixel(centre), idle.pixel(centre)) << describeARGB(released.pixel(centre)).toStdString();
 }
 
-TEST(QBTFragmentResizeOSCController, TheTrackingAreaCoversTheHandleAndALongStencilsHandleSitsAtItsFarCorner)
+TEST(QBTFragmentResizeOSCController, AtBackingScaleTwoTheTrackingAreaCoversTheHandleAtTheFarCorner)
 {
     // At backing scale 2 (zoom 1): the handle is 20 view pixels, the area 12 view points from the
     // corner, carried to view points.
@@ -193,6 +193,13 @@ TEST(QBTFragmentResizeOSCController, TheTrackingAreaCoversTheHandleAndALongStenc
     EXPECT_EQ(area->userInfo().value(QStringLiteral("dragHandle")).toString(), QStringLiteral("resize"));
     EXPECT_EQ(ZWObjectFromVariant<QBTFragmentResizeOSCController>(area->userInfo().value(QStringLiteral("delegate"))),
               control);
+}
+
+TEST(QBTFragmentResizeOSCController, OnTheCanvasALongStencilsHandleSitsAtItsFarCorner)
+{
+    // 9,000 pixels long: beyond one tile, the screen size is still the whole stencil.
+    StencilCanvas f(QSizeF(50, 9000 / kPpp));
+    EXPECT_EQ(f.control()->handleRect().topLeft(), QPointF(240, 9000));
 }
 
 TEST(QBTFragmentResizeOSCController, TheCursorIsUpDownForAStencilFillingTheWidthElseTheCrosshair)
