@@ -6,12 +6,14 @@
 #include "VivuCanvasEditingOSC.h"
 #include "VivuLayer.h"
 #include "VivuLayerUIController.h"
+#include "VivuLayerUIController_Shapes.h"
 #include "ZWClassRegistry.h"
 
 void QBTEditorRegisterTypes()
 {
     ZWClassRegistry::shared().registerClass<VivuLayerUIController>();
     ZWClassRegistry::shared().registerClass<QBTLayerUIController_Clip>();
+    ZWClassRegistry::shared().registerClass<VivuLayerUIController_Shapes>();
     ZWClassRegistry::shared().registerClass<QBTScreenGuideOSCController>();
     VivuLayer::setLayerUIControllerFactory(
         [](const QString& className) -> std::shared_ptr<VivuLayerUIControlling> {
