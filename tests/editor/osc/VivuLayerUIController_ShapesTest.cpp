@@ -288,6 +288,19 @@ TEST(VivuLayerUIController_Shapes, PointEditingPicksAShapeWhoseStyleTheInspector
     ASSERT_TRUE(f.undo().undo());
     EXPECT_EQ(f.shapes().at(1)->strokeWidth(), 1);
 
+    // A scrub drag of the width is one step however many increments it passes.
+    EditorUser::dragScrubField(inspector.strokeWidthField(), 6, 3);
+    EditorSettle();
+    const double scrubbed = f.shapes().at(1)->strokeWidth();
+    EXPECT_GT(scrubbed, 1);
+    EXPECT_EQ(inspector.strokeWidthField()->doubleValue(), scrubbed);
+    EXPECT_EQ(f.undo().groupingLevel(), 0);
+    ASSERT_TRUE(f.undo().undo());
+    EXPECT_EQ(f.shapes().at(1)->strokeWidth(), 1) << "the whole drag undone at once";
+    EXPECT_EQ(f.shapes().at(1), picked);
+    ASSERT_TRUE(f.undo().redo());
+    EXPECT_EQ(f.shapes().at(1)->strokeWidth(), scrubbed);
+
     int fromControl = 0;
     const ZWNotificationToken posted = ZWNotificationCenter::defaultCenter().observe(
         kQBTDocumentSubObjectSelectionDidChangeNotification, {}, [&](const ZWNotification& n) {
