@@ -15,9 +15,13 @@
 #include "VivuPatch.h"
 #include "VivuShapesNode.h"
 #include "ZWCairoBitmap.h"
+#include "ZWCursor.h"
+#include "ZWEvent.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
+#include "ZWOpenGLVendrilView.h"
 #include "ZWPrompter.h"
+#include "ZWTrackingArea.h"
 #include "ZWUndoManager.h"
 
 #include <QTransform>
@@ -742,4 +746,72 @@ void VivuLayerUIController_Shapes::deleteShapesFromUndo(const QVariantMap& recor
     QVariantMap reverse = record;
     reverse.insert(kShapesKey, removed);
     registerUndo(&VivuLayerUIController_Shapes::addShapesFromUndo, reverse, QString());
+}
+
+// --- the point tools' tracking area and cursor
+
+QVariantList VivuLayerUIController_Shapes::recreateCursorTrackingAreasAndAddToView(ZWOpenGLVendrilView* view,
+                                                                                  VivuCanvasOSCHost& controller)
+{
+    const QStringList stack = controller.oscActiveToolStack();
+    for (const char* tool : {"shapeComponentSelect", "shapeComponentDelete", "shapeComponentSubdivide"}) {
+        if (stack.contains(QLatin1String(tool)))
+            return _recreateShapeSelectOSCTrackingAreasForView(view, controller);
+    }
+    return VivuLayerUIController::recreateCursorTrackingAreasAndAddToView(view, controller);
+}
+
+QVariantList VivuLayerUIController_Shapes::_recreateShapeSelectOSCTrackingAreasForView(ZWOpenGLVendrilView* view,
+                                                                                      VivuCanvasOSCHost& controller)
+{
+    m_trackedView.clear();
+    QVariantList areas;
+    VivuLayerTransformNode* trs = transformNodeOfLayer();
+    QRectF region = trs ? trs->regionOfDefinition() : QRectF();
+    if (region.width() > 0 && region.height() > 0)
+        region.adjust(-1, -1, 1, 1);
+    const double b = controller.oscViewBackingScaleFactor() > 0 ? controller.oscViewBackingScaleFactor() : 1.0;
+    KMTransform3DRef imageToView = controller.imageToViewKMTransform();
+    const QPointF origin = carried(imageToView, region.topLeft()) / b;
+    double w = region.width(), h = region.height(), d = 0;
+    KMTransform3DTransformDistance(imageToView, &w, &h, &d);
+    const QRectF rect(std::floor(origin.x()), std::floor(origin.y()), std::ceil(std::fabs(w) / b),
+                      std::ceil(std::fabs(h) / b));
+    auto area = std::make_shared<ZWTrackingArea>(
+        rect, kZWTrackingMouseEnteredAndExited | kZWTrackingMouseMoved | kZWTrackingCursorUpdate |
+                  kZWTrackingActiveInActiveApp,
+        this, QVariantMap{{QStringLiteral("isShapeSelectROD"), true},
+                          {QStringLiteral("delegate"), QVariant::fromValue(shared_from_this())}});
+    if (view)
+        view->addTrackingArea(area);
+    areas.append(QVariant::fromValue(area));
+    m_trackedView = view;
+    m_oscController = &controller;
+    m_oscControllerObject = dynamic_cast<QObject*>(&controller);
+    return areas;
+}
+
+void VivuLayerUIController_Shapes::cursorUpdateWithUserInfo(const QVariantMap& userInfo, const ZWEvent* event)
+{
+    if (userInfo.contains(QStringLiteral("isShapeSelectROD")))
+        _updateCursorForShapeSelectWithEvent(event);
+    else
+        VivuLayerUIController::cursorUpdateWithUserInfo(userInfo, event);
+}
+
+void VivuLayerUIController_Shapes::mouseMoved(const ZWEvent& event)
+{
+    _updateCursorForShapeSelectWithEvent(&event);
+}
+
+void VivuLayerUIController_Shapes::_updateCursorForShapeSelectWithEvent(const ZWEvent* event)
+{
+    auto* view = dynamic_cast<ZWOpenGLVendrilView*>(m_trackedView.data());
+    if (!view || !event || !m_oscController || !hasValidSelection())
+        return;
+    const double b = m_oscController->oscViewBackingScaleFactor() > 0 ? m_oscController->oscViewBackingScaleFactor() : 1.0;
+    const QPointF image = carried(m_oscController->viewToImageKMTransform(), event->locationInWidget(*view) * b);
+    const ZWStyledShapePtr shape = shapesArray().at(m_selShape);
+    const bool onHandle = _indexOfHandleInShape(shape.get(), toLayer(image), _pixelSizeForOSC()) != kVivuShapeNotFound;
+    view->cursorStack().set(onHandle ? ZWCursor::crosshairCursor() : ZWCursor::arrowCursor());
 }

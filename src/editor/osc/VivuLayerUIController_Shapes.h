@@ -74,6 +74,15 @@ public:
     void mouseDraggedAtImagePosition(QPointF position, const ZWEvent* event, VivuCanvasOSCHost& controller) override;
     void mouseUpAtImagePosition(QPointF position, const ZWEvent* event, VivuCanvasOSCHost& controller) override;
     void updateForToolID(const QString& toolID) override;
+    // With a point tool on the canvas's tool stack: one area over the layer's region that follows the
+    // mouse for the point cursor; otherwise the layer control's areas.
+    QVariantList recreateCursorTrackingAreasAndAddToView(ZWOpenGLVendrilView* view,
+                                                         VivuCanvasOSCHost& controller) override;
+    QVariantList _recreateShapeSelectOSCTrackingAreasForView(ZWOpenGLVendrilView* view, VivuCanvasOSCHost& controller);
+    void cursorUpdateWithUserInfo(const QVariantMap& userInfo, const ZWEvent* event) override;
+    void mouseMoved(const ZWEvent& event) override;
+    // The crosshair over a handle of the selected shape, else the arrow.
+    void _updateCursorForShapeSelectWithEvent(const ZWEvent* event);
     bool handleNudgeBy(QPointF offset) override;
     bool handleDeleteSelection() override;
 
@@ -211,4 +220,5 @@ private:
     ZWColor m_gradientStartColor;
     ZWColor m_gradientEndColor;
     QStringList m_lastPointMenuItems;
+    QPointer<QWidget> m_trackedView;
 };

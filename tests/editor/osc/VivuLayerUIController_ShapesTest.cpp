@@ -31,6 +31,8 @@
 #include "ZWStyledOval.h"
 #include "ZWStyledRect.h"
 #include "ZWSystemInfo.h"
+#include "ZWTrackingArea.h"
+#include "ZWCursor.h"
 #include "ZWUndoManager.h"
 
 #include <QImage>
@@ -270,6 +272,23 @@ TEST(VivuLayerUIController_Shapes, PointEditingPicksAShapeWhoseStyleTheInspector
     ASSERT_EQ(f.control().selectedShapeIndex(), 1);
     EXPECT_EQ(f.control().selectedPoints(), (std::set<qint64>{0, 1, 2, 3, 4}));
 
+    // The point tools' area over the layer sets the crosshair over a handle (layer (0, 0) is view
+    // (100, 100)) and the arrow elsewhere.
+    QBTCanvasVendrilView& view = *f.canvas().vendrilView();
+    const QVariantList areas = f.control().recreateCursorTrackingAreasAndAddToView(&view, f.canvas());
+    ASSERT_EQ(areas.size(), 1);
+    const auto area = areas[0].value<std::shared_ptr<ZWTrackingArea>>();
+    EXPECT_TRUE(area->userInfo().value(QStringLiteral("isShapeSelectROD")).toBool());
+    EXPECT_TRUE(area->rect().contains(QPointF(100, 100)));
+    ZWEvent moved(ZWEventType::MouseMoved);
+    moved.setGlobalLocation(view.mapToGlobal(QPointF(100, 100)));
+    f.control().mouseMoved(moved);
+    EXPECT_EQ(view.cursorStack().current(), ZWCursor::crosshairCursor());
+    moved.setGlobalLocation(view.mapToGlobal(QPointF(125, 125)));
+    f.control().mouseMoved(moved);
+    EXPECT_EQ(view.cursorStack().current(), ZWCursor::arrowCursor());
+    view.removeTrackingArea(area);
+
     // The shapes panel on the same document edits the shape the canvas picked, and its own choice of a
     // row reaches the canvas's control without the control announcing it again.
     RecordingInspectorDelegate host{&f.harness.document()};
@@ -312,6 +331,15 @@ TEST(VivuLayerUIController_Shapes, PointEditingPicksAShapeWhoseStyleTheInspector
     f.control().setSelectedShapeIndexesFromInspector({0, 1});
     EXPECT_EQ(f.control().selectedShapeIndex(), std::nullopt);
     EXPECT_EQ(fromControl, 0);
+
+    // The duplicate command goes to the shape control: a copy 20 units along, undone at once.
+    f.control().setSelectedShapeIndexesFromInspector({1});
+    EXPECT_TRUE(f.canvas().handleAction(QStringLiteral("duplicateSelected:"), nullptr, nullptr));
+    ASSERT_EQ(f.shapes().size(), 3);
+    EXPECT_EQ(handlesOf(*f.shapes().at(2)).first(), QPointF(20, 20));
+    EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Duplicate Selected Shape(s)"));
+    ASSERT_TRUE(f.undo().undo());
+    EXPECT_EQ(f.shapes().size(), 2);
 }
 
 
