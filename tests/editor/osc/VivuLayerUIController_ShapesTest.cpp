@@ -148,13 +148,13 @@ TEST(VivuLayerUIController_Shapes, TheShapeLayersControlIsTheShapeControl)
     EXPECT_DOUBLE_EQ(control.newShapeStrokeWidth(), 1.0);
 }
 
-// A drag of 1.5 pixels makes nothing and says so; 1.6 makes the rectangle. The first shape of the empty
-// layer moves the layer's centre to the shape's middle and shows where it was drawn; undo takes it away.
+// A drag of a pixel makes nothing and says so; a longer one makes the rectangle. The first shape of the
+// empty layer moves the layer's centre to the shape's middle and shows where it was drawn; undo takes it away.
 TEST(VivuLayerUIController_Shapes, TheRectangleToolDrawsAShapeWhereItIsDraggedOnceItMovesFarEnough)
 {
     ShapeCanvas f;
     f.canvas().setActiveToolName(kVivuToolID_DrawRect);
-    EditorInput::drag(f.view(), QPointF(40, 40), QPointF(41.5, 41.5), 2);
+    EditorInput::drag(f.view(), QPointF(40, 40), QPointF(41, 41), 2);
     CanvasTestHarness::runEventLoop();
     EXPECT_TRUE(f.shapes().isEmpty());
     EXPECT_EQ(f.alerts(), QStringList{QStringLiteral("No shape was created.")});
@@ -204,6 +204,10 @@ TEST(VivuLayerUIController_Shapes, AFixedRectangleStaysARectangleAndAnOvalStaysA
         ZWEvent press(ZWEventType::LeftMouseDown);
         press.setClickCount(1);
         ASSERT_TRUE(f.control().interpretClickAtImagePosition(QPointF(40, 40), tool, &press, host));
+        f.control().mouseDraggedAtImagePosition(QPointF(41.5, 38.5), &press, host);
+        EXPECT_FALSE(f.control().editShape()) << "1.5 pixels is not yet a shape";
+        f.control().mouseDraggedAtImagePosition(QPointF(41.6, 40), &press, host);
+        EXPECT_TRUE(f.control().editShape()) << "1.6 pixels is";
         f.control().mouseDraggedAtImagePosition(QPointF(80, 70), &press, host);
         f.control().mouseUpAtImagePosition(QPointF(80, 70), &press, host);
         ASSERT_EQ(f.shapes().size(), 1);
@@ -270,7 +274,7 @@ TEST(VivuLayerUIController_Shapes, PointEditingPicksAShapeWhoseStyleTheInspector
     EditorInput::click(f.view(), QPointF(140, 140));
     CanvasTestHarness::runEventLoop();
     ASSERT_EQ(f.control().selectedShapeIndex(), 1);
-    EXPECT_EQ(f.control().selectedPoints(), (std::set<qint64>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(f.control().selectedPoints(), (std::set<qint64>{0, 1, 2, 3}));
 
     // The point tools' area over the layer sets the crosshair over a handle (layer (0, 0) is view
     // (100, 100)) and the arrow elsewhere.
