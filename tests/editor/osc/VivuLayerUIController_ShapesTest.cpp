@@ -726,4 +726,39 @@ TEST(VivuLayerUIController_ShapesGradient, TheFirstShapeIsFilledAndUndoRestoresI
     EXPECT_EQ(s.shapes(), before);
 }
 
+// A double click after one segment leaves an open line drawn in the fill colour (2 wide for a width of
+// 0); Option-clicks make smooth points, and a smooth start smooths the closing segment too.
+TEST(VivuLayerUIController_ShapesPen, OneSegmentBecomesAVisibleLineAndOptionClicksAreSmooth)
+{
+    ScriptedShapes line;
+    line.control->setFillColorForNewShape(ZWColor::colorWithRGBA_sRGB(1, 0, 0, 1));
+    line.control->setStrokeWidthForNewShape(0);
+    line.control->setStrokeStyleForNewShape(0);
+    line.press(kVivuToolID_DrawShape, QPointF(10, 10));
+    line.press(kVivuToolID_DrawShape, QPointF(60, 10));
+    line.press(kVivuToolID_DrawShape, QPointF(60, 10), 2);
+    ASSERT_EQ(line.shapes().size(), 1);
+    const ZWStyledShapePtr drawn = line.shapes().first();
+    EXPECT_FALSE(drawn->isClosed());
+    EXPECT_EQ(drawn->numberOfSegments(), 1);
+    EXPECT_EQ(drawn->strokeStyle(), ZWStyledShape::StrokeSolid);
+    EXPECT_EQ(drawn->strokeColor().rgba_sRGB(), (std::array<double, 4>{1, 0, 0, 1}));
+    EXPECT_EQ(drawn->strokeWidth(), 2.0);
+    EXPECT_TRUE(line.host.operations.contains(QStringLiteral("popUpHelp")));
+
+    ScriptedShapes smooth;
+    smooth.press(kVivuToolID_DrawShape, QPointF(10, 10), 1, kZWEventModifierFlagOption);
+    smooth.press(kVivuToolID_DrawShape, QPointF(60, 10));
+    smooth.press(kVivuToolID_DrawShape, QPointF(60, 60), 1, kZWEventModifierFlagOption);
+    smooth.press(kVivuToolID_DrawShape, QPointF(10, 60), 1, kZWEventModifierFlagOption);
+    EXPECT_EQ(smooth.control->editShape()->segmentAtIndex(0).type, ZWCurveList::SegmentStraight);
+    smooth.press(kVivuToolID_DrawShape, QPointF(11, 11));
+    ASSERT_EQ(smooth.shapes().size(), 1);
+    const ZWStyledShapePtr closed = smooth.shapes().first();
+    EXPECT_TRUE(closed->isClosed());
+    for (qint64 i = 0; i < 3; ++i)
+        EXPECT_EQ(closed->segmentAtIndex(i).type, ZWCurveList::SegmentCardinal) << i;
+    EXPECT_EQ(closed->closingSegment().type, ZWCurveList::SegmentCardinal);
+}
+
 } // namespace
