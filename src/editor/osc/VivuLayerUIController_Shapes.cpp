@@ -104,14 +104,6 @@ QVariantList indexesVariant(qint64 first, qint64 count)
     return list;
 }
 
-QVariantList pointsVariant(const std::set<qint64>& points)
-{
-    QVariantList list;
-    for (const qint64 p : points)
-        list.append(p);
-    return list;
-}
-
 std::set<qint64> pointsFromVariant(const QVariant& value)
 {
     std::set<qint64> points;
