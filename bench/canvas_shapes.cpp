@@ -79,6 +79,9 @@ struct Fixture {
 
     Fixture()
     {
+        // Outside a patch the layer has no transform node of its own yet.
+        if (!layer->transformNode())
+            layer->_setOwnedNode(std::make_shared<VivuLayerTransformNode>(QStringLiteral("trs")), kVivuLayerNodeRole_Transform);
         auto* trs = dynamic_cast<VivuLayerTransformNode*>(layer->transformNode().get());
         trs->setAnchorPoint(QPointF(0, 0));
         trs->setCenterPoint(QPointF(0, 0));

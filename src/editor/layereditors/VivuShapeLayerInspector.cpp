@@ -196,11 +196,12 @@ class ScrubUndoGroup : public QObject {
 public:
     ScrubUndoGroup(QObject* field, ZWUndoManager* undo) : QObject(field), m_undo(undo)
     {
+        setObjectName(kName);
         undo->beginUndoGrouping();
         field->installEventFilter(this);
     }
     ~ScrubUndoGroup() override { close(); }
-    static bool isOpenOn(QObject* field) { return field->findChild<ScrubUndoGroup*>(QString(), Qt::FindDirectChildrenOnly); }
+    static bool isOpenOn(QObject* field) { return field->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -220,6 +221,7 @@ private:
             m_undo->endUndoGrouping();
         m_undo.clear();
     }
+    static inline const QString kName = QStringLiteral("scrubUndoGroup");
     QPointer<ZWUndoManager> m_undo;
 };
 

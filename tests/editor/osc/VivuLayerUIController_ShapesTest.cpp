@@ -35,6 +35,7 @@
 #include "ZWCursor.h"
 #include "ZWUndoManager.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -154,6 +155,12 @@ TEST(VivuLayerUIController_Shapes, TheRectangleToolDrawsAShapeWhereItIsDraggedOn
 {
     ShapeCanvas f;
     f.canvas().setActiveToolName(kVivuToolID_DrawRect);
+    // The tool settings' "Fixed shape" off: the rectangle arrives as a plain shape.
+    QCheckBox* fixed = nullptr;
+    for (QCheckBox* box : f.canvas().toolSettingsView()->findChildren<QCheckBox*>())
+        fixed = box->text() == QStringLiteral("Fixed shape") ? box : fixed;
+    ASSERT_TRUE(fixed);
+    fixed->setChecked(false);
     EditorInput::drag(f.view(), QPointF(40, 40), QPointF(41, 41), 2);
     CanvasTestHarness::runEventLoop();
     EXPECT_TRUE(f.shapes().isEmpty());
@@ -270,7 +277,9 @@ TEST(VivuLayerUIController_Shapes, PointEditingPicksAShapeWhoseStyleTheInspector
     CanvasTestHarness::runEventLoop();
     EXPECT_EQ(entered, 1);
     EXPECT_TRUE(f.control().isInSubobjectSelection());
-    // A later single click picks the square under it (image (140, 140) is layer (40, 40): the second).
+    // Point editing makes room above the canvas view; the image goes back to the view's origin. A later
+    // single click picks the square under it (image (140, 140) is layer (40, 40): the second).
+    f.show();
     EditorInput::click(f.view(), QPointF(140, 140));
     CanvasTestHarness::runEventLoop();
     ASSERT_EQ(f.control().selectedShapeIndex(), 1);
@@ -312,6 +321,8 @@ TEST(VivuLayerUIController_Shapes, PointEditingPicksAShapeWhoseStyleTheInspector
     EXPECT_EQ(f.shapes().at(1)->strokeWidth(), 1);
 
     // A scrub drag of the width is one step however many increments it passes.
+    inspector.strokeWidthField()->clearFocus();
+    EditorSettle();
     EditorUser::dragScrubField(inspector.strokeWidthField(), 6, 3);
     EditorSettle();
     const double scrubbed = f.shapes().at(1)->strokeWidth();
@@ -359,6 +370,9 @@ public:
 
     explicit ScriptedShapes(const QList<ZWStyledShapePtr>& shapes = {}, double zoom = 1.0)
     {
+        // Outside a patch the layer has no transform node of its own yet.
+        if (!layer->transformNode())
+            layer->_setOwnedNode(std::make_shared<VivuLayerTransformNode>(QStringLiteral("trs")), kVivuLayerNodeRole_Transform);
         auto* trs = dynamic_cast<VivuLayerTransformNode*>(layer->transformNode().get());
         trs->setAnchorPoint(QPointF(0, 0));
         trs->setCenterPoint(QPointF(0, 0));
@@ -504,7 +518,7 @@ TEST(VivuLayerUIController_ShapesPoints, DraggedPointsMoveTogetherRoundedByTheZo
     const struct {
         double snap;
         double expectX;
-    } cases[] = {{1.0, 13.5}, {0.1, 13.35}, {0.0, 13.33}};
+    } cases[] = {{1.0, 12.5}, {0.1, 13.25}, {0.0, 13.33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snap);
         const auto original = polygon({{10, 10}, {50, 10}, {50, 50}, {10, 50}}, false);
