@@ -7,12 +7,14 @@
 #include "VivuCanvasEditingOSC.h"
 #include "VivuLayer.h"
 #include "VivuLayerUIController.h"
+#include "VivuLayerUIController_Shapes.h"
 #include "ZWClassRegistry.h"
 
 void QBTEditorRegisterTypes()
 {
     ZWClassRegistry::shared().registerClass<VivuLayerUIController>();
     ZWClassRegistry::shared().registerClass<QBTLayerUIController_Clip>();
+    ZWClassRegistry::shared().registerClass<VivuLayerUIController_Shapes>();
     ZWClassRegistry::shared().registerClass<QBTScreenGuideOSCController>();
     ZWClassRegistry::shared().registerClass<QBTFragmentResizeOSCController>();
     VivuLayer::setLayerUIControllerFactory(

@@ -403,7 +403,7 @@ public:
     void oscCancelTextCreationForLayerUIController(VivuCanvasEditingOSC& control);
     // The shape drawn into a new element is done: an empty one goes with its undo step; otherwise the
     // creation becomes the step "Create Element" and the element the selection. Only once per drawing.
-    void oscFinishShapeEditingForLayerUIController(VivuCanvasEditingOSC& control);
+    void oscFinishShapeEditingForLayerUIController(VivuCanvasEditingOSC& control) override;
     // Opening the in-place text editor and nested editing come with the text and nesting editors.
     void oscEnterFieldEditorForLayerUIController(VivuCanvasEditingOSC& control);
     KMSurfaceRef oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC& control);

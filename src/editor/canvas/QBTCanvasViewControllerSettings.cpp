@@ -12,6 +12,7 @@
 #include "VivuColorPicker.h"
 #include "VivuDocumentServices.h"
 #include "VivuLayer.h"
+#include "VivuLayerUIController_Shapes.h"
 #include "VivuTiledPatch.h"
 #include "ZWColor.h"
 #include "ZWColorHelpers.h"
@@ -304,7 +305,15 @@ bool QBTCanvasViewController::handleAction(const QString& selector, QObject* sen
         setZoomFactorAction(sender);
     else if (selector == QLatin1String("centerCanvasAction:"))
         centerCanvasAction(sender);
-    else
+    else if (selector == QLatin1String("duplicateSelected:")) {
+        // The shape control of the topmost selected layer duplicates its selected shape.
+        const std::shared_ptr<VivuCanvasEditingOSC> control = topmostSelectedLayerUIController();
+        auto* shapes = dynamic_cast<VivuLayerUIController_Shapes*>(control.get());
+        if (!shapes || !shapes->selectedShapeIndex())
+            return false;
+        _setupLayerUIControllerForAction(*control);
+        shapes->duplicateSelected(sender);
+    } else
         return false;
     return true;
 }

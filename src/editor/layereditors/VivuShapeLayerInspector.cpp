@@ -190,6 +190,41 @@ QList<qint64> rangeOfIndexes(qint64 start, qint64 count)
     return indexes;
 }
 
+// Keeps one undo group open on a number field while it is dragged, so the drag's steps undo as one;
+// the group closes when the mouse is released or the field goes away or hides.
+class ScrubUndoGroup : public QObject {
+public:
+    ScrubUndoGroup(QObject* field, ZWUndoManager* undo) : QObject(field), m_undo(undo)
+    {
+        setObjectName(kName);
+        undo->beginUndoGrouping();
+        field->installEventFilter(this);
+    }
+    ~ScrubUndoGroup() override { close(); }
+    static bool isOpenOn(QObject* field) { return field->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            close();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void close()
+    {
+        if (m_undo && m_undo->groupingLevel() > 0)
+            m_undo->endUndoGrouping();
+        m_undo.clear();
+    }
+    static inline const QString kName = QStringLiteral("scrubUndoGroup");
+    QPointer<ZWUndoManager> m_undo;
+};
+
 } // namespace
 
 const QString VivuShapeLayerInspector::kInterfaceFileName = QStringLiteral("ShapeLayerProperties");
@@ -561,6 +596,10 @@ void VivuShapeLayerInspector::setStrokeWidthAction(QObject* sender)
     if (!field)
         return;
     const double width = field->doubleValue();
+    if (field->isScrubbing() && !ScrubUndoGroup::isOpenOn(field) && _selectedShape()) {
+        if (ZWUndoManager* undo = undoManager())
+            new ScrubUndoGroup(field, undo);
+    }
     editSelectedShape([&](ZWStyledShape& shape) { shape.setStrokeWidth(width); }, QStringLiteral("Set Shape Style"));
 }
 

@@ -10,6 +10,7 @@
 
 class QBTDocument;
 class QMenu;
+class VivuCanvasEditingOSC;
 class VivuLayer;
 
 // What an on-screen control may ask of the canvas it is drawn on: the transforms between image
@@ -62,4 +63,7 @@ public:
     // Pops the menu up at the current event's location (the image position is not used).
     virtual void oscPopUpMenu(QMenu* menu, QPointF imagePosition) = 0;
     virtual void oscShowPopUpHelpForTopic(const QString& topic, bool onlyOnce) = 0;
+    // A shape control finished (or gave up) the shape it was drawing: the canvas ends the drawing into a
+    // newly created element, if it is in one (nothing by default).
+    virtual void oscFinishShapeEditingForLayerUIController(VivuCanvasEditingOSC& control) { (void)control; }
 };

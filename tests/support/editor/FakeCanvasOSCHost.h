@@ -33,7 +33,8 @@ public:
     QStringList toolStack;
     QList<std::shared_ptr<VivuLayer>> selectedLayers;
     quint64 triggeredDisplayMode = 0;
-    // Operations asked for: "setNeedsDisplay", "setCursorUpdatesDisabled", "popUpMenu", "popUpHelp".
+    // Operations asked for: "setNeedsDisplay", "setCursorUpdatesDisabled", "popUpMenu", "popUpHelp",
+    // "finishShapeEditing".
     QStringList operations;
 
     KMTransform3DRef imageToViewKMTransform() const override { return m_imageToView; }
@@ -61,6 +62,10 @@ public:
     void oscSetCursorUpdatesDisabled(bool) override { operations.append(QStringLiteral("setCursorUpdatesDisabled")); }
     void oscPopUpMenu(QMenu*, QPointF) override { operations.append(QStringLiteral("popUpMenu")); }
     void oscShowPopUpHelpForTopic(const QString&, bool) override { operations.append(QStringLiteral("popUpHelp")); }
+    void oscFinishShapeEditingForLayerUIController(VivuCanvasEditingOSC&) override
+    {
+        operations.append(QStringLiteral("finishShapeEditing"));
+    }
 
 private:
     KMTransform3DRef m_imageToView = nullptr;
