@@ -87,10 +87,14 @@ bool QBTProjectMapPresetPlugin::initWithName(const QString& name, const QList<TB
     ZWKeyedArchiver copier;
     copier.encodeValue(variantsOf(nodes), kNodesKey);
     std::optional<QList<TBNNodePtr>> copies;
+    ZWError error;
     if (copier.finishEncoding())
-        copies = decodeNodes(copier.encodedData());
+        copies = decodeNodes(copier.encodedData(), &error);
+    else
+        error = copier.error();
     if (!copies) {
-        ZWLog(QStringLiteral("** %s: could not encode: %@"), ZW_METHOD_NAME, QStringLiteral("%1 blocks").arg(nodes.size()));
+        ZWLog(QStringLiteral("** %s: could not encode: %@ (%@)"), ZW_METHOD_NAME, QStringLiteral("%1 blocks").arg(nodes.size()),
+              error.description);
         return false;
     }
     QBTFragment::cleanExternalReferencesInFragments(*copies);
