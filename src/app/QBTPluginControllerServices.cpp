@@ -1,10 +1,12 @@
 #include "QBTPluginControllerServices.h"
 
 #include "QBTPluginController.h"
+#include "QBTPluginControllerPresetStore.h"
 
 void QBTPluginControllerServices::loadPlugins()
 {
-    QBTPluginController::sharedController();
+    QBTPluginController* controller = QBTPluginController::sharedController();
+    QBTProjectMapPresetStore::setShared(std::make_shared<QBTPluginControllerPresetStore>(controller));
 }
 
 void QBTPluginControllerServices::reloadPlugins()

@@ -1,12 +1,16 @@
 #include "QBTPluginController.h"
 
 #include "QBTDocumentServices.h"
+#include "QBTProjectMapPresetPlugin.h"
 #include "QBTScriptFileAccess.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
+#include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
 #include "ZWStringFormat.h"
+#include "ZWTorvixFilterPlugin.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -15,6 +19,27 @@
 namespace {
 
 const QString kRootFolderName = QStringLiteral("Gorvane Zavira");
+const QString kPresetsFolderName = QStringLiteral("Project Map Presets");
+const QString kTorvixPatternExtension = QStringLiteral("torvix");
+
+// Sorts by the platform's localised comparison of the names.
+template <class T, class Name> void sortByName(QList<T>& list, Name name)
+{
+    QCollator collator;
+    std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) { return collator.compare(name(a), name(b)) < 0; });
+}
+
+bool makeFolder(const QString& folder, QString* failure)
+{
+    if (folder.isEmpty()) {
+        *failure = QStringLiteral("no folder");
+        return false;
+    }
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return true;
+    *failure = QStringLiteral("could not create the folder");
+    return false;
+}
 
 bool isPluginBundleExtension(const QString& suffix)
 {
@@ -80,6 +105,8 @@ QBTPluginFolders QBTPluginFolders::standard()
     }
     for (const QString& system : ZWPlatformFolders::systemApplicationSupportPaths())
         folders.roots << system + QLatin1Char('/') + kRootFolderName;
+    if (!user.isEmpty())
+        folders.torvixPatternsPath = user + QStringLiteral("/Torvix/Torvix Patterns");
     return folders;
 }
 
@@ -394,4 +421,122 @@ QStringList QBTPluginController::installedPluginPackageIdentifiers() const
             identifiers << plugin->packageIdentifier();
     }
     return identifiers;
+}
+
+// --- single-file plug-ins
+
+QString QBTPluginController::userFilePath(const QString& folder, const QString& name, const QString& fallback,
+                                          const QString& extension)
+{
+    // As the export names its folders: separators and NUL become "_", and a leading "." gets one before it.
+    QString component = name;
+    component.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QChar(0), QLatin1Char('_'));
+    if (component.startsWith(QLatin1Char('.')))
+        component.prepend(QLatin1Char('_'));
+    if (component.isEmpty())
+        component = fallback;
+    ZWError error;
+    const QString path = ZWConfinePath(folder, component + QLatin1Char('.') + extension, &error);
+    if (path.isEmpty())
+        ZWLog(QStringLiteral("** cannot save '%@' in %@: %@"), name, folder, error.description);
+    return path;
+}
+
+QString QBTPluginController::userProjectMapPresetsPath() const
+{
+    return m_folders.userRoot.isEmpty() ? QString() : m_folders.userRoot + QLatin1Char('/') + kPresetsFolderName;
+}
+
+void QBTPluginController::reloadProjectMapPresetPlugins()
+{
+    m_projectMapPresetPlugins.clear();
+    for (const QString& root : m_folders.roots) {
+        QFileInfoList entries = entriesOf(root + QLatin1Char('/') + kPresetsFolderName);
+        std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+        for (const QFileInfo& entry : std::as_const(entries)) {
+            if (entry.suffix() != QBTProjectMapPresetPlugin::kFileExtension)
+                continue;
+            auto preset = std::make_shared<QBTProjectMapPresetPlugin>();
+            if (preset->initWithURL(QUrl::fromLocalFile(entry.filePath()))) {
+                ZWLog(QStringLiteral("loaded project map preset at path %@"), entry.filePath());
+                addProjectMapPresetPlugin(preset, false);
+            } else {
+                ZWLog(QStringLiteral("** could not load project map preset at path: %@"), entry.filePath());
+            }
+        }
+    }
+}
+
+bool QBTPluginController::addProjectMapPresetPlugin(const QBTProjectMapPresetPluginPtr& preset, bool save)
+{
+    if (!preset || m_projectMapPresetPlugins.contains(ZWObjectPtr(preset)))
+        return false;
+    m_projectMapPresetPlugins.append(preset);
+    sortByName(m_projectMapPresetPlugins, [](const ZWObjectPtr& p) { return std::static_pointer_cast<QBTPlugin>(p)->pluginName(); });
+    if (!save)
+        return true;
+
+    const QString folder = userProjectMapPresetsPath();
+    QString failure;
+    if (!makeFolder(folder, &failure)) {
+        ZWLog(QStringLiteral("** unable to create presets directory: %@, error: %@"), folder, failure);
+        return false;
+    }
+    const QString path = userFilePath(folder, preset->pluginName(), QStringLiteral("Untitled Preset"), QBTProjectMapPresetPlugin::kFileExtension);
+    ZWError error;
+    if (path.isEmpty() || !preset->writeToURL(QUrl::fromLocalFile(path), &error)) {
+        ZWLog(QStringLiteral("** couldn't write project map preset plugin to disk, name '%@'\n  path: %@\n  error: %@"),
+              preset->pluginName(), path, error.description);
+        return false;
+    }
+    ZWLog(QStringLiteral("successfully written project map preset to file: '%@' -> %@"), preset->pluginName(), path);
+    return true;
+}
+
+void QBTPluginController::reloadTorvixPatternFavoritesFromKnownSources()
+{
+    m_torvixPatternPlugins.clear();
+    loadTorvixPatternsFromPath(m_folders.torvixPatternsPath);
+}
+
+void QBTPluginController::loadTorvixPatternsFromPath(const QString& folder)
+{
+    QFileInfoList entries = entriesOf(folder);
+    std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+    for (const QFileInfo& entry : std::as_const(entries)) {
+        if (entry.suffix() != kTorvixPatternExtension || !entry.isFile())
+            continue;
+        ZWError error;
+        if (auto favorite = ZWTorvixFilterPlugin::createWithContentsOfFile(entry.filePath(), &error))
+            addTorvixPatternPlugin(favorite, false);
+        else
+            ZWLog(QStringLiteral("** could not load pattern favorite at path %@: %@"), entry.filePath(), error.description);
+    }
+}
+
+bool QBTPluginController::addTorvixPatternPlugin(const std::shared_ptr<ZWTorvixFilterPlugin>& favorite, bool save)
+{
+    if (!favorite || m_torvixPatternPlugins.contains(favorite))
+        return false;
+    m_torvixPatternPlugins.append(favorite);
+    sortByName(m_torvixPatternPlugins, [](const std::shared_ptr<ZWTorvixFilterPlugin>& f) { return f->displayName(); });
+    if (!save)
+        return true;
+
+    const QString folder = m_folders.torvixPatternsPath;
+    QString failure;
+    if (!makeFolder(folder, &failure)) {
+        ZWLog(QStringLiteral("couldn't create directory at: %@"), QFileInfo(folder).path());
+        ZWLog(QStringLiteral("** unable to create user torvix patterns directory (app support path is %@)"), QFileInfo(folder).path());
+        return false;
+    }
+    const QString path = userFilePath(folder, favorite->pluginName(), QStringLiteral("Untitled Pattern"), kTorvixPatternExtension);
+    ZWError error;
+    if (path.isEmpty() || !favorite->writeToURL(path, &error)) {
+        ZWLog(QStringLiteral("** couldn't write torvix favorite user plugin to disk, name '%@'\n  path: %@\n  error: %@"),
+              favorite->pluginName(), path, error.description);
+        return false;
+    }
+    ZWLog(QStringLiteral("successfully written pattern favorite to file: '%@' -> %@"), favorite->pluginName(), path);
+    return true;
 }

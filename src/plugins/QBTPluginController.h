@@ -4,13 +4,16 @@
 #include "QBTPluginRegistry.h"
 #include "QBTPrivilegedCopier.h"
 #include "QBTScriptedPlugin.h"
+#include "VivuPatternFavorites.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class QBTProjectMapPresetPlugin;
 class QPluginLoader;
+class ZWTorvixFilterPlugin;
 
 // Posted when a plug-in is added or replaced: object the replaced plug-in (none when nothing was
 // replaced), user info "replacedWithPlugin" the plug-in now registered.
@@ -22,9 +25,12 @@ struct QBTPluginFolders {
     QString builtInPluginsPath;
     QStringList roots;
     QString userRoot; // where installations go; empty when it cannot be determined
+    // The pattern favourites' folder; empty when it cannot be determined.
+    QString torvixPatternsPath;
 
     // "PlugIns" in the application's resources; ZWPlatformFolders::applicationSupportPath() and
-    // systemApplicationSupportPaths(), each + "Gorvane Zavira".
+    // systemApplicationSupportPaths(), each + "Gorvane Zavira"; the favourites in
+    // applicationSupportPath() + "Torvix/Torvix Patterns".
     static QBTPluginFolders standard();
 };
 
@@ -38,7 +44,12 @@ struct QBTDefaultPluginEntry {
 // The one registry of loaded plug-ins: one ordered list per kind, lookups by package identifier (at
 // most one loaded plug-in per identifier) and by name, reloads and replacements, a project's own
 // plug-ins, and installation into the user's root.
-class QBTPluginController : public QBTPluginRegistry {
+//
+// It also keeps the single-file kinds: project-map presets ("<name>.preset" in "Project Map Presets" of
+// every root, saved into the user's root) and pattern favourites ("<name>.torvix" in the favourites'
+// folder), both sorted by name, and answers the pattern lookup of pasted shapes (VivuPatternFavorites).
+// Saved files are named after the user's name made one safe file name, inside their folder.
+class QBTPluginController : public QBTPluginRegistry, public VivuPatternFavorites {
 public:
     // Where the default plug-ins' archives are read from, and how privileged copies are made.
     struct Services {
@@ -73,7 +84,8 @@ public:
     const QList<QBTScriptedPluginPtr>& webServiceNodePlugins() const { return pluginsOfKind(QBTPluginKind::WebService); }
     const QList<ZWObjectPtr>& projectMapPresetPlugins() const { return m_projectMapPresetPlugins; }
     QList<ZWObjectPtr> iconTemplatePlugins() const override { return m_iconTemplatePlugins; }
-    const QList<ZWObjectPtr>& torvixPatternPlugins() const { return m_torvixPatternPlugins; }
+    // VivuPatternFavorites: the pattern favourites, sorted by name.
+    QList<std::shared_ptr<ZWTorvixFilterPlugin>> torvixPatternPlugins() const override { return m_torvixPatternPlugins; }
 
     // QBTPluginRegistry
     ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const override;
@@ -118,11 +130,34 @@ public:
     // Package identifiers of the binary and scripted plug-ins, in list order.
     QStringList installedPluginPackageIdentifiers() const;
 
-    // Where the pattern favourites, icon templates and project-map presets come from (single-file
-    // plug-ins); start-up calls them in its order. This registry loads none of them yet.
-    virtual void reloadTorvixPatternFavoritesFromKnownSources() {}
-    virtual void reloadIconTemplatePlugins() {}
-    virtual void reloadProjectMapPresetPlugins() {}
+    // --- single-file plug-ins; start-up reloads them in its order.
+    // The icon templates (none are loaded yet).
+    void reloadIconTemplatePlugins() {}
+
+    // Empties the presets and reads every root's "Project Map Presets" in root order (files whose
+    // extension is exactly "preset"; one log line per file loaded or refused).
+    void reloadProjectMapPresetPlugins();
+    // Adds the preset (false for none or one already listed) and sorts the list by name. With `save`,
+    // also writes it as "<name>.preset" ("Untitled Preset" for an empty name) into the user's "Project Map
+    // Presets" (made when missing): false when that fails, the preset staying in the list.
+    bool addProjectMapPresetPlugin(const std::shared_ptr<QBTProjectMapPresetPlugin>& preset, bool save);
+    // The user's preset folder ("Project Map Presets" in the user's root); empty without a user root.
+    QString userProjectMapPresetsPath() const;
+
+    // Empties the favourites and reads the favourites' folder.
+    void reloadTorvixPatternFavoritesFromKnownSources();
+    // Adds every ".torvix" file directly inside `folder` that reads as a favourite.
+    void loadTorvixPatternsFromPath(const QString& folder);
+    // Adds the favourite (false for none or one already listed) and sorts the list by display name. With
+    // `save`, also writes it as "<name>.torvix" ("Untitled Pattern" for an empty name) into the favourites'
+    // folder (made when missing): false when that fails, the favourite staying in the list.
+    bool addTorvixPatternPlugin(const std::shared_ptr<ZWTorvixFilterPlugin>& favorite, bool save);
+    QString userTorvixPatternsPath() const { return m_folders.torvixPatternsPath; }
+
+    // `name` as one file name to save under `folder`: "/", backslash and NUL replaced by "_", "_" put
+    // before a leading ".", `fallback` for an empty name, plus "." and the extension; the path confined
+    // to the folder (ZWConfinePath), empty when it cannot be.
+    static QString userFilePath(const QString& folder, const QString& name, const QString& fallback, const QString& extension);
 
     // --- installation
     // The default plug-ins, in the order they are installed.
@@ -155,7 +190,7 @@ private:
     QList<QBTScriptedPluginPtr> m_scripted[6];
     QList<ZWObjectPtr> m_projectMapPresetPlugins;
     QList<ZWObjectPtr> m_iconTemplatePlugins;
-    QList<ZWObjectPtr> m_torvixPatternPlugins;
+    QList<std::shared_ptr<ZWTorvixFilterPlugin>> m_torvixPatternPlugins;
     QList<std::shared_ptr<QPluginLoader>> m_moduleLoaders;
     bool m_installedAsShared = false;
 };
@@ -168,6 +203,8 @@ enum : int {
     kQBTPluginUnknownTypeError = 71,
     kQBTPluginCopyFailedError = 72,
     kQBTPluginNotRecognizedError = 73,
+    kQBTPresetUnreadableError = 74,
+    kQBTPresetWriteError = 75,
     kQBTPluginFolderError = 201,
     kQBTPluginPermissionError = 2918,
     kQBTAuthorizationNotAFolderError = 2920,

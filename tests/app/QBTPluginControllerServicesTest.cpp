@@ -4,6 +4,7 @@
 #include "QBTElementTypes.h"
 #include "QBTPluginController.h"
 #include "QBTPluginControllerServices.h"
+#include "QBTProjectMapPresetStore.h"
 #include "QBTScriptFileAccess.h"
 #include "ZWPlatformFolders.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // What editor and batch launches make: the shared registry over the standard folders (here under the
 // test's folder root), with the default plug-ins installed at the first start, found by the projects
-// read afterwards.
+// read afterwards, and the preset panel's store over it.
 TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPluginsIn)
 {
     QBTPluginControllerServices services;
@@ -21,6 +22,8 @@ TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPlu
     QBTPluginController* controller = QBTPluginController::sharedController();
     EXPECT_EQ(QBTPluginRegistry::shared(), controller);
     EXPECT_TRUE(QBTDocumentServices::projectPluginLoader());
+    ASSERT_TRUE(QBTProjectMapPresetStore::shared());
+    EXPECT_FALSE(QBTProjectMapPresetStore::shared()->hasPresetNamed(QStringLiteral("Preset")));
     EXPECT_TRUE(QBTScriptFileAccess::installedPluginFolders().contains(controller->pathForUserCreatedClipPlugins()));
     EXPECT_FALSE(QBTScriptFileAccess::installedPluginFolders().contains(controller->defaultAppSupportDir()));
     EXPECT_EQ(controller->defaultAppSupportDir(), ZWPlatformFolders::applicationSupportPath() + QStringLiteral("/Gorvane Zavira"));
@@ -41,6 +44,7 @@ TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPlu
     services.reloadPlugins();
     EXPECT_EQ(controller->installedPluginPackageIdentifiers().size(), before);
     EXPECT_NE(controller->pluginWithPackageIdentifier(QStringLiteral("org.plinthwork.plugins.dialgauge")), gauge);
+    QBTProjectMapPresetStore::setShared(nullptr);
 }
 
 } // namespace

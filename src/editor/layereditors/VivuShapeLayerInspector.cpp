@@ -59,31 +59,16 @@ constexpr int kTableHeight = 180;
 constexpr int kStyleBoxHeight = 132;
 constexpr int kPanelWidth = 260;
 
-// The favourites of the plug-in controller, as the pattern lookup of pasted shapes reads them.
-class PluginControllerFavorites : public VivuPatternFavorites {
-public:
-    QList<std::shared_ptr<ZWTorvixFilterPlugin>> torvixPatternPlugins() const override
-    {
-        QList<std::shared_ptr<ZWTorvixFilterPlugin>> favorites;
-        if (QBTPluginController* controller = QBTPluginController::sharedController()) {
-            for (const ZWObjectPtr& object : controller->torvixPatternPlugins())
-                if (auto favorite = std::dynamic_pointer_cast<ZWTorvixFilterPlugin>(object))
-                    favorites.append(favorite);
-        }
-        return favorites;
-    }
-};
-
 const VivuPatternFavorites*& installedFavorites()
 {
     static const VivuPatternFavorites* favorites = nullptr;
     return favorites;
 }
 
+// The set favourites, else the plug-in controller's.
 const VivuPatternFavorites* patternFavorites()
 {
-    static const PluginControllerFavorites plugins;
-    return installedFavorites() ? installedFavorites() : &plugins;
+    return installedFavorites() ? installedFavorites() : QBTPluginController::sharedController();
 }
 
 // The table's view above the style box, both as wide as the panel.
