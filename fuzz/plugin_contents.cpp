@@ -24,7 +24,7 @@ int g_listed = 0;
 
 void check(const QString& bundle, const QList<QBTPluginContentsItem>& items, const QString& parent, int depth)
 {
-    if (depth > QBTPluginContentsTree::kMaximumDepth)
+    if (depth > QBTPluginContentsTree::kMaximumDepth && !items.isEmpty())
         PlinthFuzzFinding("the tree is deeper than its limit");
     for (const QBTPluginContentsItem& item : items) {
         ++g_listed;

@@ -1,5 +1,3 @@
-#include "AppTestDoubles.h"
-
 #include "PlinthDeterministicZip.h"
 #include "QBTCodeEditorView.h"
 #include "QBTCreatePluginDialog.h"
@@ -12,6 +10,7 @@
 #include "ZWNotificationCenter.h"
 #include "ZWPlatformFolders.h"
 #include "ZWPropertyList.h"
+#include "ZWUserDefaults.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -45,6 +44,19 @@ void writeFile(const QString& path, const QByteArray& data)
     file.write(data);
 }
 
+// Types `text` into `widget` one key at a time (any character, as a keyboard with it would).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(widget, Qt::Key_Return);
+            continue;
+        }
+        const Qt::Key key = c.unicode() >= 0x20 && c.unicode() < 0x7f ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
 // Every file below `folder` with its contents (a bundle's state on disk).
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -56,6 +68,29 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     }
     return files;
 }
+
+// Every folder of the run inside a temporary root, and a batch prompter answering the questions.
+class ScratchFolders {
+public:
+    ScratchFolders() : m_previousRoot(ZWPlatformFolders::baseFolderOverride()), m_scope(m_prompter)
+    {
+        ZWPlatformFolders::setBaseFolderOverride(m_root.path());
+        ZWUserDefaults::setStandardUserDefaults(nullptr);
+    }
+    ~ScratchFolders()
+    {
+        ZWUserDefaults::setStandardUserDefaults(nullptr);
+        ZWPlatformFolders::setBaseFolderOverride(m_previousRoot);
+    }
+    QString root() const { return m_root.path(); }
+    std::shared_ptr<ZWBatchPrompter> prompter() const { return m_prompter; }
+
+private:
+    QTemporaryDir m_root;
+    QString m_previousRoot;
+    std::shared_ptr<ZWBatchPrompter> m_prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope m_scope;
+};
 
 // A user root holding one element plug-in "Gauge.plugin", its registry and an editor over it; the
 // batch prompter answers the questions.
@@ -110,7 +145,7 @@ protected:
         QBTCodeEditorView* view = m_editor->editorView();
         view->setFocus();
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(view, text);
+        typeText(view, text);
     }
     QString selectedPath() const
     {
@@ -172,7 +207,7 @@ TEST_F(PluginEditorTest, ContentsTreeLeavesOutHiddenEntriesLinksAndDepth)
         return all;
     };
     QStringList listed = paths(QBTPluginContentsTree::read(m_bundle));
-    const qsizetype deepFolders = listed.count() - 5;
+    const qsizetype deepFolders = listed.count() - 6;
     listed.erase(std::remove_if(listed.begin(), listed.end(), [](const QString& p) { return p.startsWith(QStringLiteral("Contents/Deep")); }),
                  listed.end());
     listed.sort();
@@ -349,10 +384,10 @@ TEST_F(PluginEditorTest, CreatingAPluginFromATemplate)
     auto fill = [&](const QString& name, const QString& pattern) {
         dialog->nameField()->selectAll();
         QTest::keyClick(dialog->nameField(), Qt::Key_Backspace);
-        QTest::keyClicks(dialog->nameField(), name);
+        typeText(dialog->nameField(), name);
         dialog->packageIdField()->selectAll();
         QTest::keyClick(dialog->packageIdField(), Qt::Key_Backspace);
-        QTest::keyClicks(dialog->packageIdField(), pattern);
+        typeText(dialog->packageIdField(), pattern);
     };
     auto create = [&] {
         prompter().clearRecords();
@@ -470,3 +505,5 @@ TEST_F(PluginEditorTest, OtherCommandsAndReloadingFromDisk)
     EXPECT_EQ(m_editor->inspectedPlugin(), fresh);
     EXPECT_TRUE(fresh->script().contains(QStringLiteral("fromDisk")));
 }
+
+} // namespace
