@@ -7,15 +7,16 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-QBTCodeEditorView::QBTCodeEditorView(QWidget* parent) : QPlainTextEdit(parent)
+QBTCodeEditorView::QBTCodeEditorView(QWidget* parent) : QTextEdit(parent)
 {
+    setAcceptRichText(false);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPixelSize(kFontPixelSize);
     setFont(font);
     document()->setDocumentMargin(4);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QTextEdit::NoWrap);
     setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 2);
     loadMode(QStringLiteral("javascript"));
 }
@@ -85,5 +86,5 @@ void QBTCodeEditorView::keyPressEvent(QKeyEvent* event)
         redo();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    QTextEdit::keyPressEvent(event);
 }

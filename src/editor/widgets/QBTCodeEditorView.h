@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 
 class QBTCodeSyntaxHighlighter;
 
-// A plain-text source editor: a fixed-pitch font of 11 px on lines of 15 px, a syntax highlighter per
+// A plain-text source editor (rich text is never taken, also not from the clipboard): a fixed-pitch font of 11 px on lines of 15 px, a syntax highlighter per
 // mode (see QBTCodeSyntaxHighlighter), and its own undo and redo (Ctrl+Z, Shift+Ctrl+Z). Its contract
 // is the one of the editor pages it replaces: getValue answers the whole text, setValue replaces it
 // (and starts a fresh undo history).
-class QBTCodeEditorView : public QPlainTextEdit {
+class QBTCodeEditorView : public QTextEdit {
     Q_OBJECT
 public:
     static constexpr int kFontPixelSize = 11;

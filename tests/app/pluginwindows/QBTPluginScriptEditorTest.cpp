@@ -1,5 +1,6 @@
 #include "PlinthDeterministicZip.h"
 #include "QBTCodeEditorView.h"
+#include "QBTCodeSyntaxHighlighter.h"
 #include "QBTCreatePluginDialog.h"
 #include "QBTPluginBundleCopy.h"
 #include "QBTPluginContentsTree.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -504,6 +506,53 @@ TEST_F(PluginEditorTest, OtherCommandsAndReloadingFromDisk)
     EXPECT_NE(fresh, old);
     EXPECT_EQ(m_editor->inspectedPlugin(), fresh);
     EXPECT_TRUE(fresh->script().contains(QStringLiteral("fromDisk")));
+}
+
+} // namespace
+
+namespace {
+
+// How many pixels of the image are close to `color`.
+int pixelsNear(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += qAbs(c.red() - color.red()) + qAbs(c.green() - color.green()) + qAbs(c.blue() - color.blue()) < 40;
+        }
+    return count;
+}
+
+// The code editor: modes by extension, a fixed-pitch 11 px font on 15 px lines, and colours by mode
+// (keywords of a script drawn in the keyword colour; the same text as plain text is not).
+TEST(CodeEditorView, ModesFontLinesAndColours)
+{
+    struct Case {
+        const char* extension;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"js", "javascript"}, Case{"JSON", "json"}, Case{"jsx", "jsx"}, Case{"java", "java"}, Case{"m", "objc"},
+                          Case{"h", "objc"}, Case{"plist", "xml"}, Case{"xml", "xml"}, Case{"txt", "text"}, Case{"png", ""}, Case{"", ""}})
+        EXPECT_EQ(QBTCodeEditorView::modeForExtension(QString::fromLatin1(c.extension)), QString::fromLatin1(c.mode)) << c.extension;
+
+    QBTCodeEditorView view;
+    view.resize(400, 200);
+    EXPECT_EQ(view.font().pixelSize(), 11);
+    EXPECT_TRUE(QFontInfo(view.font()).fixedPitch());
+    const QString text = QStringLiteral("function f() { return this; }\nfunction g() { return this; }\nfunction h() {}\n");
+    view.setValue(text);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QTextBlock second = view.document()->findBlockByNumber(1);
+    const QTextBlock third = view.document()->findBlockByNumber(2);
+    EXPECT_EQ(view.cursorRect(QTextCursor(third)).top() - view.cursorRect(QTextCursor(second)).top(), QBTCodeEditorView::kLineHeight);
+    EXPECT_EQ(view.getValue(), text);
+
+    EXPECT_GT(pixelsNear(view.viewport()->grab().toImage(), QBTCodeSyntaxHighlighter::keywordColor()), 20);
+    view.loadMode(QStringLiteral("text"));
+    view.setValue(text);
+    EXPECT_EQ(pixelsNear(view.viewport()->grab().toImage(), QBTCodeSyntaxHighlighter::keywordColor()), 0);
 }
 
 } // namespace
