@@ -1,4 +1,6 @@
+#include "EditorSmallProject.h"
 #include "PlinthDeterministicZip.h"
+#include "QBTDocument.h"
 #include "QBTCodeEditorView.h"
 #include "QBTCodeSyntaxHighlighter.h"
 #include "QBTCreatePluginDialog.h"
@@ -11,6 +13,7 @@
 #include "ZWNotificationCenter.h"
 #include "ZWPlatformFolders.h"
 #include "ZWPropertyList.h"
+#include "ZWUndoManager.h"
 #include "ZWUserDefaults.h"
 
 #include <QComboBox>
@@ -285,6 +288,7 @@ TEST_F(PluginEditorTest, SelectingTypingUndoingAndTheUnsavedChangesPrompt)
 // notification naming the editor as sender; the editor then shows the new plug-in.
 TEST_F(PluginEditorTest, SavingAValidChangeInstallsAndReplacesThePlugin)
 {
+    const EditorSmallProject project; // an open project: plug-in edits are none of its edits
     const QBTScriptedPluginPtr old = gauge();
     m_editor->inspectPlugin(old);
     const int copiesBefore = temporaryCopies();
@@ -311,6 +315,8 @@ TEST_F(PluginEditorTest, SavingAValidChangeInstallsAndReplacesThePlugin)
     EXPECT_EQ(m_editor->editorView()->getValue(), QString::fromUtf8(kMainScript) + QStringLiteral("this.added = 2;\n"));
     EXPECT_EQ(temporaryCopies(), copiesBefore);
     EXPECT_TRUE(alertTexts().isEmpty());
+    EXPECT_FALSE(project.document->undoManager()->canUndo());
+    EXPECT_FALSE(project.document->isDocumentEdited());
 
     // Someone else replacing the plug-in makes the editor follow.
     const QBTScriptedPluginPtr reloaded = m_registry->reloadPlugin(fresh);
