@@ -209,6 +209,9 @@ void formatsAndPaths()
         write(QStringLiteral("plugin_bundle"), QStringLiteral("binary"),
               "a.png\nx Contents/Info.plist " + ZWPropertyList::dataFromPropertyList(info, ZWPropertyListFormat::Binary).toHex() + "\n" + files);
     }
+    write(QStringLiteral("plugin_contents"), QStringLiteral("bundle"),
+          "d Contents/Executables\nf Contents/Executables/Main.js this.a = 1;\nd Contents/Resources\nf Contents/Resources/notes.txt n\n"
+          "f Contents/.hidden h\nd Contents/node_modules\nl Contents/Resources/out $OUTSIDE\n");
     write(QStringLiteral("project_export"), QStringLiteral("damaged-picture"), "f *.kmpix KMPX\n");
     write(QStringLiteral("project_export"), QStringLiteral("short-archive"), "s Patch.zwnsx 4096\n");
     for (const char* path : {"a/b/file", "in/file", "absin/b/file", "out/secret", "a/b/c/top/b/file", "long", "loop", "pipe", "a//b", "../x"})

@@ -15,6 +15,7 @@
 #include "QBTIDELookup.h"
 #include "QBTLaunchChecks.h"
 #include "QBTLaunchReporter.h"
+#include "QBTPluginScriptEditorWindowController.h"
 #include "QBTPluginServices.h"
 #include "QBTSheetEditorWindowController.h"
 #include "QBTShellWindows.h"
@@ -167,6 +168,15 @@ void QBTAppDelegate::documentWasLoaded()
 }
 
 // --- launch
+
+void QBTAppDelegate::createNewPlugin()
+{
+    QBTPluginScriptEditorWindowController::sharedController()->runCreatePluginDialogWithCompletionHandler(
+        [](const QBTScriptedPluginPtr& plugin) {
+            if (plugin)
+                QBTPluginScriptEditorWindowController::sharedController()->inspectPlugin(plugin);
+        });
+}
 
 void QBTAppDelegate::reloadPlugins()
 {

@@ -104,6 +104,8 @@ public:
     QBTMainMenu* mainMenu() const { return m_mainMenu.get(); }
     // The "reloadPlugins:" command: every kind of scripted plug-in read again, replacing the loaded ones.
     void reloadPlugins();
+    // The "createNewPlugin:" command: the create-plug-in dialog, then the new plug-in in the source editor.
+    static void createNewPlugin();
 
     // --- welcome window at launch
     bool shouldShowWelcomeWindowAtLaunch() const { return m_shouldShowWelcomeWindowAtLaunch; }

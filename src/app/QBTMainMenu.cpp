@@ -1,5 +1,6 @@
 #include "QBTMainMenu.h"
 
+#include "QBTAppDelegate.h"
 #include "QBTDevicePreviewViewControllerDelegate.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindowController.h"
@@ -69,6 +70,7 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
     m_fileItems = {
         addAction(QStringLiteral("New"), QStringLiteral("newDocument:"), {QKeySequence::New}),
         addAction(QStringLiteral("Open…"), QStringLiteral("openDocument:"), {QKeySequence::Open}),
+        addAction(QStringLiteral("New Plugin…"), QStringLiteral("createNewPlugin:"), {}),
         separator,
         addAction(QStringLiteral("Close"), QStringLiteral("performClose:"), {QKeySequence(Qt::CTRL | Qt::Key_W)}),
         addAction(QStringLiteral("Save"), QStringLiteral("saveDocument:"), {QKeySequence::Save}),
@@ -251,6 +253,8 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         newDocument();
     else if (selector == QLatin1String("openDocument:"))
         openDocument();
+    else if (selector == QLatin1String("createNewPlugin:"))
+        QBTAppDelegate::createNewPlugin();
     else if (selector == QLatin1String("performClose:")) {
         if (QWidget* window = keyWindow())
             window->close();

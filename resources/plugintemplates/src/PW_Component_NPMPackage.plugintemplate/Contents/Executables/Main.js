@@ -1,0 +1,28 @@
+this.describePlugin = function(id, lang) {
+  switch (id) {
+    case 'displayName': return "{{DISPLAYNAME}}";
+    case 'shortDisplayText': return "{{SHORTDISPLAYTEXT}}";
+    case 'defaultNameForNewInstance': return "{{DEFAULTNAMEFORNEWINSTANCE}}";
+  }
+};
+
+this.defaultContentSizeInPhysicalPoints = [200, 100];
+
+// The npm package the exported project depends on, and the component it exports.
+this.packageName = '';
+this.componentName = '';
+
+this.persist = function() { return { packageName: this.packageName, componentName: this.componentName }; };
+this.unpersist = function(data) {
+  if (data.packageName !== undefined) this.packageName = data.packageName;
+  if (data.componentName !== undefined) this.componentName = data.componentName;
+};
+
+this.inspectorUIDefinition = [
+  { type: 'label', text: 'Package' },
+  { type: 'textinput', id: 'packageName', actionBinding: 'this.onPackageChange' },
+  { type: 'label', text: 'Component' },
+  { type: 'textinput', id: 'componentName', actionBinding: 'this.onComponentChange' }
+];
+this.onPackageChange = function(sender) { this.packageName = sender.text; };
+this.onComponentChange = function(sender) { this.componentName = sender.text; };
