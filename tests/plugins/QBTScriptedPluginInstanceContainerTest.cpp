@@ -525,6 +525,33 @@ TEST_F(InstanceContainerTest, ABackendPluginWaitsForCredentialsUntilItUnbinds)
     QBTGorvaneCredentialsPrompt::setSharedController(nullptr);
 }
 
+TEST_F(InstanceContainerTest, WithoutAWindowTheMetadataLoadsExactlyWhenAPasswordIsStored)
+{
+    const QByteArray script = "this.describePlugin = function(key) { return key == 'defaultNameForNewInstance' ? 'gvrconnector' : undefined; };";
+    int posted = 0;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTLoadMetadataAfterOpenProjectNotification, nullptr, [&](const ZWNotification&) { ++posted; });
+    TestGorvaneStore store;
+    QBTGorvaneStore::setShared(&store);
+    const std::pair<QVariantMap, int> cases[] = {
+        {{}, 0},
+        {{{QStringLiteral("accountName"), QStringLiteral("ann")}}, 0},
+        {{{QStringLiteral("accountPassword"), QStringLiteral("pw")}}, 1},
+    };
+    int index = 0;
+    for (const auto& [stored, expected] : cases) {
+        store.stored = stored;
+        posted = 0;
+        TestInstanceOwner owner;
+        auto container = bind(plugin(QStringLiteral("com.x.batch%1").arg(index), script), owner,
+                              QStringLiteral("batch%1").arg(index));
+        EXPECT_EQ(posted, expected) << index;
+        EXPECT_FALSE(container->waitsForCredentials()) << index;
+        ++index;
+    }
+    QBTGorvaneStore::setShared(nullptr);
+}
+
 // --- host objects
 
 TEST_F(InstanceContainerTest, TheScriptedObjectReadsSheetsAndSlotsByName)
