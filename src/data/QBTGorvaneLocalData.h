@@ -18,7 +18,7 @@ class ZWObject;
 // plain text, so the file is written atomically and readable by its owner only (0600); a file that
 // cannot be read as an object is moved to "gorvane-account.conf.unreadable" before the next save, so
 // nothing of it is lost. The project configuration is the current project's "gorvane-project.conf"
-// (QBTDocument::orderedGorvaneConf, key order kept).
+// as its document holds it (QBTDocument::gorvaneConf).
 //
 // The store refers to the current project without owning it and forgets it when the project's
 // document closes. Everything but sharedInstance() belongs to the main thread.

@@ -117,9 +117,6 @@ public:
     void setCustomHelpViewDescs(const QVariantList& descs);
     QVariantMap gorvaneConf() const;
     void setGorvaneConf(const QVariantMap& conf);
-    // The same configuration as ordered JSON (ZWVariantWithOrderedJSON), or invalid when there is none.
-    QVariant orderedGorvaneConf() const { return m_gorvaneConf; }
-    void setOrderedGorvaneConf(const QVariant& conf) { m_gorvaneConf = conf; }
     QString lastUnarchiveUnknownClass() const { return m_lastUnarchiveUnknownClass; }
     std::shared_ptr<QBTMobilePreviewConnector> mobilePreviewConnector() const { return m_mobilePreviewConnector; }
     void setMobilePreviewConnector(std::shared_ptr<QBTMobilePreviewConnector> connector);
