@@ -7,6 +7,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTApplication.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipPlacementChooserWindowController.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"

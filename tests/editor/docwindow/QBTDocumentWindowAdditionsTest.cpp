@@ -188,6 +188,13 @@ protected:
 
 TEST_F(Additions, KeylinesAndScrollTriggersShareOneNumberingAndAnnounceTheChangeInOrder)
 {
+    // A screen that shows the app's master guides (the sample's screens are menus, which do not).
+    auto pages = std::make_shared<QBTSequenceFragment>(QStringLiteral("Pages"));
+    pages->makeDefaultClipContainers();
+    m_document->appPatch()->addNode(pages);
+    m_screen = pages.get();
+    openScreen(m_screen);
+    ASSERT_TRUE(m_screen->supportsMasterScreenGuides());
     m_screen->setScreenGuides({});
     auto* root = dynamic_cast<QBTAppPatchRootNode*>(m_document->appPatch()->rootNode());
     ASSERT_TRUE(root);
@@ -212,9 +219,19 @@ TEST_F(Additions, KeylinesAndScrollTriggersShareOneNumberingAndAnnounceTheChange
                                                       [&](const ZWNotification&) { order.append(QStringLiteral("edited")); });
     const ZWNotificationToken focus = center.observe(kQBTDocumentFocusElementDidChangeNotification, ZWObjectRef(m_document),
                                                      [&](const ZWNotification&) { order.append(QStringLiteral("focus")); });
+    // The guide the command added.
+    const auto added = [this](const QList<QBTScreenGuidePtr>& before) -> QBTScreenGuidePtr {
+        for (const QBTScreenGuidePtr& guide : m_screen->screenGuides()) {
+            if (!before.contains(guide))
+                return guide;
+        }
+        return nullptr;
+    };
     m_log.clear();
+    const QList<QBTScreenGuidePtr> own = m_screen->screenGuides();
     EXPECT_TRUE(m_controller->performAction(QStringLiteral("addScreenGuide:"), nullptr));
-    const QBTScreenGuidePtr keyline = m_screen->screenGuides().last();
+    const QBTScreenGuidePtr keyline = added(own);
+    ASSERT_TRUE(keyline);
     EXPECT_EQ(keyline->name(), QStringLiteral("Keyline 4"));
     EXPECT_FALSE(std::dynamic_pointer_cast<QBTScrollTriggerGuide>(keyline));
     EXPECT_EQ(order, QStringList({"patch", "graph", "edited", "focus"}));
@@ -222,7 +239,8 @@ TEST_F(Additions, KeylinesAndScrollTriggersShareOneNumberingAndAnnounceTheChange
 
     order.clear();
     m_controller->addScrollTrigger(nullptr);
-    const QBTScreenGuidePtr trigger = m_screen->screenGuides().last();
+    const QBTScreenGuidePtr trigger = added(own + QList<QBTScreenGuidePtr>{keyline});
+    ASSERT_TRUE(trigger);
     EXPECT_EQ(trigger->name(), QStringLiteral("Scroll trigger 5"));
     EXPECT_TRUE(std::dynamic_pointer_cast<QBTScrollTriggerGuide>(trigger));
     EXPECT_EQ(order, QStringList({"graph", "focus"}));
@@ -266,8 +284,9 @@ TEST_F(Additions, EmptyElementsTakeTheirFixedNamesClassesAndRulesAndSpanAMultiPa
     ASSERT_EQ(pages->durationInClipPoints(), 3);
 
     m_controller->addTextBlock(nullptr);
+    QList<QBTClipContainerPtr> texts = addedSince(*pages, before + graphic);
     m_controller->addTextBlock(nullptr);
-    const QList<QBTClipContainerPtr> texts = addedSince(*pages, before + graphic);
+    texts += addedSince(*pages, before + graphic + texts);
     ASSERT_EQ(texts.size(), 2);
     for (const QBTClipContainerPtr& container : texts) {
         EXPECT_EQ(container->name(), QStringLiteral("text block")) << "the names are fixed, not made unique";
