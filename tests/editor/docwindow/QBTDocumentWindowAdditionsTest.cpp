@@ -482,7 +482,7 @@ TEST_F(Additions, AnSVGBecomesTheIconOfANewButton)
 
 // --- movies
 
-TEST_F(Additions, TheProxyOfAMovieIsNamedAfterItsPath)
+TEST(MovieProxy, TheProxyOfAMovieIsNamedAfterItsPath)
 {
     const QString source = QStringLiteral("/movies/holiday.mov");
     const QString proxy = QBTDocumentWindowController::proxyPathForVideoAtPath(source);
