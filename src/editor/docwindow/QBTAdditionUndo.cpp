@@ -142,6 +142,28 @@ void registerContainerRemoval(ZWUndoManager* undo, const std::weak_ptr<QBTFragme
     });
 }
 
+void registerGuideRemoval(ZWUndoManager* undo, const std::weak_ptr<QBTFragment>& screen,
+                          const std::shared_ptr<QBTScreenGuide>& guide, const std::function<void()>& didChange)
+{
+    undo->registerUndo(ZWObjectRef(screen.lock()), [undo, screen, guide, didChange](const QVariant&) {
+        const std::shared_ptr<QBTFragment> held = screen.lock();
+        if (!held)
+            return;
+        held->removeScreenGuide(guide);
+        if (didChange)
+            didChange();
+        undo->registerUndo(ZWObjectRef(held), [undo, screen, guide, didChange](const QVariant&) {
+            const std::shared_ptr<QBTFragment> again = screen.lock();
+            if (!again)
+                return;
+            again->addScreenGuide(guide);
+            if (didChange)
+                didChange();
+            registerGuideRemoval(undo, screen, guide, didChange);
+        });
+    });
+}
+
 } // namespace
 
 void registerNodeAddition(ZWUndoManager& undo, const std::shared_ptr<QBTAppPatch>& graph, const std::shared_ptr<TBNNode>& node)
@@ -162,6 +184,13 @@ void registerClipContainerAddition(ZWUndoManager& undo, const std::shared_ptr<QB
 {
     if (screen && !containers.isEmpty())
         registerContainerRemoval(&undo, screen, containers, didChange);
+}
+
+void registerScreenGuideAddition(ZWUndoManager& undo, const std::shared_ptr<QBTFragment>& screen,
+                                 const std::shared_ptr<QBTScreenGuide>& guide, std::function<void()> didChange)
+{
+    if (screen && guide)
+        registerGuideRemoval(&undo, screen, guide, didChange);
 }
 
 } // namespace QBTAdditionUndo

@@ -8,6 +8,7 @@
 class QBTAppPatch;
 class QBTClipContainer;
 class QBTFragment;
+class QBTScreenGuide;
 class TBNNode;
 class ZWUndoManager;
 
@@ -36,5 +37,10 @@ void registerReactPropertyAddition(ZWUndoManager& undo, const std::shared_ptr<QB
 void registerClipContainerAddition(ZWUndoManager& undo, const std::shared_ptr<QBTFragment>& screen,
                                    const QList<std::shared_ptr<QBTClipContainer>>& containers,
                                    std::function<void()> didChange);
+
+// The guide was added to the screen: undo removes it, redo adds the same guide again. `didChange` runs
+// after either.
+void registerScreenGuideAddition(ZWUndoManager& undo, const std::shared_ptr<QBTFragment>& screen,
+                                 const std::shared_ptr<QBTScreenGuide>& guide, std::function<void()> didChange);
 
 } // namespace QBTAdditionUndo

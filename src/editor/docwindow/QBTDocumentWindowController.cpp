@@ -7,6 +7,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTApplication.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipPlacementChooserWindowController.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"
@@ -249,6 +250,25 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
     }
     if (selector == QLatin1String("toggleDevicePreviews:")) {
         toggleDevicePreviews(sender);
+        return true;
+    }
+    // The commands that add guides, elements and media to the screen in editing.
+    using Command = void (QBTDocumentWindowController::*)(QObject*);
+    static const QHash<QString, Command> additions = {
+        {QStringLiteral("addScreenGuide:"), &QBTDocumentWindowController::addScreenGuide},
+        {QStringLiteral("addScrollTrigger:"), &QBTDocumentWindowController::addScrollTrigger},
+        {QStringLiteral("addScriptedClipToFragment:"), &QBTDocumentWindowController::addScriptedClipToFragment},
+        {QStringLiteral("addTextBlock:"), &QBTDocumentWindowController::addTextBlock},
+        {QStringLiteral("addGraphic:"), &QBTDocumentWindowController::addGraphic},
+        {QStringLiteral("importImageOrGraphics:"), &QBTDocumentWindowController::importImageOrGraphics},
+        {QStringLiteral("importVectorGraphics:"), &QBTDocumentWindowController::importVectorGraphics},
+        {QStringLiteral("importGraphicsAsButton:"), &QBTDocumentWindowController::importGraphicsAsButton},
+        {QStringLiteral("importImage:"), &QBTDocumentWindowController::importImage},
+        {QStringLiteral("importMovie:"), &QBTDocumentWindowController::importMovie},
+        {QStringLiteral("importAudio:"), &QBTDocumentWindowController::importAudio},
+    };
+    if (const auto command = additions.constFind(selector); command != additions.cend()) {
+        (this->*command.value())(sender);
         return true;
     }
     // Select All is taken and does nothing: no pane selects everything.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTCanvasViewControllerDelegate.h"
+#include "QBTClipPlacementChooserDelegate.h"
 #include "QBTCreateDataSlotPromptWindowController.h"
 #include "QBTCreatePropertyPromptWindowController.h"
 #include "QBTDevicePreviewViewControllerDelegate.h"
@@ -25,6 +26,9 @@
 
 class QBTAppExporter;
 class QBTCanvasPane;
+class QBTClipContainer;
+class QBTClipPlacementChooserWindowController;
+class QBTMovieImporting;
 class QBTDevicePreviewPane;
 class QBTDataSheetNode;
 class QBTDataSlotNode;
@@ -44,6 +48,7 @@ class QObject;
 class TBNMutablePatch;
 class TBNNode;
 class QToolBar;
+class QBTClipBaseElement;
 class ZWClassInfo;
 class ZWNotification;
 class ZWObject;
@@ -84,6 +89,7 @@ class QBTDocumentWindowController : public ZWWindowController,
                                     public QBTCreatePropertyPromptDelegate,
                                     public QBTDevicePreviewViewControllerDelegate,
                                     public QBTSequenceViewControllerDelegate,
+                                    public QBTClipPlacementChooserDelegate,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -297,6 +303,57 @@ public:
                                                                    const QString& name,
                                                                    bool takeLayoutFromUserPreferences);
 
+    // --- guides, empty elements and the placement of a new element (QBTDocumentWindowAdditions.cpp).
+    // Each addition is one undo step on the document's undo manager.
+    // A keyline (vertical guide) named "Keyline <n>", n counting every guide of the screen with the
+    // master guides, and the canvas shows guides. Needs a screen in editing and the canvas shown.
+    void addScreenGuide(QObject* sender);
+    // A scroll trigger (horizontal guide), "Scroll trigger <n>" in the same numbering; the canvas may be
+    // collapsed.
+    void addScrollTrigger(QObject* sender);
+    // Empty elements with their fixed names and rules: "scripted", "text block", "graphic".
+    void addScriptedClipToFragment(QObject* sender);
+    void addTextBlock(QObject* sender);
+    void addGraphic(QObject* sender);
+    // The "Nothing in editing" alert.
+    void _showNoFragmentInEditingAlert();
+    // The element waiting for its placement, and what loads its content once it joined its screen.
+    // Storing one replaces the element pending before; the placement sheet is scheduled 0.5 s later,
+    // once for as long as an element is pending. The element joins the screen in editing now.
+    using PendingTrackFinisher = std::function<void()>;
+    void setPendingNewTrack(const std::shared_ptr<QBTClipContainer>& container, PendingTrackFinisher finisher);
+    const std::shared_ptr<QBTClipContainer>& pendingNewTrack() const { return m_pendingNewTrack; }
+    // Shows the placement sheet ("Draw Frame" 1, "Fill Screen" 2, "Cancel" 0) for the pending element.
+    void _runClipPlacementChooserForPendingNewTrack();
+    QBTClipPlacementChooserWindowController* clipPlacementChooser() const { return m_clipPlacementWinCtrl.get(); }
+    // The sheet ended: 0 drops the pending element; 2 pins its four edges to the screen; 1 pins left and
+    // top, makes it 0.1 × 0.1 points and lets the user draw its frame on the canvas. The element joins
+    // the screen it was imported into (dropped, with a log line, when that screen left the project), its
+    // content is loaded, and the addition is one undo step. No element pending: nothing happens.
+    void clipPlacementChooserEndedWithSelection(qint64 selection) override;
+
+    // --- media import (QBTDocumentWindowMediaImport.cpp). Each needs a screen in editing and the canvas
+    // shown; the file comes from the prompter's open panel.
+    void importImageOrGraphics(QObject* sender);
+    void importVectorGraphics(QObject* sender);
+    // An SVG graphic as the icon of a new 54 × 30 points button, placed at once (one undo step).
+    void importGraphicsAsButton(QObject* sender);
+    void importImage(QObject* sender);
+    // A movie that does not meet the publishing rules is converted first (under the progress sheet)
+    // into its proxy file; a failed conversion is reported in an alert.
+    void importMovie(QObject* sender);
+    void importAudio(QObject* sender);
+    // "<Documents>/<application>/Converted Videos/<name>_<SHA-1 of the path, 40 hex digits>.mp4".
+    static QString proxyPathForVideoAtPath(const QString& path);
+    void _startVideoImporterConversion(const std::shared_ptr<QBTMovieImporting>& importer, const QString& originalPath);
+    // The conversion's progress sheet ended.
+    void _videoImportSheetDidEnd(int returnCode);
+    // The pending video element for the movie (the proxy, with the user's file as its original path).
+    void _finishMovieImportWithPath(const QString& moviePath, const std::optional<QString>& originalPath);
+    // Makes the movie checker and converter for a path (null: the real one, QBTVideoImporter).
+    using MovieImporterFactory = std::function<std::shared_ptr<QBTMovieImporting>(const QString& moviePath)>;
+    static void setMovieImporterFactory(MovieImporterFactory factory);
+
     // --- entry points the later parts of the window fill (they do nothing yet)
     void toggleCanvasWindowSeparatedAction(QObject* sender);
     void showOrHideCanvasSplitterAction(QObject* sender);
@@ -408,6 +465,24 @@ private:
     // The function the container undo steps run after a change: the screen laid out again, the panes told.
     std::function<void()> containerUndoFollowUp(QBTFragment& screen);
     bool m_pendingRender = false;
+    // The element waiting for its placement, its finisher, the screen it joins, and the sheet.
+    std::shared_ptr<QBTClipContainer> m_pendingNewTrack;
+    PendingTrackFinisher m_pendingNewTrackFinisher;
+    std::weak_ptr<QBTFragment> m_pendingNewTrackScreen;
+    bool m_placementChooserScheduled = false;
+    std::unique_ptr<QBTClipPlacementChooserWindowController> m_clipPlacementWinCtrl;
+    // No screen in editing (and, with `needsCanvas`, the canvas collapsed): shows the alert and answers none.
+    QBTFragment* fragmentForAddition(bool needsCanvas);
+    // Adds an empty element of the class, named, with the rules (one undo step).
+    void addEmptyElement(const QString& name, const ZWClassInfo* clipClass,
+                         const std::function<void(QBTClipBaseElement&)>& addRules);
+    // A new container of the screen's kind holding one element of the class, not yet on the screen; on a
+    // multi-page screen its element spans the screen's pages when `spanPages`.
+    std::shared_ptr<QBTClipContainer> makeClipContainer(QBTFragment& screen, const QString& name,
+                                                        const ZWClassInfo* clipClass, bool spanPages);
+    // Registers the addition of the container to the screen as one named undo step.
+    void registerContainerAdditionUndo(QBTFragment& screen, const std::shared_ptr<QBTClipContainer>& container,
+                                       const QString& actionName);
     // The focus notification, observed while canvas and timeline show.
     ZWNotificationToken m_focusObservation;
     // Schedules the list checks of a newly opened screen.

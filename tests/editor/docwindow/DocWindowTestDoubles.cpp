@@ -1,5 +1,7 @@
 #include "DocWindowTestDoubles.h"
 
+#include "QBTClipBaseElement.h"
+
 #include "BrevaneInitialize.h"
 #include "KMPixelBuffer.h"
 #include "QBTDocumentPaneRegistry.h"
@@ -25,6 +27,11 @@ void RecordingCanvasPane::renderNow()
 {
     m_log.append(m_name + QStringLiteral(" renderNow"));
     Recording::renderNow();
+}
+
+void RecordingCanvasPane::startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>& element)
+{
+    m_log.append(m_name + QStringLiteral(" startLayoutBoxingSession ") + (element ? element->name() : QStringLiteral("none")));
 }
 
 RecordingProjectMapPane::RecordingProjectMapPane(PaneLog& log) : Recording(QBTDocumentPaneSlot::ProjectMap, log)

@@ -109,6 +109,12 @@ public:
     QAbstractButton* detachAsWindowButton() const override { return m_detach; }
     void renderNow() override;
     void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override { m_log.append(m_name + QStringLiteral(" startPickingSession")); }
+    void setScreenGuidesVisible(bool visible) override
+    {
+        m_log.append(m_name + QStringLiteral(" setScreenGuidesVisible ") + QString::number(int(visible)));
+    }
+    // "Canvas startLayoutBoxingSession <the element's name>".
+    void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>& element) override;
     void endPickingSession() override { m_log.append(m_name + QStringLiteral(" endPickingSession")); }
     void nudgeSelectionIfMouseInViewByAmount(const QPointF& offset) override
     {
