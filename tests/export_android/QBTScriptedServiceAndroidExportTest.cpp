@@ -38,7 +38,7 @@ TEST(AndroidExportService, TheServicePluginsCodeAndDeclarationsReachTheProject)
     EXPECT_TRUE(application.contains("public int testServiceCount() { return testServiceCount; }"));
     const qsizetype onCreate = application.indexOf("void onCreate()");
     ASSERT_GE(onCreate, 0);
-    EXPECT_GT(application.indexOf("Log.i(\"TestService\", \"started\");"), onCreate);
+    EXPECT_GT(application.indexOf("Log.d(\"TestService\", \"started\");"), onCreate);
     QTemporaryDir work;
     EXPECT_TRUE(PlinthJavaCompiles(work.path(), fixture.javaSources()));
 

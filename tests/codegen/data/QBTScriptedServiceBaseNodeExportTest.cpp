@@ -74,7 +74,7 @@ TEST_F(ScriptedServiceExportTest, TheBlockAnswersTheExportRunsInterfaces)
     const auto application = QBTExportWriterFor<QBTAndroidApplicationParticipant>(*node, &exporter);
     ASSERT_TRUE(application);
     EXPECT_EQ(application->writeAndroidCodeForApplicationMethod(QStringLiteral("onCreate"), exporter),
-              QStringLiteral("Log.i(\"TestService\", \"started\");\n"));
+              QStringLiteral("Log.d(\"TestService\", \"started\");\n"));
     const auto libraries = QBTExportWriterFor<QBTIOSPluginLibraries>(*node, &exporter);
     EXPECT_EQ(QDir(libraries->iosPluginBundlePath()).canonicalPath(),
               QDir(PlinthFixturePath(QStringLiteral("plugins/Test Service.plugin"))).canonicalPath());
