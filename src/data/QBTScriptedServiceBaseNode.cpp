@@ -210,7 +210,7 @@ void QBTScriptedServiceBaseNode::refreshUIAndInteractActions()
 QList<std::shared_ptr<QBTCustomInteractEventAction>> QBTScriptedServiceBaseNode::publishedCustomInteractEventActions() const
 {
     QList<std::shared_ptr<QBTCustomInteractEventAction>> actions = QBTProjectNode::publishedCustomInteractEventActions();
-    const ZWObjectPtr self = std::const_pointer_cast<ZWObject>(shared_from_this());
+    const ZWObjectPtr self = std::const_pointer_cast<ZWObject>(weak_from_this().lock());
     for (const QVariant& item : m_eventInteractions) {
         const QVariantMap description = item.toMap();
         const QString identifier = description.value(QStringLiteral("id")).toString();
