@@ -5,6 +5,7 @@
 //
 //   fuzz_project_archive -max_len=65536 corpus tests/golden/archives/project tests/fixtures/hostile/project_archive
 
+#include "PlinthFuzz.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTFragment.h"
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir package;
     static const bool ready = [] {
-        ZWLogSetStandardErrorEnabled(false);
+        // Plug-in instances of service blocks read their saved scripts with the script engine, which
+        // needs the application object.
+        PlinthFuzzInitialize();
         QBTScreensRegisterTypes();
         return true;
     }();

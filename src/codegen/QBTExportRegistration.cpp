@@ -8,6 +8,8 @@
 #include "QBTClipBaseElementExport.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSheetNodeExport.h"
+#include "QBTScriptedServiceBaseNode.h"
+#include "QBTScriptedServiceBaseNodeExport.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTDeviceStatusBarClipExport.h"
 #include "QBTExpandingBoxClip.h"
@@ -113,6 +115,7 @@ void QBTExportRegisterWriters()
 
     // Data sheets and project nodes.
     registry.registerWriter<QBTDataSheetNodeExport>();
+    registry.registerWriter<QBTScriptedServiceBaseNodeExport>();
     registry.registerWriter<QBTAssetFolderNodeExport>();
     registry.registerWriter<QBTSamsungEdgeSatelliteAppNodeExport>();
     registry.registerWriter<QBTAppleWatchSatelliteAppNodeExport>();

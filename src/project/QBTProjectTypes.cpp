@@ -17,6 +17,7 @@
 #include "QBTProjectMapSection.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTScriptedPluginInstanceContainer.h"
+#include "QBTScriptedServiceNode.h"
 #include "QBTUserNode.h"
 #include "ZWClassRegistry.h"
 
@@ -46,4 +47,6 @@ void QBTProjectRegisterTypes()
     registry.registerClass<QBTLocalizationSheetNode>();
     registry.registerClass<QBTDocumentAsset>();
     registry.registerClass<QBTScriptedPluginInstanceContainer>();
+    registry.registerClass<QBTScriptedServiceBaseNode>();
+    registry.registerClass<QBTScriptedServiceNode>();
 }
