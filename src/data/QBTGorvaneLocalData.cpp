@@ -159,7 +159,7 @@ void QBTGorvaneLocalData::setProperty(const QVariant& value, const QString& key)
         m_appProjectConf[key.toStdString()] = std::move(json);
         // The document saves its own copy with the package: it must hold the key too.
         if (auto* document = m_patch ? dynamic_cast<QBTDocument*>(appPatch()->document()) : nullptr) {
-            document->setGorvaneConf(variantMapOf(m_appProjectConf));
+            document->setOrderedGorvaneConf(ZWVariantWithOrderedJSON(m_appProjectConf));
             document->updateChangeCount(ZWDocumentChangeType::Done);
         }
     }
@@ -191,10 +191,9 @@ void QBTGorvaneLocalData::setPatch(QBTAppPatch* patch)
     auto* document = patch ? dynamic_cast<QBTDocument*>(patch->document()) : nullptr;
     if (!document)
         return;
-    ZWError error;
-    m_appProjectConf = ZWOrderedJSONFromVariant(document->gorvaneConf(), &error);
-    if (!m_appProjectConf.is_object())
-        m_appProjectConf = nlohmann::ordered_json::object();
+    if (const nlohmann::ordered_json* conf = ZWOrderedJSONInVariant(document->orderedGorvaneConf());
+        conf && conf->is_object())
+        m_appProjectConf = *conf;
     m_documentCloseToken = ZWNotificationCenter::defaultCenter().observe(
         kQBTDocumentWillCloseNotification, document, [this](const ZWNotification&) {
             m_patch = nullptr;

@@ -117,6 +117,10 @@ public:
     void setCustomHelpViewDescs(const QVariantList& descs);
     QVariantMap gorvaneConf() const;
     void setGorvaneConf(const QVariantMap& conf);
+    // The backend configuration with its key order: a value made by ZWVariantWithOrderedJSON (an
+    // object), or invalid for none.
+    QVariant orderedGorvaneConf() const { return m_gorvaneConf; }
+    void setOrderedGorvaneConf(const QVariant& conf);
     QString lastUnarchiveUnknownClass() const { return m_lastUnarchiveUnknownClass; }
     std::shared_ptr<QBTMobilePreviewConnector> mobilePreviewConnector() const { return m_mobilePreviewConnector; }
     void setMobilePreviewConnector(std::shared_ptr<QBTMobilePreviewConnector> connector);

@@ -164,6 +164,12 @@ void QBTDocument::setGorvaneConf(const QVariantMap& conf)
     m_gorvaneConf = ZWVariantWithOrderedJSON(ZWOrderedJSONFromVariant(conf));
 }
 
+void QBTDocument::setOrderedGorvaneConf(const QVariant& conf)
+{
+    const nlohmann::ordered_json* json = ZWOrderedJSONInVariant(conf);
+    m_gorvaneConf = json && json->is_object() ? conf : QVariant();
+}
+
 void QBTDocument::setMobilePreviewConnector(std::shared_ptr<QBTMobilePreviewConnector> connector)
 {
     m_mobilePreviewConnector = std::move(connector);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 namespace {
@@ -90,6 +91,27 @@ TEST_F(GorvaneLocalDataTest, AccountKeysGoToTheOwnerOnlyAccountFileAndOtherKeysT
 
     // A second store reads back what the first wrote.
     EXPECT_EQ(makeStore()->propertyForKey(QStringLiteral("accountPassword")), QStringLiteral("s3cret"));
+}
+
+TEST_F(GorvaneLocalDataTest, TheProjectConfigurationKeepsItsKeyOrder)
+{
+    const QString package = root.filePath(QStringLiteral("Ordered.plinth"));
+    QDir().mkpath(package);
+    auto store = makeStore();
+    QBTDocument document;
+    document.setFilePath(package);
+    nlohmann::ordered_json conf = nlohmann::ordered_json::object();
+    conf["zeta"] = 1;
+    conf["alpha"] = 2;
+    document.setOrderedGorvaneConf(ZWVariantWithOrderedJSON(conf));
+    store->setPatch(document.appPatch());
+    store->setProperty(QStringLiteral("u"), QStringLiteral("baseUrl"));
+
+    EXPECT_EQ(readAll(package + QStringLiteral("/gorvane-project.conf")),
+              QByteArray("{\n  \"zeta\": 1,\n  \"alpha\": 2,\n  \"baseUrl\": \"u\"\n}"));
+    const nlohmann::ordered_json* kept = ZWOrderedJSONInVariant(document.orderedGorvaneConf());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->dump(), R"({"zeta":1,"alpha":2,"baseUrl":"u"})");
 }
 
 TEST_F(GorvaneLocalDataTest, TheProjectIsForgottenWhenItsDocumentCloses)
