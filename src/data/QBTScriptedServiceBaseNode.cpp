@@ -128,26 +128,26 @@ QVariantMap QBTScriptedServiceBaseNode::localizedUITexts() const
     return m_pluginInstance ? m_pluginInstance->localizedUITexts() : QVariantMap();
 }
 
-std::shared_ptr<ZWJSValue> QBTScriptedServiceBaseNode::scriptObject()
+std::shared_ptr<ZWJSValue> QBTScriptedServiceBaseNode::scriptObject() const
 {
     if (!m_pluginInstance || !m_pluginInstance->appPatch())
         return nullptr;
     return m_pluginInstance->jsBridgeInAppPatchContext();
 }
 
-bool QBTScriptedServiceBaseNode::booleanScriptProperty(const QString& key)
+bool QBTScriptedServiceBaseNode::booleanScriptProperty(const QString& key) const
 {
     const ZWJSValuePtr object = scriptObject();
     const ZWJSValuePtr value = object ? object->propertyForKey(key) : nullptr;
     return value && value->isBoolean() && value->boolValue();
 }
 
-bool QBTScriptedServiceBaseNode::allowsMultipleInstances()
+bool QBTScriptedServiceBaseNode::allowsMultipleInstances() const
 {
     return booleanScriptProperty(QStringLiteral("pluginAllowsMultipleInstances"));
 }
 
-bool QBTScriptedServiceBaseNode::hiddenFromUser()
+bool QBTScriptedServiceBaseNode::hiddenFromUser() const
 {
     return booleanScriptProperty(QStringLiteral("pluginIsHiddenFromUser"));
 }

@@ -2,6 +2,7 @@
 
 #include "QBTDocumentServices.h"
 #include "QBTProjectNode.h"
+#include "QBTProjectNodeVisibility.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceOwner.h"
 
@@ -36,7 +37,8 @@ class QBTScriptedServiceBaseNode : public QBTProjectNode,
                                    public QBTScriptedPluginInstanceOwnerNaming,
                                    public QBTScriptedPluginInstanceOwnerRefreshing,
                                    public QBTPluginInstanceDescribing,
-                                   public QBTAppPatchJoining {
+                                   public QBTAppPatchJoining,
+                                   public QBTProjectNodeVisibility {
     ZW_OBJECT(QBTScriptedServiceBaseNode, QBTProjectNode)
 public:
     // Where decoding starts: a block without an instance.
@@ -67,8 +69,9 @@ public:
     QString defaultNameForNewInstance() const;
     QVariantMap localizedUITexts() const;
     // --- read from the script object without a call (false without a script object)
-    bool allowsMultipleInstances();
-    bool hiddenFromUser();
+    bool allowsMultipleInstances() const;
+    // Also keeps the block off the project map and out of the lists of send-data targets.
+    bool hiddenFromUser() const override;
 
     // The global name of the instance's script object: the plug-in's name cut before "(", cleaned, after
     // the class's prefix ("service_"), then "0x" and a hexadecimal serial number given to each instance
@@ -156,8 +159,8 @@ private:
     // The four set-up steps: owner, root name, refresh, published actions.
     void setUpInstance();
     QString makeScriptRootName() const;
-    std::shared_ptr<ZWJSValue> scriptObject();
-    bool booleanScriptProperty(const QString& key);
+    std::shared_ptr<ZWJSValue> scriptObject() const;
+    bool booleanScriptProperty(const QString& key) const;
     std::optional<QStringList> textList(const HookResult& result, const QString& function) const;
     static QString codeResult(const HookResult& result);
     QString publishedActionCode(const QString& function, const QBTInteractEventDescriptor& event,

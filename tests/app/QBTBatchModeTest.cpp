@@ -14,6 +14,9 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTMenuFragment.h"
 #include "QBTSampleProject.h"
+#include "QBTScriptedPlugin.h"
+#include "QBTScriptedPluginInstanceContainer.h"
+#include "QBTScriptedServiceNode.h"
 #include "QBTSwitchNode.h"
 #include "ZWSystemInfo.h"
 #include "ZWLog.h"
@@ -32,6 +35,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -509,4 +513,78 @@ TEST(QBTBatchMode, TheSampleExportPassesTheOutsideTools)
     EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("The project was successfully exported to:\n\n") + exported));
     EXPECT_TRUE(QFileInfo(exported + QStringLiteral("/iOS/Harbour Guide.xcodeproj/project.pbxproj")).isFile());
     EXPECT_TRUE(QFileInfo(exported + QStringLiteral("/Android/app/src/main/AndroidManifest.xml")).isFile());
+}
+
+// A project holding a service block exports through the program with the plug-in's code in both
+// projects: its app-delegate and Application-class lines, its permission and Gradle dependency, and the
+// classes its script writes through the exporter object. Two runs give the same bytes.
+TEST(QBTBatchMode, AServiceBlocksCodeIsInBothExports)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
+    // The plug-in installed where the program looks for service plug-ins.
+    const QString installed = dir + QStringLiteral("/folders/Application Support/Gorvane Zavira/Service Plugins/Test Service.plugin");
+    const QString fixture = PlinthFixturePath(QStringLiteral("plugins/Test Service.plugin"));
+    for (const QString& file : {QStringLiteral("Contents/Info.plist"), QStringLiteral("Contents/Executables/Main.js")}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(installed + QLatin1Char('/') + file).path()));
+        ASSERT_TRUE(QFile::copy(fixture + QLatin1Char('/') + file, installed + QLatin1Char('/') + file)) << file.toStdString();
+    }
+
+    BrevaneInitialize(0, 0, nullptr);
+    {
+        const std::shared_ptr<QBTDocument> document =
+            QBTMakeEmptySampleDocument(QStringLiteral("Tides"), QStringLiteral("com.example.tides"));
+        QBTAppPatch& graph = *document->appPatch();
+        const auto home = QBTAddSampleScreen(graph, QStringLiteral("Home"), 0);
+        graph.rootNode()->primeInput()->connectToOutput(home->primeOutput());
+        const QBTScriptedPluginPtr plugin = QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(installed));
+        ASSERT_TRUE(plugin);
+        auto service = QBTScriptedServiceNode::makeWithPlugin(QStringLiteral("Push"), plugin);
+        const QVariantMap switches{
+            {QStringLiteral("writeIOSClasses"),
+             QVariantMap{{QStringLiteral("writesSource"),
+                          QVariantList{QStringLiteral("TestServiceHelper.h"), QStringLiteral("// test service helper (iOS)\n")}}}},
+            {QStringLiteral("writeAndroidClasses"),
+             QVariantMap{{QStringLiteral("writesSource"),
+                          QVariantList{QStringLiteral("TestServiceHelper.java"), QStringLiteral("// test service helper (Android)\n")}}}}};
+        service->pluginInstance()->setScriptData(QVariantMap{{QStringLiteral("switches"), switches}});
+        graph.addNode(service);
+        ZWError error;
+        ASSERT_TRUE(document->writeToPath(dir + QStringLiteral("/Tides.plinth"), QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error))
+            << error.description.toStdString();
+        graph.deleteNode(service);
+    }
+    writeFile(dir + QStringLiteral("/job.json"), R"({"operation": "export", "sourceProject": "Tides.plinth", "targetPath": "out"})");
+
+    QMap<QString, QByteArray> files;
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun program = runProgram(QStringLiteral("job.json"), dir, dir + QStringLiteral("/folders"));
+        ASSERT_EQ(program.status, 0) << program.errorOutput.toStdString();
+        const QMap<QString, QByteArray> written = PlinthFilesBelow(dir + QStringLiteral("/out"));
+        if (run == 0) {
+            files = written;
+            continue;
+        }
+        EXPECT_EQ(written.keys(), files.keys());
+        for (const QString& name : files.keys())
+            EXPECT_TRUE(written.value(name) == files.value(name)) << name.toStdString() << " differs between two exports";
+    }
+
+    // The text of every written file whose path ends with `suffix`, one after the other.
+    const auto textOf = [&files](const QString& suffix) {
+        QString text;
+        for (const QString& path : pathsEndingWith(files, {suffix}))
+            text += QString::fromUtf8(files.value(path));
+        return text;
+    };
+    const QString appDelegate = textOf(QStringLiteral("AppDelegate.m"));
+    EXPECT_TRUE(appDelegate.contains(QStringLiteral("NSLog(@\"test service started\");"))) << appDelegate.toStdString();
+    EXPECT_TRUE(textOf(QStringLiteral("AppDelegate.h")).contains(QStringLiteral("@property (nonatomic) int testServiceCount;")));
+    EXPECT_EQ(textOf(QStringLiteral("/TestServiceHelper.h")), QStringLiteral("// test service helper (iOS)\n"));
+    const QString java = textOf(QStringLiteral(".java"));
+    EXPECT_TRUE(java.contains(QStringLiteral("Log.d(\"TestService\", \"started\");"))) << java.toStdString();
+    EXPECT_EQ(textOf(QStringLiteral("/TestServiceHelper.java")), QStringLiteral("// test service helper (Android)\n"));
+    EXPECT_TRUE(textOf(QStringLiteral("AndroidManifest.xml")).contains(QStringLiteral("android.permission.INTERNET")));
+    EXPECT_TRUE(textOf(QStringLiteral("build.gradle")).contains(QStringLiteral("org.example:testservice:1.0")));
 }

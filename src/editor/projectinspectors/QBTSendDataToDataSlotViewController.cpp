@@ -7,6 +7,7 @@
 #include "QBTElementValueSupport.h"
 #include "QBTFragment.h"
 #include "QBTInteractEventDescriptor.h"
+#include "QBTInterfaceFileBuilding.h"
 #include "QBTSendDataEditorOwner.h"
 #include "ZWPopUpButton.h"
 #include "ZWSegmentedControl.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <mutex>
 
 namespace {
 
@@ -44,73 +46,97 @@ QString slotTitle(const QBTDataSlotDescriptor& descriptor)
     return ownerName.isEmpty() ? QStringLiteral("(untitled)") : ownerName;
 }
 
-} // namespace
-
-QBTSendDataToDataSlotViewController::QBTSendDataToDataSlotViewController()
-    : m_view(new QWidget)
+// The "SendDataToDataSlot" interface file: the operation control above two pages, the value page
+// (target slot, source matrix and its fields) and the clearing page (a table of slots).
+QWidget* buildView(QWidget* parent)
 {
-    m_view->setObjectName(QStringLiteral("SendDataToDataSlot"));
-    m_view->resize(kViewWidth, kViewHeight);
-    m_view->installEventFilter(this);
+    using namespace QBTInterfaceFileBuilding;
+    auto* root = new QWidget(parent);
+    root->setObjectName(QStringLiteral("SendDataToDataSlot"));
+    root->resize(kViewWidth, kViewHeight);
 
-    m_operationItemsSeg = new ZWSegmentedControl(m_view);
-    m_operationItemsSeg->setObjectName(QStringLiteral("operationItemsSeg"));
-    m_operationItemsSeg->setSegmentCount(2);
-    m_operationItemsSeg->setLabel(QStringLiteral("Set Value"), 0);
-    m_operationItemsSeg->setLabel(QStringLiteral("Clear"), 1);
-    m_operationItemsSeg->setTrackingMode(ZWSegmentedControl::SelectOne);
-    m_operationItemsSeg->setGeometry(8, 5, kViewWidth - 16, 20);
-    connect(m_operationItemsSeg, &ZWSegmentedControl::action, this,
-            [this](ZWSegmentedControl* control) { changeTabAction(control->selectedSegment()); });
+    ZWSegmentedControl* operation = segments(root, "operationItemsSeg", {QStringLiteral("Set Value"), QStringLiteral("Clear")},
+                                             QRect(8, 5, kViewWidth - 16, 20));
+    operation->setTrackingMode(ZWSegmentedControl::SelectOne);
 
     // Page 0: the target slot and where its value comes from.
-    m_sendDataView = new QWidget(m_view);
-    m_sendDataView->setObjectName(QStringLiteral("sendDataView"));
-    new QLabel(QStringLiteral("Data slot:"), m_sendDataView);
-    m_targetPopup = new ZWPopUpButton(m_sendDataView);
-    m_targetPopup->setObjectName(QStringLiteral("targetPopup"));
-    m_targetPopup->setGeometry(8, 18, kViewWidth - 16, 22);
-
-    m_sourceGroup = new QWidget(m_sendDataView);
-    m_sourceGroup->setObjectName(QStringLiteral("sourceGroup"));
-    m_sourceGroup->setGeometry(0, 46, kViewWidth, 150);
-    m_sourceMatrix = new QButtonGroup(this);
-    m_sourceMatrix->setExclusive(true);
+    auto* sendPage = make<QWidget>(root, "sendDataView", QRect());
+    new QLabel(QStringLiteral("Data slot:"), sendPage);
+    make<ZWPopUpButton>(sendPage, "targetPopup", QRect(8, 18, kViewWidth - 16, 22));
+    auto* sourceGroup = make<QWidget>(sendPage, "sourceGroup", QRect(0, 46, kViewWidth, 150));
     const char* rowTitles[] = {"Element's name", "Value of element:", "Text:", "Data sheet column:"};
     for (int row = 0; row < 4; ++row) {
-        auto* radio = new QRadioButton(QString::fromLatin1(rowTitles[row]), m_sourceGroup);
+        auto* radio = new QRadioButton(QString::fromLatin1(rowTitles[row]), sourceGroup);
         radio->setObjectName(QStringLiteral("sourceMatrixRow%1").arg(row));
-        // rows 4 points apart, each with its field beside it
+        // each row with its field beside it
         radio->setGeometry(8, row * 26, 120, 22);
-        m_sourceMatrix->addButton(radio, row);
     }
-    connect(m_sourceMatrix, &QButtonGroup::idClicked, this, [this](int row) { selectDataCollectionSourceAction(row); });
-    m_sourceElementSel = new ZWPopUpButton(m_sourceGroup);
-    m_sourceElementSel->setObjectName(QStringLiteral("sourceElementSel"));
-    m_sourceElementSel->setGeometry(128, 26, kViewWidth - 136, 22);
-    m_sValueField = new QLineEdit(m_sourceGroup);
-    m_sValueField->setObjectName(QStringLiteral("sValueField"));
-    m_sValueField->setGeometry(128, 52, kViewWidth - 136, 22);
-    m_runtimeLinkageField = new QLineEdit(m_sourceGroup);
-    m_runtimeLinkageField->setObjectName(QStringLiteral("runtimeLinkageField"));
-    m_runtimeLinkageField->setGeometry(128, 78, kViewWidth - 136, 22);
-    for (QLineEdit* field : {m_sValueField, m_runtimeLinkageField})
-        connect(field, &QLineEdit::editingFinished, this, [this, field] { setSendDataDataSlotValueAction(field); });
+    make<ZWPopUpButton>(sourceGroup, "sourceElementSel", QRect(128, 26, kViewWidth - 136, 22));
+    make<QLineEdit>(sourceGroup, "sValueField", QRect(128, 52, kViewWidth - 136, 22));
+    make<QLineEdit>(sourceGroup, "runtimeLinkageField", QRect(128, 78, kViewWidth - 136, 22));
 
     // Page 1: the slots to empty.
-    m_clearDataView = new QWidget(m_view);
-    m_clearDataView->setObjectName(QStringLiteral("clearDataView"));
-    m_clearDataSlotsTable = new QTableWidget(0, 2, m_clearDataView);
-    m_clearDataSlotsTable->setObjectName(QStringLiteral("clearDataSlotsTable"));
-    m_clearDataSlotsTable->setHorizontalHeaderLabels({QStringLiteral("Clear"), QStringLiteral("Data Slot")});
-    m_clearDataSlotsTable->verticalHeader()->hide();
-    m_clearDataSlotsTable->horizontalHeader()->setStretchLastSection(true);
-    m_clearDataSlotsTable->setColumnWidth(kCheckColumn, 44);
-    m_clearDataSlotsTable->setSelectionMode(QAbstractItemView::NoSelection);
-    m_clearDataSlotsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* clearPage = make<QWidget>(root, "clearDataView", QRect());
+    auto* table = new QTableWidget(0, 2, clearPage);
+    table->setObjectName(QStringLiteral("clearDataSlotsTable"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Clear"), QStringLiteral("Data Slot")});
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setColumnWidth(kCheckColumn, 44);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    m_sendDataView->hide();
-    m_clearDataView->hide();
+    sendPage->hide();
+    clearPage->hide();
+    return root;
+}
+
+QWidget* loadView()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QBTInterfaceFile::registerFile(
+            QBTSendDataToDataSlotViewController::kInterfaceFileName,
+            {{QStringLiteral("operationItemsSeg"), QStringLiteral("sendDataView"), QStringLiteral("targetPopup"),
+              QStringLiteral("sourceGroup"), QStringLiteral("sourceMatrixRow0"), QStringLiteral("sourceMatrixRow1"),
+              QStringLiteral("sourceMatrixRow2"), QStringLiteral("sourceMatrixRow3"), QStringLiteral("sourceElementSel"),
+              QStringLiteral("sValueField"), QStringLiteral("runtimeLinkageField"), QStringLiteral("clearDataView"),
+              QStringLiteral("clearDataSlotsTable")},
+             {}},
+            buildView);
+    });
+    return QBTInterfaceFile::load(QBTSendDataToDataSlotViewController::kInterfaceFileName);
+}
+
+} // namespace
+
+const QString QBTSendDataToDataSlotViewController::kInterfaceFileName = QStringLiteral("SendDataToDataSlot");
+
+QBTSendDataToDataSlotViewController::QBTSendDataToDataSlotViewController()
+    : m_view(loadView())
+{
+    using QBTInterfaceFileBuilding::outlet;
+    m_view->installEventFilter(this);
+
+    m_operationItemsSeg = outlet<ZWSegmentedControl>(m_view, "operationItemsSeg");
+    connect(m_operationItemsSeg, &ZWSegmentedControl::action, this,
+            [this](ZWSegmentedControl* control) { changeTabAction(control->selectedSegment()); });
+    m_sendDataView = outlet<QWidget>(m_view, "sendDataView");
+    m_targetPopup = outlet<ZWPopUpButton>(m_view, "targetPopup");
+    m_sourceGroup = outlet<QWidget>(m_view, "sourceGroup");
+    m_sourceMatrix = new QButtonGroup(this);
+    m_sourceMatrix->setExclusive(true);
+    for (int row = 0; row < 4; ++row)
+        m_sourceMatrix->addButton(
+            qobject_cast<QRadioButton*>(QBTInterfaceFile::outlet(m_view, QStringLiteral("sourceMatrixRow%1").arg(row))), row);
+    connect(m_sourceMatrix, &QButtonGroup::idClicked, this, [this](int row) { selectDataCollectionSourceAction(row); });
+    m_sourceElementSel = outlet<ZWPopUpButton>(m_view, "sourceElementSel");
+    m_sValueField = outlet<QLineEdit>(m_view, "sValueField");
+    m_runtimeLinkageField = outlet<QLineEdit>(m_view, "runtimeLinkageField");
+    for (QLineEdit* field : {m_sValueField, m_runtimeLinkageField})
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { setSendDataDataSlotValueAction(field); });
+    m_clearDataView = outlet<QWidget>(m_view, "clearDataView");
+    m_clearDataSlotsTable = outlet<QTableWidget>(m_view, "clearDataSlotsTable");
 }
 
 QBTSendDataToDataSlotViewController::~QBTSendDataToDataSlotViewController()

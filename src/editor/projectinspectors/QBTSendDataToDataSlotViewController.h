@@ -29,6 +29,7 @@ class ZWSegmentedControl;
 class QBTSendDataToDataSlotViewController : public QObject, public QBTInteractionSendDataEditor {
     Q_OBJECT
 public:
+    static const QString kInterfaceFileName;
     static constexpr int kTargetItemBaseTag = 8500;
     static constexpr int kSourceItemBaseTag = 9500;
     static constexpr int kOperationBarHeight = 30;

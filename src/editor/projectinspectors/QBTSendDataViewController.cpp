@@ -6,6 +6,7 @@
 #include "QBTDocument.h"
 #include "QBTFragment.h"
 #include "QBTInteractEventDescriptor.h"
+#include "QBTInterfaceFileBuilding.h"
 #include "QBTProjectNodeVisibility.h"
 #include "QBTSendDataEditorOwner.h"
 #include "QBTSendDataReceiver.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <mutex>
 
 namespace {
 
@@ -48,43 +50,64 @@ bool canReceiveFrom(const TBNNode* node, const ZWObject* sender, QString* reason
     return false;
 }
 
-} // namespace
-
-QBTSendDataViewController::QBTSendDataViewController()
-    : m_view(new QWidget)
+// The "SendData" interface file: the target pop-up, the source matrix with its element pop-up, the
+// clear box and the description line.
+QWidget* buildView(QWidget* parent)
 {
-    m_view->setObjectName(QStringLiteral("SendData"));
-    m_view->resize(kViewWidth, kViewHeight);
+    using namespace QBTInterfaceFileBuilding;
+    auto* root = new QWidget(parent);
+    root->setObjectName(QStringLiteral("SendData"));
+    root->resize(kViewWidth, kViewHeight);
 
-    new QLabel(QStringLiteral("Target:"), m_view);
-    m_targetSel = new ZWPopUpButton(m_view);
-    m_targetSel->setObjectName(QStringLiteral("targetSel"));
-    m_targetSel->setGeometry(8, 18, kViewWidth - 16, 22);
-
-    m_sourceMatrix = new QButtonGroup(this);
-    m_sourceMatrix->setExclusive(true);
+    new QLabel(QStringLiteral("Target:"), root);
+    make<ZWPopUpButton>(root, "targetSel", QRect(8, 18, kViewWidth - 16, 22));
     const char* rowTitles[] = {"All form elements", "Only from:"};
     for (int row = 0; row < 2; ++row) {
-        auto* radio = new QRadioButton(QString::fromLatin1(rowTitles[row]), m_view);
+        auto* radio = new QRadioButton(QString::fromLatin1(rowTitles[row]), root);
         radio->setObjectName(QStringLiteral("sourceMatrixRow%1").arg(row));
         radio->setGeometry(8, 50 + row * 26, 120, 22);
-        m_sourceMatrix->addButton(radio, row);
     }
+    make<ZWPopUpButton>(root, "sourceElementSel", QRect(128, 76, kViewWidth - 136, 22));
+    make<QCheckBox>(root, "clearDynamicDataButton", QRect(8, 108, kViewWidth - 16, 22))
+        ->setText(QStringLiteral("Clear form after sending"));
+    auto* desc = make<QLabel>(root, "desc", QRect(8, 140, kViewWidth - 16, 48));
+    desc->setWordWrap(true);
+    desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return root;
+}
+
+QWidget* loadView()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QBTInterfaceFile::registerFile(QBTSendDataViewController::kInterfaceFileName,
+                                       {{QStringLiteral("targetSel"), QStringLiteral("sourceMatrixRow0"),
+                                         QStringLiteral("sourceMatrixRow1"), QStringLiteral("sourceElementSel"),
+                                         QStringLiteral("clearDynamicDataButton"), QStringLiteral("desc")},
+                                        {}},
+                                       buildView);
+    });
+    return QBTInterfaceFile::load(QBTSendDataViewController::kInterfaceFileName);
+}
+
+} // namespace
+
+const QString QBTSendDataViewController::kInterfaceFileName = QStringLiteral("SendData");
+
+QBTSendDataViewController::QBTSendDataViewController()
+    : m_view(loadView())
+{
+    using QBTInterfaceFileBuilding::outlet;
+    m_targetSel = outlet<ZWPopUpButton>(m_view, "targetSel");
+    m_sourceMatrix = new QButtonGroup(this);
+    m_sourceMatrix->setExclusive(true);
+    m_sourceMatrix->addButton(outlet<QRadioButton>(m_view, "sourceMatrixRow0"), 0);
+    m_sourceMatrix->addButton(outlet<QRadioButton>(m_view, "sourceMatrixRow1"), 1);
     connect(m_sourceMatrix, &QButtonGroup::idClicked, this, [this](int row) { selectDataCollectionSourceAction(row); });
-    m_sourceElementSel = new ZWPopUpButton(m_view);
-    m_sourceElementSel->setObjectName(QStringLiteral("sourceElementSel"));
-    m_sourceElementSel->setGeometry(128, 76, kViewWidth - 136, 22);
-
-    m_clearDynamicDataButton = new QCheckBox(QStringLiteral("Clear form after sending"), m_view);
-    m_clearDynamicDataButton->setObjectName(QStringLiteral("clearDynamicDataButton"));
-    m_clearDynamicDataButton->setGeometry(8, 108, kViewWidth - 16, 22);
+    m_sourceElementSel = outlet<ZWPopUpButton>(m_view, "sourceElementSel");
+    m_clearDynamicDataButton = outlet<QCheckBox>(m_view, "clearDynamicDataButton");
     connect(m_clearDynamicDataButton, &QCheckBox::clicked, this, [this](bool on) { setSendDataClearDynamicDataAction(on); });
-
-    m_desc = new QLabel(m_view);
-    m_desc->setObjectName(QStringLiteral("desc"));
-    m_desc->setWordWrap(true);
-    m_desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_desc->setGeometry(8, 140, kViewWidth - 16, 48);
+    m_desc = outlet<QLabel>(m_view, "desc");
 }
 
 QBTSendDataViewController::~QBTSendDataViewController()

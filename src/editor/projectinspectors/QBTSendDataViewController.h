@@ -26,6 +26,7 @@ class ZWPopUpButton;
 class QBTSendDataViewController : public QObject, public QBTInteractionSendDataEditor {
     Q_OBJECT
 public:
+    static const QString kInterfaceFileName;
     static constexpr int kTargetItemBaseTag = 6500;
     static constexpr int kSourceItemBaseTag = 7500;
 

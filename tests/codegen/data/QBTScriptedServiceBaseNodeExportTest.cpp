@@ -1,6 +1,7 @@
 #include "PlinthTestSupport.h"
 #include "QBTAndroidExportHooks.h"
 #include "QBTAppExporter_AndroidZavira.h"
+#include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatch.h"
 #include "QBTDocument.h"
 #include "QBTExportRegistration.h"
@@ -14,6 +15,8 @@
 #include "ZWJSValue.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -107,6 +110,40 @@ TEST_F(ScriptedServiceExportTest, AndroidBuildDeclarationsAreRegisteredInOrderWi
                   c.switches.isEmpty() ? QString() : QStringLiteral("// the plug-in's project build script\n"))
             << c.what << ": an empty template replaces nothing";
     }
+}
+
+// The iOS exporter, noting which project object each source file was written for.
+class NotingIOSExporter : public QBTAppExporter_iOS7 {
+public:
+    void writeSourceCode(const QString& text, const QString& fileName, const ZWObject* projectObject) override
+    {
+        writtenFor.insert(fileName, projectObject);
+        QBTAppExporter_iOS7::writeSourceCode(text, fileName, projectObject);
+    }
+    QHash<QString, const ZWObject*> writtenFor;
+};
+
+// The script's class writer writes its files through the "<AppExporter>" object it is handed: they land
+// in the export's sources, written for the block.
+TEST_F(ScriptedServiceExportTest, TheScriptsClassWriterWritesThroughTheExporterObject)
+{
+    const QString code = QStringLiteral("@interface TestServiceHelper : NSObject\n@end\n");
+    auto node = join({{QStringLiteral("writeIOSClasses"),
+                       QVariantMap{{QStringLiteral("writesSource"),
+                                    QVariantList{QStringLiteral("TestServiceHelper.h"), code}}}}});
+    QTemporaryDir sources;
+    ASSERT_TRUE(sources.isValid());
+    NotingIOSExporter exporter;
+    exporter.setSourcesPath(sources.path());
+    const auto classes = QBTExportWriterFor<QBTIOSClassesWriting>(*node, &exporter);
+    ASSERT_TRUE(classes);
+    takeCalls();
+    classes->writeIOSClassesWithExporter(&exporter);
+    EXPECT_EQ(takeCalls(), QStringList{QStringLiteral("writeIOSClasses")});
+    QFile written(sources.filePath(QStringLiteral("TestServiceHelper.h")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), code);
+    EXPECT_EQ(exporter.writtenFor.value(QStringLiteral("TestServiceHelper.h")), node.get());
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
+#include "BrevaneInitialize.h"
 #include "InteractionTestSupport.h"
+#include "PlinthTestSupport.h"
+#include "QBTButtonClip.h"
 #include "QBTAppPatch.h"
 #include "QBTClipInteractionListInspector.h"
 #include "QBTDataSheetNode.h"
@@ -9,12 +12,16 @@
 #include "QBTDocument.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractionViewController.h"
+#include "QBTInterfaceFile.h"
 #include "QBTProjectNode.h"
 #include "QBTProjectNodeVisibility.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSendDataReceiver.h"
 #include "QBTSendDataToDataSlotViewController.h"
 #include "QBTSendDataViewController.h"
+#include "QBTScriptedPlugin.h"
+#include "QBTScriptedPluginInstanceContainer.h"
+#include "QBTScriptedServiceNode.h"
 #include "QBTUserNode.h"
 #include "RecordingInspectorDelegate.h"
 #include "ZWNotificationCenter.h"
@@ -30,6 +37,8 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +66,16 @@ public:
     bool hiddenFromUser() const override { return hidden; }
 };
 ZW_DEFINE_CLASS(FakeServiceNode, QBTProjectNode)
+
+// A web-service block run by a real plug-in script: a service block that takes sent data.
+class ScriptedReceiverNode : public QBTScriptedServiceBaseNode, public QBTSendDataReceiver {
+    ZW_OBJECT(ScriptedReceiverNode, QBTScriptedServiceBaseNode)
+public:
+    explicit ScriptedReceiverNode(const QString& name = QString()) : QBTScriptedServiceBaseNode(name) {}
+    bool canSendDataInActionFrom(const ZWObject*) const override { return true; }
+    QString reasonForInabilityToSendDataInActionFrom(const ZWObject*) const override { return {}; }
+};
+ZW_DEFINE_CLASS(ScriptedReceiverNode, QBTScriptedServiceBaseNode)
 
 std::shared_ptr<FormTestClip> addFormClip(QBTMenuFragment& screen, const QString& name)
 {
@@ -331,7 +350,17 @@ TEST_F(QBTSendDataEditorsTest, SendDataEditorCases)
     EXPECT_EQ(data->desc()->text(),
               QStringLiteral("Collects form data entered by the user and sends to a web service plugin."));
 
-    // choosing a target posts the graph's change once; undo puts the old target back and posts again
+    // choosing a target posts the graph's change once and rebuilds the map's connections (the link from
+    // the first screen to the second, cut here, comes back); undo puts the old target back, posts again
+    // and rebuilds again
+    auto linked = [this] {
+        return project.first->hasUpstreamConnectionToNode(project.second.get()) ||
+               project.second->hasUpstreamConnectionToNode(project.first.get());
+    };
+    project.graph->recreateConnectionsForFragmentLinks();
+    ASSERT_TRUE(linked());
+    project.second->disconnectAllPorts();
+    ASSERT_FALSE(linked());
     int posts = 0;
     const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
         kQBTDocumentAppPatchWasModifiedNotification, {}, [&posts](const ZWNotification&) { ++posts; });
@@ -339,11 +368,14 @@ TEST_F(QBTSendDataEditorsTest, SendDataEditorCases)
     EditorSettle();
     EXPECT_EQ(action->targetInProject(), service);
     EXPECT_EQ(posts, 1);
+    EXPECT_TRUE(linked()) << "the target choice rebuilds the connections";
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Data Target"));
     EXPECT_EQ(project.document->changeCount(), 1);
+    project.second->disconnectAllPorts();
     undoKey();
     EXPECT_FALSE(action->targetInProject());
     EXPECT_EQ(posts, 2);
+    EXPECT_TRUE(linked()) << "its undo rebuilds them too";
     EXPECT_EQ(data->targetSel()->currentIndex(), -1);
 
     // row 1 with no element chosen takes the first listed one; row 0 collects every element again
@@ -380,6 +412,135 @@ TEST_F(QBTSendDataEditorsTest, SendDataEditorCases)
     undoKey();
     EXPECT_TRUE(action->clearDynamicDataOnCollection());
     EXPECT_TRUE(data->clearDynamicDataButton()->isChecked());
+}
+
+// Both editors load from their interface files, which declare every outlet the editors bind.
+TEST_F(QBTSendDataEditorsTest, EditorsLoadFromTheirInterfaceFiles)
+{
+    addSlots();
+    inspectSendData(addInteractClip(*project.first, 1, QStringLiteral("a")), QBTSendDataTargetDataSlot);
+    inspectSendData(addInteractClip(*project.first, 1, QStringLiteral("b")), QBTSendDataTargetDataSheet);
+    ASSERT_TRUE(slotEditor());
+    ASSERT_TRUE(dataEditor());
+    const std::pair<QString, QWidget*> files[] = {{QStringLiteral("SendDataToDataSlot"), slotEditor()->view()},
+                                                  {QStringLiteral("SendData"), dataEditor()->view()}};
+    for (const auto& [name, view] : files) {
+        ASSERT_TRUE(QBTInterfaceFile::isRegistered(name)) << name.toStdString();
+        EXPECT_EQ(view->objectName(), name);
+        const QStringList outlets = QBTInterfaceFile::declaration(name).outlets;
+        EXPECT_FALSE(outlets.isEmpty());
+        for (const QString& outletName : outlets)
+            EXPECT_TRUE(QBTInterfaceFile::outlet(view, outletName)) << name.toStdString() << ": " << outletName.toStdString();
+    }
+    EXPECT_EQ(QBTInterfaceFile::outlet(dataEditor()->view(), QStringLiteral("targetSel")), dataEditor()->targetSel());
+    EXPECT_EQ(QBTInterfaceFile::outlet(slotEditor()->view(), QStringLiteral("targetPopup")), slotEditor()->targetPopup());
+}
+
+// Service blocks run by their plug-in's script: a web-service block is a target unless its plug-in hides
+// it; a plain service block takes no data and is never one.
+TEST_F(QBTSendDataEditorsTest, ServiceBlocksAsTargets)
+{
+    const QBTScriptedPluginPtr plugin =
+        QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(PlinthFixturePath(QStringLiteral("plugins/Test Service.plugin"))));
+    ASSERT_TRUE(plugin);
+    auto shown = QBTScriptedServiceBaseNode::makeWithPlugin<ScriptedReceiverNode>(QStringLiteral("Orders"), plugin);
+    auto hidden = QBTScriptedServiceBaseNode::makeWithPlugin<ScriptedReceiverNode>(QStringLiteral("Quiet"), plugin);
+    hidden->pluginInstance()->setScriptData(QVariantMap{
+        {QStringLiteral("switches"),
+         QVariantMap{{QStringLiteral("pluginIsHiddenFromUser"), QVariantMap{{QStringLiteral("value"), true}}}}}});
+    auto plain = QBTScriptedServiceNode::makeWithPlugin(QStringLiteral("Push"), plugin);
+    for (const TBNNodePtr& node : {TBNNodePtr(shown), TBNNodePtr(hidden), TBNNodePtr(plain)})
+        project.graph->addNode(node);
+    ASSERT_TRUE(hidden->hiddenFromUser()) << "the plug-in's script hides the block";
+    ASSERT_FALSE(shown->hiddenFromUser());
+
+    auto button = addInteractClip(*project.first, 1, QStringLiteral("send"));
+    auto action = inspectSendData(button, QBTSendDataTargetWebService);
+    QBTSendDataViewController* data = dataEditor();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(titles(data->targetSel()), QStringList{QStringLiteral("Orders")});
+    ASSERT_TRUE(EditorUser::choosePopUpItem(data->targetSel(), QStringLiteral("Orders")));
+    EditorSettle();
+    EXPECT_EQ(action->targetInProject(), shown);
+}
+
+// The send-data actions a user made are saved with the project and read back as they were.
+TEST_F(QBTSendDataEditorsTest, SendDataActionsSurviveSaveAndReopen)
+{
+    addSlots();
+    auto live = std::make_shared<QBTDataSheetNode>(QStringLiteral("Live"));
+    project.graph->addNode(live);
+    auto toSheet = inspectSendData(project.button, QBTSendDataTargetDataSheet);
+    QBTSendDataViewController* data = dataEditor();
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(EditorUser::choosePopUpItem(data->targetSel(), QStringLiteral("Live")));
+    EditorSettle();
+    click(data->clearDynamicDataButton());
+    ASSERT_EQ(toSheet->targetInProject(), live);
+    ASSERT_TRUE(toSheet->clearDynamicDataOnCollection());
+
+    // beside it, an action clearing nothing and one clearing two slots (in the project's order)
+    auto clearsNothing = std::make_shared<QBTInteractEventDescriptor>();
+    clearsNothing->setEventAction(QBTInteractEventActionSendData);
+    clearsNothing->setSendDataTarget(QBTSendDataTargetDataSlot);
+    clearsNothing->setDataClearingTargets({});
+    auto clearsTwo = std::make_shared<QBTInteractEventDescriptor>();
+    clearsTwo->setEventAction(QBTInteractEventActionSendData);
+    clearsTwo->setSendDataTarget(QBTSendDataTargetDataSlot);
+    clearsTwo->setDataClearingTargets({alpha, beta});
+    auto writesText = std::make_shared<QBTInteractEventDescriptor>();
+    writesText->setEventAction(QBTInteractEventActionSendData);
+    writesText->setSendDataTarget(QBTSendDataTargetDataSlot);
+    writesText->setTargetDataSlot(beta);
+    writesText->setDataSlotSourceFromElement(4096);
+    writesText->setDataSlotValue(QStringLiteral("fixed"));
+    project.button->setInteractEvents(std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{
+                                          toSheet, clearsNothing, clearsTwo, writesText}),
+                                      1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Small.plinth"));
+    ZWError error;
+    ASSERT_TRUE(project.document->writeToPath(path, QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error))
+        << error.description.toStdString();
+    BrevaneInitialize(0, 0, nullptr);
+    QBTDocument read(QBTDocument::ForReading{});
+    ASSERT_TRUE(read.readFromPath(path, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+
+    QHash<QString, TBNNodePtr> nodes;
+    QBTClipBaseElementPtr button;
+    for (const TBNNodePtr& node : read.appPatch()->allNodes()) {
+        nodes.insert(node->name(), node);
+        if (auto screen = std::dynamic_pointer_cast<QBTFragment>(node); screen && screen->name() == QStringLiteral("First"))
+            for (const QBTClipContainerPtr& container : screen->clipContainers())
+                for (const QBTClipBaseElementPtr& element : container->clipsAndGaps())
+                    if (element && element->name() == project.button->name())
+                        button = element;
+    }
+    ASSERT_TRUE(button);
+    const QBTInteractEventSequencePtr sequence = button->interactEventsForTouchInteraction(1);
+    ASSERT_TRUE(sequence);
+    const QList<QBTInteractEventDescriptorPtr> back = sequence->interactEvents();
+    ASSERT_EQ(back.size(), 4);
+    for (const QBTInteractEventDescriptorPtr& event : back)
+        EXPECT_EQ(event->eventAction(), QBTInteractEventActionSendData);
+
+    EXPECT_EQ(back[0]->sendDataTarget(), QBTSendDataTargetDataSheet);
+    ASSERT_TRUE(nodes.value(QStringLiteral("Live")));
+    EXPECT_EQ(back[0]->targetInProject(), nodes.value(QStringLiteral("Live")));
+    EXPECT_TRUE(back[0]->clearDynamicDataOnCollection());
+    EXPECT_FALSE(back[0]->hasDataCollectionSources());
+
+    EXPECT_TRUE(back[1]->hasDataClearingTargets()) << "an action clearing nothing stays a clearing action";
+    EXPECT_TRUE(back[1]->dataClearingTargets().isEmpty());
+
+    EXPECT_EQ(back[2]->dataClearingTargets(),
+              (QList<ZWObjectPtr>{nodes.value(QStringLiteral("alpha")), nodes.value(QStringLiteral("beta"))}));
+
+    EXPECT_FALSE(back[3]->hasDataClearingTargets());
+    EXPECT_EQ(back[3]->targetDataSlot(), nodes.value(QStringLiteral("beta")));
+    EXPECT_EQ(back[3]->dataSlotSourceFromElement(), 4096u);
+    EXPECT_EQ(back[3]->dataSlotValue(), QStringLiteral("fixed"));
 }
 
 } // namespace
