@@ -24,10 +24,13 @@
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 
+#include <QScopedValueRollback>
+
 ZW_DEFINE_CLASS(QBTScriptedClip, QBTClipBaseElement)
 
 const QString QBTScriptedClip::kBaseBitmapRole = QStringLiteral("baseBitmap");
 const QString QBTScriptedClip::kArchiveKey = QStringLiteral("QBT::pluginInstance");
+bool QBTScriptedClip::s_postingGraphChange = false;
 
 namespace {
 
@@ -143,8 +146,14 @@ QString QBTScriptedClip::nameInJSRootCallback()
 
 void QBTScriptedClip::refreshUIAndInteractActions()
 {
+    // Instances ask for this when the graph posts that it changed, and the post below is that very
+    // notification: while a scripted element posts it, the others (and this one) only refresh, so the
+    // posts do not echo without end.
     refresh();
+    if (s_postingGraphChange)
+        return;
     QBTAppPatch* patch = m_instance ? m_instance->appPatch() : nullptr;
+    const QScopedValueRollback<bool> posting(s_postingGraphChange, true);
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, patch, QVariantMap());
 }
 

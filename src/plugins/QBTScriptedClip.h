@@ -70,7 +70,8 @@ public:
     QString name() const override { return VivuLayer::name(); }
     QBTAppPatch* appPatchCallback() override;
     QString nameInJSRootCallback() override;
-    // Refreshes, then posts the project's change notification with the instance's graph as object.
+    // Refreshes, then posts the project's change notification with the instance's graph as object; while
+    // a scripted element's post is under way, only refreshes.
     void refreshUIAndInteractActions() override;
 
     // --- binding
@@ -163,6 +164,8 @@ private:
     bool m_previewRenderingIsDirty = false;
     VivuPatch* m_previousOwner = nullptr;
     int m_contentRenderCount = 0;
+    // Main thread only, like the element.
+    static bool s_postingGraphChange;
 };
 
 using QBTScriptedClipPtr = std::shared_ptr<QBTScriptedClip>;

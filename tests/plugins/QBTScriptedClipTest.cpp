@@ -322,6 +322,23 @@ TEST_F(ScriptedClipTest, ScriptObjectsArchivesAndCopies)
     EXPECT_TRUE(log.contains(QStringLiteral("invalid plugin")));
 }
 
+// A change of the project graph refreshes every element, and each element's post of the change does not
+// echo: the change and one post per element.
+TEST_F(ScriptedClipTest, GraphChangesRefreshElementsWithoutEchoingWithoutEnd)
+{
+    const QBTScriptedPluginPtr counting = plugin("this.publishedInteractActions = function() {\n"
+                                                 "  app.reads = (app.reads || 0) + 1; return [{id: 'go'}]; };\n");
+    place(counting, 41, QStringLiteral("one"));
+    place(counting, 42, QStringLiteral("two"));
+    document.appPatch()->executeScript(QStringLiteral("app.reads = 0;"));
+    int posted = 0;
+    const ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTDocumentAppPatchWasModifiedNotification, document.appPatch(), [&](const ZWNotification&) { ++posted; });
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, document.appPatch());
+    EXPECT_GE(eval(QStringLiteral("app.reads")).toInt(), 2);
+    EXPECT_EQ(posted, 3) << "the change and one post per element";
+}
+
 // The class names the exports give a plug-in's view.
 TEST(ScriptedClipNames, ExportClassNameFromTheDisplayName)
 {
