@@ -1,4 +1,5 @@
 #include "ElementStage.h"
+#include "FragmentTestDoubles.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PluginTestBundles.h"
@@ -178,6 +179,42 @@ TEST_F(ScriptedClipTest, NonVisualAndExportOnlyElementsDrawWithoutTheScript)
     auto timer = place(defaultPlugin(QStringLiteral("Interval Timer")), 5, QStringLiteral("interval"));
     EXPECT_TRUE(timer->isNonVisualElement());
     EXPECT_FALSE(timer->publishedCustomInteractEventActions().isEmpty());
+}
+
+// A container makes the element from a plug-in; while its screen is exported, layout places the element
+// without calling the script.
+TEST_F(ScriptedClipTest, ContainerMakesTheElementAndExportLayoutCallsNoScript)
+{
+    auto screen = std::make_shared<ListFragment>(QStringLiteral("Main"));
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(
+        QStringLiteral("gauge"), &QBTScriptedClip::staticClassInfo(), plugin(kRedScript));
+    screen->containers.append(container);
+    screen->clipContainersDidChange();
+    container->setOwner(screen);
+    auto element = std::dynamic_pointer_cast<QBTScriptedClip>(container->clip());
+    ASSERT_TRUE(element);
+    ASSERT_TRUE(element->pluginInstance());
+    screen->tiledPatch()->addLayer(element);
+    ASSERT_TRUE(element->baseBitmapLayer());
+    element->setTag(51);
+    element->setAppPatch(document.appPatch());
+
+    screen->setInExport(true);
+    element->applyLayoutFrame(QRectF(0, 0, 30, 30));
+    EXPECT_EQ(eval(QStringLiteral("app.draws")), QStringLiteral("0"));
+    EXPECT_EQ(element->layoutFrame(), QRectF(0, 0, 30, 30));
+    screen->setInExport(false);
+    element->applyLayoutFrame(QRectF(0, 0, 30, 30));
+    EXPECT_EQ(eval(QStringLiteral("app.draws")), QStringLiteral("1"));
+
+    // Not a scripted plug-in: no element.
+    ZWLogCapture log;
+    auto refused = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("x"), &QBTScriptedClip::staticClassInfo(),
+                                                                    std::make_shared<ZWObject>());
+    EXPECT_FALSE(refused->clip());
+    EXPECT_TRUE(log.contains(QStringLiteral("invalid plugin")));
+    container->teardown();
+    refused->teardown();
 }
 
 // Default sizes from the script's values.
