@@ -2,6 +2,7 @@
 #include "FragmentTestDoubles.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
+#include "PlinthTestSupport.h"
 #include "PluginTestBundles.h"
 #include "QBTAppPatch.h"
 #include "QBTCustomInteractEventAction.h"
@@ -25,6 +26,7 @@
 #include "ZWPlatformFolders.h"
 #include "ZWPrompter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -351,6 +353,15 @@ TEST_F(ScriptedClipTest, ScriptObjectsArchivesAndCopies)
     EXPECT_EQ(unarchiver.projectObjectsInInvalidStateFromMissingPlugin()[0].get(), read.get());
     EXPECT_EQ(read->defaultSizeInPoints(), QSizeF(0, 0));
     EXPECT_TRUE(read->publishedCustomInteractEventActions().isEmpty());
+
+    // An instance of the wrong kind (a damaged file) counts as missing.
+    QFile damaged(PlinthFixturePath(QStringLiteral("hostile/element_archive/scripted-clip-wrong-instance.xml")));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    VivuKeyedUnarchiver damagedReader(damaged.readAll(), nullptr, QString());
+    auto damagedClip = std::dynamic_pointer_cast<QBTScriptedClip>(damagedReader.decodeObject(QStringLiteral("root")));
+    ASSERT_TRUE(damagedClip);
+    EXPECT_FALSE(damagedClip->pluginInstance());
+    EXPECT_EQ(damagedReader.projectObjectsInInvalidStateFromMissingPlugin().size(), 1);
 
     // Without a plug-in object: refused.
     auto plain = VivuLayer::create<QBTScriptedClip>(QStringLiteral("x"));
