@@ -384,7 +384,7 @@ TEST(QBTElementCatalog, DragImageIsSixtyPointsHighWithTheTileInsetUnderAShadow)
 }
 
 // The application's own registry: each element plug-in's tile comes from a scripted element of it (its
-// script's name, size, icon and kind).
+// script's name, size and icon).
 TEST(QBTElementCatalog, RegistryPluginsGiveTilesFromTheirScripts)
 {
     // The plug-ins' sources, read in place as the built-in folder; nothing is installed.
@@ -416,9 +416,9 @@ TEST(QBTElementCatalog, RegistryPluginsGiveTilesFromTheirScripts)
             drawn += icon.pixelColor(x, y).alpha() > 0;
     EXPECT_GT(drawn, 100) << "the gauge's icon is drawn by its script";
 
-    const QVariantMap timer = entryTitled(plugins, QStringLiteral("Interval Timer"));
-    EXPECT_EQ(timer.value(K::isNonVisual).toBool(), true);
-    EXPECT_EQ(timer.value(K::defaultContentSize).toString(), "{10, 10}");
+    const QVariantMap stars = entryTitled(plugins, QStringLiteral("Star Rating"));
+    EXPECT_EQ(stars.value(K::isNonVisual).toBool(), false);
+    EXPECT_EQ(stars.value(K::defaultContentSize).toString(), "{160, 32}");
     // The temporary elements leave no script object behind.
     EXPECT_EQ(project.document->appPatch()->executeScript(QStringLiteral("Object.keys(this).filter(function(k) { return k.indexOf('clip') == 0; }).length"))->stringValue(),
               QStringLiteral("0"));
