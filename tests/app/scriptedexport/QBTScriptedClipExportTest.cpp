@@ -7,7 +7,11 @@
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
+#include "QBTAppExporter_iOS7.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTCustomInteractEventAction.h"
+#include "QBTExportWriter.h"
+#include "QBTScriptedClipExport.h"
 #include "QBTDocument.h"
 #include "QBTDocumentWindowController.h"
 #include "QBTExportRegistration.h"
@@ -306,12 +310,54 @@ TEST_F(ScriptedClipExport, TheShippedDialGaugeExportsCodeTheToolsAccept)
                      PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h"))}));
 
     const Exported android = exportFor(QBTDocumentWindowController::ExportTarget::Android, QStringLiteral("android"));
-    bool gaugeClass = false;
-    for (auto it = android.files.cbegin(); it != android.files.cend(); ++it)
+    bool gaugeClass = false, initialised = false;
+    for (auto it = android.files.cbegin(); it != android.files.cend(); ++it) {
         gaugeClass = gaugeClass || (it.key().endsWith(QLatin1String(".java")) && it.value().contains("canvas.drawArc("));
+        initialised = initialised || (it.key().endsWith(QLatin1String(".java")) && it.value().contains(".setValue(0.5);"));
+    }
     EXPECT_TRUE(gaugeClass) << android.files.keys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(initialised);
     QTemporaryDir scratch;
     EXPECT_TRUE(compileAndroid(android, scratch.path()));
+}
+
+// The hooks' answers from what the plug-in answers, asked of the writer directly: texts and lists as
+// their text forms, anything else as the hook's none; absent functions answer none or false.
+TEST_F(ScriptedClipExport, HooksAnswerFromThePluginsResults)
+{
+    auto element = place(plugin(kDescribe +
+                                "this.getIOSImports = function(x) { return 'NotAList'; };\n"
+                                "this.writeIOSInitCode = function(x, v) { return 'a;\\nb;'; };\n"
+                                "this.writeAndroidInitCode = function(x, v) { return 12; };\n"
+                                "this.writeIOSCodeForPublishedInteractAction = function(id, x, v, arg) {\n"
+                                "  return [id, typeof x.writeSourceCode, v, arg].join(',');\n};\n"
+                                "this.writeAndroidCodeForFragmentMethod = function(m, x, v) { return m + ':' + v; };\n"),
+                         QStringLiteral("dial"), 41, 20);
+    ASSERT_TRUE(element);
+    QBTAppExporter_iOS7 exporter;
+    const auto writer = QBTExportWriterFor<QBTScriptedClipExport>(*element, &exporter);
+    ASSERT_TRUE(writer);
+
+    std::set<QString> imports{QStringLiteral("Stale")};
+    writer->preflightIOSExportWithLayoutFrames({}, QStringLiteral("X"), &exporter, &imports);
+    EXPECT_TRUE(imports.empty());
+    EXPECT_EQ(writer->writeCustomIOSViewInitWithExporter(&exporter, QStringLiteral("v")), QStringLiteral("    a;\n    b;\n"));
+    EXPECT_EQ(writer->writeCustomAndroidViewInitWithExporter(&exporter, QStringLiteral("v")), std::nullopt);
+    const auto action = std::make_shared<QBTCustomInteractEventAction>(QStringLiteral("spin"), element);
+    EXPECT_EQ(writer->writeIOSActionMethodForPublishedCustomInteractEventAction(action, QStringLiteral("3"), nullptr, &exporter,
+                                                                                QStringLiteral("self.dial"), QString()),
+              QStringLiteral("spin,function,self.dial,3"));
+    EXPECT_EQ(writer->writeAndroidFragmentMethodCodeForMethodName(QStringLiteral("onStart"), &exporter, QStringLiteral("mDial")),
+              QStringLiteral("onStart:mDial"));
+    EXPECT_TRUE(writer->writeIOSViewControllerMethodCodeForMethodName(QStringLiteral("viewDidAppear"), &exporter,
+                                                                      QStringLiteral("dial")).isNull());
+    EXPECT_FALSE(writer->exportAsIOSClassNamed(QStringLiteral("GAUMyCoolPlugin"), &exporter, nullptr));
+    EXPECT_TRUE(writer->isExportableAsStandardAndroidWidget());
+    EXPECT_EQ(writer->coalescedExportIOSClassNameWithPrefix(QStringLiteral("GAU")), QStringLiteral("GAUMyCoolPlugin"));
+    const std::optional<QVariantMap> plain = writer->exportAsStandardAndroidWidgetWithExporter(&exporter, QStringLiteral("v"), nullptr);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->value(QStringLiteral("className")), QStringLiteral("View"));
+    EXPECT_EQ(plain->value(QStringLiteral("layoutXMLAttrs")), QString());
 }
 
 } // namespace

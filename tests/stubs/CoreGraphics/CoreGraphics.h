@@ -49,7 +49,9 @@ CGFloat CGRectGetMidX(CGRect rect);
 CGFloat CGRectGetMidY(CGRect rect);
 
 // What <math.h> gives the framework's users.
+#ifndef M_PI
 #define M_PI 3.14159265358979323846264338327950288
+#endif
 double cos(double x);
 double sin(double x);
 
