@@ -16,6 +16,7 @@
 #include "QBTExportWriter.h"
 #include "QBTImageClip.h"
 #include "QBTImageClipExport.h"
+#include "QBTPluginsTypes.h"
 #include "QBTProjectNotifications.h"
 #include "QBTTrack.h"
 #include "VivuImageElement.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         ZWLogSetStandardErrorEnabled(false);
-        QBTElementsRegisterTypes();
+        QBTPluginsRegisterTypes();
         return true;
     }();
     (void)ready;

@@ -4,6 +4,7 @@
 #include "QBTEditorTypes.h"
 #include "QBTElementTypes.h"
 #include "QBTExportersTypes.h"
+#include "QBTPluginsTypes.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
 #include "VivuLayerEngineTypes.h"
@@ -29,6 +30,7 @@ void BrevaneInitialize(int options, int reserved, KMPlatformRef platform)
     VivuRenderRegisterTypes();
     QBTElementsRegisterTypes();
     QBTProjectRegisterTypes();
+    QBTPluginsRegisterTypes();
     QBTScreensRegisterTypes();
     QBTExportersRegisterTypes();
     // The editor's on-screen controls, which layers and guides ask for by class name.

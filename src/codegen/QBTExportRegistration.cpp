@@ -58,6 +58,8 @@
 #include "QBTSatelliteAppNode.h"
 #include "QBTSatelliteAppNodeExport.h"
 #include "QBTScreenTypes.h"
+#include "QBTScriptedClip.h"
+#include "QBTScriptedClipExport.h"
 #include "QBTScriptedShapePainter.h"
 #include "QBTScriptedShapePainterExport.h"
 #include "QBTSequenceFragment.h"
@@ -80,6 +82,7 @@ void QBTExportRegisterWriters()
 
     // Elements. A kind without a writer of its own is written by its nearest superclass's writer.
     registry.registerWriter<QBTClipBaseElementExport>();
+    registry.registerWriter<QBTScriptedClipExport>();
     registry.registerWriter<QBTTextClipBaseExport>();
     registry.registerWriter<QBTEditableTextClipBaseExport>();
     registry.registerWriter<QBTTextFieldClipExport>();

@@ -1,5 +1,7 @@
 #include "QBTScriptedPluginInstanceContainer.h"
 
+#include <algorithm>
+
 #include "QBTAppPatch.h"
 #include "QBTDocument.h"
 #include "QBTGorvaneStore.h"
@@ -746,13 +748,29 @@ ZWJSValuePtr QBTScriptedPluginInstanceContainer::callExportHook(const QString& f
                                                                 const QVariantList& arguments, bool alertsOnError,
                                                                 bool* failed)
 {
+    return callExportFunction(function, exporter, arguments, 0, alertsOnError, failed);
+}
+
+bool QBTScriptedPluginInstanceContainer::hasScriptFunction(const QString& name)
+{
+    return functionNamed(name) != nullptr;
+}
+
+ZWJSValuePtr QBTScriptedPluginInstanceContainer::callExportFunction(const QString& function,
+                                                                    QBTPluginExporterObjectFactory& exporter,
+                                                                    const QVariantList& arguments,
+                                                                    qsizetype exporterIndex, bool alertsOnError,
+                                                                    bool* failed)
+{
     *failed = false;
     const ZWJSValuePtr hook = functionNamed(function);
     ZWJSInterpreter* interpreter = appPatch() ? appPatch()->jsInterpreter() : nullptr;
     if (!hook || !interpreter)
         return nullptr;
     JSCall call(*this, function);
-    const std::shared_ptr<ZWJSBridgeObject> exporterObject = exporter.makeExporterObject(this, *interpreter->context());
+    // The script exports its owner (a scripted element's plug-in object and linked elements are asked of it).
+    ZWObject* exported = m_owner ? m_owner : static_cast<ZWObject*>(this);
+    const std::shared_ptr<ZWJSBridgeObject> exporterObject = exporter.makeExporterObject(exported, *interpreter->context());
     // The exporter object is cut loose when the call ends, whatever the script kept of it.
     struct Release {
         QBTPluginExporterObjectFactory& exporter;
@@ -763,8 +781,9 @@ ZWJSValuePtr QBTScriptedPluginInstanceContainer::callExportHook(const QString& f
                 exporter.releaseExporterObject(object);
         }
     } release{exporter, exporterObject};
-    QVariantList parameters{exporterObject ? ZWVariant(exporterObject) : QVariant()};
-    parameters += arguments;
+    QVariantList parameters = arguments;
+    parameters.insert(std::clamp<qsizetype>(exporterIndex, 0, parameters.size()),
+                      exporterObject ? ZWVariant(exporterObject) : QVariant());
     ZWError error;
     ZWJSValuePtr result = hook->callWithThis(ZWVariant(jsBridgeInAppPatchContext()), parameters, &error);
     if (!result) {

@@ -141,6 +141,16 @@ public:
     std::optional<QVariantList> getAndroidManifestPermissions(QBTPluginExporterObjectFactory& exporter);
     std::optional<QVariantList> getAndroidManifestFeatures(QBTPluginExporterObjectFactory& exporter);
 
+    // Calls the script object's function `function` with `arguments`, the new exporter object inserted at
+    // `exporterIndex`, inside the bracket; the project object being exported is the owner (the instance
+    // when it has none). None when the function is absent (`failed` false) or the call failed (`failed`
+    // true: logged, reported to the graph and, with `alertsOnError`, shown through the prompter).
+    ZWJSValuePtr callExportFunction(const QString& function, QBTPluginExporterObjectFactory& exporter,
+                                    const QVariantList& arguments, qsizetype exporterIndex, bool alertsOnError,
+                                    bool* failed);
+    // Whether the script object has a function of that name.
+    bool hasScriptFunction(const QString& name);
+
     // Values read at refresh.
     QVariantMap androidManifestCustomActivities() const { return m_androidManifestCustomActivities; }
     QSet<QString> androidLibraryDependencies() const { return textSet(m_libDependenciesAndroid); }

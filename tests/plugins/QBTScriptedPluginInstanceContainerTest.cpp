@@ -265,7 +265,7 @@ TEST_F(InstanceContainerTest, EveryCallLeavesThePluginAndBackendGlobalsUnsetAndL
         document.appPatch()->executeScript(QStringLiteral("app.seen = undefined;"));
         call();
         ASSERT_EQ(exporter.made.size(), before + 1) << what;
-        EXPECT_EQ(exporter.projectObjects.last(), container.get()) << what;
+        EXPECT_EQ(exporter.projectObjects.last(), static_cast<ZWObject*>(&owner)) << what;
         EXPECT_EQ(exporter.released.size(), exporter.made.size()) << what;
         EXPECT_EQ(eval(QStringLiteral("app.seen")),
                   QStringLiteral("{\"plugin\":\"Gauge\",\"appKey\":\"k1\",\"port\":8080,\"nested\":\"undefined\","

@@ -38,9 +38,8 @@ public:
                                                                              const QString& packageId) = 0;
 };
 
-// The element plug-ins of the shared plug-in registry (the QBTPluginController installed as shared). The scripted element that
-// instantiates a plug-in's script is not part of the editor yet: until it is, no plug-in can be
-// instantiated here, so no plug-in tile is made (the palette skips such plug-ins silently).
+// The element plug-ins of the shared plug-in registry (the QBTPluginController installed as shared); the
+// temporary elements are scripted elements (QBTScriptedClip) of the plug-in.
 class QBTRegistryPaletteElementPlugins : public QBTPaletteElementPlugins {
 public:
     QStringList elementPluginPackageIds() const override;

@@ -9,13 +9,18 @@
 #include "QBTElementDragPayload.h"
 #include "QBTElementItemModel.h"
 #include "QBTElementSectionedItemModel.h"
+#include "QBTAppPatch.h"
+#include "QBTPaletteElementPlugins.h"
 #include "QBTPluginController.h"
+#include "ZWJSValue.h"
+#include "ZWPlatformFolders.h"
 #include "ZWCoder.h"
 #include "ZWImageNamed.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
@@ -376,4 +381,45 @@ TEST(QBTElementCatalog, DragImageIsSixtyPointsHighWithTheTileInsetUnderAShadow)
     EXPECT_TRUE(QBTElementDragImage(QImage(), 1).isNull());
     // The pointer holds the image 0.2 of its width from the left and 0.3 of its height from the top.
     EXPECT_EQ(QBTElementDragHotSpot(QSizeF(120, 60)), QPoint(24, 18));
+}
+
+// The application's own registry: each element plug-in's tile comes from a scripted element of it (its
+// script's name, size and icon).
+TEST(QBTElementCatalog, RegistryPluginsGiveTilesFromTheirScripts)
+{
+    // The plug-ins' sources, read in place as the built-in folder; nothing is installed.
+    const std::unique_ptr<QTemporaryDir> empty = ZWPlatformFolders::makeTemporaryFolder();
+    QBTPluginFolders folders;
+    folders.builtInPluginsPath = QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src");
+    QBTPluginController::Services services;
+    services.defaultPluginArchivesPath = empty->path();
+    QBTPluginController controller(folders, services);
+    QBTPluginRegistry::setShared(&controller);
+
+    EditorSmallProject project;
+    QBTElementCatalog catalog(std::make_shared<QBTRegistryPaletteElementPlugins>());
+    catalog.recreateContentArrays({}, project.document.get());
+    const QVariantList plugins = catalog.scriptedContentItems();
+    QBTPluginRegistry::setShared(nullptr);
+
+    const QVariantMap gauge = entryTitled(plugins, QStringLiteral("Dial Gauge"));
+    EXPECT_EQ(gauge.value(K::className).toString(), "QBTScriptedClip");
+    EXPECT_EQ(gauge.value(K::defaultInstanceName).toString(), "dialGauge");
+    EXPECT_EQ(gauge.value(K::defaultContentSize).toString(), "{120, 120}");
+    const QString iconName = gauge.value(K::imageName).toString();
+    ASSERT_TRUE(iconName.startsWith(QStringLiteral("QBTPluginIcon::")));
+    const QImage icon = ZWImageNamed(iconName);
+    EXPECT_EQ(icon.size(), QSize(100, 56));
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            drawn += icon.pixelColor(x, y).alpha() > 0;
+    EXPECT_GT(drawn, 100) << "the gauge's icon is drawn by its script";
+
+    const QVariantMap stars = entryTitled(plugins, QStringLiteral("Star Rating"));
+    EXPECT_EQ(stars.value(K::isNonVisual).toBool(), false);
+    EXPECT_EQ(stars.value(K::defaultContentSize).toString(), "{160, 32}");
+    // The temporary elements leave no script object behind.
+    EXPECT_EQ(project.document->appPatch()->executeScript(QStringLiteral("Object.keys(this).filter(function(k) { return k.indexOf('clip') == 0; }).length"))->stringValue(),
+              QStringLiteral("0"));
 }

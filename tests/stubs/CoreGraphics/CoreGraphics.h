@@ -45,6 +45,15 @@ CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CG
 CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, CGFloat angle);
 CGAffineTransform CGAffineTransformScale(CGAffineTransform t, CGFloat sx, CGFloat sy);
 CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height);
+CGFloat CGRectGetMidX(CGRect rect);
+CGFloat CGRectGetMidY(CGRect rect);
+
+// What <math.h> gives the framework's users.
+#ifndef M_PI
+#define M_PI 3.14159265358979323846264338327950288
+#endif
+double cos(double x);
+double sin(double x);
 
 void CGContextSaveGState(CGContextRef c);
 void CGContextRestoreGState(CGContextRef c);

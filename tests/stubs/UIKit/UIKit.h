@@ -11,6 +11,18 @@ typedef struct CGColor *CGColorRef;
 + (UIColor *)colorWithWhite:(CGFloat)white alpha:(CGFloat)alpha;
 + (UIColor *)colorWithRed:(CGFloat)red green:(CGFloat)green blue:(CGFloat)blue alpha:(CGFloat)alpha;
 @property (readonly) CGColorRef CGColor;
++ (UIColor *)redColor;
+- (void)setStroke;
+@end
+
+@interface UIBezierPath : NSObject
++ (instancetype)bezierPath;
++ (instancetype)bezierPathWithArcCenter:(CGPoint)center radius:(CGFloat)radius startAngle:(CGFloat)startAngle
+                               endAngle:(CGFloat)endAngle clockwise:(BOOL)clockwise;
+@property CGFloat lineWidth;
+- (void)moveToPoint:(CGPoint)point;
+- (void)addLineToPoint:(CGPoint)point;
+- (void)stroke;
 @end
 
 typedef struct CGImage *CGImageRef;

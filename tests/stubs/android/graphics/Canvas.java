@@ -8,6 +8,8 @@ public class Canvas {
     public Canvas(Bitmap bitmap) { mBitmap = bitmap; }
     public void drawPath(Path path, Paint paint) {}
     public void drawCircle(float cx, float cy, float radius, Paint paint) {}
+    public void drawArc(RectF oval, float startAngle, float sweepAngle, boolean useCenter, Paint paint) {}
+    public void drawLine(float startX, float startY, float stopX, float stopY, Paint paint) {}
     public void drawText(String text, float x, float y, Paint paint) {
         if (mBitmap != null)
             mBitmap.drawnTexts.add(text);

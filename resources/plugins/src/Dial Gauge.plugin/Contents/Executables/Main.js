@@ -69,7 +69,7 @@ this.getAndroidLinkedDataSlotsBySetterMethodName = function() {
   return this.dataSlot ? { setValue: this.dataSlot } : {};
 };
 
-this.exportAsIOSClass = function(exporter, className) {
+this.exportAsIOSClass = function(className, exporter) {
   var h = '#import <UIKit/UIKit.h>\n\n@interface ' + className + ' : UIView\n@property (nonatomic) double value;\n@end\n';
   var m = '#import "' + className + '.h"\n\n@implementation ' + className + '\n\n' +
           '- (void)setValue:(double)value\n{\n    _value = value;\n    [self setNeedsDisplay];\n}\n\n' +
@@ -83,15 +83,16 @@ this.exportAsIOSClass = function(exporter, className) {
           '    [needle moveToPoint:c];\n' +
           '    [needle addLineToPoint:CGPointMake(c.x + cos(a) * r * 0.85, c.y + sin(a) * r * 0.85)];\n' +
           '    needle.lineWidth = 4;\n    [[UIColor redColor] setStroke];\n    [needle stroke];\n}\n\n@end\n';
-  return { header: h, implementation: m };
+  exporter.writeSourceCode(className + '.h', h);
+  exporter.writeSourceCode(className + '.m', m);
 };
 
-this.writeIOSInitCode = function(viewVar) {
+this.writeIOSInitCode = function(exporter, viewVar) {
   return viewVar + '.value = ' + this.value + ';\n';
 };
 
-this.exportAsAndroidClass = function(exporter, className, packageName) {
-  return 'package ' + packageName + ';\n\n' +
+this.exportAsAndroidClass = function(className, exporter) {
+  var java = 'package ' + exporter.getPackageName() + ';\n\n' +
          'import android.content.Context;\nimport android.graphics.Canvas;\nimport android.graphics.Color;\n' +
          'import android.graphics.Paint;\nimport android.graphics.RectF;\nimport android.view.View;\n\n' +
          'public class ' + className + ' extends View {\n' +
@@ -109,8 +110,9 @@ this.exportAsAndroidClass = function(exporter, className, packageName) {
          '        paint.setColor(Color.RED);\n' +
          '        canvas.drawLine(w / 2, h / 2, (float) (w / 2 + Math.cos(a) * r * 0.85), (float) (h / 2 + Math.sin(a) * r * 0.85), paint);\n' +
          '    }\n}\n';
+  exporter.writeSourceCode(className + '.java', java);
 };
 
-this.writeAndroidInitCode = function(viewVar) {
+this.writeAndroidInitCode = function(exporter, viewVar) {
   return viewVar + '.setValue(' + this.value + ');\n';
 };

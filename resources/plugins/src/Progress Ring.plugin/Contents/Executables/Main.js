@@ -40,10 +40,10 @@ this.renderIcon = function(canvas) {
   this.drawRing(canvas.getContext('2d'), canvas.width, canvas.height, 0.7);
 };
 
-this.writeIOSInitCode = function(viewVar) {
+this.writeIOSInitCode = function(exporter, viewVar) {
   return viewVar + '.accessibilityValue = @"' + Math.round(this.progress * 100) + '%";\n';
 };
 
-this.writeAndroidInitCode = function(viewVar) {
+this.writeAndroidInitCode = function(exporter, viewVar) {
   return viewVar + '.setContentDescription("' + Math.round(this.progress * 100) + '%");\n';
 };

@@ -49,10 +49,10 @@ this.renderIcon = function(canvas) {
   this.drawStar(canvas.getContext('2d'), canvas.width / 2, canvas.height / 2, Math.min(canvas.width, canvas.height) * 0.45, true);
 };
 
-this.writeIOSInitCode = function(viewVar) {
+this.writeIOSInitCode = function(exporter, viewVar) {
   return viewVar + '.accessibilityLabel = @"' + this.rating + ' of ' + this.stars + ' stars";\n';
 };
 
-this.writeAndroidInitCode = function(viewVar) {
+this.writeAndroidInitCode = function(exporter, viewVar) {
   return viewVar + '.setContentDescription("' + this.rating + ' of ' + this.stars + ' stars");\n';
 };
