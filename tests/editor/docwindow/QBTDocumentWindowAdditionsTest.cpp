@@ -19,7 +19,9 @@
 #include "QBTImageClip.h"
 #include "QBTLayoutRule.h"
 #include "QBTMainMenu.h"
+#include "QBTPluginsTypes.h"
 #include "QBTProjectNotifications.h"
+#include "QBTScriptedClip.h"
 #include "QBTMovieImporting.h"
 #include "QBTScreenElements.h"
 #include "QBTScreenPictureView.h"
@@ -302,11 +304,20 @@ TEST_F(Additions, EmptyElementsTakeTheirFixedNamesClassesAndRulesAndSpanAMultiPa
         EXPECT_EQ(rules[2]->constrainingEdge(), quint64(QBTLayoutEdgeBottom));
     }
 
-    // The plug-in element class is not registered in this build: the command makes nothing.
-    if (!ZWClassRegistry::shared().classNamed(QStringLiteral("QBTScriptedClip"))) {
-        m_controller->addScriptedClipToFragment(nullptr);
-        EXPECT_TRUE(addedSince(*pages, before + graphic + texts).isEmpty());
-    }
+    // The empty plug-in element: "scripted", pinned to the left and top edges, one undo step.
+    QBTPluginsRegisterTypes();
+    m_controller->addScriptedClipToFragment(nullptr);
+    const QList<QBTClipContainerPtr> scripted = addedSince(*pages, before + graphic + texts);
+    ASSERT_EQ(scripted.size(), 1);
+    EXPECT_EQ(scripted[0]->name(), QStringLiteral("scripted"));
+    const auto plugin = std::dynamic_pointer_cast<QBTScriptedClip>(QBTElementOfClipContainer(scripted[0]));
+    ASSERT_TRUE(plugin);
+    QList<quint64> pinned;
+    for (const QBTLayoutRulePtr& rule : plugin->layoutRules())
+        pinned.append(rule->affectedEdge());
+    EXPECT_EQ(pinned, (QList<quint64>{QBTLayoutEdgeLeft, QBTLayoutEdgeTop}));
+    undoKey();
+    EXPECT_FALSE(pages->clipContainers().contains(scripted[0]));
 
     undoKey();
     EXPECT_FALSE(pages->clipContainers().contains(texts[1])) << "undo takes the last element away";
