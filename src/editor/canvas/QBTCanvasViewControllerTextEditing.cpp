@@ -8,6 +8,7 @@
 #include "QBTButtonClip.h"
 #include "QBTCanvasVendrilView.h"
 #include "QBTClipBaseElement.h"
+#include "QBTClipLayoutBatch.h"
 #include "QBTClipTextAccess.h"
 #include "QBTDocument.h"
 #include "QBTFragment.h"
@@ -82,6 +83,9 @@ void QBTCanvasViewController::oscEnterFieldEditorForLayerUIController(VivuCanvas
         ZWLog(QStringLiteral("** %s: no transform (view has not been rendered)"), ZW_METHOD_NAME);
         return;
     }
+    // A box just drawn waits in the open layout batch: the editor needs its frame now.
+    if (QBTClipLayoutBatch::isOpen() && m_fragment && m_fragment->containsClip(element.get()))
+        m_fragment->performClipLayoutForFormat(m_fragment->screenFormatInEditing());
     // The element's box less a button's padding, carried into view pixels like the rest of the frame.
     QRectF box = element->layoutFrame();
     if (const auto* button = dynamic_cast<const QBTButtonClip*>(element.get())) {

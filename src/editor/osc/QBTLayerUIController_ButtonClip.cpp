@@ -4,6 +4,8 @@
 #include "VivuCanvasOSCElementEditing.h"
 #include "VivuCanvasOSCHost.h"
 
+ZW_DEFINE_CLASS(QBTLayerUIController_ButtonClip, QBTLayerUIController_Clip)
+
 bool QBTLayerUIController_ButtonClip::styleHasEditableTitle(quint64 style)
 {
     return style == 0 || style == 2 || style == 4096 || style == 4097 || style == 4098;

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <cmath>
 
+ZW_DEFINE_CLASS(QBTLayerUIController_TextClip, QBTLayerUIController_Clip)
+
 namespace {
 
 VivuCanvasOSCElementEditing* editingHost(VivuCanvasOSCHost& controller)

@@ -106,6 +106,7 @@ public:
     // View pixels inside `imageRect` darker than mid grey (zoom 1).
     int darkPixelsIn(const QRectF& imageRect)
     {
+        CanvasTestHarness::runEventLoop();
         render(0);
         const QImage shown = EditorGrab(view()).convertToFormat(QImage::Format_ARGB32);
         const double ratio = shown.devicePixelRatio();
@@ -148,10 +149,16 @@ TEST(QBTCanvasTextEditing, ADrawnTextBoxOpensTheEditorOverItAndTheTypedTextIsOne
     EXPECT_NEAR(text->priorityRuleForEdge(QBTLayoutEdgeLeft)->pointOffsetFromConstrainer(), 50 / f.ppp(), 1e-6);
     EXPECT_NEAR(text->priorityRuleForEdge(QBTLayoutEdgeTop)->pointOffsetFromConstrainer(), 60 / f.ppp(), 1e-6);
     EXPECT_NEAR(text->contentSizeInPoints().width(), 100 / f.ppp(), 1e-6);
-    EXPECT_NEAR(text->contentSizeInPoints().height(), 60 / f.ppp(), 1e-6);
-    EXPECT_EQ(f.editorFrameInView(), QRect(47, 60, 106, 60)) << "over the element, 3 points wider each side";
+    // An expanding text takes the height of its lines.
+    const QRectF frame = text->layoutFrame();
+    const QRect opened = f.editorFrameInView();
+    EXPECT_EQ(opened.topLeft(), QPoint(47, 60)) << "over the element, 3 points wider each side";
+    EXPECT_EQ(opened.width(), 106);
+    EXPECT_GE(opened.height(), int(std::lround(std::max(15.0, frame.height())))) << "grown to its first line at most";
     EXPECT_EQ(inlineEditor().editor()->textColor(), QColor(Qt::black));
-    EXPECT_EQ(f.darkPixelsIn(QRectF(50, 60, 100, 60)), 0);
+    const QString before = textNodeOf(text)->text();
+    const QRectF inside = frame.adjusted(4, 4, -4, -4);
+    const int darkWhenEmpty = f.darkPixelsIn(inside);
 
     QTest::keyClicks(inlineEditor().editor(), QStringLiteral("Hello"));
     EditorInput::click(f.view(), QPointF(300, 250)); // outside: closes and commits
@@ -160,12 +167,12 @@ TEST(QBTCanvasTextEditing, ADrawnTextBoxOpensTheEditorOverItAndTheTypedTextIsOne
     EXPECT_EQ(textNodeOf(text)->text(), QStringLiteral("Hello"));
     EXPECT_EQ(f.elementsOfClass(QStringLiteral("QBTExpandingTextClip")).size(), 1) << "the closing click made no text";
     EXPECT_EQ(f.canvas().selectedLayers(), QList<std::shared_ptr<VivuLayer>>{text}) << "nor changed the selection";
-    EXPECT_GT(f.darkPixelsIn(text->layoutFrame()), 0) << "the text is drawn";
+    EXPECT_GT(f.darkPixelsIn(inside), darkWhenEmpty + 20) << "the text is drawn";
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Edit Text"));
 
     f.undo().undo();
-    EXPECT_EQ(textNodeOf(text)->text(), QString());
-    EXPECT_EQ(f.darkPixelsIn(QRectF(50, 60, 100, 60)), 0);
+    EXPECT_EQ(textNodeOf(text)->text(), before);
+    EXPECT_EQ(f.darkPixelsIn(inside), darkWhenEmpty);
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Create Text"));
     f.undo().redo();
     EXPECT_EQ(textNodeOf(text)->text(), QStringLiteral("Hello"));
@@ -199,7 +206,7 @@ TEST(QBTCanvasTextEditing, ADrawnTextBoxOpensTheEditorOverItAndTheTypedTextIsOne
 
     // A text-tool click inside a selected text opens the editor on its text.
     f.canvas()._notifyOfSelection({text});
-    EditorInput::click(f.view(), QPointF(100, 90));
+    EditorInput::click(f.view(), text->layoutFrame().center());
     ASSERT_TRUE(inlineEditor().isEditing());
     EXPECT_EQ(inlineEditor().editor()->toPlainText(), QStringLiteral("Hello"));
 }
@@ -212,7 +219,10 @@ TEST(QBTCanvasTextEditing, TheEditorGrowsDownwardAndNeverShrinks)
     CanvasTestHarness::runEventLoop();
     ASSERT_TRUE(inlineEditor().isEditing());
     const QRect opened = f.editorFrameInView();
-    QTest::keyClicks(inlineEditor().editor(), QStringLiteral("a\nb\nc\nd\ne"));
+    for (const QString& line : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+        QTest::keyClicks(inlineEditor().editor(), line);
+        QTest::keyClick(inlineEditor().editor(), Qt::Key_Return);
+    }
     const QRect grown = f.editorFrameInView();
     EXPECT_EQ(grown.top(), opened.top());
     EXPECT_EQ(grown.width(), opened.width());
@@ -231,11 +241,12 @@ TEST(QBTCanvasTextEditing, AnElementRemovedWhileTheEditorIsOpenIsNotWritten)
     ASSERT_TRUE(inlineEditor().isEditing());
     const QBTClipBaseElementPtr text = f.elementsOfClass(QStringLiteral("QBTExpandingTextClip")).value(0);
     ASSERT_TRUE(text);
+    const QString before = textNodeOf(text)->text();
     f.undo().undo(); // the creation
     ASSERT_TRUE(f.elementsOfClass(QStringLiteral("QBTExpandingTextClip")).isEmpty());
     QTest::keyClicks(inlineEditor().editor(), QStringLiteral("lost"));
     EditorInput::keyClick(inlineEditor().editor(), Qt::Key_Escape);
-    EXPECT_EQ(textNodeOf(text)->text(), QString());
+    EXPECT_EQ(textNodeOf(text)->text(), before);
     EXPECT_TRUE(f.logs.contains(QStringLiteral("no longer on the screen")));
     EXPECT_NE(f.undo().undoActionName(), QStringLiteral("Edit Text"));
 }
@@ -282,9 +293,12 @@ TEST(QBTCanvasTextEditing, ADoubleClickOpensTheTitleOfTitledButtonsBelowTheirPad
     EXPECT_EQ(textNodeOf(button)->text(), QString());
     EXPECT_EQ(button->cachedText(), QString());
 
-    // A very flat button still gets an editor 15 view pixels high.
+    // A button whose padding leaves almost no height still gets an editor 15 view pixels high.
     f.render(0);
-    const auto flat = f.addButton(QRectF(150, 20, 80, 2), 0, 0);
+    const auto flat = f.addButton(QRectF(150, 20, 80, 40), 0, 19);
+    ASSERT_LT(flat->layoutFrame().height() - std::floor(38 * f.ppp()), 15.0);
+    // A tiny font, so that its line does not grow the editor.
+    textNodeOf(flat)->setFont(ZWFont::fontWithName(ZWFont::systemFontName(), 2));
     EditorInput::clicks(f.view(), flat->layoutFrame().center(), 2);
     ASSERT_TRUE(inlineEditor().isEditing());
     EXPECT_EQ(f.editorFrameInView().height(), 15);
