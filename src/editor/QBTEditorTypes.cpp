@@ -1,7 +1,9 @@
 #include "QBTEditorTypes.h"
 
 #include "QBTFragmentResizeOSCController.h"
+#include "QBTLayerUIController_ButtonClip.h"
 #include "QBTLayerUIController_Clip.h"
+#include "QBTLayerUIController_TextClip.h"
 #include "QBTScreenGuide.h"
 #include "QBTScreenGuideOSCController.h"
 #include "VivuCanvasEditingOSC.h"
@@ -15,6 +17,8 @@ void QBTEditorRegisterTypes()
     ZWClassRegistry::shared().registerClass<VivuLayerUIController>();
     ZWClassRegistry::shared().registerClass<QBTLayerUIController_Clip>();
     ZWClassRegistry::shared().registerClass<VivuLayerUIController_Shapes>();
+    ZWClassRegistry::shared().registerClass<QBTLayerUIController_TextClip>();
+    ZWClassRegistry::shared().registerClass<QBTLayerUIController_ButtonClip>();
     ZWClassRegistry::shared().registerClass<QBTScreenGuideOSCController>();
     ZWClassRegistry::shared().registerClass<QBTFragmentResizeOSCController>();
     VivuLayer::setLayerUIControllerFactory(

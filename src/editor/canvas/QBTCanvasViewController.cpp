@@ -21,6 +21,8 @@
 #include "QBTFragmentLayoutAndNotify.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTFragmentPreviewRenderer.h"
+#include "QBTInlineTextEditorWindow.h"
+#include "QBTInlineTextEditorWindowController.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTMenuFragment.h"
 #include "QBTPendingPreviewElement.h"
@@ -156,6 +158,12 @@ QBTCanvasViewController::QBTCanvasViewController()
 
 QBTCanvasViewController::~QBTCanvasViewController()
 {
+    // An editor open for this canvas closes without writing: the canvas is going.
+    if (QBTInlineTextEditorWindowController* editor = QBTInlineTextEditorWindowController::existingController();
+        editor && editor->editDelegate() == this) {
+        editor->setEditDelegate(nullptr);
+        editor->window()->hidePopUp();
+    }
     setDocument(nullptr);
     m_ownObservations.clear();
     if (view())

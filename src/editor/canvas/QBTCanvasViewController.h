@@ -3,6 +3,8 @@
 #include "KMTypes.h"
 #include "QBTCanvasPane.h"
 #include "QBTMobileScreenFormat.h"
+#include "QBTInlineTextEditorDelegate.h"
+#include "VivuCanvasOSCElementEditing.h"
 #include "VivuCanvasOSCHost.h"
 #include "ZWColor.h"
 #include "ZWCursor.h"
@@ -110,6 +112,8 @@ class QBTCanvasViewController : public QObject,
                                 public QBTCanvasPane,
                                 public ZWOpenGLVendrilViewDelegate,
                                 public VivuCanvasOSCHost,
+                                public VivuCanvasOSCElementEditing,
+                                public QBTInlineTextEditorDelegate,
                                 public ZWGViewControllerActionDelegate,
                                 public VivuColorPickerDelegate,
                                 public VivuCanvasShapeToolsControllerDelegate {
@@ -364,6 +368,7 @@ public:
     QBTCanvasHelpPopupWindowController* helpPopupController() const { return m_helpPopupCtrl.get(); }
     // The number of the click that closed the inline text editor: that click does nothing here.
     void setInlineEditorDismissEventNumber(qint64 number) { m_inlineEditorDismissEventNum = number; }
+    qint64 inlineEditorDismissEventNumber() const { return m_inlineEditorDismissEventNum; }
     bool spacebarIsPressed() const { return m_spacebarIsPressed; }
     bool inShapeDraw() const { return m_inShapeDraw; }
     bool inRubberband() const { return m_inRubberband; }
@@ -400,13 +405,22 @@ public:
     void oscPopUpMenu(QMenu* menu, QPointF imagePosition) override;
     void oscShowPopUpHelpForTopic(const QString&, bool) override {}
     // The text tool's drag ended without a usable box: the element it created goes, with its undo step.
-    void oscCancelTextCreationForLayerUIController(VivuCanvasEditingOSC& control);
+    void oscCancelTextCreationForLayerUIController(VivuCanvasEditingOSC& control) override;
     // The shape drawn into a new element is done: an empty one goes with its undo step; otherwise the
     // creation becomes the step "Create Element" and the element the selection. Only once per drawing.
     void oscFinishShapeEditingForLayerUIController(VivuCanvasEditingOSC& control) override;
-    // Opening the in-place text editor and nested editing come with the text and nesting editors.
-    void oscEnterFieldEditorForLayerUIController(VivuCanvasEditingOSC& control);
-    KMSurfaceRef oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC& control);
+    // Opens the in-place text editor over the control's element (a text or a button title): laid over
+    // the element's layout frame less a button's padding (at least 15 view pixels high), 3 points wider
+    // each side, in the element's font scaled by the zoom, in black.
+    void oscEnterFieldEditorForLayerUIController(VivuCanvasEditingOSC& control) override;
+    // Nested editing comes with the nesting containers' editor.
+    KMSurfaceRef oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC& control) override;
+    // Writes the editor's plain text into its element as the undo step "Edit Text" and lays the screen
+    // out; an element no longer there is skipped with a log line. The click that closed the editor is
+    // remembered (an Escape leaves -1).
+    void inlineTextEditorWillClose(QBTInlineTextEditorWindowController& editor) override;
+    // Replays an "Edit Text" record {"element", "text", "cachedText"} and registers the reverse.
+    void setElementTextFromUndo(const QVariantMap& record);
 
     // The element being created (set by the creating tool, which registers its undo step on it).
     void setPendingCreation(const std::shared_ptr<QBTCanvasCreationRecord>& record) { m_pendingCreation = record; }

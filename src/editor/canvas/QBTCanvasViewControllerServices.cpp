@@ -202,11 +202,6 @@ void QBTCanvasViewController::oscFinishShapeEditingForLayerUIController(VivuCanv
     _notifyOfSelection(selection);
 }
 
-void QBTCanvasViewController::oscEnterFieldEditorForLayerUIController(VivuCanvasEditingOSC&)
-{
-    // The in-place text editor comes with text editing on the canvas.
-}
-
 KMSurfaceRef QBTCanvasViewController::oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC&)
 {
     // Nested editing comes with the nesting containers' editor.

@@ -1,4 +1,5 @@
 #include "VivuCanvasEditingOSC.h"
+#include "VivuCanvasOSCElementEditing.h"
 
 #include "VivuCanvasOSCHost.h"
 #include "VivuLayer.h"
@@ -6,6 +7,7 @@
 
 VivuCanvasOSCHost::~VivuCanvasOSCHost() = default;
 VivuOSCScreenSettings::~VivuOSCScreenSettings() = default;
+VivuCanvasOSCElementEditing::~VivuCanvasOSCElementEditing() = default;
 VivuOSCNewShapeSettings::~VivuOSCNewShapeSettings() = default;
 VivuOSCOnionSkin::~VivuOSCOnionSkin() = default;
 VivuOSCBoxingResize::~VivuOSCBoxingResize() = default;

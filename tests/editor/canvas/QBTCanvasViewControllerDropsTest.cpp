@@ -184,7 +184,9 @@ TEST(QBTCanvasViewControllerDrops, DropsNameTheirContainersInTurnAndPlaceTheElem
     EXPECT_NEAR(button->layoutFrame().left(), 100, 1e-9);
     EXPECT_NEAR(button->layoutFrame().top(), 51, 1e-9);
 
-    // What the view shows is the screen as a render from nothing shows it, with the button where it was dropped.
+    // What the view shows is the screen as a render from nothing shows it, with the button where it was dropped
+    // (deselected: its control's outline and name are not part of the screen).
+    f.canvas()._notifyOfSelection({});
     const QImage shown = f.drawAndGrab();
     expectCanvasShowsRenderFromNothing(f.canvas(), f.screen(), shown);
     const QRect frame = button->layoutFrame().toAlignedRect().intersected(QRect(QPoint(), shown.size()));
