@@ -38,7 +38,7 @@ int runApplication(int argc, char** argv, bool batchJob)
     environment.arguments = QCoreApplication::arguments();
     environment.batchJobs = std::make_shared<QBTBatchMode>();
     environment.launchReporter = std::make_shared<QBTWebStatusLaunchReporter>();
-    environment.pluginServices = std::make_shared<QBTPluginControllerServices>();
+    environment.pluginServices = std::make_shared<QBTPluginControllerServices>(!batchJob);
     if (!batchJob) {
         environment.editor = true;
         environment.prompter = std::make_shared<QBTWidgetPrompter>();

@@ -2,7 +2,7 @@
 
 #include "QBTAppPatch.h"
 #include "QBTDocument.h"
-#include "QBTGorvaneLocalData.h"
+#include "QBTGorvaneStore.h"
 #include "QBTPluginController.h"
 #include "QBTPluginScriptServices.h"
 #include "QBTProjectNotifications.h"
@@ -300,7 +300,7 @@ void QBTScriptedPluginInstanceContainer::refresh()
     recreateJSBridgeInAppPatchContext();
     for (const QString& dependency : m_scriptDependencies.value_or(QStringList()))
         executeScript(dependency);
-    m_gorvaneConfDict = QBTGorvaneLocalData::reloadedAppSupportConf();
+    m_gorvaneConfDict = QBTGorvaneStore::reloadedAppSupportConf();
     executeScript(m_script);
 
     if (!m_scriptLoaded) {
@@ -402,7 +402,7 @@ void QBTScriptedPluginInstanceContainer::runScriptFunctionIgnoringIfNotExists(co
 void QBTScriptedPluginInstanceContainer::willEnterJS(const QString& methodName)
 {
     QBTAppPatch* patch = appPatch();
-    QBTGorvaneLocalData::setPatchOfShared(patch);
+    QBTGorvaneStore::setPatchOfShared(patch);
     ZWJSInterpreter* interpreter = patch ? patch->jsInterpreter() : nullptr;
     if (!interpreter)
         return;
@@ -898,9 +898,13 @@ void QBTScriptedPluginInstanceContainer::pluginsWereUpdated(const ZWNotification
 
 void QBTScriptedPluginInstanceContainer::runCredentialsWait()
 {
-    QBTGorvaneFirstLaunchWindow* window = QBTGorvaneFirstLaunchWindow::sharedController();
-    if (!window)
+    QBTGorvaneCredentialsPrompt* window = QBTGorvaneCredentialsPrompt::sharedController();
+    if (!window) {
+        // No window to ask with (batch runs): the login is done exactly when a password is stored.
+        if (QBTGorvaneStore::sharedStoreHasPassword())
+            ZWNotificationCenter::defaultCenter().post(kQBTLoadMetadataAfterOpenProjectNotification);
         return;
+    }
     if (!window->showWindowIfNeeded() && window->loginSuccessfuly()) {
         ZWNotificationCenter::defaultCenter().post(kQBTLoadMetadataAfterOpenProjectNotification);
         window->window();
@@ -912,7 +916,7 @@ void QBTScriptedPluginInstanceContainer::runCredentialsWait()
     std::weak_ptr<ZWObject> self = weak_from_this();
     QObject::connect(m_credentialsTimer.get(), &QTimer::timeout, m_credentialsTimer.get(), [self] {
         auto container = std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(self.lock());
-        QBTGorvaneFirstLaunchWindow* controller = QBTGorvaneFirstLaunchWindow::sharedController();
+        QBTGorvaneCredentialsPrompt* controller = QBTGorvaneCredentialsPrompt::sharedController();
         if (!container || !controller)
             return;
         bool stop = false;
@@ -921,8 +925,8 @@ void QBTScriptedPluginInstanceContainer::runCredentialsWait()
             ZWNotificationCenter::defaultCenter().post(kQBTLoadMetadataAfterOpenProjectNotification);
             stop = true;
         }
-        const QBTGorvaneLocalData* store = QBTGorvaneLocalData::shared();
-        if (!stop && store && store->valueForKey(QStringLiteral("accountPassword")).isValid()) {
+        const QBTGorvaneStore* store = QBTGorvaneStore::shared();
+        if (!stop && store && store->propertyForKey(QStringLiteral("accountPassword")).isValid()) {
             ZWNotificationCenter::defaultCenter().post(kQBTLoadMetadataAfterOpenProjectNotification);
             stop = true;
         }

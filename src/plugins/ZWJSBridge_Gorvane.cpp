@@ -1,6 +1,6 @@
 #include "ZWJSBridge_Gorvane.h"
 
-#include "QBTGorvaneLocalData.h"
+#include "QBTGorvaneStore.h"
 #include "ZWJSContext.h"
 #include "ZWVariantKinds.h"
 
@@ -53,6 +53,6 @@ QVariant ZWJSBridge_Gorvane::zwjsCallSetProperty(const ZWJSArguments& arguments,
     QJSValue scriptObject = this->scriptObject();
     if (scriptObject.isObject())
         scriptObject.setProperty(key, arguments.jsValueAt(1));
-    QBTGorvaneLocalData::storeProperty(m_patch, value, key);
+    QBTGorvaneStore::storeProperty(m_patch, value, key);
     return {};
 }

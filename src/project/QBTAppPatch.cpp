@@ -19,6 +19,7 @@
 #include "ZWJSBridge_KMAccumulator.h"
 #include "ZWJSBridge_KMShader.h"
 #include "ZWJSBridge_KMSurface.h"
+#include "ZWJSBridge_HttpClient.h"
 #include "ZWJSBridge_KMTransform.h"
 #include "ZWJSBridge_MutableByteBuffer.h"
 #include "ZWJSBridge_System.h"
@@ -392,6 +393,7 @@ QList<ZWJSBridgeClass> QBTAppPatch::jsSandboxHostClasses()
         ZWJSBridgeClass::of<ZWJSBridge_KMShader>(),
         ZWJSBridgeClass::of<ZWJSBridge_KMAccumulator>(),
         ZWJSBridgeClass::of<ZWJSBridge_KMSurface>(),
+        ZWJSBridgeClass::of<ZWJSBridge_HttpClient>(),
     };
 }
 

@@ -2,6 +2,8 @@
 #include "QBTClipContainer.h"
 #include "QBTDocumentServices.h"
 #include "QBTElementTypes.h"
+#include "QBTGorvaneFirstLaunchWindow.h"
+#include "QBTGorvaneLocalData.h"
 #include "QBTPluginController.h"
 #include "QBTPluginControllerServices.h"
 #include "QBTScriptFileAccess.h"
@@ -18,6 +20,10 @@ TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPlu
 {
     QBTPluginControllerServices services;
     services.loadPlugins();
+    // Batch launches install the backend store and no credentials window.
+    EXPECT_EQ(QBTGorvaneStore::shared(), &QBTGorvaneLocalData::sharedInstance());
+    EXPECT_EQ(QBTGorvaneCredentialsPrompt::sharedController(), nullptr);
+    QBTGorvaneStore::setShared(nullptr);
     QBTPluginController* controller = QBTPluginController::sharedController();
     EXPECT_EQ(QBTPluginRegistry::shared(), controller);
     EXPECT_TRUE(QBTDocumentServices::projectPluginLoader());
@@ -41,6 +47,16 @@ TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPlu
     services.reloadPlugins();
     EXPECT_EQ(controller->installedPluginPackageIdentifiers().size(), before);
     EXPECT_NE(controller->pluginWithPackageIdentifier(QStringLiteral("org.plinthwork.plugins.dialgauge")), gauge);
+}
+
+TEST(PluginControllerServices, EditorLaunchesInstallTheCredentialsWindow)
+{
+    QBTPluginControllerServices services(true);
+    services.loadPlugins();
+    EXPECT_EQ(QBTGorvaneStore::shared(), &QBTGorvaneLocalData::sharedInstance());
+    EXPECT_EQ(QBTGorvaneCredentialsPrompt::sharedController(), &QBTGorvaneFirstLaunchWindow::sharedController());
+    QBTGorvaneStore::setShared(nullptr);
+    QBTGorvaneCredentialsPrompt::setSharedController(nullptr);
 }
 
 } // namespace

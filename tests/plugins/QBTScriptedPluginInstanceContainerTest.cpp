@@ -4,7 +4,7 @@
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
-#include "QBTGorvaneLocalData.h"
+#include "QBTGorvaneStore.h"
 #include "QBTPluginController.h"
 #include "QBTPluginKinds.h"
 #include "QBTPluginRegistry.h"
@@ -84,13 +84,13 @@ public:
 };
 
 // The backend configuration store, recording what scripts set.
-class TestGorvaneStore : public QBTGorvaneLocalData {
+class TestGorvaneStore : public QBTGorvaneStore {
 public:
     void setPatch(QBTAppPatch* patch) override { lastPatch = patch; }
     void reloadAppSupportConf() override { ++reloads; }
     QVariantMap appSupportConf() const override { return account; }
     void setProperty(const QVariant& value, const QString& key) override { stored.insert(key, value); }
-    QVariant valueForKey(const QString& key) const override { return stored.value(key); }
+    QVariant propertyForKey(const QString& key) const override { return stored.value(key); }
 
     QBTAppPatch* lastPatch = nullptr;
     int reloads = 0;
@@ -229,7 +229,7 @@ TEST_F(InstanceContainerTest, EveryCallLeavesThePluginAndBackendGlobalsUnsetAndL
 {
     TestGorvaneStore store;
     store.account = {{QStringLiteral("accountName"), QStringLiteral("ann")}};
-    QBTGorvaneLocalData::setShared(&store);
+    QBTGorvaneStore::setShared(&store);
     document.setGorvaneConf({{QStringLiteral("appKey"), QStringLiteral("k1")},
                              {QStringLiteral("port"), 8080},
                              {QStringLiteral("nested"), QVariantMap{{QStringLiteral("a"), 1}}},
@@ -275,7 +275,7 @@ TEST_F(InstanceContainerTest, EveryCallLeavesThePluginAndBackendGlobalsUnsetAndL
     }
     EXPECT_TRUE(log.contains(QStringLiteral("getAndroidManifestFeatures")));
     EXPECT_TRUE(log.contains(QStringLiteral("invalid return value for 'getAndroidManifestFeatures'")));
-    QBTGorvaneLocalData::setShared(nullptr);
+    QBTGorvaneStore::setShared(nullptr);
 }
 
 TEST_F(InstanceContainerTest, ADescribeErrorOfAPaletteInstanceNamesThePlugin)
@@ -487,7 +487,7 @@ TEST_F(InstanceContainerTest, DocumentNotificationsRefreshAndUnbind)
 }
 
 // The credentials window of the backend plug-ins.
-class TestFirstLaunchWindow : public QBTGorvaneFirstLaunchWindow {
+class TestFirstLaunchWindow : public QBTGorvaneCredentialsPrompt {
 public:
     bool showWindowIfNeeded() override { return shows; }
     bool loginSuccessfuly() const override { return loggedIn; }
@@ -500,7 +500,7 @@ public:
 TEST_F(InstanceContainerTest, ABackendPluginWaitsForCredentialsUntilItUnbinds)
 {
     TestFirstLaunchWindow window;
-    QBTGorvaneFirstLaunchWindow::setSharedController(&window);
+    QBTGorvaneCredentialsPrompt::setSharedController(&window);
     const QByteArray script = "this.describePlugin = function(key) { return key == 'defaultNameForNewInstance' ? 'gvrserv' : undefined; };";
     int posted = 0;
     ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
@@ -522,7 +522,34 @@ TEST_F(InstanceContainerTest, ABackendPluginWaitsForCredentialsUntilItUnbinds)
     EXPECT_TRUE(waiting->waitsForCredentials());
     waiting->setAppPatch(nullptr);
     EXPECT_FALSE(waiting->waitsForCredentials());
-    QBTGorvaneFirstLaunchWindow::setSharedController(nullptr);
+    QBTGorvaneCredentialsPrompt::setSharedController(nullptr);
+}
+
+TEST_F(InstanceContainerTest, WithoutAWindowTheMetadataLoadsExactlyWhenAPasswordIsStored)
+{
+    const QByteArray script = "this.describePlugin = function(key) { return key == 'defaultNameForNewInstance' ? 'gvrconnector' : undefined; };";
+    int posted = 0;
+    ZWNotificationToken token = ZWNotificationCenter::defaultCenter().observe(
+        kQBTLoadMetadataAfterOpenProjectNotification, nullptr, [&](const ZWNotification&) { ++posted; });
+    TestGorvaneStore store;
+    QBTGorvaneStore::setShared(&store);
+    const std::pair<QVariantMap, int> cases[] = {
+        {{}, 0},
+        {{{QStringLiteral("accountName"), QStringLiteral("ann")}}, 0},
+        {{{QStringLiteral("accountPassword"), QStringLiteral("pw")}}, 1},
+    };
+    int index = 0;
+    for (const auto& [stored, expected] : cases) {
+        store.stored = stored;
+        posted = 0;
+        TestInstanceOwner owner;
+        auto container = bind(plugin(QStringLiteral("com.x.batch%1").arg(index), script), owner,
+                              QStringLiteral("batch%1").arg(index));
+        EXPECT_EQ(posted, expected) << index;
+        EXPECT_FALSE(container->waitsForCredentials()) << index;
+        ++index;
+    }
+    QBTGorvaneStore::setShared(nullptr);
 }
 
 // --- host objects
@@ -647,9 +674,9 @@ TEST_F(InstanceContainerTest, SetPropertyReachesTheBackendObjectAndTheStore)
     const QString script = QStringLiteral("Gorvane.Global.setProperty('accountName', 'bob'); app.after = Gorvane.Global.accountName;");
     {
         TestGorvaneStore store;
-        QBTGorvaneLocalData::setShared(&store);
+        QBTGorvaneStore::setShared(&store);
         container->executeScript(script);
-        QBTGorvaneLocalData::setShared(nullptr);
+        QBTGorvaneStore::setShared(nullptr);
         EXPECT_EQ(store.stored.value(QStringLiteral("accountName")), QVariant(QStringLiteral("bob")));
         EXPECT_EQ(eval(QStringLiteral("app.after")), QStringLiteral("\"bob\""));
     }

@@ -3,6 +3,7 @@
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTScriptFileAccess.h"
+#include "PlinthHttpTestServer.h"
 #include "ZWBatchPrompter.h"
 #include "ZWJSBridge_AppPatch.h"
 #include "ZWJSBridge_System.h"
@@ -169,9 +170,22 @@ TEST_F(AppPatchScripts, GlobalsExistAndScriptsCannotReplaceThem)
     for (const ZWJSBridgeClass& hostClass : QBTAppPatch::jsSandboxHostClasses())
         names.append(hostClass.constructorName);
     EXPECT_EQ(names, (QStringList{"Color", "MutableByteBuffer", "Image", "Canvas", "CurveList", "KMTransform",
-                                  "KMShader", "KMAccumulator", "KMSurface"}));
+                                  "KMShader", "KMAccumulator", "KMSurface", "HttpClient"}));
     for (const QString& name : names)
         EXPECT_EQ(text(*graph, QStringLiteral("typeof ") + name), QStringLiteral("function")) << name.toStdString();
+}
+
+TEST_F(AppPatchScripts, AProjectScriptGetsItsHttpCallbackBeforeWaitReturns)
+{
+    PlinthHttpTestServer server;
+    server.enqueue(PlinthHttpTestServer::answer(200, "{\"rows\": 2}"));
+    const auto graph = decodedGraph();
+    ASSERT_TRUE(graph);
+    const QString script = QStringLiteral(
+        "var c = new HttpClient(); var got = null;"
+        "c.load('%1/rows', {encoding: 'utf8'}, function(e, s, b) { got = JSON.parse(b).rows; });"
+        "var before = got; c.wait(); [before, got].join()").arg(server.baseURL());
+    EXPECT_EQ(text(*graph, script), QStringLiteral(",2"));
 }
 
 TEST_F(AppPatchScripts, ExecuteScriptAnswersTheResultWithTheRootObjectAsThis)

@@ -76,6 +76,8 @@ PlinthHttpTestServer::PlinthHttpTestServer() : d(std::make_unique<Private>())
     d->server.Get(".*", handler);
     d->server.Post(".*", handler);
     d->server.Put(".*", handler);
+    d->server.Patch(".*", handler);
+    d->server.Delete(".*", handler);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // Until it runs, stop() would not reach it.
