@@ -261,7 +261,9 @@ TEST_F(ScriptedWebServiceNodeTest, LoadsRowsFromTheServerThroughThePlugin)
         EXPECT_EQ(delegate->rows ? int(delegate->rows->size()) : -1, c.rows) << c.what;
         EXPECT_TRUE(node->runningLoads().isEmpty()) << c.what;
         ASSERT_TRUE(waitFor([&] {
+            // What scripts no longer reach is collected; its host objects go at the next deletion turn.
             document.appPatch()->jsInterpreter()->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return proxy.expired();
         })) << proxy.use_count();
         if (c.rows == 2) {
@@ -335,7 +337,9 @@ TEST_F(ScriptedWebServiceNodeTest, EveryLoadEndsExactlyOnce)
             EXPECT_EQ(columnsOf(delegate->rows->at(0)), QStringList{QStringLiteral("first")});
         }
         ASSERT_TRUE(waitFor([&] {
+            // What scripts no longer reach is collected; its host objects go at the next deletion turn.
             document.appPatch()->jsInterpreter()->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return proxy.expired();
         })) << proxy.use_count();
     }
