@@ -8,6 +8,7 @@
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "ZWJSBridge_HttpClient.h"
 #include "ZWJSBridge_ScriptedWebService.h"
+#include "ZWJSConversion.h"
 #include "ZWJSInterpreter.h"
 #include "ZWJSValue.h"
 #include "ZWLog.h"
@@ -153,6 +154,29 @@ bool QBTScriptedWebServiceNode::parseDeclaredValue(const QString& member, bool w
         ZWLog(QStringLiteral("** JS script (%@): invalid value for '%@': %@, json was: %@"), TBNNode::name(), member,
               kindName(parsed), json);
     return true;
+}
+
+// --- linked screens
+
+std::optional<QVariantList> QBTScriptedWebServiceNode::linkedScreenNamesForInstanceId(const QString& instanceId)
+{
+    static const QString kFunction = QStringLiteral("getLinkedScreenNamesForUIContextInstance");
+    if (!hasScriptFunction(kFunction))
+        return std::nullopt;
+    HookCall call;
+    call.function = kFunction;
+    call.arguments = {instanceId.isNull() ? QString(QLatin1String("")) : instanceId};
+    call.silentOnError = true;
+    const HookResult result = callScriptHook(call);
+    if (!result.value)
+        return std::nullopt;
+    if (!result.value->isArray()) {
+        ZWLog(QStringLiteral("plugin '%@', JS func %@: invalid return object %@"), TBNNode::name(), kFunction,
+              result.value->description());
+        return std::nullopt;
+    }
+    return ZWArrayByConvertingKeyedItemsToDictionariesInArray(
+        ZWJSConvertKeyedItemsRecursively(ZWVariant(result.value)).toList());
 }
 
 // --- sheet options

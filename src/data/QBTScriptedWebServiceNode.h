@@ -57,6 +57,10 @@ public:
     QVariantMap appDataKeysExportedInProject() const { return m_appDataKeysExportedInProject; }
     QVariantList dataSheetServicePathValues() const { return m_dataSheetServicePathValues; }
 
+    // The screens a plug-in UI context instance links to ("getLinkedScreenNamesForUIContextInstance",
+    // called with the identifier or ""); none without the function or for an answer that is no array.
+    std::optional<QVariantList> linkedScreenNamesForInstanceId(const QString& instanceId);
+
     // --- sheet options
     // "query", "path", "servicePath", "requestedKeyPath", "preferredImageWidth", "dataSheetName",
     // "runtimeLocalPersistenceEnabled" for one sheet, with the data slotTexts' values put into the path and

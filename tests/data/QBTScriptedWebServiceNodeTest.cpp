@@ -144,6 +144,22 @@ TEST_F(ScriptedWebServiceNodeTest, ClassAnswersRootNameAndCapabilities)
     EXPECT_EQ(node->reasonForInabilityToSendDataInActionFrom(nullptr), QString());
 }
 
+TEST_F(ScriptedWebServiceNodeTest, LinkedScreensComeFromTheScriptOrNotAtAll)
+{
+    auto node = join();
+    EXPECT_FALSE(node->linkedScreenNamesForInstanceId(QStringLiteral("a")));
+    run(node, QStringLiteral("this.getLinkedScreenNamesForUIContextInstance = function(id) {"
+                             " return id === 'bad' ? 'Home' : id === 'err' ? null.x : ['Home', 'Detail ' + id]; };"));
+    EXPECT_EQ(node->linkedScreenNamesForInstanceId(QStringLiteral("7")),
+              (QVariantList{QStringLiteral("Home"), QStringLiteral("Detail 7")}));
+    EXPECT_EQ(node->linkedScreenNamesForInstanceId(QString()),
+              (QVariantList{QStringLiteral("Home"), QStringLiteral("Detail ")}));
+    ZWLogCapture log;
+    EXPECT_FALSE(node->linkedScreenNamesForInstanceId(QStringLiteral("bad")));
+    EXPECT_TRUE(log.contains(QStringLiteral("invalid return object")));
+    EXPECT_FALSE(node->linkedScreenNamesForInstanceId(QStringLiteral("err")));
+}
+
 TEST_F(ScriptedWebServiceNodeTest, SlotTemplatesExpand)
 {
     const QHash<QString, QString> slotTexts{{QStringLiteral("user"), QStringLiteral("42")},
