@@ -1,13 +1,23 @@
 #pragma once
 
+#include "QBTSheetRowData.h"
+#include "ZWError.h"
+
 #include <memory>
+#include <optional>
 
 class QBTDataSheetNode;
+class QBTDataSheetWebService;
 
 // Receives the outcome of a web-service load of a sheet's rows (the sheet editor's loader implements it).
 class QBTDataSheetLoadDelegate {
 public:
     virtual ~QBTDataSheetLoadDelegate() = default;
+
+    // Called once per load, on the main thread: an error or none, and the rows the service handed back
+    // (in row-data form, each row's columns in the order the service gave them) or none.
+    virtual void scriptedWebServiceDidReadDataSheet(QBTDataSheetWebService& service, const std::optional<ZWError>& error,
+                                                    const std::optional<QBTSheetRows>& rowData) = 0;
 };
 
 // What a data sheet needs of the web-service block that loads it: whether it can read sheets and a load

@@ -154,12 +154,13 @@ protected:
     virtual QString scriptRootNamePrefix() const { return QStringLiteral("service_"); }
     virtual QString scriptRootNameFallback() const { return QStringLiteral("servicePluginInstance"); }
     void initWithPlugin(const QBTScriptedPluginPtr& plugin);
+    // The instance's script object in the project graph's sandbox; none outside a graph.
+    std::shared_ptr<ZWJSValue> scriptObject() const;
 
 private:
     // The four set-up steps: owner, root name, refresh, published actions.
     void setUpInstance();
     QString makeScriptRootName() const;
-    std::shared_ptr<ZWJSValue> scriptObject() const;
     bool booleanScriptProperty(const QString& key) const;
     std::optional<QStringList> textList(const HookResult& result, const QString& function) const;
     static QString codeResult(const HookResult& result);

@@ -750,6 +750,27 @@ void QBTSheetEditorController::applyRowDataLoadingImages(const QBTSheetRows& row
     });
 }
 
+void QBTSheetEditorController::scriptedWebServiceDidReadDataSheet(QBTDataSheetWebService&,
+                                                                   const std::optional<ZWError>& error,
+                                                                   const std::optional<QBTSheetRows>& rowData)
+{
+    if (!m_dataSheet)
+        return;
+    if (error) {
+        ZWPrompter::current()->runAlert(ZWAlertStyle::Warning, QStringLiteral("Could not load data from the web service."),
+                                        error->description, {kOk}, alertWindow());
+        return;
+    }
+    applyRowDataLoadingImages(rowData.value_or(QBTSheetRows()));
+}
+
+std::shared_ptr<QBTDataSheetLoadDelegate> QBTSheetEditorController::webServiceLoadDelegate(QBTDataSheetNode& sheet)
+{
+    auto editor = std::make_shared<QBTSheetEditorController>();
+    editor->setDataSheet(sheet.sharedAs<QBTDataSheetNode>());
+    return editor;
+}
+
 void QBTSheetEditorController::applyRowData(const QBTSheetRows& rows, const QHash<QString, QImage>& images)
 {
     if (!m_dataSheet)

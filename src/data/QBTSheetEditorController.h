@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTDataSheetNode.h"
+#include "QBTDataSheetWebService.h"
 #include "QBTSheetRowData.h"
 #include "ZWNotificationToken.h"
 #include "ZWObjectRef.h"
@@ -29,7 +30,7 @@ class ZWUndoManager;
 // which makes the editor showing the sheet rebuild its table.
 //
 // Main thread only.
-class QBTSheetEditorController {
+class QBTSheetEditorController : public QBTDataSheetLoadDelegate {
 public:
     static constexpr qint64 kNoIndex = std::numeric_limits<qint64>::max();
 
@@ -93,6 +94,12 @@ public:
     // Loads the rows' picture URLs (http and https only) with the image loader, then applies the rows;
     // a cancelled load applies nothing. Without a loader the pictures are left out.
     void applyRowDataLoadingImages(const QBTSheetRows& rows);
+    // A web service's rows for the sheet shown: applied as above (one undo step); an error is shown
+    // in an alert and changes nothing.
+    void scriptedWebServiceDidReadDataSheet(QBTDataSheetWebService& service, const std::optional<ZWError>& error,
+                                            const std::optional<QBTSheetRows>& rowData) override;
+    // The loader a sheet's own web-service load uses: a windowless editor of that sheet.
+    static std::shared_ptr<QBTDataSheetLoadDelegate> webServiceLoadDelegate(QBTDataSheetNode& sheet);
     // Reads a JSON file into rows, loading their image URLs first when there is a loader; a file that
     // cannot be read or parsed is presented as an error.
     void importJSONFile(const QString& path);

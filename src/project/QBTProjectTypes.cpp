@@ -18,6 +18,7 @@
 #include "QBTSatelliteAppNode.h"
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScriptedServiceNode.h"
+#include "QBTScriptedWebServiceNode.h"
 #include "QBTUserNode.h"
 #include "ZWClassRegistry.h"
 
@@ -49,4 +50,5 @@ void QBTProjectRegisterTypes()
     registry.registerClass<QBTScriptedPluginInstanceContainer>();
     registry.registerClass<QBTScriptedServiceBaseNode>();
     registry.registerClass<QBTScriptedServiceNode>();
+    registry.registerClass<QBTScriptedWebServiceNode>();
 }

@@ -408,7 +408,10 @@ TEST_F(DataSheet, TheSheetForgetsAServiceThatLeftItsGraph)
 
 TEST_F(DataSheet, AnOpenedProjectLoadsTheSheetFromItsServiceOnce)
 {
-    struct Delegate : QBTDataSheetLoadDelegate {};
+    struct Delegate : QBTDataSheetLoadDelegate {
+        void scriptedWebServiceDidReadDataSheet(QBTDataSheetWebService&, const std::optional<ZWError>&,
+                                                const std::optional<QBTSheetRows>&) override {}
+    };
     QBTDataSheetNode::setLoadDelegateFactory([](QBTDataSheetNode&) { return std::make_shared<Delegate>(); });
     TBNMutablePatch graph;
     auto service = std::make_shared<TestWebService>(true);

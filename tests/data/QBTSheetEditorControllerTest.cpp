@@ -341,6 +341,39 @@ TEST_F(SheetEditorCommands, FilesThatGiveNoRowsChangeNothingAndSayWhy)
     EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
+// --- rows from a web service
+
+TEST_F(SheetEditorCommands, AWebServicesRowsFillTheSheetAsOneUndoStepAndAnErrorChangesNothing)
+{
+    struct Service : QBTDataSheetWebService {
+        bool hasReadDataSheetCapability() const override { return true; }
+        void readDataSheetAsync(QBTDataSheetNode&, std::shared_ptr<QBTDataSheetLoadDelegate>) override {}
+    } service;
+    const QList<QVariantMap> before = cellsOf(*sheet);
+    const std::shared_ptr<QBTDataSheetLoadDelegate> loader = QBTSheetEditorController::webServiceLoadDelegate(*sheet);
+
+    loader->scriptedWebServiceDidReadDataSheet(service, ZWError(QStringLiteral("JSErrorDomain"), 1, QStringLiteral("down")),
+                                               QBTSheetRows{{{QStringLiteral("a"), {QStringLiteral("text"), 1}}}});
+    EXPECT_EQ(cellsOf(*sheet), before);
+    ASSERT_EQ(prompter->records().size(), 1);
+    EXPECT_EQ(prompter->records()[0].alert.messageText, QStringLiteral("Could not load data from the web service."));
+    EXPECT_EQ(prompter->records()[0].alert.informativeText, QStringLiteral("down"));
+    EXPECT_FALSE(document.undoManager()->canUndo());
+
+    const QBTSheetRows rows{
+        {{QStringLiteral("zeta"), {QStringLiteral("text"), QStringLiteral("z")}}, {QStringLiteral("alpha"), {QStringLiteral("text"), 1}}},
+        {{QStringLiteral("zeta"), {QStringLiteral("text"), QStringLiteral("y")}}, {QStringLiteral("alpha"), {QStringLiteral("text"), 2}}},
+    };
+    loader->scriptedWebServiceDidReadDataSheet(service, std::nullopt, rows);
+    EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"zeta", "alpha"}));
+    EXPECT_EQ(titles(*sheet, "zeta"), QStringList({"z", "y"}));
+    settle();
+    EXPECT_TRUE(document.undoManager()->canUndo());
+    EXPECT_TRUE(document.isDocumentEdited());
+    undo();
+    EXPECT_EQ(cellsOf(*sheet), before);
+}
+
 // --- rows through the clipboard and by dragging
 
 namespace {
