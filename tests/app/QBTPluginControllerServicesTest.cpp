@@ -6,6 +6,7 @@
 #include "QBTGorvaneLocalData.h"
 #include "QBTPluginController.h"
 #include "QBTPluginControllerServices.h"
+#include "QBTDataSheetNode.h"
 #include "QBTProjectMapPresetStore.h"
 #include "QBTScriptFileAccess.h"
 #include "ZWPlatformFolders.h"
@@ -61,6 +62,8 @@ TEST(PluginControllerServices, EditorLaunchesInstallTheCredentialsWindow)
     EXPECT_EQ(QBTGorvaneCredentialsPrompt::sharedController(), &QBTGorvaneFirstLaunchWindow::sharedController());
     QBTGorvaneStore::setShared(nullptr);
     QBTGorvaneCredentialsPrompt::setSharedController(nullptr);
+    QBTDataSheetNode::setLoadDelegateFactory(nullptr);
+    QBTProjectMapPresetStore::setShared(nullptr);
 }
 
 } // namespace
