@@ -12,6 +12,7 @@
 #include "VivuMovieLayerInspector.h"
 #include "VivuScriptLayerInspector.h"
 #include "VivuShapeLayerInspector.h"
+#include "VivuTextLayerInspector.h"
 #include "VivuVideoElementInspector.h"
 
 void QBTLayerEditorsRegister()
@@ -40,4 +41,6 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuShapeLayerInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Gradient,
                                                      [] { return std::make_unique<VivuGradientInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Text,
+                                                     [] { return std::make_unique<VivuTextLayerInspector>(); });
 }

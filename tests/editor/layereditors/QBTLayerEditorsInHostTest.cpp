@@ -21,6 +21,9 @@
 #include "VivuScriptLayerInspector.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "VivuTextLayer.h"
+#include "VivuTextLayerInspector.h"
+#include "VivuTextNode.h"
 #include "ZWGradientStyle.h"
 #include "ZWSegmentedControl.h"
 #include "ZWStyledShape.h"
@@ -206,4 +209,28 @@ TEST_F(QBTLayerEditorsInHostTest, AGradientFilledShapeShowsTheGradientPanelWhose
     undo()->undo();
     EditorSettle();
     EXPECT_EQ(shape->fillGradientStyle().get(), before.get());
+}
+
+// A text layer selected shows the Text section with the text panel on that layer; an alignment chosen
+// there is one step of the document.
+TEST_F(QBTLayerEditorsInHostTest, ATextLayerSelectedShowsTheTextPanelWhoseEditsUndo)
+{
+    auto text = VivuLayer::create<VivuTextLayer>(QStringLiteral("caption"));
+    project.document->tiledPatch()->addLayer(text);
+    selectLayer(text);
+    ASSERT_TRUE(host->isSectionShown(S::Text));
+    auto* panel = qobject_cast<VivuTextLayerInspector*>(host->inspector(S::Text));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->inspectedObject(), text.get());
+    EXPECT_EQ(panel->delegate(), static_cast<VivuInspectorDelegate*>(host.get()));
+
+    EditorUser::clickSegment(panel->alignmentControl(), 3);
+    EditorSettle();
+    EXPECT_EQ(text->textNode()->textAlignment(), 3);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Text Alignment"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(text->textNode()->textAlignment(), 0);
+    EXPECT_EQ(panel->alignmentControl()->selectedSegment(), 0);
 }
