@@ -108,8 +108,18 @@ public:
     explicit RecordingCanvasPane(PaneLog& log);
     QAbstractButton* detachAsWindowButton() const override { return m_detach; }
     void renderNow() override;
-    void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override { m_log.append(m_name + QStringLiteral(" startPickingSession")); }
-    void endPickingSession() override { m_log.append(m_name + QStringLiteral(" endPickingSession")); }
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate* delegate) override
+    {
+        pickingDelegate = delegate;
+        m_log.append(m_name + QStringLiteral(" startPickingSession"));
+    }
+    void endPickingSession() override
+    {
+        pickingDelegate = nullptr;
+        m_log.append(m_name + QStringLiteral(" endPickingSession"));
+    }
+    // The delegate of the picking session going on.
+    QBTPickingSessionDelegate* pickingDelegate = nullptr;
     void nudgeSelectionIfMouseInViewByAmount(const QPointF& offset) override
     {
         m_log.append(m_name + QStringLiteral(" nudge %1,%2").arg(offset.x()).arg(offset.y()));
