@@ -17,6 +17,8 @@
 #include "ZWUndoManager.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -133,6 +135,17 @@ TEST_F(VivuTextLayerInspectorTest, TypingSetsTheTextAtEveryKeyAndEachBurstIsOneU
     undoStep();
     EXPECT_EQ(node->text(), QStringLiteral("xabce"));
     EXPECT_EQ(node->textAlignment(), 2);
+
+    // So does the text view losing focus.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, 'g');
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(view, &focusOut);
+    EXPECT_FALSE(inspector->isTyping());
+    EditorSettle();
+    QTest::keyClick(view, 'h');
+    undoStep();
+    EXPECT_EQ(node->text(), QStringLiteral("xabceg"));
 }
 
 // The segments pair with the stored codes both ways; each choice is one step shown again on refresh.
