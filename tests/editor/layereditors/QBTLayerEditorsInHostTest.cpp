@@ -21,6 +21,8 @@
 #include "VivuScriptLayerInspector.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "VivuPatternInspector.h"
+#include "VivuTorvixPattern.h"
 #include "VivuTextLayer.h"
 #include "VivuTextLayerInspector.h"
 #include "VivuTextNode.h"
@@ -233,4 +235,45 @@ TEST_F(QBTLayerEditorsInHostTest, ATextLayerSelectedShowsTheTextPanelWhoseEditsU
     EditorSettle();
     EXPECT_EQ(text->textNode()->textAlignment(), 0);
     EXPECT_EQ(panel->alignmentControl()->selectedSegment(), 0);
+}
+
+// A shape with a pattern fill selected in the shape layer's panel shows the pattern panel on that shape
+// and its shapes node; an extend style chosen there is one step of the document.
+TEST_F(QBTLayerEditorsInHostTest, APatternFilledShapeShowsThePatternPanelWhoseEditsUndo)
+{
+    auto shapes = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    project.document->tiledPatch()->addLayer(shapes);
+    auto shape = std::make_shared<ZWStyledShape>();
+    shape->appendLinearSegmentToPoint(QPointF(0, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 20));
+    shape->close();
+    auto pattern = std::make_shared<VivuTorvixPattern>();
+    pattern->setExtendMode(1);
+    shape->setFillStyle(ZWStyledShape::FillPattern);
+    shape->setFillPattern(pattern);
+    shapes->shapesNode()->setShapes({shape});
+
+    QObject selection;
+    selection.setProperty("selectedObjects", QVariantList{ZWVariant(std::static_pointer_cast<ZWObject>(shape))});
+    selection.setProperty("node", ZWVariant(std::static_pointer_cast<ZWObject>(shapes->shapesNode())));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentSubObjectSelectionDidChangeNotification,
+                                               ZWObjectRef(&selection));
+    EditorSettle();
+    ASSERT_TRUE(host->isSectionShown(S::Pattern));
+    EXPECT_FALSE(host->isSectionShown(S::Gradient));
+    auto* panel = qobject_cast<VivuPatternInspector*>(host->inspector(S::Pattern));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->inspectedObject(), shape.get());
+    EXPECT_EQ(panel->nodeContainingInspectedObject().zwObject(), shapes->shapesNode().get());
+    EXPECT_EQ(panel->extendControl()->selectedSegment(), 0);
+
+    EditorUser::clickSegment(panel->extendControl(), 2);
+    EditorSettle();
+    EXPECT_EQ(pattern->extendMode(), 3u);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Pattern Extend Style"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(pattern->extendMode(), 1u);
 }
