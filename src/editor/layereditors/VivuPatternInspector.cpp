@@ -10,17 +10,22 @@
 #include "VivuShapesNode.h"
 #include "VivuTorvixPattern.h"
 #include "ZWColorHelpers.h"
+#include "ZWCoder.h"
 #include "ZWColorWell.h"
 #include "ZWLog.h"
 #include "ZWNumberScrubField.h"
 #include "ZWPopUpButton.h"
+#include "ZWPrompter.h"
 #include "ZWReplaceInputFieldWithNumberScrubField.h"
 #include "ZWSegmentedControl.h"
 #include "ZWStyledShape.h"
 #include "ZWTorvixFilterPlugin.h"
 #include "ZWUndoManager.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <mutex>
 
@@ -41,9 +46,9 @@ const QString kForegroundKey = QStringLiteral("foregroundColor");
 const QString kTreeKey = QStringLiteral("renderTree");
 const QString kTemplateNameKey = QStringLiteral("templateName");
 
-const VivuPatternFavorites*& installedFavorites()
+VivuPatternFavorites*& installedFavorites()
 {
-    static const VivuPatternFavorites* favorites = nullptr;
+    static VivuPatternFavorites* favorites = nullptr;
     return favorites;
 }
 
@@ -100,12 +105,12 @@ void VivuPatternInspector::registerInterfaceFile()
     });
 }
 
-void VivuPatternInspector::setPatternFavorites(const VivuPatternFavorites* favorites)
+void VivuPatternInspector::setPatternFavorites(VivuPatternFavorites* favorites)
 {
     installedFavorites() = favorites;
 }
 
-const VivuPatternFavorites* VivuPatternInspector::patternFavorites()
+VivuPatternFavorites* VivuPatternInspector::patternFavorites()
 {
     return installedFavorites() ? installedFavorites() : QBTPluginController::sharedController();
 }
@@ -179,8 +184,10 @@ void VivuPatternInspector::loadView()
     for (ZWColorWell* well : {m_background, m_foreground})
         if (well)
             connect(well, &ZWColorWell::colorChanged, this, [this, well] { setPatternColorAction(well); });
-    if (m_save)
+    if (m_save) {
         m_save->hide();
+        connect(m_save, &QAbstractButton::clicked, this, [this] { saveTorvixFavoriteAction(m_save); });
+    }
     _populateTorvixFavoritesMenu();
 }
 
@@ -471,4 +478,59 @@ void VivuPatternInspector::setPatternPropertyFromUndo(const QVariantMap& record)
         undo->registerUndo(this, &VivuPatternInspector::setPatternPropertyFromUndo, QVariant(reverse));
     if (pattern.get() == inspectedPattern())
         updateDisplay();
+}
+
+// --- saving the design as a favourite
+
+void VivuPatternInspector::saveTorvixFavoriteAction(QObject*)
+{
+    VivuTorvixPattern* pattern = inspectedPattern();
+    if (!pattern)
+        return;
+    if (!m_saveDialog) {
+        m_saveDialog = new QDialog(view());
+        m_saveDialog->setObjectName(QStringLiteral("SavePresetDialog"));
+        m_saveDialog->setWindowTitle(QStringLiteral("Save Pattern as Favorite"));
+        auto* layout = new QVBoxLayout(m_saveDialog);
+        layout->addWidget(new QLabel(QStringLiteral("Name of the new favorite:"), m_saveDialog));
+        m_saveName = new QLineEdit(m_saveDialog);
+        layout->addWidget(m_saveName);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        m_cancelButton = new QPushButton(QStringLiteral("Cancel"), m_saveDialog);
+        m_saveButton = new QPushButton(QStringLiteral("Save"), m_saveDialog);
+        m_saveButton->setDefault(true);
+        buttons->addWidget(m_cancelButton);
+        buttons->addWidget(m_saveButton);
+        layout->addLayout(buttons);
+        connect(m_cancelButton, &QPushButton::clicked, m_saveDialog, &QDialog::reject);
+        connect(m_saveButton, &QPushButton::clicked, m_saveDialog, &QDialog::accept);
+        connect(m_saveName, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_saveButton->setEnabled(!text.trimmed().isEmpty()); });
+    }
+    m_saveName->clear();
+    m_saveButton->setEnabled(false);
+    const int result = m_saveDialog->exec();
+    m_saveDialog->hide();
+    if (result != QDialog::Accepted)
+        return;
+    // The pattern may have gone while the dialog was up.
+    pattern = inspectedPattern();
+    if (!pattern)
+        return;
+    const QString name = m_saveName->text().trimmed();
+    const std::shared_ptr<const GlyvexTree> tree = pattern->renderTree();
+    const QSizeF size = pattern->patternSize();
+    ZWLog(QStringLiteral("saving pattern as preset: '%@' -- size %@"), name, ZWStringFromSize(size));
+    if (!tree || name.isEmpty())
+        return;
+    // The favourite brings its tile size along when it is chosen later.
+    const std::shared_ptr<GlyvexTree> saved = tree->copy();
+    saved->setMetadataValue(ZWStringFromSize(size), QStringLiteral("patternSize"));
+    VivuPatternFavorites* favorites = patternFavorites();
+    if (!favorites || !favorites->addTorvixPatternPlugin(std::make_shared<ZWTorvixFilterPlugin>(name, saved), true))
+        ZWPrompter::current()->runAlert(ZWAlertStyle::Warning, QStringLiteral("The favorite could not be saved."),
+                                        QStringLiteral("The pattern favorites folder may not be writable."),
+                                        {QStringLiteral("OK")}, view());
+    ZWNotificationCenter::defaultCenter().post(kVivuFavoritesWereUpdatedNotification);
 }

@@ -4,6 +4,9 @@
 #include "ZWObjectRef.h"
 
 class QAbstractButton;
+class QDialog;
+class QLineEdit;
+class QPushButton;
 class QLabel;
 class VivuPatternFavorites;
 class VivuTorvixPattern;
@@ -31,8 +34,8 @@ public:
     static constexpr int kCustomDesignTag = 1300;
     static constexpr int kFirstFavoriteTag = 1400;
     // The favourites the design menu lists; none: the plug-in controller's (tests install a double).
-    static void setPatternFavorites(const VivuPatternFavorites* favorites);
-    static const VivuPatternFavorites* patternFavorites();
+    static void setPatternFavorites(VivuPatternFavorites* favorites);
+    static VivuPatternFavorites* patternFavorites();
 
     explicit VivuPatternInspector(QObject* parent = nullptr);
     ~VivuPatternInspector() override;
@@ -59,6 +62,12 @@ public:
     ZWColorWell* backgroundWell() const { return m_background; }
     ZWColorWell* foregroundWell() const { return m_foreground; }
     QAbstractButton* saveFavoriteButton() const { return m_save; }
+    // The save dialog ("SavePresetDialog"), once the save button has shown it: its name field and its
+    // save and cancel buttons.
+    QDialog* saveDialog() const { return m_saveDialog; }
+    QLineEdit* saveDialogPresetName() const { return m_saveName; }
+    QPushButton* saveDialogSaveButton() const { return m_saveButton; }
+    QPushButton* saveDialogCancelButton() const { return m_cancelButton; }
 
     void updateDisplay() override;
     void favoritesWereUpdated();
@@ -73,6 +82,11 @@ public:
     void openTorvixEditorAction(QObject* sender);
     void torvixEditorHasNewTree(const std::shared_ptr<GlyvexTree>& tree, const std::shared_ptr<TBNNode>& node,
                                 const std::shared_ptr<GlyvexTree>& previous) override;
+
+    // Asks a name in the save dialog and adds the pattern's design, with its tile size, to the favourites
+    // (saved in the user's folder); every pattern panel then rebuilds its menu. Cancel or a blank name
+    // saves nothing.
+    void saveTorvixFavoriteAction(QObject* sender);
 
     void setPatternPropertyFromUndo(const QVariantMap& record);
 
@@ -100,4 +114,8 @@ private:
     ZWColorWell* m_foreground = nullptr;
     QAbstractButton* m_save = nullptr;
     ZWNotificationToken m_favoritesToken;
+    QDialog* m_saveDialog = nullptr;
+    QLineEdit* m_saveName = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

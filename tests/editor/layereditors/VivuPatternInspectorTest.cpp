@@ -22,16 +22,29 @@
 #include "ZWUndoManager.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Favourites held in a plain list.
+// Favourites held in a plain list; an added one joins the list (saving is counted).
 class ListedFavorites : public VivuPatternFavorites {
 public:
     QList<std::shared_ptr<ZWTorvixFilterPlugin>> torvixPatternPlugins() const override { return favorites; }
+    bool addTorvixPatternPlugin(const std::shared_ptr<ZWTorvixFilterPlugin>& favorite, bool save) override
+    {
+        favorites.append(favorite);
+        saves += save ? 1 : 0;
+        return true;
+    }
     QList<std::shared_ptr<ZWTorvixFilterPlugin>> favorites;
+    int saves = 0;
 };
 
 // A favourite whose tree (the "Paper 3" template) records a tile size of `size`.
@@ -228,4 +241,60 @@ TEST_F(VivuPatternInspectorTest, PanelsRebuildTheirMenusOnTheFavoritesNotificati
         EXPECT_EQ(menu.itemAt(3).title(), QStringLiteral("Zigzag"));
         EXPECT_EQ(menu.itemAt(3).tag(), 1402);
     }
+}
+
+// The save dialog: a blank name keeps Save off and cancel saves nothing; a name saves the design with
+// the tile size in its tree, the favourite then gives that size to another shape's pattern, and every
+// open panel lists it.
+TEST_F(VivuPatternInspectorTest, SavingTheDesignAddsAFavoriteThatBringsItsSize)
+{
+    // (The editor's tree brings its own size, 30 x 30.)
+    inspector->torvixEditorHasNewTree(favorites.favorites[1]->torvixTree()->copy(), layer->shapesNode(), nullptr);
+    pattern->setPatternSize(QSizeF(120, 80));
+    EditorSettle();
+    ASSERT_TRUE(inspector->saveFavoriteButton()->isVisible());
+    const qsizetype listed = favorites.favorites.size();
+
+    bool blankRefused = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(inspector->saveDialogPresetName(), QStringLiteral("   "));
+        blankRefused = !inspector->saveDialogSaveButton()->isEnabled();
+        inspector->saveDialogCancelButton()->click();
+    });
+    inspector->saveFavoriteButton()->click();
+    EXPECT_TRUE(blankRefused);
+    EXPECT_EQ(favorites.favorites.size(), listed) << "cancel saves nothing";
+    EXPECT_FALSE(inspector->saveDialog()->isVisible());
+
+    VivuPatternInspector other;
+    bool nameAccepted = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(inspector->saveDialogPresetName(), QStringLiteral(" Stripes "));
+        nameAccepted = inspector->saveDialogSaveButton()->isEnabled();
+        inspector->saveDialogSaveButton()->click();
+    });
+    inspector->saveFavoriteButton()->click();
+    EditorSettle();
+    EXPECT_TRUE(nameAccepted);
+    ASSERT_EQ(favorites.favorites.size(), listed + 1);
+    EXPECT_EQ(favorites.saves, 1);
+    const std::shared_ptr<ZWTorvixFilterPlugin> saved = favorites.favorites.last();
+    EXPECT_EQ(saved->pluginName(), QStringLiteral("Stripes"));
+    ASSERT_TRUE(saved->torvixTree());
+    EXPECT_EQ(saved->torvixTree()->publishedMetadata().value(QStringLiteral("patternSize")).toString(),
+              QStringLiteral("{120, 80}"));
+    for (VivuPatternInspector* panel : {inspector.get(), &other})
+        EXPECT_EQ(panel->designPopUp()->menuModel().itemAt(int(listed) + 1).title(), QStringLiteral("Stripes"));
+
+    // Another shape's pattern takes the favourite's size.
+    auto otherShape = makeSquare(0, 0, 10, ZWColor::black());
+    auto otherPattern = std::make_shared<VivuTorvixPattern>();
+    otherPattern->setPatternSize(QSizeF(8, 8));
+    otherShape->setFillStyle(ZWStyledShape::FillPattern);
+    otherShape->setFillPattern(otherPattern);
+    other.setDelegate(&host);
+    other.inspectObject(otherShape.get());
+    other.selectTorvixFavoriteAction(VivuPatternInspector::kFirstFavoriteTag + int(listed));
+    EXPECT_EQ(otherPattern->patternSize(), QSizeF(120, 80));
+    EXPECT_EQ(otherPattern->templateName(), QStringLiteral("Stripes"));
 }
