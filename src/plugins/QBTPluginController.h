@@ -151,7 +151,7 @@ public:
     // Adds the favourite (false for none or one already listed) and sorts the list by display name. With
     // `save`, also writes it as "<name>.torvix" ("Untitled Pattern" for an empty name) into the favourites'
     // folder (made when missing): false when that fails, the favourite staying in the list.
-    bool addTorvixPatternPlugin(const std::shared_ptr<ZWTorvixFilterPlugin>& favorite, bool save);
+    bool addTorvixPatternPlugin(const std::shared_ptr<ZWTorvixFilterPlugin>& favorite, bool save) override;
     QString userTorvixPatternsPath() const { return m_folders.torvixPatternsPath; }
 
     // `name` as one file name to save under `folder`: "/", backslash and NUL replaced by "_", "_" put

@@ -10,8 +10,10 @@
 #include "VivuLayerEffectInspector.h"
 #include "VivuLayerPropertiesInspector.h"
 #include "VivuMovieLayerInspector.h"
+#include "VivuPatternInspector.h"
 #include "VivuScriptLayerInspector.h"
 #include "VivuShapeLayerInspector.h"
+#include "VivuTextLayerInspector.h"
 #include "VivuVideoElementInspector.h"
 
 void QBTLayerEditorsRegister()
@@ -40,4 +42,8 @@ void QBTLayerEditorsRegister()
                                                      [] { return std::make_unique<VivuShapeLayerInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Gradient,
                                                      [] { return std::make_unique<VivuGradientInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Pattern,
+                                                     [] { return std::make_unique<VivuPatternInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Text,
+                                                     [] { return std::make_unique<VivuTextLayerInspector>(); });
 }

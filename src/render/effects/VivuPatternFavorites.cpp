@@ -35,6 +35,11 @@ ZWObjectPtr patternForTemplateName(const QString& name, const QList<ZWStyledShap
 
 VivuPatternFavorites::~VivuPatternFavorites() = default;
 
+bool VivuPatternFavorites::addTorvixPatternPlugin(const std::shared_ptr<ZWTorvixFilterPlugin>&, bool)
+{
+    return false;
+}
+
 void VivuPatternFavorites::resolveFillPatternReferencesInDecodedShapes(const QList<ZWStyledShapePtr>& decodedShapes,
                                                                        const QList<ZWStyledShapePtr>& activeShapes,
                                                                        const QVariantList& templateMapping) const

@@ -19,6 +19,10 @@ public:
 
     // The favourites sorted by name.
     virtual QList<std::shared_ptr<ZWTorvixFilterPlugin>> torvixPatternPlugins() const = 0;
+    // Adds a favourite, with `save` also writing it into the user's favourites folder (under a file
+    // name made safe from its name); answers whether it was added and saved. Favourites that only
+    // list refuse (the default).
+    virtual bool addTorvixPatternPlugin(const std::shared_ptr<ZWTorvixFilterPlugin>& favorite, bool save);
 
     // Gives pasted shapes their fill patterns by the template names their style dictionaries record
     // (`templateMapping` holds one dictionary per decoded shape, in order). For a shape whose dictionary

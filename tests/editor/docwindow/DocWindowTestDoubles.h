@@ -108,14 +108,24 @@ public:
     explicit RecordingCanvasPane(PaneLog& log);
     QAbstractButton* detachAsWindowButton() const override { return m_detach; }
     void renderNow() override;
-    void startPickingSessionWithDelegate(QBTPickingSessionDelegate*) override { m_log.append(m_name + QStringLiteral(" startPickingSession")); }
     void setScreenGuidesVisible(bool visible) override
     {
         m_log.append(m_name + QStringLiteral(" setScreenGuidesVisible ") + QString::number(int(visible)));
     }
     // "Canvas startLayoutBoxingSession <the element's name>".
     void startLayoutBoxingSessionWithClip(const std::shared_ptr<QBTClipBaseElement>& element) override;
-    void endPickingSession() override { m_log.append(m_name + QStringLiteral(" endPickingSession")); }
+    void startPickingSessionWithDelegate(QBTPickingSessionDelegate* delegate) override
+    {
+        pickingDelegate = delegate;
+        m_log.append(m_name + QStringLiteral(" startPickingSession"));
+    }
+    void endPickingSession() override
+    {
+        pickingDelegate = nullptr;
+        m_log.append(m_name + QStringLiteral(" endPickingSession"));
+    }
+    // The delegate of the picking session going on.
+    QBTPickingSessionDelegate* pickingDelegate = nullptr;
     void nudgeSelectionIfMouseInViewByAmount(const QPointF& offset) override
     {
         m_log.append(m_name + QStringLiteral(" nudge %1,%2").arg(offset.x()).arg(offset.y()));

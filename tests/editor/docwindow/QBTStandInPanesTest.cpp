@@ -11,6 +11,8 @@
 #include "QBTDocumentWindow.h"
 #include "QBTFragment.h"
 #include "QBTImageClip.h"
+#include "QBTInspectorViewController.h"
+#include "QBTPickingSessionDelegate.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTScreenPictureView.h"
@@ -21,6 +23,8 @@
 #include "VivuPatch.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "VivuGradientInspector.h"
+#include "ZWGradientStyle.h"
 #include "ZWBatchPrompter.h"
 #include "ZWNotificationCenter.h"
 #include "ZWRunLoopModeScope.h"
@@ -632,4 +636,39 @@ TEST_F(DocWindowTest, AnotherEditedFormatIsAnnouncedWithBothFormats)
     // A new screen starts at its first page.
     map->openScreen(screen);
     EXPECT_EQ(controller->currentStorypointInFragment(), 0);
+}
+
+// The inspector host of a project window hands a gradient panel's pick to the window's canvas, with the
+// panel as the session's delegate, and the pick's end ends the canvas's session.
+TEST_F(DocWindowTest, TheInspectorHostHandsAGradientPickToTheCanvas)
+{
+    PaneLog log;
+    registerRecordingPanes(log);
+    auto document = std::make_shared<QBTDocument>();
+    std::shared_ptr<QBTDocumentWindowController> controller = openWindow(*document);
+    ASSERT_TRUE(controller);
+    auto* canvas = dynamic_cast<RecordingCanvasPane*>(controller->canvasPane());
+    ASSERT_TRUE(canvas);
+
+    QBTInspectorViewController host;
+    host.setDocument(document.get());
+    host.setDelegate(controller.get());
+    VivuGradientInspector panel;
+    panel.setDelegate(&host);
+    auto shape = std::make_shared<ZWStyledShape>();
+    shape->appendLinearSegmentToPoint(QPointF(0, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 20));
+    shape->close();
+    shape->setFillStyle(ZWStyledShape::FillGradient);
+    shape->setFillGradientStyle(ZWGradientStyle::gradientStyleWithGradient(nullptr));
+    panel.inspectObject(shape.get());
+
+    log.clear();
+    panel.pickStartButton()->click();
+    EXPECT_EQ(canvas->pickingDelegate, static_cast<QBTPickingSessionDelegate*>(&panel));
+    panel.pickingSessionControllerMouseUpAtPointInImage(nullptr, QPointF(3, 4), {});
+    EXPECT_EQ(canvas->pickingDelegate, nullptr);
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^Canvas .*PickingSession"))),
+              QStringList({"Canvas startPickingSession", "Canvas endPickingSession"}));
 }

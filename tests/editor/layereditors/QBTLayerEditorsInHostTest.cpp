@@ -21,6 +21,11 @@
 #include "VivuScriptLayerInspector.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
+#include "VivuPatternInspector.h"
+#include "VivuTorvixPattern.h"
+#include "VivuTextLayer.h"
+#include "VivuTextLayerInspector.h"
+#include "VivuTextNode.h"
 #include "ZWGradientStyle.h"
 #include "ZWSegmentedControl.h"
 #include "ZWStyledShape.h"
@@ -206,4 +211,69 @@ TEST_F(QBTLayerEditorsInHostTest, AGradientFilledShapeShowsTheGradientPanelWhose
     undo()->undo();
     EditorSettle();
     EXPECT_EQ(shape->fillGradientStyle().get(), before.get());
+}
+
+// A text layer selected shows the Text section with the text panel on that layer; an alignment chosen
+// there is one step of the document.
+TEST_F(QBTLayerEditorsInHostTest, ATextLayerSelectedShowsTheTextPanelWhoseEditsUndo)
+{
+    auto text = VivuLayer::create<VivuTextLayer>(QStringLiteral("caption"));
+    project.document->tiledPatch()->addLayer(text);
+    selectLayer(text);
+    ASSERT_TRUE(host->isSectionShown(S::Text));
+    auto* panel = qobject_cast<VivuTextLayerInspector*>(host->inspector(S::Text));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->inspectedObject(), text.get());
+    EXPECT_EQ(panel->delegate(), static_cast<VivuInspectorDelegate*>(host.get()));
+
+    EditorUser::clickSegment(panel->alignmentControl(), 3);
+    EditorSettle();
+    EXPECT_EQ(text->textNode()->textAlignment(), 3);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Text Alignment"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(text->textNode()->textAlignment(), 0);
+    EXPECT_EQ(panel->alignmentControl()->selectedSegment(), 0);
+}
+
+// A shape with a pattern fill selected in the shape layer's panel shows the pattern panel on that shape
+// and its shapes node; an extend style chosen there is one step of the document.
+TEST_F(QBTLayerEditorsInHostTest, APatternFilledShapeShowsThePatternPanelWhoseEditsUndo)
+{
+    auto shapes = VivuLayer::create<VivuShapeLayer>(QStringLiteral("shapes"));
+    project.document->tiledPatch()->addLayer(shapes);
+    auto shape = std::make_shared<ZWStyledShape>();
+    shape->appendLinearSegmentToPoint(QPointF(0, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 0));
+    shape->appendLinearSegmentToPoint(QPointF(20, 20));
+    shape->close();
+    auto pattern = std::make_shared<VivuTorvixPattern>();
+    pattern->setExtendMode(1);
+    shape->setFillStyle(ZWStyledShape::FillPattern);
+    shape->setFillPattern(pattern);
+    shapes->shapesNode()->setShapes({shape});
+
+    QObject selection;
+    selection.setProperty("selectedObjects", QVariantList{ZWVariant(std::static_pointer_cast<ZWObject>(shape))});
+    selection.setProperty("node", ZWVariant(std::static_pointer_cast<ZWObject>(shapes->shapesNode())));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentSubObjectSelectionDidChangeNotification,
+                                               ZWObjectRef(&selection));
+    EditorSettle();
+    ASSERT_TRUE(host->isSectionShown(S::Pattern));
+    EXPECT_FALSE(host->isSectionShown(S::Gradient));
+    auto* panel = qobject_cast<VivuPatternInspector*>(host->inspector(S::Pattern));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->inspectedObject(), shape.get());
+    EXPECT_EQ(panel->nodeContainingInspectedObject().zwObject(), shapes->shapesNode().get());
+    EXPECT_EQ(panel->extendControl()->selectedSegment(), 0);
+
+    EditorUser::clickSegment(panel->extendControl(), 2);
+    EditorSettle();
+    EXPECT_EQ(pattern->extendMode(), 3u);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Set Pattern Extend Style"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(pattern->extendMode(), 1u);
 }
