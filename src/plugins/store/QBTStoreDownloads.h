@@ -38,8 +38,8 @@ enum : int {
 class QBTStoreDownloads : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kMaximumDownloadBytes = qint64(256) << 20;
-    static constexpr qint64 kMaximumUnpackedBytes = qint64(512) << 20;
+    static constexpr qint64 kMaximumDownloadBytes = qint64(128) << 20;
+    static constexpr qint64 kMaximumUnpackedBytes = qint64(256) << 20;
     static constexpr qint64 kMaximumArchiveEntries = 5000;
     static constexpr int kMaximumMessageLength = 500;
 

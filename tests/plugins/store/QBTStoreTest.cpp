@@ -1,4 +1,5 @@
 #include "PlinthHttpTestServer.h"
+#include "PlinthTestSupport.h"
 #include "PlinthTestZip.h"
 #include "QBTPluginController.h"
 #include "QBTStoreDownloads.h"
@@ -582,6 +583,35 @@ TEST_F(StoreTest, PluginStatusRequestAnswers)
         ASSERT_TRUE(waitUntil([&] { return done; }));
         EXPECT_EQ(QJsonDocument::fromJson(m_server.requests().last().body).object().value(QStringLiteral("pluginIds")).toArray().size(), 1);
     }
+}
+
+TEST_F(StoreTest, HostileArchivesAreRefusedWholeAndChangeNothing)
+{
+    makeStore();
+    const struct {
+        const char* file;
+        const char* messageStart;
+    } cases[] = {{"parent-and-absolute-entries.zip", "Decompression failed"},
+                 {"link-entries.zip", "Decompression failed"},
+                 {"compression-bomb.zip", "Decompression failed"},
+                 {"ten-thousand-entries.zip", "Decompression failed"},
+                 {"not-a-zip.zip", "Decompression failed"},
+                 {"plugin-as-file-and-dot-names.zip", "Download did not contain any plugins"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString folder = ZWPlatformFolders::createTemporaryFolder(QStringLiteral("hostile"));
+        const QString archive = folder + QStringLiteral("/archive.zip");
+        ASSERT_TRUE(QFile::copy(PlinthFixturePath(QStringLiteral("hostile/store_download/") + QString::fromLatin1(c.file)), archive));
+        QString message;
+        bool authFailure = false;
+        EXPECT_EQ(m_downloads->unzipAndInstallDownload(archive, &message, &authFailure), 0);
+        EXPECT_TRUE(message.startsWith(QString::fromLatin1(c.messageStart))) << message.toStdString();
+        EXPECT_FALSE(m_registry->pluginWithPackageIdentifier(QStringLiteral("org.test.gauge")));
+        EXPECT_EQ(QDir(documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unpacked")));
+        QDir(folder).removeRecursively();
+    }
+    EXPECT_TRUE(alerts().isEmpty());
 }
 
 } // namespace
