@@ -143,6 +143,35 @@ void QBTStoreDownloads::addPendingDownload(const QString& productId)
     processPendingDownloads();
 }
 
+void QBTStoreDownloads::offerPendingDownloads()
+{
+    if (m_pending.isEmpty())
+        return;
+    const int answer = ZWPrompter::current()->runAlert(
+        ZWAlertStyle::Informational,
+        QStringLiteral("You have some downloads from the Tavrin Store still pending. Would you like to download and install them now?"),
+        QStringLiteral("\nThe plugin(s) will be immediately available after download."), {QStringLiteral("Install now"), QStringLiteral("Don't install")});
+    if (answer == 0)
+        processPendingDownloads();
+}
+
+bool QBTStoreDownloads::shouldInstall(const QString& productId, const QString& descriptionJSON)
+{
+    if (productId.isEmpty()) {
+        ZWLog(QStringLiteral("** %s: prodid missing"), ZW_METHOD_NAME);
+        return true;
+    }
+    const QJsonDocument description = QJsonDocument::fromJson(descriptionJSON.toUtf8());
+    if (!description.isObject() || description.object().value(QStringLiteral("free")) != QJsonValue(true))
+        return true;
+    const int answer = ZWPrompter::current()->runAlert(ZWAlertStyle::Informational, QStringLiteral("This is a free plugin. Download it now?"),
+                                                       QStringLiteral("\nThe plugin will be immediately available after download."),
+                                                       {QStringLiteral("Install now"), QStringLiteral("Don't install")});
+    if (answer == 0)
+        addPendingDownload(productId);
+    return false;
+}
+
 void QBTStoreDownloads::processPendingDownloads()
 {
     if (m_pending.isEmpty())

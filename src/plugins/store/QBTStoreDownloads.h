@@ -71,6 +71,13 @@ public:
     void addPendingDownload(const QString& productId);
     // Starts downloading the queued items one after another (waiting for a session token first).
     void processPendingDownloads();
+    // When items are queued, asks whether to download them now and, on "Install now", processes the queue.
+    void offerPendingDownloads();
+    // The store page's install request: true lets the page go on by itself. A description (JSON text)
+    // saying "free": true asks whether to download the item now, queues it on "Install now" and answers
+    // false; no identifier, a description that is not a JSON object, or any other item answer true.
+    bool shouldInstall(const QString& productId, const QString& descriptionJSON);
+
     // True while queued items are being handled (the window shows its overlay).
     bool isProcessing() const { return m_processing; }
 

@@ -614,4 +614,54 @@ TEST_F(StoreTest, HostileArchivesAreRefusedWholeAndChangeNothing)
     EXPECT_TRUE(alerts().isEmpty());
 }
 
+TEST_F(StoreTest, TheStorePagesInstallRequestQueuesFreePluginsOnlyWhenAccepted)
+{
+    makeStore();
+    const struct {
+        const char* name;
+        QString productId;
+        QString description;
+        int button; // -1: no question
+        bool answer;
+        QStringList queued;
+    } cases[] = {
+        {"no identifier", QString(), QStringLiteral(R"({"free":true})"), -1, true, {}},
+        {"not JSON", QStringLiteral("p1"), QStringLiteral("free"), -1, true, {}},
+        {"a JSON list", QStringLiteral("p1"), QStringLiteral(R"([{"free":true}])"), -1, true, {}},
+        {"not free", QStringLiteral("p1"), QStringLiteral(R"({"free":false,"price":3})"), -1, true, {}},
+        {"free, declined", QStringLiteral("p1"), QStringLiteral(R"({"free":true})"), 1, false, {}},
+        {"free, accepted", QStringLiteral("p2"), QStringLiteral(R"({"free":true})"), 0, false, {QStringLiteral("p2")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompter->clearRecords();
+        if (c.button >= 0)
+            m_prompter->answerButton(c.button);
+        EXPECT_EQ(m_downloads->shouldInstall(c.productId, c.description), c.answer);
+        const QList<ZWAlert> shown = alerts();
+        ASSERT_EQ(shown.size(), c.button >= 0 ? 1 : 0);
+        if (c.button >= 0) {
+            EXPECT_EQ(shown[0].messageText, QStringLiteral("This is a free plugin. Download it now?"));
+            EXPECT_EQ(shown[0].buttons, (QStringList{QStringLiteral("Install now"), QStringLiteral("Don't install")}));
+        }
+        EXPECT_EQ(m_downloads->pendingDownloads(), c.queued);
+    }
+    // Without a session the accepted item waits in the user defaults; a restart offers it again.
+    EXPECT_EQ(ZWUserDefaults::standardUserDefaults()->arrayForKey(kQBTStorePendingDownloadsKey), QVariantList{QStringLiteral("p2")});
+    makeStore();
+    m_prompter->clearRecords();
+    m_prompter->answerButton(1);
+    m_downloads->offerPendingDownloads();
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].messageText.startsWith(QStringLiteral("You have some downloads from the Tavrin Store still pending.")));
+    EXPECT_FALSE(m_downloads->isProcessing());
+    m_server.enqueue(PlinthHttpTestServer::answer(200, R"({"token":"t"})"));
+    m_server.enqueue(PlinthHttpTestServer::answer(204, ""));
+    m_session->setSessionId(QStringLiteral("S"));
+    m_prompter->answerButton(0);
+    m_downloads->offerPendingDownloads();
+    ASSERT_TRUE(waitUntil([&] { return m_downloads->pendingDownloads().isEmpty() && !m_downloads->isProcessing(); }));
+    EXPECT_EQ(m_server.requests().last().target, "/download/item/p2?token=t");
+}
+
 } // namespace
