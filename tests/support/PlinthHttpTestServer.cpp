@@ -22,6 +22,7 @@ struct PlinthHttpTestServer::Private {
         PlinthHttpRequest recorded;
         recorded.method = QByteArray::fromStdString(request.method);
         recorded.path = QByteArray::fromStdString(request.path);
+        recorded.target = QByteArray::fromStdString(request.target);
         for (const auto& [name, value] : request.headers) {
             QByteArray& kept = recorded.headers[QByteArray::fromStdString(name).toLower()];
             kept += (kept.isEmpty() ? QByteArray() : QByteArrayLiteral(", ")) + QByteArray::fromStdString(value);

@@ -10,6 +10,7 @@
 struct PlinthHttpRequest {
     QByteArray method;
     QByteArray path;
+    QByteArray target; // as sent: the path still percent-encoded, with the query
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
