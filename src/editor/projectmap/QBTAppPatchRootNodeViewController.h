@@ -1,14 +1,15 @@
 #pragma once
 
 #include "QBTProjectNodeViewController.h"
+#include "ZWImageView.h"
 #include "ZWNotificationToken.h"
 
 #include <QImage>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
-class QLabel;
-class QAbstractButton;
-class ZWImageView;
 
 // The content controller of the app settings block: the app's icon and name, and the screen the app
 // opens with on its base format. A voice-skill project shows its invocation name instead.

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "QBTProjectNodeViewController.h"
+#include "ZWSegmentedControl.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
-class QAbstractButton;
-class QLabel;
-class ZWSegmentedControl;
 
 // The content controller of a data sheet's block (local sheets too): the row count, whether the
 // generated app keeps the sheet between launches, and whether the running app may edit it as a scratch

@@ -2,6 +2,7 @@
 
 #include "QBTAppPatch.h"
 #include "QBTDataSlotNode.h"
+#include "QBTDataSlotValue.h"
 #include "QBTDocument.h"
 #include "QBTFragment.h"
 #include "QBTInterfaceFileBuilding.h"
@@ -80,7 +81,7 @@ void QBTDataSlotNodeViewController::updateDisplay()
     const auto slot = std::dynamic_pointer_cast<QBTDataSlotNode>(node());
     if (!slot)
         return;
-    if (slot->slotType() == kQBTDataSlotTypeImage) {
+    if (slot->slotType() == QBTDataSlotValue::kQBTDataSlotTypeImage) {
         if (m_typeSeg)
             m_typeSeg->setSelectedSegment(1);
         if (m_defaultValue) {
@@ -137,9 +138,9 @@ void QBTDataSlotNodeViewController::selectTypeAction()
     const int segment = m_typeSeg->selectedSegment();
     qint64 type = slot->slotType();
     if (segment == 0)
-        type = kQBTDataSlotTypeText;
+        type = QBTDataSlotValue::kQBTDataSlotTypeText;
     else if (segment == 1)
-        type = kQBTDataSlotTypeImage;
+        type = QBTDataSlotValue::kQBTDataSlotTypeImage;
     if (type == slot->slotType()) {
         updateDisplay();
         return;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "QBTProjectNodeViewController.h"
+#include "ZWSegmentedControl.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
-class QAbstractButton;
-class QLineEdit;
-class ZWSegmentedControl;
 
 // The content controller of a data slot's block: the slot's type (text or image), its default value
 // and whether the generated app keeps the value between launches. Each edit is one undo step.

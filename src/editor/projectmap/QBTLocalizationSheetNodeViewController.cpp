@@ -94,7 +94,7 @@ ZWMenuModel QBTLocalizationSheetNodeViewController::languageMenu(const QBTLocali
 
 ZWMenuModel QBTLocalizationSheetNodeViewController::runtimeLanguageMenu(const QList<TBNNodePtr>& graphNodes)
 {
-    ZWMenuModel slots;
+    ZWMenuModel slotItems;
     int index = 0;
     for (const TBNNodePtr& node : graphNodes) {
         const auto slot = std::dynamic_pointer_cast<QBTDataSlotNode>(node);
@@ -105,13 +105,13 @@ ZWMenuModel QBTLocalizationSheetNodeViewController::runtimeLanguageMenu(const QL
         item.setRuns({ZWMenuItemRun{name, 9, false, QColor(Qt::black)},
                       ZWMenuItemRun{QStringLiteral("  Data slot"), 9, true, QColor::fromRgbF(0, 0.1f, 0.3f, 0.54f)}});
         item.setRepresentedObject(ZWVariant(std::static_pointer_cast<ZWObject>(slot)));
-        slots.addItem(item);
+        slotItems.addItem(item);
     }
     ZWMenuModel menu;
     menu.addItem(QStringLiteral("Automatic"), kAutomaticTag);
-    if (slots.count() > 0) {
+    if (slotItems.count() > 0) {
         menu.addSeparator();
-        for (const ZWMenuItem& item : slots.items())
+        for (const ZWMenuItem& item : slotItems.items())
             menu.addItem(item);
     }
     return menu;
@@ -133,12 +133,16 @@ void QBTLocalizationSheetNodeViewController::updateDisplay()
         const ZWMenuModel menu = runtimeLanguageMenu(graph ? graph->allNodes() : QList<TBNNodePtr>());
         m_runtimeLanguageSel->setMenuModel(menu);
         const QBTDataSlotNodePtr chosen = sheet->runtimeLanguageDataSlot();
-        const int index = menu.indexOfFirst([&chosen](const ZWMenuItem& item) {
+        // No slot is "Automatic", the item that stands for none.
+        if (!chosen)
+            m_runtimeLanguageSel->selectItemWithTag(kAutomaticTag);
+        for (const ZWMenuItem& item : menu.items()) {
             const auto object = ZWObjectFromVariant<ZWObject>(item.representedObject());
-            return object && object.get() == chosen.get();
-        });
-        if (index >= 0)
-            m_runtimeLanguageSel->selectItemWithTag(menu.itemAt(index).tag());
+            if (chosen && object && object.get() == chosen.get()) {
+                m_runtimeLanguageSel->selectItemWithTag(item.tag());
+                break;
+            }
+        }
     }
 }
 

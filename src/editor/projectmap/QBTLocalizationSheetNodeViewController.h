@@ -1,14 +1,16 @@
 #pragma once
 
 #include "QBTProjectNodeViewController.h"
+#include "ZWPopUpButton.h"
 #include "ZWMenuModel.h"
 #include "ZWNotificationToken.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
-class QLabel;
 class QBTLocalizationSheetNode;
-class ZWPopUpButton;
 
 // The content controller of the localization sheet's block: the language edited in the sheet and the
 // data slot that picks the language at run time ("Automatic": none). Each edit is one undo step.

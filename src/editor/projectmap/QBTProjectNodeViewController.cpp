@@ -288,6 +288,7 @@ void QBTProjectNodeViewController::registerInterfaceFiles()
             QBTInterfaceFile::registerFile(name, {{kDevicePreviewOutlet, kHasNavBarOutlet, kHeaderOutlet}, {}},
                                           buildScreenEmbedded);
     }
+    QBTAppPatchRootNodeViewController::registerInterfaceFile();
     QBTDataSlotNodeViewController::registerInterfaceFile();
     QBTDataSheetNodeViewController::registerInterfaceFile();
     QBTLocalizationSheetNodeViewController::registerInterfaceFile();

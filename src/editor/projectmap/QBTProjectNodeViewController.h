@@ -79,11 +79,12 @@ public:
     // The document of the node's project graph, else the delegate's.
     QBTDocument* nodeDocument() const;
 
+    using AfterChange = std::function<void(const TBNNodePtr& node, QBTProjectNodeViewController* controller)>;
+
 protected:
     // Sets `key` of the bound node through its property table as one undo step named `actionName` (the
     // document marked changed). `after` runs after the change and after every undo and redo of it, with
     // the node and this controller when it still lives, to post and refresh.
-    using AfterChange = std::function<void(const TBNNodePtr& node, QBTProjectNodeViewController* controller)>;
     void setNodeValueWithUndo(const QString& key, const QVariant& value, const QString& actionName,
                               const AfterChange& after);
 
