@@ -22,13 +22,14 @@ QWidget* buildDataSheetEmbedded(QWidget* parent)
 {
     auto* root = new QWidget(parent);
     root->setAttribute(Qt::WA_TranslucentBackground);
-    root->resize(kWidth, 78);
-    QLabel* info = label(root, QString(), QRect(0, 0, kWidth, 16), "info");
-    auto* style = segments(root, "updateStyleSeg", {QStringLiteral("Static"), QStringLiteral("Live")}, QRect(0, 20, 100, 18));
+    // The block's name field covers the top right: the controls start below it.
+    root->resize(kWidth, 96);
+    QLabel* info = label(root, QString(), QRect(0, 18, kWidth, 16), "info");
+    auto* style = segments(root, "updateStyleSeg", {QStringLiteral("Static"), QStringLiteral("Live")}, QRect(0, 38, 100, 18));
     style->setControlSize(ZWSegmentedControl::MiniSize);
-    auto* persistence = make<QCheckBox>(root, "enablePersistenceCheckbox", QRect(0, 42, kWidth, 16));
+    auto* persistence = make<QCheckBox>(root, "enablePersistenceCheckbox", QRect(0, 60, kWidth, 16));
     persistence->setText(QStringLiteral("Keep rows between launches"));
-    auto* scratch = make<QCheckBox>(root, "useAsScratchPadCheckbox", QRect(0, 62, kWidth, 16));
+    auto* scratch = make<QCheckBox>(root, "useAsScratchPadCheckbox", QRect(0, 80, kWidth, 16));
     scratch->setText(QStringLiteral("Scratch pad"));
     QFont font = info->font();
     font.setPixelSize(10);

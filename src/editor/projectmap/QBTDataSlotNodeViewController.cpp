@@ -26,12 +26,13 @@ QWidget* buildDataSlotEmbedded(QWidget* parent)
 {
     auto* root = new QWidget(parent);
     root->setAttribute(Qt::WA_TranslucentBackground);
-    root->resize(kWidth, 64);
-    auto* type = segments(root, "typeSeg", {QStringLiteral("Text"), QStringLiteral("Image")}, QRect(0, 0, 100, 18));
+    // The block's name field covers the top right: the controls start below it.
+    root->resize(kWidth, 82);
+    auto* type = segments(root, "typeSeg", {QStringLiteral("Text"), QStringLiteral("Image")}, QRect(0, 18, 100, 18));
     type->setControlSize(ZWSegmentedControl::MiniSize);
-    auto* value = make<QLineEdit>(root, "defaultValue", QRect(0, 24, kWidth, 20));
+    auto* value = make<QLineEdit>(root, "defaultValue", QRect(0, 42, kWidth, 20));
     value->setPlaceholderText(QStringLiteral("Default value"));
-    auto* persistence = make<QCheckBox>(root, "enablePersistenceCheckbox", QRect(0, 48, kWidth, 16));
+    auto* persistence = make<QCheckBox>(root, "enablePersistenceCheckbox", QRect(0, 66, kWidth, 16));
     persistence->setText(QStringLiteral("Keep value between launches"));
     QFont font = persistence->font();
     font.setPixelSize(10);

@@ -160,7 +160,8 @@ TEST(DataSlotBlock, AClickOnTheImageSegmentMakesAnImageSlotAsOneUndoStep)
 
     PostOrder posts;
     ZWSegmentedControl* seg = controller->typeSeg();
-    EditorInput::click(shown.viewport(), shown.pointOf(*shown.slot, seg, QPointF(seg->width() * 0.75, seg->height() / 2.0)));
+    // The click goes to the control inside the block.
+    QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(1).center().toPoint());
     EditorSettle();
     EXPECT_EQ(shown.slot->slotType(), QBTDataSlotValue::kQBTDataSlotTypeImage);
     controller = shown.controllerOf<QBTDataSlotNodeViewController>(*shown.slot);
