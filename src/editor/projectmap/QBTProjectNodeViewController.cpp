@@ -41,6 +41,7 @@
 #include "QBTWidgetFragment.h"
 #include "VivuDocumentServices.h"
 #include "VivuTiledPatch.h"
+#include "ZWError.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWUndoManager.h"
@@ -224,6 +225,31 @@ void applyNavBar(const std::shared_ptr<QBTSequenceFragment>& screen, bool value,
     }
 }
 
+// Sets the key through the table, runs `after` and registers the way back, which does the same.
+void applyValueWithUndo(const std::weak_ptr<TBNNode>& weakNode, const QString& key, const QVariant& value,
+                        const QString& actionName, const QPointer<ZWUndoManager>& undo,
+                        const QBTProjectNodeViewController::AfterChange& after,
+                        const QPointer<QBTProjectNodeViewController>& controller)
+{
+    const TBNNodePtr node = weakNode.lock();
+    if (!node)
+        return;
+    const QVariant before = node->valueForKey(key);
+    ZWError error;
+    if (!node->setValueForKey(value, key, &error)) {
+        ZWLog(QStringLiteral("** could not set %@ of %@: %@"), key, node->name(), error.description);
+        return;
+    }
+    if (undo) {
+        undo->registerUndo(ZWObjectRef(node.get()), [weakNode, key, before, actionName, undo, after, controller](const QVariant&) {
+            applyValueWithUndo(weakNode, key, before, actionName, undo, after, controller);
+        });
+        undo->setActionName(actionName);
+    }
+    if (after)
+        after(node, controller.data());
+}
+
 } // namespace
 
 // --- factory
@@ -262,6 +288,10 @@ void QBTProjectNodeViewController::registerInterfaceFiles()
             QBTInterfaceFile::registerFile(name, {{kDevicePreviewOutlet, kHasNavBarOutlet, kHeaderOutlet}, {}},
                                           buildScreenEmbedded);
     }
+    QBTAppPatchRootNodeViewController::registerInterfaceFile();
+    QBTDataSlotNodeViewController::registerInterfaceFile();
+    QBTDataSheetNodeViewController::registerInterfaceFile();
+    QBTLocalizationSheetNodeViewController::registerInterfaceFile();
     const QStringList plainFiles = {
         QStringLiteral("AppPatchRootNodeEmb"),     QStringLiteral("LocalizationSheetNodeEmb"),
         QStringLiteral("DataSheetNodeEmb"),        QStringLiteral("DataSlotNodeEmb"),
@@ -426,6 +456,21 @@ void QBTProjectNodeViewController::_performClipLayoutAndNotify()
     }
     if (screen)
         layOutScreenAndNotify(*screen, this);
+}
+
+QBTDocument* QBTProjectNodeViewController::nodeDocument() const
+{
+    const TBNNodePtr node = m_node.lock();
+    if (QBTDocument* document = node ? documentOfGraph(graphOf(*node)) : nullptr)
+        return document;
+    return document();
+}
+
+void QBTProjectNodeViewController::setNodeValueWithUndo(const QString& key, const QVariant& value,
+                                                        const QString& actionName, const AfterChange& after)
+{
+    QBTDocument* document = nodeDocument();
+    applyValueWithUndo(m_node, key, value, actionName, document ? document->undoManager() : nullptr, after, this);
 }
 
 void QBTProjectNodeViewController::toggleHasNavBarAction()

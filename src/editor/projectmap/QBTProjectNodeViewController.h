@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QBTDocument;
@@ -74,6 +75,18 @@ public:
     // The project graph changed: the node named under "modifiedNode", or an app-wide visual change,
     // binds the node again.
     void appPatchWasModified(const QVariantMap& userInfo);
+
+    // The document of the node's project graph, else the delegate's.
+    QBTDocument* nodeDocument() const;
+
+    using AfterChange = std::function<void(const TBNNodePtr& node, QBTProjectNodeViewController* controller)>;
+
+protected:
+    // Sets `key` of the bound node through its property table as one undo step named `actionName` (the
+    // document marked changed). `after` runs after the change and after every undo and redo of it, with
+    // the node and this controller when it still lives, to post and refresh.
+    void setNodeValueWithUndo(const QString& key, const QVariant& value, const QString& actionName,
+                              const AfterChange& after);
 
 private:
     void requestThumbnail();
