@@ -1,5 +1,6 @@
 #include "QBTEditorTypes.h"
 
+#include "QBTFragmentResizeOSCController.h"
 #include "QBTLayerUIController_Clip.h"
 #include "QBTScreenGuide.h"
 #include "QBTScreenGuideOSCController.h"
@@ -15,6 +16,7 @@ void QBTEditorRegisterTypes()
     ZWClassRegistry::shared().registerClass<QBTLayerUIController_Clip>();
     ZWClassRegistry::shared().registerClass<VivuLayerUIController_Shapes>();
     ZWClassRegistry::shared().registerClass<QBTScreenGuideOSCController>();
+    ZWClassRegistry::shared().registerClass<QBTFragmentResizeOSCController>();
     VivuLayer::setLayerUIControllerFactory(
         [](const QString& className) -> std::shared_ptr<VivuLayerUIControlling> {
             return VivuCanvasEditingOSCNamed(className);

@@ -9,11 +9,14 @@
 #include "QBTScrollTriggerGuide.h"
 #include "VivuCanvasOSCHost.h"
 #include "VivuDocumentServices.h"
+#include "VivuLayerUILabels.h"
+#include "ZWCGBitmap.h"
 #include "VivuTiledPatch.h"
 #include "ZWLog.h"
 #include "ZWNotificationCenter.h"
 #include "ZWUndoManager.h"
 
+#include <QColor>
 #include <cmath>
 
 ZW_DEFINE_CLASS(QBTScreenGuideOSCController, VivuCanvasEditingOSC)
@@ -85,23 +88,40 @@ double QBTScreenGuideOSCController::_conversionToScreenFormat(QBTMobileScreenFor
     return extent > 0 ? size / extent : 1.0;
 }
 
+double QBTScreenGuideOSCController::_conversionToBaseFormat(QBTMobileScreenFormat format) const
+{
+    const std::shared_ptr<QBTScreenGuide> g = guide();
+    if (!g)
+        return 1.0;
+    // The base position is stored in pixels of the guide's base format: c scaled by the ratio of the two
+    // formats' sizes along the axis.
+    const bool horizontal = isHorizontal();
+    const QSizeF base = QBTMobileScreenFormatResolutionInPixels(g->baseFormat());
+    const QSizeF edited = QBTMobileScreenFormatResolutionInPixels(format);
+    const double baseExtent = horizontal ? base.height() : base.width();
+    const double editedExtent = horizontal ? edited.height() : edited.width();
+    const double c = _conversionToScreenFormat(format);
+    return baseExtent > 0 && editedExtent > 0 ? c * baseExtent / editedExtent : c;
+}
+
 bool QBTScreenGuideOSCController::interpretClickAtImagePosition(QPointF position, const QString&, const ZWEvent*,
                                                                 VivuCanvasOSCHost&)
 {
     const std::shared_ptr<QBTScreenGuide> g = guide();
     QBTFragment* screen = fragment();
-    if (!g || !screen || !m_handleRect.adjusted(-1, -1, 1, 1).contains(position))
+    const auto hits = [&](const QRectF& r) { return !r.isNull() && r.adjusted(-1, -1, 1, 1).contains(position); };
+    if (!g || !screen || !(hits(m_handleRect) || hits(m_labelRect)))
         return false;
     setSelected(true);
     m_inDrag = true;
     m_didRegisterUndo = false;
     m_dragStartPos = position;
     const QBTMobileScreenFormat format = screen->screenFormatInEditing();
-    double pos = g->basePosition();
     double overridden = 0;
-    if (format != screen->defaultScreenFormat() && g->getOverridePosition(&overridden, format))
-        pos = overridden;
-    m_origPos = pos / _conversionToScreenFormat(format);
+    // The base position is stored in pixels of the guide's base format, an override in those of its own.
+    const bool fromBase = !(format != screen->defaultScreenFormat() && g->getOverridePosition(&overridden, format));
+    m_origPos = fromBase ? g->basePosition() / _conversionToBaseFormat(format)
+                         : overridden / _conversionToScreenFormat(format);
     m_dragStartRecord = positionRecord();
     return true;
 }
@@ -115,15 +135,19 @@ void QBTScreenGuideOSCController::mouseDraggedAtImagePosition(QPointF position, 
         return;
     const QBTMobileScreenFormat format = screen->screenFormatInEditing();
     const double movement = isHorizontal() ? position.y() - m_dragStartPos.y() : position.x() - m_dragStartPos.x();
-    const double value = std::round(m_origPos + movement) * _conversionToScreenFormat(format);
+    const double moved = std::round(m_origPos + movement);
     double overridden = 0;
     const bool toOverride = format != screen->defaultScreenFormat()
                             && (m_autocreateLayoutOverrides || g->getOverridePosition(&overridden, format));
     const QVariantMap before = positionRecord();
-    if (toOverride)
-        g->setOverridePosition(value, format);
-    else if (g->basePosition() != value)
-        g->setBasePosition(value);
+    if (toOverride) {
+        g->setOverridePosition(moved * _conversionToScreenFormat(format), format);
+    } else {
+        // Into the guide's own base format, so that the guide stays under the pointer on any format.
+        const double value = moved * _conversionToBaseFormat(format);
+        if (g->basePosition() != value)
+            g->setBasePosition(value);
+    }
     // The first step that changes something registers the drag's undo step.
     if (!m_didRegisterUndo && positionRecord() != before) {
         QBTDocument* document = controller.oscActiveDocument();
@@ -252,4 +276,37 @@ void QBTScreenGuideOSCController::renderOSCInSurface(KMSurfaceRef surface, VivuC
     } else {
         drawStrip(surface, kKMPrimitive_LineLoop, diamond, colour, imageToView);
     }
+    m_labelRect = QRectF();
+    _drawScreenGuideHeader(g->name(), from, horizontal, surface, controller);
+}
+
+void QBTScreenGuideOSCController::_drawScreenGuideHeader(const QString& name, QPointF origin, bool horizontal,
+                                                         KMSurfaceRef surface, VivuCanvasOSCHost& controller)
+{
+    if (name.isEmpty())
+        return;
+    const double b = controller.oscViewBackingScaleFactor() > 0 ? controller.oscViewBackingScaleFactor() : 1.0;
+    // Keyed by the backing scale too: a window moved to a screen of another scale draws its labels anew.
+    const QString key = QString::number(b) + QStringLiteral("::") + name;
+    std::shared_ptr<ZWCGBitmap> bitmap = m_labelBitmaps.value(key);
+    if (!bitmap) {
+        bitmap = VivuLayerUIMakeLabelBitmap(name, b, QColor::fromRgbF(1.0f, 0.7f, 0.25f, 0.9f),
+                                            QColor::fromRgbF(0, 0, 0, 0.25f), 4.0);
+        if (!bitmap)
+            return;
+        if (m_labelBitmaps.size() > 2)
+            m_labelBitmaps.clear();
+        m_labelBitmaps.insert(key, bitmap);
+    }
+    double vx = origin.x(), vy = origin.y(), z = 0;
+    KMTransform3DTransformVector(controller.imageToViewKMTransform(), &vx, &vy, &z);
+    const double w = double(bitmap->pixelsWide()), h = double(bitmap->pixelsHigh());
+    const QRectF view = horizontal ? QRectF(std::round(vx - (w + 11 * b)), std::round(vy - 6 * b), w, h)
+                                   : QRectF(std::round(vx - 10 * b), std::round(vy - 25 * b), w, h);
+    VivuLayerUIDrawLabelBitmap(surface, *bitmap, view);
+    KMTransform3DRef viewToImage = controller.viewToImageKMTransform();
+    double x = view.x(), y = view.y(), dw = view.width(), dh = view.height();
+    KMTransform3DTransformVector(viewToImage, &x, &y, &z);
+    KMTransform3DTransformDistance(viewToImage, &dw, &dh, &z);
+    m_labelRect = QRectF(x, y, dw, dh);
 }

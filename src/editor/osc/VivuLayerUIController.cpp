@@ -2,6 +2,7 @@
 // press to its drags (VivuLayerUIControllerDrags.cpp).
 
 #include "VivuLayerUIController.h"
+#include "VivuLayerUILabels.h"
 
 #include "KMCurves.h"
 #include "KMDrawing.h"
@@ -215,6 +216,23 @@ void drawLabelQuad(KMSurfaceRef surface, ZWCGBitmap& bitmap, const double vertic
 }
 
 } // namespace
+
+std::shared_ptr<ZWCGBitmap> VivuLayerUIMakeLabelBitmap(const QString& text, double backingScale, const QColor& colour,
+                                                       const QColor& shadowColour, double shadowBlur)
+{
+    const QFont font = labelFont(backingScale);
+    const QSizeF textSize = QFontMetricsF(font).size(0, text);
+    const QSizeF size(std::ceil(textSize.width()) + 3, std::ceil(textSize.height()) + 3);
+    return makeLabelBitmap(size, font, {{text, colour, QPointF(1, 1)}}, shadowColour, QPointF(0, -1), shadowBlur);
+}
+
+void VivuLayerUIDrawLabelBitmap(KMSurfaceRef surface, ZWCGBitmap& bitmap, const QRectF& viewRect)
+{
+    double quad[16];
+    KMSetQuadVerticesXYUV(quad, KMRectMake(viewRect.x(), viewRect.y(), viewRect.width(), viewRect.height()),
+                          KMUnitRect);
+    drawLabelQuad(surface, bitmap, quad, nullptr);
+}
 
 void VivuLayerUIDrawDragHandle(KMSurfaceRef surface, KMDrawContextRef context, uint32_t kind, double x, double y,
                                double half)

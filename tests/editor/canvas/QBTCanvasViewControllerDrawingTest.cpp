@@ -476,9 +476,10 @@ TEST(QBTCanvasViewControllerDrawing, ControlsAreMadeOnlyForRegisteredClassNames)
 {
     CanvasTestHarness harness;
     auto element = addColourBlock(harness.screen(), QStringLiteral("a"), QRectF(10, 10, 60, 60), colourOf(kRed));
-    // Elements get the element control; no control class is registered yet for the resize handle.
+    // Elements get the element control, resizable screens the resize handle; unknown names nothing.
     EXPECT_TRUE(std::dynamic_pointer_cast<QBTLayerUIController_Clip>(element->layerUIController()));
-    EXPECT_EQ(VivuCanvasEditingOSCNamed(QStringLiteral("QBTFragmentResizeOSCController")), nullptr);
+    EXPECT_TRUE(VivuCanvasEditingOSCNamed(QStringLiteral("QBTFragmentResizeOSCController")));
+    EXPECT_EQ(VivuCanvasEditingOSCNamed(QStringLiteral("QBTNoSuchControl")), nullptr);
     EXPECT_EQ(VivuCanvasEditingOSCNamed(QStringLiteral("QBTGraphicClip")), nullptr) << "a model class is no control";
 }
 
