@@ -27,8 +27,9 @@
 #include "ZWSystemInfo.h"
 #include "ZWUndoManager.h"
 
+#include <QAction>
 #include <QImage>
-#include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <gtest/gtest.h>
 
@@ -199,7 +200,8 @@ TEST(QBTCanvasViewControllerKeylines, CommandsNoControlTakesOrTypedOutsideTheCan
     f.canvas()._notifyOfSelection({f.layer});
     CanvasTestHarness::runEventLoop();
     f.control().setSelectedShapeIndexesFromInspector({0});
-    auto* field = new QLineEdit(f.harness.canvas().view());
+    auto* field = new QPushButton(QStringLiteral("Other"), f.harness.canvas().view());
+    field->setFocusPolicy(Qt::StrongFocus);
     field->show();
     f.press(Qt::Key_Delete, {}, field);
     f.press(Qt::Key_D, Qt::ControlModifier, field);
@@ -221,15 +223,15 @@ TEST(QBTCanvasViewControllerKeylines, DeletingKeylinesAsksAndKeepsEveryElementWh
     double span = 0;
 
     // A red block whose left edge is 12 points right of a keyline at 40 points (with an override of 20
-    // points on another format), and a green block whose right edge is 5 points left of a keyline at 150
+    // points on another format), and a green block whose right edge is 5 points left of a keyline at 100
     // points; both keylines selected.
     auto keyline = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(40 * ppp, format);
     keyline->setName(QStringLiteral("Margin"));
-    auto far = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(150 * ppp, format);
+    auto far = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(100 * ppp, format);
     screen.addScreenGuide(keyline);
     screen.addScreenGuide(far);
     auto red = addColourBlock(screen, QStringLiteral("red"), QRectF(0, 60, 30, 30), ZWColor::colorWithRGBA(1, 0, 0, 1));
-    auto green = addColourBlock(screen, QStringLiteral("green"), QRectF(0, 100, 30, 30), ZWColor::colorWithRGBA(0, 1, 0, 1));
+    auto green = addColourBlock(screen, QStringLiteral("green"), QRectF(0, 10, 30, 30), ZWColor::colorWithRGBA(0, 1, 0, 1));
     auto leftRule = red->priorityRuleForEdge(QBTLayoutEdgeLeft);
     leftRule->setConstrainer(QBTLayoutConstrainerCustom);
     leftRule->setCustomConstrainer(keyline);
@@ -251,9 +253,9 @@ TEST(QBTCanvasViewControllerKeylines, DeletingKeylinesAsksAndKeepsEveryElementWh
     f.harness.layOutAndNotify();
     f.undo().removeAllActions();
     const QImage before = f.grab();
-    // The blocks where the rules put them: red from 52 points, green ending at 145 points.
+    // The blocks where the rules put them: red from 52 points, green ending at 95 points.
     const QPoint redIn(int(53 * ppp), int(70 * ppp)), redOut(int(51 * ppp), int(70 * ppp));
-    const QPoint greenIn(int(144 * ppp), int(110 * ppp)), greenOut(int(146 * ppp), int(110 * ppp));
+    const QPoint greenIn(int(94 * ppp), int(20 * ppp)), greenOut(int(96 * ppp), int(20 * ppp));
     ASSERT_NE(before.pixel(redIn), before.pixel(redOut));
     ASSERT_NE(before.pixel(greenIn), before.pixel(greenOut));
 
