@@ -44,6 +44,8 @@ class ZWPopUpButton;
 class ZWSegmentedControl;
 class ZWTrackingArea;
 class QBTCanvasCreationRecord;
+class QBTScreenGuide;
+struct QBTCanvasKeylineState;
 class QBTCanvasDropDescription;
 class QBTCanvasVendrilView;
 class QBTCanvasViewControllerDelegate;
@@ -326,6 +328,10 @@ public:
     // Gives a control the document's undo manager (none in a temporary focus) and the screen and
     // settings it answers.
     void _setupLayerUIControllerForAction(VivuCanvasEditingOSC& control);
+    // Registers the step that puts guides and rules back as `before` holds them (its redo the same way).
+    void registerKeylineUndo(const std::shared_ptr<QBTCanvasKeylineState>& before, const QString& name);
+    // After guides or rules changed outside a drag: tells the panes, lays out and redraws.
+    void screenGuidesDidChange();
 
     // --- hit testing and selection (points in view pixels or image pixels, as named)
     QPointF _convertCanvasPointFromWindowPoint(const QPointF& windowPoint) const;
@@ -522,6 +528,29 @@ public:
 
     // Lays the edited screen out for its format, tells the panes, and asks for a render.
     void _performClipLayoutAndNotifyOfClips(const std::optional<QVariantList>& clips);
+
+    // --- keylines and the editing commands (QBTCanvasViewControllerKeylines.cpp)
+    // Delete and duplicate, taken only while the focus is on the canvas view or inside it: selected
+    // guides take delete first, then the topmost selected control. False leaves the command to the
+    // next pane.
+    bool _handleEditCommand(const QString& selector, QObject* sender, QWidget* window);
+    // Asks, then deletes the selected guides; every rule on one of them becomes a screen rule that keeps
+    // its element where it was. One undo step.
+    void _deleteSelectedScreenGuides();
+    // Turns every rule of the screen's elements that is on `guide` into a screen rule at the same place;
+    // each element changed is added to `changed` once.
+    void _removedReferencesToScreenGuide(const std::shared_ptr<QBTScreenGuide>& guide, QBTFragment& screen,
+                                         QList<std::shared_ptr<QBTClipBaseElement>>* changed = nullptr);
+    // The rectangle (image pixels of `format`) the elements take by their rules alone; elements in the
+    // layout flow are stacked from 0 in the order given. Empty: the zero rectangle.
+    QRectF _calcLayoutBoundsForElements(const QList<std::shared_ptr<QBTClipBaseElement>>& elements,
+                                        QBTMobileScreenFormat format) const;
+    // The quick tools' menu items (a QAction whose "data" is the command, or a guide, and whose "tag"
+    // property chooses centring): a keyline at the selection's left edge, right edge or centre with the
+    // selected elements attached, and the alignments to the screen or a keyline. Each one undo step.
+    void newKeylineFromQuickTools(QObject* sender);
+    void alignFromQuickTools(QObject* sender);
+    QList<std::shared_ptr<QBTClipBaseElement>> selectedElementsForLayout() const;
 
     // --- the project window's other calls, which later canvas work takes up
     QAbstractButton* detachAsWindowButton() const override { return nullptr; }

@@ -295,7 +295,7 @@ void QBTCanvasViewController::readColorPickerDefaults()
         m_colorPicker->setBackgroundColor(ZWQColorFromColor(secondary));
 }
 
-bool QBTCanvasViewController::handleAction(const QString& selector, QObject* sender, QWidget*)
+bool QBTCanvasViewController::handleAction(const QString& selector, QObject* sender, QWidget* window)
 {
     if (selector == QLatin1String("toggleVisibleElementsAction:"))
         toggleVisibleElementsAction(sender);
@@ -305,15 +305,13 @@ bool QBTCanvasViewController::handleAction(const QString& selector, QObject* sen
         setZoomFactorAction(sender);
     else if (selector == QLatin1String("centerCanvasAction:"))
         centerCanvasAction(sender);
-    else if (selector == QLatin1String("duplicateSelected:")) {
-        // The shape control of the topmost selected layer duplicates its selected shape.
-        const std::shared_ptr<VivuCanvasEditingOSC> control = topmostSelectedLayerUIController();
-        auto* shapes = dynamic_cast<VivuLayerUIController_Shapes*>(control.get());
-        if (!shapes || !shapes->selectedShapeIndex())
-            return false;
-        _setupLayerUIControllerForAction(*control);
-        shapes->duplicateSelected(sender);
-    } else
+    else if (selector == QLatin1String("duplicateSelected:") || selector == QLatin1String("delete:"))
+        return _handleEditCommand(selector, sender, window);
+    else if (selector == QLatin1String("newKeylineFromQuickTools:"))
+        newKeylineFromQuickTools(sender);
+    else if (selector == QLatin1String("alignFromQuickTools:"))
+        alignFromQuickTools(sender);
+    else
         return false;
     return true;
 }

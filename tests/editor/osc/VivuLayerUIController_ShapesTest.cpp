@@ -349,7 +349,8 @@ TEST(VivuLayerUIController_Shapes, PointEditingPicksAShapeWhoseStyleTheInspector
 
     // The duplicate command goes to the shape control: a copy 20 units along, undone at once.
     f.control().setSelectedShapeIndexesFromInspector({1});
-    EXPECT_TRUE(f.canvas().handleAction(QStringLiteral("duplicateSelected:"), nullptr, nullptr));
+    f.view()->setFocus();
+    EXPECT_TRUE(f.canvas().handleAction(QStringLiteral("duplicateSelected:"), nullptr, f.view()->window()));
     ASSERT_EQ(f.shapes().size(), 3);
     EXPECT_EQ(handlesOf(*f.shapes().at(2)).first(), QPointF(20, 20));
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Duplicate Selected Shape(s)"));
