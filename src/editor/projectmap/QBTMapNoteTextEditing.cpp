@@ -23,9 +23,10 @@ QBTAppPatch* graphOf(const TBNNode& node)
     return dynamic_cast<QBTAppPatch*>(node.owner());
 }
 
+// The node's note; none for a kind without one.
 QString noteOf(const TBNNode& node)
 {
-    return node.valueForKey(kUserNoteKey).toString();
+    return node.classInfo().findProperty(kUserNoteKey) ? node.valueForKey(kUserNoteKey).toString() : QString();
 }
 
 // Sets the note by key, tells the node's graph (which refreshes its blocks) and registers the way back.
@@ -102,7 +103,7 @@ void QBTMapNoteTextEditing::updateDisplay()
 void QBTMapNoteTextEditing::textDidEndEditing()
 {
     const TBNNodePtr node = m_node.lock();
-    if (!m_editor || !node)
+    if (!m_editor || !node || !node->classInfo().findProperty(kUserNoteKey))
         return;
     const QString text = m_editor->toPlainText();
     // An editor left empty over a note that has none keeps none.

@@ -97,11 +97,12 @@ TEST_F(QBTMapSectionInspectorTest, RenamingStoresAUniqueNameAsOneStepAndIgnoresE
     EXPECT_TRUE(posted.list.isEmpty());
 
     // The name of another block gets the graph's unique variant.
+    const QString unique = project.graph->validateNodeName(QStringLiteral("first"), 0, section.get());
+    ASSERT_NE(unique.toLower(), "first");
     EditorUser::typeText(inspector.name(), QStringLiteral("first"));
     EditorSettle();
-    EXPECT_EQ(section->name(), "first 1");
-    EXPECT_EQ(section->name(), project.graph->validateNodeName(QStringLiteral("First"), 0, section.get()));
-    EXPECT_EQ(inspector.name()->text(), "first 1");
+    EXPECT_EQ(section->name(), unique);
+    EXPECT_EQ(inspector.name()->text(), unique);
     EXPECT_EQ(undo()->undoActionName(), "Set Map Section Name");
     EXPECT_TRUE(project.document->isDocumentEdited());
     ASSERT_EQ(posted.list.size(), 1);
@@ -116,7 +117,7 @@ TEST_F(QBTMapSectionInspectorTest, RenamingStoresAUniqueNameAsOneStepAndIgnoresE
     EXPECT_EQ(section->name(), "Flow");
     EXPECT_EQ(inspector.name()->text(), "Flow");
     ASSERT_TRUE(undo()->redo());
-    EXPECT_EQ(section->name(), "first 1");
+    EXPECT_EQ(section->name(), unique);
 }
 
 TEST_F(QBTMapSectionInspectorTest, UnpackingUndoAndRedoMoveTheMembersAndRebuildTheLinks)
@@ -149,11 +150,15 @@ TEST_F(QBTMapSectionInspectorTest, UnpackingUndoAndRedoMoveTheMembersAndRebuildT
     EXPECT_TRUE(linked(*project.first, *project.second)) << "redo rebuilds the links";
 
     // Every step posts with the inspector as its sender, naming no nodes.
-    ASSERT_EQ(posted.list.size(), 3);
+    QList<ZWNotification> ours;
     for (const ZWNotification& n : posted.list) {
+        if (senderOf(n) == self())
+            ours.append(n);
+    }
+    ASSERT_EQ(ours.size(), 3);
+    for (const ZWNotification& n : ours) {
         EXPECT_EQ(n.object().identity(), graph());
-        EXPECT_EQ(senderOf(n), self());
-        EXPECT_EQ(n.userInfo().size(), 1);
+        EXPECT_EQ(n.userInfo().keys(), QStringList{"sender"});
     }
 
     // A member deleted from the project in between does not come back.

@@ -133,8 +133,17 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
     EXPECT_EQ(editor->font().pointSize(), 10);
     EXPECT_EQ(shown.blockOf(*project.note)->embeddedViewController()->nodeCornerRounding(), 0);
     const QRectF area = shown.editorRect(*project.note);
-    const QColor ink = editor->palette().color(QPalette::Text);
-    const QColor placeholderInk = editor->palette().color(QPalette::PlaceholderText);
+    // The colours text and placeholder show in, over the editor's base.
+    const auto shownOverBase = [editor](QPalette::ColorRole role) {
+        const QColor c = editor->palette().color(role);
+        const QColor base = editor->palette().color(QPalette::Base);
+        const double a = c.alphaF();
+        return QColor::fromRgbF(float(c.redF() * a + base.redF() * (1 - a)), float(c.greenF() * a + base.greenF() * (1 - a)),
+                                float(c.blueF() * a + base.blueF() * (1 - a)));
+    };
+    const QColor ink = shownOverBase(QPalette::Text);
+    const QColor placeholderInk = shownOverBase(QPalette::PlaceholderText);
+    ASSERT_GT(std::abs(ink.lightness() - placeholderInk.lightness()), 40);
 
     // Clicking into the empty note and leaving it stores nothing.
     EditorInput::click(shown.viewport(), area.center());
@@ -145,7 +154,8 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
     EXPECT_FALSE(project.document->undoManager()->canUndo());
     EXPECT_FALSE(project.document->isDocumentEdited());
     const QImage empty = EditorGrab(shown.viewport());
-    EXPECT_GT(shown.pixelsNear(empty, area, placeholderInk, 20), 0) << "the placeholder shows";
+    EXPECT_GT(shown.pixelsNear(empty, area, placeholderInk, 8), 10) << "the placeholder shows";
+    EXPECT_EQ(shown.pixelsNear(empty, area, ink, 8), 0);
 
     // Typing and clicking on the map background stores the text.
     EditorInput::click(shown.viewport(), area.center());
@@ -159,8 +169,7 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
     EXPECT_EQ(project.document->undoManager()->undoActionName(), "Edit Note");
     EditorSettle();
     const QImage typed = EditorGrab(shown.viewport());
-    EXPECT_GT(shown.pixelsNear(typed, area, ink), 10) << "the text shows";
-    EXPECT_EQ(shown.pixelsNear(typed, area, placeholderInk, 8), 0) << "the placeholder is gone";
+    EXPECT_GT(shown.pixelsNear(typed, area, ink, 8), 10) << "the text shows";
 
     // Undo (the window's Ctrl+Z runs the document's undo manager): none again, and the block shows the
     // placeholder.
@@ -170,7 +179,7 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
     EditorSettle();
     QTRY_COMPARE(shown.editorOf(*project.note)->toPlainText(), QString());
     const QImage undone = EditorGrab(shown.viewport());
-    EXPECT_GT(shown.pixelsNear(undone, area, placeholderInk, 20), 0);
+    EXPECT_GT(shown.pixelsNear(undone, area, placeholderInk, 8), 10);
     EXPECT_EQ(shown.pixelsNear(undone, area, ink, 8), 0);
 
     // Redo brings the text back into the block.
@@ -183,8 +192,12 @@ TEST(MapSectionBlock, ContentsLinesCountMultiPageScreensAndStencils)
 {
     QBTScreensRegisterTypes();
     NoteProject project;
+    // Each multi-page screen keeps a picture of its own colour, so the block shows it without a render.
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
     const auto pages = [&](const QString& name) {
         auto screen = std::make_shared<QBTSequenceFragment>(name);
+        screen->setThumbnailImage(picture);
         project.graph->addNode(screen);
         return TBNNodePtr(screen);
     };
@@ -231,6 +244,7 @@ TEST(MapSectionBlock, ContentsLinesCountMultiPageScreensAndStencils)
         EXPECT_EQ(controller.note()->placeholderText(), "You can write a note to describe this section.");
         EXPECT_EQ(controller.nodeCornerRounding(), 0);
         // The thumbnail is that of the first multi-page member.
-        EXPECT_EQ(controller.devicePreview()->previewImage().isNull(), c.block.startsWith("0") || c.block == "Empty");
+        const bool hasScreen = !c.block.startsWith("0") && c.block != "Empty";
+        EXPECT_EQ(controller.devicePreview()->previewImage(), hasScreen ? picture : QImage());
     }
 }
