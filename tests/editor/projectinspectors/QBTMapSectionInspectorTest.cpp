@@ -27,12 +27,13 @@
 
 namespace {
 
-// Whether an input of `to` is connected to an output of `from`.
+// Whether the map draws a link from `from` to `to`: an input of the linking block connected to an output
+// of the linked one.
 bool linked(const TBNNode& from, const TBNNode& to)
 {
-    for (const TBNInputPtr& input : to.inputs()) {
+    for (const TBNInputPtr& input : from.inputs()) {
         const TBNOutputPtr output = input->connectedOutput();
-        if (output && output->owner() == &from)
+        if (output && output->owner() == &to)
             return true;
     }
     return false;
