@@ -30,6 +30,8 @@ void QBTProjectMapSection::defineProperties(ZWClassInfo& info)
     info.addProperty("allNodes", &T::allNodes, &T::setAllNodes)
         .archived("QBT::nodes", nullptr, &T::decodeMembers)
         .notCopied();
+    // The node's name by key, as the section inspector's undo sets it back; archived by the node itself.
+    info.addProperty("name", &TBNNode::name, &TBNNode::setName).notCopied();
     info.addProperty("userNote", &T::userNote, &T::setUserNote)
         .archived("QBT::userNote", ZWArchiveOption::NullAsEmpty);
     info.addProperty("firstLaunchNode", &T::firstLaunchNode, &T::setFirstLaunchNode)

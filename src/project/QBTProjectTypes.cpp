@@ -14,6 +14,7 @@
 #include "QBTScreenStylesNode.h"
 #include "QBTSheetRow.h"
 #include "QBTSwitchNode.h"
+#include "QBTProjectMapNote.h"
 #include "QBTProjectMapSection.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTScriptedPluginInstanceContainer.h"
@@ -37,6 +38,7 @@ void QBTProjectRegisterTypes()
     registry.registerClass<QBTDataSlotNode>();
     registry.registerClass<QBTSwitchNode>();
     registry.registerClass<QBTProjectMapSection>();
+    registry.registerClass<QBTProjectMapNote>();
     registry.registerClass<QBTSatelliteAppNode>();
     registry.registerClass<QBTSamsungEdgeSatelliteAppNode>();
     registry.registerClass<QBTAppleWatchSatelliteAppNode>();

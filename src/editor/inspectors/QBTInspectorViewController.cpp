@@ -330,8 +330,6 @@ void QBTInspectorViewController::observeApplication()
 void QBTInspectorViewController::createInspectors()
 {
     for (const QBTInspectorSectionRow& row : QBTInspectorSectionTable()) {
-        if (row.section == S::MapSection)
-            continue; // no inspector: an empty section
         const InspectorFactory factory = factories().value(static_cast<int>(row.section));
         std::unique_ptr<VivuInspector> inspector = factory ? factory() : nullptr;
         if (!inspector) {

@@ -6,6 +6,7 @@
 #include "QBTFragmentColorPanel.h"
 #include "QBTFragmentInspector.h"
 #include "QBTInspectorViewController.h"
+#include "QBTMapSectionInspector.h"
 #include "QBTPresetInspector.h"
 #include "QBTSwitchInspector.h"
 
@@ -36,4 +37,6 @@ void QBTProjectInspectorsRegister()
                                                      [] { return std::make_unique<QBTSwitchInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::Preset,
                                                      [] { return std::make_unique<QBTPresetInspector>(); });
+    QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::MapSection,
+                                                     [] { return std::make_unique<QBTMapSectionInspector>(); });
 }

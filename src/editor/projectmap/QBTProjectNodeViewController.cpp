@@ -299,12 +299,13 @@ void QBTProjectNodeViewController::registerInterfaceFiles()
         QStringLiteral("AppleWatchSatelliteAppNodeEmb"), QStringLiteral("SamsungEdgeSatelliteAppNodeEmb"),
         QStringLiteral("AndroidWearSatelliteAppNodeEmb"), QStringLiteral("HelpBubbleNodeEmb"),
         QStringLiteral("AssetFolderNodeEmb"),      QStringLiteral("UserNodeEmb"),
-        QStringLiteral("SwitchNodeEmb"),           QStringLiteral("MapSectionNodeEmb"),
-        QStringLiteral("MapNoteNodeEmb")};
+        QStringLiteral("SwitchNodeEmb")};
     for (const QString& name : plainFiles) {
         if (!QBTInterfaceFile::isRegistered(name))
             QBTInterfaceFile::registerFile(name, {{kHeaderOutlet}, {}}, buildPlainEmbedded);
     }
+    QBTMapSectionNodeViewController::registerInterfaceFile();
+    QBTMapNoteNodeViewController::registerInterfaceFile();
 }
 
 // --- the controller

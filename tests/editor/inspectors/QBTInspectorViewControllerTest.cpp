@@ -190,7 +190,7 @@ TEST_F(QBTInspectorViewControllerTest, AfterLoadingOnlyNoSelectionShowsOverAnEmp
     EXPECT_TRUE(titleDrawn);
 }
 
-// The table of sections: 38 rows in list order, the map-section row empty and 10 points high.
+// The table of sections: 38 rows in list order, the map-section row (without its inspector here) 10 points high.
 TEST_F(QBTInspectorViewControllerTest, EverySectionIsOneRowOfTheListInTableOrder)
 {
     ZWGListController* list = host->listController();
@@ -198,11 +198,8 @@ TEST_F(QBTInspectorViewControllerTest, EverySectionIsOneRowOfTheListInTableOrder
     for (const QBTInspectorSectionRow& row : QBTInspectorSectionTable()) {
         SCOPED_TRACE(row.title);
         EXPECT_EQ(list->itemAtIndex(static_cast<int>(row.section)), host->sectionItem(row.section));
-        if (row.section != S::MapSection) {
-            EXPECT_EQ(host->inspector(row.section)->delegate(), host.get());
-        }
+        EXPECT_EQ(host->inspector(row.section)->delegate(), host.get());
     }
-    EXPECT_EQ(host->inspector(S::MapSection), nullptr);
     EXPECT_EQ(host->sectionItem(S::MapSection)->view()->height(), 10);
     // A boxed section is its inspector's height + 30 + 4, a plain one + 6 + 4.
     EXPECT_EQ(host->sectionItem(S::ClipSize)->view()->height(), 120 + 34);

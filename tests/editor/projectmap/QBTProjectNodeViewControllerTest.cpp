@@ -13,6 +13,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTProjectMapThumbnailQueue.h"
+#include "QBTProjectMapNote.h"
 #include "QBTProjectNodeViewController.h"
 #include "QBTProjectNodeViewControllerDelegate.h"
 #include "QBTSatelliteAppNode.h"
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "QBTProjectNodeViewController", "MenuFragmentEmb", 9},
         FactoryCase{"data slot", [] { return std::make_shared<QBTDataSlotNode>(QStringLiteral("slot")); },
                     "QBTDataSlotNodeViewController", "DataSlotNodeEmb", 0},
-        FactoryCase{"sticky note", [] { return std::make_shared<NamedClassNode>(QStringLiteral("QBTProjectMapNote")); },
+        FactoryCase{"sticky note", [] { return std::make_shared<QBTProjectMapNote>(QStringLiteral("Note")); },
                     "QBTMapNoteNodeViewController", "MapNoteNodeEmb", 0},
         FactoryCase{"app styles", [] { return std::make_shared<NamedClassNode>(QStringLiteral("QBTAppStylesNode")); },
                     nullptr, nullptr, 0}),
