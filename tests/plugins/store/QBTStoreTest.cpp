@@ -518,12 +518,14 @@ TEST_F(StoreTest, AnUpdateReplacesTheInstalledPluginAndAnnouncesIt)
     m_server.enqueue(PlinthHttpTestServer::answer(404, "", "text/plain"));
     QList<int> statuses;
     const QVariantMap entry{{QStringLiteral("packageId"), QStringLiteral("org.test.gauge")}, {QStringLiteral("version"), 2}};
-    for (int i = 0; i < 2; ++i)
+    // One after the other: two requests in flight may be answered in either order.
+    for (int i = 0; i < 2; ++i) {
         m_downloads->downloadUpdateForPluginWithInfo(entry, [&](const std::optional<ZWError>& e, int status, const QString&) {
             EXPECT_FALSE(e);
             statuses << status;
         });
-    ASSERT_TRUE(waitUntil([&] { return statuses.size() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return statuses.size() == i + 1; }));
+    }
     EXPECT_EQ(statuses, (QList<int>{0, 404}));
     const PlinthHttpRequest request = m_server.requests()[1];
     EXPECT_EQ(request.path, "/download/plugin-update");
