@@ -1,5 +1,6 @@
 #include "ZWBaseApplication.h"
 
+#include "PlinthResourceDir.h"
 #include "ZWApplicationDelegate.h"
 #include "ZWDocumentController.h"
 #include "ZWUserDefaults.h"

@@ -1,6 +1,7 @@
 #include "QBTAppExporter.h"
 
 #include "KMPixelBuffer.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppDataKeysPublisher.h"
 #include "QBTAppFragmentsProvider.h"
 #include "QBTAppRootSettings.h"

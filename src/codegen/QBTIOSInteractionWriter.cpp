@@ -1,5 +1,6 @@
 #include "QBTIOSInteractionWriter.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTAppExporter.h"
 #include "QBTClipBaseElement.h"
 #include "QBTClipBaseElementExport.h"

@@ -1,6 +1,7 @@
 #include "QBTClipBaseElement.h"
 
 #include "KMSurfaceAccessScope.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppPatchTraits.h"
 #include "QBTAppRootNodeTraits.h"
 #include "QBTCleanStringForID.h"

@@ -1,5 +1,6 @@
 #include "QBTDeviceStatusBarClip.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTAppPatchTraits.h"
 #include "QBTAppRootNodeTraits.h"
 #include "QBTFragmentTraits.h"

@@ -1,5 +1,6 @@
 #include "QBTExpandingTextClip.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTScaledShadow.h"
 #include "QBTTextStyleDescriptor.h"
 #include "VivuLayerTransformNode.h"

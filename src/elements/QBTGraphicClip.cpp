@@ -1,6 +1,7 @@
 #include "QBTGraphicClip.h"
 
 #include "KMPixelBuffer.h"
+#include "PlinthResourceDir.h"
 #include "QBTBackgroundShapeFilterNode.h"
 #include "QBTFragmentTraits.h"
 #include "QBTMobileScreenFormat.h"

@@ -1,5 +1,6 @@
 #include "QBTMapViewClip.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSlotNode.h"
 #include "VivuBitmapLayer.h"

@@ -1,6 +1,7 @@
 #include "QBTVideoClip.h"
 
 #include "KMPixelBuffer.h"
+#include "PlinthResourceDir.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuMovieBaseNode.h"
 #include "VivuMovieLayer.h"

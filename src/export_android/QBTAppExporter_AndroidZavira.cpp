@@ -1,5 +1,6 @@
 #include "QBTAppExporter_AndroidZavira.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTAndroidExportHooks.h"
 #include "QBTAppExportableInProject.h"
 #include "QBTAppPatch.h"

@@ -1,6 +1,7 @@
 #include "QBTAppExporter_Tizen.h"
 
 #include "KMUtilities.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppExportableInProject.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTAppPatch.h"

@@ -1,6 +1,7 @@
 #include "QBTAppPatchRootNode.h"
 
 #include "KMPixelBuffer.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchScreen.h"
 #include "QBTFirstLaunchNodeProviding.h"

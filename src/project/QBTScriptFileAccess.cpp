@@ -1,5 +1,6 @@
 #include "QBTScriptFileAccess.h"
 
+#include "PlinthResourceDir.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWPrompter.h"

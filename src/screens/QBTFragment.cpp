@@ -1,5 +1,6 @@
 #include "QBTFragment.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTAppPatch.h"
 #include "QBTAppRootNodeTraits.h"
 #include "QBTClipTextAccess.h"

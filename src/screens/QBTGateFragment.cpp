@@ -1,5 +1,6 @@
 #include "QBTGateFragment.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTLayoutRule.h"

@@ -1,5 +1,6 @@
 #include "QBTSamsungEdgeWidgetFragment.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTCustomInteractEventAction.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTSamsungEdgeWidgetFragment, QBTWidgetFragment)

@@ -4,6 +4,7 @@
 
 #include "AppTestDoubles.h"
 #include "BrevaneInitialize.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"

@@ -4,6 +4,7 @@
 // where the dialogs themselves matter, by pressing their buttons.
 
 #include "AppTestDoubles.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"

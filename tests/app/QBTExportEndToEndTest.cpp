@@ -7,6 +7,7 @@
 #include "KMPixelBuffer.h"
 #include "PlinthHostileFiles.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTAppExporter_Tizen.h"

@@ -5,6 +5,7 @@
 
 #include "BrevaneInitialize.h"
 #include "KMPixelBuffer.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"

@@ -2,6 +2,7 @@
 // byte, and it holds what the README promises.
 
 #include "BrevaneInitialize.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"

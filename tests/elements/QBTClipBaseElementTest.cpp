@@ -1,6 +1,7 @@
 #include "ClipElementTestDoubles.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthMemoryCoder.h"
+#include "PlinthResourceDir.h"
 #include "QBTClipElementCompNode.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTLayoutRule.h"

@@ -1,5 +1,6 @@
 #include "ChromeTestStage.h"
 #include "PixelTestSupport.h"
+#include "PlinthResourceDir.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "VivuBitmapLayer.h"
 #include "VivuImageSourceNode.h"

@@ -1,6 +1,7 @@
 #include "AndroidExportTestSupport.h"
 
 #include "PlinthExportWriters.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestZip.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTExportRegistration.h"

@@ -4,6 +4,7 @@
 #include "PlinthExportWriters.h"
 #include "PlinthOracles.h"
 #include "PlinthRecordingElement.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTCardClip.h"

@@ -1,6 +1,7 @@
 #include "AndroidFragmentBehaviourDouble.h"
 #include "FragmentWriterTestDoubles.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTAppPatch.h"

@@ -1,5 +1,6 @@
 #include "PlinthDeterministicZip.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTMenuFragment.h"

@@ -1,5 +1,6 @@
 #include "TizenProjectFixture.h"
 
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTTrack.h"

@@ -1,4 +1,5 @@
 #include "PlinthDeterministicZip.h"
+#include "PlinthResourceDir.h"
 #include "QBTPluginController.h"
 #include "ZWPlatformFolders.h"
 #include "ZWUserDefaults.h"

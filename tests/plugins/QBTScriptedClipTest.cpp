@@ -2,6 +2,7 @@
 #include "FragmentTestDoubles.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "PluginTestBundles.h"
 #include "QBTAppPatch.h"

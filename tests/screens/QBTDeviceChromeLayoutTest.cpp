@@ -1,4 +1,5 @@
 #include "LayoutTestDoubles.h"
+#include "PlinthResourceDir.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTLayoutRule.h"
 #include "QBTMenuFragment.h"

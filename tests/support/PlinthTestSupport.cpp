@@ -1,5 +1,7 @@
 #include "PlinthTestSupport.h"
 
+#include "PlinthResourceDir.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

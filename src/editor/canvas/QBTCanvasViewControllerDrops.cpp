@@ -1,6 +1,7 @@
 // Drops onto the canvas: entries of the element palette become elements at the drop point or in the
 // layout flow, with their defaults, as one undo step.
 
+#include "PlinthResourceDir.h"
 #include "QBTCanvasViewController.h"
 
 #include "KMTransform3D.h"

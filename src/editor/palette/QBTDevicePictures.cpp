@@ -1,5 +1,6 @@
 #include "QBTDevicePictures.h"
 
+#include "PlinthResourceDir.h"
 #include "ZWBaseApplication.h"
 #include "ZWLog.h"
 

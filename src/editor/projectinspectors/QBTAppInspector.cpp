@@ -1,5 +1,6 @@
 #include "QBTAppInspector.h"
 
+#include "PlinthResourceDir.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
 #include "QBTAppPropertiesFile.h"

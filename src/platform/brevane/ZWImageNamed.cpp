@@ -1,5 +1,6 @@
 #include "ZWImageNamed.h"
 
+#include "PlinthResourceDir.h"
 #include "ZWPathConfinement.h"
 
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "ZWFontConfiguration.h"
 
+#include "PlinthResourceDir.h"
 #include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 

@@ -4,6 +4,7 @@
 #include "GlyvexOutput.h"
 #include "GlyvexParameter.h"
 #include "GlyvexTorvixFormat.h"
+#include "PlinthResourceDir.h"
 #include "ZWCoder.h"
 #include "ZWStringFormat.h"
 

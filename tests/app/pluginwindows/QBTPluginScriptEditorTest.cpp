@@ -1,5 +1,6 @@
 #include "EditorSmallProject.h"
 #include "PlinthDeterministicZip.h"
+#include "PlinthResourceDir.h"
 #include "QBTDocument.h"
 #include "QBTCodeEditorView.h"
 #include "QBTCodeSyntaxHighlighter.h"

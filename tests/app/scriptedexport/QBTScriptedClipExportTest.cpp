@@ -4,6 +4,7 @@
 
 #include "BrevaneInitialize.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"

@@ -1,5 +1,6 @@
 #include "DataSheetTestDoubles.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppExporter.h"
 #include "QBTCodeGenHelpers.h"

@@ -1,6 +1,7 @@
 #include "ClipElementTestDoubles.h"
 #include "ElementExportTestDoubles.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAndroidLayoutDescsWriting.h"
 #include "QBTCodeGenHelpers.h"

@@ -4,6 +4,7 @@
 
 #include "DocWindowTestDoubles.h"
 #include "EditorTestSupport.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"

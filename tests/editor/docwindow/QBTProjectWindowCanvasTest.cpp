@@ -4,6 +4,7 @@
 #include "CanvasTestHarness.h"
 #include "DocWindowTestDoubles.h"
 #include "PixelTestSupport.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppPatch.h"
 #include "QBTCanvasVendrilView.h"
 #include "QBTCanvasViewController.h"

@@ -4,6 +4,7 @@
 
 #include "DocWindowTestDoubles.h"
 #include "PixelTestSupport.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppPatch.h"
 #include "QBTAppleWatchWidgetFragment.h"
 #include "QBTClipContainer.h"

@@ -4,6 +4,7 @@
 
 #include "EditorSmallProject.h"
 #include "PaletteTestDoubles.h"
+#include "PlinthResourceDir.h"
 #include "QBTDocument.h"
 #include "QBTElementCatalog.h"
 #include "QBTElementDragPayload.h"

@@ -1,6 +1,7 @@
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppInspector.h"
 #include "QBTAppPatch.h"

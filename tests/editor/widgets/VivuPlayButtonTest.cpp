@@ -1,4 +1,5 @@
 #include "VivuPlayButton.h"
+#include "PlinthResourceDir.h"
 #include "WidgetKitTestSupport.h"
 #include "ZWWidgetDrawing.h"
 

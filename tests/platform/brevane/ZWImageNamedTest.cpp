@@ -1,5 +1,7 @@
 #include "ZWImageNamed.h"
 
+#include "PlinthResourceDir.h"
+
 #include <gtest/gtest.h>
 
 TEST(ZWImageNamedTest, AnswersTheResourcesPicturesByNameOnceRead)
