@@ -341,13 +341,18 @@ TEST(QBTCanvasNestedEditing, TheBackmostLayerCapturesNothingAndTheQuickToolsFoll
     QTRY_COMPARE(canvas.quickToolsRefreshCount(), refreshes + 1);
     canvas._clearNestedBlockBackStack();
 
-    // A block that is not on the screen in editing is refused with a log line; so is a block without a
-    // screen to show.
+    // A block that is not on the screen in editing is refused with a log line.
     const auto stray = std::dynamic_pointer_cast<VivuCanvasEditingOSC>(f.badgeBlock->layerUIController());
     ASSERT_NE(stray, nullptr);
     EXPECT_EQ(canvas.oscEnterNestedEditingForClipWithLayerUIController(*stray), nullptr);
     EXPECT_TRUE(f.logs.contains(QStringLiteral("layer not in patch")));
     EXPECT_FALSE(canvas.canGoBackInNestedStack());
+    // A window that refuses the change: nothing is kept and the screen stays.
+    f.harness.delegate.allowFragmentChange = false;
+    EXPECT_FALSE(canvas.enterNestedEditingOfElement(lone));
+    EXPECT_EQ(f.editing(), plain.get());
+    EXPECT_FALSE(canvas.canGoBackInNestedStack());
+    f.harness.delegate.allowFragmentChange = true;
     lone->setNestedFragment(nullptr);
     EXPECT_FALSE(canvas.enterNestedEditingOfElement(lone));
     EXPECT_EQ(f.editing(), plain.get());
