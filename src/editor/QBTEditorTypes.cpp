@@ -3,6 +3,7 @@
 #include "QBTFragmentResizeOSCController.h"
 #include "QBTLayerUIController_ButtonClip.h"
 #include "QBTLayerUIController_Clip.h"
+#include "QBTLayerUIController_NestingContainerClip.h"
 #include "QBTLayerUIController_TextClip.h"
 #include "QBTScreenGuide.h"
 #include "QBTScreenGuideOSCController.h"
@@ -19,6 +20,7 @@ void QBTEditorRegisterTypes()
     ZWClassRegistry::shared().registerClass<VivuLayerUIController_Shapes>();
     ZWClassRegistry::shared().registerClass<QBTLayerUIController_TextClip>();
     ZWClassRegistry::shared().registerClass<QBTLayerUIController_ButtonClip>();
+    ZWClassRegistry::shared().registerClass<QBTLayerUIController_NestingContainerClip>();
     ZWClassRegistry::shared().registerClass<QBTScreenGuideOSCController>();
     ZWClassRegistry::shared().registerClass<QBTFragmentResizeOSCController>();
     VivuLayer::setLayerUIControllerFactory(

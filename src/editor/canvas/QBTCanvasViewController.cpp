@@ -1,6 +1,7 @@
 #include "QBTCanvasViewController.h"
 
 #include "JXTTileCache.h"
+#include "KMDrawing.h"
 #include "KMPatterns.h"
 #include "KMPixelBuffer.h"
 #include "KMSurface.h"
@@ -135,11 +136,17 @@ struct QBTCanvasViewController::RenderRun {
     bool cull = true;
     bool widgetPreview = false;
     QList<QBTCanvasRenderTile> tiles;
+    // The surface lent from the patch's pool for the background of a nested screen; it goes back once
+    // the render is over.
+    KMSurfaceRef lentBackground = nullptr;
+    std::shared_ptr<ZWXSurfacePool> backgroundPool;
 
     ~RenderRun()
     {
         KMTransform3DRelease(imageToView);
         KMTransform3DRelease(viewToImage);
+        if (lentBackground && backgroundPool)
+            backgroundPool->returnSurfaceToPool(lentBackground);
     }
 };
 
@@ -173,6 +180,8 @@ QBTCanvasViewController::~QBTCanvasViewController()
         KMSurfaceAccessScope access;
         KMSurfaceRelease(m_latestRenderedTileCaptureSurf);
         m_latestRenderedTileCaptureSurf = nullptr;
+        releaseNestedBlockEntries(m_nestedBlockBackStack);
+        releaseNestedBlockEntries(m_nestedBlockEntriesToRelease);
     }
     replaceTabBar(nullptr);
     releaseTransforms();
@@ -271,7 +280,8 @@ void QBTCanvasViewController::_loadFragmentFromDoc()
     }
     const bool screenChanged =
         m_doc->fragmentInEditing() != m_fragment && (leftDrawingFocus || (!m_clipInFocus && !newFocus));
-    if (screenChanged)
+    // Going into the screen of the block entered last keeps the levels; any other screen ends them.
+    if (screenChanged && !lastNestedBlockShows(m_doc->fragmentInEditing()))
         _clearNestedBlockBackStack();
 
     m_fragment = m_doc->fragmentInEditing();
@@ -835,6 +845,31 @@ void QBTCanvasViewController::renderNow(QObject* sender)
             run.background = m_latestRenderedTileCaptureSurf
                                  ? ZWVariant(ZWKMSurface::createWithKMSurface(m_latestRenderedTileCaptureSurf, true))
                                  : run.overflow;
+        } else if (KMTextureRef parent = backgroundTextureOverride()) {
+            // A nested screen: the parent screen's capture, shifted by the block's origin, when it
+            // covers a whole tile from there.
+            const QPointF offset = backgroundTextureOverrideOffset();
+            const double xw = KMTextureGetWidth(parent);
+            const double xh = KMTextureGetHeight(parent);
+            const QSizeF t = run.tileSize;
+            const std::shared_ptr<ZWXSurfacePool> pool = patch->surfacePool();
+            if (pool && xw >= t.width() && xh >= t.height() + offset.y()) {
+                if (KMSurfaceRef lent = pool->surfaceWithSize(t)) {
+                    run.lentBackground = lent;
+                    run.backgroundPool = pool;
+                    KMSurfaceClear(lent);
+                    KMTextureArrayRef textures = KMTextureArrayCreateWithTexture(parent);
+                    KMDrawContextRef context = KMDrawContextCreate();
+                    KMDrawContextSetTextureArray(context, textures);
+                    double vertices[16];
+                    KMSetQuadVerticesXYUV(vertices, KMRectMake(0, 0, xw, xh),
+                                          KMRectMake(offset.x() / xw, offset.y() / xh, 1.0, 1.0));
+                    KMSurfaceDrawTexturedQuad(lent, vertices, context);
+                    KMDrawContextRelease(context);
+                    KMTextureArrayRelease(textures);
+                    run.background = ZWVariant(ZWKMSurface::createWithKMSurface(lent, true));
+                }
+            }
         }
         run.tileIsDeviceScreen = run.tileSize == QBTMobileScreenFormatResolutionInPixels(fragment->screenFormatInEditing());
         // Every tile is rendered in the 3D view, which shows the whole layout; elsewhere only the tiles

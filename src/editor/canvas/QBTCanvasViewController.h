@@ -419,8 +419,13 @@ public:
     // the element's layout frame less a button's padding (at least 15 view pixels high), 3 points wider
     // each side, in the element's font scaled by the zoom, in black.
     void oscEnterFieldEditorForLayerUIController(VivuCanvasEditingOSC& control) override;
-    // Nested editing comes with the nesting containers' editor.
+    // A nested block's control enters the block's screen: the screen being left and the block are
+    // remembered for going back, with a capture of everything behind the block (none for the backmost
+    // layer), drawn behind the nested screen at the block's position. Answers the capture (the canvas
+    // keeps it); none when the block is not a layer of the screen or the surface access is refused.
     KMSurfaceRef oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC& control) override;
+    bool oscFragmentInEditingShouldChange(QBTFragment* screen) override;
+    void oscChangeFragmentInEditing(QBTFragment* screen) override;
     // Writes the editor's plain text into its element as the undo step "Edit Text" and lays the screen
     // out; an element no longer there is skipped with a log line. The click that closed the editor is
     // remembered (an Escape leaves -1).
@@ -561,8 +566,35 @@ public:
     void endPickingSession() override;
     void nudgeSelectionIfMouseInViewByAmount(const QPointF& offset) override;
     QImage renderedWidgetPreviewImage() const override { return m_renderedWidgetPreviewImage; }
-    KMTextureRef backgroundTextureOverride() const override { return nullptr; }
-    QPointF backgroundTextureOverrideOffset() const override { return QPointF(); }
+    // While a nested screen is edited: the capture of the parent screen behind the block entered last,
+    // and the block's origin in the parent's image pixels (none and the origin otherwise).
+    KMTextureRef backgroundTextureOverride() const override;
+    QPointF backgroundTextureOverrideOffset() const override;
+
+    // --- nested-block editing (QBTCanvasViewControllerNesting.cpp): one entry per level entered, the
+    // outermost first, each with its block, the capture of the block's parent screen and the block's
+    // origin there.
+    // Enters the screen of a nested block of the screen in editing, as a double click on the block does
+    // (the window is asked first). Answers whether the block's screen is now the screen in editing.
+    bool enterNestedEditingOfElement(const std::shared_ptr<QBTClipBaseElement>& block);
+    // Back one level: to the screen of the block entered before, or from the first level to the screen
+    // edited before it. The level is left only when the window allows the change; nothing changes when
+    // the surface access is refused ("** %s: unable to get km lock").
+    void goBackInNestedStack(QObject* sender);
+    bool canGoBackInNestedStack() const { return !m_nestedBlockBackStack.isEmpty(); }
+    QList<std::shared_ptr<QBTClipBaseElement>> nestedBlockEditClipBackStack() const;
+    // The capture kept for each level (none where nothing was captured).
+    QList<KMSurfaceRef> nestedBlockCapturedSurfaceBackStack() const;
+    QBTFragment* nestedBlockEditStartFragment() const { return m_nestedBlockEditStartFragment.lock().get(); }
+    // Forgets every level and releases the captures. With the surface access refused the levels are
+    // put aside whole ("** %s: unable to get surface lock"): they no longer count, and the next clearing
+    // or entering releases them.
+    void _clearNestedBlockBackStack();
+    // Levels put aside by a clearing that could not release them.
+    qsizetype nestedBlockEntriesAwaitingRelease() const { return m_nestedBlockEntriesToRelease.size(); }
+    // How often the quick tools were asked to show or hide themselves (their bar follows the canvas's
+    // state; entering a nested screen asks 1 ms later).
+    int quickToolsRefreshCount() const { return m_quickToolsRefreshCount; }
 
 private:
     struct RenderRun;
@@ -630,9 +662,18 @@ private:
 
     // Hooks of the canvas's later parts (tools, bars, sessions, nested editing, onion skin, tracking
     // areas): nothing happens until they land.
-    void _clearNestedBlockBackStack() {}
     void _hideQuickTools() {}
-    void _showOrHideQuickTools() {}
+    void _showOrHideQuickTools() { ++m_quickToolsRefreshCount; }
+    // One level of nested-block editing; the capture is an owned reference.
+    struct NestedBlockEntry {
+        std::shared_ptr<QBTClipBaseElement> container;
+        KMSurfaceRef capture = nullptr;
+        QPointF layoutOffset;
+    };
+    // Releases the captures of the entries and empties the list (the caller holds the surface access).
+    static void releaseNestedBlockEntries(QList<NestedBlockEntry>& entries);
+    // Whether the last level's block shows `screen`.
+    bool lastNestedBlockShows(const QBTFragment* screen) const;
     void _hideReactPropertyList() {}
     void _showReactPropertyList() {}
     void _hide3DBlowOutControls() {}
@@ -787,6 +828,11 @@ private:
     bool m_gestureMovedWasDiscarded = false;
     std::optional<ZWEvent> m_discardedGestureMove;
     std::function<double()> m_gestureClock;
+    // nested-block editing
+    QList<NestedBlockEntry> m_nestedBlockBackStack;
+    QList<NestedBlockEntry> m_nestedBlockEntriesToRelease;
+    std::weak_ptr<QBTFragment> m_nestedBlockEditStartFragment;
+    int m_quickToolsRefreshCount = 0;
     // delegate and widget image
     QBTCanvasViewControllerDelegate* m_delegate = nullptr;
     QImage m_renderedWidgetPreviewImage;

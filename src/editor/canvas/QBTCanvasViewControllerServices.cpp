@@ -201,9 +201,3 @@ void QBTCanvasViewController::oscFinishShapeEditingForLayerUIController(VivuCanv
     }
     _notifyOfSelection(selection);
 }
-
-KMSurfaceRef QBTCanvasViewController::oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC&)
-{
-    // Nested editing comes with the nesting containers' editor.
-    return nullptr;
-}

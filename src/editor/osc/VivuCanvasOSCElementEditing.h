@@ -2,6 +2,7 @@
 
 #include "KMTypes.h"
 
+class QBTFragment;
 class VivuCanvasEditingOSC;
 
 // What the controls of texts, buttons and nesting containers ask of the canvas beyond VivuCanvasOSCHost:
@@ -19,4 +20,10 @@ public:
     // Remembers the parent screen for going back and captures its picture behind the container;
     // answers the capture (none when nothing was captured).
     virtual KMSurfaceRef oscEnterNestedEditingForClipWithLayerUIController(VivuCanvasEditingOSC& control) = 0;
+    // Asks the window around the canvas whether the screen in editing may become `screen` (false without
+    // a window).
+    virtual bool oscFragmentInEditingShouldChange(QBTFragment* screen) = 0;
+    // Makes `screen` the screen in editing through the window: its will-change, the document's screen,
+    // its did-change, and the project map's selection of `screen`.
+    virtual void oscChangeFragmentInEditing(QBTFragment* screen) = 0;
 };

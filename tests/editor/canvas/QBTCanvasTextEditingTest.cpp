@@ -6,6 +6,8 @@
 // the pixels per point and the padding.
 
 #include "CanvasTestHarness.h"
+#include "EditorPostedNotifications.h"
+#include "QBTAppPatch.h"
 #include "QBTApplication.h"
 #include "QBTButtonClip.h"
 #include "QBTCanvasVendrilView.h"
@@ -15,6 +17,9 @@
 #include "QBTInlineTextEditorWindow.h"
 #include "QBTInlineTextEditorWindowController.h"
 #include "QBTLayoutRule.h"
+#include "QBTLocalizationSheetNode.h"
+#include "QBTProjectNotifications.h"
+#include "QBTSheetRow.h"
 #include "QBTMenuFragment.h"
 #include "QBTScreenElements.h"
 #include "VivuTextLayer.h"
@@ -28,6 +33,7 @@
 #include "ZWUndoManager.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -302,4 +308,54 @@ TEST(QBTCanvasTextEditing, ADoubleClickOpensTheTitleOfTitledButtonsBelowTheirPad
     EditorInput::clicks(f.view(), flat->layoutFrame().center(), 2);
     ASSERT_TRUE(inlineEditor().isEditing());
     EXPECT_EQ(f.editorFrameInView().height(), 15);
+}
+
+TEST(QBTCanvasTextEditing, AKeyedTextGoesIntoTheLocalizationSheetAndTheEditorHidesWhileTheAppIsInactive)
+{
+    TextEditingCanvas f;
+    QBTAppPatch* graph = f.harness.document().appPatch();
+    if (!graph->localizationSheet())
+        graph->addNode(std::make_shared<QBTLocalizationSheetNode>());
+    QBTLocalizationSheetNode* sheet = graph->localizationSheet();
+    ASSERT_TRUE(sheet);
+    sheet->setEditableLanguage(QStringLiteral("fi"));
+    f.canvas().setActiveToolName(kVivuToolID_CreateOrEditText_Expanding);
+    EditorInput::drag(f.view(), QPointF(50, 60), QPointF(150, 120));
+    CanvasTestHarness::runEventLoop();
+    ASSERT_TRUE(inlineEditor().isEditing());
+    const QBTClipBaseElementPtr text = f.elementsOfClass(QStringLiteral("QBTExpandingTextClip")).value(0);
+    ASSERT_TRUE(text);
+    text->setLocalizationKey(QStringLiteral("greeting"));
+
+    // Another application in front hides the editor without closing it; coming back shows it again.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(inlineEditor().window()->isVisible());
+    EXPECT_TRUE(inlineEditor().isEditing());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(inlineEditor().window()->isVisible());
+
+    // The text written back is the editable language's text of the element's key, announced as a change
+    // of the sheet.
+    Posted changes(kQBTDocumentAppPatchWasModifiedNotification);
+    QTest::keyClicks(inlineEditor().editor(), QStringLiteral("Moi"));
+    EditorInput::keyClick(inlineEditor().editor(), Qt::Key_Escape);
+    ASSERT_FALSE(inlineEditor().isEditing());
+    const QBTSheetRowPtr row = sheet->rowForLocalizationKey(QStringLiteral("greeting"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->dictionary().value(QStringLiteral("fi")).toString(), QStringLiteral("Moi"));
+    const bool announced = std::any_of(changes.list.cbegin(), changes.list.cend(), [&](const ZWNotification& n) {
+        return ZWObjectFromVariant<ZWObject>(n.userInfo().value(QStringLiteral("modifiedNode"))).get()
+            == static_cast<ZWObject*>(sheet);
+    });
+    EXPECT_TRUE(announced);
+
+    // An element without a key adds no row.
+    const qsizetype rows = sheet->sheetRows().size();
+    f.canvas().setActiveToolName(QStringLiteral("select"));
+    text->setLocalizationKey(QString());
+    EditorInput::clicks(f.view(), text->layoutFrame().center(), 2);
+    ASSERT_TRUE(inlineEditor().isEditing());
+    QTest::keyClicks(inlineEditor().editor(), QStringLiteral("!"));
+    EditorInput::keyClick(inlineEditor().editor(), Qt::Key_Escape);
+    EXPECT_EQ(sheet->sheetRows().size(), rows);
 }

@@ -147,6 +147,20 @@ void fillImageRectAsControl(KMSurfaceRef surface, const QRectF& frame, KMRGBA co
     KMDrawContextRelease(context);
 }
 
+bool RecordingCanvasDelegate::fragmentInEditingShouldChange(QBTFragment* proposed)
+{
+    fragmentChangeCalls.append(QStringLiteral("should ") + (proposed ? proposed->name() : QStringLiteral("none")));
+    return allowFragmentChange;
+}
+
+void RecordingCanvasDelegate::setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes)
+{
+    QStringList names;
+    for (const std::shared_ptr<TBNNode>& node : nodes)
+        names.append(node ? node->name() : QStringLiteral("none"));
+    fragmentChangeCalls.append(QStringLiteral("select ") + names.join(QLatin1Char(',')));
+}
+
 std::shared_ptr<QBTClipContainer> RecordingCanvasDelegate::addClipContainerWithClipClass(const QString& clipClass,
                                                                                         const QString& plugin,
                                                                                         const QString& name, bool)

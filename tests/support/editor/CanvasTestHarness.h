@@ -38,10 +38,14 @@ public:
     int actionsEnded = 0;
     void actionDidStartInCanvasViewController(QBTCanvasViewController*) override { ++actionsStarted; }
     void actionDidEndInCanvasViewController(QBTCanvasViewController*) override { ++actionsEnded; }
-    bool fragmentInEditingShouldChange(QBTFragment*) override { return true; }
-    void fragmentInEditingWillChange() override {}
-    void fragmentInEditingDidChange() override {}
-    void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>&) override {}
+    // The changes of the screen in editing, noted in order: "should <screen>", "will", "did", "select
+    // <screens>"; `allowFragmentChange` is the answer to "should".
+    bool allowFragmentChange = true;
+    QStringList fragmentChangeCalls;
+    bool fragmentInEditingShouldChange(QBTFragment* proposed) override;
+    void fragmentInEditingWillChange() override { fragmentChangeCalls.append(QStringLiteral("will")); }
+    void fragmentInEditingDidChange() override { fragmentChangeCalls.append(QStringLiteral("did")); }
+    void setSelectedNodes(const QList<std::shared_ptr<TBNNode>>& nodes) override;
     // As the project window does: a container of the screen's container class named uniquely, holding a
     // new element of the class (none for a class that is not registered), added to the screen in
     // editing with the default layout rules, and following the layout flow in a flow group. Each call
