@@ -4,6 +4,7 @@
 #include "CanvasTestHarness.h"
 #include "QBTCanvasVendrilView.h"
 #include "EditorTestSupport.h"
+#include "GlyvexTree.h"
 #include "QBTDocument.h"
 #include "QBTEditorTypes.h"
 #include "QBTGraphicClip.h"
@@ -71,7 +72,10 @@ TEST(VivuPatternRender, TheForegroundSetInThePanelIsDrawnAndUndoDrawsThePictureF
     element->sublayersWereUpdated();
     auto shape = makeSquare(40, 40, 100, ZWColor::black());
     auto pattern = std::make_shared<VivuTorvixPattern>();
-    ASSERT_TRUE(pattern->renderTree()) << "the default design is among the resources";
+    // The paper design, read here rather than taken from a default another test may have read first.
+    const std::shared_ptr<GlyvexTree> paper = GlyvexTree::treeFromTemplateResource(QStringLiteral("Paper 3 pattern"));
+    ASSERT_TRUE(paper) << "the paper design is among the resources";
+    pattern->setRenderTree(paper);
     pattern->setPatternSize(QSizeF(24, 24));
     pattern->setBackgroundColor(ZWColor::colorWithRGBA(1, 0, 0, 1));
     pattern->setForegroundColor(ZWColor::colorWithRGBA(0, 1, 0, 1));
