@@ -243,6 +243,17 @@ void QBTClipInspector::awakeFromNib()
     }
 
     view()->resize(260, m_viewBaseH);
+    // The page markers' type shows each of its texts whole: the control is never narrower than its
+    // segments, and it goes under its title when the panel is too narrow for both.
+    if (QWidget* markers = panelView(P::Navigation)) {
+        if (auto* type = control<ZWSegmentedControl>(P::Navigation, "navTypeSeg"))
+            type->setMinimumWidth(type->sizeHint().width());
+        if (auto* form = qobject_cast<QFormLayout*>(markers->layout())) {
+            form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+            const int width = view()->width();
+            markers->resize(width, form->hasHeightForWidth() ? form->heightForWidth(width) : markers->sizeHint().height());
+        }
+    }
     for (const auto& [panel, panelView] : m_panelViews)
         panelView->hide();
 

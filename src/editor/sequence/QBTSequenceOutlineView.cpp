@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +24,13 @@ public:
             cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         QStyledItemDelegate::paint(painter, cell, index);
     }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const int pitch = m_outline->rowPitch(); pitch > 0)
+            size.setHeight(pitch);
+        return size;
+    }
 
 private:
     QBTSequenceOutlineView* m_outline;
@@ -35,6 +44,22 @@ QBTSequenceOutlineView::QBTSequenceOutlineView(QWidget* parent) : QTreeView(pare
 }
 
 QBTSequenceOutlineView::~QBTSequenceOutlineView() = default;
+
+void QBTSequenceOutlineView::setRowHeight(double height)
+{
+    const double kept = std::isfinite(height) ? std::max(height, 0.0) : 0.0;
+    if (kept == m_rowHeight)
+        return;
+    m_rowHeight = kept;
+    // Rows take their heights from their cells, which ask the view.
+    doItemsLayout();
+    viewport()->update();
+}
+
+int QBTSequenceOutlineView::rowPitch() const
+{
+    return m_rowHeight > 0 ? int(std::lround(m_rowHeight + kIntercellSpacing)) : 0;
+}
 
 void QBTSequenceOutlineView::setModel(QAbstractItemModel* model)
 {

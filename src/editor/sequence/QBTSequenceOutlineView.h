@@ -23,6 +23,15 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
 
+    // The rows' spacing between one another, in points: a row's cells are rowHeight() tall and rows
+    // follow one another every rowHeight() + kIntercellSpacing points.
+    static constexpr double kIntercellSpacing = 2.0;
+    // The height of a row's cells in points; 0 (the default): the cells' own heights, without spacing.
+    double rowHeight() const { return m_rowHeight; }
+    void setRowHeight(double height);
+    // The distance from one row to the next in points, or 0 while no row height is set.
+    int rowPitch() const;
+
     // Row views are asked for when a row is first drawn and kept until the model's rows change.
     void setRowViewSource(RowViewSource source);
     // The row view held for the row of `index` (any column), or none.
@@ -40,6 +49,7 @@ private:
     void dropRowViews();
     QBTHighlightingTableRowView* rowView(const QModelIndex& index) const;
 
+    double m_rowHeight = 0;
     std::unique_ptr<QMouseEvent> m_press;
     RowViewSource m_rowViewSource;
     mutable QHash<QPersistentModelIndex, std::shared_ptr<QBTHighlightingTableRowView>> m_rowViews;

@@ -308,6 +308,9 @@ QBTSequenceViewController::QBTSequenceViewController()
     m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_outline->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_outline->setUniformRowHeights(true);
+    // Beside the grid row for row: the outline's cells are 2 points lower than the grid's rows, the rest
+    // is the spacing between rows.
+    m_outline->setRowHeight(m_seqView->rowHeight() - QBTSequenceOutlineView::kIntercellSpacing);
     m_outline->setIndentation(12);
     m_outline->setItemDelegateForColumn(QBTSequenceOutlineModel::NameColumn, new QBTTrackNameCellDelegate(this, m_outline));
     m_outline->header()->setStretchLastSection(true);

@@ -1,11 +1,15 @@
 #include "QBTTrackNameCellDelegate.h"
 
+#include "QBTClipContainer.h"
 #include "QBTSequenceOutlineModel.h"
+#include "QBTSequenceOutlineView.h"
 #include "ZWAltEditTextField.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 QBTTrackNameCellDelegate::QBTTrackNameCellDelegate(QObject* fieldDelegate, QObject* parent)
     : QStyledItemDelegate(parent), m_fieldDelegate(fieldDelegate)
@@ -30,6 +34,26 @@ QFont QBTTrackNameCellDelegate::nameFont()
     return font;
 }
 
+double QBTTrackNameCellDelegate::minimumLineHeight(double rowHeight)
+{
+    return rowHeight > 0 ? std::round(0.65 * rowHeight) : 0.0;
+}
+
+namespace {
+
+const QBTSequenceOutlineView* outlineOf(const QStyleOptionViewItem& option)
+{
+    return qobject_cast<const QBTSequenceOutlineView*>(option.widget);
+}
+
+bool isContainer(const QModelIndex& index)
+{
+    const auto* model = qobject_cast<const QBTSequenceOutlineModel*>(index.model());
+    return model && dynamic_cast<const QBTClipContainer*>(model->itemForIndex(index).get());
+}
+
+} // namespace
+
 void QBTTrackNameCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QString secondary = index.data(QBTSequenceOutlineModel::SecondaryTextRole).toString();
@@ -41,8 +65,16 @@ void QBTTrackNameCellDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->save();
     painter->setFont(nameFont());
     const QFontMetricsF metrics(nameFont());
-    const QRectF box = QRectF(option.rect).adjusted(2, 0, -2, 0);
-    const double baseline = box.top() + (box.height() + metrics.ascent() - metrics.descent()) / 2.0;
+    // The cells of a row with a set height are that tall, in the middle of the row's spacing.
+    QRectF box = QRectF(option.rect).adjusted(2, 0, -2, 0);
+    const QBTSequenceOutlineView* outline = outlineOf(option);
+    const double rowHeight = outline ? outline->rowHeight() : 0.0;
+    if (rowHeight > 0)
+        box = QRectF(box.left(), box.top() + (box.height() - rowHeight) / 2.0, box.width(), rowHeight);
+    const double lineHeight =
+        std::max(metrics.height(), isContainer(index) ? minimumLineHeight(rowHeight) : 0.0);
+    const double lineTop = box.top() + (box.height() - lineHeight) / 2.0;
+    const double baseline = lineTop + lineHeight - metrics.descent();
     const double secondaryX = box.left() + metrics.horizontalAdvance(primary);
     // The shadow: the text in translucent black, spread by a point around it.
     const double shadowAlpha = focusedSelected ? 0.9 : 0.85;
@@ -60,8 +92,10 @@ void QBTTrackNameCellDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 QSize QBTTrackNameCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QFontMetrics metrics(nameFont());
+    const QBTSequenceOutlineView* outline = outlineOf(option);
+    const int pitch = outline ? outline->rowPitch() : 0;
     return QSize(metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 4,
-                 std::max(option.rect.height(), metrics.height()));
+                 pitch > 0 ? pitch : std::max(option.rect.height(), metrics.height()));
 }
 
 QWidget* QBTTrackNameCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const

@@ -17,6 +17,10 @@ public:
     QColor primaryColor(bool focusedSelected) const;
     static QColor secondaryColor();
     static QFont nameFont();
+    // The least height of the line of a track's or box's name: 0.65 × the outline's row height, to the
+    // nearest whole point (0 without a row height). A group's name has none. Extra height goes above
+    // the text, and the line sits in the middle of the row's cells.
+    static double minimumLineHeight(double rowHeight);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

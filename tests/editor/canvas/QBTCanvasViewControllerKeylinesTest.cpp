@@ -14,6 +14,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTScreenFormatPropertyOverride.h"
 #include "QBTScreenGuide.h"
+#include "QBTSequenceFragment.h"
 #include "VivuDocumentServices.h"
 #include "VivuLayerTransformNode.h"
 #include "VivuLayerUIController_Shapes.h"
@@ -31,6 +32,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QShortcut>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -479,4 +481,165 @@ TEST(QBTCanvasViewControllerKeylines, AlignmentsRewriteTheRulesAndUndoInOneStep)
     EXPECT_FALSE(f.b->centerContentOnLeftEdge());
     ASSERT_TRUE(f.undo().undo());
     EXPECT_TRUE(f.b->centerContentOnLeftEdge());
+}
+
+// Master keylines belong to the project, not to a screen: a multi-page screen in editing shows two
+// master keylines and one of its own; another screen also has an element on a master keyline.
+TEST(QBTCanvasViewControllerKeylines, MasterKeylinesAreCountedAndTheirDeletionRewritesEveryScreen)
+{
+    CanvasTestHarness harness;
+    QBTEditorRegisterTypes();
+    std::shared_ptr<ZWBatchPrompter> prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope scope{prompter};
+    QBTDocument& document = harness.document();
+    QBTCanvasViewController& canvas = harness.canvas();
+    const QBTMobileScreenFormat format = harness.screen().screenFormatInEditing();
+    const QBTMobileScreenFormat other = format == 2 ? 8 : 2;
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(format);
+    auto* root = dynamic_cast<QBTAppPatchRootNode*>(document.appPatch()->rootNode());
+    ASSERT_TRUE(root);
+    root->setDefaultScreenFormat(format);
+    for (const QBTScreenGuidePtr& guide : root->screenGuides())
+        root->removeScreenGuide(guide);
+    auto master = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(40 * ppp, format);
+    master->setName(QStringLiteral("Gutter"));
+    auto otherMaster = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(150 * ppp, format);
+    root->addScreenGuide(otherMaster);
+    root->addScreenGuide(master);
+    const QList<QBTScreenGuidePtr> masters = root->screenGuides();
+
+    // A left rule `offset` points right of the master keyline, with `overridden` points on `other`.
+    const auto onMaster = [&](const QBTClipBaseElementPtr& element, double offset, std::optional<double> overridden) {
+        const QBTLayoutRulePtr rule = element->priorityRuleForEdge(QBTLayoutEdgeLeft);
+        rule->setConstrainer(QBTLayoutConstrainerCustom);
+        rule->setCustomConstrainer(master);
+        rule->setPointOffsetFromConstrainer(offset);
+        if (overridden) {
+            auto override = QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("pointOffsetFromConstrainer"));
+            override->setDouble(*overridden, other);
+            rule->setPointOffsetFromConstrainerOverride(override);
+        }
+        return rule;
+    };
+    const auto makePages = [&](const QString& name) {
+        auto screen = std::make_shared<QBTSequenceFragment>(name);
+        screen->makeDefaultClipContainers();
+        screen->setScreenFormatInEditing(format);
+        return screen;
+    };
+    auto pages = makePages(QStringLiteral("Pages"));
+    auto red = addColourTrack(*pages, QStringLiteral("red"), QRectF(0, 60, 30, 30), ZWColor::colorWithRGBA(1, 0, 0, 1));
+    const QBTLayoutRulePtr redRule = onMaster(red, 12, std::nullopt);
+    auto own = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(250 * ppp, format);
+    pages->addScreenGuide(own);
+    auto elsewhere = makePages(QStringLiteral("Elsewhere"));
+    auto green = addColourTrack(*elsewhere, QStringLiteral("green"), QRectF(0, 10, 30, 30), ZWColor::colorWithRGBA(0, 1, 0, 1));
+    const QBTLayoutRulePtr greenRule = onMaster(green, 5, 20.0);
+    document.appPatch()->addNode(elsewhere);
+    harness.editScreen(pages);
+    ASSERT_TRUE(pages->supportsMasterScreenGuides());
+    ASSERT_EQ(pages->screenGuidesIncludingMaster().size(), 3);
+    canvas._setZoomIncrementFromNonMouse(0);
+    canvas.setPan(QPointF(0, 0));
+    CanvasTestHarness::runEventLoop();
+    document.undoManager()->removeAllActions();
+    const auto grab = [&] {
+        CanvasTestHarness::runEventLoop();
+        canvas.renderNow(canvas.vendrilView());
+        canvas.vendrilView()->drawNow();
+        return EditorGrab(canvas.vendrilView());
+    };
+
+    // A new keyline is numbered after the master ones too.
+    {
+        QAction item;
+        item.setData(QStringLiteral("newKeylineFromLeftEdge"));
+        ASSERT_TRUE(canvas.handleAction(QStringLiteral("newKeylineFromQuickTools:"), &item, canvas.view()->window()));
+        CanvasTestHarness::runEventLoop();
+        ASSERT_EQ(pages->screenGuides().size(), 2);
+        EXPECT_EQ(pages->screenGuides().first()->name(), QStringLiteral("Keyline 4"));
+        ASSERT_TRUE(document.undoManager()->undo());
+        EXPECT_EQ(pages->screenGuides(), QList<QBTScreenGuidePtr>{own});
+    }
+
+    // The red block starts 52 points from the left.
+    const QImage before = grab();
+    const QPoint redIn(int(53 * ppp), int(75 * ppp)), redOut(int(51 * ppp), int(75 * ppp));
+    ASSERT_NE(before.pixel(redIn), before.pixel(redOut));
+
+    QShortcut deleteKey(QKeySequence(Qt::Key_Delete), canvas.view()->window());
+    QStringList passedOn;
+    QObject::connect(&deleteKey, &QShortcut::activated, [&] {
+        if (!canvas.handleAction(QStringLiteral("delete:"), nullptr, canvas.view()->window()))
+            passedOn.append(QStringLiteral("delete:"));
+    });
+    canvas.setSelectedScreenGuides({ZWVariant(master)});
+    EditorInput::keyClick(canvas.vendrilView(), Qt::Key_Delete);
+    CanvasTestHarness::runEventLoop();
+    EXPECT_TRUE(passedOn.isEmpty());
+    ASSERT_EQ(prompter->records().size(), 1);
+    EXPECT_EQ(prompter->records().first().alert.informativeText, QStringLiteral("Keyline \"Gutter\" will be deleted."));
+
+    // Gone from the project; the screen's own keyline and the other master stay.
+    EXPECT_EQ(root->screenGuides(), QList<QBTScreenGuidePtr>{otherMaster});
+    EXPECT_EQ(pages->screenGuides(), QList<QBTScreenGuidePtr>{own});
+    // Both screens' rules are screen rules that keep their elements in place.
+    for (const QBTLayoutRulePtr& rule : {redRule, greenRule}) {
+        EXPECT_EQ(rule->constrainer(), QBTLayoutConstrainerScreen);
+        EXPECT_EQ(rule->customConstrainer(), nullptr);
+    }
+    EXPECT_DOUBLE_EQ(redRule->pointOffsetFromConstrainer(), 52);
+    EXPECT_DOUBLE_EQ(greenRule->pointOffsetFromConstrainer(), 45);
+    double overridden = 0;
+    ASSERT_TRUE(greenRule->pointOffsetFromConstrainerOverride()->getDouble(&overridden, other));
+    EXPECT_DOUBLE_EQ(overridden, master->computedPositionForScreenFormat(other) / QBTMobileScreenFormatPixelsPerPoint(other) + 20);
+    EXPECT_EQ(document.undoManager()->undoActionName(), QStringLiteral("Delete Keyline"));
+    const QImage deleted = grab();
+    EXPECT_EQ(deleted.pixel(redIn), before.pixel(redIn));
+    EXPECT_EQ(deleted.pixel(redOut), before.pixel(redOut));
+
+    // One undo brings the master keyline back to the project, in its place, and both screens' rules.
+    ASSERT_TRUE(document.undoManager()->undo());
+    EXPECT_EQ(root->screenGuides(), masters);
+    for (const QBTLayoutRulePtr& rule : {redRule, greenRule})
+        EXPECT_EQ(rule->customConstrainer(), master);
+    EXPECT_DOUBLE_EQ(redRule->pointOffsetFromConstrainer(), 12);
+    EXPECT_DOUBLE_EQ(greenRule->pointOffsetFromConstrainer(), 5);
+    ASSERT_TRUE(greenRule->pointOffsetFromConstrainerOverride()->getDouble(&overridden, other));
+    EXPECT_DOUBLE_EQ(overridden, 20);
+    const QImage undone = grab();
+    EXPECT_EQ(undone.pixel(redIn), before.pixel(redIn));
+    EXPECT_EQ(undone.pixel(redOut), before.pixel(redOut));
+}
+
+// Elements in the layout flow of a screen laid out left to right: the selection's bounds stack the
+// selected elements from the screen's left edge, each after the one before it in the selection, so an
+// element of the flow that is not selected moves nothing.
+TEST(QBTCanvasViewControllerKeylines, FlowElementsOfTheSelectionStackFromTheLeftEdge)
+{
+    struct Case {
+        const char* command;
+        double points; // worked out by hand: b at 5 … 25, then c at 25 + 10 … 65
+    };
+    const Case cases[] = {{"newKeylineFromLeftEdge", 5}, {"newKeylineFromRightEdge", 65}, {"newKeylineAtHorizontalCenter", 35}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        KeylineCanvas f;
+        f.harness.screen().setLayoutIsHorizontal(true);
+        auto lead = addColourBlock(f.harness.screen(), QStringLiteral("lead"), QRectF(0, 80, 40, 20),
+                                   ZWColor::colorWithRGBA(0, 0, 1, 1));
+        auto c3 = addColourBlock(f.harness.screen(), QStringLiteral("c"), QRectF(0, 40, 30, 20), ZWColor::colorWithRGBA(0, 0, 1, 1));
+        const std::pair<QBTClipBaseElementPtr, double> flowing[] = {{lead, 0}, {f.b, 5}, {c3, 10}};
+        for (const auto& [element, offset] : flowing) {
+            const QBTLayoutRulePtr left = element->priorityRuleForEdge(QBTLayoutEdgeLeft);
+            left->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+            left->setPointOffsetFromConstrainer(offset);
+        }
+        f.harness.layOutAndNotify();
+        f.harness.canvas()._notifyOfSelection({f.b, c3});
+        CanvasTestHarness::runEventLoop();
+        ASSERT_TRUE(f.choose(QStringLiteral("newKeylineFromQuickTools:"), QString::fromLatin1(c.command)));
+        ASSERT_EQ(f.harness.screen().screenGuides().size(), 1);
+        EXPECT_DOUBLE_EQ(f.harness.screen().screenGuides().first()->basePosition(), c.points * f.ppp);
+    }
 }

@@ -43,6 +43,7 @@
 #include "ZWStyledRect.h"
 #include "ZWStyledShape.h"
 #include "ZWUndoManager.h"
+#include "ZWWidgetDrawing.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -682,10 +683,19 @@ TEST_F(QBTClipInspectorStyleEditingTest, PageMarkerStyleAndType)
     auto* style = pane->control<ZWSegmentedControl>(P::Navigation, "navStyleSeg");
     ASSERT_TRUE(type && style);
     ASSERT_EQ(type->segmentCount(), 3);
+    // Every text is shown whole ("Page number" the longest): each segment is as wide as its text, and
+    // the control holds its segments and lies inside the panel.
+    const QFontMetricsF metrics(ZWSystemFontOfSize(type->fontPointSize()));
+    for (int segment = 0; segment < type->segmentCount(); ++segment)
+        EXPECT_GE(type->segmentRect(segment).width(), metrics.horizontalAdvance(type->labelForSegment(segment))) << segment;
+    EXPECT_LE(type->segmentRect(type->segmentCount() - 1).right(), double(type->width()));
+    QWidget* panel = pane->panelView(P::Navigation);
+    ASSERT_TRUE(panel);
+    const QRect inPanel(type->mapTo(panel, QPoint(0, 0)), type->size());
+    EXPECT_TRUE(panel->rect().contains(inPanel)) << inPanel.x() << "," << inPanel.y() << " " << inPanel.width() << "x"
+                                                 << inPanel.height() << " in " << panel->width() << "x" << panel->height();
     for (const auto& [segment, value] : {std::pair{1, 2}, std::pair{2, 3}, std::pair{0, 0}}) {
-        // The labels make the segments wider than the control: the click goes to the part shown.
-        const QRectF rect = type->segmentRect(segment);
-        EditorInput::click(type, QPointF((rect.left() + std::min(rect.right(), double(type->width()))) / 2, rect.center().y()));
+        EditorUser::clickSegment(type, segment);
         EditorSettle();
         EXPECT_EQ(markers->navType(), quint64(value)) << segment;
     }

@@ -18,6 +18,7 @@
 #include "QBTSequenceOutlineView.h"
 #include "QBTSequenceViewController.h"
 #include "QBTTrackFlagsTableCellView.h"
+#include "QBTTrackNameCellDelegate.h"
 #include "SequenceGridFixture.h"
 #include "VivuDocumentServices.h"
 #include "ZWAltEditTextField.h"
@@ -30,6 +31,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -458,4 +460,228 @@ TEST_F(TrackOutline, DroppedTracksLandByTheTargetRulesAndUndoRestoresThem)
     EXPECT_EQ(names(foreground), foregroundBefore);
     EXPECT_EQ(undo()->canUndo(), couldUndo);
     EXPECT_EQ(undo()->undoActionName(), undoName);
+}
+
+// More drops, each delivered where a user lets go (on a row, or on the line just above one), and undone
+// and redone. Tracks: the first group lists C, B, A after its protected tracks; D is in the last group.
+TEST_F(TrackOutline, MoreDropsLandWhereShownAndUndoRestoresTheFlowFlags)
+{
+    const QBTClipContainerGroupPtr first = screen->clipContainerGroups().constFirst();
+    const QBTClipContainerGroupPtr last = screen->clipContainerGroups().constLast();
+    auto c = addColourTrack(*screen, QStringLiteral("C"), QRectF(110, 10, 40, 40), ZWColor::colorWithWhite(0.5, 1));
+    auto d = addColourTrack(*screen, QStringLiteral("D"), QRectF(10, 60, 40, 40), ZWColor::colorWithWhite(0.5, 1),
+                            last->name());
+    const QBTClipContainerPtr trackA = containerOf(a), trackB = containerOf(b), trackC = containerOf(c), trackD = containerOf(d);
+    ASSERT_NE(first, last);
+    ASSERT_EQ(screen->groupForClipContainer(trackA), first);
+    ASSERT_TRUE(flowGroup());
+    ASSERT_NE(flowGroup(), first);
+    const auto names = [](const QBTClipContainerGroupPtr& group) {
+        QStringList list;
+        for (const QBTClipContainerPtr& container : group->contents())
+            list.append(container->name());
+        return list;
+    };
+    const auto allNames = [&] {
+        QStringList list;
+        for (const QBTClipContainerGroupPtr& group : screen->clipContainerGroups())
+            list.append(group->name() + QStringLiteral(": ") + names(group).join(' '));
+        return list;
+    };
+    // Where each element sits and how it takes part in the flow.
+    const auto layoutOf = [&] {
+        QStringList list;
+        for (const QBTClipBaseElementPtr& element : {QBTClipBaseElementPtr(a), QBTClipBaseElementPtr(b), QBTClipBaseElementPtr(c),
+                                                      QBTClipBaseElementPtr(d)}) {
+            QString entry = QStringLiteral("%1 %2 %3").arg(int(element->followsLayoutFlow())).arg(int(element->contributesToLayoutFlow())).arg(
+                QString::number(quintptr(std::dynamic_pointer_cast<QBTClipContainer>(element->clipContainer())->containingBox().get())));
+            for (quint64 edge = 1; edge <= 4; ++edge) {
+                const QBTLayoutRulePtr rule = element->priorityRuleForEdge(edge);
+                entry += rule ? QStringLiteral(" %1:%2@%3").arg(edge).arg(rule->constrainer()).arg(rule->pointOffsetFromConstrainer())
+                              : QStringLiteral(" %1:-").arg(edge);
+            }
+            list.append(entry);
+        }
+        return list;
+    };
+    const auto rowRect = [&](const ZWObjectPtr& item) { return outline()->visualRect(indexOf(item, Model::NameColumn)); };
+    const auto onRow = [&](const ZWObjectPtr& item) { return QPointF(rowRect(item).center()); };
+    const auto aboveRow = [&](const ZWObjectPtr& item) { return QPointF(rowRect(item).center().x(), rowRect(item).top() + 1); };
+    const auto drop = [&](const QList<QBTClipContainerPtr>& dragged, QPointF at) {
+        QModelIndexList indexes;
+        for (const QBTClipContainerPtr& container : dragged)
+            indexes.append(indexOf(container, 0));
+        std::unique_ptr<QMimeData> data(model()->mimeData(indexes));
+        EXPECT_TRUE(data);
+        if (!data)
+            return false;
+        EditorInput::dragEnter(outline()->viewport(), *data, at);
+        EditorInput::dragMove(outline()->viewport(), *data, at);
+        const bool accepted = EditorInput::drop(outline()->viewport(), *data, at);
+        EditorSettle();
+        return accepted;
+    };
+    const auto protectedCount = [](const QBTClipContainerGroupPtr& group) {
+        qsizetype count = 0;
+        while (count < group->contents().size() && group->contents()[count]->isProtectedFromDelete())
+            ++count;
+        return count;
+    };
+    const qsizetype firstProtected = protectedCount(first);
+    const auto tail = [&](const QBTClipContainerGroupPtr& group, qsizetype from) { return names(group).mid(from); };
+    ASSERT_EQ(tail(first, firstProtected), QStringList({"C", "B", "A"}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<bool()> act;
+        std::function<void()> check;
+    };
+    const QList<Case> cases = {
+        {"a box moves with its children behind it",
+         [&] {
+             trackC->setIsBoxContainer(true);
+             trackB->setContainingBox(trackC);
+         },
+         [&] { return drop({trackC}, onRow(last)); },
+         [&] {
+             EXPECT_EQ(tail(first, firstProtected), QStringList({"A"}));
+             EXPECT_EQ(tail(last, protectedCount(last)).mid(0, 3), QStringList({"C", "B", "D"}));
+             EXPECT_EQ(trackB->containingBox(), trackC) << "the child stays in its box";
+             EXPECT_FALSE(trackC->containingBox());
+         }},
+        {"on the line between the first and second group: appended to the first",
+         [] {},
+         [&] { return drop({trackD}, aboveRow(screen->clipContainerGroups().at(1))); },
+         [&] {
+             EXPECT_EQ(names(first).constLast(), QStringLiteral("D"));
+             EXPECT_FALSE(names(last).contains("D"));
+         }},
+        {"down within a group: in front of the track dropped on",
+         [] {},
+         [&] { return drop({trackC}, onRow(trackA)); },
+         [&] { EXPECT_EQ(tail(first, firstProtected), QStringList({"B", "C", "A"})); }},
+        {"a hidden track before the drop point: where shown",
+         [&] { trackB->setHiddenFromUIEditing(true); },
+         [&] { return drop({trackD}, aboveRow(trackA)); },
+         [&] { EXPECT_EQ(tail(first, firstProtected), QStringList({"C", "B", "D", "A"})); }},
+        {"into the scroll flow: the elements follow it",
+         [] {},
+         [&] { return drop({trackA}, onRow(flowGroup())); },
+         [&] {
+             EXPECT_EQ(screen->groupForClipContainer(trackA), flowGroup());
+             EXPECT_TRUE(a->followsLayoutFlow());
+             EXPECT_TRUE(a->contributesToLayoutFlow());
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.arrange();
+        show();
+        const QStringList orderBefore = allNames();
+        const QStringList layoutBefore = layoutOf();
+        ASSERT_TRUE(k.act());
+        k.check();
+        const QStringList layoutAfter = layoutOf();
+        ASSERT_TRUE(undo()->canUndo());
+        undo()->undo();
+        EditorSettle();
+        EXPECT_EQ(allNames(), orderBefore);
+        EXPECT_EQ(layoutOf(), layoutBefore) << "boxes, flow flags and rules come back";
+        undo()->redo();
+        EditorSettle();
+        k.check();
+        EXPECT_EQ(layoutOf(), layoutAfter);
+        undo()->undo();
+        EditorSettle();
+        trackB->setHiddenFromUIEditing(false);
+        trackB->setContainingBox(nullptr);
+        trackC->setIsBoxContainer(false);
+        undo()->removeAllActions();
+    }
+
+    // On the line above the first group there is no group: nothing changes and nothing is registered.
+    show();
+    const QStringList orderBefore = allNames();
+    drop({trackA}, aboveRow(first));
+    EXPECT_EQ(allNames(), orderBefore);
+    EXPECT_FALSE(undo()->canUndo());
+}
+
+// A box's row opens from the outline: its children get rows in the outline and in the grid, row for row;
+// closing it takes them away.
+TEST_F(TrackOutline, ABoxOpensAndClosesFromTheOutline)
+{
+    const QBTClipContainerPtr box = containerOf(b);
+    const QBTClipContainerPtr child = containerOf(a);
+    box->setIsBoxContainer(true);
+    child->setContainingBox(box);
+    box->setContainerIsExpandedInUI(false);
+    show();
+    const QModelIndex boxIndex = indexOf(box, Model::NameColumn);
+    ASSERT_TRUE(boxIndex.isValid());
+    EXPECT_TRUE(model()->hasChildren(indexOf(box, 0)));
+    EXPECT_FALSE(outline()->isExpanded(indexOf(box, 0)));
+    const qsizetype rowsBefore = pane->seqView()->_visibleGroupsAndTracks().size();
+    EXPECT_FALSE(pane->seqView()->_visibleGroupsAndTracks().contains(child));
+
+    // The branch mark sits left of the name, in the indentation.
+    const QRect rect = outline()->visualRect(boxIndex);
+    const QPointF mark(rect.left() - outline()->indentation() / 2.0, rect.center().y());
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "close");
+        EditorInput::click(outline()->viewport(), mark);
+        EditorSettle();
+        EXPECT_EQ(outline()->isExpanded(indexOf(box, 0)), open);
+        EXPECT_EQ(box->containerIsExpandedInUI(), open);
+        const QList<ZWObjectPtr> rows = pane->seqView()->_visibleGroupsAndTracks();
+        EXPECT_EQ(rows.size(), rowsBefore + (open ? 1 : 0));
+        EXPECT_EQ(rows.contains(child), open);
+        int row = 0;
+        for (QModelIndex index = model()->index(0, 0); index.isValid(); index = outline()->indexBelow(index), ++row)
+            EXPECT_EQ(model()->itemForIndex(index), pane->seqView()->groupOrTrackAtRow(row)) << row;
+        EXPECT_EQ(row, rows.size());
+    }
+}
+
+// The outline's rows lie beside the grid's: cells 2 points lower than a grid row, one row every grid row.
+// A track's or box's name sits on a line at least 0.65 × the row height tall, with the extra height
+// above the text, so on tall rows it sits lower in its row than a group's name.
+TEST_F(TrackOutline, RowsLieBesideTheGridsAndNamesHaveAMinimumLineHeight)
+{
+    show();
+    const double gridRow = pane->seqView()->rowHeight();
+    EXPECT_DOUBLE_EQ(outline()->rowHeight(), gridRow - 2);
+    int row = 0;
+    for (QModelIndex index = model()->index(0, 0); index.isValid(); index = outline()->indexBelow(index), ++row) {
+        const QRect rect = outline()->visualRect(index.siblingAtColumn(Model::NameColumn));
+        EXPECT_EQ(rect.top(), int(std::lround(row * gridRow))) << row;
+        EXPECT_EQ(rect.height(), int(std::lround(gridRow))) << row;
+    }
+    EXPECT_GT(row, 2);
+
+    // Tall rows: a group's name on its natural line, a track's on a line of 0.65 × 60 = 39 points.
+    outline()->setRowHeight(60);
+    EditorSettle();
+    const QFontMetricsF metrics(QBTTrackNameCellDelegate::nameFont());
+    ASSERT_LT(metrics.height(), 39) << "the case needs a line taller than the font's";
+    const double lower = (39 - metrics.height()) / 2.0;
+    // The lowest row of bright pixels under the first letter of the name, from the row's top.
+    const auto textBottom = [&](const ZWObjectPtr& item, const QString& name) {
+        const QRect rect = outline()->visualRect(indexOf(item, Model::NameColumn));
+        const QImage image = outline()->viewport()->grab(rect).toImage();
+        const double ratio = image.devicePixelRatio();
+        const int letter = int(metrics.horizontalAdvance(name.left(1)) * ratio);
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = int(2 * ratio); x < int(2 * ratio) + letter && x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() > 160)
+                    bottom = y;
+        return bottom / ratio;
+    };
+    const QBTClipContainerGroupPtr group = screen->groupForClipContainer(containerOf(a));
+    const double groupBottom = textBottom(group, group->name());
+    const double trackBottom = textBottom(containerOf(a), QStringLiteral("A"));
+    ASSERT_GT(groupBottom, 0);
+    EXPECT_NEAR(trackBottom - groupBottom, lower, 1.5);
 }
