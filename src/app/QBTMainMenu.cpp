@@ -91,6 +91,8 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Paste"), QStringLiteral("paste:"), {QKeySequence::Paste}),
         addAction(QStringLiteral("Delete"), QStringLiteral("delete:"), {}),
         addAction(QStringLiteral("Select All"), QStringLiteral("selectAll:"), {QKeySequence::SelectAll}),
+        separator,
+        addAction(QStringLiteral("Merge Elements"), QStringLiteral("mergeSelectedElements:"), {}),
     };
     const QString showFlags = QStringLiteral("toggleVisibleElementsAction:");
     const QString snapFlags = QStringLiteral("toggleSnapAction:");

@@ -32,7 +32,8 @@ void QBTCardClip::initWithName(const QString& name)
 
 ZWObjectPtr QBTCardClip::copyObject() const
 {
-    return copyWithProperties();
+    // The element's copy: sub-patch, layout rules and interactions, then every level's table properties.
+    return QBTPatternClip::copyObject();
 }
 
 void QBTCardClip::encodeWithCoder(ZWCoder& coder) const

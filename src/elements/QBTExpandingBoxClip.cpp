@@ -61,7 +61,8 @@ ZWStyledRectPtr QBTExpandingBoxClip::defaultStylingShape()
 
 ZWObjectPtr QBTExpandingBoxClip::copyObject() const
 {
-    return copyWithProperties();
+    // The element's copy: sub-patch, layout rules and interactions, then every level's table properties.
+    return QBTClipBaseElement::copyObject();
 }
 
 void QBTExpandingBoxClip::encodeWithCoder(ZWCoder& coder) const

@@ -93,7 +93,8 @@ void QBTGraphicClip::defineProperties(ZWClassInfo& info)
 
 ZWObjectPtr QBTGraphicClip::copyObject() const
 {
-    return copyWithProperties();
+    // The element's copy: sub-patch, layout rules and interactions, then every level's table properties.
+    return QBTClipBaseElement::copyObject();
 }
 
 void QBTGraphicClip::encodeWithCoder(ZWCoder& coder) const

@@ -57,7 +57,8 @@ void QBTMapViewClip::defineProperties(ZWClassInfo& info)
 
 ZWObjectPtr QBTMapViewClip::copyObject() const
 {
-    return copyWithProperties();
+    // The element's copy: sub-patch, layout rules and interactions, then every level's table properties.
+    return QBTClipBaseElement::copyObject();
 }
 
 void QBTMapViewClip::encodeWithCoder(ZWCoder& coder) const

@@ -29,7 +29,7 @@ public:
     static void defineProperties(ZWClassInfo& info);
 
     QString displayableTypeString() const override { return QStringLiteral("Multipart Button"); }
-    ZWObjectPtr copyObject() const override { return copyWithProperties(); }
+    ZWObjectPtr copyObject() const override { return QBTClipBaseElement::copyObject(); }
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 

@@ -46,7 +46,8 @@ void QBTPatternClip::defineProperties(ZWClassInfo& info)
 
 ZWObjectPtr QBTPatternClip::copyObject() const
 {
-    return copyWithProperties();
+    // The element's copy: sub-patch, layout rules and interactions, then every level's table properties.
+    return QBTClipBaseElement::copyObject();
 }
 
 void QBTPatternClip::encodeWithCoder(ZWCoder& coder) const

@@ -42,7 +42,8 @@ void QBTProgressIndicatorClip::defineProperties(ZWClassInfo& info)
 
 ZWObjectPtr QBTProgressIndicatorClip::copyObject() const
 {
-    return copyWithProperties();
+    // The element's copy: sub-patch, layout rules and interactions, then every level's table properties.
+    return QBTClipBaseElement::copyObject();
 }
 
 void QBTProgressIndicatorClip::encodeWithCoder(ZWCoder& coder) const

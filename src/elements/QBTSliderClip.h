@@ -11,7 +11,7 @@ class QBTSliderClip : public QBTClipBaseElement {
     ZW_OBJECT(QBTSliderClip, QBTClipBaseElement)
 public:
     QString displayableTypeString() const override { return QStringLiteral("Slider"); }
-    ZWObjectPtr copyObject() const override { return copyWithProperties(); }
+    ZWObjectPtr copyObject() const override { return QBTClipBaseElement::copyObject(); }
 
     bool allowsContentEditing() const override { return false; }
     bool needsToCopySubpatch() const override { return false; }

@@ -40,7 +40,8 @@ void QBTVideoClip::defineProperties(ZWClassInfo& info)
 
 ZWObjectPtr QBTVideoClip::copyObject() const
 {
-    return copyWithProperties();
+    // The element's copy: sub-patch, layout rules and interactions, then every level's table properties.
+    return QBTClipBaseElement::copyObject();
 }
 
 void QBTVideoClip::encodeWithCoder(ZWCoder& coder) const

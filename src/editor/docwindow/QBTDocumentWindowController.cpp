@@ -281,6 +281,14 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
     else if (selector == QLatin1String("delete:") || selector == QLatin1String("copy:") ||
              selector == QLatin1String("cut:") || selector == QLatin1String("paste:"))
         panes = {canvasPane(), sequencePane()};
+    // The screen commands, only while a screen is being edited and the canvas and timeline are shown.
+    else if (selector == QLatin1String("mergeSelectedElements:") ||
+             selector == QLatin1String("makeDefaultBackgroundShape:")) {
+        const auto* document = dynamic_cast<QBTDocument*>(this->document());
+        if (!document || !document->fragmentInEditing() || (m_layout && m_layout->canvasAndTimelineCollapsed()))
+            return true;
+        panes = {canvasPane(), sequencePane()};
+    }
     // The canvas's view commands go to the canvas with their sender.
     else if (selector == QLatin1String("setZoomFactorAction:") || selector == QLatin1String("centerCanvasAction:") ||
              selector == QLatin1String("toggleVisibleElementsAction:") || selector == QLatin1String("toggleSnapAction:"))

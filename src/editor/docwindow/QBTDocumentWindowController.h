@@ -147,7 +147,8 @@ public:
     // it was taken. The window takes the export and the editing commands: "selectAll:" does nothing;
     // "duplicateSelected:" is offered to the project map, the canvas and the sequence editor, and
     // "delete:", "copy:", "cut:" and "paste:" to the canvas and the sequence editor, in that order,
-    // until a pane takes it.
+    // until a pane takes it; so are "mergeSelectedElements:" and "makeDefaultBackgroundShape:", but only
+    // while a screen is being edited and the canvas and timeline are not collapsed.
     bool performAction(const QString& selector, QObject* sender);
 
     // --- set-up of the window and its panes

@@ -1079,6 +1079,8 @@ bool QBTSequenceViewController::handleAction(const QString& selector, QObject* s
         _pasteTracksFromClipboard();
     else if (selector == QLatin1String("makeDefaultBackgroundShape:"))
         makeDefaultBackgroundShape();
+    else if (selector == QLatin1String("mergeSelectedElements:"))
+        mergeSelectedElements();
     else if (selector == QLatin1String("addStorypointAction:"))
         addStorypointAction();
     else if (selector == QLatin1String("deleteStorypointAction:"))

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QSizeF>
 #include <QVariantMap>
 #include <QObject>
 #include <QPointer>
@@ -25,7 +26,9 @@
 #include <vector>
 
 class QAbstractButton;
+class QBTGraphicClip;
 class QBTTrack;
+class ZWStyledShape;
 class QBTDocument;
 class QBTElementContentsPane;
 class QBTSequenceOutlineModel;
@@ -71,6 +74,24 @@ struct QBTSequenceElementRecordEntry {
     QBTClipBaseElementPtr clip;
     std::shared_ptr<QBTTrack> track;
     qint64 index = 0;
+};
+
+// A graphic that received a merge: its shapes, content size and left and top rule offsets (points), as
+// they were before the merge or as the merge left them.
+struct QBTSequenceMergeTargetState {
+    std::shared_ptr<QBTGraphicClip> target;
+    QList<std::shared_ptr<ZWStyledShape>> shapes;
+    QSizeF contentSize;
+    double left = 0;
+    double top = 0;
+};
+
+// A merge as one undo step: the source containers it removed (their groups and indexes), and each
+// target's state before and after.
+struct QBTSequenceMergeRecord {
+    QList<QBTSequenceContainerRecordEntry> removed;
+    QList<QBTSequenceMergeTargetState> before;
+    QList<QBTSequenceMergeTargetState> after;
 };
 
 class QBTSequenceViewController : public QObject,
@@ -231,12 +252,24 @@ public:
     virtual void deleteClipAction();
     virtual void deleteTrackAction();
     void makeDefaultBackgroundShape();
+    // Merges the vector graphics of the selected containers into the bottom-most one ("Merge Elements"),
+    // after the refusals and, where pages could be lost, the question.
+    void mergeSelectedElements();
+    // Moves copies of the sources' shapes into the target's base shape layer, carried from each source
+    // layer's parent space into the target's, and grows the target's box over the sources. Answers the
+    // target's state after the merge; none (logged, nothing changed) when the target has no base shape
+    // layer or its parent transform cannot be inverted.
+    std::optional<QBTSequenceMergeTargetState> _mergeShapeClips(const QList<std::shared_ptr<QBTGraphicClip>>& sources,
+                                                                const std::shared_ptr<QBTGraphicClip>& target);
 
     // The undo records' replays; each registers its reverse.
     void addTracksFromUndo(const QList<QBTSequenceContainerRecordEntry>& entries);
     void deleteTracksFromUndo(const QList<QBTSequenceContainerRecordEntry>& entries);
     void addClipsFromUndo(const QList<QBTSequenceElementRecordEntry>& entries);
     void deleteClipsFromUndo(const QList<QBTSequenceElementRecordEntry>& entries);
+    // The merge's way back (sources and targets as before) and way forward (as the merge left them).
+    void unmergeFromUndo(const QBTSequenceMergeRecord& record);
+    void mergeFromUndo(const QBTSequenceMergeRecord& record);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -252,10 +285,15 @@ private:
     void _removeClipContainerAndChildren(const QBTClipContainerPtr& container,
                                          QList<QBTSequenceContainerRecordEntry>& entries);
     void postContainerChange();
+    // Adds the recorded containers to the screen again, each in its recorded group at its index (last
+    // entry first).
+    void putContainersBack(const QList<QBTSequenceContainerRecordEntry>& entries);
     void registerContainerRecord(const QList<QBTSequenceContainerRecordEntry>& entries, bool asAdd);
     QList<QBTSequenceContainerRecordEntry> recordOfMembers(const QList<QBTClipContainerPtr>& containers) const;
     void selectLater(const QList<QBTClipContainerPtr>& containers);
     // Restores the entries of a track split by the blade, or splits it again (the way back of a split).
+    // Sets a merge target's shapes, size and offsets, and tells that its sub-patch changed.
+    void applyMergeTargetState(const QBTSequenceMergeTargetState& state);
     void registerSplitUndo(const std::shared_ptr<QBTTrack>& track, const QList<QBTClipBaseElementPtr>& entries,
                            const QList<qint64>& durations);
 

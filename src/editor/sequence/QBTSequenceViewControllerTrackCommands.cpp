@@ -499,6 +499,14 @@ void QBTSequenceViewController::addTracksFromUndo(const QList<QBTSequenceContain
 {
     if (!m_fragment)
         return;
+    putContainersBack(entries);
+    postContainerChange();
+    _didModifyTracks();
+    registerContainerRecord(entries, false);
+}
+
+void QBTSequenceViewController::putContainersBack(const QList<QBTSequenceContainerRecordEntry>& entries)
+{
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
         m_fragment->addClipContainer(entry->clipContainer);
         if (!entry->group)
@@ -516,9 +524,6 @@ void QBTSequenceViewController::addTracksFromUndo(const QList<QBTSequenceContain
         entry->group->insertClipContainer(entry->clipContainer, index);
     }
     m_fragment->contentsDidChangeForClipContainerGroups();
-    postContainerChange();
-    _didModifyTracks();
-    registerContainerRecord(entries, false);
 }
 
 void QBTSequenceViewController::deleteTracksFromUndo(const QList<QBTSequenceContainerRecordEntry>& entries)

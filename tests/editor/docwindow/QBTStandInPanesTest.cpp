@@ -485,6 +485,42 @@ TEST_F(DocWindowTest, EditingCommandsGoToThePanesInTurn)
     }
 }
 
+// The screen commands reach the canvas and then the sequence editor only while a screen is being edited
+// and the canvas and timeline are shown.
+TEST_F(DocWindowTest, ScreenCommandsGoToThePanesOnlyWithAScreenShownForEditing)
+{
+    const struct {
+        const char* what;
+        bool editing;
+        bool collapsed;
+        QStringList offeredTo;
+    } states[] = {
+        {"no screen in editing", false, false, {}},
+        {"canvas and timeline collapsed", true, true, {}},
+        {"a screen shown for editing", true, false, {"Canvas", "Sequence Editor"}},
+    };
+    for (const char* command : {"mergeSelectedElements:", "makeDefaultBackgroundShape:"}) {
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(command) + " " + state.what);
+            PaneLog log;
+            registerRecordingPanes(log);
+            auto document = std::make_shared<QBTDocument>();
+            auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Menu"));
+            document->appPatch()->addNode(screen);
+            std::shared_ptr<QBTDocumentWindowController> controller = openWindow(*document);
+            ASSERT_TRUE(controller);
+            document->setFragmentInEditing(state.editing ? screen.get() : nullptr);
+            controller->paneLayout()->setCanvasAndTimelineCollapsed(state.collapsed);
+            log.clear();
+            EXPECT_TRUE(controller->performAction(QString::fromLatin1(command), nullptr));
+            QStringList offered;
+            for (const QString& line : log.filter(QStringLiteral(" handleAction ")))
+                offered.append(line.section(QStringLiteral(" handleAction "), 0, 0));
+            EXPECT_EQ(offered, state.offeredTo);
+        }
+    }
+}
+
 // The device previews render once per canvas action, at its end; a render reported while a drag tracks
 // the mouse reaches them only once the drag is over; a preview in another format gives the screen its
 // edited format back.
