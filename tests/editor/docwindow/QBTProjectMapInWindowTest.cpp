@@ -11,6 +11,7 @@
 #include "QBTDocumentWindow.h"
 #include "QBTMainMenu.h"
 #include "QBTMapGeometry.h"
+#include "QBTAppPatch.h"
 #include "QBTMapNoteNodeViewController.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectGraphNodeView.h"
@@ -19,6 +20,7 @@
 #include "QBTProjectMapRegisterPanes.h"
 #include "ZWLog.h"
 #include "ZWPropertyList.h"
+#include "ZWUndoManager.h"
 
 #include <QAction>
 #include <QGraphicsProxyWidget>

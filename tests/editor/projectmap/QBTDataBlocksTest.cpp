@@ -6,6 +6,7 @@
 #include "ProjectMapBlockTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTProjectTypes.h"
 #include "QBTAppPatchRootNodeViewController.h"
 #include "QBTAssetFolderNode.h"
 #include "QBTAssetFolderNodeViewController.h"
@@ -649,11 +650,12 @@ TEST(SwitchBlock, AnUnreachableSwitchIsFaintUntilSelected)
     EXPECT_EQ(block->reachFactor(), 1.0);
     shownColour = pixelOverBlack(*block, inside);
     EXPECT_TRUE(near(shownColour, 155, 157, 161)) << describe(shownColour);
-    // The stroke is 0.6 points wide whatever the zoom: thinner in points as the map grows.
 }
 
 TEST(AppBlock, AChangedIconShowsInTheBlock)
 {
+    // The icon is a picture layer of its own patch.
+    QBTProjectRegisterTypes();
     const auto solid = [](const QColor& colour) {
         QImage image(1024, 1024, QImage::Format_ARGB32);
         image.fill(colour);
