@@ -624,13 +624,15 @@ TEST(QBTBatchMode, NotesAndSectionsLeaveTheExportAlone)
     QMap<QString, QMap<QString, QByteArray>> exported;
     for (const QString& name : {QStringLiteral("Plain"), QStringLiteral("Noted")}) {
         SCOPED_TRACE(name.toStdString());
-        writeFile(dir + QStringLiteral("/job.json"), "{\"operation\": \"export\", \"sourceProject\": \"" + name.toUtf8()
-                                                         + ".plinth\", \"targetPath\": \"" + name.toUtf8() + "-out\"}");
+        // The same folder for both: the project file's identifiers follow the folder.
+        ASSERT_TRUE(QDir(dir + QStringLiteral("/out")).removeRecursively());
+        writeFile(dir + QStringLiteral("/job.json"),
+                  "{\"operation\": \"export\", \"sourceProject\": \"" + name.toUtf8() + ".plinth\", \"targetPath\": \"out\"}");
         const ProgramRun program = runProgram(QStringLiteral("job.json"), dir, dir + QStringLiteral("/folders"));
         ASSERT_EQ(program.status, 0) << program.errorOutput.toStdString();
         EXPECT_TRUE(program.errorOutput.contains(QStringLiteral("The project was successfully exported to:\n\n") + dir
-                                                 + QLatin1Char('/') + name + QStringLiteral("-out")));
-        exported.insert(name, PlinthFilesBelow(dir + QLatin1Char('/') + name + QStringLiteral("-out")));
+                                                 + QStringLiteral("/out")));
+        exported.insert(name, PlinthFilesBelow(dir + QStringLiteral("/out")));
     }
     const QMap<QString, QByteArray>& plain = exported.value(QStringLiteral("Plain"));
     const QMap<QString, QByteArray>& noted = exported.value(QStringLiteral("Noted"));

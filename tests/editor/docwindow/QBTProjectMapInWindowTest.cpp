@@ -141,13 +141,15 @@ TEST_F(DocWindowTest, CtrlZTakesBackANoteTypedOnTheProjectMap)
     // The editor's middle, on the viewport.
     QGraphicsProxyWidget* proxy = editor->window()->graphicsProxyWidget();
     ASSERT_TRUE(proxy);
-    const QPointF middle = view->viewportPointFromScene(
-        proxy->mapToScene(QRectF(editor->mapTo(proxy->widget(), QPoint(0, 0)), QSizeF(editor->size())).center()));
+    const QRectF inScene = proxy->mapRectToScene(QRectF(editor->mapTo(proxy->widget(), QPoint(0, 0)), QSizeF(editor->size())));
+    const QRectF editorArea(view->viewportPointFromScene(inScene.topLeft()), view->viewportPointFromScene(inScene.bottomRight()));
+    const QPointF middle = editorArea.center();
     ASSERT_TRUE(view->viewport()->rect().contains(middle.toPoint()));
     const QPointF background(view->viewport()->width() - 6, view->viewport()->height() - 6);
 
     // What the note shows, on the viewport.
-    const QRect area = QRectF(middle * EditorExpectedPixelRatio() - QPointF(30, 10), QSizeF(60, 20)).toRect();
+    const double ratio = EditorExpectedPixelRatio();
+    const QRect area = QRectF(editorArea.topLeft() * ratio, editorArea.size() * ratio).toRect().adjusted(2, 2, -2, -2);
     const auto shownNote = [&] {
         EditorSettle();
         return EditorGrab(view->viewport()).copy(area);
