@@ -611,8 +611,9 @@ TEST(SwitchAndUserBlocks, AreTheirContentAndAMarginWithoutANameField)
     auto* controller = shown.controllerOf<QBTSwitchNodeViewController>(*gate);
     ASSERT_TRUE(controller && controller->nameField());
     EXPECT_EQ(controller->nameField()->text(), QStringLiteral("Returning"));
-    gate->setName(QStringLiteral("Members"));
-    shown.blockOf(*gate)->setNode(gate);
+    // Renamed elsewhere (the switch's inspector), the block follows.
+    QBTProjectGraphNodeView::renameNode(gate, QStringLiteral("Members"), nullptr);
+    EditorSettle();
     EXPECT_EQ(shown.controllerOf<QBTSwitchNodeViewController>(*gate)->nameField()->text(), QStringLiteral("Members"));
 }
 
