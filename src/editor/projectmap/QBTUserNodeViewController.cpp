@@ -14,7 +14,7 @@ QWidget* buildUserEmbedded(QWidget* parent)
     root->setAttribute(Qt::WA_TranslucentBackground);
     // The block's caption sits in the top strip; the line under it says what the block offers.
     root->resize(130, 40);
-    QLabel* text = label(root, QStringLiteral("The app's user: name and email"), QRect(0, 22, 130, 16), "_header");
+    QLabel* text = label(root, QStringLiteral("Offers name and email"), QRect(0, 22, 130, 16), "_header");
     QFont font = text->font();
     font.setPixelSize(10);
     text->setFont(font);
