@@ -2,6 +2,7 @@
 
 #include "QBTDocumentServices.h"
 #include "QBTProjectNode.h"
+#include "QBTProjectNodeDescribing.h"
 #include "QBTProjectNodeVisibility.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceOwner.h"
@@ -37,6 +38,7 @@ class QBTScriptedServiceBaseNode : public QBTProjectNode,
                                    public QBTScriptedPluginInstanceOwnerNaming,
                                    public QBTScriptedPluginInstanceOwnerRefreshing,
                                    public QBTPluginInstanceDescribing,
+                                   public QBTProjectNodeDescribing,
                                    public QBTAppPatchJoining,
                                    public QBTProjectNodeVisibility {
     ZW_OBJECT(QBTScriptedServiceBaseNode, QBTProjectNode)
@@ -65,7 +67,7 @@ public:
 
     // --- answered by the instance (empty without one)
     QString displayName() const override;
-    QString displayDescription() const;
+    QString displayDescription() const override;
     QString defaultNameForNewInstance() const;
     QVariantMap localizedUITexts() const;
     // --- read from the script object without a call (false without a script object)

@@ -14,6 +14,8 @@
 #include "QBTDocumentWindowController.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTMenuFragment.h"
+#include "QBTProjectMapNote.h"
+#include "QBTProjectMapSection.h"
 #include "QBTSampleProject.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceContainer.h"
@@ -588,4 +590,55 @@ TEST(QBTBatchMode, AServiceBlocksCodeIsInBothExports)
     EXPECT_EQ(textOf(QStringLiteral("/TestServiceHelper.java")), QStringLiteral("// test service helper (Android)\n"));
     EXPECT_TRUE(textOf(QStringLiteral("AndroidManifest.xml")).contains(QStringLiteral("android.permission.INTERNET")));
     EXPECT_TRUE(textOf(QStringLiteral("build.gradle")).contains(QStringLiteral("org.example:testservice:1.0")));
+}
+
+// Sticky notes and map sections are for the designer only: a project holding them exports through the
+// program with success, and writes the very bytes the same project writes without them.
+TEST(QBTBatchMode, NotesAndSectionsLeaveTheExportAlone)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
+    BrevaneInitialize(0, 0, nullptr);
+    {
+        const std::shared_ptr<QBTDocument> document =
+            QBTMakeEmptySampleDocument(QStringLiteral("Tides"), QStringLiteral("com.example.tides"));
+        QBTAppPatch& graph = *document->appPatch();
+        const auto home = QBTAddSampleScreen(graph, QStringLiteral("Home"), 0);
+        const auto details = QBTAddSampleScreen(graph, QStringLiteral("Details"), 1);
+        graph.rootNode()->primeInput()->connectToOutput(home->primeOutput());
+        ZWError error;
+        ASSERT_TRUE(document->writeToPath(dir + QStringLiteral("/Plain.plinth"), QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error))
+            << error.description.toStdString();
+
+        auto note = std::make_shared<QBTProjectMapNote>(QStringLiteral("Note"));
+        note->setUserNote(QStringLiteral("Ask about the harbour's opening hours"));
+        graph.addNode(note);
+        auto section = std::make_shared<QBTProjectMapSection>(QStringLiteral("Later"), &graph);
+        graph.addSection(section);
+        section->addProjectNode(details);
+        section->addProjectNode(note);
+        ASSERT_TRUE(document->writeToPath(dir + QStringLiteral("/Noted.plinth"), QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error))
+            << error.description.toStdString();
+    }
+
+    QMap<QString, QMap<QString, QByteArray>> exported;
+    for (const QString& name : {QStringLiteral("Plain"), QStringLiteral("Noted")}) {
+        SCOPED_TRACE(name.toStdString());
+        // The same folder for both: the project file's identifiers follow the folder.
+        ASSERT_TRUE(QDir(dir + QStringLiteral("/out")).removeRecursively());
+        writeFile(dir + QStringLiteral("/job.json"),
+                  "{\"operation\": \"export\", \"sourceProject\": \"" + name.toUtf8() + ".plinth\", \"targetPath\": \"out\"}");
+        const ProgramRun program = runProgram(QStringLiteral("job.json"), dir, dir + QStringLiteral("/folders"));
+        ASSERT_EQ(program.status, 0) << program.errorOutput.toStdString();
+        EXPECT_TRUE(program.errorOutput.contains(QStringLiteral("The project was successfully exported to:\n\n") + dir
+                                                 + QStringLiteral("/out")));
+        exported.insert(name, PlinthFilesBelow(dir + QStringLiteral("/out")));
+    }
+    const QMap<QString, QByteArray>& plain = exported.value(QStringLiteral("Plain"));
+    const QMap<QString, QByteArray>& noted = exported.value(QStringLiteral("Noted"));
+    EXPECT_FALSE(plain.isEmpty());
+    EXPECT_EQ(noted.keys(), plain.keys());
+    for (const QString& file : plain.keys())
+        EXPECT_TRUE(noted.value(file) == plain.value(file)) << file.toStdString() << " differs with notes and sections";
 }

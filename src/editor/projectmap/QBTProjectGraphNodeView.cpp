@@ -14,6 +14,8 @@
 #include "QBTProjectMapNodeKinds.h"
 #include "QBTProjectNodeViewController.h"
 #include "QBTProjectNodeVisibility.h"
+#include "QBTSwitchNodeView.h"
+#include "QBTUserNodeView.h"
 #include "QBTProjectNotifications.h"
 #include "ZWNotificationCenter.h"
 #include "ZWThemedInputField.h"
@@ -89,6 +91,9 @@ private:
 void QBTProjectGraphNodeView::registerViewClasses()
 {
     EDUICompNodeView::registerViewClass(kClassName, [](const TBNNodePtr& node) { return new QBTProjectGraphNodeView(node); });
+    EDUICompNodeView::registerViewClass(QBTUserNodeView::kClassName, [](const TBNNodePtr& node) { return new QBTUserNodeView(node); });
+    EDUICompNodeView::registerViewClass(QBTSwitchNodeView::kClassName,
+                                        [](const TBNNodePtr& node) { return new QBTSwitchNodeView(node); });
 }
 
 // --- the rules
@@ -198,8 +203,14 @@ void QBTProjectGraphNodeView::_setContentSizeFromEmbeddedView()
     if (QWidget* view = m_embeddedViewCtrl ? m_embeddedViewCtrl->view() : nullptr) {
         if (m_embeddedViewWidth < 0)
             m_embeddedViewWidth = view->width();
-        m_contentSize = contentSizeForViewSize(QSizeF(m_embeddedViewWidth, view->height()));
+        m_contentSize = contentSizeForEmbeddedViewSize(QSizeF(m_embeddedViewWidth, view->height()));
     }
+}
+
+void QBTProjectGraphNodeView::removeNodeNameField()
+{
+    delete std::exchange(m_nameField, nullptr);
+    m_hasNameField = false;
 }
 
 QSizeF QBTProjectGraphNodeView::calcFrameSizeForParamCount(int) const

@@ -82,8 +82,13 @@ public:
 protected:
     void drawCaption(QPainter& painter) override;
     EDUICompInputView* makeInputView(int index, const QRectF& rect) override;
-    // The content size from the embedded view (kinds with views of their own replace it).
-    virtual void _setContentSizeFromEmbeddedView();
+    // The content size from the embedded view: contentSizeForEmbeddedViewSize of the view's size as it
+    // was made.
+    void _setContentSizeFromEmbeddedView();
+    // The content size for an embedded view of `viewSize` (kinds with views of their own replace it).
+    virtual QSizeF contentSizeForEmbeddedViewSize(const QSizeF& viewSize) const { return contentSizeForViewSize(viewSize); }
+    // Takes the name field out of the block (kinds that show the name in their own way).
+    void removeNodeNameField();
 
 private:
     class NameField;

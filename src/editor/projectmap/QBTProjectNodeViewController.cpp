@@ -292,6 +292,10 @@ void QBTProjectNodeViewController::registerInterfaceFiles()
     QBTDataSlotNodeViewController::registerInterfaceFile();
     QBTDataSheetNodeViewController::registerInterfaceFile();
     QBTLocalizationSheetNodeViewController::registerInterfaceFile();
+    QBTScriptedNodeViewController::registerInterfaceFile();
+    QBTAssetFolderNodeViewController::registerInterfaceFile();
+    QBTUserNodeViewController::registerInterfaceFile();
+    QBTSwitchNodeViewController::registerInterfaceFile();
     const QStringList plainFiles = {
         QStringLiteral("AppPatchRootNodeEmb"),     QStringLiteral("LocalizationSheetNodeEmb"),
         QStringLiteral("DataSheetNodeEmb"),        QStringLiteral("DataSlotNodeEmb"),

@@ -11,13 +11,20 @@
 #include "QBTDocumentWindow.h"
 #include "QBTMainMenu.h"
 #include "QBTMapGeometry.h"
+#include "QBTAppPatch.h"
+#include "QBTMapNoteNodeViewController.h"
 #include "QBTMenuFragment.h"
+#include "QBTProjectGraphNodeView.h"
+#include "QBTProjectMapNote.h"
 #include "QBTProjectGraphViewController.h"
 #include "QBTProjectMapRegisterPanes.h"
 #include "ZWLog.h"
 #include "ZWPropertyList.h"
+#include "ZWUndoManager.h"
 
 #include <QAction>
+#include <QGraphicsProxyWidget>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTest>
 
@@ -93,5 +100,83 @@ TEST_F(DocWindowTest, CtrlZTakesBackABlockDragOnTheProjectMap)
     EditorInput::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EditorSettle();
     EXPECT_EQ(project.second->centerPoint(), start + QPointF(40, -30));
+    QBTMainMenu::install(previous);
+}
+
+// A note typed on the project map of a project window: Ctrl+Z to the window (the main menu's Undo) takes
+// the text back and the block shows its placeholder again; Ctrl+Shift+Z brings the text back.
+TEST_F(DocWindowTest, CtrlZTakesBackANoteTypedOnTheProjectMap)
+{
+    QBTProjectMapRegisterPanes();
+    QBTDocumentController documents;
+    QBTMainMenu menu(documents);
+    QBTMainMenu* previous = QBTMainMenu::install(&menu);
+    EditorSmallProject project;
+    auto note = std::make_shared<QBTProjectMapNote>(QStringLiteral("Note"));
+    // Right of every block, level with the first screen.
+    double right = project.first->centerPoint().x();
+    for (const TBNNodePtr& node : project.graph->allNodes())
+        right = std::max(right, node->centerPoint().x());
+    note->setCenterPoint(QPointF(right + 320, project.first->centerPoint().y()));
+    project.graph->addNode(note);
+    project.document->undoManager()->removeAllActions();
+    project.document->updateChangeCount(ZWDocumentChangeType::Cleared);
+    documents.addDocument(project.document);
+    std::shared_ptr<QBTDocumentWindowController> controller = showWindow(*project.document);
+    ASSERT_TRUE(controller);
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    auto* map = dynamic_cast<QBTProjectGraphViewController*>(controller->projectMapPane());
+    ASSERT_TRUE(map);
+    map->_centerOnNode(note.get());
+    EditorSettle();
+    EDUICompositionView* view = map->compView();
+    const auto editorOf = [&]() -> QPlainTextEdit* {
+        auto* block = dynamic_cast<QBTProjectGraphNodeView*>(map->compViewController()->findNodeViewWithNode(note.get()));
+        auto* notes = block ? dynamic_cast<QBTMapNoteNodeViewController*>(block->embeddedViewController()) : nullptr;
+        return notes ? notes->note() : nullptr;
+    };
+    QPlainTextEdit* editor = editorOf();
+    ASSERT_TRUE(editor);
+    // The editor's middle, on the viewport.
+    QGraphicsProxyWidget* proxy = editor->window()->graphicsProxyWidget();
+    ASSERT_TRUE(proxy);
+    const QRectF inScene = proxy->mapRectToScene(QRectF(editor->mapTo(proxy->widget(), QPoint(0, 0)), QSizeF(editor->size())));
+    const QRectF editorArea(view->viewportPointFromScene(inScene.topLeft()), view->viewportPointFromScene(inScene.bottomRight()));
+    const QPointF middle = editorArea.center();
+    ASSERT_TRUE(view->viewport()->rect().contains(middle.toPoint()));
+    const QPointF background(view->viewport()->width() - 6, view->viewport()->height() - 6);
+
+    // What the note shows, on the viewport.
+    const double ratio = EditorExpectedPixelRatio();
+    const QRect area = QRectF(editorArea.topLeft() * ratio, editorArea.size() * ratio).toRect().adjusted(2, 2, -2, -2);
+    const auto shownNote = [&] {
+        EditorSettle();
+        return EditorGrab(view->viewport()).copy(area);
+    };
+    const QImage placeholder = shownNote();
+
+    EditorInput::click(view->viewport(), middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+    QTest::keyClicks(editor, QStringLiteral("Checkout flow"));
+    EditorInput::click(view->viewport(), background);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasFocus(); }));
+    EXPECT_EQ(note->userNote(), QStringLiteral("Checkout flow"));
+    EXPECT_TRUE(project.document->isDocumentEdited());
+    const QImage typed = shownNote();
+    EXPECT_NE(typed, placeholder);
+
+    EditorInput::keyClick(controller->window(), Qt::Key_Z, Qt::ControlModifier);
+    EditorSettle();
+    EXPECT_TRUE(note->userNote().isNull());
+    EXPECT_FALSE(project.document->isDocumentEdited());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editorOf() && editorOf()->toPlainText().isEmpty(); }));
+    EXPECT_EQ(shownNote(), placeholder) << "the block shows the placeholder again";
+
+    EditorInput::keyClick(controller->window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EditorSettle();
+    EXPECT_EQ(note->userNote(), QStringLiteral("Checkout flow"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editorOf() && editorOf()->toPlainText() == QStringLiteral("Checkout flow"); }));
+    EXPECT_EQ(shownNote(), typed);
     QBTMainMenu::install(previous);
 }

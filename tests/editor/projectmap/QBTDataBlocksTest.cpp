@@ -1,12 +1,25 @@
-// The app, data slot, data sheet and localization blocks: their controls driven by clicks on the map
-// and by keys, checked on the node, on the pixels shown and against undo. Expected texts, menus and
-// tags are written out by hand.
+// The app, data slot, data sheet, localization, service, asset folder, user and switch blocks: their
+// controls driven by clicks on the map and by keys, checked on the node, on the pixels shown and against
+// undo. Expected texts, menus, tags, sizes and colours are written out by hand.
 
 #include "EditorTestSupport.h"
 #include "ProjectMapBlockTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTProjectTypes.h"
 #include "QBTAppPatchRootNodeViewController.h"
+#include "QBTAssetFolderNode.h"
+#include "QBTAssetFolderNodeViewController.h"
+#include "QBTProjectNodeDescribing.h"
+#include "QBTScriptedNodeViewController.h"
+#include "QBTScriptedServiceNode.h"
+#include "QBTSwitchNode.h"
+#include "QBTSwitchNodeView.h"
+#include "QBTSwitchNodeViewController.h"
+#include "QBTUserNode.h"
+#include "QBTUserNodeView.h"
+#include "VivuBitmapLayer.h"
+#include "ZWBatchPrompter.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSheetNodeViewController.h"
 #include "QBTDataSlotNode.h"
@@ -35,7 +48,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,9 +89,10 @@ struct PostCount {
     ZWNotificationToken token;
 };
 
-// A project with one screen in editing, a data slot and a data sheet, shown on the map in a window.
+// A project with one screen in editing, a data slot and a data sheet, shown on the map in a window;
+// `more` adds blocks of its own before the map shows the project.
 struct DataBlocksMap {
-    DataBlocksMap()
+    explicit DataBlocksMap(const std::function<void(QBTAppPatch&)>& more = {})
         : document(QBTMakeEmptySampleDocument(QStringLiteral("Data"), QStringLiteral("com.example.data"))),
           graph(document->appPatch())
     {
@@ -94,6 +111,8 @@ struct DataBlocksMap {
         sheet->setRuntimeLocalPersistenceEnabled(true);
         graph->addNode(sheet);
         sheet->setCenterPoint(QPointF(150, -380));
+        if (more)
+            more(*graph);
         document->setFragmentInEditing(home.get());
         EditorSettle();
         document->undoManager()->removeAllActions();
@@ -160,9 +179,12 @@ TEST(DataSlotBlock, AClickOnTheImageSegmentMakesAnImageSlotAsOneUndoStep)
 
     PostOrder posts;
     ZWSegmentedControl* seg = controller->typeSeg();
-    // The click goes to the control inside the block.
-    QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(1).center().toPoint());
+    // The click on the map reaches the control inside the block, and neither selects nor moves the block.
+    const QPointF centreBefore = shown.slot->centerPoint();
+    EditorInput::click(shown.viewport(), shown.pointOf(*shown.slot, seg, seg->segmentRect(1).center()));
     EditorSettle();
+    EXPECT_EQ(shown.slot->centerPoint(), centreBefore);
+    EXPECT_FALSE(shown.blockOf(*shown.slot)->isSelected());
     EXPECT_EQ(shown.slot->slotType(), QBTDataSlotValue::kQBTDataSlotTypeImage);
     controller = shown.controllerOf<QBTDataSlotNodeViewController>(*shown.slot);
     ASSERT_TRUE(controller);
@@ -404,4 +426,267 @@ TEST(AppBlock, ShowsTheFirstLaunchTheVoiceSkillAndTheIcon)
     EXPECT_EQ(controller->firstLaunchText()->text(), QStringLiteral("Alexa Skill project.\n\nInvocation:\n(not set)"));
     EXPECT_EQ(controller->iconImage()->image(), QBTAppPatchRootNodeViewController::voiceSkillImage());
 
+}
+
+namespace {
+
+// A service block whose plug-in describes it (the map knows service blocks by their class name).
+class DescribedService : public NamedClassNode, public QBTProjectNodeDescribing {
+public:
+    DescribedService(const QString& className, const QString& description)
+        : NamedClassNode(className), m_description(description)
+    {
+    }
+    QString displayDescription() const override { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// The colour of the block's pixel at `point` (block-local, y down) when the block alone is drawn over
+// black: a fill of alpha a shows there as its colour times a, whatever its shadow (which is black).
+QColor pixelOverBlack(QBTProjectGraphNodeView& block, const QPointF& point)
+{
+    QImage image(block.frameSize().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    block.paint(&painter, nullptr, nullptr);
+    painter.end();
+    return QColor::fromRgb(image.pixel(point.toPoint()));
+}
+
+bool near(const QColor& shown, int r, int g, int b, int tolerance = 2)
+{
+    return std::abs(shown.red() - r) <= tolerance && std::abs(shown.green() - g) <= tolerance
+           && std::abs(shown.blue() - b) <= tolerance;
+}
+
+std::string describe(const QColor& colour)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).toStdString();
+}
+
+} // namespace
+
+TEST(ServiceBlock, ShowsWhatThePluginSaysOfIt)
+{
+    const struct {
+        const char* what;
+        std::function<TBNNodePtr()> make;
+        const char* text;
+    } cases[] = {
+        {"web service", [] { return std::make_shared<DescribedService>(QStringLiteral("QBTScriptedWebServiceNode"), QStringLiteral("Reads the tides of the week.")); },
+         "Reads the tides of the week."},
+        {"service", [] { return std::make_shared<DescribedService>(QStringLiteral("QBTScriptedServiceNode"), QString()); }, ""},
+        {"service block without its plug-in", [] { return std::make_shared<QBTScriptedServiceNode>(QStringLiteral("Push")); }, ""},
+    };
+    for (const auto& c : cases) {
+        const TBNNodePtr node = c.make();
+        const auto made = QBTProjectNodeViewController::createViewControllerForNode(node);
+        auto* controller = dynamic_cast<QBTScriptedNodeViewController*>(made.get());
+        ASSERT_TRUE(controller && controller->info()) << c.what;
+        controller->setNode(node);
+        EXPECT_EQ(controller->info()->text(), QString::fromUtf8(c.text)) << c.what;
+    }
+
+    // On the map, the block shows the text.
+    std::shared_ptr<DescribedService> service;
+    DataBlocksMap shown([&](QBTAppPatch& graph) {
+        service = std::make_shared<DescribedService>(QStringLiteral("QBTScriptedServiceNode"), QStringLiteral("Sends reminders."));
+        graph.addNode(service);
+        service->setCenterPoint(QPointF(400, -380));
+    });
+    auto* controller = shown.controllerOf<QBTScriptedNodeViewController>(*service);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->info()->text(), QStringLiteral("Sends reminders."));
+    EXPECT_TRUE(controller->info()->isVisibleTo(shown.map->view()));
+}
+
+TEST(AssetFolderBlock, AChosenFolderIsOneUndoStepAndCancelChangesNothing)
+{
+    QTemporaryDir chosen;
+    ASSERT_TRUE(chosen.isValid());
+    std::shared_ptr<QBTAssetFolderNode> folder;
+    DataBlocksMap shown([&](QBTAppPatch& graph) {
+        folder = std::make_shared<QBTAssetFolderNode>(QStringLiteral("Assets"));
+        graph.addNode(folder);
+        folder->setCenterPoint(QPointF(400, -380));
+    });
+    auto prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope scope(prompter);
+    auto* controller = shown.controllerOf<QBTAssetFolderNodeViewController>(*folder);
+    ASSERT_TRUE(controller && controller->browseButton() && controller->folderPathField());
+    EXPECT_EQ(controller->folderPathField()->text(), QString());
+    EXPECT_EQ(controller->nodeCornerRounding(), 0);
+    const auto clickBrowse = [&] {
+        auto* shownController = shown.controllerOf<QBTAssetFolderNodeViewController>(*folder);
+        QAbstractButton* button = shownController->browseButton();
+        EditorInput::click(shown.viewport(), shown.pointOf(*folder, button, QPointF(button->width() / 2.0, button->height() / 2.0)));
+        EditorSettle();
+    };
+
+    // Cancel: nothing changes, nothing is posted.
+    {
+        PostOrder posts;
+        prompter->answerCancel();
+        clickBrowse();
+        ASSERT_EQ(prompter->records().size(), 1);
+        const ZWOpenPanelOptions& asked = prompter->records().first().openPanel;
+        EXPECT_FALSE(asked.canChooseFiles);
+        EXPECT_TRUE(asked.canChooseDirectories);
+        EXPECT_TRUE(folder->folderPath().isEmpty());
+        EXPECT_TRUE(posts.names.isEmpty());
+        EXPECT_FALSE(shown.document->undoManager()->canUndo());
+        EXPECT_FALSE(shown.document->isDocumentEdited());
+    }
+
+    // A folder: the block shows it, the graph hears of the folder, then the screen in editing is laid out.
+    PostOrder posts;
+    PostCount layouts(kQBTDocumentPatchWasModifiedNotification, shown.home->tiledPatch().get());
+    prompter->answerPath(chosen.path());
+    clickBrowse();
+    EXPECT_EQ(folder->folderPath(), chosen.path());
+    controller = shown.controllerOf<QBTAssetFolderNodeViewController>(*folder);
+    EXPECT_EQ(controller->folderPathField()->text(), chosen.path());
+    ASSERT_GE(posts.names.size(), 2);
+    EXPECT_EQ(posts.names.mid(0, 2), (QStringList{kQBTDocumentAppPatchWasModifiedNotification, kQBTDocumentPatchWasModifiedNotification}));
+    EXPECT_EQ(ZWObjectFromVariant<TBNNode>(posts.infos[0].value(QStringLiteral("modifiedNode"))), folder);
+    EXPECT_EQ(layouts.count, 1);
+    EXPECT_EQ(shown.document->undoManager()->undoActionName(), QStringLiteral("Set Asset Folder"));
+    EXPECT_TRUE(shown.document->isDocumentEdited());
+
+    // Undo: no folder again, told the same way.
+    posts.names.clear();
+    ASSERT_TRUE(shown.document->undoManager()->undo());
+    EditorSettle();
+    EXPECT_TRUE(folder->folderPath().isEmpty());
+    controller = shown.controllerOf<QBTAssetFolderNodeViewController>(*folder);
+    EXPECT_EQ(controller->folderPathField()->text(), QString());
+    EXPECT_EQ(posts.names.mid(0, 2), (QStringList{kQBTDocumentAppPatchWasModifiedNotification, kQBTDocumentPatchWasModifiedNotification}));
+    EXPECT_EQ(layouts.count, 2);
+    EXPECT_FALSE(shown.document->isDocumentEdited());
+    ZWPrompter::forgetPathsPickedInOpenPanels();
+}
+
+TEST(SwitchAndUserBlocks, AreTheirContentAndAMarginWithoutANameField)
+{
+    // The content: the view's width, its height rounded and made even.
+    const struct {
+        QSizeF view;
+        QSizeF content;
+    } sizes[] = {{{110, 36}, {110, 36}}, {{110, 37.4}, {110, 36}}, {{110, 37.6}, {110, 38}}, {{80, 41}, {80, 40}}};
+    for (const auto& c : sizes) {
+        EXPECT_EQ(QBTUserNodeView::compactContentSizeForViewSize(c.view), c.content) << c.view.height();
+        EXPECT_EQ(QBTUserNodeView::compactFrameSizeForContentSize(c.content), c.content + QSizeF(20, 14));
+    }
+
+    std::shared_ptr<QBTSwitchNode> gate;
+    std::shared_ptr<QBTUserNode> user;
+    DataBlocksMap shown([&](QBTAppPatch& graph) {
+        gate = std::make_shared<QBTSwitchNode>(QStringLiteral("Returning"));
+        graph.addNode(gate);
+        gate->setCenterPoint(QPointF(400, -150));
+        user = std::make_shared<QBTUserNode>(QStringLiteral("User"));
+        graph.addNode(user);
+        user->setCenterPoint(QPointF(650, -380));
+    });
+    // The switch's view is 110 × 36 points, the user's 130 × 40.
+    const struct {
+        TBNNode* node;
+        QString viewClass;
+        QSizeF frame;
+    } blocks[] = {{gate.get(), QStringLiteral("QBTSwitchNodeView"), {130, 50}},
+                  {user.get(), QStringLiteral("QBTUserNodeView"), {150, 54}}};
+    for (const auto& c : blocks) {
+        QBTProjectGraphNodeView* block = shown.blockOf(*c.node);
+        ASSERT_TRUE(block) << c.viewClass.toStdString();
+        EXPECT_EQ(block->viewClassName(), c.viewClass);
+        EXPECT_FALSE(block->hasNodeNameField());
+        EXPECT_TRUE(block->nodeNameFieldFrame().isNull());
+        EXPECT_EQ(block->frameSize(), c.frame) << c.viewClass.toStdString();
+        // Whatever its ports (the switch has an input and an output, the user none), and after a refresh.
+        block->setNode(block->node());
+        EXPECT_EQ(block->frameSize(), c.frame) << c.viewClass.toStdString();
+    }
+    auto* controller = shown.controllerOf<QBTSwitchNodeViewController>(*gate);
+    ASSERT_TRUE(controller && controller->nameField());
+    EXPECT_EQ(controller->nameField()->text(), QStringLiteral("Returning"));
+    // Renamed elsewhere (the switch's inspector), the block follows.
+    QBTProjectGraphNodeView::renameNode(gate, QStringLiteral("Members"), nullptr);
+    EditorSettle();
+    EXPECT_EQ(shown.controllerOf<QBTSwitchNodeViewController>(*gate)->nameField()->text(), QStringLiteral("Members"));
+}
+
+TEST(SwitchBlock, AnUnreachableSwitchIsFaintUntilSelected)
+{
+    EXPECT_EQ(QBTSwitchNodeView::ovalFrameFor(QSizeF(130, 50)), QRectF(12.5, 13.5, 106, 30));
+    std::shared_ptr<QBTSwitchNode> gate;
+    DataBlocksMap shown([&](QBTAppPatch& graph) {
+        gate = std::make_shared<QBTSwitchNode>(QStringLiteral("Returning"));
+        graph.addNode(gate);
+        gate->setCenterPoint(QPointF(400, -150));
+    });
+    auto* block = dynamic_cast<QBTSwitchNodeView*>(shown.blockOf(*gate));
+    ASSERT_TRUE(block);
+    // Inside the oval, left of the name.
+    const QPointF inside(22, block->frameSize().height() / 2);
+    // Over black: colour × alpha. Unreachable: alpha 0.78 × 0.45 = 0.351 of (0.78, 0.79, 0.81).
+    EXPECT_EQ(block->reachFactor(), 0.45);
+    QColor shownColour = pixelOverBlack(*block, inside);
+    EXPECT_TRUE(near(shownColour, 70, 71, 72)) << describe(shownColour);
+
+    // Selected with a click on the map: opaque, on the map's background too.
+    const QPointF at = shown.map->compView()->viewportPointFromScene(block->mapToScene(inside));
+    EditorInput::click(shown.viewport(), at);
+    EditorSettle();
+    ASSERT_TRUE(block->isSelected());
+    shownColour = pixelOverBlack(*block, inside);
+    EXPECT_TRUE(near(shownColour, 217, 227, 235)) << describe(shownColour);
+    const QColor onMap = QColor::fromRgba(EditorGrabPixel(EditorGrab(shown.viewport()), (at * EditorExpectedPixelRatio()).toPoint()));
+    EXPECT_TRUE(near(onMap, 217, 227, 235)) << describe(onMap);
+
+    // Reached from the app block and not selected: alpha 0.78.
+    block->setSelected(false);
+    shown.graph->rootNode()->primeInput()->connectToOutput(gate->primeOutput());
+    EXPECT_EQ(block->reachFactor(), 1.0);
+    shownColour = pixelOverBlack(*block, inside);
+    EXPECT_TRUE(near(shownColour, 155, 157, 161)) << describe(shownColour);
+}
+
+TEST(AppBlock, AChangedIconShowsInTheBlock)
+{
+    // The icon is a picture layer of its own patch.
+    QBTProjectRegisterTypes();
+    const auto solid = [](const QColor& colour) {
+        QImage image(1024, 1024, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    };
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString red = pictures.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(solid(QColor(220, 30, 30)).save(red));
+    DataBlocksMap shown([&](QBTAppPatch& graph) {
+        graph.rootNode()->recreateIconPatchWithImagePath(red);
+        graph.rootNode()->setCenterPoint(QPointF(420, -380));
+    });
+    QBTAppPatchRootNode* root = shown.graph->rootNode();
+    auto* controller = shown.controllerOf<QBTAppPatchRootNodeViewController>(*root);
+    ASSERT_TRUE(controller && controller->iconImage());
+    const auto iconCentre = [&] {
+        auto* shownController = shown.controllerOf<QBTAppPatchRootNodeViewController>(*root);
+        const QImage pixels = shown.pixelsOver(*root, shownController->iconImage());
+        return pixels.pixelColor(pixels.width() / 2, pixels.height() / 2);
+    };
+    QColor centre = iconCentre();
+    EXPECT_TRUE(near(centre, 220, 30, 30, 6)) << describe(centre);
+
+    // The icon's picture changes inside its patch; the patch tells who follows it.
+    auto* layer = dynamic_cast<VivuBitmapLayer*>(root->iconPatch()->layers().first().get());
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(layer->loadImage(solid(QColor(30, 60, 210))));
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, root->iconPatch().get());
+    EditorSettle();
+    centre = iconCentre();
+    EXPECT_TRUE(near(centre, 30, 60, 210, 6)) << describe(centre);
 }

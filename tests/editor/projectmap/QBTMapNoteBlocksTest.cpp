@@ -147,9 +147,9 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
 
     // Clicking into the empty note and leaving it stores nothing.
     EditorInput::click(shown.viewport(), area.center());
-    QTRY_VERIFY(editor->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
     EditorInput::click(shown.viewport(), QPointF(700, 120));
-    QTRY_VERIFY(!editor->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasFocus(); }));
     EXPECT_TRUE(project.note->userNote().isNull());
     EXPECT_FALSE(project.document->undoManager()->canUndo());
     EXPECT_FALSE(project.document->isDocumentEdited());
@@ -159,10 +159,10 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
 
     // Typing and clicking on the map background stores the text.
     EditorInput::click(shown.viewport(), area.center());
-    QTRY_VERIFY(editor->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
     QTest::keyClicks(editor, QStringLiteral("Checkout flow"));
     EditorInput::click(shown.viewport(), QPointF(700, 120));
-    QTRY_VERIFY(!editor->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasFocus(); }));
     EXPECT_EQ(project.note->userNote(), "Checkout flow");
     EXPECT_TRUE(project.document->isDocumentEdited());
     ASSERT_TRUE(project.document->undoManager()->canUndo());
@@ -171,21 +171,8 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
     const QImage typed = EditorGrab(shown.viewport());
     EXPECT_GT(shown.pixelsNear(typed, area, ink, 8), 10) << "the text shows";
 
-    // Undo (the window's Ctrl+Z runs the document's undo manager): none again, and the block shows the
-    // placeholder.
-    ASSERT_TRUE(project.document->undoManager()->undo());
-    EXPECT_TRUE(project.note->userNote().isNull());
-    EXPECT_FALSE(project.document->isDocumentEdited());
-    EditorSettle();
-    QTRY_COMPARE(shown.editorOf(*project.note)->toPlainText(), QString());
-    const QImage undone = EditorGrab(shown.viewport());
-    EXPECT_GT(shown.pixelsNear(undone, area, placeholderInk, 8), 10);
-    EXPECT_EQ(shown.pixelsNear(undone, area, ink, 8), 0);
-
-    // Redo brings the text back into the block.
-    project.document->undoManager()->redo();
-    EXPECT_EQ(project.note->userNote(), "Checkout flow");
-    QTRY_COMPARE(shown.editorOf(*project.note)->toPlainText(), QStringLiteral("Checkout flow"));
+    // Ctrl+Z and Ctrl+Shift+Z in the project window take the text back and bring it again
+    // (CtrlZTakesBackANoteTypedOnTheProjectMap, with the project window).
 }
 
 TEST(MapSectionBlock, ContentsLinesCountMultiPageScreensAndStencils)

@@ -10,6 +10,7 @@
 #include "ZWLog.h"
 #include "ZWPropertyList.h"
 #include "ZWRunLoopModeScope.h"
+#include "ZWSegmentedControl.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -193,7 +194,16 @@ bool EDUICompositionView::blockControlTakesPressAt(const QPointF& viewportPoint)
     QWidget* child = root->childAt(local);
     if (!child && root->rect().contains(local))
         child = root;
-    return child && child->isEnabled() && child->focusPolicy() != Qt::NoFocus;
+    if (!child || !child->isEnabled())
+        return false;
+    // Controls that take focus take presses, and so do the parts they are made of (a text editor's
+    // viewport); so does the kit's segmented control, which acts on clicks without ever taking focus.
+    // Labels, pictures and the view's own background leave them to the block.
+    for (QWidget* part = child; part; part = part == root ? nullptr : part->parentWidget()) {
+        if (part->focusPolicy() != Qt::NoFocus || qobject_cast<ZWSegmentedControl*>(part))
+            return true;
+    }
+    return false;
 }
 
 // --- drawing

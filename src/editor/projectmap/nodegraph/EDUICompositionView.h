@@ -79,7 +79,8 @@ public:
     // The block under a viewport point, or null.
     EDUICompNodeView* nodeViewAt(const QPointF& viewportPoint) const;
     // Whether a press at the viewport point belongs to a control inside a block (an embedded control
-    // that takes focus, an open editor, a port that answers presses) rather than to the block.
+    // that takes focus or a segmented control, an open editor, a port that answers presses) rather
+    // than to the block.
     bool blockControlTakesPressAt(const QPointF& viewportPoint) const;
 
 protected:
