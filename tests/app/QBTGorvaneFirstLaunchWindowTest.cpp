@@ -129,11 +129,11 @@ TEST_F(GorvaneFirstLaunchWindowTest, ActivatingAnotherWindowBringsTheDialogBack)
     auto store = makeStore();
     QBTGorvaneFirstLaunchWindow window(*store);
     ASSERT_TRUE(window.showWindowIfNeeded());
-    QTRY_VERIFY(window.isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(window.isActiveWindow()); }));
     QWidget other;
     other.show();
     other.activateWindow();
-    QTRY_VERIFY(window.reshowCount() >= 1);
-    QTRY_VERIFY(window.isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(window.reshowCount() >= 1); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(window.isActiveWindow()); }));
     window.hide();
 }

@@ -430,7 +430,7 @@ TEST_F(PluginEditorTest, CreatingAPluginFromATemplate)
     dialog->typePopup()->setCurrentIndex(dialog->typePopup()->findData(201));
     create();
     EXPECT_TRUE(alertTexts().isEmpty()) << alertTexts().join(QLatin1Char('|')).toStdString();
-    QTRY_VERIFY(!dialog->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!dialog->isVisible()); }));
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->packageIdentifier(), QStringLiteral("org.test.MyCoolPlug"));

@@ -338,7 +338,7 @@ TEST(QBTCanvasNestedEditing, TheBackmostLayerCapturesNothingAndTheQuickToolsFoll
     EXPECT_EQ(canvas.nestedBlockCapturedSurfaceBackStack(), QList<KMSurfaceRef>{nullptr});
     EXPECT_EQ(canvas.backgroundTextureOverride(), nullptr);
     EXPECT_EQ(canvas.quickToolsRefreshCount(), refreshes) << "not at once";
-    QTRY_COMPARE(canvas.quickToolsRefreshCount(), refreshes + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (canvas.quickToolsRefreshCount()) == (refreshes + 1); }));
     canvas._clearNestedBlockBackStack();
 
     // A block that is not on the screen in editing is refused with a log line.

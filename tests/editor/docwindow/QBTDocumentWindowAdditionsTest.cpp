@@ -154,9 +154,9 @@ protected:
     // Waits for the placement sheet and clicks its button with that title.
     void choosePlacement(const QString& title)
     {
-        QTRY_VERIFY(m_controller->clipPlacementChooser() && m_controller->clipPlacementChooser()->window());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(m_controller->clipPlacementChooser() && m_controller->clipPlacementChooser()->window()); }));
         QDialog* sheet = m_controller->clipPlacementChooser()->window();
-        QTRY_VERIFY(sheet->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(sheet->isVisible()); }));
         QPushButton* chosen = nullptr;
         for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
             if (button->text() == title)
@@ -536,7 +536,7 @@ TEST_F(Additions, AMovieIsConvertedUnderTheProgressSheetAndAFailureIsReported)
         EXPECT_TRUE(m_controller->isShowingProgressSheet());
         EXPECT_EQ(m_controller->progressSheetLabel(), c.label);
         movie->handler(false, ZWError(kQBTErrorDomain, 6802, QStringLiteral("the encoder gave up")));
-        QTRY_VERIFY(!m_controller->isShowingProgressSheet());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!m_controller->isShowingProgressSheet()); }));
         EXPECT_EQ(alerts(), QStringList({"The movie could not be converted."}));
         EXPECT_EQ(m_prompter->records().last().alert.informativeText, QStringLiteral("the encoder gave up"));
         EXPECT_FALSE(m_controller->pendingNewTrack()) << "nothing is imported";
@@ -548,7 +548,7 @@ TEST_F(Additions, AMovieIsConvertedUnderTheProgressSheetAndAFailureIsReported)
     m_controller->importMovie(nullptr);
     ASSERT_TRUE(movie && movie->handler);
     movie->handler(true, std::nullopt);
-    QTRY_VERIFY(m_controller->pendingNewTrack());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(m_controller->pendingNewTrack()); }));
     choosePlacement(QStringLiteral("Fill Screen"));
     const QList<QBTClipContainerPtr> added = addedSince(*m_screen, before);
     ASSERT_EQ(added.size(), 1);
@@ -583,7 +583,7 @@ TEST_F(Additions, AMovieThatBreaksThePublishingRulesIsImportedThroughItsProxy)
     m_prompter->answerPath(source);
     m_controller->importMovie(nullptr);
     EXPECT_EQ(m_controller->progressSheetLabel(), QStringLiteral("Importing..."));
-    QTRY_VERIFY_WITH_TIMEOUT(m_controller->pendingNewTrack(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(m_controller->pendingNewTrack()); }, 60000));
     EXPECT_FALSE(m_controller->isShowingProgressSheet());
     choosePlacement(QStringLiteral("Fill Screen"));
     const QList<QBTClipContainerPtr> added = addedSince(*m_screen, before);

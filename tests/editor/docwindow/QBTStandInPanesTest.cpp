@@ -558,7 +558,7 @@ TEST_F(DocWindowTest, ThePreviewsRenderOncePerCanvasAction)
         EXPECT_EQ(renders(), 0);
     }
     EXPECT_EQ(renders(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(renders(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (renders()) == (1); }, 5000));
 
     // With only the project map showing, nothing reaches the previews.
     controller->projectMapClicked();

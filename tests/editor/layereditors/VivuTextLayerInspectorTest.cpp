@@ -114,7 +114,7 @@ TEST_F(VivuTextLayerInspectorTest, TypingSetsTheTextAtEveryKeyAndEachBurstIsOneU
     EXPECT_TRUE(project.document->isDocumentEdited());
 
     // A pause ends the burst: the next key is a step of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(!inspector->isTyping(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!inspector->isTyping()); }, 10000));
     QTest::keyClick(view, 'd');
     EXPECT_EQ(node->text(), QStringLiteral("xabcd"));
     undoStep();

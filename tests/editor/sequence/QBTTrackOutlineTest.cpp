@@ -222,7 +222,7 @@ TEST_F(TrackOutline, DoubleClickEditsTheBareNameAndStoresAUniqueOne)
     EditorSettle();
     auto* field = outline()->findChild<ZWAltEditTextField*>(QStringLiteral("nameField"));
     ASSERT_TRUE(field);
-    QTRY_VERIFY(field->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(field->hasFocus()); }));
     EXPECT_EQ(field->text(), QStringLiteral("B"));
 
     Posted posts(kQBTDocumentPatchWasModifiedNotification);
