@@ -1,6 +1,7 @@
 // The web-service block's writer asked as the export runs ask it, with the test plug-in recording which
 // of its functions were called and with what.
 
+#include "PlinthOracles.h"
 #include "PlinthTestSupport.h"
 #include "QBTAndroidExportHooks.h"
 #include "QBTAndroidFragmentWriterNeighbours.h"
@@ -26,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -330,6 +332,72 @@ TEST_F(ScriptedWebServiceExportTest, LoginResumePauseAndPublishedActions)
     EXPECT_EQ(actionImports, QStringLiteral("#import <Foundation/Foundation.h>\n"));
     EXPECT_EQ(functionsOf(takeCalls()),
               (QStringList{QStringLiteral("getIOSImports"), QStringLiteral("writeIOSCodeForPublishedInteractAction")}));
+}
+
+// The web-service plug-ins the application ships write load methods (and the table service a send
+// method) that clang and javac accept, with an address that needs escaping.
+TEST(ShippedWebServicePlugins, WriteCodeTheCompilersAccept)
+{
+    QBTExportRegisterWriters();
+    for (const QString name : {QStringLiteral("JSON Feed"), QStringLiteral("Text Feed"), QStringLiteral("Table Service")}) {
+        SCOPED_TRACE(name.toStdString());
+        QBTDocument document;
+        const QBTScriptedPluginPtr plugin = QBTScriptedPlugin::pluginWithURL(
+            QUrl::fromLocalFile(QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/") + name + QStringLiteral(".plugin")));
+        ASSERT_TRUE(plugin);
+        auto node = QBTScriptedWebServiceNode::makeWithPlugin(QStringLiteral("Feed"), plugin);
+        document.appPatch()->addNode(node);
+        const ZWJSValuePtr object = document.appPatch()->rootJSObject()->propertyForKey(node->scriptRootName());
+        ASSERT_TRUE(object && object->isObject());
+        ZWError error;
+        ASSERT_TRUE(document.appPatch()->jsInterpreter()->evaluateScript(
+            QStringLiteral("this.servicePath = 'https://example.org/a \"b\"\\\\';"), ZWVariant(object), &error));
+        EXPECT_TRUE(node->hasReadDataSheetCapability());
+
+        QBTAppExporter_iOS7 ios;
+        const auto iosLoading = QBTExportWriterFor<QBTIOSDataSheetLoading>(*node, &ios);
+        const auto iosActions = QBTExportWriterFor<QBTIOSDataActionWriting>(*node, &ios);
+        ASSERT_TRUE(iosLoading && iosActions);
+        QString objC = QStringLiteral("#import <Foundation/Foundation.h>\n"
+                                      "@interface Sheet : NSObject\n- (void)takeRowsFromJSONArray:(NSArray *)rows;\n"
+                                      "- (void)notifyRowsModified;\n@end\n"
+                                      "@interface Delegate : NSObject\n@end\n@implementation Delegate\n");
+        objC += iosLoading->writeIOSCodeForDataSheetLoadWithMethodDecl(
+            QStringLiteral("- (void)loadData_feed:(NSString *)servicePath intoDataSheet:(id)dataSheet"), &ios,
+            QStringLiteral("dataSheet"), QString(), QStringLiteral("[dataSheet notifyRowsModified];"), nullptr, nullptr);
+        QBTDataActionRequest send;
+        send.methodName = QStringLiteral("sendForm");
+        send.postSendSuccessCode = QStringLiteral("    NSLog(@\"sent\");\n");
+        send.postSendFailedCode = QStringLiteral("    NSLog(@\"not sent\");\n");
+        send.collectDataCode = QStringLiteral("    [values setObject:@\"Ann\" forKey:@\"name\"];\n");
+        if (node->hasSendFormCapability())
+            objC += iosActions->writeIOSCodeForDataAction(send, &ios, nullptr, nullptr);
+        objC += QStringLiteral("@end\n");
+        EXPECT_TRUE(objC.contains(QStringLiteral("@\"https://example.org/a \\\"b\\\"\\\\")));
+        EXPECT_TRUE(PlinthObjectiveCCompiles(objC, {}));
+
+        QBTAppExporter_AndroidZavira android;
+        const auto androidLoading = QBTExportWriterFor<QBTAndroidDataSheetLoading>(*node, &android);
+        const auto androidActions = QBTExportWriterFor<QBTAndroidDataActionWriting>(*node, &android);
+        ASSERT_TRUE(androidLoading && androidActions);
+        QString java = QStringLiteral("package p;\nimport android.view.View;\nimport java.util.HashMap;\npublic class AppData {\n");
+        java += androidLoading->writeAndroidCodeForDataSheetLoad(
+            QStringLiteral("loadData_feed(String servicePath, final DataSheet dataSheet)"), android, QStringLiteral("dataSheet"),
+            QString(), QStringLiteral("dataSheet.notifyRowsModified();"), nullptr);
+        send.postSendSuccessCode = QStringLiteral("        System.out.println(\"sent\");\n");
+        send.postSendFailedCode = QStringLiteral("        System.out.println(\"not sent\");\n");
+        send.collectDataCode = QStringLiteral("    HashMap<String, Object> values = new HashMap<>();\n    values.put(\"name\", \"Ann\");\n");
+        if (node->hasSendFormCapability())
+            java += androidActions->writeAndroidCodeForDataAction(send, &android, nullptr);
+        java += QStringLiteral("}\n");
+        QTemporaryDir folder;
+        EXPECT_TRUE(PlinthJavaCompiles(
+            folder.path(),
+            {{QStringLiteral("p/AppData.java"), java},
+             {QStringLiteral("p/DataSheet.java"),
+              QStringLiteral("package p;\npublic class DataSheet {\n    public void takeRowsFromJSONArray(org.json.JSONArray rows) {}\n"
+                             "    public void notifyRowsModified() {}\n}\n")}}));
+    }
 }
 
 } // namespace
