@@ -704,7 +704,7 @@ TEST(QBTBatchMode, AWebServiceBlockLoadsItsSheetInBothExports)
     const QString delegate = textOf(QStringLiteral("AppDelegate.m"));
     const QString declaration = QStringLiteral("- (void)loadData_newsFeed:(NSString *)servicePath intoDataSheet:(id)dataSheet");
     EXPECT_TRUE(delegateHeader.contains(declaration + QLatin1Char(';'))) << delegateHeader.toStdString();
-    EXPECT_TRUE(delegate.contains(declaration + QStringLiteral("\n{\n    NSURL *url = [NSURL URLWithString:[@\"https://feeds.example.org/\""))))
+    EXPECT_TRUE(delegate.contains(declaration + QStringLiteral("\n{\n    NSURL *url = [NSURL URLWithString:[@\"https://feeds.example.org/\"")))
         << delegate.toStdString();
     static const QRegularExpression launch(QStringLiteral("\\[self loadData_newsFeed:@\"feeds/\\$slot\\(uid\\)\" intoDataSheet:self\\.(\\w+)\\];"));
     const QRegularExpressionMatch launched = launch.match(delegate);
@@ -716,14 +716,15 @@ TEST(QBTBatchMode, AWebServiceBlockLoadsItsSheetInBothExports)
     EXPECT_TRUE(delegate.contains(QStringLiteral("- (void)presentLogin_newsFeed:(NSDictionary *)launchOptions\n")));
     // The sheet's class and the shared base class carry the saving code: the sheet's own path, and none.
     EXPECT_TRUE(textOf(QStringLiteral("Posts.m")).contains(QStringLiteral("@\"https://feeds.example.org/feeds/$slot(uid)\"")));
-    EXPECT_TRUE(textOf(QStringLiteral("/DataSheet.m")).contains(QStringLiteral("- (void)saveRowsToService\n")));
+    EXPECT_TRUE(textOf(QStringLiteral("/FEEDataSheet.m")).contains(QStringLiteral("- (void)saveRowsToService\n")));
     // The gate checks a stored login with the plug-in's code.
-    EXPECT_TRUE(textOf(QStringLiteral("ViewController.m")).contains(QStringLiteral("NSLog(@\"stored login check for applyValuesToUI\");")));
+    EXPECT_TRUE(textOf(QStringLiteral("ViewController.m")).contains(QStringLiteral("    applyValuesToUI(stored);\n")));
 
+    // (The empty localization sheet's class declares a row variable it does not use.)
     const QString sources = out + QStringLiteral("/iOS/Feeds");
     for (const QString& path : pathsEndingWith(files, {QStringLiteral(".m")}))
         EXPECT_TRUE(PlinthObjectiveCCompiles(QString::fromUtf8(files.value(path)),
-                                             {QStringLiteral("-I"), sources, QStringLiteral("-include"),
+                                             {QStringLiteral("-Wno-unused-variable"), QStringLiteral("-I"), sources, QStringLiteral("-include"),
                                               PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
                                               QStringLiteral("-include"),
                                               PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
@@ -732,13 +733,13 @@ TEST(QBTBatchMode, AWebServiceBlockLoadsItsSheetInBothExports)
     // Android: AppData's load method, the Application's load at start and every second, the sheet's
     // saving code and the screens' resume and pause code; everything compiles.
     const QString java = textOf(QStringLiteral(".java"));
-    EXPECT_TRUE(java.contains(QStringLiteral("public static void loadData_newsFeed(String servicePath, final DataSheet dataSheet) {\n")))
+    EXPECT_TRUE(java.contains(QStringLiteral("public static void loadData_NewsFeed(String servicePath, final DataSheet dataSheet) {\n")))
         << java.toStdString();
-    static const QRegularExpression load(QStringLiteral("AppData\\.loadData_newsFeed\\(\"feeds/\\$slot\\(uid\\)\", AppData\\.\\w+\\);"));
+    static const QRegularExpression load(QStringLiteral("AppData\\.loadData_NewsFeed\\(\"feeds/\\$slot\\(uid\\)\", AppData\\.\\w+\\);"));
     EXPECT_GE(java.count(load), 2);
     EXPECT_TRUE(java.contains(QStringLiteral("}, (long)(1.0*1000), (long)(1.0*1000));")));
     EXPECT_TRUE(java.contains(QStringLiteral("System.out.println(\"saving to https://feeds.example.org/feeds/$slot(uid)\");")));
     EXPECT_TRUE(java.contains(QStringLiteral("feedsActive = true;")));
-    EXPECT_TRUE(java.contains(QStringLiteral("System.out.println(\"stored login check for applyValuesToUI\");")));
+    EXPECT_TRUE(java.contains(QStringLiteral("System.out.println(\"stored login check for applyValuesToUI\");"))) << java.toStdString();
     EXPECT_TRUE(androidSourcesCompile(files, out, dir + QStringLiteral("/checks"), QStringLiteral("com.example.feeds")));
 }

@@ -17,6 +17,7 @@
 #include "QBTIOSExportHooks.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractionNeighbours.h"
+#include "QBTLoginWebService.h"
 #include "QBTPluginRegistry.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedWebServiceNode.h"
@@ -295,6 +296,10 @@ TEST_F(ScriptedWebServiceExportTest, DataActionsPassTheirArgumentsInOrder)
 
 TEST_F(ScriptedWebServiceExportTest, LoginResumePauseAndPublishedActions)
 {
+    // Login gates find the block as a login service.
+    const auto* gateService = dynamic_cast<QBTLoginWebService*>(node.get());
+    ASSERT_TRUE(gateService);
+    EXPECT_TRUE(gateService->hasLoginCapability());
     const auto login = QBTExportWriterFor<QBTIOSCloudLoginProviding>(*node, &ios);
     ASSERT_TRUE(login);
     // The run's probe: no imports pointer, so no imports call.
@@ -339,8 +344,16 @@ TEST_F(ScriptedWebServiceExportTest, LoginResumePauseAndPublishedActions)
 TEST(ShippedWebServicePlugins, WriteCodeTheCompilersAccept)
 {
     QBTExportRegisterWriters();
-    for (const QString name : {QStringLiteral("JSON Feed"), QStringLiteral("Text Feed"), QStringLiteral("Table Service")}) {
+    // One class per language holds the methods of every plug-in, numbered, so each compiler runs once.
+    QString objC = QStringLiteral("#import <Foundation/Foundation.h>\n"
+                                  "@interface Sheet : NSObject\n- (void)takeRowsFromJSONArray:(NSArray *)rows;\n"
+                                  "- (void)notifyRowsModified;\n@end\n"
+                                  "@interface Delegate : NSObject\n@end\n@implementation Delegate\n");
+    QString java = QStringLiteral("package p;\nimport android.view.View;\nimport java.util.HashMap;\npublic class AppData {\n");
+    int number = 0;
+    for (const QString& name : {QStringLiteral("JSON Feed"), QStringLiteral("Text Feed"), QStringLiteral("Table Service")}) {
         SCOPED_TRACE(name.toStdString());
+        ++number;
         QBTDocument document;
         const QBTScriptedPluginPtr plugin = QBTScriptedPlugin::pluginWithURL(
             QUrl::fromLocalFile(QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/") + name + QStringLiteral(".plugin")));
@@ -358,46 +371,43 @@ TEST(ShippedWebServicePlugins, WriteCodeTheCompilersAccept)
         const auto iosLoading = QBTExportWriterFor<QBTIOSDataSheetLoading>(*node, &ios);
         const auto iosActions = QBTExportWriterFor<QBTIOSDataActionWriting>(*node, &ios);
         ASSERT_TRUE(iosLoading && iosActions);
-        QString objC = QStringLiteral("#import <Foundation/Foundation.h>\n"
-                                      "@interface Sheet : NSObject\n- (void)takeRowsFromJSONArray:(NSArray *)rows;\n"
-                                      "- (void)notifyRowsModified;\n@end\n"
-                                      "@interface Delegate : NSObject\n@end\n@implementation Delegate\n");
-        objC += iosLoading->writeIOSCodeForDataSheetLoadWithMethodDecl(
-            QStringLiteral("- (void)loadData_feed:(NSString *)servicePath intoDataSheet:(id)dataSheet"), &ios,
+        const QString load = iosLoading->writeIOSCodeForDataSheetLoadWithMethodDecl(
+            QStringLiteral("- (void)loadData_feed%1:(NSString *)servicePath intoDataSheet:(id)dataSheet").arg(number), &ios,
             QStringLiteral("dataSheet"), QString(), QStringLiteral("[dataSheet notifyRowsModified];"), nullptr, nullptr);
+        EXPECT_TRUE(load.contains(QStringLiteral("@\"https://example.org/a \\\"b\\\"\\\\"))) << load.toStdString();
+        objC += load;
         QBTDataActionRequest send;
-        send.methodName = QStringLiteral("sendForm");
+        send.methodName = QStringLiteral("sendForm%1").arg(number);
         send.postSendSuccessCode = QStringLiteral("    NSLog(@\"sent\");\n");
         send.postSendFailedCode = QStringLiteral("    NSLog(@\"not sent\");\n");
         send.collectDataCode = QStringLiteral("    [values setObject:@\"Ann\" forKey:@\"name\"];\n");
         if (node->hasSendFormCapability())
             objC += iosActions->writeIOSCodeForDataAction(send, &ios, nullptr, nullptr);
-        objC += QStringLiteral("@end\n");
-        EXPECT_TRUE(objC.contains(QStringLiteral("@\"https://example.org/a \\\"b\\\"\\\\")));
-        EXPECT_TRUE(PlinthObjectiveCCompiles(objC, {}));
 
         QBTAppExporter_AndroidZavira android;
         const auto androidLoading = QBTExportWriterFor<QBTAndroidDataSheetLoading>(*node, &android);
         const auto androidActions = QBTExportWriterFor<QBTAndroidDataActionWriting>(*node, &android);
         ASSERT_TRUE(androidLoading && androidActions);
-        QString java = QStringLiteral("package p;\nimport android.view.View;\nimport java.util.HashMap;\npublic class AppData {\n");
         java += androidLoading->writeAndroidCodeForDataSheetLoad(
-            QStringLiteral("loadData_feed(String servicePath, final DataSheet dataSheet)"), android, QStringLiteral("dataSheet"),
-            QString(), QStringLiteral("dataSheet.notifyRowsModified();"), nullptr);
+            QStringLiteral("loadData_feed%1(String servicePath, final DataSheet dataSheet)").arg(number), android,
+            QStringLiteral("dataSheet"), QString(), QStringLiteral("dataSheet.notifyRowsModified();"), nullptr);
         send.postSendSuccessCode = QStringLiteral("        System.out.println(\"sent\");\n");
         send.postSendFailedCode = QStringLiteral("        System.out.println(\"not sent\");\n");
         send.collectDataCode = QStringLiteral("    HashMap<String, Object> values = new HashMap<>();\n    values.put(\"name\", \"Ann\");\n");
         if (node->hasSendFormCapability())
             java += androidActions->writeAndroidCodeForDataAction(send, &android, nullptr);
-        java += QStringLiteral("}\n");
-        QTemporaryDir folder;
-        EXPECT_TRUE(PlinthJavaCompiles(
-            folder.path(),
-            {{QStringLiteral("p/AppData.java"), java},
-             {QStringLiteral("p/DataSheet.java"),
-              QStringLiteral("package p;\npublic class DataSheet {\n    public void takeRowsFromJSONArray(org.json.JSONArray rows) {}\n"
-                             "    public void notifyRowsModified() {}\n}\n")}}));
     }
+    objC += QStringLiteral("@end\n");
+    java += QStringLiteral("}\n");
+    EXPECT_TRUE(objC.contains(QStringLiteral("- (void)sendForm3\n"))) << objC.toStdString();
+    EXPECT_TRUE(PlinthObjectiveCCompiles(objC, {}));
+    QTemporaryDir folder;
+    EXPECT_TRUE(PlinthJavaCompiles(
+        folder.path(),
+        {{QStringLiteral("p/AppData.java"), java},
+         {QStringLiteral("p/DataSheet.java"),
+          QStringLiteral("package p;\npublic class DataSheet {\n    public void takeRowsFromJSONArray(org.json.JSONArray rows) {}\n"
+                         "    public void notifyRowsModified() {}\n}\n")}}));
 }
 
 } // namespace
