@@ -10,6 +10,8 @@
 #include "QBTDataSheetNodeExport.h"
 #include "QBTScriptedServiceBaseNode.h"
 #include "QBTScriptedServiceBaseNodeExport.h"
+#include "QBTScriptedWebServiceNode.h"
+#include "QBTScriptedWebServiceNodeExport.h"
 #include "QBTDeviceStatusBarClip.h"
 #include "QBTDeviceStatusBarClipExport.h"
 #include "QBTExpandingBoxClip.h"
@@ -119,6 +121,7 @@ void QBTExportRegisterWriters()
     // Data sheets and project nodes.
     registry.registerWriter<QBTDataSheetNodeExport>();
     registry.registerWriter<QBTScriptedServiceBaseNodeExport>();
+    registry.registerWriter<QBTScriptedWebServiceNodeExport>();
     registry.registerWriter<QBTAssetFolderNodeExport>();
     registry.registerWriter<QBTSamsungEdgeSatelliteAppNodeExport>();
     registry.registerWriter<QBTAppleWatchSatelliteAppNodeExport>();

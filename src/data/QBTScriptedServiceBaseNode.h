@@ -158,6 +158,8 @@ protected:
     void initWithPlugin(const QBTScriptedPluginPtr& plugin);
     // The instance's script object in the project graph's sandbox; none outside a graph.
     std::shared_ptr<ZWJSValue> scriptObject() const;
+    // A writer's result as text: none for undefined, null or no result.
+    static QString codeResult(const HookResult& result);
 
 private:
     // The four set-up steps: owner, root name, refresh, published actions.
@@ -165,7 +167,6 @@ private:
     QString makeScriptRootName() const;
     bool booleanScriptProperty(const QString& key) const;
     std::optional<QStringList> textList(const HookResult& result, const QString& function) const;
-    static QString codeResult(const HookResult& result);
     QString publishedActionCode(const QString& function, const QBTInteractEventDescriptor& event,
                                 QBTPluginExporterObjectFactory& exporter, bool logsResult);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTDataSheetWebService.h"
+#include "QBTLoginWebService.h"
 #include "QBTPluginScriptServices.h"
 #include "QBTScriptedServiceBaseNode.h"
 #include "QBTSendDataReceiver.h"
@@ -24,6 +25,7 @@ class ZWJSBridge_ScriptedWebService;
 // error the reader threw before answering, or with a time-out error ("JSErrorDomain" 2).
 class QBTScriptedWebServiceNode : public QBTScriptedServiceBaseNode,
                                   public QBTDataSheetWebService,
+                                  public QBTLoginWebService,
                                   public QBTScriptedWebServiceNodeServices,
                                   public QBTSendDataReceiver {
     ZW_OBJECT(QBTScriptedWebServiceNode, QBTScriptedServiceBaseNode)
@@ -46,7 +48,7 @@ public:
 
     // --- capabilities: the script has the member as a function
     bool hasReadDataSheetCapability() const override;
-    bool hasLoginCapability() const;
+    bool hasLoginCapability() const override;
     bool hasSendFormCapability() const;
 
     // --- declared values (re-read by the refresh)
@@ -93,6 +95,67 @@ public:
     bool canSendDataInActionFrom(const ZWObject*) const override { return true; }
     QString reasonForInabilityToSendDataInActionFrom(const ZWObject*) const override { return QString(); }
 
+    // --- generated code
+    // Each writer calls its plug-in function with a fresh "<AppExporter>" from `exporter`; an absent
+    // function gives no code. Import lines ("#import %@\n" for "getIOSImports", "import %@;\n" for
+    // "getAndroidImports") replace the text at `imports` when the imports function answers an array.
+
+    // Seconds between two reloads of a sheet in the running app ("dataSheetUpdateInterval_iOS",
+    // "dataSheetUpdateInterval_Android"); 0 when the script declares no number.
+    double dataSheetUpdateInterval_iOS() const;
+    double dataSheetUpdateInterval_Android() const;
+    // The load method declared as `methodDecl` ("writeIOSCodeForDataSheetLoad" / "...Android..." with the
+    // declaration, the exporter, the target variable, the load-complete code and, only when given, the
+    // query); a null text when the function is missing or failed.
+    QString writeIOSCodeForDataSheetLoad(const QString& methodDecl, QBTPluginExporterObjectFactory& exporter,
+                                         const QString& targetDataSheetVarName, const QString& userSpecifiedQuery,
+                                         const QString& loadCompleteCode, QString* imports);
+    QString writeAndroidCodeForDataSheetLoad(const QString& methodDecl, QBTPluginExporterObjectFactory& exporter,
+                                             const QString& targetDataSheetVarName, const QString& userSpecifiedQuery,
+                                             const QString& loadCompleteCode, QString* imports);
+    // Whether the script has "writeAndroidCodeForDataSheetLoad" as a function (logged either way).
+    bool canLoadAppData() const;
+    // The saving code of a sheet's class (or, without a sheet, of the shared base class): each pointer
+    // given receives its function's text and keeps its value when the function is missing or failed; the
+    // save function gets the sheet's unexpanded service path. Answers the save function's text.
+    QString writeIOSCodeForDataSheetSaveOverrides(QBTPluginExporterObjectFactory& exporter, QBTDataSheetNode* sheet,
+                                                  QString* imports, QString* privateProperties, QString* sheetInitCode,
+                                                  QString* sheetFinishCode);
+    QString writeAndroidCodeForDataSheetSaveOverrides(QBTPluginExporterObjectFactory& exporter, QBTDataSheetNode* sheet,
+                                                      QString* imports, QString* privateVariables,
+                                                      QString* sheetInitCode, QString* sheetFinishCode);
+    // The app's login method ("writeIOSCodeForPresentLogin"); a null text when there is none.
+    QString writeIOSCodeForPresentLogin(const QString& methodName, QBTPluginExporterObjectFactory& exporter,
+                                        const QString& completeCode, QString* imports);
+    // One data action (QBTDataActionType) and the code fragments its method runs.
+    struct DataAction {
+        qint64 action = QBTDataActionSend;
+        QVariantMap options; // "servicePath"
+        QString methodName;
+        QString instanceId;
+        QString postSendSuccessCode;
+        QString postSendFailedCode;
+        QString disableUICode;
+        QString enableUICode;
+        QString collectDataCode;
+        QString returnToLoginCode;
+        QString applyValuesToUIFuncName;
+    };
+    // The method of a data action: on iOS "" when the action is unknown or the plug-in wrote nothing, on
+    // Android none. iOS login and send also take the private properties of their function.
+    QString writeIOSCodeForDataAction(const DataAction& action, QBTPluginExporterObjectFactory& exporter,
+                                      QString* imports, QString* privateProperties);
+    std::optional<QString> writeAndroidCodeForDataAction(const DataAction& action, QBTPluginExporterObjectFactory& exporter,
+                                                         QString* imports);
+    // {"onResume", "onPause", "vars"} for every screen class ("writeAndroidCodeForResumeAndPause");
+    // none when the function is missing or answers no dictionary.
+    std::optional<QVariantMap> writeAndroidCodeForResumeAndPause(QBTPluginExporterObjectFactory& exporter,
+                                                                 const QString& serviceMethodsPrefix);
+    // A published action's code, after the imports call.
+    QString writeIOSCodeForPublishedInteractAction(const QBTInteractEventDescriptor& event,
+                                                   QBTPluginExporterObjectFactory& exporter, QString* imports);
+    using QBTScriptedServiceBaseNode::writeIOSCodeForPublishedInteractAction;
+
 protected:
     QString scriptRootNamePrefix() const override { return QStringLiteral("webService_"); }
     QString scriptRootNameFallback() const override { return QStringLiteral("webServicePluginInstance"); }
@@ -102,6 +165,20 @@ private:
     // Serialises the member through the script and takes the result if it parses to the kind wanted.
     bool parseDeclaredValue(const QString& member, bool wantsArray, QVariant& stored);
     void serviceProxyFinished(ZWJSBridge_ScriptedWebService* proxy);
+    // The imports call: the lines of an array answer replace the text at `imports` (when given).
+    void callImports(const QString& function, QBTPluginExporterObjectFactory& exporter, const QVariantList& arguments,
+                     QString* imports, const QString& lineFormat);
+    // A writer's call; a missing function logs the could-not-call line and gives no result.
+    HookResult callWriter(const QString& function, QBTPluginExporterObjectFactory& exporter, QVariantList arguments,
+                          int exporterIndex, bool withFunctionPointer = true);
+    QString writeCodeForDataSheetLoad(const QString& function, const QString& importsFunction, const QString& methodDecl,
+                                      QBTPluginExporterObjectFactory& exporter, const QString& targetDataSheetVarName,
+                                      const QString& userSpecifiedQuery, const QString& loadCompleteCode,
+                                      QString* imports);
+    QString writeCodeForDataSheetSaveOverrides(const QStringList& functions, QBTPluginExporterObjectFactory& exporter,
+                                               QBTDataSheetNode* sheet, QString* imports, QString* classDeclarations,
+                                               QString* sheetInitCode, QString* sheetFinishCode);
+    double numberProperty(const QString& key) const;
 
     struct RunningLoad {
         std::shared_ptr<ZWJSBridge_ScriptedWebService> proxy;

@@ -39,12 +39,12 @@ const QList<QBTDefaultPluginEntry>& QBTPluginController::defaultPlugins()
         {QStringLiteral("Star Rating.plugin"), QStringLiteral("Element Plugins"), 6},
         {QStringLiteral("Vignette.plugin"), QStringLiteral("Image Effect Plugins"), 1},
         {QStringLiteral("Launch Counter.plugin"), QStringLiteral("Service Plugins"), 1},
-        {QStringLiteral("JSON Feed.plugin"), QStringLiteral("Web Service Plugins"), 1},
+        {QStringLiteral("JSON Feed.plugin"), QStringLiteral("Web Service Plugins"), 2},
         {QStringLiteral("Device Info.plugin"), QStringLiteral("Service Plugins"), 1},
-        {QStringLiteral("Text Feed.plugin"), QStringLiteral("Web Service Plugins"), 1},
+        {QStringLiteral("Text Feed.plugin"), QStringLiteral("Web Service Plugins"), 2},
         {QStringLiteral("Interval Timer.plugin"), QStringLiteral("Element Plugins"), 1},
         {QStringLiteral("Progress Ring.plugin"), QStringLiteral("Element Plugins"), 1},
-        {QStringLiteral("Table Service.plugin"), QStringLiteral("Web Service Plugins"), 9},
+        {QStringLiteral("Table Service.plugin"), QStringLiteral("Web Service Plugins"), 10},
     };
     return entries;
 }

@@ -8,6 +8,9 @@
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
+#include "QBTDataSheetNode.h"
+#include "QBTDataSlotNode.h"
+#include "QBTGateFragment.h"
 #include "QBTBatchMode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"
@@ -20,6 +23,7 @@
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScriptedServiceNode.h"
+#include "QBTScriptedWebServiceNode.h"
 #include "QBTSwitchNode.h"
 #include "ZWSystemInfo.h"
 #include "ZWLog.h"
@@ -37,6 +41,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -642,3 +647,152 @@ TEST(QBTBatchMode, NotesAndSectionsLeaveTheExportAlone)
     for (const QString& file : plain.keys())
         EXPECT_TRUE(noted.value(file) == plain.value(file)) << file.toStdString() << " differs with notes and sections";
 }
+
+namespace {
+
+// Copies a plug-in of the fixtures to where the program looks for plug-ins of that kind.
+void installFixturePlugin(const QString& bundle, const QString& folders, const QString& kindFolder)
+{
+    const QString installed = folders + QStringLiteral("/Application Support/Gorvane Zavira/") + kindFolder + QLatin1Char('/') + bundle;
+    const QString fixture = PlinthFixturePath(QStringLiteral("plugins/") + bundle);
+    for (const QString& file : {QStringLiteral("Contents/Info.plist"), QStringLiteral("Contents/Executables/Main.js")}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(installed + QLatin1Char('/') + file).path()));
+        ASSERT_TRUE(QFile::copy(fixture + QLatin1Char('/') + file, installed + QLatin1Char('/') + file)) << file.toStdString();
+    }
+}
+
+// Every Java source of an export (with R.java from aapt over its resources) through javac.
+::testing::AssertionResult androidSourcesCompile(const QMap<QString, QByteArray>& files, const QString& out,
+                                                 const QString& checks, const QString& packageId)
+{
+    QString manifest = QString::fromUtf8(files.value(QStringLiteral("Android/app/src/main/AndroidManifest.xml")));
+    if (manifest.isEmpty())
+        return ::testing::AssertionFailure() << "no manifest";
+    if (!manifest.contains(QStringLiteral(" package=\"")))
+        manifest.replace(QStringLiteral("<manifest "), QStringLiteral("<manifest package=\"%1\" ").arg(packageId));
+    QDir().mkpath(checks + QStringLiteral("/gen"));
+    writeFile(checks + QStringLiteral("/AndroidManifest.xml"), manifest.toUtf8());
+    const ::testing::AssertionResult packaged = PlinthAaptPackages(
+        checks + QStringLiteral("/AndroidManifest.xml"),
+        {out + QStringLiteral("/Android/app/src/main/res"), PlinthStubPath(QStringLiteral("android-res"))},
+        {QStringLiteral("-J"), checks + QStringLiteral("/gen")});
+    if (!packaged)
+        return packaged;
+    QMap<QString, QString> java;
+    for (const QString& path : pathsEndingWith(files, {QStringLiteral(".java")}))
+        java.insert(QFileInfo(path).fileName(), QString::fromUtf8(files.value(path)));
+    QDirIterator generated(checks + QStringLiteral("/gen"), {QStringLiteral("*.java")}, QDir::Files, QDirIterator::Subdirectories);
+    while (generated.hasNext()) {
+        const QString path = generated.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            java.insert(QDir(checks + QStringLiteral("/gen")).relativeFilePath(path), QString::fromUtf8(file.readAll()));
+    }
+    return PlinthJavaCompiles(checks + QStringLiteral("/javac"), java);
+}
+
+} // namespace
+
+// A data sheet loaded by a web-service block (its path holding a slot), with a login gate that logs in
+// through the block and no update interval declared: both exports carry the plug-in's load method, the
+// launch load of the sheet's path with the one-second reload, the plug-in's saving and login code, and
+// pass clang and javac.
+TEST(QBTBatchMode, AWebServiceBlockLoadsItsSheetInBothExports)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
+    const QString folders = dir + QStringLiteral("/folders");
+    installFixturePlugin(QStringLiteral("Test Web Service.plugin"), folders, QStringLiteral("Web Service Plugins"));
+
+    BrevaneInitialize(0, 0, nullptr);
+    {
+        const std::shared_ptr<QBTDocument> document =
+            QBTMakeEmptySampleDocument(QStringLiteral("Feeds"), QStringLiteral("com.example.feeds"));
+        QBTAppPatch& graph = *document->appPatch();
+        const QBTScriptedPluginPtr plugin = QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(
+            folders + QStringLiteral("/Application Support/Gorvane Zavira/Web Service Plugins/Test Web Service.plugin")));
+        ASSERT_TRUE(plugin);
+        auto service = QBTScriptedWebServiceNode::makeWithPlugin(QStringLiteral("News Feed"), plugin);
+        graph.addNode(service);
+        auto uid = std::make_shared<QBTDataSlotNode>(QStringLiteral("uid"));
+        uid->setObjectValue(7);
+        graph.addNode(uid);
+        auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("Posts"));
+        sheet->setWebServicePath(QStringLiteral("feeds/$slot(uid)"));
+        sheet->parseRowsFromJSONArray({QVariantMap{{QStringLiteral("title"), QStringLiteral("First")}}});
+        graph.addNode(sheet);
+        sheet->setWebServiceNode(service);
+
+        const auto home = QBTAddSampleScreen(graph, QStringLiteral("Home"), 1);
+        auto gate = std::make_shared<QBTGateFragment>(QStringLiteral("Members"));
+        graph.addNode(gate);
+        gate->makeDefaultClipContainers();
+        gate->setGateType(QBTGateTypeWebService);
+        gate->setWebServiceInProject(service);
+        gate->setTargetInProject_onSuccess(home);
+        gate->applyClipsToPatch();
+        graph.rootNode()->primeInput()->connectToOutput(gate->primeOutput());
+        ZWError error;
+        ASSERT_TRUE(document->writeToPath(dir + QStringLiteral("/Feeds.plinth"), QStringLiteral("plinth"), ZWSaveOperation::SaveAs, &error))
+            << error.description.toStdString();
+        graph.deleteNode(service);
+    }
+    writeFile(dir + QStringLiteral("/job.json"), R"({"operation": "export", "sourceProject": "Feeds.plinth", "targetPath": "out"})");
+    const ProgramRun program = runProgram(QStringLiteral("job.json"), dir, folders);
+    ASSERT_EQ(program.status, 0) << program.errorOutput.toStdString();
+    EXPECT_TRUE(program.errorOutput.contains(QStringLiteral("Found web service to handle cloud login: 'News Feed'")))
+        << program.errorOutput.toStdString();
+    const QString out = dir + QStringLiteral("/out");
+    const QMap<QString, QByteArray> files = PlinthFilesBelow(out);
+    const auto textOf = [&files](const QString& suffix) {
+        QString text;
+        for (const QString& path : pathsEndingWith(files, {suffix}))
+            text += QString::fromUtf8(files.value(path));
+        return text;
+    };
+
+    // iOS: the load method in the interface and the implementation, the launch load with the sheet's
+    // path as written, and the reload every second.
+    const QString delegateHeader = textOf(QStringLiteral("AppDelegate.h"));
+    const QString delegate = textOf(QStringLiteral("AppDelegate.m"));
+    const QString declaration = QStringLiteral("- (void)loadData_newsFeed:(NSString *)servicePath intoDataSheet:(id)dataSheet");
+    EXPECT_TRUE(delegateHeader.contains(declaration + QLatin1Char(';'))) << delegateHeader.toStdString();
+    EXPECT_TRUE(delegate.contains(declaration + QStringLiteral("\n{\n    NSURL *url = [NSURL URLWithString:[@\"https://feeds.example.org/\"")))
+        << delegate.toStdString();
+    static const QRegularExpression launch(QStringLiteral("\\[self loadData_newsFeed:@\"feeds/\\$slot\\(uid\\)\" intoDataSheet:self\\.(\\w+)\\];"));
+    const QRegularExpressionMatch launched = launch.match(delegate);
+    ASSERT_TRUE(launched.hasMatch()) << delegate.toStdString();
+    EXPECT_TRUE(delegate.contains(QStringLiteral("[NSTimer scheduledTimerWithTimeInterval:1.0 target:self selector:@selector(_updateTimer_") +
+                                  launched.captured(1)));
+    // The cloud login runs at launch, and its completion goes on to the first screen.
+    EXPECT_TRUE(delegate.contains(QStringLiteral("[self presentLogin_newsFeed:launchOptions];")));
+    EXPECT_TRUE(delegate.contains(QStringLiteral("- (void)presentLogin_newsFeed:(NSDictionary *)launchOptions\n")));
+    // The sheet's class and the shared base class carry the saving code: the sheet's own path, and none.
+    EXPECT_TRUE(textOf(QStringLiteral("Posts.m")).contains(QStringLiteral("@\"https://feeds.example.org/feeds/$slot(uid)\"")));
+    EXPECT_TRUE(textOf(QStringLiteral("/FEEDataSheet.m")).contains(QStringLiteral("- (void)saveRowsToService\n")));
+    // The gate checks a stored login with the plug-in's code.
+    EXPECT_TRUE(textOf(QStringLiteral("ViewController.m")).contains(QStringLiteral("    applyValuesToUI(stored);\n")));
+
+    // (The empty localization sheet's class declares a row variable it does not use.)
+    const QString sources = out + QStringLiteral("/iOS/Feeds");
+    for (const QString& path : pathsEndingWith(files, {QStringLiteral(".m")}))
+        EXPECT_TRUE(PlinthObjectiveCCompiles(QString::fromUtf8(files.value(path)),
+                                             {QStringLiteral("-Wno-unused-variable"), QStringLiteral("-I"), sources, QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("data-binding/PlinthDataBindingUIKit.h")),
+                                              QStringLiteral("-include"),
+                                              PlinthStubPath(QStringLiteral("image-export/PlinthImageExportUIKit.h"))}))
+            << path.toStdString();
+
+    // Android: AppData's load method, the Application's load at start and every second, the sheet's
+    // saving code and the screens' resume and pause code; everything compiles.
+    const QString java = textOf(QStringLiteral(".java"));
+    EXPECT_TRUE(java.contains(QStringLiteral("public static void loadData_NewsFeed(String servicePath, final DataSheet dataSheet) {\n")))
+        << java.toStdString();
+    static const QRegularExpression load(QStringLiteral("AppData\\.loadData_NewsFeed\\(\"feeds/\\$slot\\(uid\\)\", AppData\\.\\w+\\);"));
+    EXPECT_GE(java.count(load), 2);
+    EXPECT_TRUE(java.contains(QStringLiteral("}, (long)(1.0*1000), (long)(1.0*1000));")));
+    EXPECT_TRUE(java.contains(QStringLiteral("System.out.println(\"saving to https://feeds.example.org/feeds/$slot(uid)\");")));
+    EXPECT_TRUE(java.contains(QStringLiteral("feedsActive = true;")));
+    EXPECT_TRUE(java.contains(QStringLiteral("System.out.println(\"stored login check for applyValuesToUI\");"))) << java.toStdString();
+    EXPECT_TRUE(androidSourcesCompile(files, out, dir + QStringLiteral("/checks"), QStringLiteral("com.example.feeds")));

@@ -293,6 +293,45 @@ TEST_F(ScriptedWebServiceNodeTest, LoadsRowsFromTheServerThroughThePlugin)
                 || !document.appPatch()->jsInterpreter()->globalVariable(QStringLiteral("_webServiceTempProxy")).isValid());
 }
 
+// The web-service plug-ins the application ships read their rows below their address through the
+// "HttpClient", and report a failed request as an error.
+TEST_F(ScriptedWebServiceNodeTest, ShippedPluginsReadRowsFromTheServer)
+{
+    PlinthHttpTestServer server;
+    struct Case {
+        const char* plugin;
+        int status;
+        QByteArray answer;
+        int rows; // -1: an error and no rows
+    };
+    const Case cases[] = {
+        {"JSON Feed", 200, R"([{"title": "a"}, {"title": "b"}])", 2},
+        {"JSON Feed", 200, R"({"title": "only"})", 1},
+        {"JSON Feed", 200, "not json", -1},
+        {"Text Feed", 200, "first\n\nsecond\nthird", 3},
+        {"Table Service", 200, R"({"rows": [{"n": 1}]})", 1},
+        {"Table Service", 500, "{}", -1},
+    };
+    for (const Case& c : cases) {
+        const QBTScriptedPluginPtr plugin = QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(
+            QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/") + QLatin1String(c.plugin) + QStringLiteral(".plugin")));
+        ASSERT_TRUE(plugin);
+        auto node = QBTScriptedWebServiceNode::makeWithPlugin(QStringLiteral("Shipped"), plugin);
+        document.appPatch()->addNode(node);
+        run(node, QStringLiteral("this.servicePath = '%1/';").arg(server.baseURL()));
+        server.enqueue(PlinthHttpTestServer::answer(c.status, c.answer, "text/plain"));
+        auto posts = sheet(QStringLiteral("rows"));
+        auto delegate = std::make_shared<RecordingDelegate>();
+        ASSERT_TRUE(node->readDataSheet(*posts, delegate)) << c.plugin;
+        ASSERT_TRUE(waitFor([&] { return delegate->calls > 0; })) << c.plugin;
+        EXPECT_EQ(delegate->error.has_value(), c.rows < 0) << c.plugin << " " << c.answer.constData();
+        EXPECT_EQ(delegate->rows ? int(delegate->rows->size()) : -1, c.rows) << c.plugin << " " << c.answer.constData();
+        EXPECT_TRUE(server.requests().last().path.endsWith("/rows")) << c.plugin;
+        document.appPatch()->deleteNode(node);
+        document.appPatch()->deleteNode(posts);
+    }
+}
+
 TEST_F(ScriptedWebServiceNodeTest, LoadsStartedTogetherReachTheirOwnDelegates)
 {
     PlinthHttpTestServer server;

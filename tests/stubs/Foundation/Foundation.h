@@ -223,5 +223,6 @@ extern NSExceptionName const NSGenericException;
 
 #import <Foundation/NSNumber.h>
 #import <Foundation/NSPathUtilities.h>
+#import <Foundation/NSURLSession.h>
 
 #endif

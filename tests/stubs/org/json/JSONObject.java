@@ -4,6 +4,13 @@ package org.json;
 public class JSONObject {
     private final java.util.LinkedHashMap<String, Object> mValues = new java.util.LinkedHashMap<>();
 
+    public JSONObject() {
+    }
+
+    // (Parsing is not stood in for: the object starts empty.)
+    public JSONObject(String json) throws JSONException {
+    }
+
     public JSONObject put(String name, Object value) throws JSONException {
         mValues.put(name, value);
         return this;
@@ -15,6 +22,11 @@ public class JSONObject {
 
     public Object opt(String name) {
         return mValues.get(name);
+    }
+
+    public JSONArray optJSONArray(String name) {
+        Object value = mValues.get(name);
+        return value instanceof JSONArray ? (JSONArray) value : null;
     }
 
     public java.util.Iterator<String> keys() {

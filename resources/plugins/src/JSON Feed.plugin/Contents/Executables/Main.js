@@ -26,20 +26,73 @@ this.renderIcon = function(canvas) {
   ctx.stroke();
 };
 
-this.readDataSheetFromServiceAsync = function(servicePath, callback) {
-  var client = new HttpClient();
-  client.get(this.servicePath + servicePath, function(status, body) {
-    var rows = [];
-    try { rows = JSON.parse(body); } catch (e) { rows = []; }
-    callback(Array.isArray(rows) ? rows : [rows]);
+// A text as the contents of an Objective-C or Java string literal.
+function literal(text) {
+  return String(text).replace(/\\/g, '\\\\').replace(/"/g, '\\"').replace(/\n/g, '\\n').replace(/\r/g, '\\r');
+}
+
+// Reads the service's answer at the sheet's path and hands the rows over: callback(error, rows).
+this.readDataSheetFromServiceAsync = function(httpClient, options, callback) {
+  var address = this.servicePath + (options.path || '');
+  httpClient.load(address, { encoding: 'utf8' }, function(error, status, body) {
+    if (error || typeof body !== 'string') {
+      callback({ message: 'Could not load ' + address + ' (status ' + status + ')' });
+      return;
+    }
+    var rows;
+    try {
+      rows = (function(parsed) { return Array.isArray(parsed) ? parsed : [parsed]; })(JSON.parse(body));
+    } catch (e) {
+      callback({ message: 'The answer of ' + address + ' could not be read: ' + e.message });
+      return;
+    }
+    callback(null, rows);
   });
 };
 
-this.writeIOSCodeForDataSheetLoad = function(sheetVar) {
-  return 'NSData *data = [NSData dataWithContentsOfURL:[NSURL URLWithString:@"' + this.servicePath + '"]];\n' +
-         'if (data) ' + sheetVar + '.rows = [NSJSONSerialization JSONObjectWithData:data options:0 error:NULL];\n';
+// The app's load method: fetches the sheet's path below the address off the main thread, then hands
+// the rows to the sheet on the main thread and runs the load-complete code.
+this.writeIOSCodeForDataSheetLoad = function(methodDecl, exporter, sheetVar, loadCompleteCode) {
+  return methodDecl + '\n{\n' +
+    '    NSURL *url = [NSURL URLWithString:[@"' + literal(this.servicePath) + '" stringByAppendingString:servicePath]];\n' +
+    '    [[[NSURLSession sharedSession] dataTaskWithURL:url completionHandler:^(NSData *data, NSURLResponse *response, NSError *error) {\n' +
+    '        id parsed = data ? [NSJSONSerialization JSONObjectWithData:data options:0 error:NULL] : nil;\n' +
+    '        NSArray *rows = [parsed isKindOfClass:[NSArray class]] ? parsed : (parsed ? @[parsed] : nil);\n' +
+    '        if ( !rows) {\n' +
+    '            NSLog(@"** JSON Feed: no rows from %@: %@", url, error.localizedDescription);\n' +
+    '            return;\n' +
+    '        }\n' +
+    '        dispatch_async(dispatch_get_main_queue(), ^{\n' +
+    '            [' + sheetVar + ' takeRowsFromJSONArray:rows];\n' +
+    '            ' + loadCompleteCode + '\n' +
+    '        });\n' +
+    '    }] resume];\n' +
+    '}\n';
 };
 
-this.writeAndroidCodeForDataSheetLoad = function(sheetVar) {
-  return sheetVar + '.loadJSONFromUrl("' + this.servicePath + '");\n';
+this.writeAndroidCodeForDataSheetLoad = function(methodDecl, exporter, sheetVar, loadCompleteCode) {
+  return 'public static void ' + methodDecl + ' {\n' +
+    '    final String address = "' + literal(this.servicePath) + '" + servicePath;\n' +
+    '    new Thread(new Runnable() {\n' +
+    '        @Override\n' +
+    '        public void run() {\n' +
+    '            try {\n' +
+    '                java.net.HttpURLConnection connection = (java.net.HttpURLConnection) new java.net.URL(address).openConnection();\n' +
+    '                java.util.Scanner scanner = new java.util.Scanner(connection.getInputStream(), "UTF-8").useDelimiter("\\\\A");\n' +
+    '                final String body = scanner.hasNext() ? scanner.next() : "";\n' +
+    '                String text = body.trim();\n' +
+    '                final org.json.JSONArray rows = text.startsWith("[") ? new org.json.JSONArray(text) : new org.json.JSONArray().put(new org.json.JSONObject(text));\n' +
+    '                new android.os.Handler(android.os.Looper.getMainLooper()).post(new Runnable() {\n' +
+    '                    @Override\n' +
+    '                    public void run() {\n' +
+    '                        ' + sheetVar + '.takeRowsFromJSONArray(rows);\n' +
+    '                        ' + loadCompleteCode + '\n' +
+    '                    }\n' +
+    '                });\n' +
+    '            } catch (Exception e) {\n' +
+    '                android.util.Log.e("JSON Feed", "no rows from " + address, e);\n' +
+    '            }\n' +
+    '        }\n' +
+    '    }).start();\n' +
+    '}\n';
 };
