@@ -1,4 +1,5 @@
 #include "PlinthHttpTestServer.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTDataSheetNode.h"

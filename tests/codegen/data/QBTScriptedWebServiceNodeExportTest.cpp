@@ -2,6 +2,7 @@
 // of its functions were called and with what.
 
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAndroidExportHooks.h"
 #include "QBTAndroidFragmentWriterNeighbours.h"
