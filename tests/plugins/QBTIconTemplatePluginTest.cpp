@@ -89,13 +89,14 @@ TEST_F(IconTemplates, TheRegistryNamesTheListedIconsAfterTheBuiltIns)
     for (const char* name : {"a1.svg", "a2.svg", "one.svg", "long.svg", "first.svg", "extra.svg", "ignored.svg"})
         writeFile(folder + QLatin1String(name), kSquare);
     writeFile(folder + QStringLiteral(".hidden.svg"), kSquare);
+    writeFile(resources + QStringLiteral("/outside.svg"), kSquare);
     writeFile(folder + QStringLiteral("broken.svg"), "<svg");
     // Keys in an order a sorted reader would change: only each group's first value counts.
     writeFile(folder + QStringLiteral("icons.json"), R"({"iconGroups": [
         {"zeta": [{"names": ["arrow", "back"], "icons": ["a1.svg", "a2.svg"]},
                   {"names": ["arrow", "back"], "icons": ["one.svg"]},
                   {"names": ["abcdefghij", "klmnopqrst", "uvwxyzabcd"], "icons": ["long.svg"]},
-                  {"names": ["gone"], "icons": ["missing.svg", "broken.svg"]}],
+                  {"names": ["gone"], "icons": ["missing.svg", "broken.svg", "../outside.svg"]}],
          "alpha": [{"names": ["ignored"], "icons": ["ignored.svg"]}]},
         {"beta": [{"names": ["über", "first"], "icons": ["first.svg"]}]}
     ]})");
@@ -107,6 +108,8 @@ TEST_F(IconTemplates, TheRegistryNamesTheListedIconsAfterTheBuiltIns)
                                   "Arrow, back #2", "Arrow, back", "Abcdefghij, klmnopqrst, uvwxy...", "Über, first"}));
     EXPECT_EQ(names[7].size(), 32);
     EXPECT_EQ(log.count(QStringLiteral("** missing icon template file 'missing.svg'")), 1);
+    // Only files of the folder itself are read.
+    EXPECT_EQ(log.count(QStringLiteral("** missing icon template file '../outside.svg'")), 1);
     // A listed file that fails to load is used all the same; unlisted ones are redundant, hidden ones unseen.
     EXPECT_FALSE(log.contains(QStringLiteral("redundant icon template file 'broken.svg'")));
     EXPECT_EQ(log.count(QStringLiteral("** redundant icon template file 'extra.svg'")), 1);
