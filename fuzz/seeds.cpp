@@ -6,14 +6,17 @@
 // class (XML and binary), serialised pixel buffers, images written by the pixel-buffer writer,
 // effect trees written again from the bundled ones, JSON and shapes documents from the writers,
 // SVG files from the test fixtures, formats, package descriptions and paths, cloud service replies, zip
-// and element archives and the pictures of bitmap layers.
+// and element archives and the pictures of bitmap layers, the application's icon template files and
+// project-map presets of a new project's blocks.
 
 #include "GlyvexTorvixFormat.h"
 #include "GlyvexTree.h"
 #include "KMPixelBuffer.h"
 #include "PlinthFuzz.h"
 #include "QBTDocument.h"
+#include "QBTAppPatch.h"
 #include "QBTElementCatalog.h"
+#include "QBTProjectMapPresetPlugin.h"
 #include "QBTScreenTypes.h"
 #include "VivuKeyedArchiver.h"
 #include "ZWClassRegistry.h"
@@ -303,6 +306,32 @@ void canvasDropPayloads()
     }
 }
 
+// The application's icon template files, and project-map presets of a new project's blocks (the screens
+// alone, and every block).
+void iconTemplatesAndPresets(const QString& source)
+{
+    for (const QString& folder : {source + QStringLiteral("/resources"), source + QStringLiteral("/resources/Icon templates")}) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
+            write(QStringLiteral("icon_template"), name, readFile(dir.filePath(name)));
+    }
+
+    QBTScreensRegisterTypes();
+    QBTDocument doc;
+    const QBTAppPatch* graph = doc.appPatch();
+    if (!graph)
+        return;
+    const struct {
+        const char* file;
+        QList<TBNNodePtr> nodes;
+    } presets[] = {{"screens.preset", graph->fragments()}, {"all-blocks.preset", graph->allNodes()}};
+    for (const auto& preset : presets) {
+        auto plugin = std::make_shared<QBTProjectMapPresetPlugin>();
+        if (!preset.nodes.isEmpty() && plugin->initWithName(QStringLiteral("Seed"), preset.nodes, QStringLiteral("A note")))
+            write(QStringLiteral("map_preset"), QLatin1String(preset.file), plugin->archivedData());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -322,5 +351,6 @@ int main(int argc, char** argv)
     cloudReplies();
     packagesAndArchives(source);
     canvasDropPayloads();
+    iconTemplatesAndPresets(source);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "QBTDataSlotValue.h"
 #include "QBTElementValueSupport.h"
 #include "QBTFragmentTraits.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTLocalizationSheetTraits.h"
 #include "QBTPluginRegistry.h"
 #include "QBTProjectNotifications.h"
@@ -396,7 +396,7 @@ void QBTButtonClip::encodeWithCoder(ZWCoder& coder) const
 
 void QBTButtonClip::encodeIconTemplateName(ZWCoder& coder, const QString& key) const
 {
-    if (const QBTIconTemplatePlugin* plugin = iconTemplate())
+    if (const QBTIconTemplateProviding* plugin = iconTemplate())
         coder.encodeString(plugin->pluginName(), key);
 }
 
@@ -620,9 +620,9 @@ void QBTButtonClip::setIconTemplatePlugin(const ZWObjectPtr& iconTemplate)
     setNeedsLayout(true);
 }
 
-QBTIconTemplatePlugin* QBTButtonClip::iconTemplate() const
+QBTIconTemplateProviding* QBTButtonClip::iconTemplate() const
 {
-    return dynamic_cast<QBTIconTemplatePlugin*>(m_iconTemplatePlugin.get());
+    return dynamic_cast<QBTIconTemplateProviding*>(m_iconTemplatePlugin.get());
 }
 
 void QBTButtonClip::setBorderColorStyle(quint64 style)
@@ -1058,7 +1058,7 @@ void QBTButtonClip::buildIconLayers(const std::shared_ptr<VivuLayer>& previousIn
 
 void QBTButtonClip::_applyIconTemplate(const ZWObjectPtr& iconTemplateObject)
 {
-    const auto* plugin = dynamic_cast<const QBTIconTemplatePlugin*>(iconTemplateObject.get());
+    const auto* plugin = dynamic_cast<const QBTIconTemplateProviding*>(iconTemplateObject.get());
     const std::shared_ptr<QBTSubimagePatchContainerNode> node = iconNode();
     const std::shared_ptr<VivuShapeLayer> inner = innerIconShapeLayer();
     if (!plugin || !node || !inner)

@@ -9,7 +9,7 @@
 #include "QBTTabIconRendering.h"
 #include "ZWStyledShape.h"
 
-class QBTIconTemplatePlugin;
+class QBTIconTemplateProviding;
 class QBTSubimageLayer;
 class QBTSubimagePatchContainerNode;
 class VivuShapeLayer;
@@ -132,7 +132,7 @@ public:
 
     // --- layers
     void _createRenderLayersForCurrentButtonStyle();
-    // Fills the icon's shape layer from the template (an object implementing QBTIconTemplatePlugin).
+    // Fills the icon's shape layer from the template (an object implementing QBTIconTemplateProviding).
     void _applyIconTemplate(const ZWObjectPtr& iconTemplate);
     std::shared_ptr<VivuPatch> patchForFocusEditing() const override;
     void clipWillEnterFocus() override;
@@ -233,7 +233,7 @@ public:
     {
         m_lineSpacingInPointsOverride = value;
     }
-    // An object implementing QBTIconTemplatePlugin, or none.
+    // An object implementing QBTIconTemplateProviding, or none.
     ZWObjectPtr iconTemplatePlugin() const { return m_iconTemplatePlugin; }
     // A template fills the icon and marks the layout; none only clears.
     void setIconTemplatePlugin(const ZWObjectPtr& iconTemplate);
@@ -269,7 +269,7 @@ public:
 private:
     void _setDefaultsForBorderStyles();
     void rebuildAndLayout();
-    QBTIconTemplatePlugin* iconTemplate() const;
+    QBTIconTemplateProviding* iconTemplate() const;
     // The layer directly above `layer` in the sub-patch, or none.
     std::shared_ptr<VivuLayer> layerAbove(const std::shared_ptr<VivuLayer>& layer) const;
     std::shared_ptr<VivuShapeLayer> newCropMaskLayer(const QString& name) const;

@@ -2,7 +2,7 @@
 
 #include "QBTColorUtils.h"
 #include "QBTDataSlotValue.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTPluginRegistry.h"
 #include "QBTSubimageLayer.h"
 #include "QBTSubimagePatchContainerNode.h"
@@ -56,7 +56,7 @@ std::shared_ptr<VivuShapeLayer> QBTChromeBarIconShapeLayer(const std::shared_ptr
 void QBTApplyChromeBarIconTemplate(const std::shared_ptr<QBTSubimageLayer>& icon, const ZWObjectPtr& iconTemplate,
                                    const QString& operation)
 {
-    const auto* plugin = dynamic_cast<const QBTIconTemplatePlugin*>(iconTemplate.get());
+    const auto* plugin = dynamic_cast<const QBTIconTemplateProviding*>(iconTemplate.get());
     const auto node = icon ? icon->subimageNode() : nullptr;
     if (!node || !plugin) {
         ZWLog(QStringLiteral("** %@: no layer or template (%@, %@)"), operation,

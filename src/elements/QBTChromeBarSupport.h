@@ -55,7 +55,7 @@ extern const QString kQBTChromeBarBackIconTemplateName; // "Left arrow"
 // Adds the four layers to the patch, each on top of the one before.
 void QBTMakeChromeBarLayers(VivuPatch& patch);
 
-// Fills the back icon's patch from the template (an object implementing QBTIconTemplatePlugin): its
+// Fills the back icon's patch from the template (an object implementing QBTIconTemplateProviding): its
 // first layer, or a new shape layer "icon shape", takes the template's shapes. Without a layer or a
 // template it logs "** <operation>: no layer or template (…, …)" and changes nothing.
 void QBTApplyChromeBarIconTemplate(const std::shared_ptr<QBTSubimageLayer>& icon, const ZWObjectPtr& iconTemplate,

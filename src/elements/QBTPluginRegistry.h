@@ -13,10 +13,10 @@ public:
 
     // The loaded plug-in of any kind whose package identifier is `identifier`, or none.
     virtual ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const = 0;
-    // The first installed icon template (an object that implements QBTIconTemplatePlugin) whose
+    // The first installed icon template (an object that implements QBTIconTemplateProviding) whose
     // pluginName is `name`, or none.
     virtual ZWObjectPtr iconTemplatePluginNamed(const QString& name) const { return nullptr; }
-    // Every installed icon template (objects that implement QBTIconTemplatePlugin), in load order.
+    // Every installed icon template (objects that implement QBTIconTemplateProviding), in load order.
     virtual QList<ZWObjectPtr> iconTemplatePlugins() const { return {}; }
     // The first installed animation plug-in whose pluginName is `name`, or none.
     virtual ZWObjectPtr animationPluginNamed(const QString& name) const { return nullptr; }

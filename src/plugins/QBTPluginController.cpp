@@ -107,6 +107,7 @@ QBTPluginFolders QBTPluginFolders::standard()
         folders.roots << system + QLatin1Char('/') + kRootFolderName;
     if (!user.isEmpty())
         folders.torvixPatternsPath = user + QStringLiteral("/Torvix/Torvix Patterns");
+    folders.resourcesPath = QBTScriptFileAccess::applicationResourcesPath();
     return folders;
 }
 

@@ -27,10 +27,13 @@ struct QBTPluginFolders {
     QString userRoot; // where installations go; empty when it cannot be determined
     // The pattern favourites' folder; empty when it cannot be determined.
     QString torvixPatternsPath;
+    // The application's resources, where the icon templates are read from (the four built-in SVG files
+    // and the folder "Icon templates"); empty: no icon templates.
+    QString resourcesPath;
 
     // "PlugIns" in the application's resources; ZWPlatformFolders::applicationSupportPath() and
     // systemApplicationSupportPaths(), each + "Gorvane Zavira"; the favourites in
-    // applicationSupportPath() + "Torvix/Torvix Patterns".
+    // applicationSupportPath() + "Torvix/Torvix Patterns"; the application's resources.
     static QBTPluginFolders standard();
 };
 
@@ -131,8 +134,15 @@ public:
     QStringList installedPluginPackageIdentifiers() const;
 
     // --- single-file plug-ins; start-up reloads them in its order.
-    // The icon templates (none are loaded yet).
-    void reloadIconTemplatePlugins() {}
+    // Rebuilds the icon templates: the four built-ins first ("Left arrow", "Right arrow", "Menu lines",
+    // "Done (checkmark)"), then the entries of "icons.json" in the resources' "Icon templates" in file
+    // order. An entry's name is its "names" joined with ", " (beyond 32 characters, the first 29 and
+    // "..."), first letter upper case, " #n" after it for each of two or more files. Files an entry lists
+    // but the folder lacks, and SVG files of the folder no entry lists, are logged.
+    void reloadIconTemplatePlugins();
+    QString iconTemplatesPath() const;
+    // An icon entry's base name as above (without the number).
+    static QString iconTemplateBaseName(const QStringList& names);
 
     // Empties the presets and reads every root's "Project Map Presets" in root order (files whose
     // extension is exactly "preset"; one log line per file loaded or refused).

@@ -2,7 +2,7 @@
 
 #include "ClipElementTestDoubles.h"
 #include "QBTClipContainer.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTPluginRegistry.h"
 #include "ZWStyledRect.h"
 
@@ -52,7 +52,7 @@ public:
 };
 
 // An icon template of one solid rectangle 0 … 20 × 0 … 40 with a stroke.
-class ArrowTemplate : public ZWObject, public QBTIconTemplatePlugin {
+class ArrowTemplate : public ZWObject, public QBTIconTemplateProviding {
     ZW_OBJECT(ArrowTemplate, ZWObject)
 public:
     QString pluginName() const override { return QStringLiteral("Left arrow"); }

@@ -7,7 +7,7 @@
 #include "PlinthTestSupport.h"
 #include "QBTButtonClip.h"
 #include "QBTColorUtils.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTPluginRegistry.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSubimageLayer.h"
@@ -33,7 +33,7 @@
 namespace {
 
 // An icon template of one filled rectangle.
-class TestIconTemplate : public ZWObject, public QBTIconTemplatePlugin {
+class TestIconTemplate : public ZWObject, public QBTIconTemplateProviding {
     ZW_OBJECT(TestIconTemplate, ZWObject)
 public:
     QString name;

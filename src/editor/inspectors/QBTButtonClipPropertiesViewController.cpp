@@ -1,7 +1,7 @@
 #include "QBTButtonClipPropertiesViewController.h"
 
 #include "QBTDataSlotNode.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTInterfaceFileBuilding.h"
 #include "QBTPluginRegistry.h"
 #include "TBNMutablePatch.h"
@@ -171,14 +171,14 @@ QHash<QString, QImage>& QBTButtonClipPropertiesViewController::iconCacheDict()
     return cache;
 }
 
-QString QBTButtonClipPropertiesViewController::iconCachePath(const QBTIconTemplatePlugin& plugin)
+QString QBTButtonClipPropertiesViewController::iconCachePath(const QBTIconTemplateProviding& plugin)
 {
     const QString file = QFileInfo(plugin.templateFileName()).completeBaseName();
     return ZWPlatformFolders::cachesPath() + QStringLiteral("/icons/") + safeComponent(plugin.packageIdentifier())
            + QLatin1Char('-') + safeComponent(file) + QStringLiteral(".png");
 }
 
-QImage QBTButtonClipPropertiesViewController::imageForIconTemplatePlugin(const QBTIconTemplatePlugin& plugin)
+QImage QBTButtonClipPropertiesViewController::imageForIconTemplatePlugin(const QBTIconTemplateProviding& plugin)
 {
     const QString path = iconCachePath(plugin);
     const QDateTime changed = plugin.modificationDate();
@@ -228,7 +228,7 @@ void QBTButtonClipPropertiesViewController::populateIconTemplatePopup(const ZWMe
     menu.addSeparator();
     if (const QBTPluginRegistry* registry = QBTPluginRegistry::shared()) {
         for (const ZWObjectPtr& object : registry->iconTemplatePlugins()) {
-            const auto* plugin = dynamic_cast<const QBTIconTemplatePlugin*>(object.get());
+            const auto* plugin = dynamic_cast<const QBTIconTemplateProviding*>(object.get());
             if (!plugin)
                 continue;
             ZWMenuItem& item = menu.addItem(plugin->pluginName());

@@ -11,7 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QBTIconTemplatePlugin;
+class QBTIconTemplateProviding;
 class TBNMutablePatch;
 class ZWColorWell;
 class ZWNumberScrubField;
@@ -72,10 +72,10 @@ public:
 
     // The template's preview of kIconSize points: from memory, from its PNG in the caches folder, or
     // drawn by the template (and written there). Null when the template draws nothing.
-    static QImage imageForIconTemplatePlugin(const QBTIconTemplatePlugin& plugin);
+    static QImage imageForIconTemplatePlugin(const QBTIconTemplateProviding& plugin);
     // The PNG of a template: "icons" in the caches folder, one safe file name made of the package
     // identifier and the template file's name.
-    static QString iconCachePath(const QBTIconTemplatePlugin& plugin);
+    static QString iconCachePath(const QBTIconTemplateProviding& plugin);
     // Previews drawn or read in this process, by file and modification date of the template.
     static QHash<QString, QImage>& iconCacheDict();
 

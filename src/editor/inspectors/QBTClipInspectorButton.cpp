@@ -13,7 +13,7 @@
 #include "QBTColorSource.h"
 #include "QBTDocument.h"
 #include "QBTFragment.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTMultipartButtonClipPropertiesViewController.h"
 #include "QBTProjectNotifications.h"
@@ -240,7 +240,7 @@ void QBTClipInspector::fillButtonPanel(ZWObject* element)
     }
     if (ZWPopUpButton* templates = panel->iconTemplatePopup()) {
         templates->setEnabled(editable);
-        const auto* plugin = dynamic_cast<const QBTIconTemplatePlugin*>(ZWObjectFromVariant(value("iconTemplatePlugin")).get());
+        const auto* plugin = dynamic_cast<const QBTIconTemplateProviding*>(ZWObjectFromVariant(value("iconTemplatePlugin")).get());
         if (!plugin || !templates->selectItemWithTitle(plugin->pluginName())) {
             const QSignalBlocker block(templates);
             templates->setCurrentIndex(plugin ? -1 : 0);
@@ -436,7 +436,7 @@ void QBTClipInspector::setButtonPropertiesAction(QObject* sender, const ZWMenuIt
         return;
     const QVariant represented = item->representedObject();
     if (sender == panel->iconTemplatePopup()) {
-        if (dynamic_cast<const QBTIconTemplatePlugin*>(ZWObjectFromVariant(represented).get())) {
+        if (dynamic_cast<const QBTIconTemplateProviding*>(ZWObjectFromVariant(represented).get())) {
             editWithSnapshot({{element, QStringLiteral("iconTemplatePlugin")}},
                              [element, represented] { element->setValueForKey(represented, QStringLiteral("iconTemplatePlugin")); },
                              followUps, QStringLiteral("Set Icon Template"));

@@ -9,7 +9,7 @@
 #include "QBTButtonClipExport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSlotNode.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTLayoutRule.h"
 #include "QBTPluginRegistry.h"
@@ -34,7 +34,7 @@
 namespace {
 
 // The icon template of a new button: one filled rectangle.
-class ExportIconTemplate : public ZWObject, public QBTIconTemplatePlugin {
+class ExportIconTemplate : public ZWObject, public QBTIconTemplateProviding {
     ZW_OBJECT(ExportIconTemplate, ZWObject)
 public:
     QString pluginName() const override { return QBTButtonClip::kDefaultIconTemplateName; }

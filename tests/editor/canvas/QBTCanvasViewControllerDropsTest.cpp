@@ -17,6 +17,7 @@
 #include "QBTEditorTypes.h"
 #include "QBTElementDragPayload.h"
 #include "QBTGraphicClip.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTImageClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
@@ -24,14 +25,20 @@
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTNestingContainerClip.h"
+#include "QBTPluginController.h"
+#include "QBTSubimageLayer.h"
 #include "QBTScreenElements.h"
 #include "QBTSingleClipContainer.h"
 #include "VivuBitmapBaseNode.h"
 #include "VivuBitmapLayer.h"
+#include "VivuLayerTransformNode.h"
+#include "VivuShapeLayer.h"
+#include "VivuShapesNode.h"
 #include "VivuTiledPatch.h"
 #include "ZWBaseApplication.h"
 #include "ZWBatchPrompter.h"
 #include "ZWLog.h"
+#include "ZWPlatformFolders.h"
 #include "ZWPropertyList.h"
 #include "ZWRunLoop.h"
 #include "ZWSystemInfo.h"
@@ -502,6 +509,56 @@ TEST(QBTCanvasDropDescription, ValuesOfTheWrongKindCountAsAbsentAndSizesAreBound
         EXPECT_FALSE(QBTCanvasDropDescription::isSafeResourceName(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(QBTCanvasDropDescription::isSafeResourceName(QStringLiteral("a") + QChar(0)));
     EXPECT_TRUE(QBTCanvasDropDescription::isSafeResourceName(QStringLiteral("sampleimage_swamp")));
+}
+
+TEST(QBTCanvasViewControllerDrops, AButtonDroppedWithAnIconTemplateDrawsTheApplicationsIcon)
+{
+    // The registry over the application's own resources, as the editor makes it.
+    std::unique_ptr<QTemporaryDir> scratch = ZWPlatformFolders::makeTemporaryFolder(QStringLiteral("drop-icons"));
+    QBTPluginFolders folders;
+    folders.builtInPluginsPath = scratch->path() + QStringLiteral("/PlugIns");
+    folders.resourcesPath = QStringLiteral(PLINTH_RESOURCE_DIR);
+    QBTPluginController::Services services;
+    services.defaultPluginArchivesPath = scratch->path() + QStringLiteral("/archives");
+    QBTPluginController registry(folders, services);
+    QBTPluginRegistry::setShared(&registry);
+    struct Uninstall {
+        ~Uninstall() { QBTPluginRegistry::setShared(nullptr); }
+    } uninstall;
+    const ZWObjectPtr back = registry.iconTemplatePluginNamed(QStringLiteral("Left arrow"));
+    ASSERT_TRUE(back);
+
+    DropCanvas f;
+    const QImage before = f.drawAndGrab();
+    ASSERT_TRUE(f.dropAt(*dragOf({{QStringLiteral("className"), QStringLiteral("QBTButtonClip")},
+                                  {QStringLiteral("defaultInstanceName"), QStringLiteral("Back")},
+                                  {QStringLiteral("defaultContentSize"), QStringLiteral("{40, 40}")},
+                                  {QStringLiteral("buttonStyle"), 1},
+                                  {QStringLiteral("iconTemplatePluginName"), QStringLiteral("Left arrow")}}),
+                         QPointF(60, 60)));
+    auto button = std::dynamic_pointer_cast<QBTButtonClip>(QBTElementOfClipContainer(f.containerNamed(QStringLiteral("Back"))));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->iconTemplatePlugin(), back);
+    const auto inner = button->innerIconShapeLayer();
+    ASSERT_TRUE(inner);
+    const auto& plugin = dynamic_cast<const QBTIconTemplateProviding&>(*back);
+    ASSERT_EQ(inner->shapesNode()->shapes().size(), plugin.shapesForBasePlatform().size());
+    // The button tints the icon: the outline is the template's.
+    EXPECT_EQ(inner->shapesNode()->shapes().first()->numberOfSegments(), plugin.shapesForBasePlatform().first()->numberOfSegments());
+
+    // The view shows the arrow where the icon is, as a render from nothing does.
+    f.canvas()._notifyOfSelection({});
+    const QImage shown = f.drawAndGrab();
+    expectCanvasShowsRenderFromNothing(f.canvas(), f.screen(), shown);
+    const auto* iconTransform = dynamic_cast<VivuLayerTransformNode*>(button->iconLayer()->transformNode().get());
+    ASSERT_TRUE(iconTransform);
+    const QRect iconInView = iconTransform->regionOfDefinition().toAlignedRect().intersected(QRect(QPoint(), shown.size()));
+    ASSERT_FALSE(iconInView.isEmpty());
+    EXPECT_GT(differingPixels(shown, before, iconInView), 0) << "no icon shows";
+
+    ASSERT_TRUE(f.undo().undo());
+    EXPECT_FALSE(f.containerNamed(QStringLiteral("Back")));
+    EXPECT_EQ(differingPixels(f.drawAndGrab(), before, iconInView), 0) << "the icon still shows after undo";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "QBTAppPatch.h"
 #include "QBTButtonClipPropertiesViewController.h"
 #include "QBTDataSlotNode.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTInterfaceFile.h"
 #include "QBTPluginRegistry.h"
 #include "ZWNumberScrubField.h"
@@ -19,7 +19,7 @@ namespace {
 using Panel = QBTButtonClipPropertiesViewController;
 
 // An icon template that draws a filled square and counts its drawings.
-class CountingIconTemplate : public ZWObject, public QBTIconTemplatePlugin {
+class CountingIconTemplate : public ZWObject, public QBTIconTemplateProviding {
 public:
     CountingIconTemplate(const QString& package, const QString& file, const QDateTime& changed)
         : m_package(package), m_file(file), m_changed(changed)

@@ -17,7 +17,7 @@
 #include "QBTExpandingBoxClip.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTFontStyleViewController.h"
-#include "QBTIconTemplatePlugin.h"
+#include "QBTIconTemplateProviding.h"
 #include "QBTMenuFragment.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTMultipartButtonClip.h"
@@ -55,7 +55,7 @@
 #include <gtest/gtest.h>
 
 // An icon template of one small square.
-class SquareIconTemplate : public ZWObject, public QBTIconTemplatePlugin {
+class SquareIconTemplate : public ZWObject, public QBTIconTemplateProviding {
     ZW_OBJECT(SquareIconTemplate, ZWObject)
 public:
     QString pluginName() const override { return QStringLiteral("Square"); }
