@@ -1,5 +1,6 @@
 #include "ClipElementTestDoubles.h"
 #include "PixelTestSupport.h"
+#include "PlinthResourceDir.h"
 #include "QBTButtonClip.h"
 #include "QBTIconTemplatePlugin.h"
 #include "QBTPluginController.h"

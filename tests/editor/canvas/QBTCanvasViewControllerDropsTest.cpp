@@ -6,6 +6,7 @@
 #include "BrevaneInitialize.h"
 #include "CanvasTestHarness.h"
 #include "PixelTestSupport.h"
+#include "PlinthResourceDir.h"
 #include "QBTButtonClip.h"
 #include "QBTCanvasDropDescription.h"
 #include "QBTCanvasVendrilView.h"
