@@ -25,6 +25,8 @@
 #include "QBTExportWriter.h"
 #include "QBTFixedTextClip.h"
 #include "QBTFixedTextClipExport.h"
+#include "QBTPickerClip.h"
+#include "QBTPickerClipExport.h"
 #include "QBTFragment.h"
 #include "QBTFragmentExport.h"
 #include "QBTGateFragment.h"
@@ -89,6 +91,7 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTTextAreaClipExport>();
     registry.registerWriter<QBTExpandingTextClipExport>();
     registry.registerWriter<QBTFixedTextClipExport>();
+    registry.registerWriter<QBTPickerClipExport>();
     registry.registerWriter<QBTButtonClipExport>();
     registry.registerWriter<QBTGraphicClipExport>();
     registry.registerWriter<QBTScriptedShapePainterExport>();
