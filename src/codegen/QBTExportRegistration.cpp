@@ -27,6 +27,8 @@
 #include "QBTExportWriter.h"
 #include "QBTFixedTextClip.h"
 #include "QBTFixedTextClipExport.h"
+#include "QBTPickerClip.h"
+#include "QBTPickerClipExport.h"
 #include "QBTFragment.h"
 #include "QBTFragmentExport.h"
 #include "QBTGateFragment.h"
@@ -91,6 +93,7 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTTextAreaClipExport>();
     registry.registerWriter<QBTExpandingTextClipExport>();
     registry.registerWriter<QBTFixedTextClipExport>();
+    registry.registerWriter<QBTPickerClipExport>();
     registry.registerWriter<QBTButtonClipExport>();
     registry.registerWriter<QBTGraphicClipExport>();
     registry.registerWriter<QBTScriptedShapePainterExport>();

@@ -6,6 +6,7 @@
 #include "QBTButtonClip.h"
 #include "QBTClipContainerGroup.h"
 #include "QBTFixedTextClip.h"
+#include "QBTPickerClip.h"
 #include "QBTGateTextFieldClipContainer.h"
 #include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
@@ -74,6 +75,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTEditableTextClipBase>();
     registry.registerClass<QBTExpandingTextClip>();
     registry.registerClass<QBTFixedTextClip>();
+    registry.registerClass<QBTPickerClip>();
     registry.registerClass<QBTButtonClip>();
     registry.registerClass<QBTImageClip>();
     registry.registerClass<QBTDeviceChromeClip>();

@@ -26,6 +26,7 @@
 #include "QBTInteractEventSequence.h"
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
+#include "QBTPickerClip.h"
 #include "QBTSampleProject.h"
 #include "QBTSheetRow.h"
 #include "QBTSingleClipContainer.h"
@@ -779,4 +780,74 @@ TEST_F(ExportEndToEnd, ExportedPicturesShowTheProjectsColours)
         EXPECT_NE(qRed(picture.shown.first()), qBlue(picture.shown.first()));
         expectWrittenPicturesShow(app, picture.files, picture.count, picture.points, picture.shown);
     }
+}
+
+// A date picker and a list picker over a sheet, each handing its choice to a data slot: both apps carry a
+// class of each picker's own, which compiles with the app and names the slot and the sheet's column.
+TEST_F(ExportEndToEnd, PickersBecomeClassesOfTheirOwn)
+{
+    const std::shared_ptr<QBTDocument> document =
+        QBTMakeEmptySampleDocument(QStringLiteral("Plans"), QStringLiteral("com.example.plans"));
+    QBTAppPatch& graph = *document->appPatch();
+    const auto screen = QBTAddSampleScreen(graph, QStringLiteral("Plan"), 0);
+    const auto ports = QBTAddSampleSheet(graph, QStringLiteral("Ports"), QStringLiteral("Harbour"),
+                                         {QStringLiteral("Oslo"), QStringLiteral("Lima")}, 1);
+    auto day = std::make_shared<QBTDataSlotNode>(QStringLiteral("day"));
+    auto port = std::make_shared<QBTDataSlotNode>(QStringLiteral("port"));
+    graph.addNode(day);
+    graph.addNode(port);
+    ASSERT_TRUE(QBTAddSamplePicker(*screen, QStringLiteral("day picker"), 100, nullptr, day));
+    const auto list = QBTAddSamplePicker(*screen, QStringLiteral("port picker"), 150, ports, port);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->dataSheetColumnName(), QStringLiteral("Harbour"));
+    screen->applyClipsToPatch();
+    graph.rootNode()->primeInput()->connectToOutput(screen->primeOutput());
+
+    const ExportedApp app = exportApp(*document, path(QStringLiteral("out")));
+    // The pickers' text is in the platform's own face, whose file this system has not.
+    QStringList warnings = app.warnings;
+    warnings.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Could not find file for font")); });
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QString prefix = app.iosPrefix();
+
+    // iOS: two view classes, each with its chooser's controller; the screen gives each its callback.
+    QStringList pickerClasses;
+    for (const QString& file : app.files.keys()) {
+        if (file.startsWith(app.iosSources + QLatin1Char('/')) && file.endsWith(QLatin1String(".m")) &&
+            app.text(file).contains(QStringLiteral("PickerViewController : UIViewController")))
+            pickerClasses.append(file);
+    }
+    ASSERT_EQ(pickerClasses.size(), 2) << app.files.keys().join(QLatin1Char(' ')).toStdString();
+    for (const QString& file : pickerClasses) {
+        EXPECT_TRUE(PlinthObjectiveCCompiles(app.text(file), {QStringLiteral("-I"), app.folder + QLatin1Char('/') + app.iosSources}))
+            << file.toStdString();
+    }
+    const QString listClass = app.text(pickerClasses.first()).contains(QStringLiteral("UIDatePicker")) ? pickerClasses.last()
+                                                                                                        : pickerClasses.first();
+    EXPECT_TRUE(app.text(listClass).contains(QStringLiteral("[[rowDesc objectForKey:@\"harbour\"] objectForKey:@\"value\"]")));
+    const QString controller = app.objC(prefix + QStringLiteral("PlanViewController.m"));
+    const QString delegate = QStringLiteral("((%1AppDelegate *)UIApplication.sharedApplication.delegate)").arg(prefix);
+    EXPECT_TRUE(controller.contains(
+        QStringLiteral("[elemDayPicker setOnValueChangedCallback:^(NSString *value) {\n        %1.dataSlot_day = value;").arg(delegate)))
+        << controller.toStdString();
+    EXPECT_TRUE(controller.contains(
+        QStringLiteral("[elemPortPicker setOnValueChangedCallback:^(NSString *value) {\n        %1.dataSlot_port = value;").arg(delegate)));
+    EXPECT_TRUE(controller.contains(QStringLiteral("elemPortPicker.dataSheet = [(id)[[UIApplication sharedApplication] delegate] ")));
+    expectControllersCompile(app);
+
+    // Android: a text view for the date, a spinner for the list, set up by the fragment.
+    QStringList javaClasses;
+    for (const QString& file : app.files.keys()) {
+        if (file.startsWith(app.javaPackage + QLatin1Char('/')) && app.text(file).contains(QStringLiteral("public interface OnValueChangedListener")))
+            javaClasses.append(app.text(file));
+    }
+    ASSERT_EQ(javaClasses.size(), 2);
+    EXPECT_EQ(javaClasses.filter(QStringLiteral("extends AppCompatSpinner")).size(), 1);
+    EXPECT_EQ(javaClasses.filter(QStringLiteral("extends TextView implements View.OnClickListener")).size(), 1);
+    EXPECT_EQ(javaClasses.filter(QStringLiteral("rowDesc.get(\"harbour\")")).size(), 1);
+    const QString fragment = app.java(QStringLiteral("PlanFragment"));
+    EXPECT_TRUE(fragment.contains(QStringLiteral("AppData.dataSlot_day = value;"))) << fragment.toStdString();
+    EXPECT_TRUE(fragment.contains(QStringLiteral("AppData.dataSlot_port = value;")));
+    EXPECT_TRUE(fragment.contains(QStringLiteral(".setDataSheet(AppData.")));
+    EXPECT_TRUE(compileJava(app, path(QStringLiteral("checks"))));
 }

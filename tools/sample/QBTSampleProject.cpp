@@ -19,6 +19,7 @@
 #include "QBTMultipartButtonClip.h"
 #include "QBTNestableFragment.h"
 #include "QBTNestingContainerClip.h"
+#include "QBTPickerClip.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTSwitchClip.h"
 #include "QBTTextFieldClip.h"
@@ -241,6 +242,30 @@ std::shared_ptr<QBTMultipartButtonClip> QBTAddSampleMultipartButton(QBTMenuFragm
     parts->setUpdatesContentFromDataSlot(true);
     parts->setSavesContentToDataSlot(true);
     return parts;
+}
+
+std::shared_ptr<QBTPickerClip> QBTAddSamplePicker(QBTMenuFragment& screen, const QString& name, double top,
+                                                  const std::shared_ptr<QBTDataSheetNode>& sheet,
+                                                  const std::shared_ptr<QBTDataSlotNode>& slot)
+{
+    auto picker = place<QBTPickerClip>(screen, name, 20, top, QSizeF(200, 30));
+    if (!picker)
+        return nullptr;
+    if (sheet) {
+        picker->setPickerType(QBTPickerTypeList);
+        picker->setDataSheet(sheet);
+        const QStringList columns =
+            sheet->userOrderedColumnNames().isEmpty() ? sheet->columnNames() : sheet->userOrderedColumnNames();
+        picker->setDataSheetColumnName(columns.isEmpty() ? QString() : columns.first());
+    }
+    if (slot) {
+        auto step = std::make_shared<QBTInteractEventDescriptor>();
+        step->setTargetDataSlot(slot);
+        picker->setInteractEvents(std::make_shared<QBTInteractEventSequence>(QList<QBTInteractEventDescriptorPtr>{step}),
+                                  QBTTouchInteractionElementSpecific);
+        picker->setEnabledInteractions(picker->enabledInteractions() | QBTTouchInteractionElementSpecific);
+    }
+    return picker;
 }
 
 std::shared_ptr<QBTMenuFragment> QBTAddSampleScreen(QBTAppPatch& graph, const QString& name, int index)

@@ -18,6 +18,7 @@ class QBTMenuFragment;
 class QBTMultipartButtonClip;
 class QBTNestableFragment;
 class QBTNestingContainerClip;
+class QBTPickerClip;
 class QBTTextFieldClip;
 class QBTSwitchClip;
 struct ZWError;
@@ -77,6 +78,11 @@ std::shared_ptr<QBTGridContainerClip> QBTAddSampleList(QBTMenuFragment& screen, 
                                                        const std::shared_ptr<QBTNestableFragment>& stencil,
                                                        const std::shared_ptr<QBTNestableFragment>& head,
                                                        const std::shared_ptr<QBTDataSheetNode>& sheet);
+// A picker named `name`, 200 × 30 points at (20, `top`): a date picker, or with a sheet a list of the
+// sheet's first column. Its "Selection Change" writes the chosen value into `slot` (none: no action).
+std::shared_ptr<QBTPickerClip> QBTAddSamplePicker(QBTMenuFragment& screen, const QString& name, double top,
+                                                  const std::shared_ptr<QBTDataSheetNode>& sheet,
+                                                  const std::shared_ptr<QBTDataSlotNode>& slot);
 // A data slot "visitor" (holding "Ahoy!"), a text field "name field" 200 × 32 points at (20, 470) that saves
 // what is typed into it, and the text "greeting" 280 × 30 points at (20, 515) that shows the slot. None
 // when the elements cannot be made.

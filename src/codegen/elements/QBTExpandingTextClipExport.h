@@ -49,12 +49,12 @@ protected:
     QString _writeIOSTextInitWithExporter(QBTAppExporter* exporter, const QString& varName);
     // Registers the text node's font with the exporter.
     void registerFontWithExporter(QBTAppExporter* exporter) const;
-
-private:
     // The font file the Android app loads for the text, or a null text (system font, or none found).
     QString androidFontFileName(QBTAppExporter* exporter) const;
     // Whether the text shadow is set and visible.
     bool hasVisibleTextShadow() const;
+
+private:
 
     QBTExpandingTextClip& m_clip;
 };

@@ -18,6 +18,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTNestingContainerClip.h"
+#include "QBTPickerClip.h"
 #include "QBTPickerInspector.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSampleProject.h"
@@ -27,6 +28,7 @@
 #include "QuietInspectorWindow.h"
 #include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
+#include "VivuTextNode.h"
 #include "VivuTiledPatch.h"
 #include "ZWBatchPrompter.h"
 #include "ZWNotificationCenter.h"
@@ -497,6 +499,42 @@ TEST_F(QBTPickerInspectorTest, ChoosingASheetTakesItsFirstColumn)
     EXPECT_EQ(titles(pane->dataSheetPopup()), (QStringList{QStringLiteral("Localization sheet"), QStringLiteral("Empty")}));
     EXPECT_EQ(pane->dataSheetPopup()->currentIndex(), -1);
     EXPECT_FALSE(pane->dataSheetColumnPopup()->isEnabled());
+}
+
+// The picker element itself, edited as a user would: a list of the sheet's first column shows the sheet's
+// first row at the next layout; undo brings the date picker and its placeholder back.
+TEST_F(QBTPickerInspectorTest, EditsThePickerElement)
+{
+    auto picker = place(std::make_shared<QBTPickerClip>(), QStringLiteral("Picker"));
+    berths->setUserOrderedColumnNames({QStringLiteral("berth")});
+    picker->applyLayoutFrame(QRectF(10, 20, 150, 30));
+    EXPECT_EQ(picker->textNode()->text(), QStringLiteral("Jan 1, 2016"));
+    show(picker.get());
+    EXPECT_TRUE(pane->pickerTypeMatrix()->button(0)->isChecked());
+    EXPECT_EQ(pane->okButtonTitle()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(pane->cancelButtonTitle()->text(), QStringLiteral("Cancel"));
+
+    QTest::mouseClick(pane->pickerTypeMatrix()->button(2), Qt::LeftButton, {}, QPoint(6, 9));
+    EditorSettle();
+    EXPECT_EQ(picker->pickerTypeValue(), 2u);
+    ASSERT_TRUE(EditorUser::choosePopUpItem(pane->dataSheetPopup(), QStringLiteral("Berths")));
+    EditorSettle();
+    EXPECT_EQ(picker->dataSheet(), berths);
+    EXPECT_EQ(picker->dataSheetColumnName(), QStringLiteral("berth"));
+    EditorUser::typeText(pane->cancelButtonTitle(), QStringLiteral("Back"));
+    EditorSettle();
+    EXPECT_EQ(picker->cancelButtonTitle(), QStringLiteral("Back"));
+    picker->applyLayoutFrame(QRectF(10, 20, 150, 30));
+    EXPECT_EQ(picker->textNode()->text(), QStringLiteral("A1"));
+    EXPECT_GT(changes(), 0);
+
+    while (undo()->canUndo())
+        ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(picker->pickerTypeValue(), 0u);
+    EXPECT_EQ(picker->dataSheet(), nullptr);
+    EXPECT_EQ(picker->cancelButtonTitle(), QStringLiteral("Cancel"));
+    picker->applyLayoutFrame(QRectF(10, 20, 150, 30));
+    EXPECT_EQ(picker->textNode()->text(), QStringLiteral("Jan 1, 2016"));
 }
 
 // The type choices, the titles and the date limits: a node offering two named slots is two items that

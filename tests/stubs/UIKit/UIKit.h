@@ -203,5 +203,6 @@ extern NSNotificationName const UIApplicationWillEnterForegroundNotification;
 #import <UIKit/UIKitIndicators.h>
 #import <UIKit/UIKitTextInput.h>
 #import <UIKit/UIKitSelection.h>
+#import <UIKit/UIKitPicker.h>
 
 #endif

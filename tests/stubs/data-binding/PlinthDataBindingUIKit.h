@@ -16,10 +16,6 @@
 - (void)cancel;
 @end
 
-@interface NSDate (PlinthDataBinding)
-- (NSComparisonResult)compare:(NSDate *)other;
-@end
-
 @interface NSIndexPath : NSObject <NSCopying>
 + (instancetype)indexPathForRow:(NSInteger)row inSection:(NSInteger)section;
 + (instancetype)indexPathForItem:(NSInteger)item inSection:(NSInteger)section;

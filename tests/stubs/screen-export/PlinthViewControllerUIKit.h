@@ -31,8 +31,6 @@ void dispatch_once(dispatch_once_t *predicate, void (^block)(void));
 @protocol NSObject
 @end
 
-typedef NSInteger NSComparisonResult;
-enum { NSOrderedAscending = -1L, NSOrderedSame, NSOrderedDescending };
 typedef NSUInteger NSStringCompareOptions;
 enum { NSNumericSearch = 64 };
 

@@ -13,5 +13,11 @@ public class AlertDialog implements DialogInterface {
         public AlertDialog show() { return new AlertDialog(); }
     }
 
+    public static final int THEME_DEVICE_DEFAULT_LIGHT = 5;
+
+    public AlertDialog() {}
+    public AlertDialog(Context context, int themeResId) {}
+    public void setButton(int whichButton, CharSequence text, DialogInterface.OnClickListener listener) {}
+    public void show() {}
     public void dismiss() {}
 }

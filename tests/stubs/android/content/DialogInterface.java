@@ -6,5 +6,8 @@ public interface DialogInterface {
         void onClick(DialogInterface dialog, int which);
     }
 
+    int BUTTON_POSITIVE = -1;
+    int BUTTON_NEGATIVE = -2;
+
     void dismiss();
 }

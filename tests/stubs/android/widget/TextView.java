@@ -17,6 +17,8 @@ public class TextView extends android.view.View {
     public void setTypeface(android.graphics.Typeface typeface) {}
     public void setGravity(int gravity) {}
     public TextView(android.content.Context context) {}
+    public TextView(android.content.Context context, android.util.AttributeSet attrs) {}
+    public TextView(android.content.Context context, android.util.AttributeSet attrs, int defStyle) {}
     public TextView() {}
     public void addTextChangedListener(android.text.TextWatcher watcher) { watchers.add(watcher); }
 

@@ -1,0 +1,7 @@
+package android.widget;
+
+// Stand-in for the platform spinner adapter.
+public interface SpinnerAdapter {
+    int getCount();
+    Object getItem(int position);
+}
