@@ -1,5 +1,6 @@
 #include "ElementExportTestDoubles.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTDataSheetNode.h"
