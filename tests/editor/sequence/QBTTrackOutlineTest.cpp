@@ -28,7 +28,11 @@
 #include "ZWUndoManager.h"
 #include "ZWUserDefaults.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QMimeData>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
 #include <functional>
@@ -684,4 +688,98 @@ TEST_F(TrackOutline, RowsLieBesideTheGridsAndNamesHaveAMinimumLineHeight)
     const double trackBottom = textBottom(containerOf(a), QStringLiteral("A"));
     ASSERT_GT(groupBottom, 0);
     EXPECT_NEAR(trackBottom - groupBottom, lower, 1.5);
+}
+
+// A track row dragged as a user drags it (pressed, moved past the drag distance with the button held)
+// starts a drag carrying that track's own drag data; let go on another track's row, the track lands in
+// front of it in one undo step. Offscreen a drag ends at once, so the drop is delivered with the data of
+// the drag the outline started.
+TEST_F(TrackOutline, DraggingARowStartsADragWhoseDropReordersInOneUndoStep)
+{
+    const QBTClipContainerPtr trackA = containerOf(a);
+    const QBTClipContainerPtr trackB = containerOf(b);
+    const QBTClipContainerGroupPtr group = screen->groupForClipContainer(trackA);
+    const auto names = [&] {
+        QStringList list;
+        for (const QBTClipContainerPtr& container : group->contents())
+            list.append(container->name());
+        return list;
+    };
+    show();
+    undo()->removeAllActions();
+    const QStringList before = names();
+    ASSERT_EQ(before.indexOf("B") + 1, before.indexOf("A")) << "B's row is right above A's";
+
+    // The outline hands its drags the view as parent: catch each child as it is made (it is not yet
+    // fully made then, so which of them are drags is asked later).
+    struct DragCatcher : QObject {
+        QList<QPointer<QObject>> children;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded)
+                children.append(static_cast<QChildEvent*>(event)->child());
+            return false;
+        }
+        QList<QPointer<QDrag>> drags() const
+        {
+            QList<QPointer<QDrag>> found;
+            for (const QPointer<QObject>& child : children)
+                if (auto* drag = qobject_cast<QDrag*>(child.data()))
+                    found.append(drag);
+            return found;
+        }
+    } catcher;
+    outline()->installEventFilter(&catcher);
+
+    const QPoint from = outline()->visualRect(indexOf(trackA, Model::NameColumn)).center();
+    const QPoint to = outline()->visualRect(indexOf(trackB, Model::NameColumn)).center();
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GT(from.y() - to.y(), distance) << "the rows lie further apart than the drag distance";
+    QWidget* viewport = outline()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    // The button is let go whatever happens, so no later test starts with it held.
+    bool released = false;
+    const auto letGo = qScopeGuard([&] {
+        if (!released)
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    });
+    // Within the drag distance nothing starts.
+    QTest::mouseMove(viewport, from - QPoint(0, 1));
+    QTest::mouseMove(viewport, from - QPoint(0, distance / 2));
+    EXPECT_TRUE(catcher.drags().isEmpty());
+    QTest::mouseMove(viewport, from - QPoint(0, distance + 1));
+    ASSERT_EQ(catcher.drags().size(), 1) << "moving past the drag distance starts one drag";
+    const QPointer<QDrag> drag = catcher.drags().constFirst();
+    // The drag has ended (offscreen at once) but is deleted only later, from the event loop.
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(drag->mimeData());
+    EXPECT_EQ(drag->mimeData()->formats(), QStringList({Model::kDragDataType}));
+    const std::optional<QList<qint64>> positions = model()->draggedPositions(*drag->mimeData());
+    ASSERT_TRUE(positions);
+    EXPECT_EQ(*positions, QList<qint64>({screen->clipContainers().indexOf(trackA)})) << "A's position, and only A's";
+    std::unique_ptr<QMimeData> carried(new QMimeData);
+    carried->setData(Model::kDragDataType, drag->mimeData()->data(Model::kDragDataType));
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    released = true;
+    outline()->removeEventFilter(&catcher);
+    EditorSettle();
+    EXPECT_EQ(names(), before) << "a drag alone changes nothing";
+    EXPECT_FALSE(undo()->canUndo());
+
+    // Let go on B's row: A lands in front of B, in one step that undo takes back whole.
+    EditorInput::dragEnter(viewport, *carried, to);
+    EditorInput::dragMove(viewport, *carried, to);
+    EXPECT_TRUE(EditorInput::drop(viewport, *carried, to));
+    EditorSettle();
+    const QStringList after = names();
+    EXPECT_EQ(after.indexOf("A") + 1, after.indexOf("B"));
+    ASSERT_TRUE(undo()->canUndo());
+    undo()->undo();
+    EditorSettle();
+    EXPECT_EQ(names(), before);
+    EXPECT_FALSE(undo()->canUndo()) << "the drop was one undo step";
+    undo()->redo();
+    EditorSettle();
+    EXPECT_EQ(names(), after);
 }
