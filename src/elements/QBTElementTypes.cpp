@@ -15,7 +15,7 @@
 #include "QBTGridContainerClip.h"
 #include "QBTNestingContainerClip.h"
 #include "QBTPatternClip.h"
-#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterBase.h"
 #include "QBTEditableTextClipBase.h"
 #include "QBTTextAreaClip.h"
 #include "QBTTextFieldClip.h"
@@ -89,7 +89,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTMultipartButtonClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();
-    registry.registerClass<QBTScriptedShapePainter>();
+    registry.registerClass<QBTScriptedShapePainterBase>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
     registry.registerClass<QBTNestingContainerClip>();
