@@ -62,6 +62,7 @@
 #include "QBTScriptedClipExport.h"
 #include "QBTPluginExporterObjects.h"
 #include "QBTScriptedShapePainter.h"
+#include "QBTScriptedAnimation.h"
 #include "QBTScriptedAnimationExport.h"
 #include "QBTScriptedShapePainterPluginExport.h"
 #include "ZWJSBridge_AppExporter.h"

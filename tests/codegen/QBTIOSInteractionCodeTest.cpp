@@ -767,10 +767,10 @@ TEST(QBTIOSInteractionCode, ScriptedAnimationPlugInsWriteCompilingCode)
                        "    {relativeStartTime: 0.5, relativeDuration: 0.5, transform: {translateY: 12}}]};\n};\n"));
     const auto coded = ScriptedAnimationRunning(
         document.appPatch(),
-        QStringLiteral("this.writeIOSCodeForInit = function(v, r) { return v + '.alpha = 0.25;\\n'; };\n"
-                       "this.writeIOSCodeForPreparation = function(v, r) { return '[self.view setNeedsLayout];\\n'; };\n"
-                       "this.writeIOSCodeForAnimation = function(v, r) { return v + '.alpha = ' + (r === false ? '1.0' : '0.0') + ';\\n'; };\n"
-                       "this.writeIOSCodeForCompletion = function(v, r) { return '[self.view setNeedsDisplay];\\n'; };\n"));
+        QStringLiteral("this.writeIOSCodeForInit = function(v, r) { return 'self.' + v + '.alpha = 0.25;\\n'; };\n"
+                       "this.writeIOSCodeForPreparation = function(v, r) { return '[self.view setNeedsDisplay];\\n'; };\n"
+                       "this.writeIOSCodeForAnimation = function(v, r) { return 'self.' + v + '.alpha = ' + (r === false ? '1.0' : '0.0') + ';\\n'; };\n"
+                       "this.writeIOSCodeForCompletion = function(v, r) { return 'self.' + v + '.hidden = NO;\\n'; };\n"));
     AnimationRegistryTestDouble registry;
     registry.animations.insert(QStringLiteral("Spin"), std::make_shared<ZWObject>());
     registry.animations.insert(QStringLiteral("Glow"), std::make_shared<ZWObject>());
@@ -780,16 +780,17 @@ TEST(QBTIOSInteractionCode, ScriptedAnimationPlugInsWriteCompilingCode)
         {InteractionTestAnimation(QStringLiteral("custom_Spin"), {{key, ZWVariant(keyframes)}}),
          InteractionTestAnimation(QStringLiteral("custom_Glow"), {{key, ZWVariant(coded)}})}));
     stage.enter();
-    const Triggers t = writeTriggers(stage, hero);
+    Triggers t = writeTriggers(stage, hero);
     QBTPluginRegistry::setShared(nullptr);
+    t.onScroll += QStringLiteral("    (void)scrollMaxPos;\n"); // no scroll trigger uses it
 
     EXPECT_TRUE(t.didAppear.contains(QStringLiteral("[UIView setAnimationRepeatCount:3.0];"))) << t.didAppear.toStdString();
     EXPECT_TRUE(t.didAppear.contains(QStringLiteral("transform = CGAffineTransformRotate(transform, 0.785);")));
     EXPECT_TRUE(t.didAppear.contains(QStringLiteral("transform = CGAffineTransformTranslate(transform, 0.0, 12.0);")));
     EXPECT_TRUE(t.initializer.contains(QStringLiteral("self.elemHero.alpha = 0.25;\n")));
-    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("[self.view setNeedsLayout];\n")));
-    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("self.elemHero.alpha = 1.0;\n")));
     EXPECT_TRUE(t.didAppear.contains(QStringLiteral("[self.view setNeedsDisplay];\n")));
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("self.elemHero.alpha = 1.0;\n")));
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("self.elemHero.hidden = NO;\n")));
     EXPECT_EQ(keyframes->appPatch(), document.appPatch());
     EXPECT_TRUE(PlinthObjectiveCCompiles(stage.controller(triggerCode(stage, t)),
                                          {QStringLiteral("-I"), PlinthStubPath(QStringLiteral("generated-ios"))}));

@@ -1,6 +1,7 @@
 #include "QBTScriptedShapePainterPluginExport.h"
 
 #include "QBTAppExporter_AndroidZavira.h"
+#include "QBTAppPatch.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScriptedShapePainter.h"
