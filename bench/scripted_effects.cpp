@@ -23,10 +23,12 @@
 #include "VivuTiledPatch.h"
 #include "ZWKMPixelBuffer.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -78,13 +80,15 @@ struct EffectScreen {
     ~EffectScreen() { KMPixelBufferRelease(picture); }
 };
 
+std::unique_ptr<EffectScreen> s_effectScreen;
+
 EffectScreen& effectScreen()
 {
-    static EffectScreen* shared = [] {
+    if (!s_effectScreen) {
         QBTPluginsRegisterTypes();
-        return new EffectScreen;
-    }();
-    return *shared;
+        s_effectScreen = std::make_unique<EffectScreen>();
+    }
+    return *s_effectScreen;
 }
 
 void BM_tiled_1242x2688(benchmark::State& state)
@@ -119,7 +123,8 @@ void printRatio(const PlinthBenchReporter& reporter)
         std::printf("\n  tiled render / (%d tiles × single call): %.2f x (real time; target 1.2 x)\n", tileCount(),
                     reporter.realTime("BM_tiled_1242x2688") / (tileCount() * single));
     }
-    std::printf("  translation compiled %d time(s)\n", effectScreen().effect->translationCompileCount());
+    if (s_effectScreen)
+        std::printf("  translation compiled %d time(s)\n", s_effectScreen->effect->translationCompileCount());
 }
 
 } // namespace
@@ -129,5 +134,8 @@ BENCHMARK(BM_single_1242x2688)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    return PlinthBenchMain(argc, argv, printRatio);
+    QCoreApplication application(argc, argv);
+    PlinthBenchOptions options;
+    options.tearDown = [] { s_effectScreen.reset(); };
+    return PlinthBenchMain(argc, argv, printRatio, options);
 }
