@@ -64,7 +64,13 @@
 #include "QBTScreenTypes.h"
 #include "QBTScriptedClip.h"
 #include "QBTScriptedClipExport.h"
+#include "QBTPluginExporterObjects.h"
 #include "QBTScriptedShapePainter.h"
+#include "QBTScriptedAnimation.h"
+#include "QBTScriptedAnimationExport.h"
+#include "QBTScriptedShapePainterPluginExport.h"
+#include "ZWJSBridge_AppExporter.h"
+#include "QBTScriptedShapePainterBase.h"
 #include "QBTScriptedShapePainterExport.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSequenceFragmentExport.h"
@@ -83,6 +89,10 @@ void QBTExportRegisterWriters()
 {
     QBTScreensRegisterTypes();
     QBTExportWriterRegistry& registry = QBTExportWriterRegistry::shared();
+    // Model hooks handed an exporter (an image effect's action code) make its script objects here.
+    QBTPluginExporterObjects::install([](QBTAppExporter& exporter, ZWObject* fileOwner) {
+        return std::unique_ptr<QBTPluginExporterObjectFactory>(new QBTAppExporterPluginObjects(exporter, fileOwner));
+    });
 
     // Elements. A kind without a writer of its own is written by its nearest superclass's writer.
     registry.registerWriter<QBTClipBaseElementExport>();
@@ -97,6 +107,8 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTButtonClipExport>();
     registry.registerWriter<QBTGraphicClipExport>();
     registry.registerWriter<QBTScriptedShapePainterExport>();
+    registry.registerWriter<QBTScriptedShapePainterPluginExport>();
+    registry.registerWriter<QBTScriptedAnimationExport>();
     registry.registerWriter<QBTImageClipExport>();
     registry.registerWriter<QBTMapViewClipExport>();
     registry.registerWriter<QBTNestingContainerClipExport>();

@@ -16,7 +16,7 @@
 #include "QBTGridContainerClip.h"
 #include "QBTNestingContainerClip.h"
 #include "QBTPatternClip.h"
-#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterBase.h"
 #include "QBTEditableTextClipBase.h"
 #include "QBTTextAreaClip.h"
 #include "QBTTextFieldClip.h"
@@ -91,7 +91,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTMultipartButtonClip>();
     registry.registerClass<QBTPatternClip>();
     registry.registerClass<QBTGraphicClip>();
-    registry.registerClass<QBTScriptedShapePainter>();
+    registry.registerClass<QBTScriptedShapePainterBase>();
     registry.registerClass<QBTCardClip>();
     registry.registerClass<QBTVideoClip>();
     registry.registerClass<QBTNestingContainerClip>();

@@ -132,7 +132,7 @@ void QBTGraphicClip::setElementShadowType(quint64 type)
     setShadowFilterEnabled(type != 0);
 }
 
-void QBTGraphicClip::setScriptedShapePainter(const QBTScriptedShapePainterPtr& painter)
+void QBTGraphicClip::setScriptedShapePainter(const QBTScriptedShapePainterBasePtr& painter)
 {
     if (m_painter && m_painter != painter)
         m_painter->setOwner(nullptr);

@@ -2,7 +2,7 @@
 
 #include "KMCurves.h"
 #include "QBTClipBaseElement.h"
-#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterBase.h"
 #include "QBTShadow.h"
 
 #include <QHash>
@@ -51,9 +51,9 @@ public:
     void setElementShadowType(quint64 type);
     QBTShadowPtr elementShadow() const { return m_elementShadow; }
     void setElementShadow(const QBTShadowPtr& shadow) { m_elementShadow = shadow; }
-    QBTScriptedShapePainterPtr scriptedShapePainter() const { return m_painter; }
+    QBTScriptedShapePainterBasePtr scriptedShapePainter() const { return m_painter; }
     // Swaps the painter's owner, registers the owned layers again and marks the element for layout.
-    void setScriptedShapePainter(const QBTScriptedShapePainterPtr& painter);
+    void setScriptedShapePainter(const QBTScriptedShapePainterBasePtr& painter);
     bool userCanChangeMaintainsRelativeImageHeight() const { return true; }
 
     // --- layers
@@ -144,7 +144,7 @@ private:
     bool m_maintainsRelativeImageHeight = false;
     quint64 m_elementShadowType = 0;
     QBTShadowPtr m_elementShadow = std::make_shared<QBTShadow>();
-    QBTScriptedShapePainterPtr m_painter;
+    QBTScriptedShapePainterBasePtr m_painter;
 
     bool m_inFocus = false;
     // Whether the screen last wired this element in as drawn: the answer of isVisibleInRender follows

@@ -368,7 +368,7 @@ void QBTImageClip::setImageFilterType(quint64 type)
     setBlurFilterEnabled(type == kImageFilterBlur);
 }
 
-void QBTImageClip::setScriptedImageEffect(const QBTScriptedImageEffectPtr& effect)
+void QBTImageClip::setScriptedImageEffect(const QBTScriptedImageEffectBasePtr& effect)
 {
     if (m_scriptedImageEffect && m_scriptedImageEffect != effect && m_scriptedImageEffect->owner() == this)
         m_scriptedImageEffect->setOwner(nullptr);

@@ -2,7 +2,7 @@
 
 #include "KMTypes.h"
 #include "QBTClipBaseElement.h"
-#include "QBTScriptedImageEffect.h"
+#include "QBTScriptedImageEffectBase.h"
 #include "QBTShadow.h"
 #include "QBTSubpatchRenderingElement.h"
 
@@ -160,9 +160,9 @@ public:
     // 1: percent of the element's width; 0: points of the screen format.
     quint64 blurSizeUnit() const { return m_blurSizeUnit; }
     void setBlurSizeUnit(quint64 unit) { m_blurSizeUnit = unit; }
-    QBTScriptedImageEffectPtr scriptedImageEffect() const { return m_scriptedImageEffect; }
+    QBTScriptedImageEffectBasePtr scriptedImageEffect() const { return m_scriptedImageEffect; }
     // Detaches the old effect, owns the new one and places the output filters again.
-    void setScriptedImageEffect(const QBTScriptedImageEffectPtr& effect);
+    void setScriptedImageEffect(const QBTScriptedImageEffectBasePtr& effect);
     bool allowRotateInPinchZoomInteraction() const { return m_allowRotateInPinchZoomInteraction; }
     void setAllowRotateInPinchZoomInteraction(bool value) { m_allowRotateInPinchZoomInteraction = value; }
     double minZoomLevel() const { return m_minZoomLevel; }
@@ -199,7 +199,7 @@ private:
     quint64 m_imageFilterType = 0;
     double m_blurSize = 0;
     quint64 m_blurSizeUnit = 1;
-    QBTScriptedImageEffectPtr m_scriptedImageEffect;
+    QBTScriptedImageEffectBasePtr m_scriptedImageEffect;
     bool m_allowRotateInPinchZoomInteraction = false;
     double m_minZoomLevel = 10.0;
     double m_maxZoomLevel = 1000.0;

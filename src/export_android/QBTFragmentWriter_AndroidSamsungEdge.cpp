@@ -21,7 +21,7 @@
 #include "QBTImageClip.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
-#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterBase.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSubpatchTiledRenderer.h"
 #include "TBNNode.h"
@@ -424,7 +424,7 @@ std::optional<QString> QBTFragmentWriter_AndroidSamsungEdge::drawingCode(QBTClip
             return std::nullopt;
         exporter._registerWrittenClassNameForClip(viewClass, &clip);
         QString code = ZWFormat(QStringLiteral("%@ view = new %@(context);\n"), viewClass, viewClass);
-        if (const QBTScriptedShapePainterPtr painter = graphic->scriptedShapePainter())
+        if (const QBTScriptedShapePainterBasePtr painter = graphic->scriptedShapePainter())
             if (const std::optional<QMap<QString, QString>> linked = painter->linkedDataSlotsByAndroidMethodName())
                 for (auto it = linked->cbegin(); it != linked->cend(); ++it) {
                     const QString slotVar = exporter._varNameForDataSlotNamed(it.value());

@@ -148,6 +148,8 @@ public:
     ZWJSValuePtr callExportFunction(const QString& function, QBTPluginExporterObjectFactory& exporter,
                                     const QVariantList& arguments, qsizetype exporterIndex, bool alertsOnError,
                                     bool* failed);
+    // The value as plain data through "JSON.stringify(this)", or none (logged with `operation`).
+    std::optional<QVariant> convertThroughJSON(const ZWJSValuePtr& value, const QString& operation, QString* json);
     // Whether the script object has a function of that name.
     bool hasScriptFunction(const QString& name);
 
@@ -177,8 +179,6 @@ private:
     ZWJSValuePtr functionNamed(const QString& name);
     ZWJSValuePtr buildUnpersistObject(const QVariantMap& data, QList<ZWJSValuePtr>& made);
     std::optional<QVariant> describePlugin(const QString& key);
-    // The value as plain data through "JSON.stringify(this)", or none (logged with `operation`).
-    std::optional<QVariant> convertThroughJSON(const ZWJSValuePtr& value, const QString& operation, QString* json);
     void readAndroidCustomActivities();
     void readDependencyValues();
     void runCredentialsWait();

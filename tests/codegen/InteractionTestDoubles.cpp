@@ -2,8 +2,13 @@
 
 #include "PlinthExportWriters.h"
 #include "QBTExportRegistration.h"
+#include "QBTScriptedAnimation.h"
+#include "QBTScriptedPlugin.h"
+#include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTTrigger.h"
 #include "ZWStringFormat.h"
+
+#include <QUrl>
 
 ZW_DEFINE_CLASS(ActionTestClip, QBTClipBaseElement)
 ZW_DEFINE_CLASS(ActionTestScreen, QBTFragment)
@@ -142,4 +147,14 @@ QString AndroidInteractionTestExporter::_writeSetValueCodeForDataSlotNamed(const
         return QString();
     return ZWFormat(QStringLiteral("AppData.%@ = %@;  AppData.notifyDataSlotModified(\"%@\");\n"), var, expression,
                     escapeStringForSourceCode(slotName));
+}
+
+std::shared_ptr<QBTScriptedAnimation> ScriptedAnimationRunning(QBTAppPatch* graph, const QString& script)
+{
+    auto animation = std::make_shared<QBTScriptedAnimation>();
+    animation->initWithNameAndPlugin(QString(), QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(
+                                                    QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Vignette.plugin"))));
+    animation->scriptedPluginInstanceContainer()->setScript(script);
+    animation->setAppPatch(graph);
+    return animation;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+class QBTAppPatch;
+class QBTScriptedAnimation;
+
 #include "QBTAndroidElementExportHooks.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
@@ -272,3 +275,7 @@ public:
     ZWObjectPtr pluginWithPackageIdentifier(const QString&) const override { return nullptr; }
     ZWObjectPtr animationPluginNamed(const QString& name) const override { return animations.value(name); }
 };
+
+// An animation plug-in's instance running `script` in `graph` (made from a default plug-in's bundle, whose
+// script it replaces).
+std::shared_ptr<QBTScriptedAnimation> ScriptedAnimationRunning(QBTAppPatch* graph, const QString& script);

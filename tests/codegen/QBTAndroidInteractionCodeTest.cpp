@@ -6,6 +6,8 @@
 #include "QBTExportContext.h"
 #include "QBTFragmentWriter.h"
 #include "QBTScrollTriggerGuide.h"
+#include "QBTDocument.h"
+#include "QBTScriptedAnimation.h"
 #include "QBTSwitchNode.h"
 #include "ZWLog.h"
 #include "ZWOrderedMap.h"
@@ -656,4 +658,38 @@ TEST(QBTAndroidInteractionCode, TwoExportsWriteTheSameBytes)
         return stage.fragment(code).toUtf8();
     };
     EXPECT_EQ(exportOnce(), exportOnce());
+}
+
+// An animation plug-in's keyframe description, answered by its script, becomes a keyframe animator whose
+// fragment compiles.
+TEST(QBTAndroidInteractionCode, ScriptedAnimationPlugInKeyframesCompile)
+{
+    QBTDocument document;
+    Stage stage;
+    auto hero = stage.add(QStringLiteral("Hero"));
+    const auto keyframes = ScriptedAnimationRunning(
+        document.appPatch(),
+        QStringLiteral("this.keyframeAnimationDescription = function(reverse) {\n"
+                       "  return {repeatCount: 2, keyframes: [\n"
+                       "    {relativeStartTime: 0, relativeDuration: 0.4, transform: {rotate: 30, scaleX: 1.5}},\n"
+                       "    {relativeStartTime: 0.4, relativeDuration: 0.6, transform: {translateX: 8}}]};\n};\n"));
+    AnimationRegistryTestDouble registry;
+    registry.animations.insert(QStringLiteral("Spin"), std::make_shared<ZWObject>());
+    QBTPluginRegistry::setShared(&registry);
+    hero->addTriggeredInteractEvents(InteractionTestSequence({InteractionTestAnimation(
+        QStringLiteral("custom_Spin"), {{kQBTAnimateActionPropertyKey_ScriptedAnimation, ZWVariant(keyframes)}})}));
+    stage.enter();
+    QString onScroll;
+    QString initializer;
+    EXPECT_TRUE(QBTElementExportWriter(*hero, &stage.exporter)
+                    ->writeAndroidTriggersWithOnScrollPtr(&onScroll, &initializer, stage.home.get(), &stage.exporter,
+                                                          QStringLiteral("mHero")));
+    QBTPluginRegistry::setShared(nullptr);
+    EXPECT_TRUE(initializer.contains(QStringLiteral("animator.setRepeatCount(1);"))) << initializer.toStdString();
+    EXPECT_TRUE(initializer.contains(QStringLiteral("PropertyValuesHolder.ofKeyframe(\"rotation\"")));
+    EXPECT_TRUE(initializer.contains(QStringLiteral("PropertyValuesHolder.ofKeyframe(\"translationX\"")));
+    QTemporaryDir folder;
+    QMap<QString, QString> sources = stage.projectClasses();
+    sources.insert(QStringLiteral("plinth/generated/HomeFragment.java"), stage.fragment(QString(), initializer, onScroll));
+    EXPECT_TRUE(PlinthJavaCompiles(folder.path(), sources));
 }

@@ -8,6 +8,8 @@
 #include "QBTInteractionCodeNames.h"
 #include "QBTInteractionCodeSupport.h"
 #include "QBTScrollTriggerGuide.h"
+#include "QBTDocument.h"
+#include "QBTScriptedAnimation.h"
 #include "ZWLog.h"
 #include "ZWOrderedMap.h"
 #include "ZWStringFormat.h"
@@ -747,4 +749,49 @@ TEST(QBTIOSInteractionCode, AnimationDurations)
             properties.insert(kQBTAnimateActionPropertyKey_Duration, value);
         EXPECT_EQ(QBTAnimationDuration(properties), seconds) << value.toString().toStdString();
     }
+}
+
+// Animation plug-ins through their script: a keyframe description becomes keyframes with the description's
+// repeat count; a plug-in without one places its four pieces of code around a plain view animation, given
+// the element's expression and the direction. The controller compiles.
+TEST(QBTIOSInteractionCode, ScriptedAnimationPlugInsWriteCompilingCode)
+{
+    QBTDocument document;
+    Stage stage;
+    auto hero = stage.add(QStringLiteral("Hero"));
+    const auto keyframes = ScriptedAnimationRunning(
+        document.appPatch(),
+        QStringLiteral("this.keyframeAnimationDescription = function(reverse) {\n"
+                       "  return {initialTransform: {scaleX: 0.5}, repeatCount: 3, keyframes: [\n"
+                       "    {relativeStartTime: 0, relativeDuration: 0.5, transform: {rotate: reverse ? -45 : 45}},\n"
+                       "    {relativeStartTime: 0.5, relativeDuration: 0.5, transform: {translateY: 12}}]};\n};\n"));
+    const auto coded = ScriptedAnimationRunning(
+        document.appPatch(),
+        QStringLiteral("this.writeIOSCodeForInit = function(v, r) { return 'self.' + v + '.alpha = 0.25;\\n'; };\n"
+                       "this.writeIOSCodeForPreparation = function(v, r) { return '[self.view setNeedsDisplay];\\n'; };\n"
+                       "this.writeIOSCodeForAnimation = function(v, r) { return 'self.' + v + '.alpha = ' + (r === false ? '1.0' : '0.0') + ';\\n'; };\n"
+                       "this.writeIOSCodeForCompletion = function(v, r) { return 'self.' + v + '.hidden = NO;\\n'; };\n"));
+    AnimationRegistryTestDouble registry;
+    registry.animations.insert(QStringLiteral("Spin"), std::make_shared<ZWObject>());
+    registry.animations.insert(QStringLiteral("Glow"), std::make_shared<ZWObject>());
+    QBTPluginRegistry::setShared(&registry);
+    const QString key = kQBTAnimateActionPropertyKey_ScriptedAnimation;
+    hero->addTriggeredInteractEvents(InteractionTestSequence(
+        {InteractionTestAnimation(QStringLiteral("custom_Spin"), {{key, ZWVariant(keyframes)}}),
+         InteractionTestAnimation(QStringLiteral("custom_Glow"), {{key, ZWVariant(coded)}})}));
+    stage.enter();
+    Triggers t = writeTriggers(stage, hero);
+    QBTPluginRegistry::setShared(nullptr);
+    t.onScroll += QStringLiteral("    (void)scrollMaxPos;\n"); // no scroll trigger uses it
+
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("[UIView setAnimationRepeatCount:3.0];"))) << t.didAppear.toStdString();
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("transform = CGAffineTransformRotate(transform, 0.785);")));
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("transform = CGAffineTransformTranslate(transform, 0.0, 12.0);")));
+    EXPECT_TRUE(t.initializer.contains(QStringLiteral("self.elemHero.alpha = 0.25;\n")));
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("[self.view setNeedsDisplay];\n")));
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("self.elemHero.alpha = 1.0;\n")));
+    EXPECT_TRUE(t.didAppear.contains(QStringLiteral("self.elemHero.hidden = NO;\n")));
+    EXPECT_EQ(keyframes->appPatch(), document.appPatch());
+    EXPECT_TRUE(PlinthObjectiveCCompiles(stage.controller(triggerCode(stage, t)),
+                                         {QStringLiteral("-I"), PlinthStubPath(QStringLiteral("generated-ios"))}));
 }

@@ -24,7 +24,7 @@
 namespace {
 
 // Records what the graphic hands it.
-class RecordingShapePainter : public QBTScriptedShapePainter {
+class RecordingShapePainter : public QBTScriptedShapePainterBase {
 public:
     struct Call {
         QSizeF size;

@@ -31,8 +31,8 @@
 namespace {
 
 // An effect standing in for a plug-in's, with switchable answers.
-class TestImageEffect : public QBTScriptedImageEffect {
-    ZW_OBJECT(TestImageEffect, QBTScriptedImageEffect)
+class TestImageEffect : public QBTScriptedImageEffectBase {
+    ZW_OBJECT(TestImageEffect, QBTScriptedImageEffectBase)
 public:
     static void defineProperties(ZWClassInfo& info)
     {
@@ -49,7 +49,7 @@ public:
 private:
     bool m_customContent = false;
 };
-ZW_DEFINE_CLASS_WITH_PROPERTIES(TestImageEffect, QBTScriptedImageEffect)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(TestImageEffect, QBTScriptedImageEffectBase)
 
 // A blur node that counts how often it is marked for rendering.
 class CountingBlurNode : public QBTBlurFilterNode {

@@ -22,7 +22,7 @@
 #include "QBTInteractEventSequence.h"
 #include "QBTSamsungEdgeWidgetFragment.h"
 #include "QBTSatelliteAppNode.h"
-#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterBase.h"
 #include "QBTTrack.h"
 #include "VivuImageSourceNode.h"
 #include "VivuShapeLayer.h"
@@ -51,7 +51,7 @@ const QString kEdgeJava = QStringLiteral("app/src/main/java/com/example/MyApp/sa
 const QString kRes = QStringLiteral("app/src/main/res/");
 
 // A painter whose plug-in links two setters of the exported view to data slots.
-class LinkingPainter : public QBTScriptedShapePainter {
+class LinkingPainter : public QBTScriptedShapePainterBase {
 public:
     std::optional<QMap<QString, QString>> linkedDataSlotsByAndroidMethodName() const override
     {

@@ -80,7 +80,7 @@ bool QBTGraphicClipExport::exportAsAndroidClassNamed(const QString& className, Q
               VivuIndentedString(QStringLiteral("\nsetLayerType(LAYER_TYPE_HARDWARE, null);"), 8)}});
     }
     QString imports;
-    if (const QBTScriptedShapePainterPtr painter = m_clip.scriptedShapePainter()) {
+    if (const QBTScriptedShapePainterBasePtr painter = m_clip.scriptedShapePainter()) {
         if (const std::optional<QString> method =
                 _writeAndroidOnDrawMethodFromShapePainterWithClassName(className, exporter, &imports)) {
             text += *method;
@@ -191,7 +191,7 @@ QString QBTGraphicClipExport::_writeAndroidOnDrawMethodWithClassName(const QStri
 std::optional<QString> QBTGraphicClipExport::_writeAndroidOnDrawMethodFromShapePainterWithClassName(
     const QString& className, QBTAppExporter* exporter, QString* imports)
 {
-    const QBTScriptedShapePainterPtr painter = m_clip.scriptedShapePainter();
+    const QBTScriptedShapePainterBasePtr painter = m_clip.scriptedShapePainter();
     if (!painter)
         return std::nullopt;
     // Canvas pixels of the screen to the view's pixels.

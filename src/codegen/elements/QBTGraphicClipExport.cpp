@@ -11,7 +11,7 @@ QBTGraphicClipExport::QBTGraphicClipExport(QBTGraphicClip& clip) : QBTClipBaseEl
 
 std::shared_ptr<QBTScriptedShapePainterExport> QBTGraphicClipExport::painterWriter(QBTAppExporter* exporter) const
 {
-    const QBTScriptedShapePainterPtr painter = m_clip.scriptedShapePainter();
+    const QBTScriptedShapePainterBasePtr painter = m_clip.scriptedShapePainter();
     return painter ? QBTExportWriterFor<QBTScriptedShapePainterExport>(*painter, exporter) : nullptr;
 }
 

@@ -200,7 +200,7 @@ QString QBTGraphicClipExport::_writeIOSDrawRectCodeWithClassName(const QString&,
 std::optional<QString> QBTGraphicClipExport::_writeIOSDrawRectMethodFromShapePainterWithClassName(
     const QString& className, QBTAppExporter* exporter, QString* imports)
 {
-    const QBTScriptedShapePainterPtr painter = m_clip.scriptedShapePainter();
+    const QBTScriptedShapePainterBasePtr painter = m_clip.scriptedShapePainter();
     if (!painter)
         return std::nullopt;
     // Canvas pixels to the view's points: the same placement as the drawing without a painter.

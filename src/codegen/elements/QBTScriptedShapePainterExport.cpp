@@ -1,8 +1,8 @@
 #include "QBTScriptedShapePainterExport.h"
 
-#include "QBTScriptedShapePainter.h"
+#include "QBTScriptedShapePainterBase.h"
 
-QBTScriptedShapePainterExport::QBTScriptedShapePainterExport(QBTScriptedShapePainter& painter) : m_painter(painter) {}
+QBTScriptedShapePainterExport::QBTScriptedShapePainterExport(QBTScriptedShapePainterBase& painter) : m_painter(painter) {}
 
 std::optional<QString> QBTScriptedShapePainterExport::writeIOSTakeValuesFromDataSheetCodeWithExporter(
     QBTAppExporter*, const QString&, const QString&, const QString&, const QString&)

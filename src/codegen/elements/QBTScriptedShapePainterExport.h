@@ -7,14 +7,14 @@
 #include <QString>
 #include <optional>
 
-class QBTScriptedShapePainter;
+class QBTScriptedShapePainterBase;
 
 // The code a graphic's shape painter writes into the exported views. This base answers as a painter
 // whose plug-in writes nothing; painters of plug-ins have writers of their own.
 class QBTScriptedShapePainterExport : public QBTExportWriter {
 public:
-    using Model = QBTScriptedShapePainter;
-    explicit QBTScriptedShapePainterExport(QBTScriptedShapePainter& painter);
+    using Model = QBTScriptedShapePainterBase;
+    explicit QBTScriptedShapePainterExport(QBTScriptedShapePainterBase& painter);
 
     virtual std::optional<QString> writeIOSTakeValuesFromDataSheetCodeWithExporter(QBTAppExporter* exporter,
                                                                                    const QString& clipVarName,
@@ -42,5 +42,5 @@ public:
                                                                    QString* imports);
 
 protected:
-    QBTScriptedShapePainter& m_painter;
+    QBTScriptedShapePainterBase& m_painter;
 };

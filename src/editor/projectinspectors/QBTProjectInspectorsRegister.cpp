@@ -8,6 +8,7 @@
 #include "QBTInspectorViewController.h"
 #include "QBTMapSectionInspector.h"
 #include "QBTPresetInspector.h"
+#include "QBTScriptedAnimation.h"
 #include "QBTSwitchInspector.h"
 
 namespace {
@@ -39,4 +40,8 @@ void QBTProjectInspectorsRegister()
                                                      [] { return std::make_unique<QBTPresetInspector>(); });
     QBTInspectorViewController::setInspectorFactory(QBTInspectorSection::MapSection,
                                                      [] { return std::make_unique<QBTMapSectionInspector>(); });
+    QBTClipTriggersInspector::setScriptedAnimationMaker([](const QString& name, const ZWObjectPtr& plugin) -> ZWObjectPtr {
+        auto animation = std::make_shared<QBTScriptedAnimation>();
+        return animation->initWithNameAndPlugin(name, plugin) ? animation : nullptr;
+    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBTElementFilterNode.h"
-#include "QBTScriptedImageEffect.h"
+#include "QBTScriptedImageEffectBase.h"
 
 // Hands the element's picture to a scripted image effect (a plug-in) and shows what the effect draws,
 // placed at the content frame (canvas pixels of the sub-patch, relative to the tile). The image element
@@ -12,8 +12,8 @@ public:
     explicit QBTScriptedFilterNode(const QString& name = QString());
     static void defineProperties(ZWClassInfo& info);
 
-    QBTScriptedImageEffectPtr scriptedImageEffect() const { return m_scriptedImageEffect; }
-    void setScriptedImageEffect(const QBTScriptedImageEffectPtr& effect) { m_scriptedImageEffect = effect; }
+    QBTScriptedImageEffectBasePtr scriptedImageEffect() const { return m_scriptedImageEffect; }
+    void setScriptedImageEffect(const QBTScriptedImageEffectBasePtr& effect) { m_scriptedImageEffect = effect; }
     QRectF contentFrame() const { return m_contentFrame; }
     void setContentFrame(const QRectF& frame) { m_contentFrame = frame; }
 
@@ -29,6 +29,6 @@ protected:
     virtual bool readBackTexture(KMTextureRef texture, KMPixelBufferRef buffer, KMError* error) const;
 
 private:
-    QBTScriptedImageEffectPtr m_scriptedImageEffect;
+    QBTScriptedImageEffectBasePtr m_scriptedImageEffect;
     QRectF m_contentFrame;
 };

@@ -9,6 +9,9 @@
 #include "QBTInteractEventDescriptor.h"
 #include "QBTInteractEventSequence.h"
 #include "QBTPlatformExporterNames.h"
+#include "QBTScriptedShapePainterBase.h"
+#include "QBTDocument.h"
+#include "QBTScriptedPlugin.h"
 #include "QBTScriptedShapePainter.h"
 #include "QBTScriptedShapePainterExport.h"
 #include "VivuTorvixCompNode.h"
@@ -16,6 +19,7 @@
 #include "ZWStyledOval.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTransform>
 #include <cmath>
@@ -25,8 +29,8 @@ namespace {
 
 // A painter whose plug-in writes (by the painter's writer) a drawing method that builds the paths it is
 // given, or writes none.
-class CodeWritingPainter : public QBTScriptedShapePainter {
-    ZW_OBJECT(CodeWritingPainter, QBTScriptedShapePainter)
+class CodeWritingPainter : public QBTScriptedShapePainterBase {
+    ZW_OBJECT(CodeWritingPainter, QBTScriptedShapePainterBase)
 public:
     bool writesCode = true;
     QMap<QString, QString> linkedSlots;
@@ -45,7 +49,7 @@ public:
     }
     ZWObjectPtr copyObject() const override { return std::make_shared<CodeWritingPainter>(*this); }
 };
-ZW_DEFINE_CLASS(CodeWritingPainter, QBTScriptedShapePainter)
+ZW_DEFINE_CLASS(CodeWritingPainter, QBTScriptedShapePainterBase)
 
 class CodeWritingPainterExport : public QBTScriptedShapePainterExport {
 public:
@@ -741,4 +745,33 @@ TEST(GraphicClipExport, TwoExportsWriteTheSameBytes)
     EXPECT_EQ(a.impl, b.impl);
     EXPECT_EQ(exportAndroid(*stage->graphic, first, QStringLiteral("LayersView")),
               exportAndroid(*stage->graphic, second, QStringLiteral("LayersView")));
+}
+
+// --- a plug-in's painter
+
+// The default hatched fill writes drawing methods that compile in both classes, clipping to the paths the
+// class declares.
+TEST(GraphicClipExport, PluginPainterClassesCompile)
+{
+    QBTDocument document;
+    auto painter = std::make_shared<QBTScriptedShapePainter>();
+    ASSERT_TRUE(painter->initWithNameAndPlugin(
+        QString(), QBTScriptedPlugin::pluginWithURL(
+                       QUrl::fromLocalFile(QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Hatched Fill.plugin")))));
+    painter->setAppPatch(document.appPatch());
+    const auto stage = layeredGraphic();
+    stage->layOut(QRectF(30, 40, 300, 100));
+    stage->graphic->setScriptedShapePainter(painter);
+
+    GraphicExporter iosExporter;
+    const IOSClass cls = exportIOS(*stage->graphic, iosExporter, QStringLiteral("HatchedView"));
+    EXPECT_TRUE(cls.impl.contains(QStringLiteral("    CGContextClip(ctx);\n")));
+    EXPECT_TRUE(cls.impl.contains(QStringLiteral("    static const NSInteger s_numPaths = 3;\n")));
+    EXPECT_TRUE(PlinthObjectiveCCompiles(cls.impl, {QStringLiteral("-I"), iosExporter.sourcesPath()}));
+
+    GraphicExporter androidExporter;
+    const QString java = exportAndroid(*stage->graphic, androidExporter, QStringLiteral("HatchedView"));
+    EXPECT_TRUE(java.contains(QStringLiteral("import android.graphics.Path;\n")));
+    EXPECT_TRUE(java.contains(QStringLiteral("            canvas.clipPath(s_paths[i]);\n")));
+    EXPECT_TRUE(javaCompiles(androidExporter, QStringLiteral("HatchedView"), java));
 }

@@ -13,6 +13,10 @@
 #include "QBTImageClipExport.h"
 #include "QBTInteractEventDescriptor.h"
 #include "QBTPlatformExporterNames.h"
+#include "QBTDocument.h"
+#include "QBTScriptedImageEffect.h"
+#include "QBTScriptedPlugin.h"
+#include "QBTScriptedPluginInstanceContainer.h"
 #include "VivuImageSourceNode.h"
 #include "VivuTorvixCompNode.h"
 #include "ZWKMPixelBuffer.h"
@@ -24,6 +28,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,7 +98,7 @@ public:
 };
 
 // A plug-in effect that writes every kind of code it can (iOS and Android), all of it compilable.
-class CodeWritingImageEffect : public QBTScriptedImageEffect {
+class CodeWritingImageEffect : public QBTScriptedImageEffectBase {
 public:
     QString writeIOSCustomInterfaceCode() override { return QStringLiteral("- (void)resetEffect;\n"); }
     QString writeIOSCustomImplementationCode() override
@@ -847,4 +852,42 @@ TEST(ImageClipExport, TwoExportsAreByteIdentical)
     };
     for (const QString& platform : {QStringLiteral("ios"), QStringLiteral("android")})
         EXPECT_EQ(run(platform), run(platform)) << platform.toStdString();
+}
+
+// --- a plug-in's effect
+
+// The image effect of a plug-in (the default vignette, which writes a Core Image filter method and Android
+// post-draw code; then the same with pre-draw code) gives classes that compile.
+TEST(ImageClipExport, PluginEffectCodeCompiles)
+{
+    QBTDocument document;
+    const auto vignette = QBTScriptedPlugin::pluginWithURL(
+        QUrl::fromLocalFile(QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Vignette.plugin")));
+    auto effect = std::make_shared<QBTScriptedImageEffect>();
+    ASSERT_TRUE(effect->initWithNameAndPlugin(QStringLiteral("vignette"), vignette));
+    effect->setAppPatch(document.appPatch());
+    {
+        ImageExportStage s(QSize(60, 40), QRectF(10, 20, 120, 80));
+        s.image->setScriptedImageEffect(effect);
+        const auto [header, impl] = s.exportIOS(QStringLiteral("MainPhotoView"), framesAtFormat6(QRectF(0, 0, 640, 80)));
+        EXPECT_TRUE(impl.contains(QStringLiteral("- (CGImageRef)_applyFilterToCGImage:(CGImageRef)image\n{\n"
+                                                 "    CIImage *input = [CIImage imageWithCGImage:image];\n")));
+        EXPECT_TRUE(impl.contains(QStringLiteral("_filterContext = [CIContext contextWithOptions:nil];")));
+        EXPECT_TRUE(PlinthObjectiveCCompiles(impl, objcArguments(s.exporter.sourcesPath())));
+    }
+    effect->scriptedPluginInstanceContainer()->setScript(
+        effect->scriptedPluginInstanceContainer()->script() +
+        QStringLiteral("\nthis.writeAndroidPreDrawCode = function() { return 'canvas.save();'; };\n"
+                       "this.writeAndroidInitCode = function(v) { return v + '.setAlpha(0.5f);'; };\n"));
+    effect->setAppPatch(document.appPatch());
+    ImageExportStage s(QSize(60, 40), QRectF(0, 0, 120, 80));
+    s.image->setScriptedImageEffect(effect);
+    const QString java = s.exportAndroid(QStringLiteral("MainPhotoView"), framesAtFormat6(QRectF(0, 0, 120, 80)));
+    EXPECT_TRUE(java.contains(QStringLiteral("    protected void dispatchDraw(Canvas canvas) {\n        canvas.save();\n")));
+    EXPECT_TRUE(java.contains(QStringLiteral("RadialGradient")));
+    EXPECT_TRUE(java.contains(QStringLiteral("imageView.setAlpha(0.5f);")));
+    QTemporaryDir folder;
+    EXPECT_TRUE(PlinthJavaCompiles(folder.path(), {{QStringLiteral("a/b/c/MainPhotoView.java"), java},
+                                                   {QStringLiteral("a/b/c/R.java"), androidRClass(s.exporter)},
+                                                   {QStringLiteral("a/b/c/AppData.java"), QString::fromLatin1(kAndroidAppData)}}));
 }

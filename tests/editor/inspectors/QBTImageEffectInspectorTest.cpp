@@ -11,6 +11,9 @@
 #include "QBTClipEffectInspector.h"
 #include "QBTMenuFragment.h"
 #include "QBTPluginRegistry.h"
+#include "QBTPluginsTypes.h"
+#include "QBTScriptedImageEffect.h"
+#include "QBTScriptedPlugin.h"
 #include "QBTScriptedInspectorPanel.h"
 #include "QBTScriptedPluginObject.h"
 #include "QBTShapePainterInspector.h"
@@ -23,6 +26,7 @@
 #include "ZWUndoManager.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,8 +39,8 @@ public:
     bool makesObjects = true;
 };
 
-class FakeImageEffect : public QBTScriptedImageEffect, public QBTScriptedPluginObject {
-    ZW_OBJECT(FakeImageEffect, QBTScriptedImageEffect)
+class FakeImageEffect : public QBTScriptedImageEffectBase, public QBTScriptedPluginObject {
+    ZW_OBJECT(FakeImageEffect, QBTScriptedImageEffectBase)
 public:
     std::shared_ptr<FakeEffectPlugin> madeFrom;
     QBTAppPatch* graph = nullptr;
@@ -45,8 +49,8 @@ public:
     void setAppPatch(QBTAppPatch* appPatch) override { graph = appPatch; }
 };
 
-class FakeShapePainter : public QBTScriptedShapePainter, public QBTScriptedPluginObject {
-    ZW_OBJECT(FakeShapePainter, QBTScriptedShapePainter)
+class FakeShapePainter : public QBTScriptedShapePainterBase, public QBTScriptedPluginObject {
+    ZW_OBJECT(FakeShapePainter, QBTScriptedShapePainterBase)
 public:
     std::shared_ptr<FakeEffectPlugin> madeFrom;
     ZWObjectPtr plugin() const override { return madeFrom; }
@@ -57,8 +61,8 @@ public:
 } // namespace
 
 ZW_DEFINE_CLASS(FakeEffectPlugin, ZWObject)
-ZW_DEFINE_CLASS(FakeImageEffect, QBTScriptedImageEffect)
-ZW_DEFINE_CLASS(FakeShapePainter, QBTScriptedShapePainter)
+ZW_DEFINE_CLASS(FakeImageEffect, QBTScriptedImageEffectBase)
+ZW_DEFINE_CLASS(FakeShapePainter, QBTScriptedShapePainterBase)
 
 namespace {
 
@@ -366,3 +370,29 @@ TEST_F(QBTImageEffectInspectorTest, TheHostHandsThePanesTheElementAndNothing)
 }
 
 } // namespace
+
+// With the plug-in system's own maker, choosing the default vignette gives the image element a working
+// effect bound to the project, whose filter node the element places; undo takes it away again.
+TEST_F(QBTImageEffectInspectorTest, ChoosingTheDefaultVignetteGivesTheElementAWorkingEffect)
+{
+    QBTPluginsRegisterTypes(); // installs the real maker in place of the fixture's
+    const auto vignette = QBTScriptedPlugin::pluginWithURL(
+        QUrl::fromLocalFile(QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Vignette.plugin")));
+    registry.effects = {vignette};
+    open<QBTImageEffectInspector>();
+    show(image.get());
+    ASSERT_TRUE(EditorUser::choosePopUpItem(pane->effectTypeSel(), QStringLiteral("Vignette")));
+    EditorSettle();
+    const auto effect = std::dynamic_pointer_cast<QBTScriptedImageEffect>(image->scriptedImageEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->plugin(), vignette);
+    EXPECT_EQ(effect->owner(), image.get());
+    EXPECT_TRUE(effect->appPatch());
+    EXPECT_TRUE(effect->supportsCustomContentRendering());
+    image->applyLayoutFrame(QRectF(0, 0, 40, 40));
+    EXPECT_TRUE(image->imageFxFilterNode());
+
+    ASSERT_TRUE(project.document->undoManager()->undo());
+    EditorSettle();
+    EXPECT_FALSE(image->scriptedImageEffect());
+}

@@ -14,7 +14,7 @@
 #include "QBTNestingContainerClip.h"
 #include "QBTProjectMapSection.h"
 #include "QBTScreenGuide.h"
-#include "QBTScriptedImageEffect.h"
+#include "QBTScriptedImageEffectBase.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSwitchNode.h"
 #include "TBNNode.h"
@@ -83,7 +83,7 @@ TEST_F(QBTInspectorSelectionTest, SelectionsGiveTheirTabsAndTheSectionsOfEachTab
     list->setSourceDataSheet(sheet);
     auto picker = std::make_shared<PickerTestClip>();
     auto image = std::make_shared<QBTImageClip>();
-    image->setScriptedImageEffect(std::make_shared<QBTScriptedImageEffect>());
+    image->setScriptedImageEffect(std::make_shared<QBTScriptedImageEffectBase>());
     auto stencil = std::make_shared<QBTNestableFragment>(QStringLiteral("Header"));
     auto pages = std::make_shared<QBTSequenceFragment>(QStringLiteral("Pages"));
     auto guide = std::make_shared<QBTScreenGuide>();

@@ -65,8 +65,8 @@ ZW_DEFINE_CLASS(RectPaintNode, VivuNode)
 
 // A scripted effect standing in for a plug-in: it fills the content frame with its colour (a
 // premultiplied ARGB word, archived) and notes what it was given.
-class FillEffect : public QBTScriptedImageEffect {
-    ZW_OBJECT(FillEffect, QBTScriptedImageEffect)
+class FillEffect : public QBTScriptedImageEffectBase {
+    ZW_OBJECT(FillEffect, QBTScriptedImageEffectBase)
 public:
     FillEffect() = default;
     ~FillEffect() override { KMPixelBufferRelease(m_drawn); }
@@ -100,12 +100,12 @@ public:
     bool supportsCustomContentRendering() const override { return true; }
     void encodeWithCoder(ZWCoder& coder) const override
     {
-        QBTScriptedImageEffect::encodeWithCoder(coder);
+        QBTScriptedImageEffectBase::encodeWithCoder(coder);
         encodeProperties(coder, staticClassInfo());
     }
     bool initWithCoder(ZWCoder& coder) override
     {
-        return QBTScriptedImageEffect::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
+        return QBTScriptedImageEffectBase::initWithCoder(coder) && decodeProperties(coder, staticClassInfo());
     }
 
     QSize inputSize;
@@ -115,7 +115,7 @@ private:
     qint64 m_colour = 0xff00ff00;
     KMPixelBufferRef m_drawn = nullptr;
 };
-ZW_DEFINE_CLASS_WITH_PROPERTIES(FillEffect, QBTScriptedImageEffect)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(FillEffect, QBTScriptedImageEffectBase)
 
 void registerTypes()
 {

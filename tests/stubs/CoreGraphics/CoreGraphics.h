@@ -56,6 +56,7 @@ double cos(double x);
 double sin(double x);
 
 void CGContextSaveGState(CGContextRef c);
+void CGContextConcatCTM(CGContextRef c, CGAffineTransform transform);
 void CGContextRestoreGState(CGContextRef c);
 void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
 void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy);

@@ -10,6 +10,8 @@ public class Canvas {
     public void drawCircle(float cx, float cy, float radius, Paint paint) {}
     public void drawArc(RectF oval, float startAngle, float sweepAngle, boolean useCenter, Paint paint) {}
     public void drawLine(float startX, float startY, float stopX, float stopY, Paint paint) {}
+    public void drawRect(float left, float top, float right, float bottom, Paint paint) {}
+    public boolean clipPath(Path path) { return true; }
     public void drawText(String text, float x, float y, Paint paint) {
         if (mBitmap != null)
             mBitmap.drawnTexts.add(text);

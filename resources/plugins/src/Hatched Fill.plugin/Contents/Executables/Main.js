@@ -47,27 +47,47 @@ this.renderEditingCanvasPreview = function(canvas, shapes, transform, env) {
 
 this.getIOSImports = function() { return []; };
 
+// The shapes' paths (declared once by the path code) clip diagonal lines across the view.
 this.writeIOSDrawRectMethod = function(className, transform, pathCode, baseW, baseH, exporter) {
-  return '- (void)drawRect:(CGRect)rect\n{\n' +
-         '    UIBezierPath *path = ' + pathCode + ';\n' +
-         '    [path addClip];\n' +
-         '    UIBezierPath *lines = [UIBezierPath bezierPath];\n' +
+  return '- (void)drawRect:(CGRect)rect\n{\n' + pathCode + '\n' +
+         '    CGContextRef ctx = UIGraphicsGetCurrentContext();\n' +
+         '    CGAffineTransform shapeTransform = ' + transform + ';\n' +
+         '    CGContextSaveGState(ctx);\n' +
+         '    CGContextConcatCTM(ctx, shapeTransform);\n' +
+         '    for (NSInteger i = 0; i < s_numPaths; i++)\n' +
+         '        CGContextAddPath(ctx, s_paths[i]);\n' +
+         '    CGContextClip(ctx);\n' +
+         '    CGAffineTransform undoTransform = { 1.0 / shapeTransform.a, 0, 0, 1.0 / shapeTransform.d,\n' +
+         '        -shapeTransform.tx / shapeTransform.a, -shapeTransform.ty / shapeTransform.d };\n' +
+         '    CGContextConcatCTM(ctx, undoTransform);\n' +
+         '    CGContextSetLineWidth(ctx, ' + this.lineWidth + ');\n' +
+         '    CGContextSetRGBStrokeColor(ctx, 0.2, 0.2, 0.2, 1.0);\n' +
          '    for (CGFloat x = -rect.size.height; x < rect.size.width; x += ' + this.spacing + ') {\n' +
-         '        [lines moveToPoint:CGPointMake(x, rect.size.height)];\n' +
-         '        [lines addLineToPoint:CGPointMake(x + rect.size.height, 0)];\n' +
+         '        CGContextMoveToPoint(ctx, x, rect.size.height);\n' +
+         '        CGContextAddLineToPoint(ctx, x + rect.size.height, 0);\n' +
          '    }\n' +
-         '    lines.lineWidth = ' + this.lineWidth + ';\n' +
-         '    [lines stroke];\n}\n';
+         '    CGContextStrokePath(ctx);\n' +
+         '    CGContextRestoreGState(ctx);\n}\n';
 };
 
 this.getAndroidImports = function() { return ['android.graphics.Canvas', 'android.graphics.Paint', 'android.graphics.Path']; };
 
 this.writeAndroidOnDrawMethod = function(className, pathCode, widthExpr, heightExpr, baseW, baseH, transform) {
-  return '@Override\nprotected void onDraw(Canvas canvas) {\n' +
-         '    Path path = ' + pathCode + ';\n' +
-         '    canvas.clipPath(path);\n' +
-         '    Paint paint = new Paint(Paint.ANTI_ALIAS_FLAG);\n' +
-         '    paint.setStrokeWidth(' + this.lineWidth + 'f);\n' +
-         '    float w = ' + widthExpr + ', h = ' + heightExpr + ';\n' +
-         '    for (float x = -h; x < w; x += ' + this.spacing + 'f) canvas.drawLine(x, h, x + h, 0, paint);\n}\n';
+  return '    @Override\n    protected void onDraw(Canvas canvas) {\n' + pathCode + '\n' +
+         '        float[] shapeTransform = ' + transform + ';\n' +
+         '        float w = ' + widthExpr + ', h = ' + heightExpr + ';\n' +
+         '        Paint paint = new Paint(Paint.ANTI_ALIAS_FLAG);\n' +
+         '        paint.setStrokeWidth(' + this.lineWidth + 'f);\n' +
+         '        for (int i = 0; i < s_paths.length; i++) {\n' +
+         '            canvas.save();\n' +
+         '            canvas.translate(shapeTransform[4], shapeTransform[5]);\n' +
+         '            canvas.scale(shapeTransform[0], shapeTransform[3]);\n' +
+         '            canvas.clipPath(s_paths[i]);\n' +
+         '            canvas.scale(1f / shapeTransform[0], 1f / shapeTransform[3]);\n' +
+         '            canvas.translate(-shapeTransform[4], -shapeTransform[5]);\n' +
+         '            for (float x = -h; x < w; x += ' + this.spacing + 'f)\n' +
+         '                canvas.drawLine(x, h, x + h, 0, paint);\n' +
+         '            canvas.restore();\n' +
+         '        }\n' +
+         '    }\n';
 };

@@ -29,15 +29,16 @@ this.renderEditingCanvasPreview = function(canvas, image, transform) {
 };
 
 this.writeIOSCodeForImageFilter = function(imageVar, contextVar) {
-  return 'CIFilter *vignette = [CIFilter filterWithName:@"CIVignette"];\n' +
-         '[vignette setValue:' + imageVar + ' forKey:kCIInputImageKey];\n' +
-         '[vignette setValue:@(' + (this.strength * 2) + ') forKey:kCIInputIntensityKey];\n' +
-         'return vignette.outputImage;\n';
+  return 'CIImage *input = [CIImage imageWithCGImage:' + imageVar + '];\n' +
+         'CIFilter *vignette = [CIFilter filterWithName:@"CIVignette"];\n' +
+         '[vignette setValue:input forKey:@"inputImage"];\n' +
+         '[vignette setValue:@(' + (this.strength * 2) + ') forKey:@"inputIntensity"];\n' +
+         'return [' + contextVar + ' createCGImage:vignette.outputImage fromRect:input.extent];\n';
 };
 
 this.writeAndroidPostDrawCode = function() {
   return 'android.graphics.Paint vignettePaint = new android.graphics.Paint();\n' +
          'vignettePaint.setShader(new android.graphics.RadialGradient(getWidth() / 2f, getHeight() / 2f, Math.max(getWidth(), getHeight()) * 0.75f, ' +
-         '0x00000000, android.graphics.Color.argb(' + Math.round(this.strength * 255) + ', 0, 0, 0), android.graphics.Shader.TileMode.CLAMP));\n' +
+         'new int[] { 0x00000000, android.graphics.Color.argb(' + Math.round(this.strength * 255) + ', 0, 0, 0) }, null, android.graphics.Shader.TileMode.CLAMP));\n' +
          'canvas.drawRect(0, 0, getWidth(), getHeight(), vignettePaint);\n';
 };

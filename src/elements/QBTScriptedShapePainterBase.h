@@ -17,11 +17,11 @@ class ZWKMPixelBuffer;
 // system supplies the working painter; this base answers as a painter whose plug-in provides nothing
 // (no picture, no linked slots), and is what a graphic archives and copies. The code a painter's plug-in
 // writes into exported views is its writer's (QBTScriptedShapePainterExport).
-class QBTScriptedShapePainter : public ZWObject {
-    ZW_OBJECT(QBTScriptedShapePainter, ZWObject)
+class QBTScriptedShapePainterBase : public ZWObject {
+    ZW_OBJECT(QBTScriptedShapePainterBase, ZWObject)
 public:
-    QBTScriptedShapePainter();
-    ~QBTScriptedShapePainter() override;
+    QBTScriptedShapePainterBase();
+    ~QBTScriptedShapePainterBase() override;
 
     // The graphic that holds the painter (not owned), or none.
     QBTClipBaseElement* owner() const { return m_owner; }
@@ -51,4 +51,4 @@ private:
     QBTClipBaseElement* m_owner = nullptr;
 };
 
-using QBTScriptedShapePainterPtr = std::shared_ptr<QBTScriptedShapePainter>;
+using QBTScriptedShapePainterBasePtr = std::shared_ptr<QBTScriptedShapePainterBase>;

@@ -20,10 +20,10 @@ class QBTCustomInteractEventAction;
 //
 // The image element that holds the effect is its owner (a back reference, not kept alive): the element
 // sets itself when it takes the effect and sets none when it lets it go.
-class QBTScriptedImageEffect : public ZWObject {
-    ZW_OBJECT(QBTScriptedImageEffect, ZWObject)
+class QBTScriptedImageEffectBase : public ZWObject {
+    ZW_OBJECT(QBTScriptedImageEffectBase, ZWObject)
 public:
-    QBTScriptedImageEffect() = default;
+    QBTScriptedImageEffectBase() = default;
     // A new effect of the same class with the table's properties; the owner is not copied.
     ZWObjectPtr copyObject() const override { return copyWithProperties(); }
 
@@ -74,4 +74,4 @@ private:
     ZWObject* m_owner = nullptr;
 };
 
-using QBTScriptedImageEffectPtr = std::shared_ptr<QBTScriptedImageEffect>;
+using QBTScriptedImageEffectBasePtr = std::shared_ptr<QBTScriptedImageEffectBase>;

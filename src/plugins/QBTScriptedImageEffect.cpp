@@ -1,0 +1,358 @@
+#include "QBTScriptedImageEffect.h"
+
+#include "QBTAppPatch.h"
+#include "QBTClipBaseElement.h"
+#include "QBTCustomInteractEventAction.h"
+#include "QBTFragmentTraits.h"
+#include "QBTPluginExporterObjects.h"
+#include "QBTPluginKinds.h"
+#include "QBTPluginScriptCalls.h"
+#include "QBTPluginScriptServices.h"
+#include "QBTScriptedPlugin.h"
+#include "QBTScriptedPluginInstanceContainer.h"
+#include "ZWCairoBitmap.h"
+#include "ZWCoder.h"
+#include "ZWJSBridge_2DCanvas.h"
+#include "ZWJSBridge_Image.h"
+#include "ZWJSContext.h"
+#include "ZWJSInterpreter.h"
+#include "ZWJSValue.h"
+#include "ZWLog.h"
+
+ZW_DEFINE_CLASS(QBTScriptedImageEffect, QBTScriptedImageEffectBase)
+
+const QString QBTScriptedImageEffect::kNameKey = QStringLiteral("QBT::name");
+const QString QBTScriptedImageEffect::kPluginInstanceKey = QStringLiteral("QBT::pluginInstance");
+
+namespace {
+
+// The number of the next "imageeffect<n>" (main thread only, like the effects).
+qint64 s_nextObjectNumber = 0;
+
+const QString kRenderFunction = QStringLiteral("renderEditingCanvasPreview");
+
+} // namespace
+
+QBTScriptedImageEffect::QBTScriptedImageEffect() = default;
+
+QBTScriptedImageEffect::~QBTScriptedImageEffect()
+{
+    if (m_instance && m_instance->owner() == this)
+        m_instance->setOwner(nullptr);
+}
+
+QString QBTScriptedImageEffect::pluginHostClassId()
+{
+    return kQBTImageEffectPluginHostClassId;
+}
+
+// --- creation, archive, copy
+
+bool QBTScriptedImageEffect::initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin)
+{
+    const auto scripted = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin);
+    if (!scripted) {
+        ZWLog(QStringLiteral("** %s: invalid plugin: %@"), ZW_METHOD_NAME, plugin ? plugin->description() : QString());
+        return false;
+    }
+    m_name = name;
+    _setPluginInstance(QBTScriptedPluginInstanceContainer::makeWithPlugin(scripted));
+    return true;
+}
+
+void QBTScriptedImageEffect::_setPluginInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance)
+{
+    if (m_instance && m_instance != instance && m_instance->owner() == this)
+        m_instance->setOwner(nullptr);
+    m_instance = instance;
+    m_translation = nullptr;
+    if (!m_instance)
+        return;
+    m_instance->setOwner(this);
+    m_instance->setNameInJSRoot(QStringLiteral("imageeffect%1").arg(s_nextObjectNumber++));
+    m_instance->refresh();
+    _loadEventInteractions();
+}
+
+void QBTScriptedImageEffect::encodeWithCoder(ZWCoder& coder) const
+{
+    QBTScriptedImageEffectBase::encodeWithCoder(coder);
+    coder.encodeString(m_name.isNull() ? QStringLiteral("") : m_name, kNameKey);
+    coder.encodeObject(m_instance, kPluginInstanceKey);
+}
+
+bool QBTScriptedImageEffect::initWithCoder(ZWCoder& coder)
+{
+    if (!QBTScriptedImageEffectBase::initWithCoder(coder))
+        return false;
+    m_name = coder.decodeString(kNameKey);
+    if (auto instance = coder.decodeObjectOfClass<QBTScriptedPluginInstanceContainer>(kPluginInstanceKey))
+        _setPluginInstance(instance);
+    return true;
+}
+
+ZWObjectPtr QBTScriptedImageEffect::copyObject() const
+{
+    auto copy = std::make_shared<QBTScriptedImageEffect>();
+    copy->m_name = m_name;
+    copy->QBTScriptedImageEffectBase::setOwner(owner());
+    if (m_instance)
+        copy->_setPluginInstance(std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(m_instance->copyObject()));
+    return copy;
+}
+
+// --- owner answers and binding
+
+QBTAppPatch* QBTScriptedImageEffect::appPatchCallback()
+{
+    const auto* element = dynamic_cast<const QBTClipBaseElement*>(owner());
+    const QBTFragmentTraits* screen = element ? element->ownerFragment() : nullptr;
+    return screen ? dynamic_cast<QBTAppPatch*>(screen->appPatch()) : nullptr;
+}
+
+void QBTScriptedImageEffect::setOwner(ZWObject* owner)
+{
+    QBTScriptedImageEffectBase::setOwner(owner);
+    if (!m_instance)
+        return;
+    m_instance->refresh();
+    _loadEventInteractions();
+}
+
+void QBTScriptedImageEffect::setAppPatch(QBTAppPatch* appPatch)
+{
+    if (!m_instance)
+        return;
+    m_instance->setAppPatch(appPatch);
+    _loadEventInteractions();
+}
+
+QBTAppPatch* QBTScriptedImageEffect::appPatch() const
+{
+    return m_instance ? m_instance->appPatch() : nullptr;
+}
+
+ZWObjectPtr QBTScriptedImageEffect::plugin() const
+{
+    return m_instance ? m_instance->plugin() : nullptr;
+}
+
+QString QBTScriptedImageEffect::displayName() const
+{
+    return m_instance ? m_instance->displayName() : QString();
+}
+
+QString QBTScriptedImageEffect::ownerName() const
+{
+    if (const auto* element = dynamic_cast<const QBTClipBaseElement*>(owner()))
+        return element->name();
+    return QString();
+}
+
+// --- published actions
+
+void QBTScriptedImageEffect::_loadEventInteractions()
+{
+    m_eventInteractions.clear();
+    const QString key = QStringLiteral("publishedInteractActions");
+    const ZWJSValuePtr actions = QBTPluginScriptProperty(m_instance.get(), key);
+    if (!actions)
+        return;
+    ZWJSValuePtr list = actions;
+    if (actions->isFunction()) {
+        ZWError error;
+        bool failed = false;
+        list = QBTPluginCallScriptFunction(m_instance.get(), key, {}, &error, &failed);
+        if (failed) {
+            ZWLog(QStringLiteral("** %s: %@"), key, error.description);
+            QBTPluginScriptAlerts::show(QStringLiteral("A plugin script failed"), error.description);
+            if (QBTAppPatch* patch = appPatch())
+                patch->logJSError(error, 2);
+            return;
+        }
+    }
+    if (!list || !list->isArray())
+        return;
+    for (const QVariant& item : list->toPlainValue().toList()) {
+        if (item.typeId() == QMetaType::QVariantMap)
+            m_eventInteractions.append(item);
+    }
+}
+
+QList<std::shared_ptr<QBTCustomInteractEventAction>> QBTScriptedImageEffect::publishedCustomInteractEventActions() const
+{
+    QList<std::shared_ptr<QBTCustomInteractEventAction>> actions;
+    ZWObject* element = owner();
+    const ZWObjectPtr elementRef = element ? element->shared_from_this() : nullptr;
+    for (const QVariant& entry : m_eventInteractions) {
+        const QVariantMap map = entry.toMap();
+        const QVariant identifier = map.value(QStringLiteral("id"));
+        if (identifier.typeId() != QMetaType::QString || identifier.toString().isEmpty())
+            continue;
+        auto action = std::make_shared<QBTCustomInteractEventAction>(identifier.toString(), elementRef);
+        action->setName(map.value(QStringLiteral("displayName")).toString());
+        action->setDisplayDescription(map.value(QStringLiteral("shortDisplayText")).toString());
+        if (map.contains(QStringLiteral("takesArgument"))) {
+            action->setTakesArgument(true);
+            action->setArgumentDataType(0);
+        }
+        actions.append(action);
+    }
+    return actions;
+}
+
+// --- canvas
+
+bool QBTScriptedImageEffect::supportsCustomContentRendering() const
+{
+    const ZWJSValuePtr function = QBTPluginScriptProperty(m_instance.get(), kRenderFunction);
+    return function && function->isFunction();
+}
+
+std::shared_ptr<ZWJSValue> QBTScriptedImageEffect::translationFunction(ZWJSInterpreter& interpreter)
+{
+    if (m_translation && m_translation->context() == interpreter.context())
+        return m_translation;
+    m_translation = nullptr;
+    ++m_translationCompileCount;
+    ZWError error;
+    ZWJSValuePtr function = interpreter.compileScript(QStringLiteral("canvas.getContext('2d').translate(dx, dy);"),
+                                                      QStringLiteral("_translateFunc"),
+                                                      {QStringLiteral("canvas"), QStringLiteral("dx"), QStringLiteral("dy")},
+                                                      &error);
+    if (!function || !function->isFunction()) {
+        ZWLog(QStringLiteral("** %@: failed to compile script on node (%@)"), ownerName(), error.description);
+        if (QBTAppPatch* patch = appPatch())
+            patch->logJSError(error, 1);
+        return nullptr;
+    }
+    m_translation = function;
+    return m_translation;
+}
+
+KMPixelBufferRef QBTScriptedImageEffect::renderContentUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
+                                                              const QRectF& tileRegion)
+{
+    QBTAppPatch* patch = appPatch();
+    ZWJSInterpreter* interpreter = patch ? patch->jsInterpreter() : nullptr;
+    const ZWJSValuePtr object = interpreter && m_instance ? m_instance->jsBridgeInAppPatchContext() : nullptr;
+    if (!interpreter || !object)
+        return nullptr;
+
+    // One scratch bitmap per content-frame size: the caller draws the answer at once.
+    if (!m_scratch || !m_scratch->matchesSize(contentFrame.size())) {
+        m_scratch = ZWCairoBitmap::create(contentFrame.size());
+        if (!m_scratch) {
+            ZWLog(QStringLiteral("** %s: no bitmap of %gx%g"), ZW_METHOD_NAME, contentFrame.width(),
+                  contentFrame.height());
+            return nullptr;
+        }
+    }
+    m_scratch->clear();
+
+    bool success = false;
+    auto canvas = std::make_shared<ZWJSBridge_2DCanvas>(interpreter->context(), this, m_scratch, QStringLiteral("canvas"));
+    const ZWJSValuePtr render = object->propertyForKey(kRenderFunction);
+    if (render && render->isFunction()) {
+        if (const ZWJSValuePtr translate = translationFunction(*interpreter)) {
+            ZWObject* element = owner();
+            patch->willEnterJSMethodNamed(QStringLiteral("(translate)"), element ? element : this);
+            ZWError error;
+            if (!translate->callWithThis(ZWVariant(object), {ZWVariant(canvas), -tileRegion.x(), -tileRegion.y()},
+                                         &error)) {
+                ZWLog(QStringLiteral("** %@: failed to execute JS func (%@)"), ownerName(), error.description);
+                patch->logJSError(error, 2);
+            }
+            patch->didExitJSMethod();
+        }
+        auto image = std::make_shared<ZWJSBridge_Image>(interpreter->context(), this, input);
+        const QVariantMap transform{{QStringLiteral("m11"), 1},
+                                    {QStringLiteral("m12"), 0},
+                                    {QStringLiteral("m21"), 0},
+                                    {QStringLiteral("m22"), 1},
+                                    {QStringLiteral("tX"), tileRegion.x() - contentFrame.x()},
+                                    {QStringLiteral("tY"), tileRegion.y() - contentFrame.y()}};
+        ZWError error;
+        bool failed = false;
+        QBTPluginCallScriptFunction(m_instance.get(), kRenderFunction, {ZWVariant(canvas), ZWVariant(image), transform},
+                                    &error, &failed);
+        if (failed)
+            patch->logJSError(error, 2);
+        success = !failed;
+    }
+    canvas->finishContext();
+    if (!success)
+        ZWLog(QStringLiteral("** %s failed"), ZW_METHOD_NAME);
+    return m_scratch->kmPixelBuffer();
+}
+
+// --- generated code
+
+QString QBTScriptedImageEffect::codeHook(const QString& function, const QVariantList& arguments)
+{
+    return QBTPluginScriptText(QBTPluginCallScriptFunction(m_instance.get(), function, arguments));
+}
+
+QString QBTScriptedImageEffect::writeIOSCustomInterfaceCode()
+{
+    return codeHook(QStringLiteral("writeIOSCustomInterfaceCode"), {});
+}
+
+QString QBTScriptedImageEffect::writeIOSCustomImplementationCode()
+{
+    return codeHook(QStringLiteral("writeIOSCustomImplementationCode"), {});
+}
+
+QString QBTScriptedImageEffect::writeIOSCodeForInitWithViewVarName(const QString& viewVarName)
+{
+    return codeHook(QStringLiteral("writeIOSCodeForInit"), {viewVarName});
+}
+
+QString QBTScriptedImageEffect::writeIOSLayoutUpdateCodeWithViewVarName(const QString& viewVarName)
+{
+    return codeHook(QStringLiteral("writeIOSLayoutUpdateCode"), {viewVarName});
+}
+
+QString QBTScriptedImageEffect::writeIOSCodeForScrolling(const QString& scrollViewCode, const QString& layerCode,
+                                                         bool horizontal)
+{
+    return codeHook(QStringLiteral("writeIOSCodeForScrolling"), {scrollViewCode, layerCode, horizontal});
+}
+
+QString QBTScriptedImageEffect::writeIOSCodeForImageFilter(const QString& imageVarName, const QString& contextVarName)
+{
+    return codeHook(QStringLiteral("writeIOSCodeForImageFilter"), {imageVarName, contextVarName});
+}
+
+QString QBTScriptedImageEffect::writeAndroidInitCodeWithViewVarName(const QString& viewVarName)
+{
+    return codeHook(QStringLiteral("writeAndroidInitCode"), {viewVarName});
+}
+
+QString QBTScriptedImageEffect::writeAndroidPreDrawCode()
+{
+    return codeHook(QStringLiteral("writeAndroidPreDrawCode"), {});
+}
+
+QString QBTScriptedImageEffect::writeAndroidPostDrawCode()
+{
+    return codeHook(QStringLiteral("writeAndroidPostDrawCode"), {});
+}
+
+QString QBTScriptedImageEffect::writeIOSActionMethodForPublishedCustomInteractEventAction(
+    const std::shared_ptr<QBTCustomInteractEventAction>& action, const QVariant& argumentObject,
+    const std::shared_ptr<QBTClipBaseElement>&, QBTAppExporter* exporter, const QString& varName, const QString&)
+{
+    const QString function = QStringLiteral("writeIOSCodeForPublishedInteractAction");
+    QString code;
+    const std::unique_ptr<QBTPluginExporterObjectFactory> objects = QBTPluginExporterObjects::make(exporter, appPatch());
+    if (m_instance && objects && action) {
+        bool failed = false;
+        // Errors are logged, shown through the prompter and reported by the instance.
+        const ZWJSValuePtr result = m_instance->callExportFunction(
+            function, *objects, {action->identifier(), varName, argumentObject}, 1, true, &failed);
+        code = QBTPluginScriptText(result);
+    }
+    ZWLog(QStringLiteral("%s finished: %@"), ZW_METHOD_NAME, code.isNull() ? QStringLiteral("(null)") : code);
+    return code;
+}
