@@ -13,6 +13,7 @@
 
 #include "KMPixelBuffer.h"
 #include "PlinthBenchReporter.h"
+#include "PlinthResourceDir.h"
 #include "QBTDocument.h"
 #include "QBTImageClip.h"
 #include "QBTPluginsTypes.h"

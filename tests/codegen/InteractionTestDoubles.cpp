@@ -1,6 +1,7 @@
 #include "InteractionTestDoubles.h"
 
 #include "PlinthExportWriters.h"
+#include "PlinthResourceDir.h"
 #include "QBTExportRegistration.h"
 #include "QBTScriptedAnimation.h"
 #include "QBTScriptedPlugin.h"

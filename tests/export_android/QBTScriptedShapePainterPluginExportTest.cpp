@@ -1,3 +1,4 @@
+#include "PlinthResourceDir.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTDocument.h"
 #include "QBTScriptedPlugin.h"

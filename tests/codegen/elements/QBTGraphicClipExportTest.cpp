@@ -2,6 +2,7 @@
 #include "GraphicClipTestSupport.h"
 #include "KMPlatform.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTAndroidDrawingSettings.h"
 #include "QBTCodeGenHelpers.h"

@@ -3,6 +3,7 @@
 #include "KMPixelBuffer.h"
 #include "KMPlatform.h"
 #include "PlinthOracles.h"
+#include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"

@@ -2,6 +2,7 @@
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
+#include "PlinthResourceDir.h"
 #include "QBTDocument.h"
 #include "QBTGraphicClip.h"
 #include "QBTImageClip.h"
