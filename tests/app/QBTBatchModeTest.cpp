@@ -796,3 +796,4 @@ TEST(QBTBatchMode, AWebServiceBlockLoadsItsSheetInBothExports)
     EXPECT_TRUE(java.contains(QStringLiteral("feedsActive = true;")));
     EXPECT_TRUE(java.contains(QStringLiteral("System.out.println(\"stored login check for applyValuesToUI\");"))) << java.toStdString();
     EXPECT_TRUE(androidSourcesCompile(files, out, dir + QStringLiteral("/checks"), QStringLiteral("com.example.feeds")));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlinthResourceDir.h"
 #include "PluginTestBundles.h"
 #include "QBTAppPatch.h"
 #include "QBTDocument.h"
