@@ -7,6 +7,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
 #include "QBTGridContainerClip.h"
 #include "QBTInteractEventDescriptor.h"
@@ -14,6 +15,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTNestableFragment.h"
+#include "QBTPickerClip.h"
 #include "QBTSheetRow.h"
 #include "QBTSingleClipContainer.h"
 #include "PlinthTestSupport.h"
@@ -139,6 +141,63 @@ TEST(QBTSampleProject, TheFirstScreenShowsTheBerthsThroughStencils)
     for (const QBTSheetRowPtr& row : sheet.sheetRows())
         captions.append(row->valueForColumnNamed(QStringLiteral("caption")).toString());
     EXPECT_EQ(captions, QStringList({"North quay", "South pier", "Fish market"}));
+}
+
+// The second screen has a date picker and a list picker over the ports' sheet, each handing its choice to
+// a data slot of its own; read back from the package, the list shows the sheet's first port.
+TEST(QBTSampleProject, TheSecondScreenChoosesADayAndAPortWithPickers)
+{
+    BrevaneInitialize(0, 0, nullptr);
+    QBTDocument document;
+    ZWError error;
+    ASSERT_TRUE(document.readFromPath(kSamplePackage, QStringLiteral("plinth"), &error)) << error.description.toStdString();
+    const auto tides = std::dynamic_pointer_cast<QBTMenuFragment>(document.appPatch()->fragments().value(1));
+    ASSERT_TRUE(tides);
+    ASSERT_EQ(tides->name(), QStringLiteral("Tides"));
+    QMap<QString, std::shared_ptr<QBTPickerClip>> pickers;
+    for (const QBTClipBaseElementPtr& element : tides->layoutOrderedClips()) {
+        if (auto picker = std::dynamic_pointer_cast<QBTPickerClip>(element))
+            pickers.insert(picker->name(), picker);
+    }
+    ASSERT_EQ(pickers.keys(), QStringList({"home port picker", "tide day picker"}));
+
+    const struct {
+        const char* picker;
+        quint64 type;
+        const char* sheet; // none: no sheet
+        const char* column;
+        const char* slot;
+    } cases[] = {
+        {"tide day picker", QBTPickerTypeDate, nullptr, "", "tide day"},
+        {"home port picker", QBTPickerTypeList, "Ports", "port", "home port"},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.picker);
+        const auto picker = pickers.value(QString::fromLatin1(expected.picker));
+        EXPECT_EQ(picker->pickerTypeValue(), expected.type);
+        EXPECT_FALSE(picker->displayOnly());
+        if (expected.sheet) {
+            ASSERT_TRUE(picker->dataSheet());
+            EXPECT_EQ(picker->dataSheet()->name(), QString::fromLatin1(expected.sheet));
+        } else {
+            EXPECT_FALSE(picker->dataSheet());
+        }
+        EXPECT_EQ(picker->dataSheetColumnName(), QString::fromLatin1(expected.column));
+        EXPECT_TRUE(picker->enabledInteractions() & QBTTouchInteractionElementSpecific);
+        const QBTInteractEventSequencePtr change = picker->interactEventsForTouchInteraction(QBTTouchInteractionElementSpecific);
+        ASSERT_TRUE(change);
+        ASSERT_EQ(change->interactEvents().size(), 1);
+        const auto slot = std::dynamic_pointer_cast<QBTDataSlotNode>(change->interactEvents().first()->targetDataSlot());
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->name(), QString::fromLatin1(expected.slot));
+    }
+    const QBTDataSheetNode& ports = *pickers.value(QStringLiteral("home port picker"))->dataSheet();
+    QStringList names;
+    for (const QBTSheetRowPtr& row : ports.sheetRows())
+        names.append(row->valueForColumnNamed(QStringLiteral("port")).toString());
+    EXPECT_EQ(names, QStringList({"Oslo", "Bergen", "Stavanger"}));
+    EXPECT_EQ(pickers.value(QStringLiteral("home port picker"))->placeholderText(), QStringLiteral("Oslo"));
+    EXPECT_EQ(pickers.value(QStringLiteral("tide day picker"))->placeholderText(), QStringLiteral("Jan 1, 2016"));
 }
 
 // The sample is designed on an iPhone 6 (750 × 1334 pixels, two to a point of the phone): its elements sit

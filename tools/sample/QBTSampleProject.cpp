@@ -405,6 +405,19 @@ std::shared_ptr<QBTDocument> QBTMakeSampleProject(int screenCount)
     QBTAddSampleMultipartButton(first, QStringLiteral("berth size"),
                                 {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, 605, berth);
     first.applyClipsToPatch();
+    // The second screen's plans: the day of the tide and the home port, chosen from pickers and kept in
+    // data slots, the ports from a small sheet of their own (made after the settings, for the same reason).
+    auto day = std::make_shared<QBTDataSlotNode>(QStringLiteral("tide day"));
+    auto port = std::make_shared<QBTDataSlotNode>(QStringLiteral("home port"));
+    graph.addNode(day);
+    graph.addNode(port);
+    const auto ports = QBTAddSampleSheet(graph, QStringLiteral("Ports"), QStringLiteral("port"),
+                                         {QStringLiteral("Oslo"), QStringLiteral("Bergen"), QStringLiteral("Stavanger")},
+                                         screenCount + 3);
+    QBTMenuFragment& second = *screens.at(1);
+    QBTAddSamplePicker(second, QStringLiteral("tide day picker"), 300, nullptr, day);
+    QBTAddSamplePicker(second, QStringLiteral("home port picker"), 345, ports, port);
+    second.applyClipsToPatch();
     if (root.primeInput())
         root.primeInput()->connectToOutput(screens.first()->primeOutput());
     return document;

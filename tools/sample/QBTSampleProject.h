@@ -27,8 +27,10 @@ struct ZWError;
 // and back through buttons, each with a graphic, a picture and a text, the first screen as launch
 // target, and export settings for both targets. The first screen also shows the stencil "Berth Card" in
 // a nested block and in a list over the small data sheet "Berths", under the head stencil "Berths Head",
-// and a switch and a multipart button kept in data slots. Made with the model's own classes only; its random
-// numbers come from a fixed seed, so the same call always writes the same package.
+// and a switch and a multipart button kept in data slots. The second screen has a date picker and a list
+// picker over the small data sheet "Ports", each keeping its choice in a data slot. Made with the model's
+// own classes only; its random numbers come from a fixed seed, so the same call always writes the same
+// package.
 //
 // `screenCount` screens (at least 3) are made; each one's buttons go to the next screen and back. The
 // benchmark of the export makes large projects with the same function.

@@ -228,7 +228,9 @@ QString chooserMethods(const QString& className, const IOSPieces& p, const QStri
 
 bool QBTPickerClipExport::exportAsIOSClassNamed(const QString& className, QBTAppExporter* exporter, ZWError*)
 {
-    registerFontWithExporter(exporter);
+    // The system font is on every device: only another face is the app's to carry.
+    if (!m_clip.renderUsingSystemFont())
+        registerFontWithExporter(exporter);
     const auto* names = dynamic_cast<const QBTIOSExporterNames*>(exporter);
     IOSPieces p;
     switch (m_clip.pickerTypeValue()) {

@@ -143,6 +143,22 @@ TEST_F(PickerClipExport, IOSClassesCompileAndHoldTheirKindsMembers)
     }
 }
 
+// The iOS class asks the app to carry its font only when it is not the system font, which every device has
+// (the text attributes then name the system font).
+TEST_F(PickerClipExport, IOSClassCarriesOnlyAFontThatIsNotTheSystemFont)
+{
+    for (const bool systemFont : {true, false}) {
+        SCOPED_TRACE(systemFont ? "system font" : "own font");
+        PickerExporter fresh;
+        const auto p = picker(QBTPickerTypeDate);
+        p->setUseCustomTextStyle(true);
+        p->setUseSystemFont(systemFont);
+        ASSERT_EQ(p->renderUsingSystemFont(), systemFont);
+        ASSERT_TRUE(writerOf(p)->exportAsIOSClassNamed(QStringLiteral("ZZFontView"), &fresh, nullptr));
+        EXPECT_EQ(fresh.registeredFonts().empty(), systemFont);
+    }
+}
+
 // The same six on Android compile with javac against the Android stand-ins.
 TEST_F(PickerClipExport, AndroidClassesCompileAndHoldTheirKindsMembers)
 {

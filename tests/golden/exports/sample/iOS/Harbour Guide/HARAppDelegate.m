@@ -4,6 +4,7 @@
 #import "HARBerthsHeadViewController.h"
 #import "HARDataSheetBerths.h"
 #import "HARDataSheetLocalizationSheet.h"
+#import "HARDataSheetPorts.h"
 #import "HARHarbourViewController.h"
 #import "HARTidesViewController.h"
 
@@ -32,7 +33,11 @@
 {
     [self addObserver:self forKeyPath:@"dataSlot_berthsize" options:0 context:NULL];
     
+    [self addObserver:self forKeyPath:@"dataSlot_homeport" options:0 context:NULL];
+    
     [self addObserver:self forKeyPath:@"dataSlot_lightson" options:0 context:NULL];
+    
+    [self addObserver:self forKeyPath:@"dataSlot_tideday" options:0 context:NULL];
     
     self.dataSlot_visitor = @"Ahoy!";
     [self addObserver:self forKeyPath:@"dataSlot_visitor" options:0 context:NULL];
@@ -40,6 +45,8 @@
     self.dataSheetLocalizationSheet = [[HARDataSheetLocalizationSheet alloc] init];
     
     self.dataSheetBerths = [[HARDataSheetBerths alloc] init];
+    
+    self.dataSheetPorts = [[HARDataSheetPorts alloc] init];
     
     
     [self _applyStyles];
@@ -215,6 +222,7 @@
 {
     [self.dataSheetLocalizationSheet releaseCachedData];
     [self.dataSheetBerths releaseCachedData];
+    [self.dataSheetPorts releaseCachedData];
 
 }
 
@@ -238,7 +246,9 @@
 {
     return @{
          @"berth size": self.dataSlot_berthsize ?: @"",
+         @"home port": self.dataSlot_homeport ?: @"",
          @"lights on": self.dataSlot_lightson ?: @"",
+         @"tide day": self.dataSlot_tideday ?: @"",
          @"visitor": self.dataSlot_visitor ?: @"",
     };
 }

@@ -7,6 +7,8 @@
 #import "HARTidesBackgroundShapeView.h"
 #import "HARTidesHeaderGraphicView.h"
 #import "HARTidesHarbourLightView.h"
+#import "HARTidesTideDayPickerView.h"
+#import "HARTidesHomePortPickerView.h"
 
 @interface HARTidesViewController : UIViewController
 

@@ -15,6 +15,8 @@
 @property (nonatomic) NSMutableDictionary *elemAboutButtonTextAttrs;
 @property (nonatomic) UIButton *elemBackButton;
 @property (nonatomic) NSMutableDictionary *elemBackButtonTextAttrs;
+@property (nonatomic) HARTidesTideDayPickerView *elemTideDayPicker;
+@property (nonatomic) HARTidesHomePortPickerView *elemHomePortPicker;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
 - (void)backgroundClicked:(id)sender;
@@ -138,6 +140,55 @@
     [elemBackButton addTarget:self action:@selector(backButtonTapAction:) forControlEvents:UIControlEventTouchUpInside];
 
     [rootView addSubview:self.elemBackButton];
+    
+    HARTidesTideDayPickerView *elemTideDayPicker = [[HARTidesTideDayPickerView alloc] initWithFrame:CGRectMake(20.0, 300.0, 200.0, 33.0)];
+    self.elemTideDayPicker = elemTideDayPicker;
+
+    {
+            NSMutableParagraphStyle *pstyle_display = [[NSMutableParagraphStyle alloc] init];
+            pstyle_display.minimumLineHeight = 17.507724609;
+            pstyle_display.maximumLineHeight = 17.507724609;
+            pstyle_display.alignment = NSTextAlignmentLeft;
+            NSMutableDictionary *displayTextAttrs = [NSMutableDictionary dictionaryWithDictionary:@{
+                NSForegroundColorAttributeName: [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850],
+                NSFontAttributeName: [UIFont systemFontOfSize:16.1],
+                NSKernAttributeName: @0,
+                NSParagraphStyleAttributeName: pstyle_display
+            }];
+        elemTideDayPicker.displayTextAttributes = displayTextAttrs;
+    }
+    elemTideDayPicker.viewController = self;
+    elemTideDayPicker.scrollEnabled = NO;
+    [elemTideDayPicker setOnValueChangedCallback:^(NSString *value) {
+        ((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_tideday = value;
+    }];
+
+    [rootView addSubview:self.elemTideDayPicker];
+    
+    HARTidesHomePortPickerView *elemHomePortPicker = [[HARTidesHomePortPickerView alloc] initWithFrame:CGRectMake(20.0, 345.0, 200.0, 33.0)];
+    self.elemHomePortPicker = elemHomePortPicker;
+
+    {
+            NSMutableParagraphStyle *pstyle_display = [[NSMutableParagraphStyle alloc] init];
+            pstyle_display.minimumLineHeight = 17.507724609;
+            pstyle_display.maximumLineHeight = 17.507724609;
+            pstyle_display.alignment = NSTextAlignmentLeft;
+            NSMutableDictionary *displayTextAttrs = [NSMutableDictionary dictionaryWithDictionary:@{
+                NSForegroundColorAttributeName: [UIColor colorWithRed:0.0 green:0.0 blue:0.0 alpha:0.850],
+                NSFontAttributeName: [UIFont systemFontOfSize:16.1],
+                NSKernAttributeName: @0,
+                NSParagraphStyleAttributeName: pstyle_display
+            }];
+        elemHomePortPicker.displayTextAttributes = displayTextAttrs;
+    }
+    elemHomePortPicker.viewController = self;
+    elemHomePortPicker.scrollEnabled = NO;
+    elemHomePortPicker.dataSheet = [(id)[[UIApplication sharedApplication] delegate] dataSheetPorts];
+    [elemHomePortPicker setOnValueChangedCallback:^(NSString *value) {
+        ((HARAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_homeport = value;
+    }];
+
+    [rootView addSubview:self.elemHomePortPicker];
     
     
     self.dataSheetUpdatedElems = [NSMutableSet set];
@@ -495,6 +546,32 @@
         insets.left += -2.3;
         self.elemBackButton.imageEdgeInsets = insets;
     }
+    
+    NSArray *layoutDescs_elemTideDayPicker = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 304.0+yOff, 202.68, 33.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 284.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 300.5+yOff, 200.24, 33.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 280.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 298.5+yOff, 199.0, 33.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 278.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 300.0+yOff, 200.0, 33.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 280.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 284.67+yOff, 189.79, 30.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 264.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 281.33+yOff, 187.5, 30.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 237.33)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemTideDayPicker = [_overrideElementLayoutDescriptors objectForKey:@"tide day picker"];
+    if ((val = [override_elemTideDayPicker objectForKey:@"layoutDescs"]))
+       layoutDescs_elemTideDayPicker = val;
+    [self applyLayout:layoutDescs_elemTideDayPicker toView:self.elemTideDayPicker format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemHomePortPicker = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(20.5, 349.5+yOff, 202.68, 33.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 329.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(20.0, 345.5+yOff, 200.24, 33.5)], [NSValue valueWithCGPoint:CGPointMake(0.0, 325.5)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(20.0, 343.5+yOff, 199.0, 33.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 323.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(20.0, 345.0+yOff, 200.0, 33.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 325.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(19.0, 327.33+yOff, 189.79, 30.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 307.33)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(18.67, 323.33+yOff, 187.5, 30.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, 279.33)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemHomePortPicker = [_overrideElementLayoutDescriptors objectForKey:@"home port picker"];
+    if ((val = [override_elemHomePortPicker objectForKey:@"layoutDescs"]))
+       layoutDescs_elemHomePortPicker = val;
+    [self applyLayout:layoutDescs_elemHomePortPicker toView:self.elemHomePortPicker format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
     
 
 }

@@ -36,10 +36,13 @@ public class AppData {
 
     public static DataSheet berthsDataSheet;
 
+    public static DataSheet portsDataSheet;
+
     public static DataSheet getDataSheetByName(String name) throws Exception {
         switch (name) {
             case "Localization sheet": return localizationSheetDataSheet;
             case "Berths": return berthsDataSheet;
+            case "Ports": return portsDataSheet;
             default:
                 throw new Exception(String.format("No data sheet found with name '%s'.", name));
         }
@@ -106,7 +109,9 @@ public class AppData {
     }
 
     public static String dataSlot_berthsize;
+    public static String dataSlot_homeport;
     public static String dataSlot_lightson;
+    public static String dataSlot_tideday;
     public static String dataSlot_visitor;
 
     public interface IDataSlotChangeListener {
@@ -144,7 +149,9 @@ public class AppData {
     public static HashMap<String, Object> getDataSlotValues() {
         HashMap<String, Object> values = new HashMap<>();
         values.put("berth size", (dataSlot_berthsize != null) ? dataSlot_berthsize : "");
+        values.put("home port", (dataSlot_homeport != null) ? dataSlot_homeport : "");
         values.put("lights on", (dataSlot_lightson != null) ? dataSlot_lightson : "");
+        values.put("tide day", (dataSlot_tideday != null) ? dataSlot_tideday : "");
         values.put("visitor", (dataSlot_visitor != null) ? dataSlot_visitor : "");
         return values;
     }

@@ -18,10 +18,13 @@ public class HarbourGuideApplication extends Application {
         
         final SharedPreferences prefs = getSharedPreferences("AppPrefs", 0);
         AppData.dataSlot_berthsize = "";
+        AppData.dataSlot_homeport = "";
         AppData.dataSlot_lightson = "";
+        AppData.dataSlot_tideday = "";
         AppData.dataSlot_visitor = "Ahoy!";
         AppData.localizationSheetDataSheet = new LocalizationSheetDataSheet(this);
         AppData.berthsDataSheet = new BerthsDataSheet(this);
+        AppData.portsDataSheet = new PortsDataSheet(this);
 
     }
     
@@ -32,6 +35,7 @@ public class HarbourGuideApplication extends Application {
         if (level >= TRIM_MEMORY_RUNNING_LOW) {
             AppData.localizationSheetDataSheet.releaseCachedData();
             AppData.berthsDataSheet.releaseCachedData();
+            AppData.portsDataSheet.releaseCachedData();
         }
     }
 

@@ -34,6 +34,8 @@ public class TidesFragment extends Fragment {
     private TextView mCaption;
     private Button mAboutButton;
     private Button mBackButton;
+    private TidesTideDayPickerView mTideDayPicker;
+    private TidesHomePortPickerView mHomePortPicker;
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
 
     public TidesFragment() {  // fragment must have a constructor
@@ -49,6 +51,8 @@ public class TidesFragment extends Fragment {
         mCaption = (TextView) rootView.findViewById(R.id.mCaption);
         mAboutButton = (Button) rootView.findViewById(R.id.mAboutButton);
         mBackButton = (Button) rootView.findViewById(R.id.mBackButton);
+        mTideDayPicker = (TidesTideDayPickerView) rootView.findViewById(R.id.mTideDayPicker);
+        mHomePortPicker = (TidesHomePortPickerView) rootView.findViewById(R.id.mHomePortPicker);
         final TidesFragment fragment = this;
         final Context context = getActivity().getBaseContext();
         
@@ -83,6 +87,27 @@ public class TidesFragment extends Fragment {
                 getActivity().finish();
         
            }
+        });
+
+        
+        mTideDayPicker.setOnValueChangedListener(new TidesTideDayPickerView.OnValueChangedListener() {
+            @Override
+            public void onValueChanged(String value) {
+                if (value != null && !value.equals(AppData.dataSlot_tideday)) {
+                    AppData.dataSlot_tideday = value;  AppData.notifyDataSlotModified("tide day");
+                }
+            }
+        });
+
+        
+        mHomePortPicker.setDataSheet(AppData.portsDataSheet);
+        mHomePortPicker.setOnValueChangedListener(new TidesHomePortPickerView.OnValueChangedListener() {
+            @Override
+            public void onValueChanged(String value) {
+                if (value != null && !value.equals(AppData.dataSlot_homeport)) {
+                    AppData.dataSlot_homeport = value;  AppData.notifyDataSlotModified("home port");
+                }
+            }
         });
 
         
@@ -352,6 +377,32 @@ public class TidesFragment extends Fragment {
             }
         }
         applyLayoutToView(mBackButton, dm, layoutDescs_mBackButton, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mTideDayPicker = new ArrayList<LayoutDesc>();
+        layoutDescs_mTideDayPicker.add(new LayoutDesc(2, 16.0f, 245.0f, LayoutDesc.NO_VALUE, 163.39f, 31.0f));  // 240*320 px
+        layoutDescs_mTideDayPicker.add(new LayoutDesc(8, 27.0f, 400.0f, LayoutDesc.NO_VALUE, 266.57f, 46.0f));  // 480*800 px
+        layoutDescs_mTideDayPicker.add(new LayoutDesc(10, 38.0f, 564.0f, LayoutDesc.NO_VALUE, 375.90f, 63.0f));  // 720*1280 px
+        layoutDescs_mTideDayPicker.add(new LayoutDesc(12, 47.0f, 711.0f, LayoutDesc.NO_VALUE, 474.12f, 78.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mTideDayPicker = mOverrideElementLayoutDescriptors.get("tideDayPicker");
+            if (override_mTideDayPicker != null && override_mTideDayPicker.get("layoutDescs") != null) {
+                layoutDescs_mTideDayPicker = override_mTideDayPicker.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mTideDayPicker, dm, layoutDescs_mTideDayPicker, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mHomePortPicker = new ArrayList<LayoutDesc>();
+        layoutDescs_mHomePortPicker.add(new LayoutDesc(2, 16.0f, 282.0f, LayoutDesc.NO_VALUE, 163.39f, 31.0f));  // 240*320 px
+        layoutDescs_mHomePortPicker.add(new LayoutDesc(8, 27.0f, 460.0f, LayoutDesc.NO_VALUE, 266.57f, 46.0f));  // 480*800 px
+        layoutDescs_mHomePortPicker.add(new LayoutDesc(10, 38.0f, 648.0f, LayoutDesc.NO_VALUE, 375.90f, 63.0f));  // 720*1280 px
+        layoutDescs_mHomePortPicker.add(new LayoutDesc(12, 47.0f, 818.0f, LayoutDesc.NO_VALUE, 474.12f, 78.0f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mHomePortPicker = mOverrideElementLayoutDescriptors.get("homePortPicker");
+            if (override_mHomePortPicker != null && override_mHomePortPicker.get("layoutDescs") != null) {
+                layoutDescs_mHomePortPicker = override_mHomePortPicker.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mHomePortPicker, dm, layoutDescs_mHomePortPicker, true, true);
 
     }
 

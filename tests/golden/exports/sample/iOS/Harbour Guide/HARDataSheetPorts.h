@@ -1,0 +1,5 @@
+#import "HARDataSheet.h"
+
+@interface HARDataSheetPorts : HARDataSheet
+
+@end
