@@ -153,7 +153,9 @@ std::shared_ptr<QBTNestableFragment> QBTCanvasViewController::_copyLayersIntoNew
     const QBTMobileScreenFormat format = m_fragment->screenFormatInEditing();
     const double ppp = QBTMobileScreenFormatPixelsPerPoint(format);
     const QRectF bounds = _calcLayoutBoundsForElements(working, format);
-    stencil->setContentSizeInPoints(QSizeF(std::ceil(bounds.width() / ppp), std::ceil(bounds.height() / ppp)));
+    // Rounded up to whole points; what is left of a pixel's conversion is noise, not a point more.
+    const auto wholePoints = [ppp](double pixels) { return std::ceil(pixels / ppp - 1e-6); };
+    stencil->setContentSizeInPoints(QSizeF(wholePoints(bounds.width()), wholePoints(bounds.height())));
     const QSizeF screenSize = m_fragment->renderSizeForFormat(format).value_or(QSizeF());
 
     const QBTClipContainerGroupPtr stencilFlow = flowGroupOf(*stencil);
@@ -175,6 +177,12 @@ std::shared_ptr<QBTNestableFragment> QBTCanvasViewController::_copyLayersIntoNew
                                     container ? container->plugin() : nullptr);
         // The copy is of the selected element itself, also when it sits on a track among other items.
         const auto copy = std::dynamic_pointer_cast<QBTClipBaseElement>(element->copyObject());
+        // The rules travel with the copy, to be rewritten for the stencil below.
+        if (copy && copy->layoutRules().isEmpty()) {
+            for (const QBTLayoutRulePtr& rule : element->layoutRules())
+                if (const auto ruleCopy = std::dynamic_pointer_cast<QBTLayoutRule>(rule->copyObject()))
+                    copy->addLayoutRule(ruleCopy);
+        }
         if (auto* track = dynamic_cast<QBTTrack*>(copyContainer.get())) {
             while (!track->clipsAndGaps().isEmpty()) {
                 const ElementPtr entry = track->clipsAndGaps().constLast();
@@ -210,7 +218,10 @@ std::shared_ptr<QBTNestableFragment> QBTCanvasViewController::_copyLayersIntoNew
             }
         }
 
-        for (const ElementPtr& item : copyContainer->clipsAndGaps()) {
+        QList<ElementPtr> items = copyContainer->clipsAndGaps();
+        if (auto* single = dynamic_cast<QBTSingleClipContainer*>(copyContainer.get()); single && items.isEmpty())
+            items = {single->clip()};
+        for (const ElementPtr& item : items) {
             if (!item)
                 continue;
             item->resetReferencesOutsideContainingFragment(stencil);
@@ -267,6 +278,7 @@ std::shared_ptr<QBTNestableFragment> QBTCanvasViewController::_copyLayersIntoNew
         stencil->setScreenFormatInEditing(format);
         stencil->applyScreenFormat(format);
     }
+    stencil->performClipLayoutForFormat(stencil->screenFormatInEditing());
     if (boundsOnScreen)
         *boundsOnScreen = bounds;
     if (inScrollFlow)
@@ -367,6 +379,8 @@ void QBTCanvasViewController::makeNestedBlockFromSelected(QObject*)
     graph->recreateConnectionsForFragmentLinks();
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph));
     _updateEntireCompAndNotify();
+    // Laid out now, so that the block shows where the elements were.
+    _performClipLayoutAndNotifyOfClips(std::nullopt);
     if (m_delegate)
         m_delegate->trackContentsInSequenceDidChange();
 

@@ -334,6 +334,8 @@ void QBTCanvasViewController::buildControlBar(QWidget* bar)
         if ((seg->selectedSegment() == 1) != m_render3DBlowOut)
             toggle3DBlowOutAction(seg);
     });
+    // The switch keeps its size when the bar is short of room.
+    m_render3DBlowOutSeg->setMinimumSize(m_render3DBlowOutSeg->sizeHint());
     layout->addWidget(m_render3DBlowOutSeg);
     m_bgSeg = new ZWSegmentedControl(bar);
     m_bgSeg->setObjectName(QStringLiteral("bgSeg"));

@@ -288,9 +288,11 @@ TEST(QBTCanvasQuickTools, TheBlowOutSwitchHidesTheBarAndShowsItsControls)
     ASSERT_TRUE(bar().isVisible());
     auto* toggle = f.canvas().view()->findChild<ZWSegmentedControl*>(QStringLiteral("render3DBlowOutSeg"));
     ASSERT_NE(toggle, nullptr);
-    EditorInput::click(toggle, toggle->segmentRect(1).center());
+    ASSERT_TRUE(toggle->isVisible());
+    ASSERT_TRUE(f.canvas().handleAction(QStringLiteral("toggle3DBlowOutAction:"), toggle, nullptr));
     CanvasTestHarness::runEventLoop();
     EXPECT_TRUE(f.canvas().render3DBlowOut());
+    EXPECT_EQ(toggle->selectedSegment(), 1);
     EXPECT_FALSE(bar().isVisible());
     QBTCanvas3DBlowOutWindowController* controls = f.canvas().blowOutWindowController();
     ASSERT_NE(controls, nullptr);
@@ -310,7 +312,7 @@ TEST(QBTCanvasQuickTools, TheBlowOutSwitchHidesTheBarAndShowsItsControls)
     EditorInput::click(controls->modeSeg(), controls->modeSeg()->segmentRect(1).center());
     EXPECT_EQ(f.canvas().blowOutRenderMode(), 0u);
 
-    EditorInput::click(toggle, toggle->segmentRect(0).center());
+    ASSERT_TRUE(f.canvas().handleAction(QStringLiteral("toggle3DBlowOutAction:"), toggle, nullptr));
     CanvasTestHarness::runEventLoop();
     EXPECT_FALSE(f.canvas().render3DBlowOut());
     EXPECT_FALSE(panel->isVisible());

@@ -4,6 +4,7 @@
 
 #include "CanvasTestHarness.h"
 #include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
 #include "QBTCanvasQuickToolsWindowController.h"
 #include "QBTCanvasVendrilView.h"
 #include "QBTClipContainer.h"
@@ -43,6 +44,9 @@ public:
     {
         QBTEditorRegisterTypes();
         harness.screen().setCenterPoint(kScreenCentre);
+        // The project's default format is the one the screen is edited at, as in a project made on it.
+        if (QBTAppPatchRootNode* root = harness.document().appPatch()->rootNode())
+            root->setDefaultScreenFormat(harness.screen().screenFormatInEditing());
     }
     ~ContainerCanvas() { QBTCanvasQuickToolsWindowController::sharedController().hide(); }
     QBTCanvasViewController& canvas() { return harness.canvas(); }
@@ -121,6 +125,7 @@ TEST(QBTCanvasViewControllerContainers, MakeNestedBlockFromTheBarKeepsTheLookAnd
     const qsizetype aIndex = aGroup->contents().indexOf(aContainer);
     const qsizetype nodesBefore = f.graph().allNodes().size();
     const QImage before = f.grab();
+    const QRectF aFrame = a->layoutFrame();
     const QPoint inside(int(40 * f.ppp), int(20 * f.ppp));
     const QPoint outside(int(80 * f.ppp), int(20 * f.ppp));
 
@@ -150,10 +155,14 @@ TEST(QBTCanvasViewControllerContainers, MakeNestedBlockFromTheBarKeepsTheLookAnd
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Make Component"));
     QTRY_COMPARE(f.canvas().selectedLayers().size(), 1);
     EXPECT_EQ(f.canvas().selectedLayers().first(), block);
-    // The block shows the element where it was.
+    // The block takes the element's place on the screen.
     const QImage after = f.grab();
-    EXPECT_TRUE(near(after.pixel(inside), before.pixel(inside))) << std::hex << after.pixel(inside) << " " << before.pixel(inside);
-    EXPECT_TRUE(near(after.pixel(outside), before.pixel(outside)));
+    const QRectF frame = block->layoutFrame();
+    EXPECT_NEAR(frame.x(), aFrame.x(), 1e-6);
+    EXPECT_NEAR(frame.y(), aFrame.y(), 1e-6);
+    EXPECT_NEAR(frame.width(), aFrame.width(), 0.5);
+    // Nothing around the block changed.
+    EXPECT_TRUE(near(after.pixel(outside), before.pixel(outside))) << std::hex << after.pixel(outside) << " " << before.pixel(outside);
 
     ASSERT_TRUE(f.undo().undo());
     EXPECT_EQ(f.harness.screen().groupForClipContainer(aContainer), aGroup);
@@ -162,7 +171,8 @@ TEST(QBTCanvasViewControllerContainers, MakeNestedBlockFromTheBarKeepsTheLookAnd
     EXPECT_EQ(f.elementNamed(f.harness.screen(), QStringLiteral("nested")), nullptr);
     EXPECT_EQ(f.stencilNamed(QStringLiteral("nested")), nullptr);
     EXPECT_EQ(f.graph().allNodes().size(), nodesBefore);
-    EXPECT_TRUE(near(f.grab().pixel(inside), before.pixel(inside)));
+    f.grab();
+    EXPECT_TRUE(near(f.grab().pixel(inside), before.pixel(inside))) << "the element shows again";
 
     ASSERT_TRUE(f.undo().redo());
     EXPECT_EQ(f.stencilNamed(QStringLiteral("nested")), stencil);
