@@ -1,5 +1,8 @@
 #include "QBTCanvasViewController.h"
 
+#include "QBTCanvas3DBlowOutWindowController.h"
+#include "QBTCanvasQuickToolsWindowController.h"
+
 #include "JXTTileCache.h"
 #include "KMDrawing.h"
 #include "KMPatterns.h"
@@ -173,8 +176,10 @@ QBTCanvasViewController::~QBTCanvasViewController()
     }
     setDocument(nullptr);
     m_ownObservations.clear();
-    if (view())
+    if (view()) {
+        _hideQuickTools();
         m_vendrilView->setDelegate(nullptr);
+    }
     _releaseCapturedRenderResults();
     {
         KMSurfaceAccessScope access;
@@ -440,6 +445,11 @@ void QBTCanvasViewController::vendrilViewFrameDidChange()
 {
     if (toolSettingsVisible())
         _repositionToolsChildWindow();
+    if (QBTCanvasQuickToolsWindowController* bar = QBTCanvasQuickToolsWindowController::existingController();
+        bar && m_vendrilView && bar->hostWindow() == m_vendrilView->window())
+        _repositionQuickTools();
+    if (m_3DBlowOutWinCtrl && m_3DBlowOutWinCtrl->window()->isVisible())
+        _reposition3DBlowOutControlsChildWindow();
 }
 
 // --- notifications

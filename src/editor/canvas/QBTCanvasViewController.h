@@ -34,6 +34,9 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QBTCanvasHelpPopupWindowController;
+class QBTCanvas3DBlowOutWindowController;
+class QBTNestableFragment;
+class QBTDataSheetNode;
 class QBTCanvasResizerWindowController;
 class QBTPickingSessionDelegate;
 class VivuCanvasShapeToolsController;
@@ -596,6 +599,43 @@ public:
     // state; entering a nested screen asks 1 ms later).
     int quickToolsRefreshCount() const { return m_quickToolsRefreshCount; }
 
+    // --- the quick tools bar and the 3D blow-out controls (QBTCanvasViewControllerQuickTools.cpp)
+    // Shows the shared bar with the commands for the selection ("Align...", "Create keyline...", "Make
+    // nested block", "Make list") and, inside a nested block, "Back to previous"; hides it when there is
+    // nothing to offer or the 3D blow-out view is on.
+    void _showOrHideQuickTools();
+    void _hideQuickTools();
+    void _repositionQuickTools();
+    // A call of the canvas's action `selector` with no sender.
+    std::function<void()> _invocationForSelector(const QString& selector);
+    // The 3D blow-out view on or off, with its controls panel.
+    void toggle3DBlowOutAction(QObject* sender);
+    void set3DBlowOutZoomLevel(qint64 level);
+    void set3DBlowOutMode(quint64 mode);
+    void _show3DBlowOutControls();
+    void _hide3DBlowOutControls();
+    void _reposition3DBlowOutControlsChildWindow();
+    QBTCanvas3DBlowOutWindowController* blowOutWindowController() const { return m_3DBlowOutWinCtrl.get(); }
+
+    // --- containers from the selection (QBTCanvasViewControllerContainers.cpp)
+    // The selected elements move into a new stencil on the project map, shown in their place by a
+    // nested block element. One undo step "Make Component".
+    void makeNestedBlockFromSelected(QObject* sender);
+    // Copies the elements into a new stencil (added to the project and the focused map section) whose
+    // copies sit where the elements sat relative to their bounds. Out: the bounds (image pixels) and
+    // whether every element came from a group in the layout flow.
+    std::shared_ptr<QBTNestableFragment> _copyLayersIntoNewStencil(const QList<std::shared_ptr<QBTClipBaseElement>>& elements,
+                                                                   const QString& proposedName, bool removeCenterAlignment,
+                                                                   QRectF* boundsOnScreen, bool* inScrollFlow);
+    // Whether a node of the project has its map centre less than 10 units across or 8 up or down from `point`.
+    bool _nodesExistNearPoint(const QPointF& point) const;
+    // Takes a container (and first, for a box, the containers inside it) off the screen, appending one
+    // record per container, children first.
+    void _removeClipContainerAndChildren(const std::shared_ptr<QBTClipContainer>& container, QVariantList& undoInfos);
+    // Registers taking the stencil (and the data sheet, when given) off the project and the focused map
+    // section as part of the open undo step; its redo puts them back.
+    void _registerStencilRemovalUndo(const std::shared_ptr<QBTFragment>& stencil, const std::shared_ptr<QBTDataSheetNode>& sheet);
+
 private:
     struct RenderRun;
 
@@ -662,8 +702,6 @@ private:
 
     // Hooks of the canvas's later parts (tools, bars, sessions, nested editing, onion skin, tracking
     // areas): nothing happens until they land.
-    void _hideQuickTools() {}
-    void _showOrHideQuickTools() { ++m_quickToolsRefreshCount; }
     // One level of nested-block editing; the capture is an owned reference.
     struct NestedBlockEntry {
         std::shared_ptr<QBTClipBaseElement> container;
@@ -674,10 +712,9 @@ private:
     static void releaseNestedBlockEntries(QList<NestedBlockEntry>& entries);
     // Whether the last level's block shows `screen`.
     bool lastNestedBlockShows(const QBTFragment* screen) const;
+    // Hooks for a property list over the canvas: nothing to do.
     void _hideReactPropertyList() {}
     void _showReactPropertyList() {}
-    void _hide3DBlowOutControls() {}
-    void _show3DBlowOutControls() {}
 
     // document binding
     QBTDocument* m_doc = nullptr;
@@ -738,6 +775,7 @@ private:
     double m_drawingBlockedUntilT = 0;
     // 3D blow-out view
     bool m_render3DBlowOut = false;
+    std::unique_ptr<QBTCanvas3DBlowOutWindowController> m_3DBlowOutWinCtrl;
     qint64 m_3DBlowOutDepthLevel = 3;
     quint64 m_3DBlowOutRenderMode = 0;
     // zoom and pan

@@ -311,6 +311,12 @@ bool QBTCanvasViewController::handleAction(const QString& selector, QObject* sen
         newKeylineFromQuickTools(sender);
     else if (selector == QLatin1String("alignFromQuickTools:"))
         alignFromQuickTools(sender);
+    else if (selector == QLatin1String("makeNestedBlockFromSelected:"))
+        makeNestedBlockFromSelected(sender);
+    else if (selector == QLatin1String("goBackInNestedStack:"))
+        goBackInNestedStack(sender);
+    else if (selector == QLatin1String("toggle3DBlowOutAction:"))
+        toggle3DBlowOutAction(sender);
     else
         return false;
     return true;

@@ -329,6 +329,13 @@ void QBTCanvasViewController::buildControlBar(QWidget* bar)
     m_render3DBlowOutSeg->setLabel(tr("2D"), 0);
     m_render3DBlowOutSeg->setLabel(tr("3D"), 1);
     m_render3DBlowOutSeg->setSelectedSegment(0);
+    // "3D" switches the blow-out view on, "2D" off.
+    connect(m_render3DBlowOutSeg, &ZWSegmentedControl::action, this, [this](ZWSegmentedControl* seg) {
+        if ((seg->selectedSegment() == 1) != m_render3DBlowOut)
+            toggle3DBlowOutAction(seg);
+    });
+    // The switch keeps its size when the bar is short of room.
+    m_render3DBlowOutSeg->setMinimumSize(m_render3DBlowOutSeg->sizeHint());
     layout->addWidget(m_render3DBlowOutSeg);
     m_bgSeg = new ZWSegmentedControl(bar);
     m_bgSeg->setObjectName(QStringLiteral("bgSeg"));

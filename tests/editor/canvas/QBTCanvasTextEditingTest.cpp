@@ -167,7 +167,7 @@ TEST(QBTCanvasTextEditing, ADrawnTextBoxOpensTheEditorOverItAndTheTypedTextIsOne
     const int darkWhenEmpty = f.darkPixelsIn(inside);
 
     QTest::keyClicks(inlineEditor().editor(), QStringLiteral("Hello"));
-    EditorInput::click(f.view(), QPointF(300, 250)); // outside: closes and commits
+    EditorInput::click(f.view(), QPointF(250, 250)); // outside (and clear of the quick tools bar): closes and commits
     CanvasTestHarness::runEventLoop();
     EXPECT_FALSE(inlineEditor().isEditing());
     EXPECT_EQ(textNodeOf(text)->text(), QStringLiteral("Hello"));
@@ -185,7 +185,7 @@ TEST(QBTCanvasTextEditing, ADrawnTextBoxOpensTheEditorOverItAndTheTypedTextIsOne
 
     // The next click acts: a text-tool click without a drag withdraws its new text with an alert.
     ASSERT_EQ(f.undo().undoActionName(), QStringLiteral("Edit Text"));
-    EditorInput::click(f.view(), QPointF(300, 250));
+    EditorInput::click(f.view(), QPointF(250, 250));
     CanvasTestHarness::runEventLoop();
     EXPECT_EQ(f.elementsOfClass(QStringLiteral("QBTExpandingTextClip")).size(), 1);
     ASSERT_EQ(f.prompter->records().size(), 1);

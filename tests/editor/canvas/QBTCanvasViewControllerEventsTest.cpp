@@ -293,7 +293,7 @@ TEST(QBTCanvasViewControllerEvents, AClickSelectsAnUnlockedElementShowsItsContro
         << describeARGB(selected.pixel(f.middleOf(f.b).toPoint())).toStdString();
     EXPECT_TRUE(nearARGB(selected.pixel(f.middleOf(f.c).toPoint()), kElementGrey, 2));
 
-    EditorInput::click(f.view(), QPointF(300, 250));
+    EditorInput::click(f.view(), QPointF(250, 250)); // clear of the quick tools bar
     EXPECT_TRUE(f.selection().isEmpty());
     EXPECT_FALSE(f.control(f.b).isSelected());
     EXPECT_EQ(f.drawAndGrab(), before);
@@ -892,15 +892,16 @@ TEST(QBTCanvasViewControllerEvents, AGuideThatTakesThePressBecomesTheOnlySelecte
     f.announced.clear();
     f.calls.clear();
 
-    const QPointF at(300, 250);
+    // Away from the quick tools bar at the view's lower right.
+    const QPointF at(250, 250);
     EditorInput::press(f.view(), at);
     EditorInput::move(f.view(), at + QPointF(0, 10));
     EditorInput::release(f.view(), at + QPointF(0, 10));
     // The walk asks the guides in the screen's order until one takes the press; the other's control is
     // deselected all the same.
     ASSERT_GE(f.calls.size(), 3) << f.calls.join(QStringLiteral("; ")).toStdString();
-    EXPECT_TRUE(f.calls.contains(QStringLiteral("g2 press select at 300,250")));
-    EXPECT_EQ(f.calls.mid(f.calls.size() - 2), (QStringList{QStringLiteral("g2 drag 300,260"), QStringLiteral("g2 up")}));
+    EXPECT_TRUE(f.calls.contains(QStringLiteral("g2 press select at 250,250")));
+    EXPECT_EQ(f.calls.mid(f.calls.size() - 2), (QStringList{QStringLiteral("g2 drag 250,260"), QStringLiteral("g2 up")}));
     EXPECT_FALSE(firstControl->isSelected());
     ASSERT_EQ(f.announced.size(), 1);
     EXPECT_FALSE(f.announced[0].contains(QStringLiteral("sender")));

@@ -1,0 +1,443 @@
+// Containers from the selection: the selected elements move into a new stencil on the project map and a
+// nested block shows it in their place.
+
+#include "QBTCanvasViewController.h"
+
+#include "QBTAppPatch.h"
+#include "QBTAppPatchRootNode.h"
+#include "QBTCanvasViewControllerDelegate.h"
+#include "QBTCardClip.h"
+#include "QBTClipBaseElement.h"
+#include "QBTClipContainer.h"
+#include "QBTClipContainerGroup.h"
+#include "QBTDocument.h"
+#include "QBTFragment.h"
+#include "QBTFragmentNeighbours.h"
+#include "QBTLayoutRule.h"
+#include "QBTNestableFragment.h"
+#include "QBTNestingContainerClip.h"
+#include "QBTProjectMapSection.h"
+#include "QBTProjectNotifications.h"
+#include "QBTScreenElements.h"
+#include "QBTScreenGuide.h"
+#include "QBTSingleClipContainer.h"
+#include "QBTTrack.h"
+#include "VivuTiledPatch.h"
+#include "ZWLog.h"
+#include "ZWMainQueue.h"
+#include "ZWNotificationCenter.h"
+#include "ZWPrompter.h"
+#include "ZWUndoManager.h"
+
+#include <QPointer>
+#include <cmath>
+
+namespace {
+
+const QString kContainerInfos = QStringLiteral("clipContainerInfos");
+
+using ElementPtr = std::shared_ptr<QBTClipBaseElement>;
+
+QBTClipContainerPtr containerOf(const QBTClipBaseElement& element)
+{
+    return std::dynamic_pointer_cast<QBTClipContainer>(element.clipContainer());
+}
+
+QBTClipContainerGroupPtr flowGroupOf(const QBTFragment& screen)
+{
+    for (const QBTClipContainerGroupPtr& group : screen.clipContainerGroups())
+        if (group && group->placesClipsInLayoutFlow())
+            return group;
+    return nullptr;
+}
+
+QBTClipContainerGroupPtr groupNamed(const QBTFragment& screen, const QString& name, bool lowerCased)
+{
+    for (const QBTClipContainerGroupPtr& group : screen.clipContainerGroups())
+        if (group && (lowerCased ? group->name().toLower() == name : group->name() == name))
+            return group;
+    return nullptr;
+}
+
+// The guide a rule is on, when it is on one.
+QBTScreenGuidePtr guideOf(const QBTLayoutRulePtr& rule)
+{
+    if (!rule || rule->constrainer() != QBTLayoutConstrainerCustom)
+        return nullptr;
+    return std::dynamic_pointer_cast<QBTScreenGuide>(rule->customConstrainer());
+}
+
+QBTLayoutRulePtr screenRule(quint64 edge, double offsetInPoints)
+{
+    QBTLayoutRulePtr rule = QBTLayoutRule::layoutRuleForScreenEdge(edge);
+    rule->setConstrainer(QBTLayoutConstrainerScreen);
+    rule->setPointOffsetFromConstrainer(offsetInPoints);
+    return rule;
+}
+
+void replaceRule(QBTClipBaseElement& element, const QBTLayoutRulePtr& old, const QBTLayoutRulePtr& rule)
+{
+    if (old)
+        element.removeLayoutRule(old);
+    element.addLayoutRule(rule);
+}
+
+} // namespace
+
+bool QBTCanvasViewController::_nodesExistNearPoint(const QPointF& point) const
+{
+    QBTAppPatch* graph = m_doc ? m_doc->appPatch() : nullptr;
+    if (!graph)
+        return false;
+    for (const TBNNodePtr& node : graph->allNodes()) {
+        if (!node)
+            continue;
+        const QPointF centre = node->centerPoint();
+        if (std::abs(centre.x() - point.x()) < 10.0 || std::abs(centre.y() - point.y()) < 8.0)
+            return true;
+    }
+    return false;
+}
+
+void QBTCanvasViewController::_removeClipContainerAndChildren(const QBTClipContainerPtr& container, QVariantList& undoInfos)
+{
+    if (!m_fragment || !container)
+        return;
+    const QBTClipContainerPtr keep = container;
+    if (container->isBoxContainer()) {
+        for (const QBTClipContainerPtr& child : m_fragment->findChildrenOfBoxContainer(container))
+            _removeClipContainerAndChildren(child, undoInfos);
+    }
+    const QBTClipContainerGroupPtr group = m_fragment->groupForClipContainer(container);
+    const qint64 index = group ? group->contents().indexOf(container) : -1;
+    m_fragment->removeClipContainer(container);
+    undoInfos.append(QVariantMap{{QStringLiteral("clipContainer"), ZWVariant(container)},
+                                 {QStringLiteral("group"), ZWVariant(group)},
+                                 {QStringLiteral("index"), index}});
+}
+
+std::shared_ptr<QBTNestableFragment> QBTCanvasViewController::_copyLayersIntoNewStencil(
+    const QList<ElementPtr>& elements, const QString& proposedName, bool removeCenterAlignment, QRectF* boundsOnScreen,
+    bool* inScrollFlow)
+{
+    QBTAppPatch* graph = m_doc ? m_doc->appPatch() : nullptr;
+    const std::shared_ptr<VivuTiledPatch> patch = m_fragment ? m_fragment->tiledPatch() : nullptr;
+    if (!graph || !patch)
+        return nullptr;
+    // The patch's order from the back: the working order of the copies.
+    QList<ElementPtr> working;
+    const QList<VivuLayerPtr> layers = patch->layers();
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        for (const ElementPtr& element : elements) {
+            if (element && element.get() == it->get()) {
+                working.append(element);
+                break;
+            }
+        }
+    }
+    if (working.size() != elements.size())
+        ZWLog(QStringLiteral("** %s: invalid count filtering layers array: %@, %@"), ZW_METHOD_NAME,
+              qint64(working.size()), qint64(elements.size()));
+
+    auto stencil = std::make_shared<QBTNestableFragment>(graph->validateNodeName(proposedName, 0));
+    stencil->makeDefaultClipContainers();
+    stencil->setAskUserAboutDefaultElementsOnOpen(false);
+    QPointF place = m_fragment->centerPoint() + QPointF(30, -100);
+    while (_nodesExistNearPoint(place))
+        place += QPointF(30, -20);
+    stencil->setCenterPoint(place);
+    graph->addNode(stencil);
+    if (QBTProjectMapSection* section = m_delegate ? m_delegate->focusedProjectMapSection() : nullptr)
+        section->addProjectNode(stencil);
+
+    const QBTMobileScreenFormat format = m_fragment->screenFormatInEditing();
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(format);
+    const QRectF bounds = _calcLayoutBoundsForElements(working, format);
+    // Rounded up to whole points; what is left of a pixel's conversion is noise, not a point more.
+    const auto wholePoints = [ppp](double pixels) { return std::ceil(pixels / ppp - 1e-6); };
+    stencil->setContentSizeInPoints(QSizeF(wholePoints(bounds.width()), wholePoints(bounds.height())));
+    const QSizeF screenSize = m_fragment->renderSizeForFormat(format).value_or(QSizeF());
+
+    const QBTClipContainerGroupPtr stencilFlow = flowGroupOf(*stencil);
+    const QBTClipContainerGroupPtr stencilBackground = groupNamed(*stencil, QStringLiteral("background"), true);
+    const quint64 flowEdge = stencil->layoutIsHorizontal() ? QBTLayoutEdgeLeft : QBTLayoutEdgeTop;
+    int flowCount = 0;
+    for (const ElementPtr& element : working) {
+        const QBTClipContainerPtr container = containerOf(*element);
+        const QBTClipContainerGroupPtr group = container ? m_fragment->groupForClipContainer(container) : nullptr;
+        const bool inFlow = group && group->placesClipsInLayoutFlow();
+        if (inFlow)
+            ++flowCount;
+
+        const ZWClassInfo* kind = stencil->clipContainerClass();
+        const auto copyContainer = kind ? std::dynamic_pointer_cast<QBTClipContainer>(kind->create()) : nullptr;
+        if (!copyContainer)
+            continue;
+        copyContainer->initWithName(container ? container->name() : element->name(), &element->classInfo(),
+                                    container ? container->plugin() : nullptr);
+        // The copy is of the selected element itself, also when it sits on a track among other items.
+        const auto copy = std::dynamic_pointer_cast<QBTClipBaseElement>(element->copyObject());
+        // The rules travel with the copy, to be rewritten for the stencil below.
+        if (copy && copy->layoutRules().isEmpty()) {
+            for (const QBTLayoutRulePtr& rule : element->layoutRules())
+                if (const auto ruleCopy = std::dynamic_pointer_cast<QBTLayoutRule>(rule->copyObject()))
+                    copy->addLayoutRule(ruleCopy);
+        }
+        if (auto* track = dynamic_cast<QBTTrack*>(copyContainer.get())) {
+            while (!track->clipsAndGaps().isEmpty()) {
+                const ElementPtr entry = track->clipsAndGaps().constLast();
+                if (!entry) {
+                    track->_setClipsAndGaps(track->clipsAndGaps().mid(0, track->clipsAndGaps().size() - 1));
+                    continue;
+                }
+                track->rippleDeleteClip(entry);
+            }
+            if (copy)
+                track->addClip(copy);
+        } else if (auto* single = dynamic_cast<QBTSingleClipContainer*>(copyContainer.get())) {
+            single->setClip(copy);
+        }
+        stencil->addClipContainer(copyContainer);
+
+        bool cardInBackground = false;
+        QBTClipContainerGroupPtr target;
+        if (stencilBackground && working.size() == 1 && dynamic_cast<QBTCardClip*>(element.get())) {
+            target = stencilBackground;
+            cardInBackground = true;
+        } else if (inFlow && stencilFlow) {
+            target = stencilFlow;
+        } else if (group) {
+            target = groupNamed(*stencil, group->name(), false);
+        }
+        if (target) {
+            const QBTClipContainerGroupPtr current = stencil->groupForClipContainer(copyContainer);
+            if (current != target) {
+                if (current)
+                    current->removeClipContainer(copyContainer);
+                target->insertClipContainer(copyContainer, target->contents().size());
+            }
+        }
+
+        QList<ElementPtr> items = copyContainer->clipsAndGaps();
+        if (auto* single = dynamic_cast<QBTSingleClipContainer*>(copyContainer.get()); single && items.isEmpty())
+            items = {single->clip()};
+        for (const ElementPtr& item : items) {
+            if (!item)
+                continue;
+            item->resetReferencesOutsideContainingFragment(stencil);
+            const auto guidePixels = [&](const QBTLayoutRulePtr& rule) {
+                const QBTScreenGuidePtr guide = guideOf(rule);
+                return guide ? guide->computedPositionForScreenFormat(format) : 0.0;
+            };
+            if (const QBTLayoutRulePtr left = item->priorityRuleForEdge(QBTLayoutEdgeLeft)) {
+                const double v = left->constrainer() == QBTLayoutConstrainerLayoutFlow
+                                     ? (flowCount > 1 ? left->pointOffsetFromConstrainer() * ppp : 0.0)
+                                     : guidePixels(left) + left->pointOffsetFromConstrainer() * ppp - bounds.x();
+                if (removeCenterAlignment)
+                    item->setCenterContentOnLeftEdge(false);
+                const QBTLayoutRulePtr rule = screenRule(QBTLayoutEdgeLeft, v / ppp);
+                if (inFlow && flowEdge == QBTLayoutEdgeLeft)
+                    rule->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+                replaceRule(*item, left, rule);
+            }
+            if (const QBTLayoutRulePtr right = item->priorityRuleForEdge(QBTLayoutEdgeRight)) {
+                const QBTScreenGuidePtr guide = guideOf(right);
+                const double v = (guide ? guidePixels(right) : screenSize.width()) + right->pointOffsetFromConstrainer() * ppp
+                                 - (bounds.x() + bounds.width());
+                replaceRule(*item, right, screenRule(QBTLayoutEdgeRight, v / ppp));
+            } else if (cardInBackground) {
+                item->addLayoutRule(screenRule(QBTLayoutEdgeRight, 0));
+            }
+            if (const QBTLayoutRulePtr top = item->priorityRuleForEdge(QBTLayoutEdgeTop)) {
+                const double v = top->constrainer() == QBTLayoutConstrainerLayoutFlow
+                                     ? (flowCount > 1 ? top->pointOffsetFromConstrainer() * ppp : 0.0)
+                                     : guidePixels(top) + top->pointOffsetFromConstrainer() * ppp - bounds.y();
+                const QBTLayoutRulePtr rule = screenRule(QBTLayoutEdgeTop, v / ppp);
+                if (inFlow && flowEdge == QBTLayoutEdgeTop)
+                    rule->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+                replaceRule(*item, top, rule);
+            }
+            if (const QBTLayoutRulePtr bottom = item->priorityRuleForEdge(QBTLayoutEdgeBottom)) {
+                const QBTScreenGuidePtr guide = guideOf(bottom);
+                const double v = (guide ? guidePixels(bottom) : screenSize.height())
+                                 + bottom->pointOffsetFromConstrainer() * ppp - (bounds.y() + bounds.height());
+                replaceRule(*item, bottom, screenRule(QBTLayoutEdgeBottom, v / ppp));
+            } else if (cardInBackground) {
+                item->addLayoutRule(screenRule(QBTLayoutEdgeBottom, 0));
+            }
+        }
+    }
+
+    if (const std::shared_ptr<QBTAppPatchRootNode> root = graph->rootNodePtr()) {
+        stencil->setSupportsPortraitLayouts(root->supportsPortraitLayouts());
+        stencil->setSupportsLandscapeLayouts(root->supportsLandscapeLayouts());
+        m_doc->setAppDefaultFormatInRootAndFragments(root->defaultScreenFormat());
+    }
+    // Laid out as the screen it came from until the editor opens it.
+    if (!stencil->supportsPortraitLayouts() && !stencil->supportsLandscapeLayouts()) {
+        stencil->setScreenFormatInEditing(format);
+        stencil->applyScreenFormat(format);
+    }
+    stencil->performClipLayoutForFormat(stencil->screenFormatInEditing());
+    if (boundsOnScreen)
+        *boundsOnScreen = bounds;
+    if (inScrollFlow)
+        *inScrollFlow = !working.isEmpty() && flowCount == working.size();
+    return stencil;
+}
+
+void QBTCanvasViewController::makeNestedBlockFromSelected(QObject*)
+{
+    const QList<ElementPtr> selection = selectedElementsForLayout();
+    QBTAppPatch* graph = m_doc ? m_doc->appPatch() : nullptr;
+    if (selection.isEmpty() || !m_fragment || !graph)
+        return;
+    const QBTMobileScreenFormat format = m_fragment->screenFormatInEditing();
+    const double ppp = QBTMobileScreenFormatPixelsPerPoint(format);
+
+    // The keyline the selection is on, when all of it is on one.
+    QBTScreenGuidePtr keyline;
+    bool complex = false;
+    int attached = 0;
+    int centred = 0;
+    for (const ElementPtr& element : selection) {
+        const QBTScreenGuidePtr guide = guideOf(element->priorityRuleForEdge(QBTLayoutEdgeLeft));
+        if (!guide)
+            continue;
+        if (keyline && guide != keyline) {
+            keyline = nullptr;
+            complex = true;
+            break;
+        }
+        keyline = guide;
+        ++attached;
+        if (element->centerContentOnLeftEdge())
+            ++centred;
+    }
+    if (keyline && (attached < selection.size() || (centred > 0 && centred < attached)))
+        complex = true;
+    const bool allCentred = keyline && centred == selection.size();
+
+    QRectF bounds;
+    bool inScrollFlow = false;
+    const std::shared_ptr<QBTNestableFragment> stencil =
+        _copyLayersIntoNewStencil(selection, QStringLiteral("nested"), allCentred, &bounds, &inScrollFlow);
+    if (!stencil)
+        return;
+
+    m_selectedLayers.clear();
+    QVariantList removed;
+    for (const ElementPtr& element : selection)
+        _removeClipContainerAndChildren(containerOf(*element), removed);
+
+    const ZWClassInfo* kind = m_fragment->clipContainerClass();
+    const auto container = kind ? std::dynamic_pointer_cast<QBTClipContainer>(kind->create()) : nullptr;
+    if (!container)
+        return;
+    container->initWithName(m_fragment->validateClipContainerName(QStringLiteral("nested")),
+                            &QBTNestingContainerClip::staticClassInfo(), nullptr);
+    m_fragment->addClipContainer(container);
+
+    if (ZWUndoManager* undo = m_doc->undoManager()) {
+        undo->beginUndoGrouping();
+        undo->setActionName(QStringLiteral("Make Component"));
+        _registerStencilRemovalUndo(stencil, nullptr);
+        undo->registerUndo(this, &QBTCanvasViewController::deleteTracksFromUndo, containerUndoRecord({container}));
+        if (!removed.isEmpty())
+            undo->registerUndo(this, &QBTCanvasViewController::addTracksFromUndo, QVariantMap{{kContainerInfos, removed}});
+        undo->endUndoGrouping();
+    }
+
+    if (inScrollFlow) {
+        if (const QBTClipContainerGroupPtr flow = flowGroupOf(*m_fragment)) {
+            if (const QBTClipContainerGroupPtr current = m_fragment->groupForClipContainer(container))
+                current->removeClipContainer(container);
+            flow->insertClipContainer(container, flow->contents().size());
+        }
+    }
+    const ElementPtr block = QBTElementOfClipContainer(container);
+    if (auto* holder = dynamic_cast<QBTNestedFragmentHolding*>(block.get()))
+        holder->setNestedFragment(stencil);
+    block->setContentSizeInPoints(stencil->contentSizeInPoints());
+    if (inScrollFlow && flowGroupOf(*m_fragment))
+        block->setContributesToLayoutFlow(true);
+
+    const QBTLayoutRulePtr left = screenRule(QBTLayoutEdgeLeft, bounds.x() / ppp);
+    if (keyline) {
+        left->setConstrainer(QBTLayoutConstrainerCustom);
+        left->setCustomConstrainer(keyline);
+        left->setPointOffsetFromConstrainer(left->pointOffsetFromConstrainer() - keyline->computedPositionForScreenFormat(format) / ppp);
+        if (allCentred)
+            block->setCenterContentOnLeftEdge(true);
+    }
+    block->addLayoutRule(left);
+    const QBTLayoutRulePtr top = screenRule(QBTLayoutEdgeTop, bounds.y() / ppp);
+    if (inScrollFlow)
+        top->setConstrainer(QBTLayoutConstrainerLayoutFlow);
+    block->addLayoutRule(top);
+
+    graph->recreateConnectionsForFragmentLinks();
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph));
+    _updateEntireCompAndNotify();
+    // Laid out now, so that the block shows where the elements were.
+    _performClipLayoutAndNotifyOfClips(std::nullopt);
+    if (m_delegate)
+        m_delegate->trackContentsInSequenceDidChange();
+
+    QPointer<QBTCanvasViewController> canvas(this);
+    const std::weak_ptr<QBTClipBaseElement> made = block;
+    ZWMainQueue::after(0.001, this, [canvas, made, complex] {
+        const ElementPtr element = made.lock();
+        if (!canvas || !element)
+            return;
+        canvas->_notifyOfSelection({element});
+        if (complex)
+            ZWPrompter::current()->runAlert(
+                ZWAlertStyle::Warning, QStringLiteral("Unable to translate alignments. The new layout may be off."),
+                QStringLiteral("\nThere were complex alignments that couldn't be fully translated. This could mean e.g. a "
+                               "mix of elements where some are centered on a keyline and others are not.\n\nSorry about "
+                               "that! You can undo to get back.\n"),
+                {QStringLiteral("Ok")});
+    });
+}
+
+void QBTCanvasViewController::_registerStencilRemovalUndo(const std::shared_ptr<QBTFragment>& stencil,
+                                                          const std::shared_ptr<QBTDataSheetNode>& sheet)
+{
+    ZWUndoManager* undo = m_doc ? m_doc->undoManager() : nullptr;
+    QBTAppPatch* graph = m_doc ? m_doc->appPatch() : nullptr;
+    if (!undo || !graph || !stencil)
+        return;
+    QPointer<QBTCanvasViewController> canvas(this);
+    QBTProjectMapSection* section = m_delegate ? m_delegate->focusedProjectMapSection() : nullptr;
+    const std::shared_ptr<QBTProjectMapSection> sectionRef =
+        section ? std::dynamic_pointer_cast<QBTProjectMapSection>(section->sharedAs<ZWObject>()) : nullptr;
+    // Undo takes the made nodes off the project (and the map section); redo puts them back.
+    auto step = std::make_shared<std::function<void(bool)>>();
+    const std::weak_ptr<std::function<void(bool)>> self = step;
+    *step = [canvas, stencil, sheet, sectionRef, self](bool remove) {
+        if (!canvas || !canvas->m_doc)
+            return;
+        QBTAppPatch* graph = canvas->m_doc->appPatch();
+        QList<TBNNodePtr> nodes{stencil};
+        if (sheet)
+            nodes.append(sheet);
+        for (const TBNNodePtr& node : nodes) {
+            if (remove) {
+                if (sectionRef)
+                    sectionRef->removeProjectNode(node);
+                graph->deleteNode(node);
+            } else {
+                graph->addNode(node);
+                if (sectionRef)
+                    sectionRef->addProjectNode(node);
+            }
+        }
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph));
+        const std::shared_ptr<std::function<void(bool)>> step = self.lock();
+        if (ZWUndoManager* undo = canvas->m_doc->undoManager(); undo && step) {
+            undo->registerUndo(ZWObjectRef(stencil.get()), [step, remove](const QVariant&) { (*step)(!remove); });
+        }
+    };
+    undo->registerUndo(ZWObjectRef(stencil.get()), [step](const QVariant&) { (*step)(true); });
+}
