@@ -176,13 +176,8 @@ std::shared_ptr<QBTNestableFragment> QBTCanvasViewController::_copyLayersIntoNew
         copyContainer->initWithName(container ? container->name() : element->name(), &element->classInfo(),
                                     container ? container->plugin() : nullptr);
         // The copy is of the selected element itself, also when it sits on a track among other items.
+        // Element copies carry their rules, which are rewritten for the stencil below.
         const auto copy = std::dynamic_pointer_cast<QBTClipBaseElement>(element->copyObject());
-        // The rules travel with the copy, to be rewritten for the stencil below.
-        if (copy && copy->layoutRules().isEmpty()) {
-            for (const QBTLayoutRulePtr& rule : element->layoutRules())
-                if (const auto ruleCopy = std::dynamic_pointer_cast<QBTLayoutRule>(rule->copyObject()))
-                    copy->addLayoutRule(ruleCopy);
-        }
         if (auto* track = dynamic_cast<QBTTrack*>(copyContainer.get())) {
             while (!track->clipsAndGaps().isEmpty()) {
                 const ElementPtr entry = track->clipsAndGaps().constLast();

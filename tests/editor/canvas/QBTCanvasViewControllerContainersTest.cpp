@@ -153,7 +153,7 @@ TEST(QBTCanvasViewControllerContainers, MakeNestedBlockFromTheBarKeepsTheLookAnd
     EXPECT_EQ(block->contentSizeInPoints(), QSizeF(20, 20));
     EXPECT_EQ(f.harness.screen().groupForClipContainer(aContainer), nullptr);
     EXPECT_EQ(f.undo().undoActionName(), QStringLiteral("Make Component"));
-    QTRY_COMPARE(f.canvas().selectedLayers().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.canvas().selectedLayers().size() == 1; }));
     EXPECT_EQ(f.canvas().selectedLayers().first(), block);
     // The block takes the element's place on the screen.
     const QImage after = f.grab();
@@ -161,7 +161,8 @@ TEST(QBTCanvasViewControllerContainers, MakeNestedBlockFromTheBarKeepsTheLookAnd
     EXPECT_NEAR(frame.x(), aFrame.x(), 1e-6);
     EXPECT_NEAR(frame.y(), aFrame.y(), 1e-6);
     EXPECT_NEAR(frame.width(), aFrame.width(), 0.5);
-    // Nothing around the block changed.
+    // The block shows the element's copy where the element was, and nothing around it changed.
+    EXPECT_TRUE(near(after.pixel(inside), before.pixel(inside))) << std::hex << after.pixel(inside) << " " << before.pixel(inside);
     EXPECT_TRUE(near(after.pixel(outside), before.pixel(outside))) << std::hex << after.pixel(outside) << " " << before.pixel(outside);
 
     ASSERT_TRUE(f.undo().undo());
@@ -257,7 +258,7 @@ TEST(QBTCanvasViewControllerContainers, StencilCopiesKeepTheirPlacesRelativeToTh
             EXPECT_EQ(left->constrainer(), QBTLayoutConstrainerScreen);
             EXPECT_FALSE(block->centerContentOnLeftEdge());
         }
-        QTRY_COMPARE(f.canvas().selectedLayers().size(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.canvas().selectedLayers().size() == 1; }));
         EXPECT_EQ(prompter->pendingAnswerCount(), c.alert ? 0 : 1);
     }
     {
