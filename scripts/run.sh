@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} \
-  -DPLINTH_WERROR=${PLINTH_WERROR:-OFF} -DPLINTH_PCH=${PLINTH_PCH:-ON} \
+  -DPLINTH_WERROR=${PLINTH_WERROR:-OFF} -DPLINTH_PCH=${PLINTH_PCH:-ON} -DPLINTH_UNITY=${PLINTH_UNITY:-ON} \
   -DPLINTH_BUILD_TESTS=OFF -DPLINTH_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target plinthwork
 build="$(cd "$BUILD_DIR" && pwd)"
