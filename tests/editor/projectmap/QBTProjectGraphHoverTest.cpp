@@ -201,6 +201,14 @@ TEST(ProjectMapHover, AScreenPreviewShowsAfterItsDelayClosesLateAndHonoursTheQui
     EXPECT_FALSE(f.popUp()->isVisible());
     EXPECT_EQ(f.map->hoverItem(), nullptr);
     EXPECT_FALSE(app.closablePopUps().contains(f.popUp()));
+
+    // Leaving the map closes it at once.
+    f.moveTo(102, f.pointIn(f.a));
+    f.time.advanceTo(102.2);
+    ASSERT_TRUE(f.popUp()->isVisible());
+    EditorInput::move(f.map->view(), QPointF(5, 5));
+    EXPECT_FALSE(f.popUp()->isVisible());
+    EXPECT_EQ(f.map->hoverItem(), nullptr);
     f.time.runAll();
 }
 
