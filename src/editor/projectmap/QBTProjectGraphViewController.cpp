@@ -14,6 +14,7 @@
 #include "QBTMapGeometry.h"
 #include "QBTProjectGraphBlockStyle.h"
 #include "QBTProjectGraphCompConnector.h"
+#include "QBTProjectGraphHelpView.h"
 #include "QBTProjectGraphNodeView.h"
 #include "QBTProjectGraphViewDelegate.h"
 #include "QBTProjectMapBackgroundLinks.h"
@@ -28,6 +29,7 @@
 #include "QBTUserNode.h"
 #include "TBNInput.h"
 #include "ZWEvent.h"
+#include "ZWSystemInfo.h"
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
 #include "ZWNotificationCenter.h"
@@ -165,8 +167,10 @@ void QBTProjectGraphViewController::registerInterfaceFile()
 
 QBTProjectGraphViewController::QBTProjectGraphViewController()
     : m_compViewController(std::make_unique<QBTCompViewController>()),
-      m_thumbnailQueue(std::make_unique<QBTProjectMapThumbnailQueue>())
+      m_thumbnailQueue(std::make_unique<QBTProjectMapThumbnailQueue>()),
+      m_clock([] { return ZWReferenceTimeGetCurrent(); })
 {
+    m_scheduler = [this](double seconds, std::function<void()> work) { ZWMainQueue::after(seconds, this, std::move(work)); };
     m_thumbnailQueue->setVisibilityTest([this](const TBNNode* node) { return isNodeNearVisibleArea(node); });
     registerInterfaceFile();
     m_root = QBTInterfaceFile::load(kInterfaceFileName);
@@ -184,6 +188,11 @@ QBTProjectGraphViewController::QBTProjectGraphViewController()
 
 QBTProjectGraphViewController::~QBTProjectGraphViewController()
 {
+    m_popUpObserved = false;
+    if (m_contextPopUpWindow)
+        m_contextPopUpWindow->removeEventFilter(this);
+    closeHoverPopUp();
+    _hideQuickTools();
     unbind();
     // The blocks go before the view that shows them.
     m_compViewController->setCompView(nullptr);
@@ -240,6 +249,8 @@ void QBTProjectGraphViewController::awakeFromNib()
         title->setGraphicsEffect(shadow);
     }
     m_hideHelpButton->hide();
+    m_hideHelpButton->setCheckable(true);
+    QObject::connect(m_hideHelpButton, &QAbstractButton::toggled, this, [this] { hideCustomHelpAction(m_hideHelpButton); });
 
     m_contextPopUpWindow = std::make_unique<ZWPopUpWindow>(QRect(0, 0, 220, 96));
     m_contextPopUpWindow->setClosable(false);
@@ -251,6 +262,11 @@ void QBTProjectGraphViewController::awakeFromNib()
 
     m_enableHoverPreviews = !ZWUserDefaults::standardUserDefaults()->boolForKey(kDisableHoverPreviewsKey);
     m_hoverPreviewsCheckbox->setChecked(m_enableHoverPreviews);
+    QObject::connect(m_hoverPreviewsCheckbox, &QCheckBox::clicked, this, [this] { toggleHoverPreviewsAction(); });
+    // The pointer's moves over the map, entering and leaving it; the pop-up's closing.
+    m_compView->viewport()->setMouseTracking(true);
+    m_compView->viewport()->installEventFilter(this);
+    m_contextPopUpWindow->installEventFilter(this);
 
     m_zoomSlider->setValue(7);
     QObject::connect(m_zoomSlider, &QSlider::valueChanged, this, [this] { zoomAction(); });
@@ -292,6 +308,16 @@ void QBTProjectGraphViewController::unbind()
 {
     if (!graph())
         return;
+    // The hover preview and the help bubbles belong to the project shown.
+    closeHoverPopUp();
+    m_hoverItem = nullptr;
+    m_hoverPendingT = 0;
+    m_hoverClosePendingT = 0;
+    for (const HelpEntry& entry : std::as_const(m_customHelpViews))
+        delete entry.helpView.data();
+    m_customHelpViews.clear();
+    m_helpViewsBuilt = false;
+    m_hideHelpButton->hide();
     m_compViewController->setNodeGraph(nullptr);
     m_compViewController->setModelDelegate(nullptr);
     m_graphObservation = ZWNotificationToken();
@@ -679,6 +705,7 @@ void QBTProjectGraphViewController::doubleClickOnNodeView(EDUICompNodeView* view
         if (!m_delegate || !m_delegate->fragmentInEditingShouldChange(screen))
             return;
         closeHoverPopUp();
+        m_hoverItem = nullptr;
         m_delegate->fragmentInEditingWillChange();
         m_document->setFragmentInEditing(screen);
         m_delegate->fragmentInEditingDidChange();

@@ -9,11 +9,14 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QSizeF>
 #include <QVariantMap>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class EDUICompNodeView;
 class EDUICompViewController;
 class EDUICompositionView;
 class EDUINodeGraph;
@@ -22,6 +25,7 @@ class QBTAppPatch;
 class QBTCompViewController;
 class QBTDocument;
 class QBTProjectGraphViewDelegate;
+class QBTProjectGraphHelpView;
 class QBTProjectMapThumbnailQueue;
 class QCheckBox;
 class QLabel;
@@ -84,7 +88,7 @@ public:
     void addNodeToSelection(const std::shared_ptr<TBNNode>& node) override;
     QBTProjectMapSection* focusSection() const override { return m_focusSection; }
     void setFocusSection(QBTProjectMapSection* section) { m_focusSection = section; }
-    void setTemplateInlineHelpVisible(bool) override {}
+    void setTemplateInlineHelpVisible(bool visible) override;
     void setVisibleInTabs(bool visible) override { m_visibleInTabs = visible; }
     bool visibleInTabs() const { return m_visibleInTabs; }
 
@@ -173,13 +177,66 @@ public:
         m_sectionMenuPresenter = std::move(presenter);
     }
 
-    // --- what later work fills in (nothing yet)
-    virtual void closeHoverPopUp() {}
-    virtual void _showOrHideQuickTools() {}
-    virtual void _placeHelpViews() {}
+    // --- hover previews (QBTProjectGraphViewControllerHover.cpp)
+    // Resting the pointer on a screen block that has a thumbnail, or on a section block whose section
+    // holds a multi-page screen, shows an enlarged image of it in the context pop-up above the block.
+    // Times are seconds of the reference clock; the delayed checks go through the scheduler. Both are
+    // ZWReferenceTimeGetCurrent and ZWMainQueue::after unless a test sets its own.
+    using Clock = std::function<double()>;
+    using Scheduler = std::function<void(double seconds, std::function<void()> work)>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
+    // The pointer moved over the map (a point of the map's viewport), entered it or left it.
+    void mouseMoved(const QPointF& viewportPoint);
+    void mouseEntered(const QPointF& viewportPoint) { mouseMoved(viewportPoint); }
+    void mouseExited();
+    // Shows the hover block's preview in the pop-up (nothing when the block has no image).
+    void _showHover();
+    // The pop-up is closing: the hover state goes back to idle and a quiet period of 0.1 s begins.
+    void popupWillClose();
+    // The previews check box: previews on or off, stored in the user defaults.
+    void toggleHoverPreviewsAction();
+    bool hoverPreviewsEnabled() const { return m_enableHoverPreviews; }
+    EDUICompNodeView* hoverItem() const;
+    // The image view of the preview shown, or none.
+    QWidget* hoverImageView() const { return m_hoverImageView.data(); }
+    // The pop-up's size for an image of `imageSize`, for a section block or a screen block.
+    static QSizeF hoverPreviewSize(const QSizeF& imageSize, bool section);
+    // Closes the pop-up through the application and forgets the hover block.
+    virtual void closeHoverPopUp();
+
+    // --- quick tools (QBTProjectGraphViewControllerHelp.cpp)
+    // The shared quick tools bar at the map's bottom right while blocks are selected or a section is
+    // focused: "Jump to section..." (with more than one section) and "Back to previous" while focused.
+    virtual void _showOrHideQuickTools();
+    void _repositionQuickTools();
+    void _hideQuickTools();
+
+    // --- custom help bubbles (QBTProjectGraphViewControllerHelp.cpp)
+    // The project's help descriptions ({"fragmentName", "text1", "text2"}) become bubbles beside the
+    // blocks they name, built once per map; they follow their blocks and hide with the hide-help control.
+    struct HelpEntry {
+        TBNNodePtr fragment;
+        QPointer<QBTProjectGraphHelpView> helpView;
+    };
+    std::optional<HelpEntry> _createCustomHelpViewWithDesc(const QVariantMap& description, const QBTAppPatch& graph);
+    virtual void _placeHelpViews();
+    // The hide-help control: its checked state hides every bubble.
+    void hideCustomHelpAction(QObject* sender);
+    const QList<HelpEntry>& customHelpViews() const { return m_customHelpViews; }
+    bool customHelpHidden() const { return m_customHelpHidden; }
+    QAbstractButton* hideHelpButton() const { return m_hideHelpButton; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // A block that has a bubble moved or changed size: the bubbles are placed again.
+    void nodeViewFrameDidChange();
 
 private:
     void awakeFromNib();
+    double hoverNow() const;
     void unbind();
     QBTAppPatch* graph() const;
     // Repaints the background lines that leave or reach a selected block.
@@ -210,4 +267,18 @@ private:
     QBTProjectMapSection* m_focusSection = nullptr;
     ZWNotificationToken m_graphObservation;
     std::function<void(const ZWMenuModel&, QObject*)> m_sectionMenuPresenter;
+    // Hover previews.
+    Clock m_clock;
+    Scheduler m_scheduler;
+    QPointer<EDUICompNodeView> m_hoverItem;
+    QPointer<QWidget> m_hoverImageView;
+    double m_hoverPendingT = 0;
+    double m_hoverClosePendingT = 0;
+    double m_hoverCloseT = 0;
+    bool m_popUpObserved = false;
+    // Custom help.
+    QList<HelpEntry> m_customHelpViews;
+    bool m_helpViewsBuilt = false;
+    bool m_customHelpHidden = false;
+    QList<QMetaObject::Connection> m_helpFrameObservations;
 };
