@@ -3,6 +3,7 @@
 #include "QBTAppPatch.h"
 #include "QBTClipBaseElement.h"
 #include "QBTDocument.h"
+#include "QBTDocumentController.h"
 #include "QBTFragment.h"
 #include "QBTFragmentLayoutAndNotify.h"
 #include "QBTGraphicClip.h"
@@ -115,7 +116,11 @@ QVariant withWholeNumbers(const QVariant& value)
 QBTScriptCommandLineWindowController::QBTScriptCommandLineWindowController()
 {
     buildWindow();
-    // 5: the active document at this moment: the console is made at launch, before any project.
+    // 5: the current document at this moment (none at launch).
+    if (auto* documents = dynamic_cast<QBTDocumentController*>(ZWDocumentController::sharedDocumentController())) {
+        if (const ZWDocumentPtr current = documents->currentDocument(); std::dynamic_pointer_cast<QBTDocument>(current))
+            m_activeDoc = ZWObjectRef(current);
+    }
     // 6
     inspect(nullptr);
     // 7

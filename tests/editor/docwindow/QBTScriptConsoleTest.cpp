@@ -13,6 +13,7 @@
 #include "QBTGraphicClip.h"
 #include "QBTMainMenu.h"
 #include "QBTMenuFragment.h"
+#include "QBTProjectNotifications.h"
 #include "QBTScriptCommandLineWindowController.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceContainer.h"
@@ -31,6 +32,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -254,6 +256,13 @@ TEST_F(ScriptConsole, CommandResultsArePrinted)
     run(QStringLiteral("1"));
     EXPECT_EQ(lastTraceLine(), QBTScriptCommandLineWindowController::kNoProjectMessage);
     EXPECT_EQ(lastTraceColour(), QColor(Qt::red));
+
+    // A change of the project makes it active again and leaves the editor alone.
+    ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(m_project->graph));
+    EXPECT_EQ(m_console->activeDocument(), &document());
+    EXPECT_EQ(m_console->inspected(), nullptr);
+    run(QStringLiteral("'again'"));
+    EXPECT_EQ(lastTraceLine(), QStringLiteral("again"));
 }
 
 // The label and whether the editor takes typing follow the selection.
@@ -437,4 +446,29 @@ TEST_F(ScriptConsole, BackgroundAndTrace)
     }
     EXPECT_GT(red, 50);
     EXPECT_GT(black, 50);
+}
+
+// The View menu of the project window offers the console, and the window keeps its frame from one
+// console to the next.
+TEST_F(ScriptConsole, MenuItemAndFrame)
+{
+    auto* view = m_controller->window()->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    ASSERT_TRUE(view);
+    QAction* item = m_menu->action(QStringLiteral("showScriptEditor:"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("Script Console"));
+    EXPECT_TRUE(view->actions().contains(item));
+
+    showConsole();
+    m_console->window()->setGeometry(QRect(40, 50, 610, 420));
+    EditorSettle();
+    m_console->close();
+    m_controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_controller->window()));
+    auto next = std::make_unique<QBTScriptCommandLineWindowController>();
+    EXPECT_EQ(next->window()->geometry(), QRect(40, 50, 610, 420));
+    EXPECT_FALSE(next->window()->isVisible());
+    // Made while a project is the current one, the console starts with it active.
+    ASSERT_EQ(m_documents->currentDocument(), m_project->document);
+    EXPECT_EQ(next->activeDocument(), &document());
 }
