@@ -15,6 +15,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTScriptCommandLineWindowController.h"
+#include "QBTScriptedClip.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScriptedShapePainter.h"
@@ -59,6 +60,21 @@ std::shared_ptr<QBTGraphicClip> addPaintedGraphic(QBTMenuFragment& screen, const
     return graphic;
 }
 
+// A dial-gauge plug-in element on `screen`.
+std::shared_ptr<QBTScriptedClip> addGauge(QBTMenuFragment& screen)
+{
+    auto container = QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("gauge"),
+                                                                    &QBTScriptedClip::staticClassInfo());
+    auto gauge = std::dynamic_pointer_cast<QBTScriptedClip>(container->clip());
+    const auto plugin = QBTScriptedPlugin::pluginWithURL(
+        QUrl::fromLocalFile(QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Dial Gauge.plugin")));
+    if (!gauge || !plugin || !gauge->initWithNameAndPlugin(QStringLiteral("gauge"), plugin))
+        return nullptr;
+    screen.addClipContainer(container);
+    gauge->setContentSizeInPoints(QSizeF(60, 60));
+    return gauge;
+}
+
 QString scriptOf(const std::shared_ptr<QBTGraphicClip>& graphic)
 {
     auto* container = QBTScriptCommandLineWindowController::scriptContainerOf(graphic.get());
@@ -75,7 +91,8 @@ protected:
         m_project = std::make_unique<EditorSmallProject>();
         m_ink = addPaintedGraphic(*m_project->first, QStringLiteral("ink"));
         m_wash = addPaintedGraphic(*m_project->first, QStringLiteral("wash"));
-        ASSERT_TRUE(m_ink && m_wash);
+        m_gauge = addGauge(*m_project->first);
+        ASSERT_TRUE(m_ink && m_wash && m_gauge);
         m_project->first->applyClipsToPatch();
         EditorSettle();
         document().undoManager()->removeAllActions();
@@ -108,6 +125,7 @@ protected:
         m_documents.reset();
         m_ink.reset();
         m_wash.reset();
+        m_gauge.reset();
         m_project.reset();
         DocWindowTest::TearDown();
     }
@@ -158,6 +176,7 @@ protected:
     std::unique_ptr<EditorSmallProject> m_project;
     std::shared_ptr<QBTGraphicClip> m_ink;
     std::shared_ptr<QBTGraphicClip> m_wash;
+    std::shared_ptr<QBTScriptedClip> m_gauge;
     QString m_inkScript;
     std::unique_ptr<QBTDocumentController> m_documents;
     std::unique_ptr<QBTMainMenu> m_menu;
@@ -337,6 +356,26 @@ TEST_F(ScriptConsole, SavingAsAUserAndUndoingInTheProjectWindow)
     EXPECT_EQ(scriptOf(m_ink), m_inkScript);
     EXPECT_EQ(m_console->editor()->toPlainText(), m_inkScript);
     EXPECT_FALSE(document().isDocumentEdited());
+}
+
+// A plug-in element's script is saved through the element, which runs it again; Ctrl+Z puts it back.
+TEST_F(ScriptConsole, SavingAPluginElementsScript)
+{
+    const QString before = m_gauge->clipScript();
+    ASSERT_FALSE(before.isEmpty());
+    showConsole();
+    select({m_gauge});
+    EXPECT_EQ(m_console->nodeNameField()->text(), QStringLiteral("Displaying script for 'gauge'"));
+    ASSERT_EQ(m_console->editor()->toPlainText(), before);
+    const QString added = QStringLiteral("console.log('gauge ' + 'ran');");
+    typeAtEnd(added);
+    QTest::mouseClick(m_console->saveChangesButton(), Qt::LeftButton);
+    EditorSettle();
+    EXPECT_EQ(m_gauge->clipScript(), before + added);
+    // The element ran its new script, whose output is traced.
+    EXPECT_TRUE(m_console->traceView()->toPlainText().contains(QStringLiteral("gauge ran")));
+    undoKey();
+    EXPECT_EQ(m_gauge->clipScript(), before);
 }
 
 // Leaving unsaved text: while the window shows, the user is asked and "Save Changes" writes into the
