@@ -4,6 +4,7 @@
 #include "QBTDevicePreviewViewControllerDelegate.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTScriptCommandLineWindowController.h"
 #include "QBTSheetEditorWindowController.h"
 #include "ZWLog.h"
 #include "ZWPrompter.h"
@@ -109,6 +110,7 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         separator,
         addAction(QStringLiteral("Device Previews"), QStringLiteral("toggleDevicePreviews:"), {}),
         addAction(QStringLiteral("Sheet Editor"), QStringLiteral("toggleSheetEditor:"), {}),
+        addAction(QStringLiteral("Script Console"), QStringLiteral("showScriptEditor:"), {}),
     };
     // Checked while the device previews show (validateViewItems).
     m_actions.value(QStringLiteral("toggleDevicePreviews:"))->setCheckable(true);
@@ -257,6 +259,8 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         openDocument();
     else if (selector == QLatin1String("createNewPlugin:"))
         QBTAppDelegate::createNewPlugin();
+    else if (selector == QLatin1String("showScriptEditor:"))
+        QBTScriptCommandLineWindowController::sharedController()->showWindow();
     else if (selector == QLatin1String("performClose:")) {
         if (QWidget* window = keyWindow())
             window->close();

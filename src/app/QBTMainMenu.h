@@ -23,7 +23,8 @@ class QBTDocumentWindowController;
 //   Edit  Undo, Redo (of the key window's document, titled with its step's action name),
 //         Cut, Copy, Paste, Delete, Select All
 //   View  the canvas's display switches (tags 401–403) and snap switches (411–412), checked from the
-//         saved flags as the menu opens; Actual Size, Center Canvas
+//         saved flags as the menu opens; Actual Size, Center Canvas; Device Previews, Sheet Editor,
+//         Script Console
 //
 // Document commands act on the document of the active project window. A focused text field keeps its
 // own edit commands; other edit commands go to the key window's controller (performAction).

@@ -1,6 +1,7 @@
 #include "QBTAppDelegate.h"
 #include "QBTApplication.h"
 #include "QBTBatchMode.h"
+#include "QBTEditorShellWindows.h"
 #include "QBTPluginControllerServices.h"
 #include "QBTWebStatusLaunchReporter.h"
 #include "QBTWidgetPrompter.h"
@@ -42,6 +43,7 @@ int runApplication(int argc, char** argv, bool batchJob)
     if (!batchJob) {
         environment.editor = true;
         environment.prompter = std::make_shared<QBTWidgetPrompter>();
+        environment.shellWindows = std::make_shared<QBTEditorShellWindows>();
     }
     QBTAppDelegate delegate(application, std::move(environment));
     application.setDelegate(&delegate);

@@ -1,0 +1,8 @@
+#include "QBTEditorShellWindows.h"
+
+#include "QBTScriptCommandLineWindowController.h"
+
+void QBTEditorShellWindows::loadScriptConsole()
+{
+    QBTScriptCommandLineWindowController::sharedController();
+}
