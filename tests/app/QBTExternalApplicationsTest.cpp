@@ -73,8 +73,9 @@ TEST_F(ExternalApplications, XcodeIsItsBuildToolAndItsVersionItsFirstLine)
         set(kQBTXcodeBundleIdentifier, QStringLiteral("xcodebuild"), tool);
         const std::optional<QBTExternalApplicationRecord> xcode = QBTFindXcodeBundle();
         ASSERT_EQ(xcode.has_value(), c.installed);
-        if (xcode)
+        if (xcode) {
             EXPECT_EQ(xcode->path, tool);
+        }
         EXPECT_EQ(QBTExternalApplications::xcodeVersion(), c.version);
     }
 }
