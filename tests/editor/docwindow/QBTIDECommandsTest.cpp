@@ -350,6 +350,16 @@ TEST_F(IDECommands, RunBuildOutcomes)
 {
     installLauncher();
     root()->setDefaultScreenFormat(20);
+    // The simulator runs already: the launcher is not started early, only to launch the built app.
+    const QString simulator = tools() + QStringLiteral("/Simulator");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), simulator));
+    setDefault(kQBTIOSSimulatorBundleIdentifier, QStringLiteral("path"), simulator);
+    QProcess simulatorProcess;
+    simulatorProcess.start(simulator, {QStringLiteral("60")});
+    ASSERT_TRUE(simulatorProcess.waitForStarted());
+    const std::optional<QBTExternalApplicationRecord> simulatorRecord = QBTExternalApplications::find(kQBTIOSSimulatorBundleIdentifier);
+    ASSERT_TRUE(simulatorRecord);
+    ASSERT_TRUE(QBTExternalApplications::isRunning(*simulatorRecord));
     struct Case {
         const char* name;
         int status;
@@ -395,9 +405,9 @@ TEST_F(IDECommands, RunBuildOutcomes)
             + c.launchDevice;
         if (!c.launchDevice.isEmpty()) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller->isShowingProgressSheet(); }, 15000));
-            EXPECT_TRUE(readLines(tools() + QStringLiteral("/launcher.calls")).contains(launchLine));
+            EXPECT_EQ(readLines(tools() + QStringLiteral("/launcher.calls")), QStringList{launchLine});
         } else {
-            EXPECT_FALSE(readText(tools() + QStringLiteral("/launcher.calls")).contains(QStringLiteral("Tides.app")));
+            EXPECT_FALSE(QFileInfo::exists(tools() + QStringLiteral("/launcher.calls")));
             EXPECT_FALSE(m_controller->isShowingProgressSheet());
         }
         const QList<ZWAlert> shown = alerts(*prompter);
@@ -425,6 +435,8 @@ TEST_F(IDECommands, RunBuildOutcomes)
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return QBTIDECommands::backgroundWorkCount() == 0; }, 15000));
     }
+    simulatorProcess.kill();
+    simulatorProcess.waitForFinished();
 }
 
 TEST_F(IDECommands, LaunchFailuresAndLimits)
