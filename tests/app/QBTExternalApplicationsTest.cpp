@@ -48,9 +48,6 @@ protected:
     QTemporaryDir m_root;
 };
 
-} // namespace externalapps_test
-
-using namespace externalapps_test;
 
 TEST_F(ExternalApplications, XcodeIsItsBuildToolAndItsVersionItsFirstLine)
 {
@@ -144,3 +141,5 @@ TEST_F(ExternalApplications, Icons)
     EXPECT_NE(ide, web);
     EXPECT_EQ(ZWImageNamed(QStringLiteral("_external_androidstudioicon")), ide);
 }
+
+} // namespace externalapps_test

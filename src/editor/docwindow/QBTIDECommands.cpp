@@ -407,8 +407,8 @@ void QBTIDECommands::_showErrorReporterWithInfo(const QString& info, const QStri
         presenter(info, text);
         return;
     }
+    // Owned by the window (a cancelled reporter only hides); one that sent its report goes when it is done.
     auto* reporter = new QBTErrorReporterWindowController(qobject_cast<QWidget*>(m_controller.windowObject()));
-    reporter->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(reporter, &QBTErrorReporterWindowController::reportFinished, reporter, &QObject::deleteLater);
     reporter->awakeFromNib();
     reporter->mainText()->setText(info);

@@ -8,6 +8,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTDocument.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTErrorReporterWindowController.h"
 #include "QBTExportSetupRunning.h"
 #include "QBTExternalApplications.h"
 #include "QBTIDECommands.h"
@@ -19,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -231,9 +235,6 @@ protected:
     QStringList warnings;
 };
 
-} // namespace idecommands_test
-
-using namespace idecommands_test;
 
 TEST(IDECommandsOutput, ClassificationFirstRowWins)
 {
@@ -454,8 +455,20 @@ TEST_F(IDECommands, LaunchFailuresAndLimits)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts(*prompter).isEmpty(); }, 15000));
         EXPECT_EQ(alerts(*prompter)[0].messageText, QStringLiteral("Could not run ios-sim."));
         EXPECT_FALSE(m_controller->isShowingProgressSheet());
+        // No simulator ran, so the launcher was started early, with the app's display name.
+        ASSERT_TRUE(QTest::qWaitFor([] { return QBTIDECommands::backgroundWorkCount() == 0; }, 15000));
+        EXPECT_EQ(readLines(tools() + QStringLiteral("/launcher.calls")),
+                  QStringList{xcodeWorkFolder()
+                              + QStringLiteral("|launch build/Release-iphonesimulator/Tide Tables.app --devicetypeid iPhone-5s")});
         appName = QStringLiteral("Tides");
     }
+    // From here on a simulator runs: nothing is started early.
+    const QString simulator = tools() + QStringLiteral("/Simulator");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), simulator));
+    setDefault(kQBTIOSSimulatorBundleIdentifier, QStringLiteral("path"), simulator);
+    QProcess simulatorProcess;
+    simulatorProcess.start(simulator, {QStringLiteral("60")});
+    ASSERT_TRUE(simulatorProcess.waitForStarted());
     // A second Run while the first builds is refused, and builds nothing.
     {
         clearCalls();
@@ -516,6 +529,8 @@ TEST_F(IDECommands, LaunchFailuresAndLimits)
         ASSERT_TRUE(QTest::qWaitFor([] { return QBTIDECommands::backgroundWorkCount() == 0; }, 15000));
     }
     QLocale::setDefault(previousLocale);
+    simulatorProcess.kill();
+    simulatorProcess.waitForFinished();
 }
 
 TEST_F(IDECommands, XcodeNotInstalled)
@@ -712,3 +727,28 @@ TEST_F(IDECommands, OpenInTizenIDEAndSafeWorkFolders)
             << m_writes[i].folder.toStdString();
     }
 }
+
+TEST_F(IDECommands, TheReporterWindowCarriesTheExplanationAndTheReport)
+{
+    QBTIDECommands::setErrorReporterPresenter(nullptr);
+    m_controller->ideCommands()._showErrorReporterWithInfo(QStringLiteral("Sorry, it broke."), QStringLiteral("ld: fatal"));
+    QBTErrorReporterWindowController* reporter = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QBTErrorReporterWindowController*>(widget))
+            reporter = found;
+    ASSERT_NE(reporter, nullptr);
+    EXPECT_TRUE(reporter->isVisible());
+    EXPECT_TRUE(reporter->modalSession());
+    EXPECT_EQ(reporter->mainText()->text(), QStringLiteral("Sorry, it broke."));
+    const QString text = reporter->textView()->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ld: fatal\n\n---- Gorvane project info ----\nurl = ")));
+    // The date as the POSIX locale writes it, in UTC.
+    const QString date = text.section(QStringLiteral("date = "), 1).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss +0000")).isValid()) << date.toStdString();
+    EXPECT_EQ(reporter->textView()->font().pointSizeF(), 10.0);
+    reporter->cancelAction();
+    EXPECT_FALSE(reporter->isVisible());
+    delete reporter; // a windowless controller has no window to own it
+}
+
+} // namespace idecommands_test
