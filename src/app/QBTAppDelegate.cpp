@@ -12,6 +12,8 @@
 #include "QBTMainMenu.h"
 #include "QBTExportSetupWindowController.h"
 #include "QBTExportUserIdentity.h"
+#include "QBTExternalApplications.h"
+#include "QBTIDECommands.h"
 #include "QBTIDELookup.h"
 #include "QBTLaunchChecks.h"
 #include "QBTLaunchReporter.h"
@@ -113,8 +115,10 @@ QBTAppDelegate::QBTAppDelegate(QBTApplication& application, Environment environm
 QBTAppDelegate::~QBTAppDelegate()
 {
     m_mainMenu.reset();
-    if (m_installedWindowFactory)
+    if (m_installedWindowFactory) {
         ZWDocument::setWindowControllerFactory({});
+        QBTDocumentWindowController::setToolHooks({});
+    }
     if (m_previousPrompter)
         ZWPrompter::setCurrent(*m_previousPrompter);
     if (m_installedUserIdSource)
@@ -401,6 +405,12 @@ void QBTAppDelegate::startEditor()
     QBTSheetEditorWindowController::sharedSheetEditor();
     m_mainMenu = std::make_unique<QBTMainMenu>(*controller);
     QBTMainMenu::install(m_mainMenu.get());
+    // The outside tools' icons and the simulator's SDK, asked for as the first window is set up.
+    QBTDocumentWindowController::setToolHooks({[] { QBTExternalApplications::registerIcons(); },
+                                               [] {
+                                                   if (!QBTIDECommands::hasSimulatorSDKName())
+                                                       QBTIDECommands::_getXcodeSDKNames();
+                                               }});
     // The projects named on the command line; one that does not open shows why, and the others still do.
     for (const QString& path : projectPathsInArguments(m_environment.arguments))
         m_mainMenu->openProjectAtPath(QFileInfo(path).absoluteFilePath());
@@ -445,6 +455,11 @@ QString QBTAppDelegate::iosSimFolderPath()
 }
 
 std::unique_ptr<QProcess> QBTAppDelegate::createIOSSimTaskWithArguments(const QStringList& arguments) const
+{
+    return makeIOSSimTask(arguments);
+}
+
+std::unique_ptr<QProcess> QBTAppDelegate::makeIOSSimTask(const QStringList& arguments)
 {
     const QString folder = iosSimFolderPath();
     const QString script = folder + QStringLiteral("/bin/ios-sim");

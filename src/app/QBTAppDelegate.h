@@ -119,6 +119,8 @@ public:
     // A process (not started; the caller owns and starts it) that runs the launcher script with
     // `arguments` through the launcher's Node.js executable; none when the launcher is not installed.
     std::unique_ptr<QProcess> createIOSSimTaskWithArguments(const QStringList& arguments) const;
+    // The same, without a delegate.
+    static std::unique_ptr<QProcess> makeIOSSimTask(const QStringList& arguments);
     // Runs the launcher to its end: answers its exit status and gives its standard output and error,
     // merged, as UTF-8 text. -1 with `output` untouched when the launcher is not installed; -1 with a
     // null `output` when it cannot be run.

@@ -79,6 +79,9 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"), {}),
         separator,
         addAction(QStringLiteral("Export…"), QStringLiteral("exportProject:"), {}),
+        addAction(QStringLiteral("Run in iOS Simulator"), QStringLiteral("runInSimulator:"), {QKeySequence(Qt::CTRL | Qt::Key_R)}),
+        addAction(QStringLiteral("Open in Xcode"), QStringLiteral("openInXcode:"), {}),
+        addAction(QStringLiteral("Open in Android Zavira"), QStringLiteral("openInAndroidZavira:"), {}),
         separator,
         addAction(QStringLiteral("Quit"), QStringLiteral("terminate:"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
     };

@@ -1,5 +1,6 @@
 #include "QBTAppDelegate.h"
 #include "QBTApplication.h"
+#include "QBTExternalApplications.h"
 #include "QBTBatchMode.h"
 #include "QBTEditorShellWindows.h"
 #include "QBTPluginControllerServices.h"
@@ -40,6 +41,7 @@ int runApplication(int argc, char** argv, bool batchJob)
     environment.batchJobs = std::make_shared<QBTBatchMode>();
     environment.launchReporter = std::make_shared<QBTWebStatusLaunchReporter>();
     environment.pluginServices = std::make_shared<QBTPluginControllerServices>(!batchJob);
+    environment.ideLookup = std::make_shared<QBTExternalApplications>();
     if (!batchJob) {
         environment.editor = true;
         environment.prompter = std::make_shared<QBTWidgetPrompter>();

@@ -13,6 +13,7 @@
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindow.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTExternalApplications.h"
 #include "QBTMainMenu.h"
 #include "QBTPackageWriter.h"
 #include "QBTWidgetPrompter.h"
@@ -597,6 +598,40 @@ TEST_F(EditorExport, CancelInTheSettingsWritesNothing)
     EXPECT_TRUE(writes.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(target()));
     EXPECT_FALSE(m_document->isDocumentEdited());
+}
+
+TEST_F(EditorExport, RunAndOpenCommandsFromTheMenuWriteIntoTheirWorkFolders)
+{
+    launch({m_package});
+    m_document = documents().documents().first();
+    makeKey(windowOf(m_document));
+    ZWPrompter::Scope widgets(m_widgets);
+    // No Xcode on this machine: the project is written and the user told where it is.
+    ZWUserDefaults::standardUserDefaults()->setString(
+        folders.root() + QStringLiteral("/no-xcodebuild"),
+        QBTExternalApplications::defaultsKey(kQBTXcodeBundleIdentifier, QStringLiteral("xcodebuild")));
+    const QString xcodeFolder = QBTDocumentWindowController::_documentWIPExportPath_Xcode()
+        + QStringLiteral("/Harbour Guide (") + QFileInfo(m_document->displayName()).completeBaseName() + QStringLiteral(")");
+    {
+        DialogAnswers answers({QStringLiteral("Show in Folder")});
+        menu()->perform(QStringLiteral("runInSimulator:"), menu()->action(QStringLiteral("runInSimulator:")));
+        EXPECT_TRUE(answers.done());
+        EXPECT_EQ(answers.seen, QStringList{QStringLiteral("Xcode is not installed on this computer.")});
+    }
+    EXPECT_EQ(writes, QStringList{xcodeFolder});
+    EXPECT_EQ(revealed, QStringList{xcodeFolder});
+    EXPECT_FALSE(controllerOf(m_document)->progressSheet()->isVisible());
+    {
+        std::static_pointer_cast<QBTDocument>(m_document)->setNotExportedYet(false);
+        makeKey(windowOf(m_document)); // the closed alert left no window active
+        DialogAnswers answers({QStringLiteral("Ok")});
+        menu()->perform(QStringLiteral("openInAndroidZavira:"), menu()->action(QStringLiteral("openInAndroidZavira:")));
+        EXPECT_TRUE(answers.done());
+        EXPECT_EQ(answers.seen,
+                  QStringList{QStringLiteral("Project was exported, but Android Zavira could not be started automatically.")});
+    }
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_TRUE(writes[1].startsWith(QBTDocumentWindowController::_documentWIPExportPath_AndroidZavira() + QStringLiteral("/Harbour Guide (")));
 }
 
 TEST_F(EditorStart, ClosingTheLastWindowEndsTheApplication)

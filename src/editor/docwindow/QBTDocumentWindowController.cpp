@@ -19,6 +19,7 @@
 #include "QBTExportSetupRunning.h"
 #include "QBTMainMenu.h"
 #include "QBTFragment.h"
+#include "QBTIDECommands.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSequenceFragment.h"
 #include "QBTClipContainer.h"
@@ -246,6 +247,22 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
 {
     if (selector == QLatin1String("exportProject:")) {
         exportProject();
+        return true;
+    }
+    if (selector == QLatin1String("runInSimulator:")) {
+        runInSimulator(sender);
+        return true;
+    }
+    if (selector == QLatin1String("openInXcode:")) {
+        openInXcode(sender);
+        return true;
+    }
+    if (selector == QLatin1String("openInAndroidZavira:")) {
+        openInAndroidZavira(sender);
+        return true;
+    }
+    if (selector == QLatin1String("openInTizenIDE:")) {
+        openInTizenIDE(sender);
         return true;
     }
     if (selector == QLatin1String("toggleDevicePreviews:")) {
@@ -1191,6 +1208,11 @@ void QBTDocumentWindowController::setExporterFactory(ExporterFactory factory)
     exporterFactory() = std::move(factory);
 }
 
+std::unique_ptr<QBTAppExporter> QBTDocumentWindowController::makeExporter(ExportTarget target, const QVariantMap& settings)
+{
+    return exporterFactory() ? exporterFactory()(target, settings) : makeDefaultExporter(target, settings);
+}
+
 std::unique_ptr<QBTAppExporter> QBTDocumentWindowController::makeDefaultExporter(ExportTarget target,
                                                                                 const QVariantMap& settings)
 {
@@ -1456,7 +1478,8 @@ void QBTDocumentWindowController::_exportWithBatchMode(bool batchMode, const Exp
         prompter->revealInFileViewer(target);
 }
 
-void QBTDocumentWindowController::_checkAndShowAlertForDeletingOldAndroidProjectInDirectory(const QString& folder)
+void QBTDocumentWindowController::_checkAndShowAlertForDeletingOldAndroidProjectInDirectory(const QString& folder,
+                                                                                          const QString& expectedName)
 {
     const QFileInfo info(folder);
     // A link is the user's own arrangement: nothing is deleted through it (the export writes where it leads).
@@ -1467,10 +1490,10 @@ void QBTDocumentWindowController::_checkAndShowAlertForDeletingOldAndroidProject
     if (!info.isDir()
         || QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
         return;
-    // Only the folder named "Android" of the target is ever deleted: a path that names anything else
-    // (or leaves the target through a link above it) is not touched.
+    // Only the folder of the expected name is ever deleted: a path that names anything else (or leaves
+    // its parent through a link above it) is not touched.
     ZWError confinement;
-    if (info.fileName() != QLatin1String("Android")
+    if (expectedName.isEmpty() || info.fileName() != expectedName
         || ZWConfinePath(info.absolutePath(), info.fileName(), &confinement).isEmpty()) {
         ZWLog(QStringLiteral("** %s: won't delete '%@': %@"), ZW_METHOD_NAME, folder, confinement.description);
         return;
@@ -1491,6 +1514,33 @@ void QBTDocumentWindowController::_checkAndShowAlertForDeletingOldAndroidProject
     ZWLog(QStringLiteral("deleting path: %@"), standardized);
     // Links inside are removed as links: the recursive removal does not descend into them.
     QDir(standardized).removeRecursively();
+}
+
+QBTIDECommands& QBTDocumentWindowController::ideCommands()
+{
+    if (!m_ideCommands)
+        m_ideCommands = std::make_unique<QBTIDECommands>(*this);
+    return *m_ideCommands;
+}
+
+void QBTDocumentWindowController::runInSimulator(QObject*)
+{
+    ideCommands().runInSimulator();
+}
+
+void QBTDocumentWindowController::openInXcode(QObject*)
+{
+    ideCommands().openInXcode();
+}
+
+void QBTDocumentWindowController::openInAndroidZavira(QObject*)
+{
+    ideCommands().openInAndroidZavira();
+}
+
+void QBTDocumentWindowController::openInTizenIDE(QObject*)
+{
+    ideCommands().openInTizenIDE();
 }
 
 void QBTDocumentWindowController::_clearSelection()
@@ -1529,7 +1579,7 @@ void QBTDocumentWindowController::_showProgressSheetWithLabel(const QString& lab
 void QBTDocumentWindowController::_endProgressSheet()
 {
     m_showingProgressSheet = false;
-    m_showingXcodeBuildProgressSheet = false;
+    m_showingXcodeBuildProgressSheet->store(false);
     if (m_progressSheet)
         m_progressSheet->hide();
 }

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include <vector>
 
 class QBTAppExporter;
+class QBTIDECommands;
 class QBTCanvasPane;
 class QBTClipContainer;
 class QBTClipPlacementChooserWindowController;
@@ -372,6 +374,8 @@ public:
     // Installs the exporter factory for every controller (null: the real exporters again).
     static void setExporterFactory(ExporterFactory factory);
     static std::unique_ptr<QBTAppExporter> makeDefaultExporter(ExportTarget target, const QVariantMap& settings);
+    // The exporter of the installed factory (else the default).
+    static std::unique_ptr<QBTAppExporter> makeExporter(ExportTarget target, const QVariantMap& settings);
 
     // --- folder scheme
     static QString tavrinDocumentsFolderName();
@@ -407,9 +411,21 @@ public:
     // mode, and the project has a first launch target (603).
     bool _checkForAppPropsBeforeExportWithBatchMode(bool batchMode, ZWError* error);
     // Asks whether the old Android project in `folder` is to be deleted (only when the folder holds
-    // something); the first answer deletes it. Only a real folder named "Android" is deleted, never
-    // what a link leads to.
-    void _checkAndShowAlertForDeletingOldAndroidProjectInDirectory(const QString& folder);
+    // something); the first answer deletes it. Only a real folder named `expectedName` ("Android" for
+    // the export, the work folder's name for Open in Android Zavira) is deleted, never what a link
+    // leads to.
+    void _checkAndShowAlertForDeletingOldAndroidProjectInDirectory(const QString& folder,
+                                                                   const QString& expectedName = QStringLiteral("Android"));
+
+    // --- the outside tools (QBTIDECommands): Run in the iOS Simulator, and Open in Xcode, in Android
+    // Zavira and in the Tizen IDE. The sender is ignored.
+    void runInSimulator(QObject* sender);
+    void openInXcode(QObject* sender);
+    void openInAndroidZavira(QObject* sender);
+    void openInTizenIDE(QObject* sender);
+    QBTIDECommands& ideCommands();
+    // Set while the build's progress sheet shows; cleared by _endProgressSheet (read by background steps).
+    const std::shared_ptr<std::atomic<bool>>& xcodeBuildSheetFlag() const { return m_showingXcodeBuildProgressSheet; }
     // Empties the project-level selection (posts the selection notification with empty lists).
     void _clearSelection();
 
@@ -448,7 +464,8 @@ private:
     std::vector<ZWNotificationToken> m_windowObservations;
     std::vector<ZWNotificationToken> m_documentObservations;
     bool m_showingProgressSheet = false;
-    bool m_showingXcodeBuildProgressSheet = false;
+    std::shared_ptr<std::atomic<bool>> m_showingXcodeBuildProgressSheet = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<QBTIDECommands> m_ideCommands;
     QString m_progressLabel;
     QDialog* m_progressSheet = nullptr; // owned by the window
     QStringList m_exportWarnings;
