@@ -178,6 +178,11 @@ void QBTAppDelegate::createNewPlugin()
         });
 }
 
+void QBTAppDelegate::showTavrinStore()
+{
+    m_environment.pluginServices->showStore();
+}
+
 void QBTAppDelegate::reloadPlugins()
 {
     m_environment.pluginServices->reloadPlugins();
@@ -401,6 +406,7 @@ void QBTAppDelegate::startEditor()
     QBTSheetEditorWindowController::sharedSheetEditor();
     m_mainMenu = std::make_unique<QBTMainMenu>(*controller);
     QBTMainMenu::install(m_mainMenu.get());
+    m_mainMenu->setStoreCommand([this] { showTavrinStore(); });
     // The projects named on the command line; one that does not open shows why, and the others still do.
     for (const QString& path : projectPathsInArguments(m_environment.arguments))
         m_mainMenu->openProjectAtPath(QFileInfo(path).absoluteFilePath());

@@ -6,6 +6,37 @@
 #include "QBTPluginController.h"
 #include "QBTPluginControllerPresetStore.h"
 #include "QBTSheetEditorController.h"
+#include "QBTStoreWindowController.h"
+#include "ZWDocumentController.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+// The store's downloads open projects through the shared document controller, files on the desktop.
+void configureStoreOpener(QBTStoreWindowController* store)
+{
+    QBTStoreDownloads::Opener opener;
+    opener.openProject = [](const QString& path, QString* error) -> ZWObjectRef {
+        ZWDocumentController* documents = ZWDocumentController::sharedDocumentController();
+        if (!documents) {
+            *error = QStringLiteral("no document controller");
+            return {};
+        }
+        ZWDocumentPtr opened;
+        documents->openDocumentWithContentsOfPath(path, true, [&opened, error](const ZWDocumentPtr& document, bool, const ZWError* openError) {
+            opened = document;
+            if (openError)
+                *error = openError->description;
+        });
+        return ZWObjectRef(opened);
+    };
+    opener.openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    store->downloads()->setOpener(std::move(opener));
+}
+
+} // namespace
 
 void QBTPluginControllerServices::loadPlugins()
 {
@@ -22,4 +53,30 @@ void QBTPluginControllerServices::loadPlugins()
 void QBTPluginControllerServices::reloadPlugins()
 {
     QBTPluginController::sharedController()->reloadPlugins();
+}
+
+void QBTPluginControllerServices::setStoreSessionId(const QString& sessionId)
+{
+    if (!m_withCredentialsWindow)
+        return;
+    QBTStoreWindowController* store = QBTStoreWindowController::sharedController();
+    configureStoreOpener(store);
+    store->setSessionId(sessionId);
+}
+
+void QBTPluginControllerServices::showStore()
+{
+    if (m_withCredentialsWindow)
+        QBTStoreWindowController::sharedController()->showWindow();
+}
+
+QString QBTPluginControllerServices::storeAccountId() const
+{
+    return m_withCredentialsWindow ? QBTStoreWindowController::sharedController()->accountInfo().value(QStringLiteral("id")).toString() : QString();
+}
+
+QString QBTPluginControllerServices::storeAccountEmail() const
+{
+    return m_withCredentialsWindow ? QBTStoreWindowController::sharedController()->accountInfo().value(QStringLiteral("email")).toString()
+                                   : QString();
 }
