@@ -244,6 +244,21 @@ TEST_F(StoreWindowTest, ReturnAndBackBringTheStoreFrontBackAndNewWindowsOpenOuts
     EXPECT_EQ(m_opened, QList<QUrl>{QUrl(m_server.baseURL() + QStringLiteral("/outside"))});
     EXPECT_EQ(m_store->urlField()->text(), front);
     EXPECT_EQ(requestsFor("/outside"), 0);
+
+    // The page sees two methods and gets its answers at once: true unless a free plug-in is asked for
+    // (no identifier; a description that is no JSON, a list, not free; a free one, declined).
+    EXPECT_EQ(evaluate(QStringLiteral("Object.keys(window.TavrinStore).join(',')")).toString(), QStringLiteral("log,shouldInstall"));
+    m_prompter->clearRecords();
+    m_prompter->answerButton(1); // "Don't install"
+    EXPECT_EQ(evaluate(QStringLiteral("JSON.stringify([TavrinStore.shouldInstall('', '{\"free\":true}'), "
+                                      "TavrinStore.shouldInstall('p', 'free'), TavrinStore.shouldInstall('p', '[{\"free\":true}]'), "
+                                      "TavrinStore.shouldInstall('p', '{\"free\":false}'), TavrinStore.shouldInstall(7, '{\"free\":true}')])"))
+                  .toString(),
+              QStringLiteral("[true,true,true,true,false]"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts().size() == 1; }, 60000));
+    EXPECT_EQ(alerts()[0].messageText, QStringLiteral("This is a free plugin. Download it now?"));
+    EXPECT_TRUE(m_store->downloads()->pendingDownloads().isEmpty());
+    EXPECT_EQ(requestsFor("/download/item/7"), 0);
 }
 
 TEST(StoreWindowSizeTest, WindowsAre820WideAndFourFifthsOfTheScreenWithinLimits)
@@ -280,6 +295,28 @@ TEST_F(StoreWindowTest, AShortErrorAnswerGetsANewTokenAndReloadsBackingOffUntilI
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_store->failedStoreFrontLoads() == 0; }, 60000));
     EXPECT_FALSE(m_store->downloadOverlay()->isVisible());
     EXPECT_FALSE(m_store->hasGivenUp());
+}
+
+} // namespace storewindow_test
+
+namespace storewindow_test {
+
+TEST_F(StoreWindowTest, DownloadsLeftPendingAreOfferedWhenTheWindowIsSetUp)
+{
+    ZWUserDefaults::standardUserDefaults()->setObject(QVariantList{QStringLiteral("left")}, kQBTStorePendingDownloadsKey);
+    m_store = std::make_unique<QBTStoreWindowController>(m_registry.get());
+    m_store->setPendingOfferDelay(1);
+    m_store->setSessionId(QStringLiteral("S-1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store->hasSessionTokenFromServer(); }, 60000));
+    // Until the window is set up nothing is downloaded.
+    EXPECT_EQ(requestsFor("/download/item/left"), 0);
+    m_prompter->answerButton(1); // "Don't install"
+    m_store->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts().size() == 1; }, 60000));
+    EXPECT_TRUE(alerts()[0].messageText.startsWith(QStringLiteral("You have some downloads from the Tavrin Store still pending.")));
+    EXPECT_EQ(alerts()[0].buttons, (QStringList{QStringLiteral("Install now"), QStringLiteral("Don't install")}));
+    EXPECT_EQ(m_store->downloads()->pendingDownloads(), QStringList{QStringLiteral("left")});
+    EXPECT_EQ(requestsFor("/download/item/left"), 0);
 }
 
 } // namespace storewindow_test
