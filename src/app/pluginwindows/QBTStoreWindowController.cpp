@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -87,7 +88,11 @@ QBTStoreDownloads* QBTStoreWindowController::downloads()
 
 void QBTStoreWindowController::getStatusForPluginIds(const QStringList& pluginIds, QBTStoreSession::StatusHandler handler)
 {
-    return QBTStoreSession::getStatusForPluginIds(sharedController()->session()->network(), pluginIds, std::move(handler));
+    // Needs no store: the requests go through a network access of their own.
+    static QPointer<QNetworkAccessManager> network;
+    if (!network)
+        network = new QNetworkAccessManager(QCoreApplication::instance());
+    QBTStoreSession::getStatusForPluginIds(network, pluginIds, std::move(handler));
 }
 
 void QBTStoreWindowController::downloadTemplateId(const QString& templateId, const QString& fileName, QBTStoreDownloads::Handler handler)

@@ -60,6 +60,7 @@ public:
     bool sessionAuthenticated() const { return m_session->sessionAuthenticated(); }
     QVariantMap accountInfo() const { return m_session->accountInfo(); }
     bool hasSessionTokenFromServer() const { return m_session->hasSessionTokenFromServer(); }
+    // The plug-in status request (the plug-in manager's), which needs no store.
     static void getStatusForPluginIds(const QStringList& pluginIds, QBTStoreSession::StatusHandler handler);
 
     // --- downloads

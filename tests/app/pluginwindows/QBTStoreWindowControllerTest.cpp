@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,6 +318,55 @@ TEST_F(StoreWindowTest, DownloadsLeftPendingAreOfferedWhenTheWindowIsSetUp)
     EXPECT_EQ(alerts()[0].buttons, (QStringList{QStringLiteral("Install now"), QStringLiteral("Don't install")}));
     EXPECT_EQ(m_store->downloads()->pendingDownloads(), QStringList{QStringLiteral("left")});
     EXPECT_EQ(requestsFor("/download/item/left"), 0);
+}
+
+} // namespace storewindow_test
+
+namespace storewindow_test {
+
+// What the welcome window and the plug-in manager call: a template download that opens its project,
+// and the plug-in status request, neither of which needs the window.
+TEST_F(StoreWindowTest, TemplateDownloadsAndStatusRequestsGoThroughTheStoreWithoutItsWindow)
+{
+    m_store->setSessionId(QStringLiteral("S-1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store->hasSessionTokenFromServer(); }, 60000));
+    QTemporaryDir zipDir;
+    const QString zipPath = zipDir.filePath(QStringLiteral("t.zip"));
+    ASSERT_TRUE(PlinthWriteZip(zipPath, {{QStringLiteral("Trip/Trip.tavrinproj/project.plist"), "template"}}));
+    QFile zip(zipPath);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    m_server.route("/download/template/t1", PlinthHttpTestServer::answer(200, zip.readAll(), "application/zip"));
+    QStringList opened;
+    m_store->downloads()->setOpener({[&opened](const QString& path, QString*) -> ZWObjectRef {
+                                         opened << path;
+                                         return ZWObjectRef(&opened);
+                                     },
+                                     {}});
+    bool done = false;
+    QString folder;
+    m_store->downloadTemplateId(QStringLiteral("t1"), QStringLiteral("Trip.zip"), [&](const std::optional<ZWError>& error, int status, const QString& f) {
+        done = true;
+        folder = f;
+        EXPECT_FALSE(error);
+        EXPECT_EQ(status, 200);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+    const QString project = QBTStoreDownloads::templateProjectFolder() + QStringLiteral("/Trip.tavrinproj");
+    EXPECT_EQ(folder, QBTStoreDownloads::templateProjectFolder());
+    EXPECT_EQ(opened, QStringList{project});
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/project.plist")));
+
+    m_server.route("/api/plugin-status", PlinthHttpTestServer::answer(201, R"({"plugins":[{"packageId":"a","version":3}]})"));
+    done = false;
+    QBTStoreWindowController::getStatusForPluginIds({QStringLiteral("a")}, [&](const std::optional<ZWError>& error, int status,
+                                                                               const std::optional<QBTGenericWebReturnData>& data) {
+        done = true;
+        EXPECT_FALSE(error);
+        EXPECT_EQ(status, 201);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->contentDict.value(QStringLiteral("plugins")).toList().size(), 1);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
 }
 
 } // namespace storewindow_test
