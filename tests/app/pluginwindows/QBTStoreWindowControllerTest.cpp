@@ -249,6 +249,8 @@ TEST_F(StoreWindowTest, ReturnAndBackBringTheStoreFrontBackAndNewWindowsOpenOuts
     // The page sees two methods and gets its answers at once: true unless a free plug-in is asked for
     // (no identifier; a description that is no JSON, a list, not free; a free one, declined).
     EXPECT_EQ(evaluate(QStringLiteral("Object.keys(window.TavrinStore).join(',')")).toString(), QStringLiteral("log,shouldInstall"));
+    // Only console.log is routed: the page's other console calls still work.
+    EXPECT_EQ(evaluate(QStringLiteral("console.error('e'); typeof console.error")).toString(), QStringLiteral("function"));
     m_prompter->clearRecords();
     m_prompter->answerButton(1); // "Don't install"
     EXPECT_EQ(evaluate(QStringLiteral("JSON.stringify([TavrinStore.shouldInstall('', '{\"free\":true}'), "
