@@ -8,6 +8,7 @@
 #include "QBTSheetEditorController.h"
 #include "QBTStoreWindowController.h"
 #include "ZWDocumentController.h"
+#include "ZWUserDefaults.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -70,13 +71,17 @@ void QBTPluginControllerServices::showStore()
         QBTStoreWindowController::sharedController()->showWindow();
 }
 
+// The account is asked for early in the launch (crash reports), before the store exists: that makes
+// no store; the identifier then comes from the one stored by the last session.
 QString QBTPluginControllerServices::storeAccountId() const
 {
-    return m_withCredentialsWindow ? QBTStoreWindowController::sharedController()->accountInfo().value(QStringLiteral("id")).toString() : QString();
+    const QBTStoreWindowController* store = QBTStoreWindowController::existingSharedController();
+    const QString id = store ? store->accountInfo().value(QStringLiteral("id")).toString() : QString();
+    return id.isEmpty() ? ZWUserDefaults::standardUserDefaults()->stringForKey(kQBTStoreAccountIdKey) : id;
 }
 
 QString QBTPluginControllerServices::storeAccountEmail() const
 {
-    return m_withCredentialsWindow ? QBTStoreWindowController::sharedController()->accountInfo().value(QStringLiteral("email")).toString()
-                                   : QString();
+    const QBTStoreWindowController* store = QBTStoreWindowController::existingSharedController();
+    return store ? store->accountInfo().value(QStringLiteral("email")).toString() : QString();
 }

@@ -69,12 +69,25 @@ QBTStoreWindowController::~QBTStoreWindowController()
     delete m_window;
 }
 
-QBTStoreWindowController* QBTStoreWindowController::sharedController()
+namespace storewindow {
+QPointer<QBTStoreWindowController>& sharedStore()
 {
     static QPointer<QBTStoreWindowController> shared;
+    return shared;
+}
+} // namespace storewindow
+
+QBTStoreWindowController* QBTStoreWindowController::sharedController()
+{
+    QPointer<QBTStoreWindowController>& shared = storewindow::sharedStore();
     if (!shared)
         shared = new QBTStoreWindowController(QBTPluginController::sharedController(), QCoreApplication::instance());
     return shared;
+}
+
+QBTStoreWindowController* QBTStoreWindowController::existingSharedController()
+{
+    return storewindow::sharedStore();
 }
 
 QBTStoreDownloads* QBTStoreWindowController::downloads()

@@ -47,6 +47,8 @@ public:
 
     // The one store of the application, over QBTPluginController::sharedController(), made on first use.
     static QBTStoreWindowController* sharedController();
+    // The one store when it was made, else null (asking makes nothing).
+    static QBTStoreWindowController* existingSharedController();
 
     QBTStoreSession* session() const { return m_session; }
     // Made on first use (the window's set-up or a download): the queue waits until then.
