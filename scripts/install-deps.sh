@@ -26,6 +26,8 @@ PACKAGES=(
   libplist-dev libplist++-dev nlohmann-json3-dev libzip-dev zlib1g-dev
   # movies
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # the plug-in store window: a web view and its page's script bridge
+  qt6-webengine-dev qt6-webchannel-dev
   # sound: WAV files and the audio output of playback
   libsndfile1-dev qt6-multimedia-dev
   # the desktop's secret store (Secret Service) behind the keychain item

@@ -182,6 +182,11 @@ void QBTAppDelegate::createNewPlugin()
         });
 }
 
+void QBTAppDelegate::showTavrinStore()
+{
+    m_environment.pluginServices->showStore();
+}
+
 void QBTAppDelegate::reloadPlugins()
 {
     m_environment.pluginServices->reloadPlugins();
@@ -411,6 +416,7 @@ void QBTAppDelegate::startEditor()
                                                    if (!QBTIDECommands::hasSimulatorSDKName())
                                                        QBTIDECommands::_getXcodeSDKNames();
                                                }});
+    m_mainMenu->setStoreCommand([this] { showTavrinStore(); });
     // The projects named on the command line; one that does not open shows why, and the others still do.
     for (const QString& path : projectPathsInArguments(m_environment.arguments))
         m_mainMenu->openProjectAtPath(QFileInfo(path).absoluteFilePath());

@@ -106,6 +106,8 @@ public:
     void reloadPlugins();
     // The "createNewPlugin:" command: the create-plug-in dialog, then the new plug-in in the source editor.
     static void createNewPlugin();
+    // The "showTavrinStore:" command: the plug-in store window.
+    void showTavrinStore();
 
     // --- welcome window at launch
     bool shouldShowWelcomeWindowAtLaunch() const { return m_shouldShowWelcomeWindowAtLaunch; }

@@ -72,6 +72,7 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("New"), QStringLiteral("newDocument:"), {QKeySequence::New}),
         addAction(QStringLiteral("Open…"), QStringLiteral("openDocument:"), {QKeySequence::Open}),
         addAction(QStringLiteral("New Plugin…"), QStringLiteral("createNewPlugin:"), {}),
+        addAction(QStringLiteral("Plugin Store…"), QStringLiteral("showTavrinStore:"), {}),
         separator,
         addAction(QStringLiteral("Close"), QStringLiteral("performClose:"), {QKeySequence(Qt::CTRL | Qt::Key_W)}),
         addAction(QStringLiteral("Save"), QStringLiteral("saveDocument:"), {QKeySequence::Save}),
@@ -264,6 +265,10 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         QBTAppDelegate::createNewPlugin();
     else if (selector == QLatin1String("showScriptEditor:"))
         QBTScriptCommandLineWindowController::sharedController()->showWindow();
+    else if (selector == QLatin1String("showTavrinStore:")) {
+        if (m_storeCommand)
+            m_storeCommand();
+    }
     else if (selector == QLatin1String("performClose:")) {
         if (QWidget* window = keyWindow())
             window->close();

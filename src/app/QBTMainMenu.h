@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QMainWindow;
@@ -46,6 +47,8 @@ public:
     void addMenuBarTo(QMainWindow& window);
     // Titles Undo and Redo after the key window's document's next steps.
     void updateUndoTitles();
+    // What "showTavrinStore:" does (the application's store window).
+    void setStoreCommand(std::function<void()> command) { m_storeCommand = std::move(command); }
 
     // --- the commands
     void perform(const QString& selector, QObject* sender);
@@ -75,6 +78,7 @@ private:
     QWidget* keyWindow() const;
 
     QBTDocumentController& m_documents;
+    std::function<void()> m_storeCommand;
     QHash<QString, QAction*> m_actions;
     // The menus' items in order, by selector (empty: a separator).
     QStringList m_fileItems;

@@ -14,6 +14,8 @@ public:
     virtual void reloadPlugins() {}
     // Gives the store the session identifier (upper-case text form).
     virtual void setStoreSessionId(const QString& sessionId) {}
+    // Shows the plug-in store window.
+    virtual void showStore() {}
     // The store's account identifier and its e-mail address; empty without a store or an account.
     virtual QString storeAccountId() const { return {}; }
     virtual QString storeAccountEmail() const { return {}; }

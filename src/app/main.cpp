@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +35,13 @@ int runApplication(int argc, char** argv, bool batchJob)
     // A batch job never needs a display.
     if (batchJob && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The store window's web view shares OpenGL contexts with the rest of the application, which must be
+    // set up before the application object. Chromium's sandbox cannot run for root: only then it is off.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!batchJob && geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        std::fputs("plinthwork: running as root, the web view's sandbox is turned off\n", stderr);
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     QApplication qtApplication(argc, argv);
     QBTApplication application;
     QBTAppDelegate::Environment environment;

@@ -48,7 +48,9 @@ class RecordingPluginServices : public QBTPluginServices {
 public:
     void loadPlugins() override;
     void setStoreSessionId(const QString& sessionId) override;
+    void showStore() override { ++storeShown; }
     QString storeSessionId;
+    int storeShown = 0;
 };
 
 class RecordingShellWindows : public QBTShellWindows {

@@ -259,6 +259,17 @@ TEST_F(EditorStart, TheViewMenuSwitchesTheCanvasOfTheKeyWindow)
     }
 }
 
+TEST_F(EditorStart, ThePluginStoreItemShowsTheStore)
+{
+    launch();
+    QAction* item = menu()->action(QStringLiteral("showTavrinStore:"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Plugin Store…"));
+    EXPECT_EQ(env.plugins->storeShown, 0);
+    item->trigger();
+    EXPECT_EQ(env.plugins->storeShown, 1);
+}
+
 TEST_F(EditorStart, WithNoProjectNamedAnUntitledProjectOpens)
 {
     launch();

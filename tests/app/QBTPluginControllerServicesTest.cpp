@@ -9,6 +9,8 @@
 #include "QBTDataSheetNode.h"
 #include "QBTProjectMapPresetStore.h"
 #include "QBTScriptFileAccess.h"
+#include "QBTStoreWindowController.h"
+#include "ZWUserDefaults.h"
 #include "ZWPlatformFolders.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,37 @@ TEST(PluginControllerServices, EditorLaunchesInstallTheCredentialsWindow)
     QBTGorvaneCredentialsPrompt::setSharedController(nullptr);
     QBTDataSheetNode::setLoadDelegateFactory(nullptr);
     QBTProjectMapPresetStore::setShared(nullptr);
+}
+
+// The store: only an interactive launch makes it (with the session identifier); the account asked for
+// before that makes nothing and comes from the identifier the last session stored.
+TEST(PluginControllerServices, OnlyEditorLaunchesMakeTheStoreAndTheAccountComesWithoutIt)
+{
+    const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
+    defaults->setString(QStringLiteral("http://127.0.0.1:9"), kQBTStoreServerBaseURLKey);
+    defaults->setString(QStringLiteral("42"), kQBTStoreAccountIdKey);
+    ASSERT_EQ(QBTStoreWindowController::existingSharedController(), nullptr);
+
+    QBTPluginControllerServices batch;
+    EXPECT_EQ(batch.storeAccountId(), QStringLiteral("42"));
+    EXPECT_EQ(batch.storeAccountEmail(), QString());
+    batch.setStoreSessionId(QStringLiteral("S-1"));
+    batch.showStore();
+    EXPECT_EQ(QBTStoreWindowController::existingSharedController(), nullptr);
+
+    QBTPluginControllerServices editor(true);
+    EXPECT_EQ(editor.storeAccountId(), QStringLiteral("42"));
+    EXPECT_EQ(QBTStoreWindowController::existingSharedController(), nullptr);
+    editor.setStoreSessionId(QStringLiteral("S-1"));
+    QBTStoreWindowController* store = QBTStoreWindowController::existingSharedController();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->sessionId(), QStringLiteral("S-1"));
+    EXPECT_EQ(editor.storeAccountId(), QStringLiteral("42"));
+
+    delete store;
+    EXPECT_EQ(QBTStoreWindowController::existingSharedController(), nullptr);
+    defaults->removeObjectForKey(kQBTStoreServerBaseURLKey);
+    defaults->removeObjectForKey(kQBTStoreAccountIdKey);
 }
 
 } // namespace

@@ -15,6 +15,7 @@ struct PlinthHttpTestServer::Private {
     std::condition_variable stopped;
     bool stopping = false;
     QList<Reply> replies;
+    QMap<QByteArray, Reply> routes;
     QList<PlinthHttpRequest> requests;
 
     void serve(const httplib::Request& request, httplib::Response& response)
@@ -31,7 +32,10 @@ struct PlinthHttpTestServer::Private {
 
         std::unique_lock lock(mutex);
         requests.append(recorded);
-        const Reply reply = replies.isEmpty() ? answer(404, QByteArray()) : replies.takeFirst();
+        const auto route = routes.constFind(recorded.path);
+        const Reply reply = route != routes.cend() ? *route
+            : replies.isEmpty()                    ? answer(404, QByteArray())
+                                                   : replies.takeFirst();
         switch (reply.kind) {
         case Reply::Kind::Answer:
             response.status = reply.status;
@@ -106,6 +110,12 @@ void PlinthHttpTestServer::enqueue(const Reply& reply)
 {
     std::lock_guard lock(d->mutex);
     d->replies.append(reply);
+}
+
+void PlinthHttpTestServer::route(const QByteArray& path, const Reply& reply)
+{
+    std::lock_guard lock(d->mutex);
+    d->routes.insert(path, reply);
 }
 
 QList<PlinthHttpRequest> PlinthHttpTestServer::requests() const

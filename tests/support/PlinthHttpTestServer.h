@@ -19,7 +19,8 @@ struct PlinthHttpRequest {
 
 // An HTTP server for tests on 127.0.0.1 (a free port), serving on threads of its own so that the test
 // thread may wait in its event loop. It records every request and answers them in order with the
-// replies queued; a request with none left gets 404.
+// replies queued; a request with none left gets 404. A request for a path given a route gets the
+// route's reply every time, whatever is queued (pages a web view loads beside its own requests).
 class PlinthHttpTestServer {
 public:
     struct Reply {
@@ -43,6 +44,8 @@ public:
     // "http://127.0.0.1:<port>"
     QString baseURL() const;
     void enqueue(const Reply& reply);
+    // Answers every request for `path` (without the query) with `reply`.
+    void route(const QByteArray& path, const Reply& reply);
     QList<PlinthHttpRequest> requests() const;
 
 private:

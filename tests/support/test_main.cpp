@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
 // Qt is not built with ThreadSanitizer, which therefore cannot see Qt's own locks and atomics: what Qt's
@@ -30,6 +31,16 @@ int main(int argc, char** argv)
         qputenv("PLINTH_FOLDERS_ROOT", QFile::encodeName(foldersRoot.path()));
     // Passwords go to a store of this process alone, never to the user's keyring.
     ZWSecretStore::setDefaultStore(std::make_shared<ZWMemorySecretStore>());
+    // The store window's web view: Chromium renders in software here, and as root its sandbox cannot
+    // start. Its shared OpenGL contexts must be set up before the application object.
+    QByteArray webFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    webFlags += " --disable-gpu";
+    if (geteuid() == 0) {
+        webFlags += " --no-sandbox";
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", webFlags.trimmed());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("PlinthworkTests"));

@@ -564,7 +564,7 @@ void QBTStoreDownloads::downloadTemplateId(const QString& templateId, const QStr
         unzipAndInstall(archive.fileName(), &projectFolder, &message, &authFailure, &projectPath, &instructions);
         if (!projectPath.isEmpty() && m_opener.openProject) {
             QString openError;
-            QObject* document = m_opener.openProject(projectPath, &openError);
+            const ZWObjectRef document = m_opener.openProject(projectPath, &openError);
             if (!document) {
                 ZWLog(QStringLiteral("** %s: could not open document: %@"), ZW_METHOD_NAME, openError);
             } else {
@@ -576,7 +576,7 @@ void QBTStoreDownloads::downloadTemplateId(const QString& templateId, const QStr
                     if (answer != 1 && m_opener.openFile)
                         m_opener.openFile(instructions);
                 }
-                ZWNotificationCenter::defaultCenter().post(kQBTDocumentWasCreatedFromTemplateNotification, ZWObjectRef(document));
+                ZWNotificationCenter::defaultCenter().post(kQBTDocumentWasCreatedFromTemplateNotification, document);
             }
         }
         if (message.isEmpty())

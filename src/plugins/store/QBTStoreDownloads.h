@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZWError.h"
+#include "ZWObjectRef.h"
 
 #include <QObject>
 #include <QSet>
@@ -46,7 +47,7 @@ public:
     // How a project or a document is opened (the document controller and the desktop in the application).
     struct Opener {
         // Opens and shows the project; answers the document, or null when it could not be opened.
-        std::function<QObject*(const QString& path, QString* error)> openProject;
+        std::function<ZWObjectRef(const QString& path, QString* error)> openProject;
         // Opens a file in the user's default viewer.
         std::function<void(const QString& path)> openFile;
     };
