@@ -21,13 +21,10 @@
 
 ZW_DEFINE_CLASS(QBTScriptedImageEffect, QBTScriptedImageEffectBase)
 
-const QString QBTScriptedImageEffect::kNameKey = QStringLiteral("QBT::name");
-const QString QBTScriptedImageEffect::kPluginInstanceKey = QStringLiteral("QBT::pluginInstance");
+const QString QBTScriptedImageEffect::kNameKey = QBTPluginInstanceHolder::kNameKey;
+const QString QBTScriptedImageEffect::kPluginInstanceKey = QBTPluginInstanceHolder::kPluginInstanceKey;
 
 namespace {
-
-// The number of the next "imageeffect<n>" (main thread only, like the effects).
-qint64 s_nextObjectNumber = 0;
 
 const QString kRenderFunction = QStringLiteral("renderEditingCanvasPreview");
 
@@ -35,11 +32,7 @@ const QString kRenderFunction = QStringLiteral("renderEditingCanvasPreview");
 
 QBTScriptedImageEffect::QBTScriptedImageEffect() = default;
 
-QBTScriptedImageEffect::~QBTScriptedImageEffect()
-{
-    if (m_instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-}
+QBTScriptedImageEffect::~QBTScriptedImageEffect() = default;
 
 QString QBTScriptedImageEffect::pluginHostClassId()
 {
@@ -50,44 +43,34 @@ QString QBTScriptedImageEffect::pluginHostClassId()
 
 bool QBTScriptedImageEffect::initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin)
 {
-    const auto scripted = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin);
-    if (!scripted) {
-        ZWLog(QStringLiteral("** %s: invalid plugin: %@"), ZW_METHOD_NAME, plugin ? plugin->description() : QString());
+    const auto instance = QBTPluginInstanceHolder::newInstanceOfPlugin(plugin, ZW_METHOD_NAME);
+    if (!instance)
         return false;
-    }
     m_name = name;
-    _setPluginInstance(QBTScriptedPluginInstanceContainer::makeWithPlugin(scripted));
+    _setPluginInstance(instance);
     return true;
 }
 
 void QBTScriptedImageEffect::_setPluginInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance)
 {
-    if (m_instance && m_instance != instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-    m_instance = instance;
     m_translation = nullptr;
-    if (!m_instance)
-        return;
-    m_instance->setOwner(this);
-    m_instance->setNameInJSRoot(QStringLiteral("imageeffect%1").arg(s_nextObjectNumber++));
-    m_instance->refresh();
-    _loadEventInteractions();
+    if (m_instance.attach(instance))
+        _loadEventInteractions();
 }
 
 void QBTScriptedImageEffect::encodeWithCoder(ZWCoder& coder) const
 {
     QBTScriptedImageEffectBase::encodeWithCoder(coder);
-    coder.encodeString(m_name.isNull() ? QStringLiteral("") : m_name, kNameKey);
-    coder.encodeObject(m_instance, kPluginInstanceKey);
+    m_instance.encodeWithName(coder, m_name);
 }
 
 bool QBTScriptedImageEffect::initWithCoder(ZWCoder& coder)
 {
     if (!QBTScriptedImageEffectBase::initWithCoder(coder))
         return false;
-    m_name = coder.decodeString(kNameKey);
-    if (auto instance = coder.decodeObjectOfClass<QBTScriptedPluginInstanceContainer>(kPluginInstanceKey))
-        _setPluginInstance(instance);
+    m_translation = nullptr;
+    m_instance.decodeWithName(coder, m_name);
+    _loadEventInteractions();
     return true;
 }
 
@@ -97,7 +80,7 @@ ZWObjectPtr QBTScriptedImageEffect::copyObject() const
     copy->m_name = m_name;
     copy->QBTScriptedImageEffectBase::setOwner(owner());
     if (m_instance)
-        copy->_setPluginInstance(std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(m_instance->copyObject()));
+        copy->_setPluginInstance(m_instance.copiedInstance());
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTPluginInstanceHolder.h"
 #include "QBTScriptedImageEffectBase.h"
 #include "QBTScriptedPluginInstanceOwner.h"
 #include "QBTScriptedPluginObject.h"
@@ -52,7 +53,7 @@ public:
 
     // --- owner answers
     QBTScriptedPluginInstanceContainer* scriptedPluginInstanceContainer() override { return m_instance.get(); }
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> pluginInstance() const { return m_instance; }
+    std::shared_ptr<QBTScriptedPluginInstanceContainer> pluginInstance() const { return m_instance.instance(); }
     QString name() const override { return m_name; }
     void setName(const QString& name) { m_name = name; }
     // The graph of the image element's screen.
@@ -100,7 +101,7 @@ private:
     std::shared_ptr<ZWJSValue> translationFunction(ZWJSInterpreter& interpreter);
     QString ownerName() const;
 
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> m_instance;
+    QBTPluginInstanceHolder m_instance{*this, QStringLiteral("imageeffect")};
     QVariantList m_eventInteractions;
     QString m_name;
     std::shared_ptr<ZWCairoBitmap> m_scratch;
