@@ -1,5 +1,6 @@
 #include "QBTScriptedImageEffect.h"
 
+#include "KMPixelBuffer.h"
 #include "QBTAppPatch.h"
 #include "QBTClipBaseElement.h"
 #include "QBTCustomInteractEventAction.h"
@@ -19,6 +20,8 @@
 #include "ZWJSValue.h"
 #include "ZWLog.h"
 
+#include <cstring>
+
 ZW_DEFINE_CLASS(QBTScriptedImageEffect, QBTScriptedImageEffectBase)
 
 const QString QBTScriptedImageEffect::kNameKey = QBTPluginInstanceHolder::kNameKey;
@@ -27,6 +30,8 @@ const QString QBTScriptedImageEffect::kPluginInstanceKey = QBTPluginInstanceHold
 namespace {
 
 const QString kRenderFunction = QStringLiteral("renderEditingCanvasPreview");
+// The operation a tile's messages name, whichever way the tile was asked for.
+const QString kRenderOperation = QStringLiteral("-[QBTScriptedImageEffect renderContentUsingJS]");
 
 } // namespace
 
@@ -213,8 +218,36 @@ std::shared_ptr<ZWJSValue> QBTScriptedImageEffect::translationFunction(ZWJSInter
     return m_translation;
 }
 
+std::shared_ptr<ZWJSValue> QBTScriptedImageEffect::clipFunction(ZWJSInterpreter& interpreter)
+{
+    if (m_clip && m_clip->context() == interpreter.context())
+        return m_clip;
+    m_clip = nullptr;
+    ZWError error;
+    ZWJSValuePtr function = interpreter.compileScript(
+        QStringLiteral("var c = canvas.getContext('2d'); c.beginPath(); c.rect(x, y, w, h); c.clip(); c.beginPath();"),
+        QStringLiteral("_clipFunc"),
+        {QStringLiteral("canvas"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("h")},
+        &error);
+    if (function && function->isFunction())
+        m_clip = function;
+    return m_clip;
+}
+
 KMPixelBufferRef QBTScriptedImageEffect::renderContentUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
                                                               const QRectF& tileRegion)
+{
+    return drawTile(input, contentFrame, tileRegion, std::nullopt);
+}
+
+KMPixelBufferRef QBTScriptedImageEffect::renderContentPartUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
+                                                                  const QRectF& tileRegion, const QRect& part)
+{
+    return drawTile(input, contentFrame, tileRegion, part);
+}
+
+KMPixelBufferRef QBTScriptedImageEffect::drawTile(KMPixelBufferRef input, const QRectF& contentFrame,
+                                                  const QRectF& tileRegion, const std::optional<QRect>& wantedPart)
 {
     QBTAppPatch* patch = appPatch();
     ZWJSInterpreter* interpreter = patch ? patch->jsInterpreter() : nullptr;
@@ -226,17 +259,36 @@ KMPixelBufferRef QBTScriptedImageEffect::renderContentUsingJS(KMPixelBufferRef i
     if (!m_scratch || !m_scratch->matchesSize(contentFrame.size())) {
         m_scratch = ZWCairoBitmap::create(contentFrame.size());
         if (!m_scratch) {
-            ZWLog(QStringLiteral("** %s: no bitmap of %gx%g"), ZW_METHOD_NAME, contentFrame.width(),
+            ZWLog(QStringLiteral("** %s: no bitmap of %gx%g"), kRenderOperation, contentFrame.width(),
                   contentFrame.height());
             return nullptr;
         }
     }
-    m_scratch->clear();
+    // A part (within the bitmap) is cleared and drawn alone; without one, or when it is the whole
+    // bitmap, the whole bitmap is.
+    const QRect whole(0, 0, int(m_scratch->pixelsWide()), int(m_scratch->pixelsHigh()));
+    const QRect part = wantedPart ? wantedPart->intersected(whole) : whole;
+    if (part == whole) {
+        m_scratch->clear();
+    } else if (!part.isEmpty()) {
+        m_scratch->willModifyFrameBuffer();
+        size_t rowBytes = 0;
+        auto* rows = static_cast<uint8_t*>(KMPixelBufferLockPixels(m_scratch->kmPixelBuffer(), &rowBytes, nullptr));
+        for (int y = part.top(); rows && y <= part.bottom(); ++y)
+            std::memset(rows + size_t(y) * rowBytes + size_t(part.left()) * 4, 0, size_t(part.width()) * 4);
+        KMPixelBufferUnlockPixels(m_scratch->kmPixelBuffer());
+        m_scratch->didModifyFrameBuffer();
+    }
 
     bool success = false;
     auto canvas = std::make_shared<ZWJSBridge_2DCanvas>(interpreter->context(), this, m_scratch, QStringLiteral("canvas"));
     const ZWJSValuePtr render = object->propertyForKey(kRenderFunction);
     if (render && render->isFunction()) {
+        // Nothing outside the part is drawn (the clip comes before the translation, in pixels).
+        const ZWJSValuePtr clip = part != whole ? clipFunction(*interpreter) : nullptr;
+        if (clip && !clip->callWithThis(ZWVariant(object),
+                                        {ZWVariant(canvas), part.x(), part.y(), part.width(), part.height()}))
+            ZWLog(QStringLiteral("** %@: could not limit the drawing to the tile"), ownerName());
         if (const ZWJSValuePtr translate = translationFunction(*interpreter)) {
             ZWObject* element = owner();
             patch->willEnterJSMethodNamed(QStringLiteral("(translate)"), element ? element : this);
@@ -265,7 +317,7 @@ KMPixelBufferRef QBTScriptedImageEffect::renderContentUsingJS(KMPixelBufferRef i
     }
     canvas->finishContext();
     if (!success)
-        ZWLog(QStringLiteral("** %s failed"), ZW_METHOD_NAME);
+        ZWLog(QStringLiteral("** %s failed"), kRenderOperation);
     return m_scratch->kmPixelBuffer();
 }
 
