@@ -5,9 +5,9 @@
 //                      through the element's scripted filter node
 //   single_1242x2688   baseline: the effect asked once for the whole content frame
 //
-// Each tile draws the whole content frame (the script sees the frame moved by the tile's origin), so the
-// program prints the tiled render against the number of tiles times the single call (target: at most
-// 1.2 ×), and how many times the effect compiled its tile translation (one).
+// The script of each tile sees the whole content frame (moved by the tile's origin) but draws only the
+// part the tile shows; the program prints the tiled render against the number of tiles times the single
+// call (target: at most 1.2 ×), and how many times the effect compiled its tile translation (one).
 //
 //   bench_scripted_effects --benchmark_repetitions=5
 

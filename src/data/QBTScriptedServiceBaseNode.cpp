@@ -62,30 +62,23 @@ QString kindNameOf(const ZWJSValue* value)
 
 QBTScriptedServiceBaseNode::QBTScriptedServiceBaseNode(const QString& name) : QBTProjectNode(name) {}
 
-QBTScriptedServiceBaseNode::~QBTScriptedServiceBaseNode()
-{
-    if (m_pluginInstance && m_pluginInstance->owner() == this)
-        m_pluginInstance->setOwner(nullptr);
-}
+QBTScriptedServiceBaseNode::~QBTScriptedServiceBaseNode() = default;
 
 void QBTScriptedServiceBaseNode::initWithPlugin(const QBTScriptedPluginPtr& plugin)
 {
-    m_pluginInstance = QBTScriptedPluginInstanceContainer::makeWithPlugin(plugin);
-    setUpInstance();
+    setUpInstance(QBTScriptedPluginInstanceContainer::makeWithPlugin(plugin));
 }
 
-void QBTScriptedServiceBaseNode::setUpInstance()
+void QBTScriptedServiceBaseNode::setUpInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance)
 {
-    m_pluginInstance->setOwner(this);
-    m_scriptRootName = makeScriptRootName();
-    m_pluginInstance->setNameInJSRoot(m_scriptRootName);
-    m_pluginInstance->refresh();
+    m_scriptRootName = makeScriptRootName(*instance);
+    m_pluginInstance.attach(instance, m_scriptRootName);
     refreshUIAndInteractActions();
 }
 
-QString QBTScriptedServiceBaseNode::makeScriptRootName() const
+QString QBTScriptedServiceBaseNode::makeScriptRootName(const QBTScriptedPluginInstanceContainer& instance) const
 {
-    const QBTScriptedPluginPtr plug = plugin();
+    const QBTScriptedPluginPtr plug = instance.plugin();
     QString base = plug ? plug->displayName() : QString();
     if (const qsizetype cut = base.indexOf(QLatin1Char('(')); cut >= 0)
         base = base.left(cut);
@@ -95,7 +88,7 @@ QString QBTScriptedServiceBaseNode::makeScriptRootName() const
     } else {
         ZWLog(QStringLiteral("** %s: could not get displayname for plugin: %@, instance %@"), ZW_METHOD_NAME,
               plug ? plug->description() : QStringLiteral("(null)"),
-              m_pluginInstance ? m_pluginInstance->description() : QStringLiteral("(null)"));
+              instance.description());
         stem = scriptRootNameFallback();
     }
     return stem + QStringLiteral("0x") + QString::number(nextInstanceSerial(), 16);
@@ -272,16 +265,15 @@ void QBTScriptedServiceBaseNode::encodeWithCoder(ZWCoder& coder) const
 {
     SuperClass::encodeWithCoder(coder);
     if (m_pluginInstance)
-        coder.encodeObject(m_pluginInstance, kPluginInstanceKey);
+        coder.encodeObject(m_pluginInstance.instance(), kPluginInstanceKey);
 }
 
 bool QBTScriptedServiceBaseNode::initWithCoder(ZWCoder& coder)
 {
     if (!SuperClass::initWithCoder(coder))
         return false;
-    m_pluginInstance = coder.decodeObjectOfClass<QBTScriptedPluginInstanceContainer>(kPluginInstanceKey);
-    if (m_pluginInstance) {
-        setUpInstance();
+    if (auto instance = coder.decodeObjectOfClass<QBTScriptedPluginInstanceContainer>(kPluginInstanceKey)) {
+        setUpInstance(instance);
         return true;
     }
     ZWLog(QStringLiteral("** %s: plugin '%@', class %@: no instance"), ZW_METHOD_NAME, TBNNode::name(), className());
@@ -296,8 +288,7 @@ ZWObjectPtr QBTScriptedServiceBaseNode::copyObject() const
     const ZWObjectPtr copy = QBTProjectNode::copyObject();
     auto* node = dynamic_cast<QBTScriptedServiceBaseNode*>(copy.get());
     if (node && m_pluginInstance) {
-        node->m_pluginInstance = std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(m_pluginInstance->copyObject());
-        node->setUpInstance();
+        node->setUpInstance(m_pluginInstance.copiedInstance());
     }
     return copy;
 }

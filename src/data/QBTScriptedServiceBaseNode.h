@@ -4,6 +4,7 @@
 #include "QBTProjectNode.h"
 #include "QBTProjectNodeDescribing.h"
 #include "QBTProjectNodeVisibility.h"
+#include "QBTPluginInstanceHolder.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceOwner.h"
 
@@ -163,14 +164,15 @@ protected:
 
 private:
     // The four set-up steps: owner, root name, refresh, published actions.
-    void setUpInstance();
-    QString makeScriptRootName() const;
+    void setUpInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance);
+    QString makeScriptRootName(const QBTScriptedPluginInstanceContainer& instance) const;
     bool booleanScriptProperty(const QString& key) const;
     std::optional<QStringList> textList(const HookResult& result, const QString& function) const;
     QString publishedActionCode(const QString& function, const QBTInteractEventDescriptor& event,
                                 QBTPluginExporterObjectFactory& exporter, bool logsResult);
 
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> m_pluginInstance;
+    // Named by the block itself (makeScriptRootName).
+    QBTPluginInstanceHolder m_pluginInstance{*this, QString()};
     QVariantList m_eventInteractions;
     QString m_scriptRootName;
 };

@@ -1,5 +1,6 @@
 #include "QBTPluginScriptServices.h"
 
+#include "QBTClipBaseElement.h"
 #include "QBTScriptedPluginInstanceOwner.h"
 #include "TBNNode.h"
 #include "ZWObject.h"
@@ -21,6 +22,9 @@ QString QBTPluginProjectObjectName(const ZWObject* object)
         return naming->name();
     if (const auto* node = dynamic_cast<const TBNNode*>(object))
         return node->name();
+    // An element whose plug-in object (a painter, an effect) exports it.
+    if (const auto* element = dynamic_cast<const QBTClipBaseElement*>(object))
+        return element->name();
     return object->description();
 }
 

@@ -9,15 +9,12 @@
 #include "ZWJSValue.h"
 #include "ZWLog.h"
 
-ZW_DEFINE_CLASS(QBTScriptedAnimation, ZWObject)
+ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTScriptedAnimation, ZWObject)
 
-const QString QBTScriptedAnimation::kNameKey = QStringLiteral("QBT::name");
-const QString QBTScriptedAnimation::kPluginInstanceKey = QStringLiteral("QBT::pluginInstance");
+const QString QBTScriptedAnimation::kNameKey = QBTPluginInstanceHolder::kNameKey;
+const QString QBTScriptedAnimation::kPluginInstanceKey = QBTPluginInstanceHolder::kPluginInstanceKey;
 
 namespace {
-
-// The number of the next "animation<n>" (main thread only, like the animations).
-qint64 s_nextObjectNumber = 0;
 
 // The kind of a plain value, as messages name it.
 QString kindOfValue(const QVariant& value)
@@ -43,55 +40,56 @@ QString kindOfValue(const QVariant& value)
 
 QBTScriptedAnimation::QBTScriptedAnimation() = default;
 
-QBTScriptedAnimation::~QBTScriptedAnimation()
-{
-    if (m_instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-}
+QBTScriptedAnimation::~QBTScriptedAnimation() = default;
 
 QString QBTScriptedAnimation::pluginHostClassId()
 {
     return kQBTAnimationPluginHostClassId;
 }
 
+void QBTScriptedAnimation::defineProperties(ZWClassInfo& info)
+{
+    using T = QBTScriptedAnimation;
+    info.addProperty("appPatch", &T::appPatchObject, &T::setAppPatchObject).weak().notCopied();
+}
+
+ZWObjectPtr QBTScriptedAnimation::appPatchObject() const
+{
+    QBTAppPatch* patch = appPatch();
+    return patch ? patch->weak_from_this().lock() : nullptr;
+}
+
+void QBTScriptedAnimation::setAppPatchObject(const ZWObjectPtr& object)
+{
+    setAppPatch(dynamic_cast<QBTAppPatch*>(object.get()));
+}
+
 bool QBTScriptedAnimation::initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin)
 {
-    const auto scripted = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin);
-    if (!scripted) {
-        ZWLog(QStringLiteral("** %s: invalid plugin: %@"), ZW_METHOD_NAME, plugin ? plugin->description() : QString());
+    const auto instance = QBTPluginInstanceHolder::newInstanceOfPlugin(plugin, ZW_METHOD_NAME);
+    if (!instance)
         return false;
-    }
     m_name = name;
-    _setPluginInstance(QBTScriptedPluginInstanceContainer::makeWithPlugin(scripted));
+    _setPluginInstance(instance);
     return true;
 }
 
 void QBTScriptedAnimation::_setPluginInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance)
 {
-    if (m_instance && m_instance != instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-    m_instance = instance;
-    if (!m_instance)
-        return;
-    m_instance->setOwner(this);
-    m_instance->setNameInJSRoot(QStringLiteral("animation%1").arg(s_nextObjectNumber++));
-    m_instance->refresh();
+    m_instance.attach(instance);
 }
 
 void QBTScriptedAnimation::encodeWithCoder(ZWCoder& coder) const
 {
     ZWObject::encodeWithCoder(coder);
-    coder.encodeString(m_name.isNull() ? QStringLiteral("") : m_name, kNameKey);
-    coder.encodeObject(m_instance, kPluginInstanceKey);
+    m_instance.encodeWithName(coder, m_name);
 }
 
 bool QBTScriptedAnimation::initWithCoder(ZWCoder& coder)
 {
     if (!ZWObject::initWithCoder(coder))
         return false;
-    m_name = coder.decodeString(kNameKey);
-    if (auto instance = coder.decodeObjectOfClass<QBTScriptedPluginInstanceContainer>(kPluginInstanceKey))
-        _setPluginInstance(instance);
+    m_instance.decodeWithName(coder, m_name);
     return true;
 }
 
@@ -100,7 +98,7 @@ ZWObjectPtr QBTScriptedAnimation::copyObject() const
     auto copy = std::make_shared<QBTScriptedAnimation>();
     copy->m_name = m_name;
     if (m_instance)
-        copy->_setPluginInstance(std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(m_instance->copyObject()));
+        copy->_setPluginInstance(m_instance.copiedInstance());
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTPluginInstanceHolder.h"
 #include "QBTScriptedPluginInstanceOwner.h"
 #include "ZWObject.h"
 
@@ -15,8 +16,8 @@ class QBTScriptedPluginInstanceContainer;
 // "scriptedAnimation"): it draws nothing, it only answers the export's questions, a keyframe description
 // or the code placed around a view animation. It owns one plug-in instance, whose script object is
 // "animation<n>" (a new number from one counter of the process at every attachment: creation, decoding,
-// copying). The instance runs only once a graph was set (setAppPatch): the animation answers no graph
-// of its own.
+// copying). The instance runs only once a graph was set (setAppPatch, or the "appPatch" property the
+// triggers pane writes before showing the plug-in's panel): the animation answers no graph of its own.
 //
 // Script interface (each called with the reverse flag as a boolean): keyframeAnimationDescription(reverse),
 // writeIOSCodeForInit / writeIOSCodeForPreparation / writeIOSCodeForAnimation / writeIOSCodeForCompletion
@@ -35,6 +36,7 @@ public:
     ~QBTScriptedAnimation() override;
 
     static QString pluginHostClassId();
+    static void defineProperties(ZWClassInfo& info);
 
     bool initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin);
     void encodeWithCoder(ZWCoder& coder) const override;
@@ -58,9 +60,12 @@ public:
     std::optional<QString> completionCode(const QString& varName, bool reverse);
 
 private:
+    // The graph as a property value (neither archived nor copied).
+    ZWObjectPtr appPatchObject() const;
+    void setAppPatchObject(const ZWObjectPtr& object);
     std::optional<QString> callCodeFunction(const QString& function, const QString& varName, bool reverse);
 
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> m_instance;
+    QBTPluginInstanceHolder m_instance{*this, QStringLiteral("animation")};
     QString m_name;
 };
 

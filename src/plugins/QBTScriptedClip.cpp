@@ -61,11 +61,7 @@ std::optional<QSizeF> usableSize(const QVariantList& list)
 
 QBTScriptedClip::QBTScriptedClip() = default;
 
-QBTScriptedClip::~QBTScriptedClip()
-{
-    if (m_instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-}
+QBTScriptedClip::~QBTScriptedClip() = default;
 
 QString QBTScriptedClip::pluginHostClassId()
 {
@@ -81,33 +77,25 @@ QString QBTScriptedClip::pluginHostClassId_openFormat()
 
 bool QBTScriptedClip::initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin)
 {
-    const auto scripted = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin);
-    if (!scripted) {
-        ZWLog(QStringLiteral("** %s: invalid plugin: %@"), ZW_METHOD_NAME, plugin ? plugin->description() : QString());
+    const auto instance = QBTPluginInstanceHolder::newInstanceOfPlugin(plugin, ZW_METHOD_NAME);
+    if (!instance)
         return false;
-    }
     initWithName(name);
-    _setPluginInstance(QBTScriptedPluginInstanceContainer::makeWithPlugin(scripted));
+    _setPluginInstance(instance);
     return true;
 }
 
 void QBTScriptedClip::_setPluginInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance)
 {
-    if (m_instance && m_instance != instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-    m_instance = instance;
-    if (!m_instance)
-        return;
-    m_instance->setOwner(this);
-    m_instance->refresh();
-    refresh();
+    if (m_instance.attach(instance))
+        refresh();
 }
 
 ZWObjectPtr QBTScriptedClip::copyObject() const
 {
     const auto copy = std::static_pointer_cast<QBTScriptedClip>(QBTClipBaseElement::copyObject());
     if (copy && m_instance)
-        copy->_setPluginInstance(std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(m_instance->copyObject()));
+        copy->_setPluginInstance(m_instance.copiedInstance());
     return copy;
 }
 
@@ -115,7 +103,7 @@ void QBTScriptedClip::encodeWithCoder(ZWCoder& coder) const
 {
     QBTClipBaseElement::encodeWithCoder(coder);
     if (m_instance)
-        coder.encodeObject(m_instance, kArchiveKey);
+        coder.encodeObject(m_instance.instance(), kArchiveKey);
 }
 
 bool QBTScriptedClip::initWithCoder(ZWCoder& coder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTClipBaseElement.h"
+#include "QBTPluginInstanceHolder.h"
 #include "QBTPluginRegistry.h"
 #include "QBTPluginScriptServices.h"
 #include "QBTScriptedPluginInstanceOwner.h"
@@ -66,7 +67,7 @@ public:
 
     // --- owner answers
     QBTScriptedPluginInstanceContainer* scriptedPluginInstanceContainer() override { return m_instance.get(); }
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> pluginInstance() const { return m_instance; }
+    std::shared_ptr<QBTScriptedPluginInstanceContainer> pluginInstance() const { return m_instance.instance(); }
     QString name() const override { return VivuLayer::name(); }
     QBTAppPatch* appPatchCallback() override;
     QString nameInJSRootCallback() override;
@@ -152,7 +153,8 @@ private:
                                         const QVariantList& arguments, bool alerts);
     static QVariantList plainList(const std::shared_ptr<ZWJSValue>& value);
 
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> m_instance;
+    // No root name of its own: the instance asks the element for one.
+    QBTPluginInstanceHolder m_instance{*this, QString()};
     QVariantList m_eventInteractions;
     QVariantList m_linkedClipDescriptions;
     std::shared_ptr<ZWCairoBitmap> m_iconBitmap;

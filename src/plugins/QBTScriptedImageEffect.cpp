@@ -1,5 +1,6 @@
 #include "QBTScriptedImageEffect.h"
 
+#include "KMPixelBuffer.h"
 #include "QBTAppPatch.h"
 #include "QBTClipBaseElement.h"
 #include "QBTCustomInteractEventAction.h"
@@ -19,27 +20,24 @@
 #include "ZWJSValue.h"
 #include "ZWLog.h"
 
+#include <cstring>
+
 ZW_DEFINE_CLASS(QBTScriptedImageEffect, QBTScriptedImageEffectBase)
 
-const QString QBTScriptedImageEffect::kNameKey = QStringLiteral("QBT::name");
-const QString QBTScriptedImageEffect::kPluginInstanceKey = QStringLiteral("QBT::pluginInstance");
+const QString QBTScriptedImageEffect::kNameKey = QBTPluginInstanceHolder::kNameKey;
+const QString QBTScriptedImageEffect::kPluginInstanceKey = QBTPluginInstanceHolder::kPluginInstanceKey;
 
 namespace {
 
-// The number of the next "imageeffect<n>" (main thread only, like the effects).
-qint64 s_nextObjectNumber = 0;
-
 const QString kRenderFunction = QStringLiteral("renderEditingCanvasPreview");
+// The operation a tile's messages name, whichever way the tile was asked for.
+const QString kRenderOperation = QStringLiteral("-[QBTScriptedImageEffect renderContentUsingJS]");
 
 } // namespace
 
 QBTScriptedImageEffect::QBTScriptedImageEffect() = default;
 
-QBTScriptedImageEffect::~QBTScriptedImageEffect()
-{
-    if (m_instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-}
+QBTScriptedImageEffect::~QBTScriptedImageEffect() = default;
 
 QString QBTScriptedImageEffect::pluginHostClassId()
 {
@@ -50,44 +48,34 @@ QString QBTScriptedImageEffect::pluginHostClassId()
 
 bool QBTScriptedImageEffect::initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin)
 {
-    const auto scripted = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin);
-    if (!scripted) {
-        ZWLog(QStringLiteral("** %s: invalid plugin: %@"), ZW_METHOD_NAME, plugin ? plugin->description() : QString());
+    const auto instance = QBTPluginInstanceHolder::newInstanceOfPlugin(plugin, ZW_METHOD_NAME);
+    if (!instance)
         return false;
-    }
     m_name = name;
-    _setPluginInstance(QBTScriptedPluginInstanceContainer::makeWithPlugin(scripted));
+    _setPluginInstance(instance);
     return true;
 }
 
 void QBTScriptedImageEffect::_setPluginInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance)
 {
-    if (m_instance && m_instance != instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-    m_instance = instance;
     m_translation = nullptr;
-    if (!m_instance)
-        return;
-    m_instance->setOwner(this);
-    m_instance->setNameInJSRoot(QStringLiteral("imageeffect%1").arg(s_nextObjectNumber++));
-    m_instance->refresh();
-    _loadEventInteractions();
+    if (m_instance.attach(instance))
+        _loadEventInteractions();
 }
 
 void QBTScriptedImageEffect::encodeWithCoder(ZWCoder& coder) const
 {
     QBTScriptedImageEffectBase::encodeWithCoder(coder);
-    coder.encodeString(m_name.isNull() ? QStringLiteral("") : m_name, kNameKey);
-    coder.encodeObject(m_instance, kPluginInstanceKey);
+    m_instance.encodeWithName(coder, m_name);
 }
 
 bool QBTScriptedImageEffect::initWithCoder(ZWCoder& coder)
 {
     if (!QBTScriptedImageEffectBase::initWithCoder(coder))
         return false;
-    m_name = coder.decodeString(kNameKey);
-    if (auto instance = coder.decodeObjectOfClass<QBTScriptedPluginInstanceContainer>(kPluginInstanceKey))
-        _setPluginInstance(instance);
+    m_translation = nullptr;
+    m_instance.decodeWithName(coder, m_name);
+    _loadEventInteractions();
     return true;
 }
 
@@ -97,7 +85,7 @@ ZWObjectPtr QBTScriptedImageEffect::copyObject() const
     copy->m_name = m_name;
     copy->QBTScriptedImageEffectBase::setOwner(owner());
     if (m_instance)
-        copy->_setPluginInstance(std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(m_instance->copyObject()));
+        copy->_setPluginInstance(m_instance.copiedInstance());
     return copy;
 }
 
@@ -230,8 +218,36 @@ std::shared_ptr<ZWJSValue> QBTScriptedImageEffect::translationFunction(ZWJSInter
     return m_translation;
 }
 
+std::shared_ptr<ZWJSValue> QBTScriptedImageEffect::clipFunction(ZWJSInterpreter& interpreter)
+{
+    if (m_clip && m_clip->context() == interpreter.context())
+        return m_clip;
+    m_clip = nullptr;
+    ZWError error;
+    ZWJSValuePtr function = interpreter.compileScript(
+        QStringLiteral("var c = canvas.getContext('2d'); c.beginPath(); c.rect(x, y, w, h); c.clip(); c.beginPath();"),
+        QStringLiteral("_clipFunc"),
+        {QStringLiteral("canvas"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("h")},
+        &error);
+    if (function && function->isFunction())
+        m_clip = function;
+    return m_clip;
+}
+
 KMPixelBufferRef QBTScriptedImageEffect::renderContentUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
                                                               const QRectF& tileRegion)
+{
+    return drawTile(input, contentFrame, tileRegion, std::nullopt);
+}
+
+KMPixelBufferRef QBTScriptedImageEffect::renderContentPartUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
+                                                                  const QRectF& tileRegion, const QRect& part)
+{
+    return drawTile(input, contentFrame, tileRegion, part);
+}
+
+KMPixelBufferRef QBTScriptedImageEffect::drawTile(KMPixelBufferRef input, const QRectF& contentFrame,
+                                                  const QRectF& tileRegion, const std::optional<QRect>& wantedPart)
 {
     QBTAppPatch* patch = appPatch();
     ZWJSInterpreter* interpreter = patch ? patch->jsInterpreter() : nullptr;
@@ -243,17 +259,36 @@ KMPixelBufferRef QBTScriptedImageEffect::renderContentUsingJS(KMPixelBufferRef i
     if (!m_scratch || !m_scratch->matchesSize(contentFrame.size())) {
         m_scratch = ZWCairoBitmap::create(contentFrame.size());
         if (!m_scratch) {
-            ZWLog(QStringLiteral("** %s: no bitmap of %gx%g"), ZW_METHOD_NAME, contentFrame.width(),
+            ZWLog(QStringLiteral("** %s: no bitmap of %gx%g"), kRenderOperation, contentFrame.width(),
                   contentFrame.height());
             return nullptr;
         }
     }
-    m_scratch->clear();
+    // A part (within the bitmap) is cleared and drawn alone; without one, or when it is the whole
+    // bitmap, the whole bitmap is.
+    const QRect whole(0, 0, int(m_scratch->pixelsWide()), int(m_scratch->pixelsHigh()));
+    const QRect part = wantedPart ? wantedPart->intersected(whole) : whole;
+    if (part == whole) {
+        m_scratch->clear();
+    } else if (!part.isEmpty()) {
+        m_scratch->willModifyFrameBuffer();
+        size_t rowBytes = 0;
+        auto* rows = static_cast<uint8_t*>(KMPixelBufferLockPixels(m_scratch->kmPixelBuffer(), &rowBytes, nullptr));
+        for (int y = part.top(); rows && y <= part.bottom(); ++y)
+            std::memset(rows + size_t(y) * rowBytes + size_t(part.left()) * 4, 0, size_t(part.width()) * 4);
+        KMPixelBufferUnlockPixels(m_scratch->kmPixelBuffer());
+        m_scratch->didModifyFrameBuffer();
+    }
 
     bool success = false;
     auto canvas = std::make_shared<ZWJSBridge_2DCanvas>(interpreter->context(), this, m_scratch, QStringLiteral("canvas"));
     const ZWJSValuePtr render = object->propertyForKey(kRenderFunction);
     if (render && render->isFunction()) {
+        // Nothing outside the part is drawn (the clip comes before the translation, in pixels).
+        const ZWJSValuePtr clip = part != whole ? clipFunction(*interpreter) : nullptr;
+        if (clip && !clip->callWithThis(ZWVariant(object),
+                                        {ZWVariant(canvas), part.x(), part.y(), part.width(), part.height()}))
+            ZWLog(QStringLiteral("** %@: could not limit the drawing to the tile"), ownerName());
         if (const ZWJSValuePtr translate = translationFunction(*interpreter)) {
             ZWObject* element = owner();
             patch->willEnterJSMethodNamed(QStringLiteral("(translate)"), element ? element : this);
@@ -282,7 +317,7 @@ KMPixelBufferRef QBTScriptedImageEffect::renderContentUsingJS(KMPixelBufferRef i
     }
     canvas->finishContext();
     if (!success)
-        ZWLog(QStringLiteral("** %s failed"), ZW_METHOD_NAME);
+        ZWLog(QStringLiteral("** %s failed"), kRenderOperation);
     return m_scratch->kmPixelBuffer();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "QBTPluginInstanceHolder.h"
 #include "QBTScriptedImageEffectBase.h"
 #include "QBTScriptedPluginInstanceOwner.h"
 #include "QBTScriptedPluginObject.h"
+#include "QBTTilePartImageEffect.h"
 
 #include <QSizeF>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 
 class QBTScriptedPluginInstanceContainer;
 class ZWCairoBitmap;
@@ -23,14 +26,16 @@ class ZWJSValue;
 //
 // Drawing a tile: the script draws the whole content frame into a bitmap of its size, its canvas moved
 // by minus the tile's origin. The move is one function compiled once per effect and interpreter, and
-// the bitmap is reused while the content frame keeps its size.
+// the bitmap is reused while the content frame keeps its size. The filter node asks only for the part
+// of the bitmap its tile shows: then only that part is cleared and the canvas is clipped to it.
 //
 // Main thread only.
 class QBTScriptedImageEffect : public QBTScriptedImageEffectBase,
                                public QBTScriptedPluginObject,
                                public QBTScriptedPluginInstanceOwner,
                                public QBTScriptedPluginInstanceOwnerNaming,
-                               public QBTScriptedPluginInstanceOwnerAppPatchCallback {
+                               public QBTScriptedPluginInstanceOwnerAppPatchCallback,
+                               public QBTTilePartImageEffect {
     ZW_OBJECT(QBTScriptedImageEffect, QBTScriptedImageEffectBase)
 public:
     static const QString kNameKey;           // "QBT::name"
@@ -52,7 +57,7 @@ public:
 
     // --- owner answers
     QBTScriptedPluginInstanceContainer* scriptedPluginInstanceContainer() override { return m_instance.get(); }
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> pluginInstance() const { return m_instance; }
+    std::shared_ptr<QBTScriptedPluginInstanceContainer> pluginInstance() const { return m_instance.instance(); }
     QString name() const override { return m_name; }
     void setName(const QString& name) { m_name = name; }
     // The graph of the image element's screen.
@@ -76,6 +81,8 @@ public:
     bool supportsCustomContentRendering() const override;
     KMPixelBufferRef renderContentUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
                                           const QRectF& tileRegion) override;
+    KMPixelBufferRef renderContentPartUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
+                                              const QRectF& tileRegion, const QRect& part) override;
     // How many times the tile translation was compiled.
     int translationCompileCount() const { return m_translationCompileCount; }
 
@@ -95,17 +102,23 @@ public:
     QString writeAndroidPostDrawCode() override;
 
 private:
+    // One tile, the whole bitmap or only `part` of it.
+    KMPixelBufferRef drawTile(KMPixelBufferRef input, const QRectF& contentFrame, const QRectF& tileRegion,
+                              const std::optional<QRect>& part);
     QString codeHook(const QString& function, const QVariantList& arguments);
     // The compiled move of the canvas, made once per interpreter; none when it does not compile.
     std::shared_ptr<ZWJSValue> translationFunction(ZWJSInterpreter& interpreter);
+    // The clip of the canvas to a part of the bitmap, made once per interpreter.
+    std::shared_ptr<ZWJSValue> clipFunction(ZWJSInterpreter& interpreter);
     QString ownerName() const;
 
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> m_instance;
+    QBTPluginInstanceHolder m_instance{*this, QStringLiteral("imageeffect")};
     QVariantList m_eventInteractions;
     QString m_name;
     std::shared_ptr<ZWCairoBitmap> m_scratch;
     // Bound to its interpreter's context (weakly): a new interpreter compiles it again.
     std::shared_ptr<ZWJSValue> m_translation;
+    std::shared_ptr<ZWJSValue> m_clip;
     int m_translationCompileCount = 0;
 };
 

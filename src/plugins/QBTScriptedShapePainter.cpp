@@ -22,23 +22,12 @@
 
 ZW_DEFINE_CLASS(QBTScriptedShapePainter, QBTScriptedShapePainterBase)
 
-const QString QBTScriptedShapePainter::kNameKey = QStringLiteral("QBT::name");
-const QString QBTScriptedShapePainter::kPluginInstanceKey = QStringLiteral("QBT::pluginInstance");
-
-namespace {
-
-// The number of the next "shapepainter<n>" (main thread only, like the painters).
-qint64 s_nextObjectNumber = 0;
-
-} // namespace
+const QString QBTScriptedShapePainter::kNameKey = QBTPluginInstanceHolder::kNameKey;
+const QString QBTScriptedShapePainter::kPluginInstanceKey = QBTPluginInstanceHolder::kPluginInstanceKey;
 
 QBTScriptedShapePainter::QBTScriptedShapePainter() = default;
 
-QBTScriptedShapePainter::~QBTScriptedShapePainter()
-{
-    if (m_instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-}
+QBTScriptedShapePainter::~QBTScriptedShapePainter() = default;
 
 QString QBTScriptedShapePainter::pluginHostClassId()
 {
@@ -49,42 +38,30 @@ QString QBTScriptedShapePainter::pluginHostClassId()
 
 bool QBTScriptedShapePainter::initWithNameAndPlugin(const QString& name, const ZWObjectPtr& plugin)
 {
-    const auto scripted = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin);
-    if (!scripted) {
-        ZWLog(QStringLiteral("** %s: invalid plugin: %@"), ZW_METHOD_NAME, plugin ? plugin->description() : QString());
+    const auto instance = QBTPluginInstanceHolder::newInstanceOfPlugin(plugin, ZW_METHOD_NAME);
+    if (!instance)
         return false;
-    }
     m_name = name;
-    _setPluginInstance(QBTScriptedPluginInstanceContainer::makeWithPlugin(scripted));
+    _setPluginInstance(instance);
     return true;
 }
 
 void QBTScriptedShapePainter::_setPluginInstance(const std::shared_ptr<QBTScriptedPluginInstanceContainer>& instance)
 {
-    if (m_instance && m_instance != instance && m_instance->owner() == this)
-        m_instance->setOwner(nullptr);
-    m_instance = instance;
-    if (!m_instance)
-        return;
-    m_instance->setOwner(this);
-    m_instance->setNameInJSRoot(QStringLiteral("shapepainter%1").arg(s_nextObjectNumber++));
-    m_instance->refresh();
+    m_instance.attach(instance);
 }
 
 void QBTScriptedShapePainter::encodeWithCoder(ZWCoder& coder) const
 {
     QBTScriptedShapePainterBase::encodeWithCoder(coder);
-    coder.encodeString(m_name.isNull() ? QStringLiteral("") : m_name, kNameKey);
-    coder.encodeObject(m_instance, kPluginInstanceKey);
+    m_instance.encodeWithName(coder, m_name);
 }
 
 bool QBTScriptedShapePainter::initWithCoder(ZWCoder& coder)
 {
     if (!QBTScriptedShapePainterBase::initWithCoder(coder))
         return false;
-    m_name = coder.decodeString(kNameKey);
-    if (auto instance = coder.decodeObjectOfClass<QBTScriptedPluginInstanceContainer>(kPluginInstanceKey))
-        _setPluginInstance(instance);
+    m_instance.decodeWithName(coder, m_name);
     return true;
 }
 
@@ -93,7 +70,7 @@ ZWObjectPtr QBTScriptedShapePainter::copyObject() const
     auto copy = std::make_shared<QBTScriptedShapePainter>();
     copy->m_name = m_name;
     if (m_instance)
-        copy->_setPluginInstance(std::static_pointer_cast<QBTScriptedPluginInstanceContainer>(m_instance->copyObject()));
+        copy->_setPluginInstance(m_instance.copiedInstance());
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QBTPluginInstanceHolder.h"
 #include "QBTScriptedPluginInstanceOwner.h"
 #include "QBTScriptedPluginObject.h"
 #include "QBTScriptedShapePainterBase.h"
@@ -83,7 +84,7 @@ public:
 private:
     std::optional<QMap<QString, QString>> linkedSlots(const QString& function) const;
 
-    std::shared_ptr<QBTScriptedPluginInstanceContainer> m_instance;
+    QBTPluginInstanceHolder m_instance{*this, QStringLiteral("shapepainter")};
     QString m_name;
     std::shared_ptr<ZWCairoBitmap> m_contentBitmap;
     std::shared_ptr<ZWCairoBitmap> m_scratchBitmap;

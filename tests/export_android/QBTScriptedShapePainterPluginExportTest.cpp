@@ -1,6 +1,7 @@
 #include "PlinthResourceDir.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTDocument.h"
+#include "QBTGraphicClip.h"
 #include "QBTScriptedPlugin.h"
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScriptedShapePainter.h"
@@ -66,4 +67,52 @@ TEST(ScriptedShapePainterPluginExport, DrawingMethodsGetTheirArgumentsAndImports
     EXPECT_FALSE(writer.writeIOSDrawRectWithClassName(QStringLiteral("DialView"), QString(), QString(), QSizeF(1, 1),
                                                       &exporter, &imports));
     EXPECT_EQ(imports, QStringLiteral("kept"));
+}
+
+// The painter's script exports the graphic element that holds it: the exporter object names the element
+// (not the painter), and the data-sheet code hooks forward the element variable and the column.
+TEST(ScriptedShapePainterPluginExport, TheExporterObjectNamesTheGraphicAndTakeValuesForward)
+{
+    QBTDocument document;
+    auto painter = std::make_shared<QBTScriptedShapePainter>();
+    ASSERT_TRUE(painter->initWithNameAndPlugin(
+        QStringLiteral("hatch"), QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(
+                                     QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Hatched Fill.plugin")))));
+    painter->scriptedPluginInstanceContainer()->setScript(QStringLiteral(
+        "this.writeIOSDrawRectMethod = function(n, t, p, w, h, e) { return e.getProjectObjectId(); };\n"
+        "this.writeAndroidOnDrawMethod = function(n, p, we, he, bw, bh, t, e) { return e.getProjectObjectId(); };\n"
+        "this.writeIOSTakeValuesFromDataSheetCode = function(e, clip, column) {\n"
+        "  return ['ios', e.getProjectObjectId(), clip, column].join('|'); };\n"
+        "this.writeAndroidTakeValuesFromDataSheetCode = function(e, clip, column) {\n"
+        "  return ['android', e.getProjectObjectId(), clip, column].join('|'); };\n"));
+    const auto graphic = VivuLayer::create<QBTGraphicClip>(QStringLiteral("dial"));
+    graphic->setScriptedShapePainter(painter);
+    painter->setAppPatch(document.appPatch());
+    ASSERT_EQ(painter->owner(), graphic.get());
+    QBTScriptedShapePainterPluginExport writer(*painter);
+    QBTAppExporter_AndroidZavira exporter;
+
+    EXPECT_EQ(writer.writeIOSDrawRectWithClassName(QStringLiteral("DialView"), QString(), QString(), QSizeF(1, 1),
+                                                   &exporter, nullptr),
+              QStringLiteral("dial"));
+    EXPECT_EQ(writer.writeAndroidOnDrawWithClassName(QStringLiteral("DialView"), QString(), QString(), QSizeF(1, 1),
+                                                     &exporter, nullptr),
+              QStringLiteral("dial"));
+    EXPECT_TRUE(painter->canTakeValuesFromDataSheet());
+    EXPECT_EQ(writer.writeIOSTakeValuesFromDataSheetCodeWithExporter(&exporter, QStringLiteral("self.dial"),
+                                                                     QStringLiteral("value"), QStringLiteral("type"),
+                                                                     QStringLiteral("Level")),
+              QStringLiteral("ios|dial|self.dial|Level"));
+    EXPECT_EQ(writer.writeAndroidTakeValuesFromDataSheetCodeWithExporter(&exporter, QStringLiteral("dial"),
+                                                                         QStringLiteral("value"), QStringLiteral("type"),
+                                                                         QStringLiteral("Level")),
+              QStringLiteral("android|dial|dial|Level"));
+    EXPECT_FALSE(writer.writeIOSTakeValuesFromDataSheetCodeWithExporter(nullptr, QStringLiteral("self.dial"), QString(),
+                                                                        QString(), QStringLiteral("Level")))
+        << "no exporter, no code";
+
+    // A painter without the hooks takes no values.
+    painter->scriptedPluginInstanceContainer()->setScript(QStringLiteral("this.x = 1;\n"));
+    painter->setAppPatch(document.appPatch());
+    EXPECT_FALSE(painter->canTakeValuesFromDataSheet());
 }

@@ -88,6 +88,26 @@ TEST_F(ScriptedAnimationTest, CodeFunctionsAndTheGraph)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// The triggers pane gives an animation its graph through the "appPatch" property before showing the
+// plug-in's panel: the property is writable, answers the graph once set, and the instance then runs.
+TEST_F(ScriptedAnimationTest, TheGraphIsAWritableProperty)
+{
+    auto fade = animation("this.writeIOSCodeForInit = function(v, r) { return v + '.hidden = NO;'; };\n", false);
+    const ZWPropertyAccessor* property = fade->classInfo().findProperty(QStringLiteral("appPatch"));
+    ASSERT_TRUE(property);
+    EXPECT_TRUE(property->isWritable());
+    EXPECT_FALSE(ZWObjectFromVariant<ZWObject>(fade->valueForKey(QStringLiteral("appPatch"))));
+
+    fade->setValueForKey(ZWVariant(stage.document.appPatchPtr()), QStringLiteral("appPatch"));
+    EXPECT_EQ(fade->appPatch(), stage.document.appPatch());
+    EXPECT_EQ(ZWObjectFromVariant<ZWObject>(fade->valueForKey(QStringLiteral("appPatch"))),
+              ZWObjectPtr(stage.document.appPatchPtr()));
+    EXPECT_EQ(fade->initCode(QStringLiteral("v"), false), QStringLiteral("v.hidden = NO;"));
+
+    fade->setValueForKey(QVariant(), QStringLiteral("appPatch"));
+    EXPECT_EQ(fade->appPatch(), nullptr);
+}
+
 // Object names come from one counter, also for copies and archives, which keep name and script data.
 TEST_F(ScriptedAnimationTest, NamesCopiesAndArchives)
 {

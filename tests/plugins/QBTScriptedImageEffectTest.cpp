@@ -39,6 +39,22 @@ protected:
     ScriptedPluginTestStage stage;
 };
 
+// Hands tiles to an effect through the plain interface only: the filter node then asks for the whole
+// picture of every tile and draws all of it.
+class WholePictureEffect : public QBTScriptedImageEffectBase {
+public:
+    explicit WholePictureEffect(QBTScriptedImageEffectPtr inner) : m_inner(std::move(inner)) {}
+    bool supportsCustomContentRendering() const override { return m_inner->supportsCustomContentRendering(); }
+    KMPixelBufferRef renderContentUsingJS(KMPixelBufferRef input, const QRectF& contentFrame,
+                                          const QRectF& tileRegion) override
+    {
+        return m_inner->renderContentUsingJS(input, contentFrame, tileRegion);
+    }
+
+private:
+    QBTScriptedImageEffectPtr m_inner;
+};
+
 // Channel `shift` (16 red, 8 green, 0 blue) of an ARGB word.
 int channel(uint32_t argb, int shift)
 {
@@ -86,6 +102,49 @@ TEST_F(ScriptedImageEffectTest, DrawsTheElementPictureThroughTheFilterNode)
             EXPECT_NEAR(channel(pixel, 16), 140, 12);
             EXPECT_EQ(channel(pixel, 16), channel(pixel, 0));
         }
+    }
+}
+
+// A tile draws only the part of the effect's picture it shows, and shows the same pixels as a tile that
+// draws the whole picture: tile by tile, for a frame on the pixel grid and one off it.
+TEST_F(ScriptedImageEffectTest, TilesDrawOnlyTheirPartWithTheSamePixels)
+{
+    const QByteArray script = "this.renderEditingCanvasPreview = function(canvas, image, t) {\n"
+                              "  var c = canvas.getContext('2d');\n"
+                              "  c.drawImage(image, 0, 0, canvas.width, canvas.height);\n"
+                              "  var g = c.createLinearGradient(0, 0, canvas.width, canvas.height);\n"
+                              "  g.addColorStop(0, 'rgba(255, 0, 0, 0.8)'); g.addColorStop(1, 'rgba(0, 0, 255, 0.3)');\n"
+                              "  c.fillStyle = g; c.fillRect(0, 0, canvas.width, canvas.height);\n"
+                              "  c.strokeStyle = 'yellow'; c.lineWidth = 3;\n"
+                              "  c.beginPath(); c.moveTo(0, 0); c.lineTo(canvas.width, canvas.height); c.stroke();\n"
+                              "};\n";
+    for (const QRectF frame : {QRectF(10, 20, 500, 480), QRectF(10.5, 20.25, 500, 480)}) {
+        SCOPED_TRACE(frame.x());
+        ImageOnScreen parts(plainPicture(500, 480), QSizeF(600, 560));
+        ImageOnScreen wholes(plainPicture(500, 480), QSizeF(600, 560));
+        parts.clip->setScriptedImageEffect(effect(script));
+        wholes.clip->setScriptedImageEffect(std::make_shared<WholePictureEffect>(effect(script)));
+        parts.clip->applyLayoutFrame(frame);
+        wholes.clip->applyLayoutFrame(frame);
+        int differing = 0;
+        int drawn = 0;
+        for (double y = 0; y < 560; y += 256) {
+            for (double x = 0; x < 600; x += 256) {
+                const QRectF tile(x, y, std::min(256.0, 600 - x), std::min(256.0, 560 - y));
+                const std::shared_ptr<ZWKMPixelBuffer> part = renderRegion(*parts.screen, tile);
+                const std::shared_ptr<ZWKMPixelBuffer> whole = renderRegion(*wholes.screen, tile);
+                ASSERT_TRUE(part && whole);
+                for (int py = 0; py < int(tile.height()); ++py) {
+                    for (int px = 0; px < int(tile.width()); ++px) {
+                        const uint32_t expected = pixelAt(*whole, px, py);
+                        differing += pixelAt(*part, px, py) != expected;
+                        drawn += expected != 0;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 10000) << "the effect shows in the tiles";
     }
 }
 

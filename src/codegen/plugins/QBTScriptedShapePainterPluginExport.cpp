@@ -2,6 +2,7 @@
 
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTAppPatch.h"
+#include "QBTClipBaseElement.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScriptedShapePainter.h"
@@ -20,6 +21,29 @@ std::optional<QString> methodCode(const ZWJSValuePtr& result)
 
 } // namespace
 
+namespace painterexport {
+
+// The run's exporter objects, exporting the graphic element that owns the painter (its name, its files)
+// rather than the painter the instance belongs to.
+class ElementExporterObjects : public QBTAppExporterPluginObjects {
+public:
+    ElementExporterObjects(QBTAppExporter& exporter, QBTScriptedShapePainter& painter)
+        : QBTAppExporterPluginObjects(exporter, painter.appPatch()), m_painter(painter)
+    {
+    }
+    std::shared_ptr<ZWJSBridgeObject> makeExporterObject(ZWObject* projectObjectBeingExported,
+                                                         ZWJSContext& context) override
+    {
+        ZWObject* element = m_painter.owner();
+        return QBTAppExporterPluginObjects::makeExporterObject(element ? element : projectObjectBeingExported, context);
+    }
+
+private:
+    QBTScriptedShapePainter& m_painter;
+};
+
+} // namespace painterexport
+
 QBTScriptedShapePainterPluginExport::QBTScriptedShapePainterPluginExport(QBTScriptedShapePainter& painter)
     : QBTScriptedShapePainterExport(painter), m_plugin(painter)
 {
@@ -32,7 +56,7 @@ std::optional<QString> QBTScriptedShapePainterPluginExport::writeIOSTakeValuesFr
     QBTScriptedPluginInstanceContainer* instance = m_plugin.scriptedPluginInstanceContainer();
     if (!instance || !exporter)
         return std::nullopt;
-    QBTAppExporterPluginObjects objects(*exporter, instance->appPatch());
+    painterexport::ElementExporterObjects objects(*exporter, m_plugin);
     return instance->writeIOSTakeValuesFromDataSheetCode(objects, clipVarName, valueVarName, typeVarName, columnName);
 }
 
@@ -43,7 +67,7 @@ std::optional<QString> QBTScriptedShapePainterPluginExport::writeAndroidTakeValu
     QBTScriptedPluginInstanceContainer* instance = m_plugin.scriptedPluginInstanceContainer();
     if (!instance || !exporter)
         return std::nullopt;
-    QBTAppExporterPluginObjects objects(*exporter, instance->appPatch());
+    painterexport::ElementExporterObjects objects(*exporter, m_plugin);
     return instance->writeAndroidTakeValuesFromDataSheetCode(objects, clipVarName, valueVarName, typeVarName,
                                                              columnName);
 }
@@ -59,7 +83,7 @@ std::optional<QString> QBTScriptedShapePainterPluginExport::writeIOSDrawRectWith
     QBTScriptedPluginInstanceContainer* instance = m_plugin.scriptedPluginInstanceContainer();
     if (!instance || !exporter)
         return std::nullopt;
-    QBTAppExporterPluginObjects objects(*exporter, instance->appPatch());
+    painterexport::ElementExporterObjects objects(*exporter, m_plugin);
     bool failed = false;
     return methodCode(instance->callExportFunction(
         QStringLiteral("writeIOSDrawRectMethod"), objects,
@@ -84,7 +108,7 @@ std::optional<QString> QBTScriptedShapePainterPluginExport::writeAndroidOnDrawWi
     const QString baseHeight = QString::asprintf("%.3f", rotated ? baseSize.width() : baseSize.height());
     const QString widthExpression = rotated ? QStringLiteral("canvas.getHeight()") : QStringLiteral("canvas.getWidth()");
     const QString heightExpression = rotated ? QStringLiteral("canvas.getWidth()") : QStringLiteral("canvas.getHeight()");
-    QBTAppExporterPluginObjects objects(*exporter, instance->appPatch());
+    painterexport::ElementExporterObjects objects(*exporter, m_plugin);
     bool failed = false;
     return methodCode(instance->callExportFunction(QStringLiteral("writeAndroidOnDrawMethod"), objects,
                                                    {className, VivuIndentedString(staticPathsInit, 8), widthExpression,

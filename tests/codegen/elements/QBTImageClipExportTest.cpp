@@ -7,6 +7,7 @@
 #include "PlinthTestSupport.h"
 #include "QBTCodeGenHelpers.h"
 #include "QBTCustomInteractEventAction.h"
+#include "QBTExportRegistration.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
 #include "QBTIOSExporterServices.h"
@@ -891,4 +892,45 @@ TEST(ImageClipExport, PluginEffectCodeCompiles)
     EXPECT_TRUE(PlinthJavaCompiles(folder.path(), {{QStringLiteral("a/b/c/MainPhotoView.java"), java},
                                                    {QStringLiteral("a/b/c/R.java"), androidRClass(s.exporter)},
                                                    {QStringLiteral("a/b/c/AppData.java"), QString::fromLatin1(kAndroidAppData)}}));
+}
+
+// A plug-in effect's published action: the script gets the identifier, the run's exporter object (in
+// second place), the variable expression and the argument; its text is the method, and the call is
+// logged as finished. A throwing script gives no method and an error reported through the log.
+TEST(ImageClipExport, PluginEffectActionCode)
+{
+    QBTExportRegisterWriters();
+    QBTDocument document;
+    auto effect = std::make_shared<QBTScriptedImageEffect>();
+    ASSERT_TRUE(effect->initWithNameAndPlugin(
+        QStringLiteral("glow"),
+        QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Vignette.plugin")))));
+    effect->scriptedPluginInstanceContainer()->setScript(QStringLiteral(
+        "this.publishedInteractActions = [{ id: 'pulse', displayName: 'Pulse' }];\n"
+        "this.writeIOSCodeForPublishedInteractAction = function(id, exporter, varName, argument) {\n"
+        "  if (argument === 'boom') throw new Error('no pulse');\n"
+        "  return '- (void)' + id + 'Action:(id)sender\\n{\\n    [' + varName + ' setAlpha:' + argument + '];\\n}\\n'\n"
+        "         + '// ' + exporter.getProjectObjectId() + '\\n';\n"
+        "};\n"));
+    effect->setAppPatch(document.appPatch());
+    ImageExportStage s(QSize(60, 40), QRectF(0, 0, 60, 40));
+    s.image->setScriptedImageEffect(effect);
+    const QList<std::shared_ptr<QBTCustomInteractEventAction>> actions = effect->publishedCustomInteractEventActions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->identifier(), QStringLiteral("pulse"));
+
+    ZWLogCapture log;
+    const auto writer = PlinthWriterOf<QBTImageClipExport>(*s.image, &s.exporter);
+    const QString method = writer->writeIOSActionMethodForPublishedCustomInteractEventAction(
+        actions[0], QStringLiteral("0.5"), nullptr, &s.exporter, QStringLiteral("self.photo"), {});
+    EXPECT_EQ(method, QStringLiteral("- (void)pulseAction:(id)sender\n{\n    [self.photo setAlpha:0.5];\n}\n// glow\n"));
+    EXPECT_TRUE(log.contains(QStringLiteral("finished: - (void)pulseAction:(id)sender"))) << log.lines().join('\n').toStdString();
+
+    log.clear();
+    EXPECT_TRUE(writer
+                    ->writeIOSActionMethodForPublishedCustomInteractEventAction(
+                        actions[0], QStringLiteral("boom"), nullptr, &s.exporter, QStringLiteral("self.photo"), {})
+                    .isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("no pulse"))) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("finished: (null)"))) << log.lines().join('\n').toStdString();
 }

@@ -6,6 +6,7 @@
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
 #include "EditorUserActions.h"
+#include "PlinthResourceDir.h"
 #include "QBTAppPatch.h"
 #include "QBTButtonClip.h"
 #include "QBTClipAnimationActionPropertiesViewController.h"
@@ -18,6 +19,9 @@
 #include "QBTPluginRegistry.h"
 #include "QBTProjectInspectorsRegister.h"
 #include "QBTScriptedInspectorPanelStandIn.h"
+#include "QBTScriptedAnimation.h"
+#include "QBTScriptedPlugin.h"
+#include "QBTScriptedPluginInstanceContainer.h"
 #include "QBTScrollTriggerGuide.h"
 #include "RecordingInspectorDelegate.h"
 #include "VivuDocumentServices.h"
@@ -34,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTableView>
+#include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,10 +74,14 @@ ZW_DEFINE_CLASS_WITH_PROPERTIES(FakeScriptedAnimation, ZWObject)
 class AnimationsRegistry : public QBTPluginRegistry {
 public:
     QList<std::shared_ptr<FakeAnimationPlugin>> installed;
+    // Plug-ins of the application's own kind, by name.
+    QMap<QString, QBTScriptedPluginPtr> scripted;
 
     ZWObjectPtr pluginWithPackageIdentifier(const QString&) const override { return nullptr; }
     ZWObjectPtr animationPluginNamed(const QString& name) const override
     {
+        if (scripted.contains(name))
+            return scripted.value(name);
         for (const auto& plugin : installed)
             if (plugin->name == name)
                 return plugin;
@@ -83,15 +92,21 @@ public:
         QList<ZWObjectPtr> plugins;
         for (const auto& plugin : installed)
             plugins.append(plugin);
+        for (const auto& plugin : scripted)
+            plugins.append(plugin);
         return plugins;
     }
     QString pluginName(const ZWObjectPtr& plugin) const override
     {
+        if (const auto real = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin))
+            return scripted.key(real);
         const auto fake = std::dynamic_pointer_cast<FakeAnimationPlugin>(plugin);
         return fake ? fake->name : QString();
     }
     QString pluginDisplayName(const ZWObjectPtr& plugin) const override
     {
+        if (const auto real = std::dynamic_pointer_cast<QBTScriptedPlugin>(plugin))
+            return scripted.key(real) + QStringLiteral(" (plug-in)");
         const auto fake = std::dynamic_pointer_cast<FakeAnimationPlugin>(plugin);
         return fake ? fake->displayName : QString();
     }
@@ -380,6 +395,31 @@ TEST_F(QBTClipTriggersInspectorTest, PluginAnimationsMakeKeepAndDropTheirInstanc
     EXPECT_TRUE(button().allTriggeredEventSequences().isEmpty());
     EXPECT_FALSE(pluginPanel()->isVisible());
     EXPECT_EQ(standIn()->inspectedOwner(), nullptr);
+}
+
+// With the application's own animation class, the instance chosen in the menu has the project graph
+// when its panel shows (the panel's script runs in it), and is the object the panel inspects.
+TEST_F(QBTClipTriggersInspectorTest, APluginAnimationsPanelSeesTheProjectGraph)
+{
+    QBTClipTriggersInspector::setScriptedAnimationMaker([](const QString& name, const ZWObjectPtr& plugin) -> ZWObjectPtr {
+        auto animation = std::make_shared<QBTScriptedAnimation>();
+        return animation->initWithNameAndPlugin(name, plugin) ? animation : nullptr;
+    });
+    registry.scripted.insert(QStringLiteral("Glow"),
+                             QBTScriptedPlugin::pluginWithURL(QUrl::fromLocalFile(
+                                 QStringLiteral(PLINTH_RESOURCE_DIR "/plugins/src/Vignette.plugin"))));
+    pane->inspectObject(&button());
+    addRow(QStringLiteral("When enters screen"));
+    choose(0, QBTClipTriggersInspector::kActionColumn, QStringLiteral("Glow (plug-in)"));
+    EXPECT_EQ(action(0)->animationId(), QStringLiteral("custom_Glow"));
+    const auto animation = ZWObjectFromVariant<QBTScriptedAnimation>(
+        action(0)->animationProperties().value(QStringLiteral("scriptedAnimation")));
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->appPatch(), project.document->appPatch());
+    ASSERT_TRUE(animation->scriptedPluginInstanceContainer());
+    EXPECT_TRUE(animation->scriptedPluginInstanceContainer()->scriptLoaded());
+    ASSERT_TRUE(pluginPanel()->isVisible());
+    EXPECT_EQ(standIn()->inspectedOwner(), animation.get());
 }
 
 // Guides listed by the host as G1, G2, G3 come in the menu as G3, G2, G1; a row's trigger becomes a
