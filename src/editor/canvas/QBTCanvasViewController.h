@@ -45,6 +45,7 @@ class ZWGToolbarViewController_cocoa;
 class ZWNumberScrubField;
 class ZWPopUpButton;
 class ZWSegmentedControl;
+class ZWClassInfo;
 class ZWTrackingArea;
 class QBTCanvasCreationRecord;
 class QBTScreenGuide;
@@ -621,6 +622,12 @@ public:
     // The selected elements move into a new stencil on the project map, shown in their place by a
     // nested block element. One undo step "Make Component".
     void makeNestedBlockFromSelected(QObject* sender);
+    // The same with a list element repeating the stencil per data-sheet row; the user is asked whether a
+    // sample data sheet ("List data", five rows) is made for it. One undo step "Make List".
+    void makeRepeatingListFromSelected(QObject* sender);
+    // Groups the selected elements in place inside a new transparent box that grows around them. One
+    // undo step "Make Box".
+    void makeExpandingBoxFromSelected(QObject* sender);
     // Copies the elements into a new stencil (added to the project and the focused map section) whose
     // copies sit where the elements sat relative to their bounds. Out: the bounds (image pixels) and
     // whether every element came from a group in the layout flow.
@@ -635,6 +642,14 @@ public:
     // Registers taking the stencil (and the data sheet, when given) off the project and the focused map
     // section as part of the open undo step; its redo puts them back.
     void _registerStencilRemovalUndo(const std::shared_ptr<QBTFragment>& stencil, const std::shared_ptr<QBTDataSheetNode>& sheet);
+    // Takes the selected elements' containers off the screen and adds a new container of the element
+    // class `kind` named from `name`, registering both and the stencil's (and sheet's) removal as the
+    // undo step `actionName`. Answers the new container.
+    std::shared_ptr<QBTClipContainer> _replaceSelectionWithContainer(const QList<std::shared_ptr<QBTClipBaseElement>>& selection,
+                                                                     const QString& name, const ZWClassInfo& kind,
+                                                                     const QString& actionName,
+                                                                     const std::shared_ptr<QBTFragment>& stencil,
+                                                                     const std::shared_ptr<QBTDataSheetNode>& sheet);
 
 private:
     struct RenderRun;

@@ -313,6 +313,10 @@ bool QBTCanvasViewController::handleAction(const QString& selector, QObject* sen
         alignFromQuickTools(sender);
     else if (selector == QLatin1String("makeNestedBlockFromSelected:"))
         makeNestedBlockFromSelected(sender);
+    else if (selector == QLatin1String("makeRepeatingListFromSelected:"))
+        makeRepeatingListFromSelected(sender);
+    else if (selector == QLatin1String("makeExpandingBoxFromSelected:"))
+        makeExpandingBoxFromSelected(sender);
     else if (selector == QLatin1String("goBackInNestedStack:"))
         goBackInNestedStack(sender);
     else if (selector == QLatin1String("toggle3DBlowOutAction:"))

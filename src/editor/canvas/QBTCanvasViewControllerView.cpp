@@ -284,6 +284,33 @@ void QBTCanvasViewController::buildControlBar(QWidget* bar)
     connect(m_zoomField, &QLineEdit::returnPressed, this, [this] { setZoomFactorAction(m_zoomField); });
     layout->addWidget(m_zoomField);
 
+    m_render3DBlowOutSeg = new ZWSegmentedControl(bar);
+    m_render3DBlowOutSeg->setObjectName(QStringLiteral("render3DBlowOutSeg"));
+    m_render3DBlowOutSeg->setSegmentCount(2);
+    m_render3DBlowOutSeg->setLabel(tr("2D"), 0);
+    m_render3DBlowOutSeg->setLabel(tr("3D"), 1);
+    m_render3DBlowOutSeg->setSelectedSegment(0);
+    // "3D" switches the blow-out view on, "2D" off.
+    connect(m_render3DBlowOutSeg, &ZWSegmentedControl::action, this, [this](ZWSegmentedControl* seg) {
+        if ((seg->selectedSegment() == 1) != m_render3DBlowOut)
+            toggle3DBlowOutAction(seg);
+    });
+    // The switch keeps its size when the bar is short of room, and comes right after the zoom so that a
+    // narrow canvas still shows it.
+    m_render3DBlowOutSeg->setMinimumSize(m_render3DBlowOutSeg->sizeHint());
+    layout->addWidget(m_render3DBlowOutSeg);
+
+    // The other controls share what room is left: on a narrow canvas they are squeezed there, never
+    // over the zoom or the switch.
+    auto* rest = new QWidget(bar);
+    rest->setObjectName(QStringLiteral("controlBarRest"));
+    rest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(rest, 1);
+    bar = rest;
+    layout = new QHBoxLayout(rest);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
     m_showGridButton = toggleButton(tr("Grid"), QStringLiteral("showGridButton"), bar);
     m_showGuidesButton = toggleButton(tr("Guides"), QStringLiteral("showGuidesButton"), bar);
     m_showTriggeredClipsButton = toggleButton(tr("Triggered"), QStringLiteral("showTriggeredClipsButton"), bar);
@@ -323,20 +350,6 @@ void QBTCanvasViewController::buildControlBar(QWidget* bar)
             [this] { toggleAutocreateDeviceOverrideAction(m_autocreateDeviceOverrideCheckbox); });
     layout->addWidget(m_autocreateDeviceOverrideCheckbox);
 
-    m_render3DBlowOutSeg = new ZWSegmentedControl(bar);
-    m_render3DBlowOutSeg->setObjectName(QStringLiteral("render3DBlowOutSeg"));
-    m_render3DBlowOutSeg->setSegmentCount(2);
-    m_render3DBlowOutSeg->setLabel(tr("2D"), 0);
-    m_render3DBlowOutSeg->setLabel(tr("3D"), 1);
-    m_render3DBlowOutSeg->setSelectedSegment(0);
-    // "3D" switches the blow-out view on, "2D" off.
-    connect(m_render3DBlowOutSeg, &ZWSegmentedControl::action, this, [this](ZWSegmentedControl* seg) {
-        if ((seg->selectedSegment() == 1) != m_render3DBlowOut)
-            toggle3DBlowOutAction(seg);
-    });
-    // The switch keeps its size when the bar is short of room.
-    m_render3DBlowOutSeg->setMinimumSize(m_render3DBlowOutSeg->sizeHint());
-    layout->addWidget(m_render3DBlowOutSeg);
     m_bgSeg = new ZWSegmentedControl(bar);
     m_bgSeg->setObjectName(QStringLiteral("bgSeg"));
     m_bgSeg->setSegmentCount(2);

@@ -8,6 +8,7 @@
 #include "QBTCanvasQuickToolsWindowController.h"
 #include "QBTCanvasVendrilView.h"
 #include "QBTClipContainer.h"
+#include "QBTClipContainerGroup.h"
 #include "QBTDocument.h"
 #include "QBTEditorTypes.h"
 #include "QBTGraphicClip.h"
@@ -17,6 +18,8 @@
 #include "QBTNestingContainerClip.h"
 #include "QBTScreenElements.h"
 #include "QBTScreenGuide.h"
+#include "QBTSequenceFragment.h"
+#include "QBTAppPatchRootNode.h"
 #include "QBTSingleClipContainer.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
@@ -52,6 +55,36 @@ QList<ZWSegmentedControl*> buttonsTopDown()
     QList<ZWSegmentedControl*> buttons = bar().window()->findChildren<ZWSegmentedControl*>(Qt::FindDirectChildrenOnly);
     std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
     return buttons;
+}
+
+// The bounds of the pixels of `grab` within 2/255 of `colour`, and how many there are.
+std::pair<QRect, int> blowOutPixelsOfColour(const QImage& grab, QRgb colour)
+{
+    QRect bounds;
+    int count = 0;
+    for (int y = 0; y < grab.height(); ++y) {
+        for (int x = 0; x < grab.width(); ++x) {
+            const QRgb p = grab.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= 2 && std::abs(qGreen(p) - qGreen(colour)) <= 2 &&
+                std::abs(qBlue(p) - qBlue(colour)) <= 2) {
+                bounds |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    }
+    return {bounds, count};
+}
+
+// The leftmost pixel of `colour` on row `y`, or -1.
+int blowOutLeftmostOnRow(const QImage& grab, QRgb colour, int y)
+{
+    for (int x = 0; x < grab.width(); ++x) {
+        const QRgb p = grab.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(colour)) <= 2 && std::abs(qGreen(p) - qGreen(colour)) <= 2 &&
+            std::abs(qBlue(p) - qBlue(colour)) <= 2)
+            return x;
+    }
+    return -1;
 }
 
 ZWSegmentedControl* button(const QString& title)
@@ -317,4 +350,127 @@ TEST(QBTCanvasQuickTools, TheBlowOutSwitchHidesTheBarAndShowsItsControls)
     EXPECT_FALSE(f.canvas().render3DBlowOut());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(bar().isVisible()) << "the selection still asks for the bar";
+}
+
+TEST(QBTCanvasQuickTools, TheBlowOutSwitchClickedShowsTheGroupsAsPlanesAndTheDepthSliderRedrawsWithoutARender)
+{
+    QuickToolsCanvas f;
+    // A screen of pages whose two elements lie in two groups: two planes.
+    auto screen = std::make_shared<QBTSequenceFragment>(QStringLiteral("Pages"));
+    screen->makeDefaultClipContainers();
+    screen->setScreenFormatInEditing(f.harness.screen().screenFormatInEditing());
+    const auto front = addColourTrack(*screen, QStringLiteral("front"), QRectF(10, 10, 20, 20), ZWColor::colorWithRGBA(1, 0, 0, 1));
+    const auto back = addColourTrack(*screen, QStringLiteral("back"), QRectF(50, 40, 20, 20), ZWColor::colorWithRGBA(0, 1, 0, 1),
+                                     QStringLiteral("Background"));
+    ASSERT_TRUE(front && back);
+    f.harness.editScreen(screen);
+    f.canvas()._setZoomIncrementFromNonMouse(0);
+    f.canvas().setPan(QPointF(0, 0));
+    // The switch shows in the control bar of the narrow window, where a click reaches it.
+    QWidget* window = f.view()->window();
+    auto* toggle = f.canvas().view()->findChild<ZWSegmentedControl*>(QStringLiteral("render3DBlowOutSeg"));
+    ASSERT_NE(toggle, nullptr);
+    const QPoint onThreeD = toggle->segmentRect(1).center().toPoint();
+    ASSERT_LE(toggle->mapTo(window, QPoint(toggle->width(), 0)).x(), window->width());
+    QWidget* hit = window->childAt(toggle->mapTo(window, onThreeD));
+    ASSERT_EQ(hit, toggle) << (hit ? hit->objectName().toStdString() + " " + hit->metaObject()->className() + " parent " + (hit->parentWidget() ? hit->parentWidget()->objectName().toStdString() : std::string()) : std::string());
+    const auto grabView = [&] {
+        CanvasTestHarness::runEventLoop();
+        f.canvas().renderNow(f.view());
+        f.canvas().vendrilView()->drawNow();
+        return EditorGrab(f.view());
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(0, 255, 0);
+    const QImage flat = grabView();
+    const auto [redFlat, redFlatCount] = blowOutPixelsOfColour(flat, red);
+    ASSERT_GT(redFlatCount, 0);
+
+    EditorInput::click(toggle, onThreeD);
+    ASSERT_TRUE(f.canvas().render3DBlowOut());
+    // Zoomed out and moved so that both planes show.
+    f.canvas()._setZoomIncrementFromNonMouse(-4);
+    f.canvas().setPan(QPointF(-150, -250));
+    const QImage planes = grabView();
+    // Each group is drawn on its own turned and sheared plane: the elements show, elsewhere and slanted.
+    const auto [redPlane, redPlaneCount] = blowOutPixelsOfColour(planes, red);
+    const auto [greenPlane, greenPlaneCount] = blowOutPixelsOfColour(planes, green);
+    ASSERT_GT(redPlaneCount, 20);
+    ASSERT_GT(greenPlaneCount, 20);
+    EXPECT_NE(redPlane, redFlat);
+    EXPECT_NE(blowOutLeftmostOnRow(planes, red, redPlane.top() + 1), blowOutLeftmostOnRow(planes, red, redPlane.bottom() - 1))
+        << "the plane is turned";
+    // The controls panel shows over the canvas at its lower right.
+    QBTCanvas3DBlowOutWindowController* controls = f.canvas().blowOutWindowController();
+    ASSERT_NE(controls, nullptr);
+    QWidget* panel = controls->window();
+    ASSERT_TRUE(panel->isVisible());
+    const QImage shown = EditorGrab(window);
+    const QRect panelInWindow(panel->mapTo(window, QPoint(0, 0)), panel->size());
+    const QPoint viewInWindow = f.view()->mapTo(window, QPoint(0, 0));
+    const double scale = double(shown.width()) / window->width();
+    int covered = 0;
+    for (int y = panelInWindow.top(); y <= panelInWindow.bottom(); ++y) {
+        for (int x = panelInWindow.left(); x <= panelInWindow.right(); ++x) {
+            const QRgb over = shown.pixel(int(x * scale), int(y * scale));
+            const QRgb under = planes.pixel(int((x - viewInWindow.x()) * scale), int((y - viewInWindow.y()) * scale));
+            if (std::abs(qRed(over) - qRed(under)) + std::abs(qGreen(over) - qGreen(under)) + std::abs(qBlue(over) - qBlue(under)) > 6)
+                ++covered;
+        }
+    }
+    EXPECT_GT(covered, panelInWindow.width() * panelInWindow.height() / 4) << "the panel is drawn over the canvas";
+
+    // Deeper planes: a redraw of what was rendered, with no render.
+    const int rendersBefore = f.harness.delegate.didRender;
+    const int depthBefore = int(f.canvas().blowOutDepthLevel());
+    EditorInput::keyClick(controls->zoomSlider(), Qt::Key_PageUp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.canvas().blowOutDepthLevel() != depthBefore; }));
+    CanvasTestHarness::runEventLoop();
+    f.canvas().vendrilView()->drawNow();
+    const QImage deeper = EditorGrab(f.view());
+    EXPECT_EQ(f.harness.delegate.didRender, rendersBefore);
+    const auto [redDeep, redDeepCount] = blowOutPixelsOfColour(deeper, red);
+    const auto [greenDeep, greenDeepCount] = blowOutPixelsOfColour(deeper, green);
+    EXPECT_TRUE(redDeep != redPlane || greenDeep != greenPlane) << "the back plane moved";
+    EXPECT_TRUE(redDeep == redPlane || greenDeep == greenPlane) << "the front plane stayed";
+
+    EditorInput::click(toggle, toggle->segmentRect(0).center());
+    EXPECT_FALSE(f.canvas().render3DBlowOut());
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(QBTCanvasQuickTools, KeylineSubmenusListTheMasterGuidesFirst)
+{
+    QuickToolsCanvas f;
+    const QBTMobileScreenFormat format = f.harness.screen().screenFormatInEditing();
+    auto screen = std::make_shared<QBTSequenceFragment>(QStringLiteral("Pages"));
+    screen->makeDefaultClipContainers();
+    screen->setScreenFormatInEditing(format);
+    auto own = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(40, format);
+    own->setName(QStringLiteral("own"));
+    screen->addScreenGuide(own);
+    auto master = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(80, format);
+    master->setName(QStringLiteral("master"));
+    auto masterAcross = QBTScreenGuide::screenGuideParallelToYAxisAtPosition(10, format);
+    masterAcross->setIsParallelToXAxis(true);
+    masterAcross->setName(QStringLiteral("across"));
+    QBTAppPatchRootNode* root = f.harness.document().appPatch()->rootNode();
+    ASSERT_NE(root, nullptr);
+    root->addScreenGuide(masterAcross);
+    root->addScreenGuide(master);
+    const auto element = addColourTrack(*screen, QStringLiteral("c"), QRectF(10, 10, 20, 20), ZWColor::colorWithRGBA(1, 0, 0, 1));
+    ASSERT_NE(element, nullptr);
+    f.harness.editScreen(screen);
+    f.select({element});
+    ASSERT_NE(button(QStringLiteral("Align...")), nullptr);
+    QMenu* align = button(QStringLiteral("Align..."))->menuForSegment(0);
+    ASSERT_NE(align, nullptr);
+    for (int tag : {0, 1}) {
+        QMenu* guides = align->actions().at(3 + tag)->menu();
+        ASSERT_NE(guides, nullptr);
+        QStringList names;
+        for (QAction* item : guides->actions())
+            names.append(item->text());
+        EXPECT_EQ(names, (QStringList{QStringLiteral("master"), QStringLiteral("own")})) << tag;
+    }
 }
