@@ -1,6 +1,6 @@
 // The element-contents outline on an element of 20 shape layers of 200 shapes each:
-//   - outline: the outline reloads for the element and draws its first screenful of rows (from empty
-//     picture caches, as when an element is taken into focus);
+//   - outline: the outline reloads for the element and draws the rows in view (from empty picture
+//     caches, as when an element is taken into focus);
 //   - pictures, the baseline in the same run: the preview and style pictures of the same rows drawn
 //     once, from empty caches.
 // The outline must draw no picture of a row out of view, so the two stay close; the target is a ratio
@@ -91,11 +91,14 @@ QList<ZWStyledShapePtr> visibleShapes()
 void outline(benchmark::State& state)
 {
     QBTElementContentsViewController& controller = benchController();
-    QImage picture(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    QWidget* rows = controller.outline()->viewport();
+    QImage picture(rows->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
     for (auto _ : state) {
         controller.setElement(nullptr);
         controller.setElement(benchElement().get());
-        controller.view()->render(&picture);
+        // The rows in view, drawn as the window draws them (over what is already there).
+        rows->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     state.counters["pictures"] = double(QBTElementContentsShapeCellView::cachedPreviewImageCount());
     controller.setElement(nullptr);
