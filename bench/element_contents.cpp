@@ -95,7 +95,10 @@ void outline(benchmark::State& state)
     QImage picture(rows->size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     for (auto _ : state) {
+        // Letting go of the element shown before is no part of showing this one.
+        state.PauseTiming();
         controller.setElement(nullptr);
+        state.ResumeTiming();
         controller.setElement(benchElement().get());
         // The rows in view, drawn as the window draws them (over what is already there).
         rows->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -70,16 +70,15 @@ void QBTElementContentsOutlineModel::fill(Node& node, const QList<ZWObjectPtr>& 
         // An item listed twice (a list that holds the same shape twice) keeps its first row only.
         if (!item || m_nodes.contains(item.get()))
             continue;
-        auto child = std::make_unique<Node>();
-        child->item = item;
-        child->parent = &node;
-        child->row = int(node.children.size());
-        child->treeRow = qint64(m_order.size());
-        m_order.push_back(child.get());
-        m_nodes.insert(item.get(), child.get());
-        Node& added = *child;
-        node.children.push_back(std::move(child));
-        fill(added, childrenOf(item.get()));
+        Node& child = m_storage.emplace_back();
+        child.item = item;
+        child.parent = &node;
+        child.row = int(node.children.size());
+        child.treeRow = qint64(m_order.size());
+        m_order.push_back(&child);
+        m_nodes.insert(item.get(), &child);
+        node.children.push_back(&child);
+        fill(child, childrenOf(item.get()));
     }
 }
 
@@ -87,6 +86,7 @@ void QBTElementContentsOutlineModel::reload()
 {
     beginResetModel();
     m_root.children.clear();
+    m_storage.clear();
     m_order.clear();
     m_nodes.clear();
     fill(m_root, childrenOf(nullptr));
@@ -131,7 +131,7 @@ QModelIndex QBTElementContentsOutlineModel::index(int row, int column, const QMo
     const Node* node = nodeOf(parent);
     if (column != 0 || row < 0 || size_t(row) >= node->children.size())
         return {};
-    return createIndex(row, 0, node->children[size_t(row)].get());
+    return createIndex(row, 0, node->children[size_t(row)]);
 }
 
 QModelIndex QBTElementContentsOutlineModel::parent(const QModelIndex& child) const

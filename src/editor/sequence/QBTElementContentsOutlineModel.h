@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,7 +72,7 @@ private:
         Node* parent = nullptr;
         int row = 0;
         qint64 treeRow = 0;
-        std::vector<std::unique_ptr<Node>> children;
+        std::vector<Node*> children;
     };
     void fill(Node& node, const QList<ZWObjectPtr>& items);
     QList<ZWObjectPtr> childrenOf(const ZWObject* item) const;
@@ -79,6 +80,8 @@ private:
 
     std::shared_ptr<VivuPatch> m_patch;
     Node m_root;
+    // Every node but the root, in tree order (a deque: nodes stay where they are as it grows).
+    std::deque<Node> m_storage;
     std::vector<Node*> m_order;
     QHash<const ZWObject*, Node*> m_nodes;
     quint64 m_outlineIdentity = 0;
