@@ -195,7 +195,7 @@ QMimeData* QBTElementContentsOutlineModel::mimeData(const QModelIndexList& index
     }
     std::sort(rows.begin(), rows.end());
     // The leading run of one kind: layers, or shapes.
-    QCborArray dragged;
+    QList<qint64> dragged;
     std::optional<bool> draggingShapes;
     for (const qint64 row : std::as_const(rows)) {
         const bool isShape = dynamic_cast<const ZWStyledShape*>(itemAtTreeRow(row).get()) != nullptr;
@@ -207,32 +207,53 @@ QMimeData* QBTElementContentsOutlineModel::mimeData(const QModelIndexList& index
     }
     if (dragged.isEmpty())
         return nullptr;
-    QCborMap record;
-    record.insert(QStringLiteral("outline"), qint64(m_outlineIdentity));
-    record.insert(QStringLiteral("element"), qint64(m_elementIdentity));
-    record.insert(QStringLiteral("rows"), dragged);
     auto* data = new QMimeData;
-    data->setData(kDragDataType, record.toCborValue().toCbor());
+    data->setData(kDragDataType, dragDataOfTreeRows(dragged, m_outlineIdentity, m_elementIdentity));
     return data;
+}
+
+QByteArray QBTElementContentsOutlineModel::dragDataOfTreeRows(const QList<qint64>& rows, quint64 outlineIdentity,
+                                                              quint64 elementIdentity)
+{
+    QCborArray list;
+    for (const qint64 row : rows)
+        list.append(row);
+    QCborMap record;
+    record.insert(QStringLiteral("outline"), qint64(outlineIdentity));
+    record.insert(QStringLiteral("element"), qint64(elementIdentity));
+    record.insert(QStringLiteral("rows"), list);
+    return record.toCborValue().toCbor();
+}
+
+std::optional<QList<qint64>> QBTElementContentsOutlineModel::treeRowsOfDragData(const QByteArray& bytes,
+                                                                                quint64 outlineIdentity,
+                                                                                quint64 elementIdentity)
+{
+    const QCborValue value = QCborValue::fromCbor(bytes);
+    if (!value.isMap())
+        return std::nullopt;
+    const QCborMap record = value.toMap();
+    const QCborValue outline = record.value(QStringLiteral("outline"));
+    const QCborValue element = record.value(QStringLiteral("element"));
+    if (!outline.isInteger() || outline.toInteger() != qint64(outlineIdentity) || !element.isInteger()
+        || element.toInteger() != qint64(elementIdentity) || !record.value(QStringLiteral("rows")).isArray())
+        return std::nullopt;
+    QList<qint64> rows;
+    for (const QCborValue& row : record.value(QStringLiteral("rows")).toArray()) {
+        if (row.isInteger())
+            rows.append(row.toInteger());
+    }
+    return rows;
 }
 
 std::optional<QList<qint64>> QBTElementContentsOutlineModel::draggedTreeRows(const QMimeData& data) const
 {
     if (!m_patch || !data.hasFormat(kDragDataType))
         return std::nullopt;
-    const QCborValue value = QCborValue::fromCbor(data.data(kDragDataType));
-    if (!value.isMap())
-        return std::nullopt;
-    const QCborMap record = value.toMap();
-    if (record.value(QStringLiteral("outline")).toInteger(0) != qint64(m_outlineIdentity)
-        || record.value(QStringLiteral("element")).toInteger(0) != qint64(m_elementIdentity)
-        || !record.value(QStringLiteral("rows")).isArray())
-        return std::nullopt;
-    QList<qint64> rows;
-    for (const QCborValue& row : record.value(QStringLiteral("rows")).toArray()) {
-        if (row.isInteger() && row.toInteger() >= 0 && row.toInteger() < treeRowCount())
-            rows.append(row.toInteger());
-    }
+    std::optional<QList<qint64>> rows =
+        treeRowsOfDragData(data.data(kDragDataType), m_outlineIdentity, m_elementIdentity);
+    if (rows)
+        rows->removeIf([this](qint64 row) { return row < 0 || row >= treeRowCount(); });
     return rows;
 }
 

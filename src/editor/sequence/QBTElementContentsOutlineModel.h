@@ -56,7 +56,13 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
-    // The tree rows a drag of this outline for the element shown carries; none for any other data.
+    // The drag data of the rows with the two identities, and the rows read back from drag data when it
+    // names both identities (none otherwise). The reader takes any bytes; rows are not checked.
+    static QByteArray dragDataOfTreeRows(const QList<qint64>& rows, quint64 outlineIdentity, quint64 elementIdentity);
+    static std::optional<QList<qint64>> treeRowsOfDragData(const QByteArray& bytes, quint64 outlineIdentity,
+                                                           quint64 elementIdentity);
+    // The tree rows a drag of this outline for the element shown carries (rows it does not list are
+    // left out); none for any other data.
     std::optional<QList<qint64>> draggedTreeRows(const QMimeData& data) const;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;

@@ -70,7 +70,7 @@ QVariantList variantsOf(const QList<std::shared_ptr<VivuLayer>>& layers)
 
 } // namespace elementcontents
 
-using ShapeList = QList<std::shared_ptr<ZWStyledShape>>;
+using ElementContentsShapeList = QList<std::shared_ptr<ZWStyledShape>>;
 
 QBTElementContentsViewController::QBTElementContentsViewController()
 {
@@ -284,7 +284,7 @@ QBTElementContentsViewController::_selectedShapesWithinLayer(std::shared_ptr<Viv
     for (const QModelIndex& index : m_outline->selectionModel()->selectedRows())
         rows.append(m_model->treeRowOfItem(m_model->itemForIndex(index).get()));
     std::sort(rows.begin(), rows.end());
-    ShapeList shapes;
+    ElementContentsShapeList shapes;
     ZWObjectPtr parent;
     for (const qint64 row : std::as_const(rows)) {
         auto shape = std::dynamic_pointer_cast<ZWStyledShape>(m_model->itemAtTreeRow(row));
@@ -306,7 +306,7 @@ void QBTElementContentsViewController::outlineViewSelectionDidChange()
     if (m_withinSelChange || m_reloading)
         return;
     QList<std::shared_ptr<VivuLayer>> layers = _selectedLayers();
-    ShapeList shapes;
+    ElementContentsShapeList shapes;
     std::shared_ptr<VivuShapeLayer> shapeLayer;
     if (layers.isEmpty() && m_outline->selectionModel()->hasSelection()) {
         shapes = _selectedShapesWithinLayer(&shapeLayer);
@@ -528,7 +528,7 @@ bool QBTElementContentsViewController::acceptDrop(const QList<qint64>& treeRows,
 {
     // The dragged items: those of the kind met first, up to the first item of the other kind.
     QList<std::shared_ptr<VivuLayer>> layers;
-    ShapeList shapes;
+    ElementContentsShapeList shapes;
     QList<qint64> rows = treeRows;
     std::sort(rows.begin(), rows.end());
     for (const qint64 row : std::as_const(rows)) {
@@ -608,7 +608,7 @@ bool QBTElementContentsViewController::dropLayers(const QList<std::shared_ptr<Vi
     return true;
 }
 
-bool QBTElementContentsViewController::dropShapes(const ShapeList& shapes, const ZWObjectPtr& target, int childIndex)
+bool QBTElementContentsViewController::dropShapes(const ElementContentsShapeList& shapes, const ZWObjectPtr& target, int childIndex)
 {
     if (!target)
         return false;
@@ -641,7 +641,7 @@ bool QBTElementContentsViewController::dropShapes(const ShapeList& shapes, const
     }
 
     // Every shapes node touched, with its list from before.
-    QList<QPair<std::shared_ptr<VivuShapesNode>, ShapeList>> before;
+    QList<QPair<std::shared_ptr<VivuShapesNode>, ElementContentsShapeList>> before;
     const auto note = [&before](const std::shared_ptr<VivuShapesNode>& node) {
         for (const auto& entry : std::as_const(before)) {
             if (entry.first == node)
@@ -661,11 +661,11 @@ bool QBTElementContentsViewController::dropShapes(const ShapeList& shapes, const
     for (qsizetype i = 0; i < shapes.size(); ++i) {
         if (!sources[i])
             continue;
-        ShapeList list = sources[i]->shapes();
+        ElementContentsShapeList list = sources[i]->shapes();
         list.removeOne(shapes[i]);
         sources[i]->setShapes(list);
     }
-    ShapeList list = destinationNode->shapes();
+    ElementContentsShapeList list = destinationNode->shapes();
     qsizetype index = 0;
     if (anchorBelow) {
         for (qsizetype k = 0; k < list.size(); ++k) {
@@ -731,7 +731,7 @@ void QBTElementContentsViewController::registerShapeLists(
     if (!undo)
         return;
     undo->registerUndo(ZWObjectRef(static_cast<QObject*>(this)), [this, lists](const QVariant&) {
-        QList<QPair<std::shared_ptr<VivuShapesNode>, ShapeList>> current;
+        QList<QPair<std::shared_ptr<VivuShapesNode>, ElementContentsShapeList>> current;
         for (const auto& entry : lists) {
             current.append({entry.first, entry.first->shapes()});
             entry.first->setShapes(entry.second);

@@ -233,7 +233,10 @@ private:
 
 } // namespace elementcontents_test
 
-using namespace elementcontents_test;
+using elementcontents_test::ElementContents;
+using elementcontents_test::makeLayer;
+using elementcontents_test::namesOf;
+using elementcontents_test::Posts;
 
 TEST_F(ElementContents, DeleteKeyRemovesTheLayerAndCtrlZPutsItBackWithItsChildsLink)
 {
