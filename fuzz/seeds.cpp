@@ -9,6 +9,7 @@
 // and element archives and the pictures of bitmap layers, the application's icon template files and
 // project-map presets of a new project's blocks.
 
+#include "QBTElementContentsOutlineModel.h"
 #include "GlyvexTorvixFormat.h"
 #include "GlyvexTree.h"
 #include "KMPixelBuffer.h"
@@ -306,6 +307,17 @@ void canvasDropPayloads()
     }
 }
 
+// Rows dragged in the element-contents outline: layers, shapes, none.
+void elementContentsDrags()
+{
+    write(QStringLiteral("element_contents_drag"), QStringLiteral("layers.cbor"),
+          QBTElementContentsOutlineModel::dragDataOfTreeRows({0, 1, 5}, 1, 2));
+    write(QStringLiteral("element_contents_drag"), QStringLiteral("shapes.cbor"),
+          QBTElementContentsOutlineModel::dragDataOfTreeRows({3, 4}, 1, 2));
+    write(QStringLiteral("element_contents_drag"), QStringLiteral("none.cbor"),
+          QBTElementContentsOutlineModel::dragDataOfTreeRows({}, 1, 2));
+}
+
 // The application's icon template files, and project-map presets of a new project's blocks (the screens
 // alone, and every block).
 void iconTemplatesAndPresets(const QString& source)
@@ -351,6 +363,7 @@ int main(int argc, char** argv)
     cloudReplies();
     packagesAndArchives(source);
     canvasDropPayloads();
+    elementContentsDrags();
     iconTemplatesAndPresets(source);
     return 0;
 }

@@ -40,9 +40,21 @@ QImage QBTElementContentsLayerCellView::thumbnailPictureForLayer(const VivuLayer
 void QBTElementContentsLayerCellView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    drawCell(painter, size());
+}
+
+void QBTElementContentsLayerCellView::drawCell(QPainter& painter, const QSize& size) const
+{
+    painter.save();
+    drawCellContents(painter, size);
+    painter.restore();
+}
+
+void QBTElementContentsLayerCellView::drawCellContents(QPainter& painter, const QSize& size) const
+{
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    QBTYUpDrawing upward(painter, height());
+    QBTYUpDrawing upward(painter, size.height());
 
     const ZWDrawingShadow shadow{ZWGreyColor(0.0, 0.6), QPointF(), 4.0};
     ZWTextStyle label;
@@ -60,7 +72,7 @@ void QBTElementContentsLayerCellView::paintEvent(QPaintEvent*)
     const QImage picture = thumbnailPictureForLayer(*layer);
     if (picture.isNull() || picture.height() <= 0)
         return;
-    const double h = height() - 6.0;
+    const double h = size.height() - 6.0;
     const double w = std::round(double(picture.width()) / picture.height() * h);
     if (h <= 0 || w <= 0)
         return;

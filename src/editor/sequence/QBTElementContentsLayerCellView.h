@@ -22,9 +22,15 @@ public:
     // The picture of the layer's content-source node, or a null image when it has none.
     static QImage thumbnailPictureForLayer(const VivuLayer& layer);
 
+    // Draws the cell, `size` points large, at the painter's origin (y down there): what the cell shows
+    // on screen. The outline's rows are drawn this way, without a widget per row.
+    void drawCell(QPainter& painter, const QSize& size) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawCellContents(QPainter& painter, const QSize& size) const;
+
     std::weak_ptr<VivuLayer> m_layer;
 };

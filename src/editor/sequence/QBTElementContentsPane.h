@@ -8,7 +8,7 @@ class QBTDocument;
 class QObject;
 
 // What the sequence editor asks of the list of an element's layers and shapes, which covers the track
-// editor while the element is in focus. Until that list lands QBTElementContentsStandIn fills the slot.
+// editor while the element is in focus (QBTElementContentsViewController; tests may set a double).
 class QBTElementContentsPane {
 public:
     virtual ~QBTElementContentsPane() = default;

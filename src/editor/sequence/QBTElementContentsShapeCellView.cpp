@@ -265,17 +265,25 @@ qsizetype QBTElementContentsShapeCellView::cachedStyleImageCount()
 
 void QBTElementContentsShapeCellView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    drawCell(painter, size(), devicePixelRatioF());
+}
+
+void QBTElementContentsShapeCellView::drawCell(QPainter& painter, const QSize& size, double scale) const
+{
     if (!m_shape)
         return;
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const double scale = devicePixelRatioF();
-    QBTYUpDrawing upward(painter, height());
-    QBTYUpDrawing::drawImage(painter, QPointF(2, 4), _previewImageForShape(m_shape, scale));
-    ZWTextStyle style;
-    style.font = ZWSystemFontOfSize(9);
-    style.color = ZWGreyColor(1.0, 0.6);
-    style.shadow = ZWDrawingShadow{ZWGreyColor(0.0, 0.7), QPointF(), 1.0};
-    QBTYUpDrawing::drawText(painter, QStringLiteral("Style:"), QPointF(58, 14), style);
-    QBTYUpDrawing::drawImage(painter, QPointF(88, -3), _styleImageForShape(m_shape, scale));
+    {
+        QBTYUpDrawing upward(painter, size.height());
+        QBTYUpDrawing::drawImage(painter, QPointF(2, 4), _previewImageForShape(m_shape, scale));
+        ZWTextStyle style;
+        style.font = ZWSystemFontOfSize(9);
+        style.color = ZWGreyColor(1.0, 0.6);
+        style.shadow = ZWDrawingShadow{ZWGreyColor(0.0, 0.7), QPointF(), 1.0};
+        QBTYUpDrawing::drawText(painter, QStringLiteral("Style:"), QPointF(58, 14), style);
+        QBTYUpDrawing::drawImage(painter, QPointF(88, -3), _styleImageForShape(m_shape, scale));
+    }
+    painter.restore();
 }

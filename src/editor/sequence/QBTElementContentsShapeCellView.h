@@ -23,6 +23,11 @@ public:
     std::shared_ptr<ZWStyledShape> shape() const { return m_shape; }
     void setShape(const std::shared_ptr<ZWStyledShape>& shape);
 
+    // Draws the cell, `size` points large, at the painter's origin (y down there), its pictures at
+    // `scale` device pixels a point: what the cell shows on screen. The outline's rows are drawn this
+    // way, without a widget per row.
+    void drawCell(QPainter& painter, const QSize& size, double scale) const;
+
     static void invalidateShapeImageCaches();
     // The pictures at `scale` device pixels a point: from the cache, else drawn and kept there. A null
     // image for no shape.

@@ -138,6 +138,11 @@ void QBTSequenceOutlineView::drawRow(QPainter* painter, const QStyleOptionViewIt
     QTreeView::drawRow(painter, cells, index);
 }
 
+QRegion QBTSequenceOutlineView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    return selection.isEmpty() ? QRegion() : QRegion(viewport()->rect());
+}
+
 void QBTSequenceOutlineView::mousePressEvent(QMouseEvent* event)
 {
     m_press.reset(event->clone());

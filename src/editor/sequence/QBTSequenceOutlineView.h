@@ -42,6 +42,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A selection change repaints the rows in view: working out where a selected row lies would ask
+    // the height of every row above it, which costs more than the repaint in long outlines.
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
     // Hands the click pressed at the stored event to the flag cell under it, if any.

@@ -3,7 +3,7 @@
 #include "QBTAppPatch.h"
 #include "QBTDocument.h"
 #include "QBTDocumentWindowController.h"
-#include "QBTElementContentsStandIn.h"
+#include "QBTElementContentsViewController.h"
 #include "QBTExpandingBoxClip.h"
 #include "QBTExpandingTextClip.h"
 #include "QBTGraphicClip.h"
@@ -355,7 +355,7 @@ QBTSequenceViewController::QBTSequenceViewController()
     m_breadcrumb->setDelegate(this);
     m_breadcrumb->view()->hide();
     m_seqView->setDelegate(this);
-    setElementContents(std::make_unique<QBTElementContentsStandIn>());
+    setElementContents(std::make_unique<QBTElementContentsViewController>());
     m_add->setText(QStringLiteral("Add Page"));
 
     connect(m_prev, &QAbstractButton::clicked, this, [this] { setStorypointAction(m_prev); });
