@@ -255,10 +255,10 @@ void QBTDocumentWindowController::addMenu(const QVariant& sender)
         if (root)
             m_document.setAppDefaultFormatInRootAndFragments(root->defaultScreenFormat());
         placeAsScreen(*screen, visibleRectOf(projectMapPane()), count);
-        // The app's first screen: shown at launch.
-        const TBNOutputPtr launch = root ? root->primeOutput() : nullptr;
-        if (launch && !launch->hasConnectedInputs() && screen->primeInput())
-            screen->primeInput()->connectToOutput(launch);
+        // The app's first screen: shown at launch (the root's "app launch" input leads to it).
+        const TBNInputPtr launch = root ? root->primeInput() : nullptr;
+        if (launch && !launch->isConnected() && screen->primeOutput())
+            launch->connectToOutput(screen->primeOutput());
         announceNewBlocks();
     }
     if (format == QBTMenuFormatTabBar) {

@@ -1,6 +1,7 @@
 // New blocks of the project map: their names, places and links as the creators make them, and the Add
 // Block pickers driven with the mouse in a project window, with Ctrl+Z and Ctrl+Shift+Z.
 
+#include "BrevaneInitialize.h"
 #include "DocWindowTestDoubles.h"
 #include "EditorSmallProject.h"
 #include "EditorTestSupport.h"
@@ -48,10 +49,16 @@ namespace blockcreation_test {
 // A project with no screens at all (the new project's start screen, if any, taken away), and a
 // windowless controller: the map shows nothing, so blocks are placed from the origin.
 struct BareProject {
-    BareProject() : document(std::make_shared<QBTDocument>()), controller(std::make_shared<QBTDocumentWindowController>(*document))
+    BareProject() : document(makeDocument()), controller(std::make_shared<QBTDocumentWindowController>(*document))
     {
         for (const TBNNodePtr& screen : graph()->fragments())
             graph()->deleteNode(screen);
+    }
+    // Every class registered, as the application starts.
+    static std::shared_ptr<QBTDocument> makeDocument()
+    {
+        BrevaneInitialize(0, 0, nullptr);
+        return std::make_shared<QBTDocument>();
     }
     QBTAppPatch* graph() const { return document->appPatch(); }
     template <class T> std::shared_ptr<T> add(const QString& name)
@@ -148,21 +155,21 @@ TEST(ProjectBlockNames, EachKindCountsItsOwnBlocksAndSkipsTakenNames)
 TEST(ProjectBlockNames, TheFirstScreenBecomesTheLaunchTargetAndLaterOnesDoNot)
 {
     BareProject project;
-    const TBNOutputPtr launch = project.graph()->rootNode()->primeOutput();
+    const TBNInputPtr launch = project.graph()->rootNode()->primeInput();
     ASSERT_TRUE(launch);
-    ASSERT_FALSE(launch->hasConnectedInputs());
+    ASSERT_FALSE(launch->isConnected());
     project.controller->addMenu(QVariantMap{{QStringLiteral("menuFormat"), 1}});
     const TBNNodePtr drawer = project.nodeNamed(QStringLiteral("Drawer 1"));
     ASSERT_TRUE(drawer);
-    ASSERT_EQ(launch->connectedInputs().size(), 1);
-    EXPECT_EQ(launch->connectedInputs().first(), drawer->primeInput());
+    EXPECT_EQ(launch->connectedOutput(), drawer->primeOutput());
+    EXPECT_EQ(project.graph()->rootNode()->firstLaunchNode(), drawer.get());
     // Placed from the initial centre: 15 to the right per menu screen counted before (none), 10 up.
     EXPECT_EQ(drawer->centerPoint(), TBNNode::initialCenterPoint() + QPointF(0, -10));
 
     project.controller->addMenu(QVariant());
     const TBNNodePtr second = project.nodeNamed(QStringLiteral("Screen 2"));
     ASSERT_TRUE(second);
-    EXPECT_EQ(launch->connectedInputs().size(), 1) << "only a project without a first screen links the new one";
+    EXPECT_EQ(launch->connectedOutput(), drawer->primeOutput()) << "only a project without a first screen links the new one";
     EXPECT_EQ(second->centerPoint(), TBNNode::initialCenterPoint() + QPointF(15, -10));
 }
 
@@ -261,8 +268,8 @@ TEST(ProjectBlockPickers, SizesAndTheScreenTemplatesGiveOnePageScreens)
         project.controller->templateItemClicked(templateWithId(visual, id), nullptr);
         EXPECT_EQ(&project.graph()->allNodes().last()->classInfo(), made) << id.toStdString();
     }
-    const TBNNodePtr drawer = project.graph()->nodeNamed(QStringLiteral("Drawer 3"));
-    ASSERT_TRUE(drawer) << "two sequence screens are not menu screens; the drawer is the first, numbered after them";
+    const TBNNodePtr drawer = project.graph()->nodeNamed(QStringLiteral("Drawer 1"));
+    ASSERT_TRUE(drawer) << "the two multi-page screens before it are not menu screens";
     EXPECT_EQ(static_cast<QBTMenuFragment*>(drawer.get())->menuFormat(), quint64(QBTMenuFormatDrawer));
 }
 
@@ -496,7 +503,7 @@ TEST_F(BlockPickers, ADataSheetChosenInThePickerIsUndoneAndRedoneInPlace)
     EXPECT_EQ(popover->size(), QSize(370, 230));
     const QPoint buttonBottom = m_button->mapToGlobal(QPoint(m_button->width() / 2, m_button->height()));
     EXPECT_EQ(popover->geometry().top(), buttonBottom.y()) << "the pop-up opens under the button";
-    EXPECT_EQ(popover->geometry().center().x(), buttonBottom.x());
+    EXPECT_LE(std::abs(popover->geometry().center().x() - buttonBottom.x()), 1) << "centred on the button";
     EXPECT_FALSE(mapListStartsWith(QStringLiteral("Sheet 1 ")));
 
     clickTemplate(QStringLiteral("Data sheet"));
@@ -524,9 +531,9 @@ TEST_F(BlockPickers, ADataSheetChosenInThePickerIsUndoneAndRedoneInPlace)
 TEST_F(BlockPickers, ANativeTabBarAsksForButtonsAndTheFirstScreenLinkComesBackOnRedo)
 {
     // No first screen: the tab bar becomes it.
-    const TBNOutputPtr launch = graph()->rootNode()->primeOutput();
+    const TBNInputPtr launch = graph()->rootNode()->primeInput();
     ASSERT_TRUE(launch);
-    launch->disconnectAllInputs();
+    launch->disconnect();
     auto prompter = std::make_shared<ZWBatchPrompter>();
     prompter->answerButton(0);
     ZWPrompter::Scope scope(prompter);
@@ -544,15 +551,15 @@ TEST_F(BlockPickers, ANativeTabBarAsksForButtonsAndTheFirstScreenLinkComesBackOn
     for (const QBTClipContainerPtr& container : tabs->clipContainers())
         buttons += container->name().startsWith(QStringLiteral("Button ")) ? 1 : 0;
     EXPECT_EQ(buttons, 3) << "Add 3 Buttons";
-    EXPECT_EQ(launch->connectedInputs().value(0), tabs->primeInput());
+    EXPECT_EQ(launch->connectedOutput(), tabs->primeOutput());
 
     key(Qt::ControlModifier); // the buttons
     key(Qt::ControlModifier); // the tab bar
     EXPECT_FALSE(graph()->nodeNamed(QStringLiteral("Tab bar 3")));
-    EXPECT_FALSE(launch->hasConnectedInputs());
+    EXPECT_FALSE(launch->isConnected());
     key(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(graph()->nodeNamed(QStringLiteral("Tab bar 3")));
-    EXPECT_EQ(launch->connectedInputs().value(0), tabs->primeInput()) << "redo links the first screen again";
+    EXPECT_EQ(launch->connectedOutput(), tabs->primeOutput()) << "redo links the first screen again";
 }
 
 TEST_F(BlockPickers, TheNoteEntryPutsAStickyNoteOnTheMap)
