@@ -40,6 +40,12 @@
 #include "ZWUndoManager.h"
 #include "ZWWidgetDrawing.h"
 
+#include <QAction>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -964,4 +970,69 @@ void QBTDocumentWindowController::templateItemClicked(const QVariantMap& entry, 
             popover->hidePopUp();
         picker->setContainingPopover(nullptr);
     }
+}
+
+// --- commands
+
+bool QBTDocumentWindowController::performBlockAction(const QString& selector, QObject* sender)
+{
+    QWidget* control = qobject_cast<QWidget*>(sender);
+    if (selector == QLatin1String("addVisualBlock:"))
+        addVisualBlock(control);
+    else if (selector == QLatin1String("addDataBlock:"))
+        addDataBlock(control);
+    else if (selector == QLatin1String("addSatelliteAppBlock:"))
+        addSatelliteAppBlock(control);
+    else if (selector == QLatin1String("addReadymadeBlocks:"))
+        addReadymadeBlocks(sender);
+    else {
+        using Command = void (QBTDocumentWindowController::*)(const QVariant&);
+        static const QHash<QString, Command> commands = {
+            {QStringLiteral("addMenu:"), &QBTDocumentWindowController::addMenu},
+            {QStringLiteral("addSequence:"), &QBTDocumentWindowController::addSequence},
+            {QStringLiteral("addDataSlot:"), &QBTDocumentWindowController::addDataSlot},
+            {QStringLiteral("addAssetFolder:"), &QBTDocumentWindowController::addAssetFolder},
+            {QStringLiteral("addDataSheet:"), &QBTDocumentWindowController::addDataSheet},
+            {QStringLiteral("addNestableFragment:"), &QBTDocumentWindowController::addNestableFragment},
+            {QStringLiteral("addGate:"), &QBTDocumentWindowController::addGate},
+            {QStringLiteral("addSwitch:"), &QBTDocumentWindowController::addSwitch},
+            {QStringLiteral("addNote:"), &QBTDocumentWindowController::addNote},
+            {QStringLiteral("addServiceNodePlugin:"), &QBTDocumentWindowController::addServiceNodePlugin},
+            {QStringLiteral("addWebServiceNodePlugin:"), &QBTDocumentWindowController::addWebServiceNodePlugin},
+        };
+        const QVariant represented = qobject_cast<QAction*>(sender) ? static_cast<QAction*>(sender)->data() : QVariant();
+        if (selector == QLatin1String("addLocalDataSheet:"))
+            addLocalDataSheet(represented);
+        else if (const auto command = commands.constFind(selector); command != commands.cend())
+            (this->*command.value())(represented);
+        else
+            return false;
+    }
+    return true;
+}
+
+void QBTDocumentWindowController::addBlockToolbarItems()
+{
+    if (!m_toolbar)
+        return;
+    auto* create = new QWidget(m_toolbar);
+    create->setObjectName(QStringLiteral("QBTAddVisualBlock"));
+    auto* row = new QHBoxLayout(create);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->addWidget(new QLabel(QStringLiteral("Create:"), create));
+    const auto addButton = [this](QWidget* parent, const QString& title, const QString& selector) {
+        auto* button = new QPushButton(title, parent);
+        QObject::connect(button, &QPushButton::clicked, button, [this, button, selector] { performBlockAction(selector, button); });
+        return button;
+    };
+    QPushButton* visual = addButton(create, QStringLiteral("Visual Block..."), QStringLiteral("addVisualBlock:"));
+    visual->setObjectName(QStringLiteral("QBTAddVisualBlockButton"));
+    row->addWidget(visual);
+    m_toolbar->addWidget(create);
+    QPushButton* data = addButton(m_toolbar, QStringLiteral("Data Block..."), QStringLiteral("addDataBlock:"));
+    data->setObjectName(QStringLiteral("QBTAddDataBlock"));
+    m_toolbar->addWidget(data);
+    QPushButton* satellite = addButton(m_toolbar, QStringLiteral("Satellite App..."), QStringLiteral("addSatelliteAppBlock:"));
+    satellite->setObjectName(QStringLiteral("QBTAddSatelliteApp"));
+    m_toolbar->addWidget(satellite);
 }

@@ -318,6 +318,14 @@ public:
     static void setBlockPluginSource(BlockPluginSource source);
     static BlockPlugins blockPlugins();
 
+    // The block commands by selector ("addMenu:", "addDataSheet:", "addVisualBlock:", …); a menu item
+    // (QAction) sends its data as its represented object, a control opens a picker under itself.
+    // Answers whether the selector is one of them.
+    bool performBlockAction(const QString& selector, QObject* sender);
+    // The toolbar's first items: "Create:" and the buttons "Visual Block...", "Data Block..." and
+    // "Satellite App..." (objects "QBTAddVisualBlock", "QBTAddDataBlock", "QBTAddSatelliteApp").
+    void addBlockToolbarItems();
+
     // --- the Add Block pickers (QBTDocumentWindowBlockCreation.cpp): each shows its templates in a
     // template picker in a pop-up under the sending control; a click creates the block and closes it.
     void addVisualBlock(QWidget* sender);

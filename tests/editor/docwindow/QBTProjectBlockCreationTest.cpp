@@ -414,7 +414,7 @@ TEST(ProjectServiceBlocks, PluginEntriesFallBackAndChooseTheirCreatorByTheListTh
 }
 
 // The small project in a project window with the stand-in map, the application's document controller
-// and main menu (for Ctrl+Z), and a push button in the window that opens the pickers.
+// and main menu (for Ctrl+Z); the pickers open from the toolbar's buttons.
 class BlockPickers : public DocWindowTest {
 protected:
     void SetUp() override
@@ -429,9 +429,11 @@ protected:
         m_documents->addDocument(m_project->document);
         m_controller = showWindow(*m_project->document);
         ASSERT_TRUE(m_controller);
-        m_button = new QPushButton(QStringLiteral("+"), m_controller->window());
-        m_button->setGeometry(40, 60, 60, 24);
-        m_button->show();
+        m_dataButton = m_controller->window()->findChild<QPushButton*>(QStringLiteral("QBTAddDataBlock"));
+        m_visualButton = m_controller->window()->findChild<QPushButton*>(QStringLiteral("QBTAddVisualBlockButton"));
+        ASSERT_TRUE(m_dataButton && m_visualButton);
+        EXPECT_EQ(m_dataButton->text(), QStringLiteral("Data Block..."));
+        EXPECT_EQ(m_visualButton->text(), QStringLiteral("Visual Block..."));
         m_controller->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_controller->window()));
         map();
@@ -489,19 +491,26 @@ protected:
     std::unique_ptr<QBTMainMenu> m_menu;
     QBTMainMenu* m_previousMenu = nullptr;
     std::shared_ptr<QBTDocumentWindowController> m_controller;
-    QPushButton* m_button = nullptr;
+    // The toolbar's buttons.
+    QPushButton* m_dataButton = nullptr;
+    QPushButton* m_visualButton = nullptr;
+    void clickButton(QPushButton* button)
+    {
+        EditorInput::click(button, QPointF(button->rect().center()));
+        EditorSettle();
+    }
 };
 
 TEST_F(BlockPickers, ADataSheetChosenInThePickerIsUndoneAndRedoneInPlace)
 {
-    m_controller->addDataBlock(m_button);
+    clickButton(m_dataButton);
     QBTTemplatePickerViewController* picker = m_controller->shownTemplatePicker();
     ASSERT_TRUE(picker);
     QWidget* popover = picker->containingPopover();
     ASSERT_TRUE(popover);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popover->isVisible(); }));
     EXPECT_EQ(popover->size(), QSize(370, 230));
-    const QPoint buttonBottom = m_button->mapToGlobal(QPoint(m_button->width() / 2, m_button->height()));
+    const QPoint buttonBottom = m_dataButton->mapToGlobal(QPoint(m_dataButton->width() / 2, m_dataButton->height()));
     EXPECT_EQ(popover->geometry().top(), buttonBottom.y()) << "the pop-up opens under the button";
     EXPECT_LE(std::abs(popover->geometry().center().x() - buttonBottom.x()), 1) << "centred on the button";
     EXPECT_FALSE(mapListStartsWith(QStringLiteral("Sheet 1 ")));
@@ -538,7 +547,7 @@ TEST_F(BlockPickers, ANativeTabBarAsksForButtonsAndTheFirstScreenLinkComesBackOn
     prompter->answerButton(0);
     ZWPrompter::Scope scope(prompter);
 
-    m_controller->addVisualBlock(m_button);
+    clickButton(m_visualButton);
     ASSERT_TRUE(m_controller->shownTemplatePicker());
     EXPECT_EQ(m_controller->shownTemplatePicker()->containingPopover()->size(), QSize(740, 420));
     clickTemplate(QStringLiteral("Native tab bar"));
@@ -564,7 +573,7 @@ TEST_F(BlockPickers, ANativeTabBarAsksForButtonsAndTheFirstScreenLinkComesBackOn
 
 TEST_F(BlockPickers, TheNoteEntryPutsAStickyNoteOnTheMap)
 {
-    m_controller->addDataBlock(m_button);
+    clickButton(m_dataButton);
     const qsizetype before = graph()->allNodes().size();
     clickTemplate(QStringLiteral("Sticky note"));
     ASSERT_EQ(graph()->allNodes().size(), before + 1);
