@@ -80,14 +80,14 @@ void postGraphModified(QBTAppPatch& graph)
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(&graph));
 }
 
-void showRefusal(QObject* window, const QString& message, const QString& informative)
+// The refusals are application-modal alerts, not sheets of the window.
+void showRefusal(const QString& message, const QString& informative)
 {
     ZWAlert alert;
     alert.style = ZWAlertStyle::Informational;
     alert.messageText = message;
     alert.informativeText = informative;
     alert.buttons = {QStringLiteral("OK")};
-    alert.window = window;
     ZWPrompter::current()->runAlert(alert);
 }
 
@@ -523,7 +523,7 @@ void QBTDocumentWindowController::addSatelliteApp(const QVariant& sender)
             present = true;
     }
     if (present) {
-        showRefusal(m_window.get(), QStringLiteral("Satellite app already included in project."),
+        showRefusal(QStringLiteral("Satellite app already included in project."),
                     QStringLiteral("You already have this kind of satellite app in the project."));
         return;
     }
@@ -659,7 +659,7 @@ void QBTDocumentWindowController::addScriptedServiceBlock(const QVariant& sender
             continue;
         const QString what = webService ? QStringLiteral("Web service") : QStringLiteral("Service");
         const QString which = webService ? QStringLiteral("web service") : QStringLiteral("service");
-        showRefusal(m_window.get(), what + QStringLiteral(" is already in project."),
+        showRefusal(what + QStringLiteral(" is already in project."),
                     QStringLiteral("Each %1 should be included in a project only once. This service is already included. "
                                    "You should be able to find it in the Project Map.")
                         .arg(which));

@@ -20,6 +20,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTProjectMapNote.h"
+#include "QBTProjectMapPresetPlugin.h"
 #include "QBTProjectMapStandIn.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTScriptedPlugin.h"
@@ -229,6 +230,7 @@ TEST(ProjectBlockNames, ASecondSatelliteAppOfAKindIsRefused)
     EXPECT_EQ(prompter->records().first().alert.informativeText,
               QStringLiteral("You already have this kind of satellite app in the project."));
     EXPECT_EQ(prompter->records().first().alert.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(prompter->records().first().alert.window, nullptr) << "a modal alert, not a sheet";
 
     // Another kind is welcome; the edge panel's screen takes its kind's name.
     project.controller->addSatelliteApp(
@@ -411,6 +413,40 @@ TEST(ProjectServiceBlocks, PluginEntriesFallBackAndChooseTheirCreatorByTheListTh
         << "a service block, though the identifier does not say so";
     project.controller->templateItemClicked(webService, nullptr);
     EXPECT_TRUE(std::dynamic_pointer_cast<QBTScriptedWebServiceNode>(project.graph()->allNodes().last()));
+}
+
+TEST(ProjectPresetBlocks, APresetTemplateAddsCopiesOfItsBlocksUnderFreeNames)
+{
+    BareProject project;
+    auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Checkout"));
+    screen->makeDefaultClipContainers();
+    screen->setCenterPoint(QPointF(300, 200));
+    auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("cart"));
+    slot->setCenterPoint(QPointF(420, 200));
+    auto preset = std::make_shared<QBTProjectMapPresetPlugin>();
+    ASSERT_TRUE(preset->initWithName(QStringLiteral("Shop"), {screen, slot}, QStringLiteral("A small shop")));
+    project.graph()->rootNode()->setSupportsLandscapeLayouts(true);
+    project.add<QBTDataSlotNode>(QStringLiteral("cart"));
+
+    QBTDocumentWindowController::setBlockPluginSource([&] { return QBTDocumentWindowController::BlockPlugins{{preset}, {}, {}}; });
+    const QVariantList templates = QBTDocumentWindowController::visualBlockTemplatesWithPresets();
+    QBTDocumentWindowController::setBlockPluginSource(nullptr);
+    ASSERT_EQ(templates.size(), QBTDocumentWindowController::visualBlockTemplates().size() + 1);
+    const QVariantMap entry = templates.last().toMap();
+    EXPECT_EQ(entry.value(QStringLiteral("id")).toString(), QStringLiteral("plugin_") + preset->packageIdentifier());
+    EXPECT_EQ(entry.value(QStringLiteral("title")).toString(), QStringLiteral("Shop"));
+    EXPECT_EQ(entry.value(QStringLiteral("desc")).toString(), QStringLiteral("A small shop"));
+
+    for (int round = 0; round < 2; ++round)
+        project.controller->templateItemClicked(entry, nullptr);
+    const TBNNodePtr first = project.nodeNamed(QStringLiteral("Checkout"));
+    const TBNNodePtr second = project.nodeNamed(QStringLiteral("Checkout 2"));
+    ASSERT_TRUE(first && second) << "each insertion is a fresh copy under a free name";
+    EXPECT_NE(first, screen) << "copies, not the preset's own blocks";
+    EXPECT_TRUE(project.nodeNamed(QStringLiteral("cart 2")));
+    EXPECT_TRUE(project.nodeNamed(QStringLiteral("cart 3")));
+    EXPECT_EQ(first->centerPoint(), QPointF(300, 200)) << "moved by the origin of what the map shows (none here)";
+    EXPECT_TRUE(static_cast<QBTFragment*>(first.get())->supportsLandscapeLayouts()) << "the app's orientations";
 }
 
 // The small project in a project window with the stand-in map, the application's document controller
