@@ -23,14 +23,41 @@ void postGraphModified(QBTAppPatch& graph, const std::shared_ptr<TBNNode>& node)
 
 void registerNodeRemoval(ZWUndoManager* undo, const std::weak_ptr<QBTAppPatch>& graph, const std::shared_ptr<TBNNode>& node);
 
-// The action that puts `node` back (what undoing a removal runs).
-void registerNodeReturn(ZWUndoManager* undo, const std::weak_ptr<QBTAppPatch>& graph, const std::shared_ptr<TBNNode>& node)
+// One connection of a removed node's port: the input and the output it was connected to.
+struct NodeLink {
+    std::weak_ptr<TBNInput> input;
+    std::weak_ptr<TBNOutput> output;
+};
+
+// The connections of the node's ports, both ways, as they are now.
+QList<NodeLink> linksOfNode(const TBNNode& node)
 {
-    undo->registerUndo(ZWObjectRef(graph.lock()), [undo, graph, node](const QVariant&) {
+    QList<NodeLink> links;
+    for (const TBNInputPtr& input : node.inputs())
+        if (const TBNOutputPtr output = input->connectedOutput())
+            links.append({input, output});
+    for (const TBNOutputPtr& output : node.outputs())
+        for (const TBNInputPtr& input : output->connectedInputs())
+            links.append({input, output});
+    return links;
+}
+
+// The action that puts `node` back (what undoing a removal runs), with the connections it had whose
+// other end is still there.
+void registerNodeReturn(ZWUndoManager* undo, const std::weak_ptr<QBTAppPatch>& graph, const std::shared_ptr<TBNNode>& node,
+                        const QList<NodeLink>& links)
+{
+    undo->registerUndo(ZWObjectRef(graph.lock()), [undo, graph, node, links](const QVariant&) {
         const std::shared_ptr<QBTAppPatch> held = graph.lock();
         if (!held)
             return;
         held->addNode(node);
+        for (const NodeLink& link : links) {
+            const TBNInputPtr input = link.input.lock();
+            const TBNOutputPtr output = link.output.lock();
+            if (input && output && !input->isConnected())
+                input->connectToOutput(output);
+        }
         postGraphModified(*held, node);
         registerNodeRemoval(undo, graph, node);
     });
@@ -42,9 +69,10 @@ void registerNodeRemoval(ZWUndoManager* undo, const std::weak_ptr<QBTAppPatch>& 
         const std::shared_ptr<QBTAppPatch> held = graph.lock();
         if (!held)
             return;
+        const QList<NodeLink> links = linksOfNode(*node);
         held->deleteNode(node);
         postGraphModified(*held, nullptr);
-        registerNodeReturn(undo, graph, node);
+        registerNodeReturn(undo, graph, node, links);
     });
 }
 

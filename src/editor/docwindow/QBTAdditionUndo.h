@@ -21,8 +21,9 @@ class ZWUndoManager;
 // gone by replay time the action is skipped.
 namespace QBTAdditionUndo {
 
-// The node was added to the graph: undo deletes it through the graph, redo adds it again. Both post
-// the graph's modified notification (redo with the node as "modifiedNode").
+// The node was added to the graph: undo deletes it through the graph (which cuts its connections),
+// redo adds it again with the connections it had whose other end is still there. Both post the graph's
+// modified notification (redo with the node as "modifiedNode").
 void registerNodeAddition(ZWUndoManager& undo, const std::shared_ptr<QBTAppPatch>& graph,
                           const std::shared_ptr<TBNNode>& node);
 

@@ -288,6 +288,8 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
         (this->*command.value())(sender);
         return true;
     }
+    if (performBlockAction(selector, sender))
+        return true;
     // Select All is taken and does nothing: no pane selects everything.
     if (selector == QLatin1String("selectAll:"))
         return true;
@@ -369,6 +371,7 @@ void QBTDocumentWindowController::awakeFromNib()
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_window->addToolBar(m_toolbar);
+    addBlockToolbarItems();
     if (QBTMainMenu* menu = QBTMainMenu::installed())
         menu->addMenuBarTo(*m_window);
     m_window->setShouldClose([this] { return windowShouldClose(); });

@@ -9,11 +9,14 @@
 #include "QBTMobileScreenFormat.h"
 #include "QBTProjectGraphViewDelegate.h"
 #include "QBTSequenceViewControllerDelegate.h"
+#include "QBTTemplatePickerViewController.h"
 #include "ZWError.h"
 #include "ZWNotificationToken.h"
 #include "ZWWindowController.h"
 
 #include <QPointF>
+#include <QPointer>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -45,6 +48,7 @@ class QBTPickingSessionDelegate;
 class QBTProjectMapSection;
 class QBTProjectMapPane;
 class QBTSequencePane;
+class QBTScriptedPlugin;
 class QDialog;
 class QObject;
 class TBNMutablePatch;
@@ -92,6 +96,7 @@ class QBTDocumentWindowController : public ZWWindowController,
                                     public QBTDevicePreviewViewControllerDelegate,
                                     public QBTSequenceViewControllerDelegate,
                                     public QBTClipPlacementChooserDelegate,
+                                    public QBTTemplatePickerDelegate,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -263,6 +268,86 @@ public:
     void configureAsReactComponentPack();
     // A custom-size project whose first screen is `size` (pixels) in one fixed format.
     void configureAsReactProjectWithFixedScreenSize(const QSizeF& size);
+
+    // --- new blocks of the project map (QBTDocumentWindowBlockCreation.cpp). Every creator names its
+    // block uniquely from its kind's pattern and count, places it in the part of the map shown, tells
+    // the panes (the graph's modified notification), hides the map's inline help, and registers one
+    // undo step "Add <kind>" that takes the new blocks away again (with their links) and puts them back.
+    // What a command is sent with: a block template of an Add Block picker (a dictionary), or the
+    // represented object of a menu item ("tabBar", a plug-in), or nothing.
+    // A screen (QBTMenuFragment) of the template's "menuFormat" (a menu item's "tabBar": a tab bar). The
+    // first screen of the app becomes its launch target; a tab bar asks about its buttons.
+    void addMenu(const QVariant& sender);
+    // A one-page multi-page screen, fixed-size when the project's app type is neither 0 nor 1280.
+    void addSequence(const QVariant& sender);
+    std::shared_ptr<QBTFragment> _addSequenceBlockAsFixedSize(bool fixedSize);
+    void addDataSlot(const QVariant& sender);
+    std::shared_ptr<TBNNode> _addDataSlot();
+    // A sticky note of the map (the class registry's "QBTProjectMapNote"), named by a new UUID, left at
+    // its initial centre; none, with a log line, when that class is not registered.
+    std::shared_ptr<TBNNode> _addNote();
+    void addNote(const QVariant& sender);
+    void addAssetFolder(const QVariant& sender);
+    void addDataSheet(const QVariant& sender);
+    std::shared_ptr<TBNNode> addLocalDataSheet(const QVariant& sender);
+    // A data sheet of the class (QBTDataSheetNode or a subclass).
+    std::shared_ptr<TBNNode> _addDataSheetOfType(const ZWClassInfo& sheetClass);
+    void addNestableFragment(const QVariant& sender);
+    std::shared_ptr<QBTFragment> _addNestableFragmentWithPluginPresetName(const QString& presetName);
+    void addGate(const QVariant& sender);
+    std::shared_ptr<QBTFragment> _addGate();
+    void addSwitch(const QVariant& sender);
+    std::shared_ptr<TBNNode> _addSwitch();
+    // The template's satellite app ("class") with its first screen ("initialFragmentClass",
+    // "initialFragmentName"); a second app of a kind is refused with an alert.
+    void addSatelliteApp(const QVariant& sender);
+
+    // A service (or web-service) block of the plug-in: a menu item's represented plug-in or a template's
+    // "plugin". Named by the plug-in's default name, numbered only when that is taken; a second block of
+    // a plug-in that allows one instance only is refused with an alert.
+    void addServiceNodePlugin(const QVariant& sender);
+    void addWebServiceNodePlugin(const QVariant& sender);
+    // Copies of the blocks of the template's preset plug-in ("plugin"), each named uniquely.
+    void addProjectMapPresetPlugin(const QVariant& sender);
+    // Where the pickers' plug-in entries come from: the installed plug-ins (the plug-in controller's
+    // lists) unless a source is installed (tests install their own; null: the controller again).
+    struct BlockPlugins {
+        QList<std::shared_ptr<ZWObject>> presets;
+        QList<std::shared_ptr<QBTScriptedPlugin>> services;
+        QList<std::shared_ptr<QBTScriptedPlugin>> webServices;
+    };
+    using BlockPluginSource = std::function<BlockPlugins()>;
+    static void setBlockPluginSource(BlockPluginSource source);
+    static BlockPlugins blockPlugins();
+
+    // The block commands by selector ("addMenu:", "addDataSheet:", "addVisualBlock:", …); a menu item
+    // (QAction) sends its data as its represented object, a control opens a picker under itself.
+    // Answers whether the selector is one of them.
+    bool performBlockAction(const QString& selector, QObject* sender);
+    // The toolbar's first items: "Create:" and the buttons "Visual Block...", "Data Block..." and
+    // "Satellite App..." (objects "QBTAddVisualBlock", "QBTAddDataBlock", "QBTAddSatelliteApp").
+    void addBlockToolbarItems();
+
+    // --- the Add Block pickers (QBTDocumentWindowBlockCreation.cpp): each shows its templates in a
+    // template picker in a pop-up under the sending control; a click creates the block and closes it.
+    void addVisualBlock(QWidget* sender);
+    void addDataBlock(QWidget* sender);
+    void addSatelliteAppBlock(QWidget* sender);
+    void addReadymadeBlocks(QObject*) {}
+    void templateItemClicked(const QVariantMap& blockTemplate, QBTTemplatePickerViewController* picker) override;
+    // The pickers' templates and sizes.
+    // The visual picker's own entries, and with one entry per project-map preset.
+    static QVariantList visualBlockTemplates();
+    static QVariantList visualBlockTemplatesWithPresets();
+    // The data picker's own entries, and with one entry per service and web-service plug-in (their
+    // descriptions and icons asked of temporary blocks in this project). Plug-in entries carry
+    // "pluginKind" ("preset", "service", "webService"), which chooses their creator.
+    static QVariantList dataBlockBuiltInTemplates();
+    QVariantList dataBlockTemplates();
+    static QVariantList satelliteAppBlockTemplates();
+    static QSize dataBlockPickerSize(qint64 pluginCount);
+    // The picker last shown, while its pop-up is open.
+    QBTTemplatePickerViewController* shownTemplatePicker() const;
 
     // --- new things in the project (QBTDocumentWindowNewElements.cpp). Each prompt ending and each
     // default-elements answer that adds something registers one named undo step; adding one element
@@ -508,4 +593,12 @@ private:
     // Whether "projectAndCanvasTop" holds its two panes; logged for `method` when not.
     bool hasProjectAndCanvasPanes(const QString& method) const;
     void scheduleDevicePreviewReminderIfDue();
+    // The block creators' shared steps.
+    QString uniqueBlockName(const QString& candidate) const;
+    // The graph's modified notification, and the inline help of the map hidden.
+    void announceNewBlocks();
+    void addToFocusSection(const std::shared_ptr<TBNNode>& node);
+    void addScriptedServiceBlock(const QVariant& sender, bool webService);
+    void showTemplatePicker(QWidget* sender, const QVariantList& templates, const QSize& size);
+    QPointer<QObject> m_shownTemplatePicker;
 };

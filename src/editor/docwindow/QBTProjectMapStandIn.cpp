@@ -6,6 +6,9 @@
 #include "QBTDocumentServices.h"
 #include "QBTDocumentWindowController.h"
 #include "QBTFragment.h"
+#include "QBTProjectNotifications.h"
+#include "ZWMainQueue.h"
+#include "ZWNotificationCenter.h"
 #include "QBTScreenPictureView.h"
 
 #include <QEvent>
@@ -136,6 +139,7 @@ QBTProjectMapStandIn::QBTProjectMapStandIn()
 
 QBTProjectMapStandIn::~QBTProjectMapStandIn()
 {
+    m_alive.reset();
     // The view goes first: its watcher refers to this pane.
     setView(nullptr);
 }
@@ -175,9 +179,41 @@ void QBTProjectMapStandIn::openScreen(const std::shared_ptr<QBTFragment>& screen
 
 void QBTProjectMapStandIn::setDocument(QBTDocument* document)
 {
-    clear();
     m_document = document;
+    m_graphObservation = ZWNotificationToken();
     QBTAppPatch* graph = document ? document->appPatch() : nullptr;
+    if (graph)
+        m_graphObservation = ZWNotificationCenter::defaultCenter().observe(
+            kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(graph), [this](const ZWNotification&) { scheduleRebuild(); });
+    rebuild();
+}
+
+QRectF QBTProjectMapStandIn::visibleMapRect() const
+{
+    const QScrollArea* scroll = scrollArea();
+    const QSize size = scroll->viewport()->size();
+    return QRectF(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value(), size.width(), size.height());
+}
+
+void QBTProjectMapStandIn::scheduleRebuild()
+{
+    // Never inside the handler of a tile's own event.
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    ZWMainQueue::async([this, alive] {
+        if (alive.expired())
+            return;
+        m_rebuildScheduled = false;
+        rebuild();
+    });
+}
+
+void QBTProjectMapStandIn::rebuild()
+{
+    clear();
+    QBTAppPatch* graph = m_document ? m_document->appPatch() : nullptr;
     if (!graph)
         return;
     if (!m_renderer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTProjectMapPane.h"
+#include "ZWNotificationToken.h"
 
 #include <QList>
 #include <memory>
@@ -16,8 +17,9 @@ class QVBoxLayout;
 // The project map slot's stand-in: a scrolling grid of the project's screens, oldest first, each a tile
 // with the screen's picture in its default format and its name, followed by a list of the other blocks
 // with their kind. Pictures render lazily, when their tile first shows in the scrolled area, so opening
-// a large project costs only the tiles in view. It takes no command; it shows the project as it was
-// when the document was set. A double click on a tile opens its screen for editing through the window's
+// a large project costs only the tiles in view. It takes no command; it shows the project again (on the
+// next turn of the event loop) whenever the graph's modified notification names the project's graph.
+// Its visible map rectangle is the scrolled area's viewport, one map unit a point. A double click on a tile opens its screen for editing through the window's
 // screen-in-editing protocol; a click on the background beside the tiles tells the window.
 class QBTProjectMapStandIn : public QBTProjectMapPane {
 public:
@@ -41,7 +43,7 @@ public:
     void openScreen(const std::shared_ptr<QBTFragment>& screen);
     QAbstractButton* collapseCanvasButton() const override { return nullptr; }
     QAbstractButton* collapseCanvasButtonLeft() const override { return nullptr; }
-    QRectF visibleMapRect() const override { return QRectF(); }
+    QRectF visibleMapRect() const override;
     void clearSelection() override {}
     void addNodeToSelection(const std::shared_ptr<TBNNode>&) override {}
     QBTProjectMapSection* focusSection() const override { return nullptr; }
@@ -50,6 +52,9 @@ public:
 
 private:
     void clear();
+    // Builds the tiles and lines of the document's project.
+    void rebuild();
+    void scheduleRebuild();
     // Puts the tiles in as many columns as the scrolled area's width takes.
     void arrangeTiles();
 
@@ -68,4 +73,8 @@ private:
     int m_columns = 0;
     std::unique_ptr<WidthWatcher> m_widthWatcher;
     std::unique_ptr<ClickWatcher> m_clickWatcher;
+    ZWNotificationToken m_graphObservation;
+    bool m_rebuildScheduled = false;
+    // Tells the scheduled rebuild whether the pane still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

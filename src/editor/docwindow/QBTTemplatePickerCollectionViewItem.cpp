@@ -48,7 +48,9 @@ void QBTTemplatePickerCollectionViewItem::paint(QPainter* painter, const QStyleO
     title.truncatesTail = true;
     ZWDrawText(*painter, entry.value(QStringLiteral("title")).toString(), titleRect, Qt::AlignCenter, title);
     ZWTextStyle description;
-    description.font = ZWSystemFontOfSize(10);
+    // A template may carry the attributes of its description ("descFont").
+    const QVariant descFont = entry.value(QStringLiteral("descFont"));
+    description.font = descFont.typeId() == QMetaType::QFont ? descFont.value<QFont>() : ZWSystemFontOfSize(10);
     description.color = option.palette.color(QPalette::PlaceholderText);
     ZWDrawText(*painter, entry.value(QStringLiteral("desc")).toString(), descriptionRect,
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, description);

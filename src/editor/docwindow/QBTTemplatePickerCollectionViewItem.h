@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 
 // How one block template of the template picker draws in its cell: the template's "image" fitted at the
-// top, its "title" and, under it, its "desc". While the mouse button is down on it (the picker's pressed
+// top, its "title" and, under it, its "desc" (in the font of its "descFont", if any). While the mouse button is down on it (the picker's pressed
 // item), a 3-point outline with corners of radius 5 in the palette's highlight colour, inset 2 points
 // from the cell's edges.
 class QBTTemplatePickerCollectionViewItem : public QStyledItemDelegate {
