@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -220,8 +221,14 @@ void QBTSheetEditorWindowController::buildWindow()
     m_importJSONButton = new QPushButton(QStringLiteral("Import JSON…"), panel);
     side->addWidget(m_importJSONButton);
     // The sheet's loading settings (a web service, a data slot).
-    m_settingsView = new QBTSheetEditorSettingsPanel(m_controller, panel);
-    side->addWidget(m_settingsView, 1);
+    // They scroll, so the cell boxes above keep their room in a small window.
+    auto* settingsScroller = new QScrollArea(panel);
+    settingsScroller->setFrameShape(QFrame::NoFrame);
+    settingsScroller->setWidgetResizable(true);
+    settingsScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_settingsView = new QBTSheetEditorSettingsPanel(m_controller);
+    settingsScroller->setWidget(m_settingsView);
+    side->addWidget(settingsScroller, 1);
 
     auto* layout = new QHBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,12 @@
 #include "QBTProjectNotifications.h"
 #include "BrevaneInitialize.h"
 #include "QBTDataSheetLoadingProgressWindowController.h"
+#include "PlinthTestSupport.h"
+#include "QBTPluginRegistry.h"
+#include "QBTScriptedPlugin.h"
 #include "QBTScriptedWebServiceNode.h"
+#include "ZWJSInterpreter.h"
+#include "ZWJSValue.h"
 #include "QBTSheetEditorCellDelegate.h"
 #include "QBTSheetEditorSettingsPanel.h"
 #include "QBTSheetEditorTableModel.h"
@@ -30,6 +35,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +45,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -695,4 +702,62 @@ TEST(SheetLoadingProgressWindow, RunsModalToItsParentOrInASessionOfItsOwnAndStop
     progress.stop();
     EditorSettle();
     EXPECT_FALSE(progress.window()->isVisible());
+}
+
+namespace sheeteditorwindow_plugin {
+class OnePluginRegistry : public QBTPluginRegistry {
+public:
+    ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const override
+    {
+        return plugin && plugin->packageIdentifier() == identifier ? plugin : nullptr;
+    }
+    QBTScriptedPluginPtr plugin;
+};
+} // namespace sheeteditorwindow_plugin
+
+// The test plug-in's block offers path values: the panel shows them in a pop-up, and picking one loads
+// the rows its server answers through the plug-in.
+TEST_F(SheetEditorWindow, APathPickedFromTheBlocksValuesLoadsTheServersRowsThroughThePlugin)
+{
+    sheeteditorwindow_plugin::OnePluginRegistry registry;
+    registry.plugin = QBTScriptedPlugin::pluginWithURL(
+        QUrl::fromLocalFile(PlinthFixturePath(QStringLiteral("plugins/Test Web Service.plugin"))));
+    ASSERT_TRUE(registry.plugin);
+    QBTPluginRegistry::setShared(&registry);
+    const auto forgetRegistry = qScopeGuard([] { QBTPluginRegistry::setShared(nullptr); });
+    PlinthHttpTestServer server;
+    const QString rowsURL = server.baseURL() + QStringLiteral("/rows");
+    auto block = QBTScriptedWebServiceNode::makeWithPlugin(QStringLiteral("Feeds"), registry.plugin);
+    project.graph->addNode(block);
+    ASSERT_EQ(block->dataSheetServicePathValues(), (QVariantList{QStringLiteral("feeds"), QStringLiteral("users")}));
+    // The server's address becomes one of the offered paths.
+    const ZWJSValuePtr object = project.graph->rootJSObject()->propertyForKey(block->scriptRootName());
+    ASSERT_TRUE(object);
+    ZWError error;
+    ASSERT_TRUE(project.graph->jsInterpreter()->evaluateScript(
+        QStringLiteral("this.sheetEditorServicePathValues = ['feeds', '%1'];").arg(rowsURL), ZWVariant(object), &error));
+    ASSERT_TRUE(block->parseDataSheetServicePathValuesInJS());
+    sheet->setWebServiceNode(block);
+    sheet->setWebServicePath(QStringLiteral("elsewhere"));
+    editor->showDataSheet(sheet);
+    EditorSettle();
+
+    QBTSheetEditorSettingsPanel* panel = editor->settingsView();
+    QComboBox* paths = panel->webServicePathPopup();
+    EXPECT_TRUE(panel->webServicePath()->isHidden());
+    ASSERT_TRUE(paths->isVisible());
+    ASSERT_EQ(paths->count(), 2);
+    EXPECT_EQ(paths->currentIndex(), -1);
+    EXPECT_EQ(paths->itemData(1, QBTSheetEditorSettingsPanel::kTagRole).toInt(), 26001);
+
+    server.enqueue(PlinthHttpTestServer::answer(200, R"({"err": null, "rows": [{"name": "Quay", "depth": 4}, {"name": "Pier", "depth": 2}]})"));
+    paths->setFocus();
+    QTest::keyClick(paths, Qt::Key_Down);
+    QTest::keyClick(paths, Qt::Key_Down);
+    EditorSettle();
+    EXPECT_EQ(sheet->webServicePath(), rowsURL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->numberOfRows() == 2; }, 20000));
+    EXPECT_EQ(column(*sheet, "name"), QStringList({"Quay", "Pier"}));
+    EXPECT_EQ(editor->tableModel()->columnNames(), QStringList({"name", "depth"}));
+    EXPECT_TRUE(prompter->records().isEmpty());
 }
