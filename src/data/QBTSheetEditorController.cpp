@@ -5,6 +5,7 @@
 #include "QBTFragment.h"
 #include "QBTFragmentLayoutAndNotify.h"
 #include "QBTProjectNotifications.h"
+#include "QBTScriptedWebServiceNode.h"
 #include "QBTSheetEditorNotifications.h"
 #include "QBTSheetEditorDisplay.h"
 #include "QBTSheetImageLoading.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QImageReader>
+#include <QUuid>
 #include <nlohmann/json.hpp>
 
 const QString kQBTDataSheetEditorDidOpenSheetNotification = QStringLiteral("QBTDataSheetEditorDidOpenSheetNotification");
@@ -750,18 +752,48 @@ void QBTSheetEditorController::applyRowDataLoadingImages(const QBTSheetRows& row
     });
 }
 
+void QBTSheetEditorController::report(const QString& message, const QString& information, bool warning) const
+{
+    if (presentsAlerts()) {
+        ZWPrompter::current()->runAlert(warning ? ZWAlertStyle::Warning : ZWAlertStyle::Informational, message,
+                                        information, {kOk}, alertWindow());
+        return;
+    }
+    ZWLog(QStringLiteral("** data sheet '%@': %@ %@"), m_dataSheet ? m_dataSheet->name() : QString(), message,
+          information);
+}
+
 void QBTSheetEditorController::scriptedWebServiceDidReadDataSheet(QBTDataSheetWebService&,
                                                                    const std::optional<ZWError>& error,
                                                                    const std::optional<QBTSheetRows>& rowData)
 {
+    ZWLog(QStringLiteral("%s -- error %@ -- data count: %ld"), ZW_METHOD_NAME,
+          error ? error->description : QStringLiteral("(null)"), rowData ? qint64(rowData->size()) : qint64(0));
     if (!m_dataSheet)
         return;
     if (error) {
-        ZWPrompter::current()->runAlert(ZWAlertStyle::Warning, QStringLiteral("Could not load data from the web service."),
-                                        error->description, {kOk}, alertWindow());
+        report(QStringLiteral("Could not load data from the web service."), error->description, true);
         return;
     }
-    applyRowDataLoadingImages(rowData.value_or(QBTSheetRows()));
+    if (!rowData || rowData->isEmpty()) {
+        report(QStringLiteral("The web service didn't return any data."),
+               QStringLiteral("The data rows array returned from the service is empty."));
+        return;
+    }
+    QBTSheetRows rows = *rowData;
+    if (rows.size() > kMaximumLoadedRows) {
+        report(QStringLiteral("Data returned from web service is too large for display."),
+               QStringLiteral("The loaded data object contains more than 100 rows. "
+                              "For display purposes, it will be limited to 100."));
+        rows = rows.mid(0, kMaximumLoadedRows);
+    }
+    if (rows.first().isEmpty()) {
+        report(QStringLiteral("The web service returned data rows, but the first row is empty."),
+               QStringLiteral("This could be an error in the plugin that parses the data "
+                              "(perhaps the data format has changed)."));
+        return;
+    }
+    applyRowDataLoadingImages(rows);
 }
 
 std::shared_ptr<QBTDataSheetLoadDelegate> QBTSheetEditorController::webServiceLoadDelegate(QBTDataSheetNode& sheet)
@@ -769,6 +801,201 @@ std::shared_ptr<QBTDataSheetLoadDelegate> QBTSheetEditorController::webServiceLo
     auto editor = std::make_shared<QBTSheetEditorController>();
     editor->setDataSheet(sheet.sharedAs<QBTDataSheetNode>());
     return editor;
+}
+
+namespace {
+// One load an editor started: its rows go to the sheet it was started for, through the editor while
+// it still shows that sheet, else through an editor of that sheet alone.
+class SheetEditorWebServiceLoad : public QBTDataSheetLoadDelegate {
+public:
+    SheetEditorWebServiceLoad(const QBTDataSheetNodePtr& sheet, std::weak_ptr<QBTSheetEditorController*> editor)
+        : m_sheet(sheet), m_editor(std::move(editor))
+    {
+    }
+    void scriptedWebServiceDidReadDataSheet(QBTDataSheetWebService& service, const std::optional<ZWError>& error,
+                                            const std::optional<QBTSheetRows>& rowData) override
+    {
+        const QBTDataSheetNodePtr sheet = m_sheet.lock();
+        if (!sheet) {
+            ZWLog(QStringLiteral("** rows loaded for a data sheet that no longer exists are dropped"));
+            return;
+        }
+        const std::shared_ptr<QBTSheetEditorController*> editor = m_editor.lock();
+        if (editor && (*editor)->dataSheet() == sheet) {
+            (*editor)->scriptedWebServiceDidReadDataSheet(service, error, rowData);
+            return;
+        }
+        QBTSheetEditorController elsewhere;
+        elsewhere.setPresentsAlerts(editor && (*editor)->presentsAlerts());
+        elsewhere.setDataSheet(sheet);
+        elsewhere.scriptedWebServiceDidReadDataSheet(service, error, rowData);
+    }
+
+private:
+    std::weak_ptr<QBTDataSheetNode> m_sheet;
+    std::weak_ptr<QBTSheetEditorController*> m_editor;
+};
+
+// The settings that tie a sheet to a web-service block and a data slot.
+struct SheetEditorSettings {
+    std::weak_ptr<QBTProjectNode> block;
+    QString path;
+    QString query;
+    bool updates = false;
+    std::weak_ptr<QBTDataSlotNode> slot;
+
+    static SheetEditorSettings of(const QBTDataSheetNode& sheet)
+    {
+        return {sheet.storedWebServiceNode(), sheet.webServicePath(), sheet.webServiceQuery(),
+                sheet.updatesContentFromDataSlot(), sheet.contentUpdateSourceDataSlot()};
+    }
+    void applyTo(QBTDataSheetNode& sheet) const
+    {
+        sheet.setWebServiceNode(block.lock());
+        sheet.setWebServicePath(path);
+        sheet.setWebServiceQuery(query);
+        sheet.setUpdatesContentFromDataSlot(updates);
+        sheet.setContentUpdateSourceDataSlot(slot.lock());
+    }
+};
+
+void restoreSheetEditorSettings(const std::weak_ptr<QBTDataSheetNode>& weakSheet, const SheetEditorSettings& settings,
+                                const QString& name, ZWUndoManager* undo)
+{
+    const QBTDataSheetNodePtr sheet = weakSheet.lock();
+    if (!sheet)
+        return;
+    const SheetEditorSettings current = SheetEditorSettings::of(*sheet);
+    settings.applyTo(*sheet);
+    undo->registerUndo(ZWObjectRef(sheet), [weakSheet, current, name, undo](const QVariant&) {
+        restoreSheetEditorSettings(weakSheet, current, name, undo);
+    });
+    undo->setActionName(name);
+    ZWNotificationCenter::defaultCenter().post(
+        kQBTDocumentAppPatchWasModifiedNotification, ZWObjectRef(sheet->owner()),
+        {{kModifiedNode, ZWVariant(sheet)}, {QStringLiteral("modifiedOutsideEditor"), true}});
+}
+} // namespace
+
+void QBTSheetEditorController::registerSettingsUndo(const QString& actionName)
+{
+    m_typingStepSerial.reset();
+    ZWUndoManager* undo = m_dataSheet ? undoManagerOf(*m_dataSheet) : nullptr;
+    if (!undo)
+        return;
+    const std::weak_ptr<QBTDataSheetNode> weakSheet = m_dataSheet;
+    const SheetEditorSettings before = SheetEditorSettings::of(*m_dataSheet);
+    undo->registerUndo(ZWObjectRef(m_dataSheet), [weakSheet, before, actionName, undo](const QVariant&) {
+        restoreSheetEditorSettings(weakSheet, before, actionName, undo);
+    });
+    undo->setActionName(actionName);
+}
+
+QList<QBTProjectNodePtr> QBTSheetEditorController::eligibleWebServices(const QBTDataSheetNode& sheet)
+{
+    QList<QBTProjectNodePtr> blocks;
+    if (QBTAppPatch* graph = graphOf(sheet)) {
+        for (const auto& node : graph->allNodes()) {
+            auto block = std::dynamic_pointer_cast<QBTScriptedWebServiceNode>(node);
+            if (block && !block->hiddenFromUser() && block->hasReadDataSheetCapability())
+                blocks.append(block);
+        }
+    }
+    return blocks;
+}
+
+QList<QBTDataSlotNodePtr> QBTSheetEditorController::dataSlotsOf(const QBTDataSheetNode& sheet)
+{
+    QList<QBTDataSlotNodePtr> dataSlots;
+    if (QBTAppPatch* graph = graphOf(sheet)) {
+        for (const auto& node : graph->allNodes()) {
+            if (auto slot = std::dynamic_pointer_cast<QBTDataSlotNode>(node))
+                dataSlots.append(slot);
+        }
+    }
+    return dataSlots;
+}
+
+QStringList QBTSheetEditorController::servicePathValues(const QBTProjectNodePtr& block)
+{
+    QStringList values;
+    if (auto webService = std::dynamic_pointer_cast<QBTScriptedWebServiceNode>(block)) {
+        for (const QVariant& value : webService->dataSheetServicePathValues())
+            values.append(value.toString());
+    }
+    return values;
+}
+
+void QBTSheetEditorController::selectWebService(const QBTProjectNodePtr& block)
+{
+    if (!m_dataSheet)
+        return;
+    if (m_display)
+        m_display->endEditing();
+    if (m_dataSheet->storedWebServiceNode() != block) {
+        registerSettingsUndo(QStringLiteral("Web Service"));
+        m_dataSheet->setWebServiceNode(block);
+    }
+    if (block)
+        reloadFromWebService();
+    refresh();
+}
+
+void QBTSheetEditorController::setWebServicePath(const QString& path)
+{
+    if (!m_dataSheet)
+        return;
+    const QString trimmed = path.trimmed();
+    if (trimmed != m_dataSheet->webServicePath()) {
+        registerSettingsUndo(QStringLiteral("Service Path"));
+        m_dataSheet->setWebServicePath(trimmed);
+    }
+    reloadFromWebService();
+    refresh();
+}
+
+void QBTSheetEditorController::setWebServiceQuery(const QString& query)
+{
+    if (!m_dataSheet)
+        return;
+    const QString trimmed = query.trimmed();
+    if (trimmed == m_dataSheet->webServiceQuery())
+        return;
+    registerSettingsUndo(QStringLiteral("Query"));
+    m_dataSheet->setWebServiceQuery(trimmed);
+    refresh();
+}
+
+void QBTSheetEditorController::setUpdatesContentFromDataSlot(bool updates)
+{
+    if (!m_dataSheet || (updates == m_dataSheet->updatesContentFromDataSlot() &&
+                         (updates || !m_dataSheet->contentUpdateSourceDataSlot())))
+        return;
+    registerSettingsUndo(QStringLiteral("Update from Data Slot"));
+    m_dataSheet->setUpdatesContentFromDataSlot(updates);
+    if (!updates)
+        m_dataSheet->setContentUpdateSourceDataSlot(nullptr);
+    refresh();
+}
+
+void QBTSheetEditorController::setContentUpdateSourceDataSlot(const QBTDataSlotNodePtr& slot)
+{
+    if (!m_dataSheet || m_dataSheet->contentUpdateSourceDataSlot() == slot)
+        return;
+    registerSettingsUndo(QStringLiteral("Update from Data Slot"));
+    m_dataSheet->setContentUpdateSourceDataSlot(slot);
+    refresh();
+}
+
+bool QBTSheetEditorController::reloadFromWebService()
+{
+    if (!m_dataSheet)
+        return false;
+    auto* service = dynamic_cast<QBTDataSheetWebService*>(m_dataSheet->storedWebServiceNode().get());
+    if (!service)
+        return false;
+    service->readDataSheetAsync(*m_dataSheet, std::make_shared<SheetEditorWebServiceLoad>(m_dataSheet, m_liveness));
+    return true;
 }
 
 void QBTSheetEditorController::applyRowData(const QBTSheetRows& rows, const QHash<QString, QImage>& images)
@@ -882,6 +1109,114 @@ void QBTSheetEditorController::goBack()
 
 // --- rows through the clipboard and by dragging
 
+namespace sheetrowclipboard {
+// The clipboard is shared between processes: a record names its document by a serial number of this
+// process, next to this process's session identifier.
+const QString kSessionIdKey = QStringLiteral("sessionId");
+const QString kDocumentKey = QStringLiteral("documentPtr");
+const QString kSheetNameKey = QStringLiteral("dataSheetName");
+const QString kRowIndexKey = QStringLiteral("rowIndex");
+constexpr qsizetype kMaximumPayloadSize = 1024 * 1024;
+
+QString sessionId()
+{
+    static const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return id;
+}
+
+struct DocumentSerial {
+    qint64 serial;
+    const QBTDocument* address;
+    // The document while it lives, for documents owned by a shared pointer: a later document at the
+    // same address never takes the serial over.
+    std::weak_ptr<const ZWObject> owner;
+    bool shared;
+};
+
+std::vector<DocumentSerial>& documentSerials()
+{
+    static std::vector<DocumentSerial> serials;
+    return serials;
+}
+
+void forgetClosedDocuments()
+{
+    auto& serials = documentSerials();
+    std::erase_if(serials, [](const DocumentSerial& entry) { return entry.shared && entry.owner.expired(); });
+}
+
+bool isEntryOf(const DocumentSerial& entry, const QBTDocument* document)
+{
+    return entry.address == document && (!entry.shared || entry.owner.lock().get() == document);
+}
+
+qint64 serialOfDocument(const QBTDocument* document)
+{
+    static qint64 next = 1;
+    forgetClosedDocuments();
+    auto& serials = documentSerials();
+    for (const DocumentSerial& entry : serials) {
+        if (isEntryOf(entry, document))
+            return entry.serial;
+    }
+    std::weak_ptr<const ZWObject> owner = document ? document->weak_from_this() : std::weak_ptr<const ZWObject>();
+    const bool shared = !owner.expired();
+    serials.push_back({next, document, std::move(owner), shared});
+    return next++;
+}
+
+QBTDocument* documentWithSerial(const QList<QBTDocument*>& documents, qint64 serial)
+{
+    forgetClosedDocuments();
+    for (const DocumentSerial& entry : documentSerials()) {
+        if (entry.serial != serial)
+            continue;
+        for (QBTDocument* document : documents) {
+            if (isEntryOf(entry, document))
+                return document;
+        }
+    }
+    return nullptr;
+}
+
+bool isInteger(const QVariant& value)
+{
+    const ZWValueKind kind = ZWVariantKind(value);
+    return kind == ZWValueKind::Integer || kind == ZWValueKind::UnsignedInteger;
+}
+
+// The records of a payload, or none (logged) for anything but a list of well-formed records.
+std::optional<QVariantList> recordsOfPayload(const QByteArray& payload)
+{
+    if (payload.size() > kMaximumPayloadSize) {
+        ZWLog(QStringLiteral("** copied rows ignored: the clipboard holds %ld bytes"), qint64(payload.size()));
+        return std::nullopt;
+    }
+    const QVariant list = ZWPropertyList::propertyListFromData(payload);
+    if (ZWVariantKind(list) != ZWValueKind::List) {
+        ZWLog(QStringLiteral("** copied rows ignored: the clipboard holds no list of rows"));
+        return std::nullopt;
+    }
+    const QVariantList records = list.toList();
+    for (const QVariant& entry : records) {
+        const QVariantMap record = entry.toMap();
+        if (ZWVariantKind(entry) != ZWValueKind::Map ||
+            ZWVariantKind(record.value(kSheetNameKey)) != ZWValueKind::Text ||
+            ZWVariantKind(record.value(kSessionIdKey)) != ZWValueKind::Text || !isInteger(record.value(kRowIndexKey)) ||
+            !isInteger(record.value(kDocumentKey))) {
+            ZWLog(QStringLiteral("** copied rows ignored: a row record is malformed"));
+            return std::nullopt;
+        }
+    }
+    return records;
+}
+} // namespace sheetrowclipboard
+
+std::optional<QVariantList> QBTSheetEditorController::rowRecordsOfClipboardData(const QByteArray& data)
+{
+    return sheetrowclipboard::recordsOfPayload(data);
+}
+
 bool QBTSheetEditorController::copyRowsToClipboard(const QList<qint64>& rows)
 {
     if (!m_dataSheet)
@@ -895,12 +1230,13 @@ bool QBTSheetEditorController::copyRowsToClipboard(const QList<qint64>& rows)
     if (sorted.isEmpty() || !clipboard)
         return false;
     std::sort(sorted.begin(), sorted.end());
-    const auto documentIdentity = static_cast<qint64>(reinterpret_cast<quintptr>(documentOf(*m_dataSheet)));
+    const qint64 documentSerial = sheetrowclipboard::serialOfDocument(documentOf(*m_dataSheet));
     QVariantList records;
     for (qint64 index : sorted)
-        records.append(QVariantMap{{QStringLiteral("dataSheetName"), m_dataSheet->name()},
-                                   {QStringLiteral("rowIndex"), index},
-                                   {QStringLiteral("documentPtr"), documentIdentity}});
+        records.append(QVariantMap{{sheetrowclipboard::kSheetNameKey, m_dataSheet->name()},
+                                   {sheetrowclipboard::kRowIndexKey, index},
+                                   {sheetrowclipboard::kDocumentKey, documentSerial},
+                                   {sheetrowclipboard::kSessionIdKey, sheetrowclipboard::sessionId()}});
     auto data = new QMimeData;
     data->setData(kQBTDataSheetRowDescPasteboardType,
                   ZWPropertyList::dataFromPropertyList(records, ZWPropertyListFormat::XML));
@@ -930,10 +1266,11 @@ void QBTSheetEditorController::pasteRows(const QList<qint64>& selectedRows)
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || !data->hasFormat(kQBTDataSheetRowDescPasteboardType))
         return;
-    const QVariantList records =
-        ZWPropertyList::propertyListFromData(data->data(kQBTDataSheetRowDescPasteboardType)).toList();
-    if (records.isEmpty())
+    const std::optional<QVariantList> payload =
+        rowRecordsOfClipboardData(data->data(kQBTDataSheetRowDescPasteboardType));
+    if (!payload || payload->isEmpty())
         return;
+    const QVariantList& records = *payload;
     const QList<QBTDocument*> documents = openDocuments();
     qint64 insertionIndex = 0;
     if (!selectedRows.isEmpty())
@@ -943,16 +1280,15 @@ void QBTSheetEditorController::pasteRows(const QList<qint64>& selectedRows)
     bool registered = false;
     for (const QVariant& entry : records) {
         const QVariantMap record = entry.toMap();
-        const qint64 identity = record.value(QStringLiteral("documentPtr")).toLongLong();
-        const QString sheetName = record.value(QStringLiteral("dataSheetName")).toString();
-        QBTDocument* source = nullptr;
-        for (QBTDocument* document : documents) {
-            if (static_cast<qint64>(reinterpret_cast<quintptr>(document)) == identity)
-                source = document;
+        const qint64 serial = record.value(sheetrowclipboard::kDocumentKey).toLongLong();
+        const QString sheetName = record.value(sheetrowclipboard::kSheetNameKey).toString();
+        if (record.value(sheetrowclipboard::kSessionIdKey).toString() != sheetrowclipboard::sessionId()) {
+            ZWLog(QStringLiteral("** copied rowdata of sheet '%@' comes from another session"), sheetName);
+            continue;
         }
+        QBTDocument* source = sheetrowclipboard::documentWithSerial(documents, serial);
         if (!source) {
-            ZWLog(QStringLiteral("** no document for copied rowdata (%p)"),
-                  reinterpret_cast<const void*>(static_cast<quintptr>(identity)));
+            ZWLog(QStringLiteral("** no document for copied rowdata (document %ld)"), serial);
             continue;
         }
         const auto sourceSheet =

@@ -94,12 +94,36 @@ public:
     // Loads the rows' picture URLs (http and https only) with the image loader, then applies the rows;
     // a cancelled load applies nothing. Without a loader the pictures are left out.
     void applyRowDataLoadingImages(const QBTSheetRows& rows);
-    // A web service's rows for the sheet shown: applied as above (one undo step); an error is shown
-    // in an alert and changes nothing.
+    // A web service's rows for the sheet shown: at most the first kMaximumLoadedRows, applied as above
+    // (one undo step). An error, no rows or an empty first row change nothing. An editor with a display
+    // (or told to) shows these, and the cut to the maximum, in alerts; one without logs them.
     void scriptedWebServiceDidReadDataSheet(QBTDataSheetWebService& service, const std::optional<ZWError>& error,
                                             const std::optional<QBTSheetRows>& rowData) override;
+    static constexpr qint64 kMaximumLoadedRows = 100;
+    void setPresentsAlerts(bool presents) { m_presentsAlerts = presents; }
+    bool presentsAlerts() const { return m_presentsAlerts || m_display; }
     // The loader a sheet's own web-service load uses: a windowless editor of that sheet.
     static std::shared_ptr<QBTDataSheetLoadDelegate> webServiceLoadDelegate(QBTDataSheetNode& sheet);
+
+    // --- the sheet's web-service and data-slot settings. Each change is one undo step and marks the
+    // document changed.
+    // The graph's web-service blocks that may feed a sheet (shown to the user, able to read sheets), and
+    // its data slots, in the graph's order.
+    static QList<QBTProjectNodePtr> eligibleWebServices(const QBTDataSheetNode& sheet);
+    static QList<QBTDataSlotNodePtr> dataSlotsOf(const QBTDataSheetNode& sheet);
+    // The block's path values as texts (none without a block).
+    static QStringList servicePathValues(const QBTProjectNodePtr& block);
+    // The block feeding the sheet (none: none); a block starts a load.
+    void selectWebService(const QBTProjectNodePtr& block);
+    // The path, trimmed; a load starts when the sheet has a block.
+    void setWebServicePath(const QString& path);
+    // The query, trimmed; no load starts.
+    void setWebServiceQuery(const QString& query);
+    void setUpdatesContentFromDataSlot(bool updates);
+    void setContentUpdateSourceDataSlot(const QBTDataSlotNodePtr& slot);
+    // Starts a load of the shown sheet from its block; its rows go to that sheet even when the editor
+    // shows another one by then. False when the sheet has no block.
+    bool reloadFromWebService();
     // Reads a JSON file into rows, loading their image URLs first when there is a loader; a file that
     // cannot be read or parsed is presented as an error.
     void importJSONFile(const QString& path);
@@ -119,9 +143,14 @@ public:
     // The open documents a paste finds its source rows in (default: the shared document controller's).
     using OpenDocuments = std::function<QList<QBTDocument*>()>;
     void setOpenDocuments(OpenDocuments openDocuments) { m_openDocuments = std::move(openDocuments); }
-    // Puts references to the rows (sheet name, row index, document) on the clipboard in ascending row
+    // Puts references to the rows (sheet name, row index, the document's serial number in this process,
+    // the process's session) on the clipboard in ascending row
     // order; false, and the clipboard untouched, when no row of the sheet is among them.
     bool copyRowsToClipboard(const QList<qint64>& rows);
+    // The row records of clipboard data: a list of records ("dataSheetName" text, "rowIndex" and the
+    // document's serial "documentPtr" whole numbers, "sessionId" text) of at most 1 MiB; none (logged)
+    // for anything else.
+    static std::optional<QVariantList> rowRecordsOfClipboardData(const QByteArray& data);
     // Copies the clipboard's rows, read from their sheets now, before the first selected row (at the
     // top when none is), as one undo step. References to closed documents, missing sheets or rows are
     // logged and skipped.
@@ -175,6 +204,10 @@ private:
     void rowsDidChange();
     void stopInspectingJSON();
     QList<QBTDocument*> openDocuments() const;
+    // An alert when the editor presents them, else a log line.
+    void report(const QString& message, const QString& information, bool warning = false) const;
+    // Registers the undo step of a settings change about to happen.
+    void registerSettingsUndo(const QString& actionName);
 
     QBTDataSheetNodePtr m_dataSheet;
     QBTSheetEditorDisplay* m_display = nullptr;
@@ -194,6 +227,9 @@ private:
     // The first click of a possible double click on a JSON cell.
     QVariant m_willInspectJSONObject;
     std::optional<qint64> m_willInspectTime;
+    bool m_presentsAlerts = false;
+    // Loads started by this editor reach it through this token while it lives.
+    std::shared_ptr<QBTSheetEditorController*> m_liveness = std::make_shared<QBTSheetEditorController*>(this);
 };
 
 extern const QString kQBTDataSheetDragDataType;

@@ -1,8 +1,10 @@
+#include "PlinthTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDocument.h"
 #include "QBTProjectNotifications.h"
 #include "QBTProjectTypes.h"
+#include "QBTScriptedWebServiceNode.h"
 #include "QBTSheetEditorController.h"
 #include "QBTSheetEditorNotifications.h"
 #include "ZWBatchPrompter.h"
@@ -14,8 +16,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -352,12 +356,16 @@ TEST_F(SheetEditorCommands, AWebServicesRowsFillTheSheetAsOneUndoStepAndAnErrorC
     const QList<QVariantMap> before = cellsOf(*sheet);
     const std::shared_ptr<QBTDataSheetLoadDelegate> loader = QBTSheetEditorController::webServiceLoadDelegate(*sheet);
 
+    // A load without a window (a project opening) logs instead of stopping the user with an alert.
+    ZWLogCapture log;
     loader->scriptedWebServiceDidReadDataSheet(service, ZWError(QStringLiteral("JSErrorDomain"), 1, QStringLiteral("down")),
                                                QBTSheetRows{{{QStringLiteral("a"), {QStringLiteral("text"), 1}}}});
     EXPECT_EQ(cellsOf(*sheet), before);
-    ASSERT_EQ(prompter->records().size(), 1);
-    EXPECT_EQ(prompter->records()[0].alert.messageText, QStringLiteral("Could not load data from the web service."));
-    EXPECT_EQ(prompter->records()[0].alert.informativeText, QStringLiteral("down"));
+    EXPECT_TRUE(prompter->records().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("** data sheet 'Places': Could not load data from the web service. down")));
+    loader->scriptedWebServiceDidReadDataSheet(service, std::nullopt, QBTSheetRows{});
+    EXPECT_TRUE(log.contains(QStringLiteral("** data sheet 'Places': The web service didn't return any data.")));
+    EXPECT_TRUE(prompter->records().isEmpty());
     EXPECT_FALSE(document.undoManager()->canUndo());
 
     const QBTSheetRows rows{
@@ -372,6 +380,153 @@ TEST_F(SheetEditorCommands, AWebServicesRowsFillTheSheetAsOneUndoStepAndAnErrorC
     EXPECT_TRUE(document.isDocumentEdited());
     undo();
     EXPECT_EQ(cellsOf(*sheet), before);
+}
+
+namespace sheeteditorservice_test {
+// A web-service block whose loads the test answers itself.
+class AnsweredWebService : public QBTScriptedWebServiceNode {
+public:
+    using QBTScriptedWebServiceNode::QBTScriptedWebServiceNode;
+    bool hasReadDataSheetCapability() const override { return reads; }
+    bool hiddenFromUser() const override { return hidden; }
+    void readDataSheetAsync(QBTDataSheetNode& sheet, std::shared_ptr<QBTDataSheetLoadDelegate> delegate) override
+    {
+        loads.append({&sheet, std::move(delegate)});
+    }
+    void answer(int load, const std::optional<ZWError>& error, const std::optional<QBTSheetRows>& rows)
+    {
+        loads.at(load).second->scriptedWebServiceDidReadDataSheet(*this, error, rows);
+    }
+    bool reads = true;
+    bool hidden = false;
+    QList<QPair<QBTDataSheetNode*, std::shared_ptr<QBTDataSheetLoadDelegate>>> loads;
+};
+
+// `count` rows of one column "n" numbered from 0.
+QBTSheetRows numberedRows(int count)
+{
+    QBTSheetRows rows;
+    for (int i = 0; i < count; ++i)
+        rows.append({{QStringLiteral("n"), {QStringLiteral("text"), QString::number(i)}}});
+    return rows;
+}
+} // namespace sheeteditorservice_test
+
+TEST_F(SheetEditorCommands, AWebServiceAnswerIsCheckedCutToAHundredRowsAndShownToTheUser)
+{
+    using sheeteditorservice_test::numberedRows;
+    const ZWError down(QStringLiteral("JSErrorDomain"), 1, QStringLiteral("down"));
+    struct Case {
+        const char* what;
+        std::optional<ZWError> error;
+        std::optional<QBTSheetRows> rows;
+        const char* alert; // none: no alert
+        int rowsAfter;     // -1: the sheet as it was
+    };
+    const Case cases[] = {
+        {"error", down, numberedRows(2), "Could not load data from the web service.", -1},
+        {"none", std::nullopt, std::nullopt, "The web service didn't return any data.", -1},
+        {"empty first row", std::nullopt, QBTSheetRows{{}, {{QStringLiteral("n"), {QStringLiteral("text"), 1}}}},
+         "The web service returned data rows, but the first row is empty.", -1},
+        {"a hundred", std::nullopt, numberedRows(100), nullptr, 100},
+        {"a hundred and one", std::nullopt, numberedRows(101), "Data returned from web service is too large for display.",
+         100},
+    };
+    auto service = std::make_shared<sheeteditorservice_test::AnsweredWebService>(QStringLiteral("Feeds"));
+    document.appPatch()->addNode(service);
+    editor.setPresentsAlerts(true);
+    editor.selectWebService(service);
+    for (const Case& c : cases) {
+        const QList<QVariantMap> before = cellsOf(*sheet);
+        const qsizetype alerts = prompter->records().size();
+        ASSERT_TRUE(editor.reloadFromWebService());
+        service->answer(int(service->loads.size()) - 1, c.error, c.rows);
+        if (c.alert) {
+            ASSERT_EQ(prompter->records().size(), alerts + 1) << c.what;
+            EXPECT_EQ(prompter->records().last().alert.messageText, QString::fromUtf8(c.alert)) << c.what;
+        } else {
+            EXPECT_EQ(prompter->records().size(), alerts) << c.what;
+        }
+        if (c.rowsAfter < 0) {
+            EXPECT_EQ(cellsOf(*sheet), before) << c.what;
+        } else {
+            ASSERT_EQ(sheet->numberOfRows(), c.rowsAfter) << c.what;
+            EXPECT_EQ(titles(*sheet, "n").last(), QString::number(c.rowsAfter - 1)) << c.what;
+        }
+    }
+}
+
+TEST_F(SheetEditorCommands, RowsArrivingAfterTheEditorMovedOnLandInTheSheetTheLoadWasStartedFor)
+{
+    auto service = std::make_shared<sheeteditorservice_test::AnsweredWebService>(QStringLiteral("Feeds"));
+    document.appPatch()->addNode(service);
+    auto other = std::make_shared<QBTDataSheetNode>(QStringLiteral("Other"));
+    other->addSheetRow(row({{"title", "Kept"}}));
+    document.appPatch()->addNode(other);
+    editor.selectWebService(service);
+    ASSERT_EQ(service->loads.size(), 1);
+    EXPECT_EQ(service->loads[0].first, sheet.get());
+    editor.setDataSheet(other);
+    service->answer(0, std::nullopt, sheeteditorservice_test::numberedRows(3));
+    EXPECT_EQ(titles(*sheet, "n"), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(titles(*other, "title"), QStringList({"Kept"}));
+    EXPECT_EQ(editor.dataSheet(), other);
+}
+
+TEST_F(SheetEditorCommands, SettingsChangesAreTrimmedUndoableAndOnlyBlockAndPathStartLoads)
+{
+    auto service = std::make_shared<sheeteditorservice_test::AnsweredWebService>(QStringLiteral("Feeds"));
+    auto hidden = std::make_shared<sheeteditorservice_test::AnsweredWebService>(QStringLiteral("Hidden"));
+    hidden->hidden = true;
+    auto unable = std::make_shared<sheeteditorservice_test::AnsweredWebService>(QStringLiteral("Unable"));
+    unable->reads = false;
+    auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("City"));
+    for (const QBTProjectNodePtr& node : QList<QBTProjectNodePtr>{hidden, service, unable, slot})
+        document.appPatch()->addNode(node);
+    EXPECT_EQ(QBTSheetEditorController::eligibleWebServices(*sheet), QList<QBTProjectNodePtr>{service});
+    EXPECT_EQ(QBTSheetEditorController::dataSlotsOf(*sheet), QList<QBTDataSlotNodePtr>{slot});
+
+    editor.selectWebService(nullptr);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    editor.selectWebService(service);
+    settle(); // one undo step per event-loop turn
+    EXPECT_EQ(service->loads.size(), 1);
+    editor.setWebServicePath(QStringLiteral("  feeds \n"));
+    settle(); // one undo step per event-loop turn
+    EXPECT_EQ(sheet->webServicePath(), QStringLiteral("feeds"));
+    EXPECT_EQ(service->loads.size(), 2);
+    editor.setWebServiceQuery(QStringLiteral(" q=1 "));
+    settle(); // one undo step per event-loop turn
+    EXPECT_EQ(sheet->webServiceQuery(), QStringLiteral("q=1"));
+    EXPECT_EQ(service->loads.size(), 2);
+    editor.setUpdatesContentFromDataSlot(true);
+    settle(); // one undo step per event-loop turn
+    editor.setContentUpdateSourceDataSlot(slot);
+    settle(); // one undo step per event-loop turn
+    EXPECT_EQ(sheet->contentUpdateSourceDataSlot(), slot);
+    EXPECT_TRUE(document.isDocumentEdited());
+    editor.setUpdatesContentFromDataSlot(false);
+    settle(); // one undo step per event-loop turn
+    EXPECT_FALSE(sheet->contentUpdateSourceDataSlot());
+
+    // One step per change, back to the start.
+    undo();
+    EXPECT_EQ(sheet->contentUpdateSourceDataSlot(), slot);
+    EXPECT_TRUE(sheet->updatesContentFromDataSlot());
+    undo();
+    EXPECT_FALSE(sheet->contentUpdateSourceDataSlot());
+    undo();
+    EXPECT_FALSE(sheet->updatesContentFromDataSlot());
+    undo();
+    EXPECT_EQ(sheet->webServiceQuery(), QString());
+    undo();
+    EXPECT_EQ(sheet->webServicePath(), QString());
+    undo();
+    EXPECT_FALSE(sheet->storedWebServiceNode());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    EXPECT_FALSE(document.isDocumentEdited());
+    ASSERT_TRUE(document.undoManager()->redo());
+    EXPECT_EQ(sheet->storedWebServiceNode(), service);
 }
 
 // --- rows through the clipboard and by dragging
@@ -418,11 +573,17 @@ TEST_F(SheetEditorRowTransfer, CopyWritesRowReferencesInAscendingOrderAndNothing
 
     ASSERT_TRUE(editor.copyRowsToClipboard({2, 0}));
     const QString xml = clipboardText();
-    const QString documentPtr = QString::number(reinterpret_cast<quintptr>(&document));
-    const QString first = "<dict>\n\t\t<key>dataSheetName</key>\n\t\t<string>Places</string>\n\t\t"
-                          "<key>documentPtr</key>\n\t\t<integer>" + documentPtr + "</integer>\n\t\t"
-                          "<key>rowIndex</key>\n\t\t<integer>0</integer>\n\t</dict>";
-    EXPECT_TRUE(xml.contains(first)) << xml.toStdString();
+    // The document is named by a small serial number of this process, never its address, next to the
+    // process's session.
+    const QRegularExpression first(
+        "<dict>\n\t\t<key>dataSheetName</key>\n\t\t<string>Places</string>\n\t\t"
+        "<key>documentPtr</key>\n\t\t<integer>([0-9]+)</integer>\n\t\t"
+        "<key>rowIndex</key>\n\t\t<integer>0</integer>\n\t\t"
+        "<key>sessionId</key>\n\t\t<string>[0-9a-f-]{36}</string>\n\t</dict>");
+    const QRegularExpressionMatch match = first.match(xml);
+    ASSERT_TRUE(match.hasMatch()) << xml.toStdString();
+    EXPECT_LT(match.captured(1).toLongLong(), 1000000);
+    EXPECT_FALSE(xml.contains(QString::number(reinterpret_cast<quintptr>(&document))));
     EXPECT_LT(xml.indexOf("<integer>0</integer>"), xml.indexOf("<integer>2</integer>"));
     EXPECT_TRUE(xml.startsWith("<?xml")) << xml.toStdString();
     // Copying changes nothing in the sheet.
@@ -485,6 +646,47 @@ TEST_F(SheetEditorRowTransfer, ReferencesThatNoLongerHoldAreLoggedAndSkipped)
     }
     EXPECT_EQ(titles(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
     EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+TEST_F(SheetEditorRowTransfer, HostileClipboardPayloadsPasteNothing)
+{
+    // This process's session and a document serial, to put into the payloads' placeholders.
+    ASSERT_TRUE(editor.copyRowsToClipboard({0}));
+    const QString xml = QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data("com.tavrin.datasheetRowDesc"));
+    const QString session = QRegularExpression("<key>sessionId</key>\\s*<string>([^<]+)</string>").match(xml).captured(1);
+    const QString serial = QRegularExpression("<key>documentPtr</key>\\s*<integer>([0-9]+)</integer>").match(xml).captured(1);
+    ASSERT_FALSE(session.isEmpty());
+    ASSERT_FALSE(serial.isEmpty());
+
+    QList<QPair<QString, QByteArray>> payloads;
+    const QDir folder(PlinthFixturePath(QStringLiteral("hostile/sheet_row_clipboard")));
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QByteArray bytes = file.readAll();
+        bytes.replace("@SESSION@", session.toUtf8()).replace("@DOCUMENT@", serial.toUtf8());
+        payloads.append({name, bytes});
+    }
+    ASSERT_GE(payloads.size(), 8);
+    // A well-formed list of 2 MiB.
+    QByteArray huge = xml.toUtf8();
+    const QByteArray record = huge.mid(huge.indexOf("<dict>"), huge.indexOf("</dict>") + 7 - huge.indexOf("<dict>"));
+    while (huge.size() <= 2 * 1024 * 1024)
+        huge.insert(huge.indexOf("<dict>"), record);
+    payloads.append({QStringLiteral("2 MiB"), huge});
+
+    const QList<QVariantMap> before = cellsOf(*sheet);
+    for (const auto& [name, bytes] : payloads) {
+        auto* data = new QMimeData;
+        data->setData("com.tavrin.datasheetRowDesc", bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        ZWLogCapture log;
+        editor.pasteRows({});
+        EXPECT_EQ(cellsOf(*sheet), before) << name.toStdString();
+        EXPECT_TRUE(log.contains("** ")) << name.toStdString();
+    }
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(SheetEditorRowTransfer, DraggedRowsMoveAsOneBlockAndBadDragsChangeNothing)

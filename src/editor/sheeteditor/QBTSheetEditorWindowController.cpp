@@ -1,6 +1,7 @@
 #include "QBTSheetEditorWindowController.h"
 
 #include "QBTSheetEditorCellDelegate.h"
+#include "QBTSheetEditorSettingsPanel.h"
 #include "QBTSheetEditorTableModel.h"
 #include "QBTSheetEditorTableView.h"
 #include "QBTSheetImageLoadProgress.h"
@@ -23,6 +24,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -218,10 +220,15 @@ void QBTSheetEditorWindowController::buildWindow()
 
     m_importJSONButton = new QPushButton(QStringLiteral("Import JSON…"), panel);
     side->addWidget(m_importJSONButton);
-    // The sheet's loading settings (a web service, a data slot) go here.
-    m_settingsView = new QWidget(panel);
-    m_settingsView->setMinimumHeight(40);
-    side->addWidget(m_settingsView, 1);
+    // The sheet's loading settings (a web service, a data slot).
+    // They scroll, so the cell boxes above keep their room in a small window.
+    auto* settingsScroller = new QScrollArea(panel);
+    settingsScroller->setFrameShape(QFrame::NoFrame);
+    settingsScroller->setWidgetResizable(true);
+    settingsScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_settingsView = new QBTSheetEditorSettingsPanel(m_controller);
+    settingsScroller->setWidget(m_settingsView);
+    side->addWidget(settingsScroller, 1);
 
     auto* layout = new QHBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -235,14 +242,26 @@ void QBTSheetEditorWindowController::buildWindow()
     auto* redo = new QShortcut(QKeySequence::Redo, m_window);
     connect(redo, &QShortcut::activated, this, [this] { undoOrRedo(false); });
 
-    // The rows through the clipboard; a cut copies only and leaves the rows in place.
+    // The rows through the clipboard; a cut copies the rows, then removes them as Delete does.
     const auto selectedRows = [this] {
         const QList<int> rows = selectedRowIndexes();
         return QList<qint64>(rows.begin(), rows.end());
     };
-    for (const QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut}) {
-        auto* copy = new QShortcut(key, m_window);
-        connect(copy, &QShortcut::activated, this, [this, selectedRows] { m_controller.copyRowsToClipboard(selectedRows()); });
+    auto* copy = new QShortcut(QKeySequence::Copy, m_window);
+    connect(copy, &QShortcut::activated, this, [this, selectedRows] { m_controller.copyRowsToClipboard(selectedRows()); });
+    auto* cut = new QShortcut(QKeySequence::Cut, m_window);
+    connect(cut, &QShortcut::activated, this, [this, selectedRows] {
+        const QList<qint64> rows = selectedRows();
+        if (m_controller.isInspectingJSON() || !m_controller.copyRowsToClipboard(rows))
+            return;
+        m_controller.deleteRows(rows);
+    });
+    for (const QKeySequence& key : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto* remove = new QShortcut(key, m_table, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(remove, &QShortcut::activated, this, [this, selectedRows] {
+            if (!m_controller.isInspectingJSON())
+                m_controller.deleteRows(selectedRows());
+        });
     }
     auto* paste = new QShortcut(QKeySequence::Paste, m_window);
     connect(paste, &QShortcut::activated, this, [this, selectedRows] { m_controller.pasteRows(selectedRows()); });
@@ -626,6 +645,7 @@ void QBTSheetEditorWindowController::updateDisplayForSelection()
         }
     }
     updateSelectionRowView();
+    m_settingsView->refresh();
     m_updatingDisplay = false;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QBTSheetEditorCellDelegate;
+class QBTSheetEditorSettingsPanel;
 class QBTSheetImageLoadProgress;
 class QBTSheetEditorTableModel;
 class QBTSheetEditorTableView;
@@ -71,7 +72,7 @@ public:
     QPlainTextEdit* textCellContentsText() const { return m_textCellContentsText; }
     QLabel* imageCellContents() const { return m_imageCellContents; }
     QPlainTextEdit* jsonCellContentsText() const { return m_jsonCellContentsText; }
-    QWidget* settingsView() const { return m_settingsView; }
+    QBTSheetEditorSettingsPanel* settingsView() const { return m_settingsView; }
     QBTSheetImageLoadProgress& imageLoads() const { return *m_imageLoads; }
     // The box showing the selected cell, or none.
     QWidget* shownCellBox() const;
@@ -128,7 +129,7 @@ private:
     QPlainTextEdit* m_textCellContentsText = nullptr;
     QLabel* m_imageCellContents = nullptr;
     QPlainTextEdit* m_jsonCellContentsText = nullptr;
-    QWidget* m_settingsView = nullptr;
+    QBTSheetEditorSettingsPanel* m_settingsView = nullptr;
     int m_columnAnchor = -1;
     bool m_reloading = false;
     bool m_updatingDisplay = false;

@@ -8,7 +8,15 @@
 #include "QBTDocument.h"
 #include "QBTProjectNotifications.h"
 #include "BrevaneInitialize.h"
+#include "QBTDataSheetLoadingProgressWindowController.h"
+#include "PlinthTestSupport.h"
+#include "QBTPluginRegistry.h"
+#include "QBTScriptedPlugin.h"
+#include "QBTScriptedWebServiceNode.h"
+#include "ZWJSInterpreter.h"
+#include "ZWJSValue.h"
 #include "QBTSheetEditorCellDelegate.h"
+#include "QBTSheetEditorSettingsPanel.h"
 #include "QBTSheetEditorTableModel.h"
 #include "QBTSheetEditorTableView.h"
 #include "QBTSheetEditorWindowController.h"
@@ -22,6 +30,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +45,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -475,12 +490,29 @@ TEST_F(SheetEditorWindow, RowsCopiedWithTheKeyboardArePastedBeforeTheSelectedRow
     EXPECT_EQ(editor->tableModel()->rowCount(), 5);
     EXPECT_EQ(editor->tableModel()->data(editor->tableModel()->index(1, 0), Qt::DisplayRole).toString(), "Cliff");
     EXPECT_EQ(project.document->undoManager()->undoActionName(), "Paste");
-    // A cut copies only.
-    QTest::keyClick(editor->window(), Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(sheet->numberOfRows(), 5);
     project.document->undoManager()->undo();
     EditorSettle();
     EXPECT_EQ(column(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    // A cut copies the selected row and removes it, and one undo brings it back; Delete removes too.
+    QGuiApplication::clipboard()->clear();
+    clickCell(2, 0);
+    QTest::keyClick(editor->window(), Qt::Key_X, Qt::ControlModifier);
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Harbour", "Beach"}));
+    EXPECT_EQ(editor->tableModel()->rowCount(), 2);
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("com.tavrin.datasheetRowDesc"));
+    project.document->undoManager()->undo();
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    clickCell(0, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Beach", "Cliff"}));
+    project.document->undoManager()->undo();
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "title"), QStringList({"Harbour", "Beach", "Cliff"}));
+    QGuiApplication::clipboard()->clear();
 
     // The table's drag data of rows 0 and 2, dropped on row 1 (between rows and on a row alike).
     QBTSheetEditorTableModel* model = editor->tableModel();
@@ -525,4 +557,207 @@ TEST_F(SheetEditorWindow, TwoClicksOnAJSONCellShowItsJSONReadOnlyAndShowingTheSh
     EXPECT_EQ(model->columnNames(), QStringList({"title", "photo", "meta"}));
     EXPECT_EQ(sheet->userOrderedColumnNames(), QStringList({"title", "photo", "meta"}));
     EXPECT_FALSE(project.document->undoManager()->canUndo());
+}
+
+// --- loading from a web service
+
+namespace sheeteditorwindow_service {
+// A web-service block whose loads the test answers itself.
+class AnsweredWebService : public QBTScriptedWebServiceNode {
+public:
+    using QBTScriptedWebServiceNode::QBTScriptedWebServiceNode;
+    bool hasReadDataSheetCapability() const override { return reads; }
+    bool hiddenFromUser() const override { return hidden; }
+    void readDataSheetAsync(QBTDataSheetNode&, std::shared_ptr<QBTDataSheetLoadDelegate> delegate) override
+    {
+        loads.append(std::move(delegate));
+    }
+    bool reads = true;
+    bool hidden = false;
+    QList<std::shared_ptr<QBTDataSheetLoadDelegate>> loads;
+};
+} // namespace sheeteditorwindow_service
+
+TEST_F(SheetEditorWindow, TheSettingsPanelBindsAWebServiceWhoseRowsFillTheSheetAndEveryChangeUndoes)
+{
+    using sheeteditorwindow_service::AnsweredWebService;
+    auto hidden = std::make_shared<AnsweredWebService>(QStringLiteral("Hidden"));
+    hidden->hidden = true;
+    auto feeds = std::make_shared<AnsweredWebService>(QStringLiteral("Feeds"));
+    auto unable = std::make_shared<AnsweredWebService>(QStringLiteral("Unable"));
+    unable->reads = false;
+    auto city = std::make_shared<QBTDataSlotNode>(QStringLiteral("City"));
+    for (const QBTProjectNodePtr& node : QList<QBTProjectNodePtr>{hidden, feeds, unable, city})
+        project.graph->addNode(node);
+    editor->showDataSheet(sheet);
+    EditorSettle();
+    QBTSheetEditorSettingsPanel* panel = editor->settingsView();
+    QComboBox* services = panel->webServicePopup();
+    ASSERT_EQ(services->count(), 3);
+    EXPECT_EQ(services->itemText(0), QStringLiteral("None"));
+    EXPECT_EQ(services->itemText(2), QStringLiteral("Feeds"));
+    EXPECT_EQ(services->itemData(2, QBTSheetEditorSettingsPanel::kTagRole).toInt(), 25000);
+    EXPECT_EQ(panel->webServicePathHeaderLabel()->text(), QStringLiteral("Service path:"));
+
+    // Choosing the block loads its rows into the sheet.
+    services->setFocus();
+    QTest::keyClick(services, Qt::Key_Down);
+    EditorSettle();
+    EXPECT_EQ(sheet->storedWebServiceNode(), feeds);
+    ASSERT_EQ(feeds->loads.size(), 1);
+    feeds->loads[0]->scriptedWebServiceDidReadDataSheet(
+        *feeds, std::nullopt,
+        QBTSheetRows{{{QStringLiteral("name"), {QStringLiteral("text"), QStringLiteral("Quay")}}},
+                     {{QStringLiteral("name"), {QStringLiteral("text"), QStringLiteral("Pier")}}}});
+    EditorSettle();
+    EXPECT_EQ(column(*sheet, "name"), QStringList({"Quay", "Pier"}));
+    EXPECT_EQ(editor->tableModel()->columnNames(), QStringList({"name"}));
+    EXPECT_EQ(editor->tableModel()->data(editor->tableModel()->index(1, 0), Qt::DisplayRole).toString(), "Pier");
+    EXPECT_TRUE(prompter->records().isEmpty());
+
+    // A typed path is stored trimmed and loads; a typed query is stored trimmed and does not.
+    QLineEdit* path = panel->webServicePath();
+    ASSERT_TRUE(path->isVisible());
+    EXPECT_TRUE(panel->webServicePathPopup()->isHidden());
+    path->setFocus();
+    QTest::keyClicks(path, QStringLiteral(" feeds "));
+    QTest::keyClick(path, Qt::Key_Return);
+    EditorSettle();
+    EXPECT_EQ(sheet->webServicePath(), QStringLiteral("feeds"));
+    EXPECT_EQ(feeds->loads.size(), 2);
+    QLineEdit* query = panel->webServiceQuery();
+    query->setFocus();
+    QTest::keyClicks(query, QStringLiteral(" sort=name "));
+    QTest::keyClick(query, Qt::Key_Return);
+    EditorSettle();
+    EXPECT_EQ(sheet->webServiceQuery(), QStringLiteral("sort=name"));
+    EXPECT_EQ(feeds->loads.size(), 2);
+
+    // The data-slot option: on shows the slots with none chosen; off forgets the chosen one.
+    QCheckBox* fromSlot = panel->sourceDataSlotEnabledCheckbox();
+    QTest::mouseClick(fromSlot, Qt::LeftButton, {}, QPoint(8, fromSlot->height() / 2));
+    EditorSettle();
+    EXPECT_TRUE(sheet->updatesContentFromDataSlot());
+    QComboBox* slotsPopup = panel->sourceDataSlotPopup();
+    ASSERT_TRUE(slotsPopup->isEnabled());
+    ASSERT_EQ(slotsPopup->count(), 1);
+    EXPECT_EQ(slotsPopup->currentIndex(), -1);
+    slotsPopup->setFocus();
+    QTest::keyClick(slotsPopup, Qt::Key_Down);
+    EditorSettle();
+    EXPECT_EQ(sheet->contentUpdateSourceDataSlot(), city);
+    QTest::mouseClick(fromSlot, Qt::LeftButton, {}, QPoint(8, fromSlot->height() / 2));
+    EditorSettle();
+    EXPECT_FALSE(sheet->updatesContentFromDataSlot());
+    EXPECT_FALSE(sheet->contentUpdateSourceDataSlot());
+    EXPECT_FALSE(slotsPopup->isEnabled());
+    EXPECT_TRUE(project.document->isDocumentEdited());
+
+    // Ctrl+Z takes the settings back one change at a time, and the panel follows.
+    table()->setFocus();
+    QTest::keyClick(editor->window(), Qt::Key_Z, Qt::ControlModifier);
+    EditorSettle();
+    EXPECT_EQ(sheet->contentUpdateSourceDataSlot(), city);
+    EXPECT_TRUE(fromSlot->isChecked());
+    EXPECT_EQ(slotsPopup->currentText(), QStringLiteral("City"));
+
+    // "None" unbinds the sheet and starts nothing.
+    services->setFocus();
+    QTest::keyClick(services, Qt::Key_Up);
+    EditorSettle();
+    EXPECT_FALSE(sheet->storedWebServiceNode());
+    EXPECT_EQ(feeds->loads.size(), 2);
+    EXPECT_EQ(services->currentIndex(), 0);
+    EXPECT_TRUE(prompter->records().isEmpty());
+}
+
+// --- the loading progress window
+
+TEST(SheetLoadingProgressWindow, RunsModalToItsParentOrInASessionOfItsOwnAndStopClosesIt)
+{
+    EditorUseTestLook();
+    QBTDataSheetLoadingProgressWindowController progress;
+    progress.runWithParentWindow(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.window()));
+    EXPECT_TRUE(progress.runsInOwnModalSession());
+    EXPECT_EQ(progress.window()->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), progress.window());
+    EXPECT_EQ(progress.progressIndicator()->maximum(), 0);
+    EXPECT_TRUE(progress.window()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    progress.stop();
+    EditorSettle();
+    EXPECT_FALSE(progress.window()->isVisible());
+    EXPECT_FALSE(progress.runsInOwnModalSession());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    progress.runWithParentWindow(&parent);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.window()));
+    EXPECT_FALSE(progress.runsInOwnModalSession());
+    EXPECT_EQ(progress.window()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(progress.window()->parentWidget(), &parent);
+    progress.stop();
+    EditorSettle();
+    EXPECT_FALSE(progress.window()->isVisible());
+}
+
+namespace sheeteditorwindow_plugin {
+class OnePluginRegistry : public QBTPluginRegistry {
+public:
+    ZWObjectPtr pluginWithPackageIdentifier(const QString& identifier) const override
+    {
+        return plugin && plugin->packageIdentifier() == identifier ? plugin : nullptr;
+    }
+    QBTScriptedPluginPtr plugin;
+};
+} // namespace sheeteditorwindow_plugin
+
+// The test plug-in's block offers path values: the panel shows them in a pop-up, and picking one loads
+// the rows its server answers through the plug-in.
+TEST_F(SheetEditorWindow, APathPickedFromTheBlocksValuesLoadsTheServersRowsThroughThePlugin)
+{
+    sheeteditorwindow_plugin::OnePluginRegistry registry;
+    registry.plugin = QBTScriptedPlugin::pluginWithURL(
+        QUrl::fromLocalFile(PlinthFixturePath(QStringLiteral("plugins/Test Web Service.plugin"))));
+    ASSERT_TRUE(registry.plugin);
+    QBTPluginRegistry::setShared(&registry);
+    const auto forgetRegistry = qScopeGuard([] { QBTPluginRegistry::setShared(nullptr); });
+    PlinthHttpTestServer server;
+    const QString rowsURL = server.baseURL() + QStringLiteral("/rows");
+    auto block = QBTScriptedWebServiceNode::makeWithPlugin(QStringLiteral("Feeds"), registry.plugin);
+    project.graph->addNode(block);
+    ASSERT_EQ(block->dataSheetServicePathValues(), (QVariantList{QStringLiteral("feeds"), QStringLiteral("users")}));
+    // The server's address becomes one of the offered paths.
+    const ZWJSValuePtr object = project.graph->rootJSObject()->propertyForKey(block->scriptRootName());
+    ASSERT_TRUE(object);
+    ZWError error;
+    ASSERT_TRUE(project.graph->jsInterpreter()->evaluateScript(
+        QStringLiteral("this.sheetEditorServicePathValues = ['feeds', '%1'];").arg(rowsURL), ZWVariant(object), &error));
+    ASSERT_TRUE(block->parseDataSheetServicePathValuesInJS());
+    sheet->setWebServiceNode(block);
+    sheet->setWebServicePath(QStringLiteral("elsewhere"));
+    editor->showDataSheet(sheet);
+    EditorSettle();
+
+    QBTSheetEditorSettingsPanel* panel = editor->settingsView();
+    QComboBox* paths = panel->webServicePathPopup();
+    EXPECT_TRUE(panel->webServicePath()->isHidden());
+    ASSERT_TRUE(paths->isVisible());
+    ASSERT_EQ(paths->count(), 2);
+    EXPECT_EQ(paths->currentIndex(), -1);
+    EXPECT_EQ(paths->itemData(1, QBTSheetEditorSettingsPanel::kTagRole).toInt(), 26001);
+
+    server.enqueue(PlinthHttpTestServer::answer(200, R"({"err": null, "rows": [{"name": "Quay", "depth": 4}, {"name": "Pier", "depth": 2}]})"));
+    paths->setFocus();
+    QTest::keyClick(paths, Qt::Key_Down);
+    QTest::keyClick(paths, Qt::Key_Down);
+    EditorSettle();
+    EXPECT_EQ(sheet->webServicePath(), rowsURL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->numberOfRows() == 2; }, 20000));
+    EXPECT_EQ(column(*sheet, "name"), QStringList({"Quay", "Pier"}));
+    EXPECT_EQ(editor->tableModel()->columnNames(), QStringList({"name", "depth"}));
+    EXPECT_TRUE(prompter->records().isEmpty());
 }
