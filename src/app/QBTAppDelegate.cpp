@@ -1,3 +1,5 @@
+#include "QBTScriptedInspectorPanel.h"
+#include "QBTScriptedInspectorViewController.h"
 #include "QBTAppDelegate.h"
 
 #include "BrevaneInitialize.h"
@@ -113,8 +115,10 @@ QBTAppDelegate::QBTAppDelegate(QBTApplication& application, Environment environm
 QBTAppDelegate::~QBTAppDelegate()
 {
     m_mainMenu.reset();
-    if (m_installedWindowFactory)
+    if (m_installedWindowFactory) {
         ZWDocument::setWindowControllerFactory({});
+        QBTScriptedInspectorPanel::setFactory({});
+    }
     if (m_previousPrompter)
         ZWPrompter::setCurrent(*m_previousPrompter);
     if (m_installedUserIdSource)
@@ -392,6 +396,8 @@ void QBTAppDelegate::startEditor()
     });
     controller->setUntitledDocumentFactory([] { return std::make_shared<QBTDocument>(); });
     ZWDocument::setWindowControllerFactory(&QBTDocumentWindowController::makeWindowController);
+    // Plug-in panels of the panes are the scripted inspector.
+    QBTScriptedInspectorPanel::setFactory([] { return std::make_unique<QBTScriptedInspectorViewController>(); });
     m_installedWindowFactory = true;
     if (m_environment.prompter)
         m_previousPrompter = ZWPrompter::setCurrent(m_environment.prompter);
