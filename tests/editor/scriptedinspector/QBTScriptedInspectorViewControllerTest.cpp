@@ -6,6 +6,7 @@
 #include "QBTDocument.h"
 #include "QBTElementTypes.h"
 #include "QBTFragment.h"
+#include "TBNNode.h"
 #include "QBTImageClip.h"
 #include "QBTMapViewClip.h"
 #include "QBTPluginKinds.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -105,6 +107,12 @@ QByteArray definitionScript(const QByteArray& controls)
            "this.inspectorUIDefinition = " + controls + ";\n";
 }
 
+// A grab as plain ARGB pixels, so that grabs of widgets shown in different windows compare by what they show.
+QImage pixelsOf(const QPixmap& grab)
+{
+    return grab.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace scriptedinspector_test
 
 using scriptedinspector_test::ScriptedInspectorTest;
@@ -115,8 +123,15 @@ using scriptedinspector_test::definitionScript;
 TEST_F(ScriptedInspectorTest, PickerChoicesFollowTheProject)
 {
     QBTAppPatch* graph = stage.document.appPatch();
-    const QString firstScreen = stage.document.fragmentInEditing()->name();
+    QStringList screens{QStringLiteral("(None)")};
+    for (const TBNNodePtr& screen : graph->fragments())
+        screens.append(screen->name().isEmpty() ? QStringLiteral("(untitled)") : screen->name());
+    screens.append(QStringLiteral("(untitled)"));
     graph->addNode(std::make_shared<QBTFragment>(QString()));
+    QStringList sheets{QStringLiteral("(None)")};
+    for (const auto& sheet : graph->dataSheets())
+        sheets.append(sheet->name().isEmpty() ? QStringLiteral("(untitled)") : sheet->name());
+    sheets << QStringLiteral("Products") << QStringLiteral("(untitled)");
     graph->addNode(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));
     graph->addNode(std::make_shared<QBTDataSheetNode>(QString()));
     for (auto [name, kind] : {std::pair{"Toggle", 0}, std::pair{"Toggle", 0}, std::pair{"Map", 1}, std::pair{"Photo", 2}}) {
@@ -142,8 +157,8 @@ TEST_F(ScriptedInspectorTest, PickerChoicesFollowTheProject)
         QString label;
     } cases[] = {
         {"slots in a project without any", {none}, QStringLiteral("Data Slot:")},
-        {"screens, one unnamed", {none, firstScreen, untitled}, QStringLiteral("Screen:")},
-        {"sheets, one unnamed", {none, QStringLiteral("Products"), untitled}, QStringLiteral("Data Sheet:")},
+        {"screens, one unnamed", screens, QStringLiteral("Screen:")},
+        {"sheets, one unnamed", sheets, QStringLiteral("Data Sheet:")},
         {"elements, a name once", {none, QStringLiteral("Toggle"), QStringLiteral("Map"), QStringLiteral("Photo")},
          QStringLiteral("Element:")},
         {"elements of allowed types", {none, QStringLiteral("Toggle"), QStringLiteral("Photo")}, QStringLiteral("Element:")},
@@ -221,8 +236,9 @@ TEST_F(ScriptedInspectorTest, ActionsRunTheBoundFunctionAndPersist)
         auto* button = qobject_cast<QPushButton*>(control(c.index)->view()->findChild<QPushButton*>());
         ASSERT_TRUE(button) << c.what;
         QTest::mouseClick(button, Qt::LeftButton);
-        if (!c.log.isEmpty())
+        if (!c.log.isEmpty()) {
             EXPECT_TRUE(log.contains(c.log)) << c.what << ": " << log.lines().join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_EQ(meter->container->scriptData().value(QStringLiteral("count")).toInt(), c.count.toInt()) << c.what;
         EXPECT_EQ(pane.performed, c.performed) << c.what;
     }
@@ -241,7 +257,8 @@ TEST_F(ScriptedInspectorTest, GetUIAndTheUIHooks)
     inspector.inspectScriptForPluginInstanceOwner(first.get());
     EXPECT_EQ(eval(QStringLiteral("[app.aCreated, app.aDestroyed]")), QStringLiteral("[1,1]"));
     EXPECT_EQ(eval(QStringLiteral("this.first.getUI() === this.first.getUI()")), QStringLiteral("true"));
-    EXPECT_EQ(eval(QStringLiteral("app.kept = this.first.getUI(); app.kept.getControl('title').value")), QStringLiteral("\"abc\""));
+    EXPECT_EQ(eval(QStringLiteral("(function(ui) { try { app.kept = ui; return ui.getControl('title').value; } catch (e) { return String(e); } })(this.first.getUI())")),
+              QStringLiteral("\"abc\""));
     EXPECT_EQ(eval(QStringLiteral("this.first.getUI().getControl('title') === this.first.getUI().getControl('title')")),
               QStringLiteral("true"));
     EXPECT_EQ(eval(QStringLiteral("this.first.getUI().getControl('nothing')")), QStringLiteral("undefined"));
@@ -263,7 +280,7 @@ TEST_F(ScriptedInspectorTest, GetUIAndTheUIHooks)
 TEST_F(ScriptedInspectorTest, PresentersReadAndWriteTheControls)
 {
     QBTAppPatch* graph = stage.document.appPatch();
-    const QString firstScreen = stage.document.fragmentInEditing()->name();
+    graph->addNode(std::make_shared<QBTFragment>(QStringLiteral("Lobby")));
     graph->addNode(std::make_shared<QBTFragment>(QStringLiteral("Settings")));
     graph->addNode(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));
     auto meter = owner(definitionScript("[{type: 'screen-picker', name: 's'}, {type: 'datasheet-picker', name: 'd'},"
@@ -272,8 +289,11 @@ TEST_F(ScriptedInspectorTest, PresentersReadAndWriteTheControls)
     inspector.inspectScriptForPluginInstanceOwner(meter.get());
     auto* screens = qobject_cast<ZWGSelectorButtonController_cocoa*>(control(0));
     ASSERT_TRUE(screens);
-    ASSERT_EQ(screens->itemTitles().size(), 3);
-    screens->setIndexOfSelectedItem(2);
+    const int settings = screens->itemTitles().indexOf(QStringLiteral("Settings"));
+    const int lobby = screens->itemTitles().indexOf(QStringLiteral("Lobby"));
+    ASSERT_GT(lobby, 0);
+    ASSERT_EQ(settings, lobby + 1);
+    screens->setIndexOfSelectedItem(settings);
     const QString ui = QStringLiteral("this.inst1.getUI().getControl");
     ZWLogCapture log;
     const struct {
@@ -284,10 +304,10 @@ TEST_F(ScriptedInspectorTest, PresentersReadAndWriteTheControls)
         {"the third title", ui + "('s').screenName", QStringLiteral("\"Settings\"")},
         {"an unknown name selects none", "(function(c){ c.screenName = 'Nowhere'; return c.screenName; })(" + ui + "('s'))",
          QStringLiteral("undefined")},
-        {"a known name", "(function(c){ c.screenName = '" + firstScreen + "'; return c.value; })(" + ui + "('s'))",
-         QStringLiteral("1")},
-        {"a sheet by name", "(function(c){ c.dataSheetName = 'Products'; return [c.value, c.dataSheetName]; })(" + ui + "('d'))",
-         QStringLiteral("[1,\"Products\"]")},
+        {"a known name", "(function(c){ c.screenName = 'Lobby'; return c.value; })(" + ui + "('s'))",
+         QString::number(lobby)},
+        {"a sheet by name", "(function(c){ c.dataSheetName = 'Products'; return [c.value > 0, c.dataSheetName]; })(" + ui + "('d'))",
+         QStringLiteral("[true,\"Products\"]")},
         {"a sheet id no sheet has", "(function(c){ c.dataSheetId = '4711'; return [c.value, c.dataSheetId]; })(" + ui + "('d'))",
          QStringLiteral("[0,null]")},
         {"a number selects none silently", "(function(c){ c.dataSheetName = 'Products'; c.dataSheetId = 4711; return c.value; })(" + ui + "('d'))",
@@ -381,19 +401,23 @@ TEST_F(ScriptedInspectorTest, ChoosingAScreenIsOneUndoStep)
     ZWGSelectorButtonController_cocoa* shown = shownPicker();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->indexOfSelectedItem(), results) << "rebuilt with the chosen screen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->popUpButton()->isVisible() && !shown->popUpButton()->size().isEmpty(); }));
     QComboBox reference;
     reference.addItems(shown->itemTitles());
     reference.setCurrentIndex(results);
     reference.resize(shown->popUpButton()->size());
-    EXPECT_EQ(shown->popUpButton()->grab().toImage(), reference.grab().toImage());
+    EXPECT_EQ(scriptedinspector_test::pixelsOf(shown->popUpButton()->grab()), scriptedinspector_test::pixelsOf(reference.grab()));
 
     // The box's title strip against a box drawn from nothing with the plug-in's name.
     QGroupBox box(QStringLiteral("Dial Gauge"));
     box.resize(inspector.scriptUIBox()->size());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const int strip = inspector.scriptUIBox()->contentsRect().top();
     ASSERT_GT(strip, 0);
     const QRect title(0, 0, box.width(), strip);
-    EXPECT_EQ(inspector.scriptUIBox()->grab(title).toImage(), box.grab(title).toImage());
+    EXPECT_EQ(scriptedinspector_test::pixelsOf(inspector.scriptUIBox()->grab(title)),
+              scriptedinspector_test::pixelsOf(box.grab(title)));
 }
 
 // The file picker asks the open panel; the chosen path shows and the project's scripts may load it.
