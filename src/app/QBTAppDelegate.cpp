@@ -1,3 +1,5 @@
+#include "QBTScriptedInspectorPanel.h"
+#include "QBTScriptedInspectorViewController.h"
 #include "QBTAppDelegate.h"
 
 #include "BrevaneInitialize.h"
@@ -118,6 +120,7 @@ QBTAppDelegate::~QBTAppDelegate()
     if (m_installedWindowFactory) {
         ZWDocument::setWindowControllerFactory({});
         QBTDocumentWindowController::setToolHooks({});
+        QBTScriptedInspectorPanel::setFactory({});
     }
     if (m_previousPrompter)
         ZWPrompter::setCurrent(*m_previousPrompter);
@@ -401,6 +404,8 @@ void QBTAppDelegate::startEditor()
     });
     controller->setUntitledDocumentFactory([] { return std::make_shared<QBTDocument>(); });
     ZWDocument::setWindowControllerFactory(&QBTDocumentWindowController::makeWindowController);
+    // Plug-in panels of the panes are the scripted inspector.
+    QBTScriptedInspectorPanel::setFactory([] { return std::make_unique<QBTScriptedInspectorViewController>(); });
     m_installedWindowFactory = true;
     if (m_environment.prompter)
         m_previousPrompter = ZWPrompter::setCurrent(m_environment.prompter);

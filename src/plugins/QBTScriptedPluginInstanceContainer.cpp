@@ -260,8 +260,17 @@ void QBTScriptedPluginInstanceContainer::recreateJSBridgeInAppPatchContext()
     QBTAppPatch* patch = appPatch();
     const ZWJSValuePtr root = patch ? patch->rootJSObject() : nullptr;
     const ZWJSValuePtr object = root ? createJSBridgeObject() : nullptr;
-    if (object)
-        root->setValueForKey(ZWVariant(object), nameInJSRoot());
+    if (!object)
+        return;
+    // The inspector showing the instance stays registered with the new script object, so that getUI
+    // keeps answering after a refresh (a plug-in update makes the object anew).
+    if (const ZWJSValuePtr previous = root->propertyForKey(nameInJSRoot())) {
+        auto before = std::dynamic_pointer_cast<ZWJSBridge_ScriptedObject>(previous->bridgeObject());
+        auto after = std::dynamic_pointer_cast<ZWJSBridge_ScriptedObject>(object->bridgeObject());
+        if (before && after && !after->inspectorUIController())
+            after->setInspectorUIController(before->inspectorUIController());
+    }
+    root->setValueForKey(ZWVariant(object), nameInJSRoot());
 }
 
 ZWJSValuePtr QBTScriptedPluginInstanceContainer::createJSBridgeObject()

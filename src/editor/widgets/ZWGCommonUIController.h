@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class ZWGCommonUIControllerDelegate;
@@ -37,9 +38,32 @@ public:
     ZWGCommonUIControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(ZWGCommonUIControllerDelegate* delegate) { m_delegate = delegate; }
 
+    // The control's name (what a definition calls it), the definition map it was built from and the
+    // script bindings it carries (its action under kZWUIActionBinding).
+    QString name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    QVariant representedObject() const { return m_representedObject; }
+    void setRepresentedObject(const QVariant& object) { m_representedObject = object; }
+    QVariantMap scriptBindings() const { return m_scriptBindings; }
+    void setScriptBindings(const QVariantMap& bindings) { m_scriptBindings = bindings; }
+
+    // What the control shows as one value (the kinds that have one; none otherwise).
+    virtual QVariant value() const { return {}; }
+    virtual void setValue(const QVariant&) {}
+    bool isEnabled() const { return !m_view || m_view->isEnabled(); }
+    void setEnabled(bool enabled)
+    {
+        if (m_view)
+            m_view->setEnabled(enabled);
+    }
+
     bool isHidden() const { return m_hidden; }
     // Marks the row; the list lays it out (or leaves it out) at its next repack.
     void setHidden(bool hidden) { m_hidden = hidden; }
+
+signals:
+    // The user acted on the control; `info` says more where the kind has more to say.
+    void userAction(const QVariantMap& info);
 
 private:
     Type m_type;
@@ -47,5 +71,8 @@ private:
     bool m_hidden = false;
     QString m_label;
     QString m_title;
+    QString m_name;
+    QVariant m_representedObject;
+    QVariantMap m_scriptBindings;
     ZWGCommonUIControllerDelegate* m_delegate = nullptr;
 };

@@ -1,6 +1,11 @@
 #include "ZWGListController.h"
 
 #include "ZWGCommonUIController.h"
+#include "ZWGDefinitionControlController.h"
+#include "ZWGListControllerCreationDelegate.h"
+#include "ZWGViewControllerActionDelegate.h"
+#include "ZWLog.h"
+#include "ZWUIKeys.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -53,6 +58,54 @@ ZWGListController::~ZWGListController()
 std::unique_ptr<ZWGListController> ZWGListController::listController()
 {
     return std::make_unique<ZWGListController>();
+}
+
+std::unique_ptr<ZWGListController> ZWGListController::listControllerFromDefinitionPlist(
+    const QVariantList& definition, ZWGListControllerCreationDelegate* creationDelegate,
+    ZWGViewControllerActionDelegate* actionDelegate)
+{
+    auto list = listController();
+    for (const QVariant& entry : definition) {
+        const QVariantMap map = entry.toMap();
+        const QString type = map.value(QStringLiteral("type")).toString();
+        std::unique_ptr<ZWGCommonUIController> control;
+        if (creationDelegate)
+            control = creationDelegate->makeViewControllerForUIDefinition(map);
+        if (!control) {
+            control = ZWGDefinitionControlController::controllerForDefinition(map);
+            if (!control) {
+                ZWLog(QStringLiteral("list controller: unknown control type '%@', skipped"), type);
+                continue;
+            }
+            QVariantMap bindings = control->scriptBindings();
+            const QVariant action = map.value(kZWUIActionBinding, map.value(QStringLiteral("actionBinding")));
+            if (action.isValid())
+                bindings.insert(kZWUIActionBinding, action);
+            control->setScriptBindings(bindings);
+            control->setRepresentedObject(map);
+        }
+        if (control->name().isEmpty())
+            control->setName(map.value(QStringLiteral("name"), map.value(QStringLiteral("id"))).toString());
+        if (QWidget* view = control->view(); view && view->height() <= 0)
+            view->resize(view->sizeHint());
+        ZWGCommonUIController* raw = list->appendItem(std::move(control));
+        if (actionDelegate) {
+            connect(raw, &ZWGCommonUIController::userAction, list.get(), [actionDelegate, raw](const QVariantMap& info) {
+                actionDelegate->actionInViewController(raw, QVariant(), info);
+            });
+        }
+    }
+    list->m_documentView->resize(200, 0);
+    list->repack();
+    return list;
+}
+
+ZWGCommonUIController* ZWGListController::viewControllerNamed(const QString& name) const
+{
+    for (const auto& item : m_items)
+        if (item->name() == name)
+            return item.get();
+    return nullptr;
 }
 
 void ZWGListController::setDrawsHorizontalLines(bool draws)

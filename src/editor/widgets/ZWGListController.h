@@ -8,6 +8,8 @@
 
 class QWidget;
 class ZWGCommonUIController;
+class ZWGListControllerCreationDelegate;
+class ZWGViewControllerActionDelegate;
 
 // A vertical list of rows (ZWGCommonUIController) in a document view: the shown rows stacked from the
 // top in list order, each as tall as its view and as wide as the document view, which is as tall as the
@@ -23,6 +25,26 @@ public:
     ~ZWGListController() override;
 
     static std::unique_ptr<ZWGListController> listController();
+
+    // A list of the controls a definition describes: a list of maps, one per control in display order,
+    // each with "type" and optionally "name" (the control's name; "id" is read when there is none),
+    // "label", "value", "items", "min", "max" and the action binding kZWUIActionBinding ("action";
+    // "actionBinding" is read when there is none), which the control keeps in its script bindings.
+    // The creation delegate is asked first for every map; the list builds the types of
+    // ZWGDefinitionControlController itself and skips any other type with a log line. Every control
+    // keeps its map as represented object. A user action on a control tells the action delegate
+    // (actionInViewController with the control, no context and the control's info). The list is
+    // repacked; the delegates are not owned and must outlive the list.
+    static std::unique_ptr<ZWGListController> listControllerFromDefinitionPlist(
+        const QVariantList& definition, ZWGListControllerCreationDelegate* creationDelegate,
+        ZWGViewControllerActionDelegate* actionDelegate);
+
+    // The list's view (the document view) and its controls, in the platform's words.
+    QWidget* view() const { return documentView(); }
+    qsizetype numberOfItems() const { return count(); }
+    ZWGCommonUIController* viewControllerAtIndex(qsizetype index) const { return itemAtIndex(index); }
+    // The first control of that name, or none.
+    ZWGCommonUIController* viewControllerNamed(const QString& name) const;
 
     // A one-point rule under each shown row (on by default).
     bool drawsHorizontalLines() const { return m_drawsLines; }

@@ -30,9 +30,18 @@ this.inspectorUIDefinition = [
   { type: 'dataslot-picker', id: 'dataSlot', actionBinding: 'this.onDataSlotChange' }
 ];
 
-this.onValueChange = function(sender) { this.value = sender.numberValue; };
-this.onScreenChange = function(sender) { this.targetScreen = sender.selectedScreenName; };
-this.onDataSlotChange = function(sender) { this.dataSlot = sender.selectedDataSlotName; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('value').value = this.value;
+  ui.getControl('targetScreen').screenName = this.targetScreen;
+  ui.getControl('dataSlot').dataSlotName = this.dataSlot;
+};
+
+this.onValueChange = function(name) { this.value = this.getUI().getControl(name).value; };
+this.onScreenChange = function(name) { this.targetScreen = this.getUI().getControl(name).screenName || ''; };
+this.onDataSlotChange = function(name) { this.dataSlot = this.getUI().getControl(name).dataSlotName || ''; };
 
 this.publishedInteractActions = function() {
   return [ { id: 'setValue', displayName: 'Set value', takesArgument: true, argumentLabel: 'Value' } ];
