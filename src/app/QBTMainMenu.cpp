@@ -72,6 +72,8 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Open…"), QStringLiteral("openDocument:"), {QKeySequence::Open}),
         addAction(QStringLiteral("New Plugin…"), QStringLiteral("createNewPlugin:"), {}),
         addAction(QStringLiteral("Plugin Store…"), QStringLiteral("showTavrinStore:"), {}),
+        addAction(QStringLiteral("Plugin Manager…"), QStringLiteral("showPluginManager:"), {}),
+        addAction(QStringLiteral("Edit Plugin…"), QStringLiteral("editPlugin:"), {}),
         separator,
         addAction(QStringLiteral("Close"), QStringLiteral("performClose:"), {QKeySequence(Qt::CTRL | Qt::Key_W)}),
         addAction(QStringLiteral("Save"), QStringLiteral("saveDocument:"), {QKeySequence::Save}),
@@ -258,6 +260,10 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         openDocument();
     else if (selector == QLatin1String("createNewPlugin:"))
         QBTAppDelegate::createNewPlugin();
+    else if (selector == QLatin1String("showPluginManager:"))
+        QBTAppDelegate::showPluginManager();
+    else if (selector == QLatin1String("editPlugin:"))
+        QBTAppDelegate::editPlugin();
     else if (selector == QLatin1String("showTavrinStore:")) {
         if (m_storeCommand)
             m_storeCommand();
