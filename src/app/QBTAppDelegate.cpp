@@ -19,9 +19,12 @@
 #include "QBTIDELookup.h"
 #include "QBTLaunchChecks.h"
 #include "QBTLaunchReporter.h"
+#include "QBTPluginController.h"
+#include "QBTPluginManagerWindowController.h"
 #include "QBTPluginScriptEditorWindowController.h"
 #include "QBTPluginServices.h"
 #include "QBTSheetEditorWindowController.h"
+#include "QBTStoreWindowController.h"
 #include "QBTShellWindows.h"
 #include "ZWLog.h"
 #include "ZWMainQueue.h"
@@ -182,6 +185,49 @@ void QBTAppDelegate::createNewPlugin()
         [](const QBTScriptedPluginPtr& plugin) {
             if (plugin)
                 QBTPluginScriptEditorWindowController::sharedController()->inspectPlugin(plugin);
+        });
+}
+
+void QBTAppDelegate::showPluginManager()
+{
+    QBTPluginManagerWindowController::sharedController()->showWindow();
+}
+
+void QBTAppDelegate::editPlugin()
+{
+    QBTPluginManagerWindowController* manager = QBTPluginManagerWindowController::sharedController();
+    manager->showWindow();
+    ZWMainQueue::after(0.3, manager, [] {
+        ZWPrompter::current()->runAlert(
+            ZWAlertStyle::Informational,
+            QStringLiteral("To edit a plugin, select it in the Plugin Manager window and click the Edit button that appears."),
+            QStringLiteral("Note that plugins downloaded from the Plugin Store may not editable, depending on the author's settings.\n"),
+            {QStringLiteral("Ok")});
+    });
+}
+
+void QBTAppDelegate::loadPluginStatusOnTimer()
+{
+    loadPluginStatus(QBTPluginController::sharedController(), QBTPluginManagerWindowController::sharedController());
+}
+
+void QBTAppDelegate::loadPluginStatus(QBTPluginController* registry, QBTPluginManagerWindowController* manager,
+                                      std::function<void(bool handed)> done)
+{
+    if (!registry) {
+        if (done)
+            done(false);
+        return;
+    }
+    QPointer<QBTPluginManagerWindowController> target(manager);
+    QBTStoreWindowController::getStatusForPluginIds(
+        registry->installedPluginPackageIdentifiers(),
+        [target, done](const std::optional<ZWError>& error, int, const std::optional<QBTGenericWebReturnData>& reply) {
+            const bool hands = !error && reply && reply->contentDict.contains(QStringLiteral("plugins")) && target;
+            if (hands)
+                target->takePluginStatusFromServer(reply->contentDict.value(QStringLiteral("plugins")).toList());
+            if (done)
+                done(hands);
         });
 }
 

@@ -18,6 +18,8 @@ class QBTDocumentController;
 class QBTIDELookup;
 class QBTLaunchReporter;
 class QBTMainMenu;
+class QBTPluginController;
+class QBTPluginManagerWindowController;
 class QBTPluginServices;
 class QBTShellWindows;
 class QProcess;
@@ -108,6 +110,17 @@ public:
     static void createNewPlugin();
     // The "showTavrinStore:" command: the plug-in store window.
     void showTavrinStore();
+    // The "showPluginManager:" command: the plug-in manager window.
+    static void showPluginManager();
+    // The "editPlugin:" command: the plug-in manager, and 0.3 seconds later how to edit a plug-in in it.
+    static void editPlugin();
+    // The plug-in status check: asks the store server about the installed plug-ins and hands the reply's
+    // "plugins" to the plug-in manager (nothing on an error). Nothing schedules it yet.
+    static void loadPluginStatusOnTimer();
+    // The same over a given registry and manager; `done` (when given) runs after the reply was handled,
+    // with whether the manager got a status.
+    static void loadPluginStatus(QBTPluginController* registry, QBTPluginManagerWindowController* manager,
+                                 std::function<void(bool handed)> done = {});
 
     // --- welcome window at launch
     bool shouldShowWelcomeWindowAtLaunch() const { return m_shouldShowWelcomeWindowAtLaunch; }

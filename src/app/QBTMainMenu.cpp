@@ -73,6 +73,8 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Open…"), QStringLiteral("openDocument:"), {QKeySequence::Open}),
         addAction(QStringLiteral("New Plugin…"), QStringLiteral("createNewPlugin:"), {}),
         addAction(QStringLiteral("Plugin Store…"), QStringLiteral("showTavrinStore:"), {}),
+        addAction(QStringLiteral("Plugin Manager…"), QStringLiteral("showPluginManager:"), {}),
+        addAction(QStringLiteral("Edit Plugin…"), QStringLiteral("editPlugin:"), {}),
         separator,
         addAction(QStringLiteral("Close"), QStringLiteral("performClose:"), {QKeySequence(Qt::CTRL | Qt::Key_W)}),
         addAction(QStringLiteral("Save"), QStringLiteral("saveDocument:"), {QKeySequence::Save}),
@@ -265,6 +267,10 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         QBTAppDelegate::createNewPlugin();
     else if (selector == QLatin1String("showScriptEditor:"))
         QBTScriptCommandLineWindowController::sharedController()->showWindow();
+    else if (selector == QLatin1String("showPluginManager:"))
+        QBTAppDelegate::showPluginManager();
+    else if (selector == QLatin1String("editPlugin:"))
+        QBTAppDelegate::editPlugin();
     else if (selector == QLatin1String("showTavrinStore:")) {
         if (m_storeCommand)
             m_storeCommand();

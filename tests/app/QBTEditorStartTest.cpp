@@ -15,6 +15,8 @@
 #include "QBTDocumentWindowController.h"
 #include "QBTExternalApplications.h"
 #include "QBTMainMenu.h"
+#include "QBTPluginController.h"
+#include "QBTPluginManagerWindowController.h"
 #include "QBTPackageWriter.h"
 #include "QBTWidgetPrompter.h"
 #include "PlinthTestSupport.h"
@@ -268,6 +270,35 @@ TEST_F(EditorStart, ThePluginStoreItemShowsTheStore)
     EXPECT_EQ(env.plugins->storeShown, 0);
     item->trigger();
     EXPECT_EQ(env.plugins->storeShown, 1);
+}
+
+// The plug-in manager's items show its window; "Edit Plugin…" then says how to edit a plug-in in it.
+TEST_F(EditorStart, ThePluginManagerItemsShowTheManager)
+{
+    launch();
+    QAction* show = menu()->action(QStringLiteral("showPluginManager:"));
+    QAction* edit = menu()->action(QStringLiteral("editPlugin:"));
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(show->text(), QStringLiteral("Plugin Manager…"));
+    QBTPluginRegistry* registryBefore = QBTPluginRegistry::shared();
+    show->trigger();
+    QBTPluginManagerWindowController* manager = QBTPluginManagerWindowController::existingSharedController();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->window()->isVisible());
+    manager->window()->hide();
+
+    prompter()->clearRecords();
+    edit->trigger();
+    EXPECT_TRUE(manager->window()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter()->records().isEmpty(); }, 30000));
+    EXPECT_EQ(prompter()->records().first().alert.messageText,
+              QStringLiteral("To edit a plugin, select it in the Plugin Manager window and click the Edit button that appears."));
+    EXPECT_EQ(prompter()->records().first().alert.style, ZWAlertStyle::Informational);
+    delete manager;
+    // The registry the manager made for itself goes with it.
+    if (!registryBefore)
+        delete dynamic_cast<QBTPluginController*>(QBTPluginRegistry::shared());
 }
 
 TEST_F(EditorStart, WithNoProjectNamedAnUntitledProjectOpens)
