@@ -115,7 +115,8 @@ std::optional<QVariantMap> QBTWebViewClipExport::exportAsStandardIOS7ControlWith
                              v, QBTObjCStringLiteralText(resource), QBTObjCStringLiteralText(type),
                              QBTObjCStringLiteralText(resourceDir));
         }
-    } else if (!m_clip.webURL().isEmpty()) {
+    } else if (m_clip.webEmbedType() != QBTWebEmbedTypeAssetFolder && !m_clip.webURL().isEmpty()) {
+        // A folder page without its folder loads nothing, as the canvas shows nothing.
         init += ZWFormat(QStringLiteral("[%@ loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:@\"%@\"]]];\n"), v,
                          QBTObjCStringLiteralText(m_clip.webURL()));
     }
@@ -162,7 +163,8 @@ std::optional<QVariantMap> QBTWebViewClipExport::exportAsStandardAndroidWidgetWi
         else
             init += ZWFormat(QStringLiteral("%@.loadUrl(\"file:///android_asset/%@/%@\");\n"), v,
                              QBTJavaStringLiteralText(resourceDir), QBTJavaStringLiteralText(indexName));
-    } else if (!m_clip.webURL().isEmpty()) {
+    } else if (m_clip.webEmbedType() != QBTWebEmbedTypeAssetFolder && !m_clip.webURL().isEmpty()) {
+        // A folder page without its folder loads nothing, as the canvas shows nothing.
         init += ZWFormat(QStringLiteral("%@.loadUrl(\"%@\");\n"), v, QBTJavaStringLiteralText(m_clip.webURL()));
     }
     return QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("WebView")},
