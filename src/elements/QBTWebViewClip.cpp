@@ -51,7 +51,7 @@ void QBTWebViewClip::defineProperties(ZWClassInfo& info)
     info.addProperty("webEmbedType", &C::webEmbedType, &C::setWebEmbedType)
         .archived(QStringLiteral("QBT::webEmbedType"));
     info.addProperty("webURL", &C::webURL, &C::setWebURL)
-        .archived(QStringLiteral("QBT::webURL"), ZWArchiveOption::WhenSet);
+        .archived<C>(QStringLiteral("QBT::webURL"), &C::encodeWebURL, &C::decodeWebURL);
     info.addProperty("indexFileName", &C::indexFileName, &C::setIndexFileName)
         .archived(QStringLiteral("QBT::webIndexFileName"), ZWArchiveOption::WhenSet);
     info.addProperty("assetFolderNode", &C::assetFolderNode, &C::setAssetFolderNode)
@@ -93,7 +93,20 @@ void QBTWebViewClip::setWebEmbedType(qint64 type)
         setWebURL(m_url);
 }
 
-void QBTWebViewClip::setWebURL(const QString& url)
+void QBTWebViewClip::encodeWebURL(ZWCoder& coder, const QString& key) const
+{
+    if (!m_url.isEmpty())
+        coder.encodeString(m_url.toString(), key);
+}
+
+void QBTWebViewClip::decodeWebURL(ZWCoder& coder, const QString& key)
+{
+    const QString text = coder.decodeString(key);
+    if (!text.isEmpty())
+        setWebURL(QUrl(text));
+}
+
+void QBTWebViewClip::setWebURL(const QUrl& url)
 {
     m_url = url;
     _invalidateWebRenderCache();
@@ -168,7 +181,7 @@ std::shared_ptr<VivuBitmapLayer> QBTWebViewClip::contentLayer() const
 QString QBTWebViewClip::_realURLForWebPreview() const
 {
     if (m_embedType != QBTWebEmbedTypeAssetFolder)
-        return m_url;
+        return webURLText();
     const QString folder = m_assetFolder ? m_assetFolder->folderPath() : QString();
     if (folder.isEmpty())
         return QString();

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 class QBTAssetFolderNode;
@@ -48,9 +49,11 @@ public:
     qint64 webEmbedType() const { return m_embedType; }
     // A new type re-applies the current source (folder or address), which empties the cache.
     void setWebEmbedType(qint64 type);
-    // The address shown with type 0, as text; none for no address.
-    QString webURL() const { return m_url; }
-    void setWebURL(const QString& url);
+    // The address shown with type 0; an empty one for no address.
+    QUrl webURL() const { return m_url; }
+    void setWebURL(const QUrl& url);
+    // The address as generated code and the page renderer take it; none for no address.
+    QString webURLText() const { return m_url.isEmpty() ? QString() : m_url.toString(); }
     // The file inside the asset folder shown with type 1; none or empty means "index.html".
     QString indexFileName() const { return m_indexFileName; }
     void setIndexFileName(const QString& name);
@@ -105,11 +108,14 @@ public:
 
 private:
     bool holdingScreenIsInExport() const;
+    // The address is archived as its text.
+    void encodeWebURL(ZWCoder& coder, const QString& key) const;
+    void decodeWebURL(ZWCoder& coder, const QString& key);
     void refreshPreview(const QSizeF& size, QBTMobileScreenFormat format);
     void showPixbuf(const std::shared_ptr<ZWKMPixelBuffer>& buffer);
 
     qint64 m_embedType = QBTWebEmbedTypeURL;
-    QString m_url;
+    QUrl m_url;
     QString m_indexFileName;
     std::shared_ptr<QBTAssetFolderNode> m_assetFolder;
     bool m_updatesFromSlot = false;

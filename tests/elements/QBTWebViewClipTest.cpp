@@ -100,7 +100,7 @@ TEST(WebViewClip, RendersThePagePerWebSize)
     ElementStage stage(QSizeF(400, 700));
     auto clip = stage.place<QBTWebViewClip>(QStringLiteral("web"), QRectF(0, 0, 100, 100));
     ASSERT_TRUE(clip->contentLayer());
-    clip->setWebURL(QStringLiteral("https://example.com/"));
+    clip->setWebURL(QUrl(QStringLiteral("https://example.com/")));
     clip->applySuggestedLayoutSize(QSizeF(375, 667), kTwoPerWebPixel);
     clip->applyLayoutFrame(QRectF(10, 20, 375, 667));
     ASSERT_EQ(renderer.calls.requests.size(), 1);
@@ -130,7 +130,7 @@ TEST(WebViewClip, RendersThePagePerWebSize)
     // A new address empties the cache; a failed render caches nothing and shows no picture.
     renderer.calls.answer = false;
     ZWLogCapture log;
-    clip->setWebURL(QStringLiteral("https://example.org/"));
+    clip->setWebURL(QUrl(QStringLiteral("https://example.org/")));
     EXPECT_TRUE(clip->cachedSizes().isEmpty());
     clip->applySuggestedLayoutSize(QSizeF(376, 668), kTwoPerWebPixel);
     EXPECT_EQ(log.count(QStringLiteral("could not render size 188 x 334, url https://example.org/")), 1);
@@ -151,7 +151,7 @@ TEST(WebViewClip, CheckerboardWithoutAPage)
         auto clip = stage.place<QBTWebViewClip>(QStringLiteral("web"), QRectF(0, 0, 100, 100));
         ZWLogCapture log;
         if (!withRenderer)
-            clip->setWebURL(QStringLiteral("https://example.com/"));
+            clip->setWebURL(QUrl(QStringLiteral("https://example.com/")));
         for (int i = 0; i < 2; ++i) {
             clip->applySuggestedLayoutSize(QSizeF(260 + 2 * i, 260), kTwoPerWebPixel);
             clip->applyLayoutFrame(QRectF(0, 0, 260 + 2 * i, 260));
@@ -180,7 +180,7 @@ TEST(WebViewClip, RendersOneAtATimeAndNotInLiveResize)
     InstalledRenderer renderer;
     ElementStage stage(QSizeF(300, 300));
     auto clip = stage.place<QBTWebViewClip>(QStringLiteral("web"), QRectF(0, 0, 100, 100));
-    clip->setWebURL(QStringLiteral("https://example.com/"));
+    clip->setWebURL(QUrl(QStringLiteral("https://example.com/")));
     clip->setInLiveResize(true);
     clip->applySuggestedLayoutSize(QSizeF(200, 200), kTwoPerWebPixel);
     EXPECT_TRUE(renderer.calls.requests.isEmpty());
@@ -217,7 +217,7 @@ TEST(WebViewClip, AssetFolderIndexPage)
     auto clip = stage.place<QBTWebViewClip>(QStringLiteral("web"), QRectF(0, 0, 100, 100));
     auto node = std::make_shared<QBTAssetFolderNode>(QStringLiteral("site"));
     node->setFolderPath(folder);
-    clip->setWebURL(QStringLiteral("https://example.com/"));
+    clip->setWebURL(QUrl(QStringLiteral("https://example.com/")));
     clip->setAssetFolderNode(node);
     clip->setWebEmbedType(QBTWebEmbedTypeAssetFolder);
     clip->setIndexFileName(QStringLiteral(""));
@@ -301,7 +301,7 @@ TEST(WebViewClip, ArchiveCopyAndAction)
     auto folder = std::make_shared<QBTAssetFolderNode>(QStringLiteral("site"));
     folder->setFolderPath(QStringLiteral("/nowhere"));
     auto slot = std::make_shared<QBTDataSlotNode>(QStringLiteral("address"));
-    clip->setWebURL(QStringLiteral("https://example.com/a b"));
+    clip->setWebURL(QUrl(QStringLiteral("https://example.com/a b")));
     clip->setIndexFileName(QStringLiteral("start.html"));
     clip->setAssetFolderNode(folder);
     clip->setWebEmbedType(QBTWebEmbedTypeAssetFolder);
@@ -313,7 +313,7 @@ TEST(WebViewClip, ArchiveCopyAndAction)
     auto decoded = holder->at<QBTWebViewClip>(0);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->webEmbedType(), QBTWebEmbedTypeAssetFolder);
-    EXPECT_EQ(decoded->webURL(), QStringLiteral("https://example.com/a b"));
+    EXPECT_EQ(decoded->webURL(), QUrl(QStringLiteral("https://example.com/a b")));
     EXPECT_EQ(decoded->indexFileName(), QStringLiteral("start.html"));
     EXPECT_EQ(decoded->assetFolderNode().get(), holder->at<ZWObject>(1).get());
     EXPECT_TRUE(decoded->updatesContentFromDataSlot());
@@ -325,12 +325,12 @@ TEST(WebViewClip, ArchiveCopyAndAction)
     ASSERT_TRUE(lone);
     EXPECT_EQ(lone->assetFolderNode(), nullptr);
     EXPECT_EQ(lone->contentUpdateSourceDataSlot(), nullptr);
-    EXPECT_EQ(lone->webURL(), QStringLiteral("https://example.com/a b"));
+    EXPECT_EQ(lone->webURL(), QUrl(QStringLiteral("https://example.com/a b")));
 
     auto bare = PlinthReadArchiveWrittenAs<QBTWebViewClip>(QStringLiteral("QBTWebViewClip"), [](ZWCoder&) {});
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->webEmbedType(), QBTWebEmbedTypeURL);
-    EXPECT_TRUE(bare->webURL().isNull());
+    EXPECT_TRUE(bare->webURL().isEmpty());
     EXPECT_EQ(bare->assetFolderNode(), nullptr);
 
     // Copies, in both modes, show the page their original shows.

@@ -115,10 +115,10 @@ std::optional<QVariantMap> QBTWebViewClipExport::exportAsStandardIOS7ControlWith
                              v, QBTObjCStringLiteralText(resource), QBTObjCStringLiteralText(type),
                              QBTObjCStringLiteralText(resourceDir));
         }
-    } else if (m_clip.webEmbedType() != QBTWebEmbedTypeAssetFolder && !m_clip.webURL().isEmpty()) {
+    } else if (m_clip.webEmbedType() != QBTWebEmbedTypeAssetFolder && !m_clip.webURLText().isEmpty()) {
         // A folder page without its folder loads nothing, as the canvas shows nothing.
         init += ZWFormat(QStringLiteral("[%@ loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:@\"%@\"]]];\n"), v,
-                         QBTObjCStringLiteralText(m_clip.webURL()));
+                         QBTObjCStringLiteralText(m_clip.webURLText()));
     }
     return QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("WKWebView")},
                        {kQBTAppExportKey_ViewInitString, init},
@@ -163,9 +163,9 @@ std::optional<QVariantMap> QBTWebViewClipExport::exportAsStandardAndroidWidgetWi
         else
             init += ZWFormat(QStringLiteral("%@.loadUrl(\"file:///android_asset/%@/%@\");\n"), v,
                              QBTJavaStringLiteralText(resourceDir), QBTJavaStringLiteralText(indexName));
-    } else if (m_clip.webEmbedType() != QBTWebEmbedTypeAssetFolder && !m_clip.webURL().isEmpty()) {
+    } else if (m_clip.webEmbedType() != QBTWebEmbedTypeAssetFolder && !m_clip.webURLText().isEmpty()) {
         // A folder page without its folder loads nothing, as the canvas shows nothing.
-        init += ZWFormat(QStringLiteral("%@.loadUrl(\"%@\");\n"), v, QBTJavaStringLiteralText(m_clip.webURL()));
+        init += ZWFormat(QStringLiteral("%@.loadUrl(\"%@\");\n"), v, QBTJavaStringLiteralText(m_clip.webURLText()));
     }
     return QVariantMap{{kQBTAppExportKey_ViewClassName, QStringLiteral("WebView")},
                        {kQBTAppExportKey_ViewLayoutXMLAttrs, QString(QLatin1String(""))},
@@ -194,5 +194,5 @@ std::optional<QVariantMap> QBTWebViewClipExport::exportAsReactWebJSXWithExporter
     // The address as a JSX string expression, so that no quote or brace in it ends the attribute.
     return QVariantMap{{QStringLiteral("jsxRootElement"), QStringLiteral("iframe")},
                        {QStringLiteral("jsxRootElementAttributes"),
-                        ZWFormat(QStringLiteral("src={\"%@\"}"), QBTJavaScriptStringLiteralText(m_clip.webURL()))}};
+                        ZWFormat(QStringLiteral("src={\"%@\"}"), QBTJavaScriptStringLiteralText(m_clip.webURLText()))}};
 }

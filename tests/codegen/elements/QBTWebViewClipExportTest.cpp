@@ -43,7 +43,7 @@ const QList<WebClipCase>& webClipCases()
 std::shared_ptr<QBTWebViewClip> makeWebClip(const WebClipCase& c)
 {
     auto clip = VivuLayer::create<QBTWebViewClip>(QStringLiteral("web"));
-    clip->setWebURL(c.url);
+    clip->setWebURL(QUrl(c.url));
     if (!c.index.isNull()) {
         auto folder = std::make_shared<QBTAssetFolderNode>(QStringLiteral("site \"*/"));
         folder->setFolderPath(QStringLiteral("/nonexistent/web site"));
@@ -210,7 +210,7 @@ TEST(WebViewClipExport, WebIframe)
         ASSERT_TRUE(description);
         EXPECT_EQ(description->value(QStringLiteral("jsxRootElement")).toString(), QStringLiteral("iframe"));
         attributes += description->value(QStringLiteral("jsxRootElementAttributes")).toString() + QLatin1Char(' ');
-        expected << c.url;
+        expected << clip->webURLText();
     }
     // Attributes of one element may not repeat: the second becomes data-src for the parse.
     const qsizetype second = attributes.indexOf(QStringLiteral("src="), 5);
