@@ -41,6 +41,8 @@
 #include "QBTImageClipExport.h"
 #include "QBTMapViewClip.h"
 #include "QBTMapViewClipExport.h"
+#include "QBTWebViewClip.h"
+#include "QBTWebViewClipExport.h"
 #include "QBTMenuFragment.h"
 #include "QBTMenuFragmentExport.h"
 #include "QBTNavBarClip.h"
@@ -111,6 +113,7 @@ void QBTExportRegisterWriters()
     registry.registerWriter<QBTScriptedAnimationExport>();
     registry.registerWriter<QBTImageClipExport>();
     registry.registerWriter<QBTMapViewClipExport>();
+    registry.registerWriter<QBTWebViewClipExport>();
     registry.registerWriter<QBTNestingContainerClipExport>();
     registry.registerWriter<QBTGridContainerClipExport>();
     registry.registerWriter<QBTPatternClipExport>();

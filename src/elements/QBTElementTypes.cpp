@@ -11,6 +11,7 @@
 #include "QBTImageClip.h"
 #include "QBTMenuBackgroundClipContainer.h"
 #include "QBTMapViewClip.h"
+#include "QBTWebViewClip.h"
 #include "QBTMenuItemClipContainer.h"
 #include "QBTGraphicClip.h"
 #include "QBTGridContainerClip.h"
@@ -97,6 +98,7 @@ void QBTElementsRegisterTypes()
     registry.registerClass<QBTNestingContainerClip>();
     registry.registerClass<QBTGridContainerClip>();
     registry.registerClass<QBTMapViewClip>();
+    registry.registerClass<QBTWebViewClip>();
     registry.registerClass<QBTClipContainerGroup>();
     registry.registerClass<QBTClipContainer>();
     registry.registerClass<QBTSingleClipContainer>();

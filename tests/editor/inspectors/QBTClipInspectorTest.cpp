@@ -41,6 +41,8 @@
 #include "ZWPopUpButton.h"
 #include "ZWSegmentedControl.h"
 #include "ZWUndoManager.h"
+#include "QBTSyncSiteRendering.h"
+#include "QBTWebViewClip.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -334,6 +336,49 @@ TEST_F(QBTClipInspectorTest, WebAddressGetsASchemeAndUnreadableAddressesAreNotSt
     ASSERT_TRUE(EditorUser::choosePopUpItem(pane->webPanel()->assetFolderPopup(), QStringLiteral("site")));
     EXPECT_EQ(web->assetFolderNode(), folder);
     EXPECT_FALSE(graphPosts.list.isEmpty());
+}
+
+// The web content element: the address typed in its panel is the page the canvas renders; undo takes
+// it back in one step.
+namespace clipinspector_webclip_test {
+class RecordingSiteRenderer : public QBTSyncSiteRendering {
+public:
+    explicit RecordingSiteRenderer(QStringList& urls) : m_urls(urls) {}
+    void setSourceURL(const QString& url, const QSize& size) override
+    {
+        m_urls.append(url);
+        m_size = size;
+    }
+    QImage createImage() override
+    {
+        QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        return image;
+    }
+
+private:
+    QStringList& m_urls;
+    QSize m_size;
+};
+} // namespace clipinspector_webclip_test
+
+TEST_F(QBTClipInspectorTest, WebContentElementTakesItsAddressFromThePanel)
+{
+    QStringList urls;
+    QBTSyncSiteRendering::setFactory(
+        [&urls] { return std::make_unique<clipinspector_webclip_test::RecordingSiteRenderer>(urls); });
+    auto web = place(VivuLayer::create<QBTWebViewClip>(QStringLiteral("web")));
+    inspect(web.get());
+    EditorUser::typeText(pane->webPanel()->urlField(), QStringLiteral("example.org/start"));
+    EXPECT_EQ(web->webURL(), QUrl(QStringLiteral("http://example.org/start")));
+    EXPECT_TRUE(urls.contains(QStringLiteral("http://example.org/start")));
+    EditorUser::clickSegment(pane->webPanel()->webEmbedTypeSeg(), 1);
+    EXPECT_EQ(web->webEmbedType(), QBTWebEmbedTypeAssetFolder);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(web->webEmbedType(), QBTWebEmbedTypeURL);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_TRUE(web->webURL().isEmpty());
+    QBTSyncSiteRendering::setFactory(nullptr);
 }
 
 // Crop segments show the two bits; a click changes one bit of the last selected image only.

@@ -1,0 +1,6 @@
+package android.webkit;
+
+// Stand-in for a web view's settings.
+public abstract class WebSettings {
+    public abstract void setJavaScriptEnabled(boolean flag);
+}

@@ -1,0 +1,5 @@
+package android.webkit;
+
+// Stand-in for the handler of a web view's navigation.
+public class WebViewClient {
+}
