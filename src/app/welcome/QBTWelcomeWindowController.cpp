@@ -166,8 +166,9 @@ QBTWelcomeWindowController::~QBTWelcomeWindowController()
 {
     if (welcomewindow::sharedSlot() == this)
         welcomewindow::sharedSlot() = nullptr;
-    if (m_webView && !m_webView->parent())
-        delete m_webView;
+    // The page owns its view: take it back from the topic box before the page goes.
+    if (m_webView && m_webView->parent())
+        m_webView->setParent(nullptr);
     if (m_setupView && !m_setupView->parent())
         delete m_setupView;
 }
