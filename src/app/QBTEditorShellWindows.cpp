@@ -1,8 +1,21 @@
 #include "QBTEditorShellWindows.h"
 
 #include "QBTScriptCommandLineWindowController.h"
+#include "QBTWelcomeWindowController.h"
 
 void QBTEditorShellWindows::loadScriptConsole()
 {
     QBTScriptCommandLineWindowController::sharedController();
+}
+
+bool QBTEditorShellWindows::isWelcomeWindowVisible() const
+{
+    return QBTWelcomeWindowController::hasSharedWelcomeWindowController()
+        && QBTWelcomeWindowController::sharedWelcomeWindowController()->isVisible();
+}
+
+void QBTEditorShellWindows::showWelcomeWindow()
+{
+    QBTWelcomeWindowController* welcome = QBTWelcomeWindowController::sharedWelcomeWindowController();
+    welcome->showStartTab();
 }

@@ -3,8 +3,12 @@
 #include "QBTShellWindows.h"
 
 // The shell windows of an interactive launch: the script console is made at launch, its window
-// loaded and hidden, so that it collects script output from the start.
+// loaded and hidden, so that it collects script output from the start; the welcome window is the
+// shared one.
 class QBTEditorShellWindows : public QBTShellWindows {
 public:
     void loadScriptConsole() override;
+    // The shared welcome window, opened on its "setup" topic.
+    bool isWelcomeWindowVisible() const override;
+    void showWelcomeWindow() override;
 };

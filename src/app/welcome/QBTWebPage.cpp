@@ -1,0 +1,3 @@
+#include "QBTWebPage.h"
+
+QBTWebPage::~QBTWebPage() = default;
