@@ -354,7 +354,10 @@ bool QBTDataSheetNodeExport::exportAsIOSClassNamed(const QString& className, QBT
         impl += QStringLiteral("- (void)dealloc {\n") + VivuIndentedString(code.finishCode, 4) + QStringLiteral("\n}\n\n");
     impl += QStringLiteral("- (void)writeDefaultRowData\n{\n"
                            "    // This is the data from the sheet in the Tavrin Zavira project.\n    \n"
-                           "    NSMutableArray *arr = [NSMutableArray array];\n    NSMutableDictionary *row;\n");
+                           "    NSMutableArray *arr = [NSMutableArray array];\n");
+    // The row variable only when there are rows to fill it (an unused local is a warning in the app).
+    if (!m_sheet.sheetRows().isEmpty())
+        impl += QStringLiteral("    NSMutableDictionary *row;\n");
     impl += writeRowsCode(target, exporter, error);
     impl += QStringLiteral("    \n    _rows = arr;\n");
     if (localization)

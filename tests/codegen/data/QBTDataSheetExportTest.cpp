@@ -163,7 +163,7 @@ struct SheetExport {
 
 // `allowUnusedRow`: the default-data method of a sheet without rows declares a row it does not use, which
 // Xcode only warns of.
-::testing::AssertionResult iosCompiles(const SheetExport& run, const QString& className, bool allowUnusedRow = false)
+::testing::AssertionResult iosCompiles(const SheetExport& run, const QString& className)
 {
     QTemporaryDir includes;
     QFile::copy(run.sources() + QStringLiteral("/") + className + QStringLiteral(".h"),
@@ -176,9 +176,8 @@ struct SheetExport {
     for (const auto& header : kSupportHeaders)
         write(header[0], header[1]);
     const QString impl = QString::fromUtf8(readFile(run.sources() + QLatin1Char('/') + className + QStringLiteral(".m")));
-    QStringList arguments = {QStringLiteral("-I"), includes.path()};
-    if (allowUnusedRow)
-        arguments.append(QStringLiteral("-Wno-unused-variable"));
+    // An unused local (a row variable in a sheet without rows) fails the compile.
+    const QStringList arguments = {QStringLiteral("-I"), includes.path(), QStringLiteral("-Wunused-variable")};
     return PlinthObjectiveCCompiles(impl, arguments);
 }
 
@@ -314,7 +313,7 @@ TEST_F(DataSheetExport, GeneratedClassesMatchTheirGoldenFilesAndCompile)
             EXPECT_EQ(files.keys(), (QStringList{"QZSheet.h", "QZSheet.m"}));
             for (auto it = files.begin(); it != files.end(); ++it)
                 EXPECT_EQ(PlinthCompareGolden(golden + it.key(), it.value()), QString());
-            EXPECT_TRUE(iosCompiles(ios, QStringLiteral("QZSheet"), sheet->numberOfRows() == 0));
+            EXPECT_TRUE(iosCompiles(ios, QStringLiteral("QZSheet")));
         }
         {
             const QString className = QStringLiteral("Sheet%1").arg(++index);

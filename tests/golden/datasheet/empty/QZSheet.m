@@ -18,7 +18,6 @@
     // This is the data from the sheet in the Tavrin Zavira project.
     
     NSMutableArray *arr = [NSMutableArray array];
-    NSMutableDictionary *row;
     
     _rows = arr;
 }
