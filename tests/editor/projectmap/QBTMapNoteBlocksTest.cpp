@@ -20,6 +20,7 @@
 #include "QBTScreenTypes.h"
 #include "QBTSequenceFragment.h"
 #include "QBTDataSheetNode.h"
+#include "QBTDocumentServices.h"
 #include "QBTWidgetFragment.h"
 #include "ZWUndoManager.h"
 
@@ -175,9 +176,27 @@ TEST(MapNoteBlock, TypingIntoANoteStoresItOnLeavingAsOneUndoStep)
     // (CtrlZTakesBackANoteTypedOnTheProjectMap, with the project window).
 }
 
+// Registers the screen classes for one test; the services the registration installs when none is
+// there (the start-screen maker, the preview renderer) go back to what they were at its end.
+struct MapNoteBlocksScreenTypesScope {
+    MapNoteBlocksScreenTypesScope() { QBTScreensRegisterTypes(); }
+    ~MapNoteBlocksScreenTypesScope()
+    {
+        QBTAppPatch::setStartScreenMaker(maker);
+        QBTDocumentServices::setPreviewRendererFactory(previews);
+    }
+    MapNoteBlocksScreenTypesScope(const MapNoteBlocksScreenTypesScope&) = delete;
+    MapNoteBlocksScreenTypesScope& operator=(const MapNoteBlocksScreenTypesScope&) = delete;
+
+    const std::shared_ptr<QBTStartScreenMaker> maker = QBTAppPatch::startScreenMaker();
+    const QBTDocumentServices::PreviewRendererFactory previews = QBTDocumentServices::previewRendererFactory();
+};
+
 TEST(MapSectionBlock, ContentsLinesCountMultiPageScreensAndStencils)
 {
-    QBTScreensRegisterTypes();
+    // The screen classes, without leaving the start-screen maker and the preview renderer the
+    // registration installs to the tests that run after this one.
+    const MapNoteBlocksScreenTypesScope screenTypes;
     NoteProject project;
     // Each multi-page screen keeps a picture of its own colour, so the block shows it without a render.
     QImage picture(4, 4, QImage::Format_ARGB32);
