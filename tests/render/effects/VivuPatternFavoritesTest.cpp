@@ -1,4 +1,5 @@
 #include "FilterPatternTestSupport.h"
+#include "PlinthMemoryCoder.h"
 #include "GlyvexTree.h"
 #include "ZWStyledShape.h"
 #include "ZWTorvixFilterPlugin.h"
@@ -91,4 +92,50 @@ TEST(VivuPatternFavorites, AFavouriteFromATemplateRecordsItsSize)
                                                                 QSizeF(10, 10), &error),
               nullptr);
     EXPECT_FALSE(error.description.isEmpty());
+}
+
+// The default design and the favourites' trees are shared by every pattern made from them: reading a
+// pattern (rendering its tile, copying, comparing, archiving, pasting a shape that names a favourite)
+// and editing a pattern's own copy of the tree leave the shared trees as they were.
+TEST(VivuPatternFavorites, ReadingPatternsLeavesTheSharedDesignsAsTheyWere)
+{
+    registerFilterPatternTestTypes();
+    const std::shared_ptr<const GlyvexTree> design = VivuTorvixPattern::defaultRenderTree();
+    ASSERT_TRUE(design);
+    const QByteArray designText = design->dotTorvixXMLData();
+    const qsizetype designNodes = design->allNodes().size();
+    ASSERT_GT(designNodes, 0);
+    TestPatternFavorites favorites;
+    favorites.favorites = {VivuPatternFavorites::favoriteFromPatternTemplate(
+        QStringLiteral("Paper 3 pattern"), QStringLiteral("Paper"), QSizeF(32, 32))};
+    ASSERT_TRUE(favorites.favorites[0]);
+    const QByteArray favoriteText = favorites.favorites[0]->torvixTree()->dotTorvixXMLData();
+
+    auto pattern = std::make_shared<VivuTorvixPattern>();
+    pattern->setPatternSize(QSizeF(16, 16));
+    EXPECT_EQ(pattern->renderTree(), design);
+    pattern->kmPixelBuffer();
+    auto copy = std::dynamic_pointer_cast<VivuTorvixPattern>(pattern->copyObject());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEqual(*pattern));
+    EXPECT_FALSE(PlinthMemoryCoder::archive(pattern).isEmpty());
+
+    const QList<ZWStyledShapePtr> pasted = {shapeWithPattern(nullptr)};
+    favorites.resolveFillPatternReferencesInDecodedShapes(pasted, {}, {styleNaming(QStringLiteral("Paper"))});
+    auto fromFavorite = std::dynamic_pointer_cast<VivuTorvixPattern>(pasted[0]->fillPattern());
+    ASSERT_TRUE(fromFavorite);
+    fromFavorite->setPatternSize(QSizeF(16, 16));
+    fromFavorite->kmPixelBuffer();
+    for (VivuTorvixPattern* edited : {copy.get(), fromFavorite.get()}) {
+        const std::shared_ptr<GlyvexTree> own = edited->renderTreeForEditing();
+        for (const auto& node : own->allNodes())
+            own->removeNode(node);
+        edited->setRenderTree(own);
+    }
+
+    EXPECT_EQ(design->allNodes().size(), designNodes);
+    EXPECT_EQ(design->dotTorvixXMLData(), designText);
+    EXPECT_EQ(VivuTorvixPattern::defaultRenderTree(), design);
+    EXPECT_EQ(favorites.favorites[0]->torvixTree()->dotTorvixXMLData(), favoriteText);
+    EXPECT_EQ(std::make_shared<VivuTorvixPattern>()->renderTree()->dotTorvixXMLData(), designText);
 }
