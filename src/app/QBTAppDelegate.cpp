@@ -9,6 +9,7 @@
 #include "QBTDocumentController.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTHelpPopUpController.h"
 #include "QBTMainMenu.h"
 #include "QBTExportSetupWindowController.h"
 #include "QBTExportUserIdentity.h"
@@ -118,6 +119,7 @@ QBTAppDelegate::~QBTAppDelegate()
     if (m_installedWindowFactory) {
         ZWDocument::setWindowControllerFactory({});
         QBTDocumentWindowController::setToolHooks({});
+        QBTDocumentWindowController::setHelpPopUpFactory({});
     }
     if (m_previousPrompter)
         ZWPrompter::setCurrent(*m_previousPrompter);
@@ -416,6 +418,9 @@ void QBTAppDelegate::startEditor()
                                                    if (!QBTIDECommands::hasSimulatorSDKName())
                                                        QBTIDECommands::_getXcodeSDKNames();
                                                }});
+    // Each project window gets its own help bubble.
+    QBTDocumentWindowController::setHelpPopUpFactory(
+        [](QBTDocumentWindowController&) -> std::unique_ptr<QObject> { return std::make_unique<QBTHelpPopUpController>(); });
     m_mainMenu->setStoreCommand([this] { showTavrinStore(); });
     // The projects named on the command line; one that does not open shows why, and the others still do.
     for (const QString& path : projectPathsInArguments(m_environment.arguments))
