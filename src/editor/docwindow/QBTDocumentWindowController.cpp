@@ -253,6 +253,10 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
         runInSimulator(sender);
         return true;
     }
+    if (selector == QLatin1String("exportToMobilePreview:")) {
+        exportToMobilePreview();
+        return true;
+    }
     if (selector == QLatin1String("publishUsingStoreAgent:")) {
         publishUsingStoreAgent();
         return true;

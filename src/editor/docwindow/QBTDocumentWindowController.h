@@ -151,6 +151,9 @@ public:
     void showLatestHelpPopUp();
     // Publishing through the store agent is going away: the user is told so.
     void publishUsingStoreAgent();
+    // Obtains a cloud preview session for the project unless it has one; a failure is logged and shown.
+    void exportToMobilePreview();
+    void _doTavrinCloudWebExportAsPreview(bool asPreview);
     std::optional<QString> latestHelpTopic() const { return m_latestHelpTopic; }
     bool hasShownHelpTopic(const QString& topic) const { return m_shownHelpTopics.contains(topic); }
 

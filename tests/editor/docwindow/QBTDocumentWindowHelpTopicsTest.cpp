@@ -4,8 +4,11 @@
 #include "DocWindowTestDoubles.h"
 #include "EditorSmallProject.h"
 #include "QBTDocument.h"
+#include "PlinthHttpTestServer.h"
 #include "QBTHelpPopUp.h"
+#include "QBTMobilePreviewConnector.h"
 #include "ZWBatchPrompter.h"
+#include "ZWLog.h"
 #include "ZWUserDefaults.h"
 
 #include <QTest>
@@ -165,6 +168,72 @@ TEST_F(HelpTopics, ThePublishEntryShowsItsNoticeAndChangesNothing)
     EXPECT_TRUE(m_controller->performAction(QStringLiteral("showTextBlockEditor:"), nullptr));
     EXPECT_EQ(prompter->records().size(), 1);
     EXPECT_FALSE(m_project->document->isDocumentEdited());
+}
+
+// The cloud preview command against the tests' local server standing in for the cloud service.
+class CloudPreviewCommand : public DocWindowTest {
+protected:
+    void SetUp() override
+    {
+        DocWindowTest::SetUp();
+        ZWUserDefaults::standardUserDefaults()->setString(m_server.baseURL(), kQBTCloudPreviewBaseURLDefaultsKey);
+        QBTMobilePreviewConnector::setInstallationIdentifierProvider(
+            [] { return QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"); });
+        m_project = std::make_unique<EditorSmallProject>();
+        m_controller = openWindow(*m_project->document);
+        ASSERT_TRUE(m_controller);
+        m_project->document->updateChangeCount(ZWDocumentChangeType::Cleared);
+    }
+    void TearDown() override
+    {
+        m_controller.reset();
+        m_project.reset();
+        ZWUserDefaults::standardUserDefaults()->removeObjectForKey(kQBTCloudPreviewBaseURLDefaultsKey);
+        QBTMobilePreviewConnector::setInstallationIdentifierProvider(nullptr);
+        DocWindowTest::TearDown();
+    }
+    PlinthHttpTestServer m_server;
+    std::unique_ptr<EditorSmallProject> m_project;
+    std::shared_ptr<QBTDocumentWindowController> m_controller;
+};
+
+TEST_F(CloudPreviewCommand, ASessionIsAcquiredOnceAndKeptAndAFailureIsShownAndChangesNothing)
+{
+    auto prompter = std::make_shared<ZWBatchPrompter>();
+    ZWPrompter::Scope scope(prompter);
+    QBTDocument& document = *m_project->document;
+
+    // The service refuses: logged, shown, nothing kept.
+    m_server.enqueue(PlinthHttpTestServer::answer(500, "{}"));
+    {
+        ZWLogCapture log;
+        EXPECT_TRUE(m_controller->performAction(QStringLiteral("exportToMobilePreview:"), nullptr));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter->records().isEmpty(); }));
+        EXPECT_EQ(prompter->records().first().kind, ZWBatchPrompter::Record::Kind::Error);
+        EXPECT_TRUE(log.contains(QStringLiteral("** mobile preview session acquire failed:")));
+    }
+    EXPECT_FALSE(document.mobilePreviewConnector());
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    // Granted: the connector is kept and the project changed.
+    prompter->clearRecords();
+    m_server.enqueue(PlinthHttpTestServer::answer(200, R"({"sessionId":"abc"})"));
+    m_controller->exportToMobilePreview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.mobilePreviewConnector() != nullptr; }));
+    EXPECT_EQ(document.mobilePreviewConnector()->sessionId(), QStringLiteral("abc"));
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_TRUE(prompter->records().isEmpty());
+    EXPECT_EQ(m_server.requests().size(), 2);
+
+    // With a session: nothing is asked, shown or changed.
+    document.updateChangeCount(ZWDocumentChangeType::Cleared);
+    const auto kept = document.mobilePreviewConnector();
+    m_controller->exportToMobilePreview();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document.mobilePreviewConnector(), kept);
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_EQ(m_server.requests().size(), 2);
+    EXPECT_TRUE(prompter->records().isEmpty());
 }
 
 } // namespace helptopics_test
