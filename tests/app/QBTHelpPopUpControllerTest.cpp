@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -156,19 +157,25 @@ TEST(HelpPopUpBubble, EscAClickInsideAndHidingCloseItAndItShowsAgainAfterwards)
 TEST(HelpPopUpBubble, TheHeaderIsDrawnInItsColour)
 {
     QBTHelpPopUpController popUp;
-    // Full blocks: the glyphs cover their cells, so the header's colour shows in the middle of the line.
-    popUp.setHeaderString(QString(12, QChar(0x2588)));
+    // Full blocks and heavy letters: somewhere in the line a pixel is fully covered by the text.
+    popUp.setHeaderString(QString(6, QChar(0x2588)) + QStringLiteral(" MMMM"));
     popUp.window()->show();
     EditorSettle();
     const QImage image = popUp.window()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QRect header = popUp.headerField()->geometry().translated(popUp.window()->contentView()->pos());
     const QColor expected = QColor::fromRgbF(0.52f, 0.93f, 0.88f);
-    const QPoint sample(header.x() + 20, header.center().y());
-    const QColor seen = image.pixelColor(sample);
+    double best = 1.0;
+    for (int y = header.top(); y <= header.bottom(); ++y)
+        for (int x = header.left(); x <= header.right(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            best = std::min(best, std::max({std::abs(seen.redF() - expected.redF()), std::abs(seen.greenF() - expected.greenF()),
+                                            std::abs(seen.blueF() - expected.blueF())}));
+        }
     // Drawn at alpha 0.92 over the dark panel: within 10 % of the colour.
-    EXPECT_NEAR(seen.redF(), expected.redF(), 0.1) << "at " << sample.x() << "," << sample.y();
-    EXPECT_NEAR(seen.greenF(), expected.greenF(), 0.1);
-    EXPECT_NEAR(seen.blueF(), expected.blueF(), 0.1);
+    EXPECT_LT(best, 0.1);
+    // The message below is drawn in white, not in the header's colour.
+    const QRect message = popUp.messageField()->geometry();
+    EXPECT_GT(std::abs(image.pixelColor(message.left() + 1, message.top() + 1).redF() - expected.redF()), 0.1);
     popUp.window()->hide();
 }
 
