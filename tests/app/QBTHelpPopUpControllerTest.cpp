@@ -168,8 +168,8 @@ TEST(HelpPopUpBubble, TheHeaderIsDrawnInItsColour)
     for (int y = header.top(); y <= header.bottom(); ++y)
         for (int x = header.left(); x <= header.right(); ++x) {
             const QColor seen = image.pixelColor(x, y);
-            best = std::min(best, std::max({std::abs(seen.redF() - expected.redF()), std::abs(seen.greenF() - expected.greenF()),
-                                            std::abs(seen.blueF() - expected.blueF())}));
+            best = std::min(best, double(std::max({std::abs(seen.redF() - expected.redF()), std::abs(seen.greenF() - expected.greenF()),
+                                                   std::abs(seen.blueF() - expected.blueF())})));
         }
     // Drawn at alpha 0.92 over the dark panel: within 10 % of the colour.
     EXPECT_LT(best, 0.1);
