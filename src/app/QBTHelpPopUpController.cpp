@@ -153,6 +153,8 @@ double QBTHelpPopUpController::layoutHeightForText(const QString& text, const QF
     document.setDefaultFont(font);
     document.setPlainText(text);
     document.setTextWidth(width);
+    // Lays the text out: the blocks have no lines before.
+    document.size();
     double height = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
