@@ -11,6 +11,7 @@
 #include "QBTDocumentController.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTDocumentWindowController.h"
+#include "QBTHelpPopUpController.h"
 #include "QBTMainMenu.h"
 #include "QBTExportSetupWindowController.h"
 #include "QBTExportUserIdentity.h"
@@ -124,6 +125,7 @@ QBTAppDelegate::~QBTAppDelegate()
         ZWDocument::setWindowControllerFactory({});
         QBTDocumentWindowController::setToolHooks({});
         QBTScriptedInspectorPanel::setFactory({});
+        QBTDocumentWindowController::setHelpPopUpFactory({});
     }
     if (m_previousPrompter)
         ZWPrompter::setCurrent(*m_previousPrompter);
@@ -467,6 +469,9 @@ void QBTAppDelegate::startEditor()
                                                    if (!QBTIDECommands::hasSimulatorSDKName())
                                                        QBTIDECommands::_getXcodeSDKNames();
                                                }});
+    // Each project window gets its own help bubble.
+    QBTDocumentWindowController::setHelpPopUpFactory(
+        [](QBTDocumentWindowController&) -> std::unique_ptr<QObject> { return std::make_unique<QBTHelpPopUpController>(); });
     m_mainMenu->setStoreCommand([this] { showTavrinStore(); });
     // The projects named on the command line; one that does not open shows why, and the others still do.
     for (const QString& path : projectPathsInArguments(m_environment.arguments))

@@ -70,6 +70,9 @@ const QString kWebServiceKind = QStringLiteral("webService");
 // A fixed-size screen in a project without a custom size gets this canvas.
 const QSizeF kFallbackFixedCanvasSize(1280, 720);
 
+// The application type of a voice-skill project.
+constexpr quint64 kVoiceSkillAppType = 0x6000;
+
 template <class T> qint64 countOf(const QList<TBNNodePtr>& nodes)
 {
     return std::count_if(nodes.begin(), nodes.end(), [](const TBNNodePtr& node) { return dynamic_cast<const T*>(node.get()); });
@@ -502,6 +505,54 @@ std::shared_ptr<TBNNode> QBTDocumentWindowController::_addSwitch()
 void QBTDocumentWindowController::addSwitch(const QVariant&)
 {
     _addSwitch();
+}
+
+// --- blocks dropped from the block palette
+
+void QBTDocumentWindowController::projectGraphReceivedDrag(const QVariantMap& description, const QPointF& point)
+{
+    using namespace blockcreation;
+    const QVariant idValue = description.value(QStringLiteral("blockId"));
+    const QString blockId = idValue.typeId() == QMetaType::QString ? idValue.toString() : QString();
+    const QVariant pluginValue = description.value(QStringLiteral("pluginName"));
+    const std::shared_ptr<QBTAppPatch> graph = m_document.appPatchPtr();
+    // Screens, stencils, gates and switches have no place in a voice skill.
+    const bool voiceSkill = graph && graph->appType() == kVoiceSkillAppType;
+    TBNNodePtr node;
+    if (!graph) {
+    } else if (blockId == QLatin1String("dataSheet")) {
+        node = _addDataSheetOfType(QBTDataSheetNode::staticClassInfo());
+    } else if (blockId == QLatin1String("dataSlot")) {
+        node = _addDataSlot();
+    } else if (blockId == QLatin1String("note")) {
+        node = _addNote();
+    } else if (voiceSkill) {
+    } else if (blockId == QLatin1String("screen") || blockId == QLatin1String("screen_fixed")) {
+        AdditionStep step(m_document, QStringLiteral("Add Screen"));
+        node = _addSequenceBlockAsFixedSize(blockId == QLatin1String("screen_fixed"));
+        if (node)
+            step.added(node);
+    } else if (blockId == QLatin1String("component")) {
+        if (pluginValue.isValid() && !pluginValue.isNull() && pluginValue.typeId() != QMetaType::QString) {
+            ZWLog(QStringLiteral("** %s: ignoring a plug-in name that is not a string"), ZW_METHOD_NAME);
+        } else {
+            AdditionStep step(m_document, QStringLiteral("Add Stencil"));
+            node = _addNestableFragmentWithPluginPresetName(pluginValue.toString());
+            if (node)
+                step.added(node);
+        }
+    } else if (blockId == QLatin1String("loginGate")) {
+        node = _addGate();
+    } else if (blockId == QLatin1String("switch")) {
+        node = _addSwitch();
+    }
+    if (!node) {
+        ZWLog(QStringLiteral("** %s: couldn't create: %@"), ZW_METHOD_NAME, idValue.toString());
+        return;
+    }
+    // The creator's step has marked the document changed (through its undo step, or directly).
+    node->setCenterPoint(point);
+    postGraphModified(*graph);
 }
 
 // --- satellite apps

@@ -253,6 +253,17 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
         runInSimulator(sender);
         return true;
     }
+    if (selector == QLatin1String("exportToMobilePreview:")) {
+        exportToMobilePreview();
+        return true;
+    }
+    if (selector == QLatin1String("publishUsingStoreAgent:")) {
+        publishUsingStoreAgent();
+        return true;
+    }
+    // Toolbar items that do nothing.
+    if (selector == QLatin1String("showInspector:") || selector == QLatin1String("showTextBlockEditor:"))
+        return true;
     if (selector == QLatin1String("openInXcode:")) {
         openInXcode(sender);
         return true;
@@ -301,11 +312,13 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
              selector == QLatin1String("cut:") || selector == QLatin1String("paste:"))
         panes = {canvasPane(), sequencePane()};
     // The screen commands, only while a screen is being edited and the canvas and timeline are shown.
-    else if (selector == QLatin1String("mergeSelectedElements:") ||
-             selector == QLatin1String("makeDefaultBackgroundShape:")) {
+    else if (selector == QLatin1String("mergeSelectedElements:") || selector == QLatin1String("makeDefaultBackgroundShape:") ||
+             selector == QLatin1String("nestSelectedElements:") || selector == QLatin1String("nestSelectedElementsAndMakeList:")) {
         const auto* document = dynamic_cast<QBTDocument*>(this->document());
-        if (!document || !document->fragmentInEditing() || (m_layout && m_layout->canvasAndTimelineCollapsed()))
+        if (!document || !document->fragmentInEditing() || (m_layout && m_layout->canvasAndTimelineCollapsed())) {
+            _showNoFragmentInEditingAlert();
             return true;
+        }
         panes = {canvasPane(), sequencePane()};
     }
     // The canvas's view commands go to the canvas with their sender.
@@ -467,8 +480,10 @@ void QBTDocumentWindowController::attachDocument(QBTDocument& document)
 {
     _createViewControllersIfNeeded();
     _updateDocValuesInUIAfterLoad();
-    if (!m_helpPopupCtrl && helpPopUpFactory())
+    if (!m_helpPopupCtrl && helpPopUpFactory()) {
         m_helpPopupCtrl = helpPopUpFactory()(*this);
+        m_shownHelpTopics.clear();
+    }
     m_documentObservations.clear();
     updateWindowTitle();
     m_documentObservations.push_back(ZWNotificationCenter::defaultCenter().observe(
@@ -727,11 +742,6 @@ void QBTDocumentWindowController::projectMapClicked()
     if (!m_layout || m_layout->canvasAndTimelineCollapsed())
         return;
     _animateSplittersToShowProjectMapOnly();
-}
-
-void QBTDocumentWindowController::projectGraphReceivedDrag(const QVariantMap& description, const QPointF&)
-{
-    ZWLog(QStringLiteral("** %s: couldn't create: %@"), ZW_METHOD_NAME, description.value(QStringLiteral("blockId")).toString());
 }
 
 bool QBTDocumentWindowController::canvasViewControllerShouldRender() const

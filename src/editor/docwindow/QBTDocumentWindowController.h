@@ -16,6 +16,7 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -143,6 +144,18 @@ public:
     using HelpPopUpFactory = std::function<std::unique_ptr<QObject>(QBTDocumentWindowController& controller)>;
     static void setHelpPopUpFactory(HelpPopUpFactory factory);
     QObject* helpPopUpController() const { return m_helpPopupCtrl.get(); }
+    // Fills the help bubble from a topic's texts and shows it 0.3 s later: only once per window when
+    // asked, never while help bubbles are turned off ("Vivu::ShowPopUpHelp"). The first two topics of a
+    // window show the mini message. The latest topic is kept in every case.
+    void showHelpForTopic(const QString& topic, bool onlyOnce);
+    void showLatestHelpPopUp();
+    // Publishing through the store agent is going away: the user is told so.
+    void publishUsingStoreAgent();
+    // Obtains a cloud preview session for the project unless it has one; a failure is logged and shown.
+    void exportToMobilePreview();
+    void _doTavrinCloudWebExportAsPreview(bool asPreview);
+    std::optional<QString> latestHelpTopic() const { return m_latestHelpTopic; }
+    bool hasShownHelpTopic(const QString& topic) const { return m_shownHelpTopics.contains(topic); }
 
     // Attaches (a document) or detaches (none) the project. The windowless form only records it.
     void setDocument(ZWDocument* document) override;
@@ -543,6 +556,8 @@ private:
     bool m_paneCreationFailed = false;
     qint64 m_currentStorypointInFragment = 0;
     std::unique_ptr<QObject> m_helpPopupCtrl;
+    QSet<QString> m_shownHelpTopics;
+    std::optional<QString> m_latestHelpTopic;
     // The graph of the attached document (compared, never read: it may be gone while detaching).
     const TBNMutablePatch* m_attachedGraph = nullptr;
     // Observations of the window's life (the sheet editor) and of the attached document's.

@@ -31,7 +31,10 @@
 #include "QBTTemplatePickerViewController.h"
 #include "ZWBatchPrompter.h"
 #include "ZWImageNamed.h"
+#include "ZWLog.h"
+#include "ZWNotificationCenter.h"
 #include "ZWUndoManager.h"
+#include "QBTProjectNotifications.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -622,6 +625,70 @@ TEST_F(BlockPickers, TheNoteEntryPutsAStickyNoteOnTheMap)
     key(Qt::ControlModifier);
     EXPECT_EQ(graph()->allNodes().size(), before);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mapListStartsWith(note->name()); }));
+}
+
+TEST_F(BlockPickers, PaletteDropsCreateTheirBlockAtTheDropPointAndOneUndoTakesItBack)
+{
+    struct Row {
+        const char* what;
+        quint64 appType;
+        QVariantMap drag;
+        const ZWClassInfo* made; // none: nothing is created and the refusal is logged
+    };
+    const QString id = QStringLiteral("blockId");
+    const QString plugin = QStringLiteral("pluginName");
+    const quint64 voice = 0x6000;
+    const std::vector<Row> rows{
+        {"a screen in a voice skill", voice, {{id, QStringLiteral("screen")}}, nullptr},
+        {"a stencil in a voice skill", voice, {{id, QStringLiteral("component")}}, nullptr},
+        {"a switch in a voice skill", voice, {{id, QStringLiteral("switch")}}, nullptr},
+        {"a note in a voice skill", voice, {{id, QStringLiteral("note")}}, &QBTProjectMapNote::staticClassInfo()},
+        {"a data slot in a voice skill", voice, {{id, QStringLiteral("dataSlot")}}, &QBTDataSlotNode::staticClassInfo()},
+        {"a data sheet", 0, {{id, QStringLiteral("dataSheet")}}, &QBTDataSheetNode::staticClassInfo()},
+        {"a screen", 0, {{id, QStringLiteral("screen")}}, &QBTSequenceFragment::staticClassInfo()},
+        {"a fixed-size screen", 0, {{id, QStringLiteral("screen_fixed")}}, &QBTSequenceFragment::staticClassInfo()},
+        {"a stencil of a plug-in", 0, {{id, QStringLiteral("component")}, {plugin, QStringLiteral("Cards")}},
+         &QBTNestableFragment::staticClassInfo()},
+        {"a stencil without a plug-in", 0, {{id, QStringLiteral("component")}}, &QBTNestableFragment::staticClassInfo()},
+        {"a stencil whose plug-in name is no string", 0, {{id, QStringLiteral("component")}, {plugin, 7}}, nullptr},
+        {"a login gate", 0, {{id, QStringLiteral("loginGate")}}, &QBTGateFragment::staticClassInfo()},
+        {"a switch", 0, {{id, QStringLiteral("switch")}}, &QBTSwitchNode::staticClassInfo()},
+        {"an unknown block", 0, {{id, QStringLiteral("teapot")}}, nullptr},
+        {"a block id that is no string", 0, {{id, QVariantList{QStringLiteral("note")}}}, nullptr},
+        {"no block id", 0, {}, nullptr},
+    };
+    ZWUndoManager* undo = m_project->document->undoManager();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        graph()->setAppType(row.appType);
+        m_project->document->updateChangeCount(ZWDocumentChangeType::Cleared);
+        const qsizetype before = graph()->allNodes().size();
+        undo->removeAllActions();
+        int posted = 0;
+        const auto observation = ZWNotificationCenter::defaultCenter().observe(
+            kQBTDocumentAppPatchWasModifiedNotification, graph(), [&](const ZWNotification&) { ++posted; });
+        ZWLogCapture log;
+        const QPointF drop(432, 187);
+        m_controller->projectGraphReceivedDrag(row.drag, drop);
+        if (!row.made) {
+            EXPECT_EQ(graph()->allNodes().size(), before);
+            EXPECT_TRUE(log.contains(QStringLiteral("couldn't create:")));
+            EXPECT_FALSE(undo->canUndo());
+            EXPECT_FALSE(m_project->document->isDocumentEdited());
+            continue;
+        }
+        ASSERT_EQ(graph()->allNodes().size(), before + 1);
+        const TBNNodePtr node = graph()->allNodes().last();
+        EXPECT_EQ(&node->classInfo(), row.made);
+        EXPECT_EQ(node->centerPoint(), drop);
+        EXPECT_GE(posted, 1);
+        EXPECT_TRUE(m_project->document->isDocumentEdited());
+        EXPECT_FALSE(log.contains(QStringLiteral("couldn't create")));
+        key(Qt::ControlModifier);
+        EXPECT_EQ(graph()->allNodes().size(), before) << "Ctrl+Z takes the dropped block back";
+        EXPECT_FALSE(undo->canUndo()) << "one step per drop";
+        EXPECT_FALSE(graph()->nodeNamed(node->name()));
+    }
 }
 
 } // namespace blockcreation_test

@@ -12,6 +12,7 @@
 #include "QBTMainMenu.h"
 #include "QBTMapGeometry.h"
 #include "QBTAppPatch.h"
+#include "QBTDataSlotNode.h"
 #include "QBTMapNoteNodeViewController.h"
 #include "QBTMenuFragment.h"
 #include "QBTProjectGraphNodeView.h"
@@ -53,7 +54,8 @@ TEST_F(DocWindowTest, TheProjectMapOpensScreensOnTheCanvasAndGoesBackToTheMapAlo
     EditorInput::click(view->viewport(), QPointF(view->viewport()->width() - 6, view->viewport()->height() - 6));
     EXPECT_FALSE(controller->window()->canvasArea()->isVisible());
 
-    // A dropped block description reaches the window, which cannot make blocks yet and says so.
+    // A dropped block description reaches the window, which makes the block.
+    const qsizetype before = project.graph->allNodes().size();
     ZWLogCapture log;
     QMimeData data;
     data.setData(QBTProjectGraphViewController::kBlockDescriptionPboardType,
@@ -61,7 +63,9 @@ TEST_F(DocWindowTest, TheProjectMapOpensScreensOnTheCanvasAndGoesBackToTheMapAlo
                                                       ZWPropertyListFormat::XML));
     EditorInput::dragEnter(view->viewport(), data, QPointF(20, 20));
     EditorInput::drop(view->viewport(), data, QPointF(20, 20));
-    EXPECT_TRUE(log.contains(QStringLiteral("couldn't create: dataSlot")));
+    EXPECT_FALSE(log.contains(QStringLiteral("couldn't create")));
+    ASSERT_EQ(project.graph->allNodes().size(), before + 1);
+    EXPECT_TRUE(dynamic_cast<QBTDataSlotNode*>(project.graph->allNodes().last().get()));
 }
 
 // Ctrl+Z in the project window takes a block drag back through the main menu's Undo, and Ctrl+Shift+Z

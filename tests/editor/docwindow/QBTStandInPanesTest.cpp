@@ -493,15 +493,20 @@ TEST_F(DocWindowTest, ScreenCommandsGoToThePanesOnlyWithAScreenShownForEditing)
         const char* what;
         bool editing;
         bool collapsed;
+        bool canvasTakesIt;
         QStringList offeredTo;
     } states[] = {
-        {"no screen in editing", false, false, {}},
-        {"canvas and timeline collapsed", true, true, {}},
-        {"a screen shown for editing", true, false, {"Canvas", "Sequence Editor"}},
+        {"no screen in editing", false, false, false, {}},
+        {"canvas and timeline collapsed", true, true, false, {}},
+        {"a screen shown for editing", true, false, false, {"Canvas", "Sequence Editor"}},
+        {"the canvas takes it", true, false, true, {"Canvas"}},
     };
-    for (const char* command : {"mergeSelectedElements:", "makeDefaultBackgroundShape:"}) {
+    for (const char* command : {"mergeSelectedElements:", "makeDefaultBackgroundShape:", "nestSelectedElements:",
+                                "nestSelectedElementsAndMakeList:"}) {
         for (const auto& state : states) {
             SCOPED_TRACE(std::string(command) + " " + state.what);
+            auto prompter = std::make_shared<ZWBatchPrompter>();
+            ZWPrompter::Scope scope(prompter);
             PaneLog log;
             registerRecordingPanes(log);
             auto document = std::make_shared<QBTDocument>();
@@ -511,12 +516,22 @@ TEST_F(DocWindowTest, ScreenCommandsGoToThePanesOnlyWithAScreenShownForEditing)
             ASSERT_TRUE(controller);
             document->setFragmentInEditing(state.editing ? screen.get() : nullptr);
             controller->paneLayout()->setCanvasAndTimelineCollapsed(state.collapsed);
+            if (state.canvasTakesIt) {
+                auto* canvas = dynamic_cast<TakesCommands*>(controller->canvasPane());
+                ASSERT_TRUE(canvas);
+                canvas->commandsTaken.append(QString::fromLatin1(command));
+            }
             log.clear();
             EXPECT_TRUE(controller->performAction(QString::fromLatin1(command), nullptr));
             QStringList offered;
             for (const QString& line : log.filter(QStringLiteral(" handleAction ")))
                 offered.append(line.section(QStringLiteral(" handleAction "), 0, 0));
             EXPECT_EQ(offered, state.offeredTo);
+            // Refused: the user is told there is no screen in editing.
+            ASSERT_EQ(prompter->records().size(), state.offeredTo.isEmpty() ? 1 : 0);
+            if (!prompter->records().isEmpty()) {
+                EXPECT_EQ(prompter->records().first().alert.messageText, QStringLiteral("Nothing in editing"));
+            }
         }
     }
 }
