@@ -19,6 +19,8 @@ public:
     void showStore() override;
     QString storeAccountId() const override;
     QString storeAccountEmail() const override;
+    QList<BlockPlugin> serviceBlockPlugins() const override;
+    QList<BlockPlugin> webServiceBlockPlugins() const override;
 
 private:
     bool m_withCredentialsWindow;
