@@ -473,6 +473,9 @@ void QBTAppDelegate::startEditor()
     QBTDocumentWindowController::setHelpPopUpFactory(
         [](QBTDocumentWindowController&) -> std::unique_ptr<QObject> { return std::make_unique<QBTHelpPopUpController>(); });
     m_mainMenu->setStoreCommand([this] { showTavrinStore(); });
+    m_mainMenu->setServices(m_environment.pluginServices, m_environment.shellWindows);
+    m_mainMenu->makeCreateBlockMenu();
+    m_mainMenu->adjustMainMenu(m_application.appDisplayName());
     // The projects named on the command line; one that does not open shows why, and the others still do.
     for (const QString& path : projectPathsInArguments(m_environment.arguments))
         m_mainMenu->openProjectAtPath(QFileInfo(path).absoluteFilePath());

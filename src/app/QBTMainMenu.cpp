@@ -1,6 +1,14 @@
 #include "QBTMainMenu.h"
 
 #include "QBTAppDelegate.h"
+#include "QBTAppPatch.h"
+#include "QBTApplication.h"
+#include "QBTDocument.h"
+#include "QBTLocalizationSheetNode.h"
+#include "QBTPluginServices.h"
+#include "QBTProjectNotifications.h"
+#include "QBTShellWindows.h"
+#include "ZWNotificationCenter.h"
 #include "QBTDevicePreviewViewControllerDelegate.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindowController.h"
@@ -15,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -65,16 +74,14 @@ void presentError(const ZWError& error, QObject* window)
 
 } // namespace
 
-QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QObject(parent), m_documents(documents)
+QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent)
+    : QObject(parent), m_documents(documents), m_createBlockMenu(std::make_unique<QMenu>()),
+      m_languageMenu(std::make_unique<QMenu>())
 {
     const QString separator;
     m_fileItems = {
         addAction(QStringLiteral("New"), QStringLiteral("newDocument:"), {QKeySequence::New}),
         addAction(QStringLiteral("Open…"), QStringLiteral("openDocument:"), {QKeySequence::Open}),
-        addAction(QStringLiteral("New Plugin…"), QStringLiteral("createNewPlugin:"), {}),
-        addAction(QStringLiteral("Plugin Store…"), QStringLiteral("showTavrinStore:"), {}),
-        addAction(QStringLiteral("Plugin Manager…"), QStringLiteral("showPluginManager:"), {}),
-        addAction(QStringLiteral("Edit Plugin…"), QStringLiteral("editPlugin:"), {}),
         separator,
         addAction(QStringLiteral("Close"), QStringLiteral("performClose:"), {QKeySequence(Qt::CTRL | Qt::Key_W)}),
         addAction(QStringLiteral("Save"), QStringLiteral("saveDocument:"), {QKeySequence::Save}),
@@ -82,11 +89,12 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"), {}),
         separator,
         addAction(QStringLiteral("Export…"), QStringLiteral("exportProject:"), {}),
+        addAction(QStringLiteral("Create Screenshots"), QStringLiteral("createScreenshots:"), {}),
         addAction(QStringLiteral("Run in iOS Simulator"), QStringLiteral("runInSimulator:"), {QKeySequence(Qt::CTRL | Qt::Key_R)}),
         addAction(QStringLiteral("Open in Xcode"), QStringLiteral("openInXcode:"), {}),
         addAction(QStringLiteral("Open in Android Zavira"), QStringLiteral("openInAndroidZavira:"), {}),
         separator,
-        addAction(QStringLiteral("Quit"), QStringLiteral("terminate:"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
+        addAction(QStringLiteral("Quit Gorvane Zavira"), QStringLiteral("terminate:"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
     };
     m_editItems = {
         addAction(QStringLiteral("Undo"), QStringLiteral("undo:"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}),
@@ -97,13 +105,15 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addAction(QStringLiteral("Copy"), QStringLiteral("copy:"), {QKeySequence::Copy}),
         addAction(QStringLiteral("Paste"), QStringLiteral("paste:"), {QKeySequence::Paste}),
         addAction(QStringLiteral("Delete"), QStringLiteral("delete:"), {}),
+        addAction(QStringLiteral("Duplicate"), QStringLiteral("duplicateSelected:"), {QKeySequence(Qt::CTRL | Qt::Key_D)}),
         addAction(QStringLiteral("Select All"), QStringLiteral("selectAll:"), {QKeySequence::SelectAll}),
-        separator,
-        addAction(QStringLiteral("Merge Elements"), QStringLiteral("mergeSelectedElements:"), {}),
     };
     const QString showFlags = QStringLiteral("toggleVisibleElementsAction:");
     const QString snapFlags = QStringLiteral("toggleSnapAction:");
     m_viewItems = {
+        addAction(QStringLiteral("Actual Size"), QStringLiteral("setZoomFactorAction:"), {QKeySequence(Qt::CTRL | Qt::Key_0)}),
+        addAction(QStringLiteral("Center Canvas"), QStringLiteral("centerCanvasAction:"), {}),
+        separator,
         addTaggedToggle(QStringLiteral("Show Grid"), showFlags, 401),
         addTaggedToggle(QStringLiteral("Show Screen Guides"), showFlags, 402),
         addTaggedToggle(QStringLiteral("Show Triggered Elements"), showFlags, 403),
@@ -111,15 +121,137 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent) : QO
         addTaggedToggle(QStringLiteral("Snap to Grid"), snapFlags, 411),
         addTaggedToggle(QStringLiteral("Snap to Guides"), snapFlags, 412),
         separator,
-        addAction(QStringLiteral("Actual Size"), QStringLiteral("setZoomFactorAction:"), {QKeySequence(Qt::CTRL | Qt::Key_0)}),
-        addAction(QStringLiteral("Center Canvas"), QStringLiteral("centerCanvasAction:"), {}),
-        separator,
         addAction(QStringLiteral("Device Previews"), QStringLiteral("toggleDevicePreviews:"), {}),
-        addAction(QStringLiteral("Sheet Editor"), QStringLiteral("toggleSheetEditor:"), {}),
+        addAction(QStringLiteral("Canvas in Separate Window"), QStringLiteral("toggleCanvasWindowSeparatedAction:"), {}),
+    };
+    // Checked while the device previews show and while the canvas is detached (validation).
+    m_actions.value(QStringLiteral("toggleDevicePreviews:"))->setCheckable(true);
+    m_actions.value(QStringLiteral("toggleCanvasWindowSeparatedAction:"))->setCheckable(true);
+
+    auto* createBlock = new QAction(QStringLiteral("Create Block"), this);
+    createBlock->setMenu(m_createBlockMenu.get());
+    createBlock->setProperty("menuKey", QStringLiteral("createBlockItem"));
+    m_actions.insert(QStringLiteral("createBlockItem"), createBlock);
+    m_createBlockMenu->setTitle(QStringLiteral("xyz"));
+    m_designItems = {
+        QStringLiteral("createBlockItem"),
+        separator,
+        addAction(QStringLiteral("Add Keyline"), QStringLiteral("addScreenGuide:"), {}),
+        addAction(QStringLiteral("Add Scroll Trigger"), QStringLiteral("addScrollTrigger:"), {}),
+        addAction(QStringLiteral("Add Scripted Element"), QStringLiteral("addScriptedClipToFragment:"), {}),
+        separator,
+        addAction(QStringLiteral("Nest"), QStringLiteral("nestSelectedElements:"), {}),
+        addAction(QStringLiteral("Nest and Make List"), QStringLiteral("nestSelectedElementsAndMakeList:"), {}),
+        addAction(QStringLiteral("Merge"), QStringLiteral("mergeSelectedElements:"), {}),
+        addAction(QStringLiteral("Add Default Background Element"), QStringLiteral("makeDefaultBackgroundShape:"), {}),
+    };
+
+    auto* activeLanguage = new QAction(QStringLiteral("Active Language"), this);
+    activeLanguage->setMenu(m_languageMenu.get());
+    activeLanguage->setProperty("tag", 801);
+    activeLanguage->setProperty("menuKey", QStringLiteral("activeLanguage801"));
+    m_actions.insert(QStringLiteral("activeLanguage801"), activeLanguage);
+    m_localizationItems = {
+        QStringLiteral("activeLanguage801"),
+        addAction(QStringLiteral("Add Language…"), QStringLiteral("addLocalizationLanguage:"), {}),
+        addAction(QStringLiteral("Edit Texts…"), QStringLiteral("editLocalizationTexts:"), {}),
+        addAction(QStringLiteral("Localization Setup…"), QStringLiteral("localizationSetup:"), {}),
+    };
+    m_pluginItems = {
+        addAction(QStringLiteral("Plugin Manager"), QStringLiteral("showPluginManager:"), {}),
+        addAction(QStringLiteral("Plugin Store…"), QStringLiteral("showTavrinStore:"), {}),
+        separator,
+        addAction(QStringLiteral("Edit Plugin…"), QStringLiteral("editPlugin:"), {}),
+        addAction(QStringLiteral("New Plugin…"), QStringLiteral("createNewPlugin:"), {}),
+        addAction(QStringLiteral("Reload Plugins"), QStringLiteral("reloadPlugins:"), {}),
+        addAction(QStringLiteral("Data Plugin Setup"), QStringLiteral("dataPluginSetup:"), {}),
+        separator,
         addAction(QStringLiteral("Script Console"), QStringLiteral("showScriptEditor:"), {}),
     };
-    // Checked while the device previews show (validateViewItems).
-    m_actions.value(QStringLiteral("toggleDevicePreviews:"))->setCheckable(true);
+    // The sheet editor's item joins the Window menu at the launch (adjustMainMenu); its shortcut works
+    // from the start. Save As holds Ctrl+Shift+S.
+    addAction(QStringLiteral("Sheet Editor"), QStringLiteral("toggleSheetEditor:"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)});
+    m_helpItems = {
+        addAction(QStringLiteral("Welcome"), QStringLiteral("showWelcomeWindow:"), {}),
+        addAction(QStringLiteral("Getting Started"), QStringLiteral("openGettingStarted:"), {}),
+        addAction(QStringLiteral("Project Templates"), QStringLiteral("openProjectTemplate:"), {}),
+        separator,
+        addTaggedToggle(QStringLiteral("Show Help Pop-ups"), QStringLiteral("toggleHelpPopupWindows:"), 670),
+        addAction(QStringLiteral("Show Latest Help"), QStringLiteral("showLatestHelpPopup:"), {}),
+        addTaggedToggle(QStringLiteral("Chat Invitation"), QStringLiteral("toggleSupportChatInvitation:"), 675),
+        separator,
+        addAction(QStringLiteral("Send Feedback"), QStringLiteral("sendFeedback:"), {}),
+        addAction(QStringLiteral("About Gorvane Zavira"), QStringLiteral("orderFrontStandardAboutPanel:"), {}),
+    };
+    m_actions.value(QStringLiteral("showLatestHelpPopup:"))->setProperty("tag", 671);
+}
+
+void QBTMainMenu::setServices(std::shared_ptr<QBTPluginServices> plugins, std::shared_ptr<QBTShellWindows> windows)
+{
+    m_plugins = std::move(plugins);
+    m_windows = std::move(windows);
+}
+
+void QBTMainMenu::makeCreateBlockMenu()
+{
+    QMenu* menu = m_createBlockMenu.get();
+    menu->clear();
+    const auto add = [&](const QString& title, const QString& selector, const QVariant& represented) {
+        QAction* item = menu->addAction(title);
+        item->setData(represented);
+        item->setProperty("selector", selector);
+        connect(item, &QAction::triggered, this, [this, item, selector] { perform(selector, item); });
+    };
+    add(QStringLiteral("Screen"), QStringLiteral("addSequence:"), {});
+    add(QStringLiteral("Native tab bar"), QStringLiteral("addMenu:"), QStringLiteral("tabBar"));
+    add(QStringLiteral("Login Gate"), QStringLiteral("addGate:"), {});
+    add(QStringLiteral("Stencil"), QStringLiteral("addNestableFragment:"), {});
+    menu->addSeparator();
+    add(QStringLiteral("Data Sheet"), QStringLiteral("addDataSheet:"), {});
+    add(QStringLiteral("Local Data Sheet"), QStringLiteral("addLocalDataSheet:"), {});
+    add(QStringLiteral("Data Slot"), QStringLiteral("addDataSlot:"), {});
+    if (!m_plugins)
+        return;
+    const std::pair<QList<QBTPluginServices::BlockPlugin>, QString> groups[] = {
+        {m_plugins->serviceBlockPlugins(), QStringLiteral("addServiceNodePlugin:")},
+        {m_plugins->webServiceBlockPlugins(), QStringLiteral("addWebServiceNodePlugin:")}};
+    for (const auto& [plugins, selector] : groups) {
+        if (plugins.isEmpty())
+            continue;
+        menu->addSeparator();
+        for (const QBTPluginServices::BlockPlugin& plugin : plugins)
+            add(plugin.displayName, selector, plugin.plugin);
+    }
+}
+
+void QBTMainMenu::adjustMainMenu(const QString& appDisplayName)
+{
+    m_windowItems.append(QString());
+    m_windowItems.append(QStringLiteral("toggleSheetEditor:"));
+    const auto remove = [this](QStringList& items, const QString& key) {
+        items.removeAll(key);
+        if (QAction* action = m_actions.value(key)) {
+            for (QObject* holder : action->associatedObjects()) {
+                if (auto* menu = qobject_cast<QMenu*>(holder))
+                    menu->removeAction(action);
+            }
+        }
+    };
+    remove(m_localizationItems, QStringLiteral("localizationSetup:"));
+    remove(m_fileItems, QStringLiteral("newDocument:"));
+    remove(m_pluginItems, QStringLiteral("dataPluginSetup:"));
+    // Bars made before the adjustment take the sheet editor's item too.
+    for (QAction* sheetEditor = m_actions.value(QStringLiteral("toggleSheetEditor:")); QObject* holder : m_windowMenus) {
+        if (auto* menu = qobject_cast<QMenu*>(holder)) {
+            menu->addSeparator();
+            menu->addAction(sheetEditor);
+        }
+    }
+    const QString placeholder = QStringLiteral("Gorvane Zavira");
+    for (const QString& key : {QStringLiteral("orderFrontStandardAboutPanel:"), QStringLiteral("terminate:")}) {
+        QAction* item = m_actions.value(key);
+        item->setText(item->text().replace(placeholder, appDisplayName));
+    }
 }
 
 QBTMainMenu::~QBTMainMenu()
@@ -145,7 +277,11 @@ QString QBTMainMenu::addAction(const QString& title, const QString& selector, co
     auto* action = new QAction(title, this);
     action->setData(selector);
     action->setShortcuts(keys);
-    connect(action, &QAction::triggered, this, [this, action, selector] { perform(selector, action); });
+    action->setProperty("menuKey", selector);
+    connect(action, &QAction::triggered, this, [this, action, selector] {
+        if (validateAction(action))
+            perform(selector, action);
+    });
     m_actions.insert(selector, action);
     return selector;
 }
@@ -156,34 +292,136 @@ QString QBTMainMenu::addTaggedToggle(const QString& title, const QString& select
     action->setData(selector);
     action->setCheckable(true);
     action->setProperty("tag", tag);
-    connect(action, &QAction::triggered, this, [this, action, selector] {
-        // The item shows the flag as it is until the next validation; the canvas reads that state.
-        action->setChecked(!action->isChecked());
-        perform(selector, action);
-    });
     const QString key = selector + QString::number(tag);
+    action->setProperty("menuKey", key);
+    connect(action, &QAction::triggered, this, [this, action, selector] {
+        // The item shows the flag as it is until the next validation; the command reads that state.
+        action->setChecked(!action->isChecked());
+        if (validateAction(action))
+            perform(selector, action);
+    });
     m_actions.insert(key, action);
     return key;
 }
 
-void QBTMainMenu::validateViewItems()
+bool QBTMainMenu::isHelpOrPluginItem(const QAction* action) const
 {
+    const QString key = action->property("menuKey").toString();
+    return m_helpItems.contains(key) || m_pluginItems.contains(key);
+}
+
+bool QBTMainMenu::validateAction(QAction* action)
+{
+    const QString selector = action->data().toString();
+    // The application's own commands, and the text fields' edit commands, need no project.
+    static const QStringList alwaysEnabled = {
+        QStringLiteral("openProjectTemplate:"), QStringLiteral("newDocument:"), QStringLiteral("openDocument:"),
+        QStringLiteral("terminate:"), QStringLiteral("performClose:"), QStringLiteral("undo:"), QStringLiteral("redo:"),
+        QStringLiteral("cut:"), QStringLiteral("copy:"), QStringLiteral("paste:"), QStringLiteral("delete:"),
+        QStringLiteral("selectAll:")};
+    const bool fixed = alwaysEnabled.contains(selector);
+    const int tag = action->property("tag").toInt();
     const std::shared_ptr<ZWUserDefaults> defaults = ZWUserDefaults::standardUserDefaults();
-    const QVariantMap view = defaults->dictionaryForKey(QStringLiteral("QBTCanvasViewFlags")).value_or(QVariantMap());
-    const QVariantMap snap = defaults->dictionaryForKey(QStringLiteral("QBTCanvasSnapFlags")).value_or(QVariantMap());
-    const std::pair<int, bool> states[] = {{401, view.value(QStringLiteral("grid")).toBool()},
-                                           {402, view.value(QStringLiteral("screenGuides")).toBool()},
-                                           {403, view.value(QStringLiteral("triggeredElements")).toBool()},
-                                           {411, snap.value(QStringLiteral("grid")).toBool()},
-                                           {412, snap.value(QStringLiteral("screenGuides")).toBool()}};
-    for (const auto& [tag, on] : states) {
-        for (QAction* action : std::as_const(m_actions)) {
-            if (action->property("tag").toInt() == tag)
-                action->setChecked(on);
+    const bool popUpHelp = defaults->boolForKey(QStringLiteral("Vivu::ShowPopUpHelp"));
+    // The help items' check marks follow their defaults with or without a project.
+    if (tag == 675)
+        action->setChecked(!defaults->boolForKey(QStringLiteral("QBTIntercomMiniPopUpDismissed")));
+    else if (tag == 670)
+        action->setChecked(popUpHelp);
+    bool enabled = true;
+    if (fixed) {
+        enabled = true;
+    } else if (!activeDocument()) {
+        enabled = tag == 671 ? popUpHelp : isHelpOrPluginItem(action);
+    } else if (selector == QLatin1String("toggleDevicePreviews:")) {
+        action->setChecked(defaults->boolForKey(kQBTEnableDevicePreviewsKey));
+    } else if (selector == QLatin1String("toggleCanvasWindowSeparatedAction:")) {
+        const QBTDocumentWindowController* controller = activeWindowController();
+        action->setChecked(controller && controller->separatedCanvasWindow());
+    } else if (tag >= 401 && tag <= 403) {
+        static const char* const members[] = {"grid", "screenGuides", "triggeredElements"};
+        const QVariantMap view = defaults->dictionaryForKey(QStringLiteral("QBTCanvasViewFlags")).value_or(QVariantMap());
+        action->setChecked(view.value(QLatin1String(members[tag - 401])).toBool());
+    } else if (tag == 411 || tag == 412) {
+        const QVariantMap snap = defaults->dictionaryForKey(QStringLiteral("QBTCanvasSnapFlags")).value_or(QVariantMap());
+        action->setChecked(snap.value(tag == 411 ? QStringLiteral("grid") : QStringLiteral("screenGuides")).toBool());
+    } else if (tag == 801) {
+        populateLanguageMenu();
+    }
+    action->setEnabled(enabled);
+    return enabled;
+}
+
+void QBTMainMenu::validateMenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && m_actions.value(action->property("menuKey").toString()) == action)
+            validateAction(action);
+    }
+}
+
+std::shared_ptr<ZWDocument> QBTMainMenu::activeDocument() const
+{
+    if (ZWDocumentPtr document = m_documents.currentDocument())
+        return document;
+    QWidget* key = keyWindow();
+    if (!key)
+        return nullptr;
+    for (const ZWDocumentPtr& document : m_documents.documents()) {
+        const QList<ZWWindowControllerPtr> controllers = document->windowControllers();
+        const auto* controller = controllers.isEmpty() ? nullptr : dynamic_cast<QBTDocumentWindowController*>(controllers.first().get());
+        if (controller && controller->separatedCanvasWindow() == key)
+            return document;
+    }
+    return nullptr;
+}
+
+QBTDocumentWindowController* QBTMainMenu::activeWindowController() const
+{
+    const ZWDocumentPtr document = activeDocument();
+    if (!document || document->windowControllers().isEmpty())
+        return nullptr;
+    return dynamic_cast<QBTDocumentWindowController*>(document->windowControllers().first().get());
+}
+
+void QBTMainMenu::populateLanguageMenu()
+{
+    m_languageMenu->clear();
+    const auto* project = dynamic_cast<QBTDocument*>(activeDocument().get());
+    const QBTAppPatch* graph = project ? project->appPatch() : nullptr;
+    const QBTLocalizationSheetNode* sheet = graph ? graph->localizationSheet() : nullptr;
+    const QString current = sheet && !sheet->editableLanguage().isEmpty() ? sheet->editableLanguage() : QStringLiteral("en");
+    const auto add = [this](const QString& language, bool checked) {
+        QAction* item = m_languageMenu->addAction(language);
+        item->setData(language);
+        item->setCheckable(true);
+        item->setChecked(checked);
+        connect(item, &QAction::triggered, this, [this, item] { selectActiveLanguage(item); });
+    };
+    if (sheet) {
+        for (const QString& column : sheet->userOrderedColumnNames()) {
+            if (column != sheet->keyColumnName())
+                add(column, column == current);
         }
     }
-    if (QAction* previews = m_actions.value(QStringLiteral("toggleDevicePreviews:")))
-        previews->setChecked(defaults->boolForKey(kQBTEnableDevicePreviewsKey));
+    if (m_languageMenu->actions().isEmpty())
+        add(QStringLiteral("en"), true);
+}
+
+void QBTMainMenu::selectActiveLanguage(QAction* item)
+{
+    if (item->data().typeId() != QMetaType::QString)
+        return;
+    auto* project = dynamic_cast<QBTDocument*>(activeDocument().get());
+    const std::shared_ptr<QBTAppPatch> graph = project ? project->appPatchPtr() : nullptr;
+    QBTLocalizationSheetNode* sheet = graph ? graph->localizationSheet() : nullptr;
+    if (!sheet)
+        return;
+    sheet->setEditableLanguage(item->data().toString());
+    ZWNotificationCenter::defaultCenter().post(
+        kQBTDocumentAppPatchWasModifiedNotification, graph.get(),
+        {{QStringLiteral("modifiedNode"), ZWVariant(std::static_pointer_cast<ZWObject>(sheet->shared_from_this()))},
+         {QStringLiteral("modifiedOutsideEditor"), true}});
 }
 
 void QBTMainMenu::addMenuBarTo(QMainWindow& window)
@@ -196,19 +434,29 @@ void QBTMainMenu::addMenuBarTo(QMainWindow& window)
     const auto addMenu = [&](const QString& title, const QString& name, const QStringList& items) {
         QMenu* menu = bar->addMenu(title);
         menu->setObjectName(name);
-        for (const QString& selector : items) {
-            if (selector.isEmpty())
+        for (const QString& key : items) {
+            if (key.isEmpty())
                 menu->addSeparator();
             else
-                menu->addAction(m_actions.value(selector));
+                menu->addAction(m_actions.value(key));
         }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
+        // Items stay enabled between openings: their commands validate again as they run.
+        connect(menu, &QMenu::aboutToHide, this, [menu] {
+            for (QAction* action : menu->actions())
+                action->setEnabled(true);
+        });
         return menu;
     };
     addMenu(QStringLiteral("File"), QStringLiteral("fileMenu"), m_fileItems);
     QMenu* edit = addMenu(QStringLiteral("Edit"), QStringLiteral("editMenu"), m_editItems);
     connect(edit, &QMenu::aboutToShow, this, &QBTMainMenu::updateUndoTitles);
-    QMenu* view = addMenu(QStringLiteral("View"), QStringLiteral("viewMenu"), m_viewItems);
-    connect(view, &QMenu::aboutToShow, this, &QBTMainMenu::validateViewItems);
+    addMenu(QStringLiteral("View"), QStringLiteral("viewMenu"), m_viewItems);
+    addMenu(QStringLiteral("Design"), QStringLiteral("designMenu"), m_designItems);
+    addMenu(QStringLiteral("Localization"), QStringLiteral("localizationMenu"), m_localizationItems);
+    addMenu(QStringLiteral("Plug-ins"), QStringLiteral("pluginsMenu"), m_pluginItems);
+    m_windowMenus.append(addMenu(QStringLiteral("Window"), QStringLiteral("windowMenu"), m_windowItems));
+    addMenu(QStringLiteral("Help"), QStringLiteral("helpMenu"), m_helpItems);
     window.setMenuBar(bar);
     // Shortcuts reach the shared actions through every window that shows them.
     window.addActions(m_actions.values());
@@ -221,13 +469,9 @@ QWidget* QBTMainMenu::keyWindow() const
 
 QBTDocumentWindowController* QBTMainMenu::keyWindowController() const
 {
-    const ZWDocumentPtr document = m_documents.currentDocument();
-    if (!document)
-        return nullptr;
-    for (const ZWWindowControllerPtr& controller : document->windowControllers()) {
-        if (controller->windowObject() == keyWindow())
-            return dynamic_cast<QBTDocumentWindowController*>(controller.get());
-    }
+    QBTDocumentWindowController* controller = activeWindowController();
+    if (controller && (controller->windowObject() == keyWindow() || controller->separatedCanvasWindow() == keyWindow()))
+        return controller;
     return nullptr;
 }
 
@@ -259,6 +503,24 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
             return;
         }
     }
+    // The project commands the active project's window controller carries out.
+    static const QStringList forwarded = {
+        QStringLiteral("addSequence:"), QStringLiteral("addMenu:"), QStringLiteral("addGate:"),
+        QStringLiteral("addNestableFragment:"), QStringLiteral("addDataSheet:"), QStringLiteral("addLocalDataSheet:"),
+        QStringLiteral("addDataSlot:"), QStringLiteral("addServiceNodePlugin:"), QStringLiteral("addWebServiceNodePlugin:"),
+        QStringLiteral("addScreenGuide:"), QStringLiteral("addScrollTrigger:"), QStringLiteral("addScriptedClipToFragment:"),
+        QStringLiteral("setZoomFactorAction:"), QStringLiteral("centerCanvasAction:"),
+        QStringLiteral("toggleVisibleElementsAction:"), QStringLiteral("toggleSnapAction:"),
+        QStringLiteral("toggleDevicePreviews:"), QStringLiteral("toggleCanvasWindowSeparatedAction:"),
+        QStringLiteral("nestSelectedElements:"), QStringLiteral("nestSelectedElementsAndMakeList:"),
+        QStringLiteral("mergeSelectedElements:"), QStringLiteral("makeDefaultBackgroundShape:")};
+    if (forwarded.contains(selector)) {
+        if (QBTDocumentWindowController* controller = activeWindowController()) {
+            if (!controller->performAction(selector, sender))
+                ZWLog(QStringLiteral("%@ was not taken by the project window"), selector);
+        }
+        return;
+    }
     if (selector == QLatin1String("newDocument:"))
         newDocument();
     else if (selector == QLatin1String("openDocument:"))
@@ -267,10 +529,6 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         QBTAppDelegate::createNewPlugin();
     else if (selector == QLatin1String("showScriptEditor:"))
         QBTScriptCommandLineWindowController::sharedController()->showWindow();
-    else if (selector == QLatin1String("showPluginManager:"))
-        QBTAppDelegate::showPluginManager();
-    else if (selector == QLatin1String("editPlugin:"))
-        QBTAppDelegate::editPlugin();
     else if (selector == QLatin1String("showTavrinStore:")) {
         if (m_storeCommand)
             m_storeCommand();
@@ -286,7 +544,61 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         revertDocumentToSaved();
     else if (selector == QLatin1String("terminate:"))
         terminate();
-    else if (selector == QLatin1String("toggleSheetEditor:"))
+    else if (selector == QLatin1String("showPluginManager:")) {
+        if (m_plugins)
+            m_plugins->showPluginManager();
+    } else if (selector == QLatin1String("editPlugin:"))
+        editPlugin();
+    else if (selector == QLatin1String("reloadPlugins:")) {
+        if (m_plugins)
+            m_plugins->reloadPlugins();
+    } else if (selector == QLatin1String("openGettingStarted:")) {
+        if (m_windows)
+            m_windows->showGettingStarted();
+    } else if (selector == QLatin1String("openProjectTemplate:")) {
+        if (m_windows)
+            m_windows->showProjectTemplates();
+    } else if (selector == QLatin1String("showWelcomeWindow:")) {
+        ZWUserDefaults::standardUserDefaults()->setBool(false, QStringLiteral("QBTWelcomeWindow::hideAtLaunch"));
+        if (m_windows)
+            m_windows->showWelcomeWindow();
+    } else if (selector == QLatin1String("toggleHelpPopupWindows:"))
+        toggleHelpPopupWindows(qobject_cast<QAction*>(sender));
+    else if (selector == QLatin1String("showLatestHelpPopup:")) {
+        if (QBTDocumentWindowController* controller = activeWindowController())
+            controller->performAction(selector, sender);
+    } else if (selector == QLatin1String("sendFeedback:")) {
+        if (QBTApplication* application = QBTApplication::shared())
+            QDesktopServices::openUrl(application->helpURLForTopic(QStringLiteral("__feedback")));
+    } else if (selector == QLatin1String("createScreenshots:")) {
+        if (auto* project = dynamic_cast<QBTDocument*>(activeDocument().get()))
+            project->createScreenshots();
+    } else if (selector == QLatin1String("addLocalizationLanguage:")) {
+        ZWPrompter::current()->runAlert(
+            ZWAlertStyle::Informational,
+            QStringLiteral("To add a language, open the Localization sheet and click 'Add Column'.\n\nThen enter the "
+                           "language code as the column's name (e.g. \"fr\" for French). You can then activate the "
+                           "language using Localization menu > Active Language.\n"),
+            QStringLiteral("The Localization sheet can be found under the Data tab, next to Project Map.\n"),
+            {QStringLiteral("Ok")}, keyWindow());
+    } else if (selector == QLatin1String("editLocalizationTexts:")) {
+        ZWPrompter::current()->runAlert(
+            ZWAlertStyle::Informational,
+            QStringLiteral("There are two ways to edit localized texts:\n1) enter values in the sheet, 2) edit UI "
+                           "elements directly.\n\nTo edit texts in the sheet, open the Localization sheet. Each UI "
+                           "element that can be localized has a row in the sheet, and each language is a column.(Tip: "
+                           "If you want to load the texts from a spreadsheet, you could use the Google Sheets "
+                           "plugin.)\n\nAlternatively, activate a language using Localization menu > Active "
+                           "Language, then edit the text content of an UI element. This will automatically create "
+                           "text values in the Localization sheet.\n"),
+            QStringLiteral("The Localization sheet can be found under the Data tab, next to Project Map.\n\n"),
+            {QStringLiteral("Ok")}, keyWindow());
+    } else if (selector == QLatin1String("orderFrontStandardAboutPanel:")) {
+        const QBTApplication* application = QBTApplication::shared();
+        ZWPrompter::current()->runAlert(ZWAlertStyle::Informational,
+                                        application ? application->appDisplayName() : QCoreApplication::applicationName(),
+                                        QCoreApplication::applicationVersion(), {QStringLiteral("Ok")}, keyWindow());
+    } else if (selector == QLatin1String("toggleSheetEditor:"))
         QBTSheetEditorWindowController::toggleSheetEditor();
     else if (selector == QLatin1String("undo:") || selector == QLatin1String("redo:")) {
         const ZWDocumentPtr document = m_documents.currentDocument();
@@ -299,6 +611,30 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         if (!controller->performAction(selector, sender))
             ZWLog(QStringLiteral("%@ was not taken by the key window"), selector);
     }
+}
+
+void QBTMainMenu::toggleHelpPopupWindows(QAction* item)
+{
+    if (!item || item->property("tag").toInt() != 670)
+        return;
+    ZWUserDefaults::standardUserDefaults()->setBool(!item->isChecked(), QStringLiteral("Vivu::ShowPopUpHelp"));
+    validateAction(item);
+    if (QAction* latest = m_actions.value(QStringLiteral("showLatestHelpPopup:")))
+        validateAction(latest);
+}
+
+void QBTMainMenu::editPlugin()
+{
+    if (m_plugins)
+        m_plugins->showPluginManager();
+    QTimer::singleShot(m_editPluginHintDelay, this, [] {
+        ZWPrompter::current()->runAlert(
+            ZWAlertStyle::Informational,
+            QStringLiteral("To edit a plugin, select it in the Plugin Manager window and click the Edit button that appears."),
+            QStringLiteral("Note that plugins downloaded from the Plugin Store may not editable, depending on the author's "
+                           "settings.\n"),
+            {QStringLiteral("Ok")});
+    });
 }
 
 void QBTMainMenu::newDocument()

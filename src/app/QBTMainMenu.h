@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMainWindow;
@@ -14,21 +15,35 @@ class QMenu;
 class QMenuBar;
 class QBTDocumentController;
 class QBTDocumentWindowController;
+class QBTPluginServices;
+class QBTShellWindows;
+class ZWDocument;
 
 // The application's main menu: one set of shared actions, each standing for a command selector
 // ("saveDocument:", "copy:", …; QAction::data holds it), and a menu bar with menus of its own over
 // those actions for every top-level window that is given one (the platform has no menu bar without a
 // window).
 //
-//   File  New, Open…, Close, Save, Save As…, Revert to Saved, Export…, Quit
-//   Edit  Undo, Redo (of the key window's document, titled with its step's action name),
-//         Cut, Copy, Paste, Delete, Select All
-//   View  the canvas's display switches (tags 401–403) and snap switches (411–412), checked from the
-//         saved flags as the menu opens; Actual Size, Center Canvas; Device Previews, Sheet Editor,
-//         Script Console
+//   File          New, Open…, Close, Save, Save As…, Revert to Saved, Export…, Create Screenshots,
+//                 the simulator and IDE commands, Quit
+//   Edit          Undo, Redo (of the key window's document, titled with its step's action name),
+//                 Cut, Copy, Paste, Delete, Duplicate, Select All
+//   View          Actual Size, Center Canvas, the canvas's display switches (tags 401–403) and snap
+//                 switches (411–412), Device Previews, Canvas in Separate Window
+//   Design        Create Block ▸, Add Keyline, Add Scroll Trigger, Add Scripted Element, Nest, Nest
+//                 and Make List, Merge, Add Default Background Element
+//   Localization  Active Language ▸ (tag 801), Add Language…, Edit Texts…, Localization Setup…
+//   Plug-ins      Plugin Manager, Plugin Store, Edit Plugin…, New Plugin…, Reload Plugins, Data
+//                 Plugin Setup, Script Console
+//   Window        (Sheet Editor after the launch adjustments)
+//   Help          Welcome, Getting Started, Project Templates, Show Help Pop-ups (670), Show Latest
+//                 Help (671), Chat Invitation (675), Send Feedback, About
 //
-// Document commands act on the document of the active project window. A focused text field keeps its
-// own edit commands; other edit commands go to the key window's controller (performAction).
+// Every item is validated as its menu opens and before its command runs: without an active project
+// only the Help and Plug-ins items (and Project Templates) are enabled; check marks follow the user
+// defaults. The active project is the current document, else the project whose detached canvas
+// window is the key window. Project commands go to its window controller (performAction). A focused
+// text field keeps its own edit commands; other edit commands go to the key window's controller.
 //
 // One menu is installed at an interactive launch (installed()); project windows take their bar
 // from it as they are set up.
@@ -49,6 +64,24 @@ public:
     void updateUndoTitles();
     // What "showTavrinStore:" does (the application's store window).
     void setStoreCommand(std::function<void()> command) { m_storeCommand = std::move(command); }
+    // The plug-in registry, manager and store, and the welcome window (none: the commands do nothing).
+    void setServices(std::shared_ptr<QBTPluginServices> plugins, std::shared_ptr<QBTShellWindows> windows);
+
+    // Fills the Create Block menu: the fixed block kinds, then the plug-ins' blocks. Made once at launch.
+    void makeCreateBlockMenu();
+    QMenu* createBlockMenu() const { return m_createBlockMenu.get(); }
+    // The launch's adjustments: "Sheet Editor" ends the Window menu, the localization setup, New and
+    // data plug-in setup items go, and About and Quit carry `appDisplayName`.
+    void adjustMainMenu(const QString& appDisplayName);
+    // Validates every item of `menu` (as it opens); answers whether `action` may run now.
+    void validateMenu(QMenu* menu);
+    bool validateAction(QAction* action);
+    // The project the commands act on.
+    std::shared_ptr<ZWDocument> activeDocument() const;
+    // The active project's window controller (its first), if any.
+    QBTDocumentWindowController* activeWindowController() const;
+    // Delay before the "editPlugin:" hint shows (tests shorten it).
+    void setEditPluginHintDelay(int milliseconds) { m_editPluginHintDelay = milliseconds; }
 
     // --- the commands
     void perform(const QString& selector, QObject* sender);
@@ -72,16 +105,31 @@ private:
     QString addAction(const QString& title, const QString& selector, const QList<QKeySequence>& keys);
     // A checkable item of `selector` carrying `tag` (its "tag" property); answers its key in the actions.
     QString addTaggedToggle(const QString& title, const QString& selector, int tag);
-    // Shows the canvas's saved display and snap flags as the states of the View menu's switches.
-    void validateViewItems();
+    // Fills the Active Language submenu from the active project's localization sheet.
+    void populateLanguageMenu();
+    void selectActiveLanguage(QAction* item);
+    void toggleHelpPopupWindows(QAction* item);
+    void editPlugin();
+    bool isHelpOrPluginItem(const QAction* action) const;
     QBTDocumentWindowController* keyWindowController() const;
     QWidget* keyWindow() const;
 
     QBTDocumentController& m_documents;
     std::function<void()> m_storeCommand;
+    std::shared_ptr<QBTPluginServices> m_plugins;
+    std::shared_ptr<QBTShellWindows> m_windows;
+    std::unique_ptr<QMenu> m_createBlockMenu;
+    std::unique_ptr<QMenu> m_languageMenu;
+    int m_editPluginHintDelay = 300;
     QHash<QString, QAction*> m_actions;
     // The menus' items in order, by selector (empty: a separator).
     QStringList m_fileItems;
     QStringList m_editItems;
     QStringList m_viewItems;
+    QStringList m_designItems;
+    QStringList m_localizationItems;
+    QStringList m_pluginItems;
+    QStringList m_windowItems;
+    QStringList m_helpItems;
+    QList<QPointer<QMenu>> m_windowMenus;
 };

@@ -5,6 +5,7 @@
 #include "QBTGorvaneLocalData.h"
 #include "QBTPluginController.h"
 #include "QBTPluginControllerPresetStore.h"
+#include "QBTAppDelegate.h"
 #include "QBTSheetEditorController.h"
 #include "QBTStoreWindowController.h"
 #include "ZWDocumentController.h"
@@ -65,10 +66,39 @@ void QBTPluginControllerServices::setStoreSessionId(const QString& sessionId)
     store->setSessionId(sessionId);
 }
 
+namespace {
+
+QList<QBTPluginServices::BlockPlugin> pluginServicesBlockPlugins(const QList<QBTScriptedPluginPtr>& plugins)
+{
+    QList<QBTPluginServices::BlockPlugin> listed;
+    for (const QBTScriptedPluginPtr& plugin : plugins)
+        listed.append({plugin->displayName(), ZWVariant(plugin)});
+    return listed;
+}
+
+} // namespace
+
+QList<QBTPluginServices::BlockPlugin> QBTPluginControllerServices::serviceBlockPlugins() const
+{
+    const QBTPluginController* registry = QBTPluginController::sharedController();
+    return registry ? pluginServicesBlockPlugins(registry->serviceNodePlugins()) : QList<BlockPlugin>();
+}
+
+QList<QBTPluginServices::BlockPlugin> QBTPluginControllerServices::webServiceBlockPlugins() const
+{
+    const QBTPluginController* registry = QBTPluginController::sharedController();
+    return registry ? pluginServicesBlockPlugins(registry->webServiceNodePlugins()) : QList<BlockPlugin>();
+}
+
 void QBTPluginControllerServices::showStore()
 {
     if (m_withCredentialsWindow)
         QBTStoreWindowController::sharedController()->showWindow();
+}
+
+void QBTPluginControllerServices::showPluginManager()
+{
+    QBTAppDelegate::showPluginManager();
 }
 
 // The account is asked for early in the launch (crash reports), before the store exists: that makes

@@ -17,8 +17,11 @@ public:
     // The store (QBTStoreWindowController) is made only for an interactive launch.
     void setStoreSessionId(const QString& sessionId) override;
     void showStore() override;
+    void showPluginManager() override;
     QString storeAccountId() const override;
     QString storeAccountEmail() const override;
+    QList<BlockPlugin> serviceBlockPlugins() const override;
+    QList<BlockPlugin> webServiceBlockPlugins() const override;
 
 private:
     bool m_withCredentialsWindow;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 // The plug-in registry and the plug-in store as the launch meets them. This base has no plug-ins
 // and no store.
@@ -19,4 +21,16 @@ public:
     // The store's account identifier and its e-mail address; empty without a store or an account.
     virtual QString storeAccountId() const { return {}; }
     virtual QString storeAccountEmail() const { return {}; }
+    // Shows the plug-in manager window.
+    virtual void showPluginManager() {}
+
+    // An installed plug-in that adds a block: its name and the plug-in itself (what the block
+    // creators take).
+    struct BlockPlugin {
+        QString displayName;
+        QVariant plugin;
+    };
+    // The registry's service and web-service plug-ins, in its order.
+    virtual QList<BlockPlugin> serviceBlockPlugins() const { return {}; }
+    virtual QList<BlockPlugin> webServiceBlockPlugins() const { return {}; }
 };

@@ -18,4 +18,7 @@ public:
     // The welcome window.
     virtual bool isWelcomeWindowVisible() const { return false; }
     virtual void showWelcomeWindow() {}
+    // The welcome window's pages.
+    virtual void showGettingStarted() {}
+    virtual void showProjectTemplates() {}
 };

@@ -49,6 +49,8 @@ public:
     void loadPlugins() override;
     void setStoreSessionId(const QString& sessionId) override;
     void showStore() override { ++storeShown; }
+    // The plug-in manager window is the real one.
+    void showPluginManager() override { QBTAppDelegate::showPluginManager(); }
     QString storeSessionId;
     int storeShown = 0;
 };

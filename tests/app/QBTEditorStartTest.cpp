@@ -201,10 +201,10 @@ TEST_F(EditorStart, TheLaunchOpensTheProjectNamed)
     EXPECT_EQ(shownTitle(windowOf(document)), QStringLiteral("HarbourGuide"));
     // The window has its own menu bar over the shared actions.
     const QList<QAction*> menus = windowOf(document)->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(menus.at(0)->text(), QStringLiteral("File"));
-    EXPECT_EQ(menus.at(1)->text(), QStringLiteral("Edit"));
-    EXPECT_EQ(menus.at(2)->text(), QStringLiteral("View"));
+    QStringList titles;
+    for (const QAction* menu : menus)
+        titles.append(menu->text());
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "View", "Design", "Localization", "Plug-ins", "Window", "Help"}));
 }
 
 TEST_F(EditorStart, TheViewMenuSwitchesTheCanvasOfTheKeyWindow)
@@ -280,7 +280,7 @@ TEST_F(EditorStart, ThePluginManagerItemsShowTheManager)
     QAction* edit = menu()->action(QStringLiteral("editPlugin:"));
     ASSERT_NE(show, nullptr);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(show->text(), QStringLiteral("Plugin Manager…"));
+    EXPECT_EQ(show->text(), QStringLiteral("Plugin Manager"));
     QBTPluginRegistry* registryBefore = QBTPluginRegistry::shared();
     show->trigger();
     QBTPluginManagerWindowController* manager = QBTPluginManagerWindowController::existingSharedController();

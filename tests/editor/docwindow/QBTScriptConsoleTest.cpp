@@ -487,11 +487,11 @@ TEST_F(ScriptConsole, BackgroundAndTrace)
     EXPECT_GT(black, 50);
 }
 
-// The View menu of the project window offers the console, and the window keeps its frame from one
+// The Plug-ins menu of the project window offers the console, and the window keeps its frame from one
 // console to the next.
 TEST_F(ScriptConsole, MenuItemAndFrame)
 {
-    auto* view = m_controller->window()->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    auto* view = m_controller->window()->findChild<QMenu*>(QStringLiteral("pluginsMenu"));
     ASSERT_TRUE(view);
     QAction* item = m_menu->action(QStringLiteral("showScriptEditor:"));
     ASSERT_TRUE(item);
