@@ -29,6 +29,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include "QBTSatelliteAppNode.h"
+#include "QBTTizenWearableWidgetFragment.h"
 
 #include <QImage>
 #include <QProcess>
@@ -39,12 +40,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Stand-ins for classes of later work, registered under their real names.
-class QBTTizenWearableWidgetFragment : public ZWObject {
-    ZW_OBJECT(QBTTizenWearableWidgetFragment, ZWObject)
-};
-ZW_DEFINE_CLASS(QBTTizenWearableWidgetFragment, ZWObject)
 
 namespace {
 
