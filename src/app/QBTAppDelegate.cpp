@@ -195,19 +195,6 @@ void QBTAppDelegate::showPluginManager()
     QBTPluginManagerWindowController::sharedController()->showWindow();
 }
 
-void QBTAppDelegate::editPlugin()
-{
-    QBTPluginManagerWindowController* manager = QBTPluginManagerWindowController::sharedController();
-    manager->showWindow();
-    ZWMainQueue::after(0.3, manager, [] {
-        ZWPrompter::current()->runAlert(
-            ZWAlertStyle::Informational,
-            QStringLiteral("To edit a plugin, select it in the Plugin Manager window and click the Edit button that appears."),
-            QStringLiteral("Note that plugins downloaded from the Plugin Store may not editable, depending on the author's settings.\n"),
-            {QStringLiteral("Ok")});
-    });
-}
-
 void QBTAppDelegate::loadPluginStatusOnTimer()
 {
     loadPluginStatus(QBTPluginController::sharedController(), QBTPluginManagerWindowController::sharedController());

@@ -112,8 +112,6 @@ public:
     void showTavrinStore();
     // The "showPluginManager:" command: the plug-in manager window.
     static void showPluginManager();
-    // The "editPlugin:" command: the plug-in manager, and 0.3 seconds later how to edit a plug-in in it.
-    static void editPlugin();
     // The plug-in status check: asks the store server about the installed plug-ins and hands the reply's
     // "plugins" to the plug-in manager (nothing on an error). Nothing schedules it yet.
     static void loadPluginStatusOnTimer();
