@@ -10,6 +10,10 @@
 // out as the screen's one tile. The baseline is the first raster (the bitmap drawn anew); a second
 // render without change must take at most 5 % of it, whether the tile comes from the node's tile cache
 // or is copied again from the kept bitmap. Both ratios are printed at the end.
+//
+// Cutting a shape into its subpaths (as drawing and the code writers do): a shape of 5,000 disjoint
+// triangles, each with its vertex records, against one of 500 (the baseline). Target: at most 12x
+// for ten times the subpaths (the work grows with the shape's length, not length x pieces).
 
 #include "PlinthBenchReporter.h"
 #include "VivuLayer.h"
@@ -129,8 +133,46 @@ void RasterBrushStrokeAgainFromBitmap(benchmark::State& state)
 }
 BENCHMARK(RasterBrushStrokeAgainFromBitmap)->Unit(benchmark::kMillisecond);
 
+// `count` triangles side by side, each its own closed subpath, every vertex with a stroke weight.
+ZWStyledShapePtr triangleSubpaths(qint64 count)
+{
+    auto shape = std::make_shared<ZWStyledShape>();
+    std::vector<KMCurveSegment> records;
+    for (qint64 i = 0; i < count; ++i) {
+        const double x = 3.0 * double(i);
+        records.push_back(ZWCurveSegmentMake(ZWCurveList::SegmentStraight, {x, 0}, {x + 1, 1}));
+        records.push_back(ZWCurveSegmentMake(ZWCurveList::SegmentStraight, {x + 1, 1}, {x + 2, 0}));
+        records.push_back(ZWCurveSegmentMake(ZWCurveList::SegmentStraight, {x + 2, 0}, {x, 0}));
+    }
+    shape->insertSegments(records.data(), qint64(records.size()), 0);
+    ZWStyledVertexInfo info;
+    info.flags = kZWStyledVertexInfoPresent | kZWStyledVertexHasStrokeWeight;
+    info.strokeWeight = 2;
+    for (qint64 v = 0; v <= shape->numberOfSegments(); ++v)
+        shape->setVertexInfo(info, v);
+    shape->close();
+    return shape;
+}
+
+void SplitSubpaths(benchmark::State& state)
+{
+    const ZWStyledShapePtr shape = triangleSubpaths(state.range(0));
+    for (auto _ : state) {
+        const QList<ZWCurveListPtr> pieces = shape->curveListsForContinuityBreaks();
+        if (pieces.size() != state.range(0))
+            state.SkipWithError("wrong number of pieces");
+        benchmark::DoNotOptimize(pieces.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SplitSubpaths)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 void printSummary(const PlinthBenchReporter& reporter)
 {
+    const double split = reporter.cpuTime("SplitSubpaths/500");
+    if (split > 0 && reporter.contains("SplitSubpaths/5000"))
+        std::printf("splitting 5,000 / 500 subpaths: %.2fx (target: at most 12x)\n",
+                    reporter.cpuTime("SplitSubpaths/5000") / split);
     const double small = reporter.cpuTime("SampleBrushStroke/1000");
     if (small > 0 && reporter.contains("SampleBrushStroke/10000"))
         std::printf("sampling 10,000 / 1,000 segments: %.2fx (linear: 10x)\n",

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 ZW_DEFINE_CLASS(ZWCurveList, ZWObject)
 
@@ -349,6 +350,18 @@ void ZWCurveList::setAutomaticControlPointsForCardinalSegments()
     }
 }
 
+ZWCurveListPtr ZWCurveList::_copyWithoutSegments() const
+{
+    return std::shared_ptr<ZWCurveList>(new ZWCurveList(*this, WithoutSegments{}));
+}
+
+void ZWCurveList::_appendSegmentRange(const ZWCurveList& source, qint64 first, qint64 count)
+{
+    if (first < 0 || count <= 0 || first + count > source.numberOfSegments())
+        return;
+    insertSegments(source.m_segments.data() + first, count, numberOfSegments());
+}
+
 QList<ZWCurveListPtr> ZWCurveList::curveListsForContinuityBreaks() const
 {
     QList<ZWCurveListPtr> pieces;
@@ -361,10 +374,26 @@ QList<ZWCurveListPtr> ZWCurveList::curveListsForContinuityBreaks() const
             starts.append(i);
     }
     starts.append(n);
+    auto wholeCopy = [this] {
+        auto copy = std::dynamic_pointer_cast<ZWCurveList>(copyObject());
+        return copy ? copy : std::make_shared<ZWCurveList>(*this);
+    };
+    if (starts.size() == 2) {
+        pieces.append(wholeCopy());
+        return pieces;
+    }
+    // Pieces start empty and take only their own segments; a class without an empty copy of its own
+    // gets each piece cut from a whole copy.
+    const ZWCurveListPtr probe = _copyWithoutSegments();
+    const bool fromEmpty = probe && typeid(*probe) == typeid(*this);
     for (qint64 k = 0; k + 1 < starts.size(); ++k) {
-        auto piece = std::dynamic_pointer_cast<ZWCurveList>(copyObject());
-        if (!piece)
-            piece = std::make_shared<ZWCurveList>(*this);
+        if (fromEmpty) {
+            ZWCurveListPtr piece = k == 0 ? probe : _copyWithoutSegments();
+            piece->_appendSegmentRange(*this, starts[k], starts[k + 1] - starts[k]);
+            pieces.append(piece);
+            continue;
+        }
+        ZWCurveListPtr piece = wholeCopy();
         // Cut the tail first, then the head, so that subclasses drop the matching vertex records.
         piece->setNumberOfSegments(starts[k + 1]);
         for (qint64 i = 0; i < starts[k]; ++i)

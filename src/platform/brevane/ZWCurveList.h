@@ -95,7 +95,8 @@ public:
     virtual void setAutomaticControlPointsForCardinalSegments();
 
     // The list cut where a segment does not start at the end of the one before; each piece keeps the
-    // class (through copyObject) and the closed flag. An empty list gives no piece.
+    // class, the attributes and the closed flag of the list. An empty list gives no piece. Each piece
+    // is built from an empty copy plus its own segments, so the work grows with the list's length.
     QList<ZWCurveListPtr> curveListsForContinuityBreaks() const;
 
     // The list sampled into a polyline of (x, y, 0, 1) vertices: straight segments give their two
@@ -126,6 +127,19 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 protected:
+    struct WithoutSegments {};
+    // A copy of everything but the segments (the closed flag and the closing segment included).
+    ZWCurveList(const ZWCurveList& other, WithoutSegments)
+        : ZWObject(other), m_closed(other.m_closed), m_closingSegment(other.m_closingSegment)
+    {
+    }
+    // An object of this list's class with its attributes and no segments, the start of a piece in
+    // curveListsForContinuityBreaks. A class that answers null, or an object of another class (a
+    // subclass that does not override this), has its pieces cut from whole copies instead.
+    virtual ZWCurveListPtr _copyWithoutSegments() const;
+    // Appends segments first … first + count − 1 of `source` (an object of this class); subclasses
+    // that keep records per vertex copy the records of that range too.
+    virtual void _appendSegmentRange(const ZWCurveList& source, qint64 first, qint64 count);
     // Extra "'key': value" text for the segment's object in jsonRepresentation; empty for none.
     virtual QString _additionalJSONPropertiesForSegmentAtIndex(qint64 index) const { return QString(); }
     // Sets the closed flag without the close/open hooks (decoding).

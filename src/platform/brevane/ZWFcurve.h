@@ -57,6 +57,13 @@ public:
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
+protected:
+    ZWCurveListPtr _copyWithoutSegments() const override
+    {
+        return std::shared_ptr<ZWFcurve>(new ZWFcurve(*this, WithoutSegments{}));
+    }
+    ZWFcurve(const ZWFcurve& other, WithoutSegments tag) : ZWCurveList(other, tag), m_name(other.m_name) {}
+
 private:
     QPointF pointAtIndex(qint64 index) const;
     double slopeAtPoint(qint64 index) const;

@@ -123,6 +123,33 @@ ZWStyledShape::ZWStyledShape(const ZWStyledShape& other) : ZWCurveList(other)
     other._copyAllStylesTo(*this);
 }
 
+ZWStyledShape::ZWStyledShape(const ZWStyledShape& other, WithoutSegments tag) : ZWCurveList(other, tag)
+{
+    other._copyAllStylesTo(*this);
+}
+
+ZWCurveListPtr ZWStyledShape::_copyWithoutSegments() const
+{
+    return std::shared_ptr<ZWStyledShape>(new ZWStyledShape(*this, WithoutSegments{}));
+}
+
+void ZWStyledShape::_appendSegmentRange(const ZWCurveList& source, qint64 first, qint64 count)
+{
+    const qint64 before = numberOfSegments();
+    ZWCurveList::_appendSegmentRange(source, first, count);
+    if (numberOfSegments() != before + count || !m_hasVertexInfos)
+        return;
+    const auto* shape = dynamic_cast<const ZWStyledShape*>(&source);
+    if (!shape || !shape->m_hasVertexInfos)
+        return;
+    // The range's vertices are first … first + count; its first vertex is this list's last one.
+    for (qint64 v = 0; v <= count; ++v) {
+        const qint64 from = first + v, to = before + v;
+        if (from < qint64(shape->m_vertexInfos.size()) && to < qint64(m_vertexInfos.size()))
+            m_vertexInfos[size_t(to)] = shape->m_vertexInfos[size_t(from)];
+    }
+}
+
 void ZWStyledShape::defineProperties(ZWClassInfo& info)
 {
     info.addProperty("fillStyle", &ZWStyledShape::fillStyle, &ZWStyledShape::setFillStyle);

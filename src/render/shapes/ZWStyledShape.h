@@ -145,6 +145,11 @@ public:
     bool initWithCoder(ZWCoder& coder) override;
 
 protected:
+    // Styles without segments or vertex records (see ZWCurveList::_copyWithoutSegments).
+    ZWStyledShape(const ZWStyledShape& other, WithoutSegments tag);
+    ZWCurveListPtr _copyWithoutSegments() const override;
+    // The segments and the records of their vertices (first … first + count) of `source`.
+    void _appendSegmentRange(const ZWCurveList& source, qint64 first, qint64 count) override;
     QString _additionalJSONPropertiesForSegmentAtIndex(qint64 index) const override;
     // Every style and the vertex records onto `target`.
     void _copyAllStylesTo(ZWStyledShape& target) const;

@@ -1,5 +1,6 @@
 #include "ZWBrevaneRegisterTypes.h"
 #include "ZWCurveList.h"
+#include "ZWFcurve.h"
 #include "ZWLog.h"
 
 #include <QImage>
@@ -274,4 +275,103 @@ TEST(ZWCurveList, StrokesOneSegmentThroughATransform)
     EXPECT_GT(qRed(image.pixel(20, 10)), 0);
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
     EXPECT_EQ(qAlpha(image.pixel(35, 10)), 0); // beyond its end
+}
+
+namespace curvelist_pieces_test {
+
+KMCurveSegment straight(QPointF a, QPointF b)
+{
+    return ZWCurveSegmentMake(ZWCurveList::SegmentStraight, a, b);
+}
+
+// The pieces as whole copies cut down to their range: the result the splitting must keep.
+QList<ZWCurveListPtr> piecesCutFromCopies(const ZWCurveList& l, const QList<qint64>& starts)
+{
+    QList<ZWCurveListPtr> pieces;
+    for (qsizetype k = 0; k + 1 < starts.size(); ++k) {
+        auto piece = std::dynamic_pointer_cast<ZWCurveList>(l.copyObject());
+        piece->setNumberOfSegments(starts[k + 1]);
+        for (qint64 i = 0; i < starts[k]; ++i)
+            piece->deleteSegmentAtIndex(0);
+        pieces.append(piece);
+    }
+    return pieces;
+}
+
+} // namespace curvelist_pieces_test
+
+TEST(ZWCurveList, PiecesHoldExactlyTheirOwnSegments)
+{
+    using curvelist_pieces_test::straight;
+    const KMCurveSegment a = straight({0, 0}, {1, 0}), b = straight({1, 0}, {1, 1});
+    const KMCurveSegment c = seg(3, {5, 5}, {6, 6}, {5, 6}, {6, 5}), d = straight({6, 6}, {7, 6});
+    const KMCurveSegment e = straight({9, 9}, {9, 8}), f = straight({0, 0}, {1, 0}); // f starts where a did
+    struct Case {
+        QList<KMCurveSegment> segments;
+        bool closed;
+        QList<QList<KMCurveSegment>> pieces; // written out by hand
+    };
+    const QList<Case> cases{
+        {{a}, false, {{a}}},
+        {{a, b}, true, {{a, b}}},
+        {{a, c}, false, {{a}, {c}}},
+        {{a, b, c, d, e}, true, {{a, b}, {c, d}, {e}}},
+        {{e, a, b, f}, false, {{e}, {a, b}, {f}}},
+        {{c, c, c}, false, {{c}, {c}, {c}}}, // a segment that does not end where it starts, repeated
+    };
+    for (qsizetype n = 0; n < cases.size(); ++n) {
+        const Case& t = cases[n];
+        ZWCurveList l;
+        l.initWithSegmentCount(t.segments.size(), t.segments.constData());
+        KMCurveSegment closing{};
+        closing.type = ZWCurveList::SegmentBezier;
+        ZWSetSegmentControl1(closing, {3, 4});
+        l.setClosingSegment(closing);
+        if (t.closed)
+            l.close();
+        const QList<ZWCurveListPtr> pieces = l.curveListsForContinuityBreaks();
+        ASSERT_EQ(pieces.size(), t.pieces.size()) << "case " << n;
+        QList<qint64> starts{0};
+        for (qsizetype k = 0; k < pieces.size(); ++k) {
+            const ZWCurveListPtr& piece = pieces[k];
+            EXPECT_EQ(piece->isClosed(), t.closed) << "case " << n;
+            EXPECT_EQ(piece->closingSegment().type, quint64(ZWCurveList::SegmentBezier)) << "case " << n;
+            EXPECT_EQ(ZWSegmentControl1(piece->closingSegment()), QPointF(3, 4)) << "case " << n;
+            ASSERT_EQ(piece->numberOfSegments(), t.pieces[k].size()) << "case " << n << " piece " << k;
+            for (qint64 i = 0; i < piece->numberOfSegments(); ++i)
+                EXPECT_TRUE(ZWCurveSegmentsEqual(piece->segmentAtIndex(i), t.pieces[k][i])) << "case " << n;
+            starts.append(starts.last() + t.pieces[k].size());
+        }
+        const QList<ZWCurveListPtr> reference = curvelist_pieces_test::piecesCutFromCopies(l, starts);
+        for (qsizetype k = 0; k < pieces.size(); ++k)
+            EXPECT_TRUE(pieces[k]->isEqual(*reference[k])) << "case " << n << " piece " << k;
+        // The pieces are copies: changing one leaves the list alone.
+        pieces[0]->setSegment(e, 0);
+        EXPECT_TRUE(ZWCurveSegmentsEqual(l.segmentAtIndex(0), t.segments[0])) << "case " << n;
+    }
+}
+
+TEST(ZWCurveList, SplitsAPathOfFiveThousandSubpaths)
+{
+    // Triangles side by side, each its own subpath: 15,000 segments in 5,000 pieces.
+    constexpr qint64 subpaths = 5000;
+    std::vector<KMCurveSegment> segments;
+    for (qint64 i = 0; i < subpaths; ++i) {
+        const double x = 3.0 * double(i);
+        segments.push_back(curvelist_pieces_test::straight({x, 0}, {x + 1, 1}));
+        segments.push_back(curvelist_pieces_test::straight({x + 1, 1}, {x + 2, 0}));
+        segments.push_back(curvelist_pieces_test::straight({x + 2, 0}, {x, 0}));
+    }
+    ZWFcurve curve(QStringLiteral("triangles"));
+    curve.initWithSegmentCount(qint64(segments.size()), segments.data());
+    const QList<ZWCurveListPtr> pieces = curve.curveListsForContinuityBreaks();
+    ASSERT_EQ(pieces.size(), subpaths);
+    for (qint64 i : {qint64(0), qint64(2500), subpaths - 1}) {
+        auto piece = std::dynamic_pointer_cast<ZWFcurve>(pieces[i]);
+        ASSERT_TRUE(piece);
+        EXPECT_EQ(piece->name(), QStringLiteral("triangles"));
+        ASSERT_EQ(piece->numberOfSegments(), 3);
+        for (qint64 s = 0; s < 3; ++s)
+            EXPECT_TRUE(ZWCurveSegmentsEqual(piece->segmentAtIndex(s), segments[size_t(3 * i + s)]));
+    }
 }

@@ -439,3 +439,45 @@ TEST(ZWStyledShape, KeyedArchive)
     EXPECT_FALSE(bare.contains(QStringLiteral("styledShape::fillColor")));
     EXPECT_EQ(bare.value(QStringLiteral("styledShape::fillStyle")), 1);
 }
+
+TEST(ZWStyledShape, PiecesTakeTheirOwnVertexRecordsAndEveryStyle)
+{
+    const ZWStyledShapePtr shape = styledExample(); // (0, 0) → (10, 0) → (10, 10), closed
+    const KMCurveSegment apart[] = {line({20, 0}, {21, 0}), line({21, 0}, {22, 0}), line({30, 0}, {31, 0})};
+    shape->insertSegments(apart, 3, 2);
+    for (qint64 v : {0, 2, 3, 4, 5}) // vertex 1 keeps its weight of 2 and its attributes
+        shape->setVertexInfo(weight(double(v + 1)), v);
+    const auto pieces = shape->curveListsForContinuityBreaks();
+    ASSERT_EQ(pieces.size(), 3);
+    // Vertex v of the shape is the end of segment v − 1: a piece of segments i … j takes records i … j + 1.
+    const QList<QList<double>> weights{{1, 2, 3}, {3, 4, 5}, {5, 6}};
+    const QList<qint64> starts{0, 2, 4, 5};
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        auto piece = std::dynamic_pointer_cast<ZWStyledShape>(pieces[k]);
+        ASSERT_TRUE(piece);
+        EXPECT_EQ(weightsOf(*piece), weights[k]) << "piece " << k;
+        EXPECT_TRUE(piece->isClosed());
+        EXPECT_EQ(piece->strokeWidth(), 2.5);
+        EXPECT_EQ(piece->strokeCapStyle(), quint64(ZWStyledShape::CapRound));
+        ASSERT_TRUE(piece->fillGradientStyle());
+        EXPECT_NE(piece->fillGradientStyle(), shape->fillGradientStyle());
+        EXPECT_TRUE(piece->fillGradientStyle()->isEqual(*shape->fillGradientStyle()));
+        EXPECT_NE(piece->fillPattern(), shape->fillPattern());
+        // The same piece cut from a whole copy of the shape.
+        auto cut = std::dynamic_pointer_cast<ZWStyledShape>(shape->copyObject());
+        cut->setNumberOfSegments(starts[k + 1]);
+        for (qint64 i = 0; i < starts[k]; ++i)
+            cut->deleteSegmentAtIndex(0);
+        EXPECT_TRUE(piece->isEqual(*cut)) << "piece " << k;
+    }
+    EXPECT_EQ(std::dynamic_pointer_cast<ZWStyledShape>(pieces[0])->vertexInfoForIndex(1).attributes,
+              shape->vertexInfoForIndex(1).attributes);
+
+    // A shape without weights gives pieces without weights.
+    auto bare = std::make_shared<ZWStyledShape>();
+    const KMCurveSegment two[] = {line({0, 0}, {1, 0}), line({5, 5}, {6, 5})};
+    bare->initWithSegmentCount(2, two);
+    const auto barePieces = bare->curveListsForContinuityBreaks();
+    ASSERT_EQ(barePieces.size(), 2);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ZWStyledShape>(barePieces[1])->hasPerVertexStrokeWeights());
+}
