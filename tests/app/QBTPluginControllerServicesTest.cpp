@@ -1,3 +1,4 @@
+#include "AppTestDoubles.h"
 #include "PlinthMemoryCoder.h"
 #include "QBTClipContainer.h"
 #include "QBTDocumentServices.h"
@@ -20,8 +21,22 @@ namespace {
 // What editor and batch launches make: the shared registry over the standard folders (here under the
 // test's folder root), with the default plug-ins installed at the first start, found by the projects
 // read afterwards, and the preset panel's store over it.
+// The shared registry a launch makes lives until it is dropped: one made by an earlier test stays
+// over that test's folders (removed by now). Drops it when made and when done, so that this test makes
+// its own over its own folders and leaves none behind.
+struct PluginServicesSharedControllerScope {
+    PluginServicesSharedControllerScope() { drop(); }
+    ~PluginServicesSharedControllerScope() { drop(); }
+    PluginServicesSharedControllerScope(const PluginServicesSharedControllerScope&) = delete;
+    PluginServicesSharedControllerScope& operator=(const PluginServicesSharedControllerScope&) = delete;
+    // The shared controller is the registry while it lives; its destructor takes back what it installed.
+    static void drop() { delete dynamic_cast<QBTPluginController*>(QBTPluginRegistry::shared()); }
+};
+
 TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPluginsIn)
 {
+    const ScratchFolders folders;
+    const PluginServicesSharedControllerScope sharedController;
     QBTPluginControllerServices services;
     services.loadPlugins();
     // Batch launches install the backend store and no credentials window.
