@@ -404,8 +404,9 @@ bool QBTAppDelegate::applicationShouldOpenUntitledFile(ZWBaseApplication&)
         showWelcomeWindowIfNeeded();
         m_shouldShowWelcomeWindowAtLaunch = false;
     }
+    // The welcome window, shown or about to be, is the way in: no untitled project beside it.
     QBTDocumentController* controller = documentController();
-    if (m_mainMenu && controller && controller->documents().isEmpty()
+    if (m_mainMenu && controller && controller->documents().isEmpty() && !m_welcomeWindowDue
         && !m_environment.shellWindows->isWelcomeWindowVisible()) {
         ZWError error;
         if (!controller->openUntitledDocumentAndDisplay(true, &error))
@@ -481,7 +482,11 @@ void QBTAppDelegate::showWelcomeWindowIfNeeded()
     if (!showsWelcomeWindow() || m_environment.shellWindows->isWelcomeWindowVisible())
         return;
     const std::shared_ptr<QBTShellWindows> windows = m_environment.shellWindows;
-    ZWMainQueue::after(m_environment.timings.welcomeWindowDelay, this, [windows] { windows->showWelcomeWindow(); });
+    m_welcomeWindowDue = true;
+    ZWMainQueue::after(m_environment.timings.welcomeWindowDelay, this, [this, windows] {
+        m_welcomeWindowDue = false;
+        windows->showWelcomeWindow();
+    });
     m_environment.launchReporter->appHasUpdate(m_application.webHelpContentDictionary());
     ZWMainQueue::after(m_environment.timings.developerToolsDelay, this, [this] { runDeveloperToolsStep(); });
 }

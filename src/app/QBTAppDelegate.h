@@ -160,6 +160,7 @@ private:
     QBTApplication& m_application;
     Environment m_environment;
     bool m_shouldShowWelcomeWindowAtLaunch = false;
+    bool m_welcomeWindowDue = false; // shown after the launch's delay, not yet
     QUuid m_installationUUID;
     bool m_installedUserIdSource = false; // the exporters ask this delegate for the user id
     std::optional<QBTExportSetupRunning::Scope> m_exportSetup; // interactive runs: the export settings window

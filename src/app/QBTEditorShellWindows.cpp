@@ -1,5 +1,6 @@
 #include "QBTEditorShellWindows.h"
 
+#include "QBTIntercomWindowController.h"
 #include "QBTScriptCommandLineWindowController.h"
 #include "QBTWelcomeWindowController.h"
 
@@ -18,4 +19,9 @@ void QBTEditorShellWindows::showWelcomeWindow()
 {
     QBTWelcomeWindowController* welcome = QBTWelcomeWindowController::sharedWelcomeWindowController();
     welcome->showStartTab();
+}
+
+void QBTEditorShellWindows::showSupportChat()
+{
+    QBTIntercomWindowController::sharedController()->openIntercomAction();
 }

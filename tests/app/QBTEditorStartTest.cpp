@@ -118,6 +118,9 @@ protected:
         m_package = folders.root() + QStringLiteral("/Projects/HarbourGuide.plinth");
         ASSERT_TRUE(copyFolder(kSamplePackage, m_package));
         env.osName = QStringLiteral("Linux");
+        // The user turned the welcome window off, so a launch without projects opens an untitled
+        // one (the welcome window's own launch is tested where it matters).
+        ZWUserDefaults::standardUserDefaults()->setBool(true, QStringLiteral("QBTWelcomeWindow::hideAtLaunch"));
     }
 
     void TearDown() override
@@ -301,15 +304,35 @@ TEST_F(EditorStart, ThePluginManagerItemsShowTheManager)
         delete dynamic_cast<QBTPluginController*>(QBTPluginRegistry::shared());
 }
 
-TEST_F(EditorStart, WithNoProjectNamedAnUntitledProjectOpens)
+// Without a project named, the welcome window is the way in; a user who turned it off gets an
+// untitled project instead, never both.
+TEST_F(EditorStart, WithNoProjectNamedTheWelcomeWindowOrAnUntitledProjectOpens)
 {
-    launch();
-    ASSERT_EQ(documents().documents().size(), 1);
-    const ZWDocumentPtr document = documents().documents().first();
-    EXPECT_TRUE(document->filePath().isEmpty());
-    ASSERT_NE(windowOf(document), nullptr);
-    EXPECT_TRUE(windowOf(document)->isVisible());
-    EXPECT_EQ(shownTitle(windowOf(document)), QStringLiteral("Untitled"));
+    for (const bool hideAtLaunch : {false, true}) {
+        SCOPED_TRACE(hideAtLaunch ? "welcome window turned off" : "welcome window at launch");
+        ZWUserDefaults::standardUserDefaults()->setBool(hideAtLaunch, QStringLiteral("QBTWelcomeWindow::hideAtLaunch"));
+        env.windows->welcomeVisible = false;
+        run.reset();
+        run = std::make_unique<RecordedLaunch>();
+        launch();
+        if (!hideAtLaunch) {
+            // The launch ends before the welcome window shows (it comes after a delay): no untitled
+            // project opens meanwhile.
+            EXPECT_TRUE(documents().documents().isEmpty());
+            ASSERT_TRUE(QTest::qWaitFor([this] { return env.windows->welcomeVisible; }, 20000));
+            // The welcome window's closing asks again while it still shows: nothing opens.
+            EXPECT_FALSE(run->delegate->applicationShouldOpenUntitledFile(run->application));
+            EXPECT_TRUE(documents().documents().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(env.windows->welcomeVisible);
+        ASSERT_EQ(documents().documents().size(), 1);
+        const ZWDocumentPtr document = documents().documents().first();
+        EXPECT_TRUE(document->filePath().isEmpty());
+        ASSERT_NE(windowOf(document), nullptr);
+        EXPECT_TRUE(windowOf(document)->isVisible());
+        EXPECT_EQ(shownTitle(windowOf(document)), QStringLiteral("Untitled"));
+    }
 }
 
 TEST_F(EditorStart, AProjectThatDoesNotOpenShowsItsErrorAndTheStartGoesOn)

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -44,7 +45,9 @@ public:
         bridge = object;
         appInfo = info;
     }
+    void addDocumentScript(const QString& source) override { documentScripts.append(source); }
     QWidget m_view;
+    QStringList documentScripts;
     QStringList loadedHtml;
     QList<QUrl> loadedUrls;
     QStringList scripts;
@@ -111,7 +114,7 @@ protected:
         window = std::make_unique<QBTWelcomeWindowController>();
         return *window;
     }
-    // An editor launch (it opens one untitled project), whose document controller new projects join.
+    // An editor launch (its welcome window is a recording one), whose document controller new projects join.
     QBTDocumentController& launchEditor()
     {
         run = std::make_unique<RecordedLaunch>();
@@ -264,6 +267,12 @@ TEST_F(WelcomeWindow, AFailedCreationIsReportedAndTheWindowStays)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("-- Exception at "));
     EXPECT_TRUE(reports[0].contains("no project for you"));
+    // The calls that led to the failure: from the button's click in the toolkit up to this program.
+    const QString report = QString::fromUtf8(reports[0]);
+    const qsizetype stack = report.indexOf(QStringLiteral("\n\nCall stack: (\n    "));
+    ASSERT_GE(stack, 0);
+    EXPECT_TRUE(report.indexOf(QStringLiteral("libQt6Widgets"), stack) > stack);
+    EXPECT_TRUE(report.indexOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), stack) > stack);
     EXPECT_TRUE(reports[0].endsWith("|(exception, no account id)|(exception, no email)"));
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(alerts()[0].alert.messageText.startsWith(QStringLiteral("Sorry, an error occurred when initializing the project.")));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -53,8 +54,31 @@ void QBTWebEnginePage::evaluateScript(const QString& script)
 
 QString QBTWebEnginePage::bridgeScript(const QString& name, const QVariantMap& appInfo)
 {
+    return bridgeScript(name, appInfo,
+                        {QStringLiteral("log"), QStringLiteral("openUrl"), QStringLiteral("openProjectTemplate"),
+                         QStringLiteral("canOpenEmptyProject"), QStringLiteral("appInfo")},
+                        true);
+}
+
+QString QBTWebEnginePage::bridgeScript(const QString& name, const QVariantMap& appInfo, const QStringList& operations,
+                                       bool logGathersArguments)
+{
     const QString nameJson = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("n"), name}}).toJson(QJsonDocument::Compact));
     const QString infoJson = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(appInfo)).toJson(QJsonDocument::Compact));
+    QStringList members;
+    if (operations.contains(QLatin1String("log"))) {
+        members.append(logGathersArguments
+                           ? QStringLiteral("log: function(message) { call('log', [message, Array.prototype.slice.call(arguments)]); }")
+                           : QStringLiteral("log: function(message, args) { call('log', [message, args]); }"));
+    }
+    if (operations.contains(QLatin1String("openUrl")))
+        members.append(QStringLiteral("openUrl: function(url) { call('openUrl', [url]); }"));
+    if (operations.contains(QLatin1String("openProjectTemplate")))
+        members.append(QStringLiteral("openProjectTemplate: function(id, file) { call('openProjectTemplate', [id, file]); }"));
+    if (operations.contains(QLatin1String("canOpenEmptyProject")))
+        members.append(QStringLiteral("canOpenEmptyProject: function() { return true; }"));
+    if (operations.contains(QLatin1String("appInfo")))
+        members.append(QStringLiteral("appInfo: function() { return JSON.parse(JSON.stringify(appInfo)); }"));
     return QStringLiteral(R"JS(
 (function() {
   var name = (%1).n;
@@ -66,11 +90,7 @@ QString QBTWebEnginePage::bridgeScript(const QString& name, const QVariantMap& a
     pending.push([op, args]);
   }
   window[name] = {
-    log: function(message) { call('log', [message, Array.prototype.slice.call(arguments)]); },
-    openUrl: function(url) { call('openUrl', [url]); },
-    openProjectTemplate: function(id, file) { call('openProjectTemplate', [id, file]); },
-    canOpenEmptyProject: function() { return true; },
-    appInfo: function() { return JSON.parse(JSON.stringify(appInfo)); }
+    %3
   };
   function connect() {
     if (typeof QWebChannel === 'undefined' || typeof qt === 'undefined') return;
@@ -84,7 +104,7 @@ QString QBTWebEnginePage::bridgeScript(const QString& name, const QVariantMap& a
   connect();
 })();
 )JS")
-        .arg(nameJson, infoJson);
+        .arg(nameJson, infoJson, members.join(QStringLiteral(",\n    ")));
 }
 
 void QBTWebEnginePage::setBridge(const QString& name, QObject* bridge, const QVariantMap& appInfo)
@@ -92,8 +112,32 @@ void QBTWebEnginePage::setBridge(const QString& name, QObject* bridge, const QVa
     if (!m_bridgeName.isEmpty())
         m_channel->deregisterObject(m_channel->registeredObjects().value(m_bridgeName));
     m_bridgeName = name;
+    m_bridgeAppInfo = appInfo;
+    m_bridgeOperations.clear();
+    m_logGathersArguments = true;
+    if (bridge) {
+        // Only the bridge's own invokable operations are defined on the page's object.
+        const QMetaObject* meta = bridge->metaObject();
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Method && method.access() == QMetaMethod::Public)
+                m_bridgeOperations.append(QString::fromLatin1(method.name()));
+        }
+        const int info = meta->indexOfClassInfo("logArguments");
+        m_logGathersArguments = info < 0 || QLatin1String(meta->classInfo(info).value()) != QLatin1String("asPassed");
+    }
     m_channel->registerObject(name, bridge);
+    installDocumentScript();
+}
 
+void QBTWebEnginePage::addDocumentScript(const QString& source)
+{
+    m_documentScripts.append(source);
+    installDocumentScript();
+}
+
+void QBTWebEnginePage::installDocumentScript()
+{
     QWebEngineScriptCollection& scripts = m_view->page()->scripts();
     for (const QWebEngineScript& old : scripts.find(QStringLiteral("plinthBridge")))
         scripts.remove(old);
@@ -108,6 +152,10 @@ void QBTWebEnginePage::setBridge(const QString& name, QObject* bridge, const QVa
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(source + bridgeScript(name, appInfo));
+    if (!m_bridgeName.isEmpty())
+        source += bridgeScript(m_bridgeName, m_bridgeAppInfo, m_bridgeOperations, m_logGathersArguments);
+    for (const QString& extra : m_documentScripts)
+        source += QStringLiteral("\n") + extra;
+    script.setSourceCode(source);
     scripts.insert(script);
 }

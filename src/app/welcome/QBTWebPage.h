@@ -24,6 +24,9 @@ public:
     // Makes `bridge` reachable as window.<name> from every document the page loads from now on.
     // `appInfo` is the dictionary the bridge's "appInfo" answers without a round trip.
     virtual void setBridge(const QString& name, QObject* bridge, const QVariantMap& appInfo) = 0;
+    // Runs `source` at the creation of every document the page loads from now on, after the bridge
+    // is defined.
+    virtual void addDocumentScript(const QString& source) = 0;
 
 signals:
     void loadFinished();

@@ -29,6 +29,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdlib>
+#include <execinfo.h>
+#include <iterator>
 #include <exception>
 #include <typeinfo>
 
@@ -94,6 +97,23 @@ qint32 fieldIntegerValue(const QString& text)
             return negative ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint32>::max();
     }
     return qint32(negative ? -value : value);
+}
+
+// The calls that led here, one frame a line, as a list: "(\n    frame,\n    frame\n)". A C++
+// exception keeps no record of where it was thrown, so this is the stack where it is caught.
+QString callStackSymbols()
+{
+    void* frames[128];
+    const int count = backtrace(frames, int(std::size(frames)));
+    QStringList lines;
+    if (char** symbols = backtrace_symbols(frames, count)) {
+        for (int i = 0; i < count; ++i)
+            lines.append(QString::fromLocal8Bit(symbols[i]));
+        std::free(symbols);
+    }
+    if (lines.isEmpty())
+        return QStringLiteral("()");
+    return QStringLiteral("(\n    ") + lines.join(QStringLiteral(",\n    ")) + QStringLiteral("\n)");
 }
 
 } // namespace welcomewindow
@@ -548,7 +568,7 @@ void QBTWelcomeWindowController::createReactAppProjectAction()
         const QString operation = ZW_METHOD_NAME;
         QString report = ZWFormat(QStringLiteral("-- Exception at %s\n\n"), operation);
         report += ZWFormat(QStringLiteral("%@: %@\n\n"), QString::fromLatin1(typeid(exception).name()), QString::fromUtf8(exception.what()));
-        report += ZWFormat(QStringLiteral("Call stack: %@\n"), QStringLiteral("(not available)"));
+        report += ZWFormat(QStringLiteral("Call stack: %@\n"), welcomewindow::callStackSymbols());
         if (QBTWebStatusLink* link = QBTWebStatusLink::sharedWebStatusLink())
             link->sendCrashLog(report.toUtf8(), QStringLiteral("(exception, no account id)"), QStringLiteral("(exception, no email)"));
         QBTApplication* application = QBTApplication::shared();
