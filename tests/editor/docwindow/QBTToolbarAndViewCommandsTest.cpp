@@ -502,3 +502,34 @@ TEST_F(ToolbarAndViews, DevicePreviewsFromTheViewMenuFlipTheDefaultAndRenderTheC
 }
 
 } // namespace toolbarviews_test
+
+namespace toolbarviews_test {
+
+// The canvas's detach button and the View menu's item move the canvas into its own window and back.
+TEST_F(ToolbarAndViews, TheDetachButtonAndTheViewMenuMoveTheCanvasOutAndBack)
+{
+    open();
+    openPagesScreen();
+    QAbstractButton* detach = m_controller->canvasPane()->detachAsWindowButton();
+    ASSERT_TRUE(detach);
+    QWidget* canvas = m_controller->canvasPane()->view();
+    clickButton(detach);
+    QWidget* separated = m_controller->separatedCanvasWindow();
+    ASSERT_TRUE(separated);
+    EXPECT_EQ(canvas->window(), separated);
+    // Back through the View menu's item, checked while the canvas is detached.
+    activate();
+    QMenu* view = m_controller->window()->menuBar()->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    QAction* item = m_menu->action(QStringLiteral("toggleCanvasWindowSeparatedAction:"));
+    view->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    EXPECT_TRUE(item->isChecked());
+    view->hide();
+    activate();
+    item->trigger();
+    EditorSettle();
+    EXPECT_FALSE(m_controller->separatedCanvasWindow());
+    EXPECT_EQ(canvas->window(), m_controller->window());
+}
+
+} // namespace toolbarviews_test
