@@ -42,10 +42,6 @@
 
 #include <QAction>
 #include <QHash>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QToolBar>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>

@@ -122,6 +122,7 @@ QAction* QBTDocumentWindowController::toolbarItemForItemIdentifier(const QString
         button->setFont(doctoolbar::smallSystemFont());
         const QString selector = QString::fromLatin1(spec.selector);
         QObject::connect(button, &QPushButton::clicked, button, [this, button, selector] { performBlockAction(selector, button); });
+        // The first item's button leaves room for its label.
         if (spec.x > 0) {
             auto* label = new QLabel(QStringLiteral("Create:"), view);
             label->setObjectName(QStringLiteral("QBTAddVisualBlockLabel"));
