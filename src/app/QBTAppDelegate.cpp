@@ -124,6 +124,7 @@ QBTAppDelegate::~QBTAppDelegate()
     if (m_installedWindowFactory) {
         ZWDocument::setWindowControllerFactory({});
         QBTDocumentWindowController::setToolHooks({});
+        QBTDocumentWindowController::setAndroidZaviraIconLookup({});
         QBTScriptedInspectorPanel::setFactory({});
         QBTDocumentWindowController::setHelpPopUpFactory({});
     }
@@ -452,6 +453,7 @@ void QBTAppDelegate::startEditor()
     m_mainMenu = std::make_unique<QBTMainMenu>(*controller);
     QBTMainMenu::install(m_mainMenu.get());
     // The outside tools' icons and the simulator's SDK, asked for as the first window is set up.
+    QBTDocumentWindowController::setAndroidZaviraIconLookup([] { return QBTExternalApplications::_androidZaviraIcon(); });
     QBTDocumentWindowController::setToolHooks({[] { QBTExternalApplications::registerIcons(); },
                                                [] {
                                                    if (!QBTIDECommands::hasSimulatorSDKName())

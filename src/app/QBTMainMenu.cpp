@@ -132,7 +132,7 @@ QBTMainMenu::QBTMainMenu(QBTDocumentController& documents, QObject* parent)
     createBlock->setMenu(m_createBlockMenu.get());
     createBlock->setProperty("menuKey", QStringLiteral("createBlockItem"));
     m_actions.insert(QStringLiteral("createBlockItem"), createBlock);
-    m_createBlockMenu->setTitle(QStringLiteral("xyz"));
+    // A submenu's title is its item's text here, so the menu keeps the item's title "Create Block".
     m_designItems = {
         QStringLiteral("createBlockItem"),
         separator,
@@ -279,7 +279,7 @@ QString QBTMainMenu::addAction(const QString& title, const QString& selector, co
     action->setShortcuts(keys);
     action->setProperty("menuKey", selector);
     connect(action, &QAction::triggered, this, [this, action, selector] {
-        if (validateAction(action))
+        if (validateBeforeRunning(action))
             perform(selector, action);
     });
     m_actions.insert(selector, action);
@@ -297,11 +297,20 @@ QString QBTMainMenu::addTaggedToggle(const QString& title, const QString& select
     connect(action, &QAction::triggered, this, [this, action, selector] {
         // The item shows the flag as it is until the next validation; the command reads that state.
         action->setChecked(!action->isChecked());
-        if (validateAction(action))
+        if (validateBeforeRunning(action))
             perform(selector, action);
     });
     m_actions.insert(key, action);
     return key;
+}
+
+bool QBTMainMenu::validateBeforeRunning(QAction* action)
+{
+    const bool allowed = validateAction(action);
+    // A disabled action takes no shortcut: the item stays enabled so that its next shortcut is
+    // validated again (a menu that opens validates its items anyway).
+    action->setEnabled(true);
+    return allowed;
 }
 
 bool QBTMainMenu::isHelpOrPluginItem(const QAction* action) const
@@ -562,6 +571,9 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         ZWUserDefaults::standardUserDefaults()->setBool(false, QStringLiteral("QBTWelcomeWindow::hideAtLaunch"));
         if (m_windows)
             m_windows->showWelcomeWindow();
+    } else if (selector == QLatin1String("toggleSupportChatInvitation:")) {
+        if (m_windows)
+            m_windows->showSupportChat();
     } else if (selector == QLatin1String("toggleHelpPopupWindows:"))
         toggleHelpPopupWindows(qobject_cast<QAction*>(sender));
     else if (selector == QLatin1String("showLatestHelpPopup:")) {

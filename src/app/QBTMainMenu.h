@@ -64,7 +64,8 @@ public:
     void updateUndoTitles();
     // What "showTavrinStore:" does (the application's store window).
     void setStoreCommand(std::function<void()> command) { m_storeCommand = std::move(command); }
-    // The plug-in registry, manager and store, and the welcome window (none: the commands do nothing).
+    // The plug-in registry, manager and store, and the welcome window and support chat (none: the
+    // commands do nothing). Chat Invitation opens the support chat.
     void setServices(std::shared_ptr<QBTPluginServices> plugins, std::shared_ptr<QBTShellWindows> windows);
 
     // Fills the Create Block menu: the fixed block kinds, then the plug-ins' blocks. Made once at launch.
@@ -110,6 +111,8 @@ private:
     void selectActiveLanguage(QAction* item);
     void toggleHelpPopupWindows(QAction* item);
     void editPlugin();
+    // Validates `action` as its command is about to run; answers whether it may run.
+    bool validateBeforeRunning(QAction* action);
     bool isHelpOrPluginItem(const QAction* action) const;
     QBTDocumentWindowController* keyWindowController() const;
     QWidget* keyWindow() const;

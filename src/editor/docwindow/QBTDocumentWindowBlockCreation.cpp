@@ -42,10 +42,6 @@
 
 #include <QAction>
 #include <QHash>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QToolBar>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -1062,28 +1058,3 @@ bool QBTDocumentWindowController::performBlockAction(const QString& selector, QO
     return true;
 }
 
-void QBTDocumentWindowController::addBlockToolbarItems()
-{
-    if (!m_toolbar)
-        return;
-    auto* create = new QWidget(m_toolbar);
-    create->setObjectName(QStringLiteral("QBTAddVisualBlock"));
-    auto* row = new QHBoxLayout(create);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->addWidget(new QLabel(QStringLiteral("Create:"), create));
-    const auto addButton = [this](QWidget* parent, const QString& title, const QString& selector) {
-        auto* button = new QPushButton(title, parent);
-        QObject::connect(button, &QPushButton::clicked, button, [this, button, selector] { performBlockAction(selector, button); });
-        return button;
-    };
-    QPushButton* visual = addButton(create, QStringLiteral("Visual Block..."), QStringLiteral("addVisualBlock:"));
-    visual->setObjectName(QStringLiteral("QBTAddVisualBlockButton"));
-    row->addWidget(visual);
-    m_toolbar->addWidget(create);
-    QPushButton* data = addButton(m_toolbar, QStringLiteral("Data Block..."), QStringLiteral("addDataBlock:"));
-    data->setObjectName(QStringLiteral("QBTAddDataBlock"));
-    m_toolbar->addWidget(data);
-    QPushButton* satellite = addButton(m_toolbar, QStringLiteral("Satellite App..."), QStringLiteral("addSatelliteAppBlock:"));
-    satellite->setObjectName(QStringLiteral("QBTAddSatelliteApp"));
-    m_toolbar->addWidget(satellite);
-}

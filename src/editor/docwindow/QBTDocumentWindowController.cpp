@@ -66,6 +66,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -276,8 +278,20 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
         openInTizenIDE(sender);
         return true;
     }
-    if (selector == QLatin1String("toggleDevicePreviews:")) {
-        toggleDevicePreviews(sender);
+    if (selector == QLatin1String("showLatestHelpPopup:")) {
+        showLatestHelpPopUp();
+        return true;
+    }
+    // The view commands.
+    using ViewCommand = void (QBTDocumentWindowController::*)(QObject*);
+    static const QHash<QString, ViewCommand> viewCommands = {
+        {QStringLiteral("toggleDevicePreviews:"), &QBTDocumentWindowController::toggleDevicePreviews},
+        {QStringLiteral("toggleCanvasWindowSeparatedAction:"), &QBTDocumentWindowController::toggleCanvasWindowSeparatedAction},
+        {QStringLiteral("showOrHideCanvasSplitterAction:"), &QBTDocumentWindowController::showOrHideCanvasSplitterAction},
+        {QStringLiteral("showOrHideProjectMapAction:"), &QBTDocumentWindowController::showOrHideProjectMapAction},
+    };
+    if (const auto command = viewCommands.constFind(selector); command != viewCommands.cend()) {
+        (this->*command.value())(sender);
         return true;
     }
     // The commands that add guides, elements and media to the screen in editing.
@@ -377,14 +391,13 @@ void QBTDocumentWindowController::awakeFromNib()
     palette.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
     m_window->setPalette(palette);
 
-    // Its items come with the toolbar commands; the window's toolbars are numbered in the order the
-    // windows are set up.
+    // The window's toolbars are numbered in the order the windows are set up.
     m_toolbar = new QToolBar(m_window.get());
     m_toolbar->setObjectName(ZWFormat(QStringLiteral("toolbar_%d"), windowsSetUp()++));
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_window->addToolBar(m_toolbar);
-    addBlockToolbarItems();
+    addToolbarItems();
     if (QBTMainMenu* menu = QBTMainMenu::installed())
         menu->addMenuBarTo(*m_window);
     m_window->setShouldClose([this] { return windowShouldClose(); });
@@ -1167,11 +1180,60 @@ void QBTDocumentWindowController::configureAsReactProjectWithFixedScreenSize(con
                                                {{QStringLiteral("modifiedNode"), ZWVariant(screen)}});
 }
 
-// --- entry points of the toolbar, arrangement and routing commands
+// --- the view commands
 
-void QBTDocumentWindowController::toggleCanvasWindowSeparatedAction(QObject*) {}
-void QBTDocumentWindowController::showOrHideCanvasSplitterAction(QObject*) {}
-void QBTDocumentWindowController::showOrHideProjectMapAction(QObject*) {}
+void QBTDocumentWindowController::toggleCanvasWindowSeparatedAction(QObject*)
+{
+    if (separatedCanvasWindow())
+        _rejoinSeparatedWindow();
+    else
+        _separateCanvasIntoOwnWindow();
+}
+
+bool QBTDocumentWindowController::projectMapWidthCountsAsCollapsed(double width)
+{
+    return std::abs(width - kCollapsedProjectMapWidth) <= 1;
+}
+
+bool QBTDocumentWindowController::projectMapIsCollapsed() const
+{
+    return m_window && m_window->projectAndCanvasTopSplitter()->count() >= 2 &&
+           projectMapWidthCountsAsCollapsed(m_window->projectAndCanvasTopSplitter()->widget(0)->width());
+}
+
+void QBTDocumentWindowController::showOrHideCanvasSplitterAction(QObject* sender)
+{
+    if (!m_layout)
+        return;
+    // A collapsed map comes back first.
+    if (projectMapIsCollapsed())
+        showOrHideProjectMapAction(sender);
+    else if (m_layout->canvasAndTimelineCollapsed())
+        _animateSplittersToShowCanvasAndTimeline();
+    else
+        _animateSplittersToShowProjectMapOnly();
+}
+
+void QBTDocumentWindowController::showOrHideProjectMapAction(QObject*)
+{
+    if (!m_window || !hasProjectAndCanvasPanes(ZW_METHOD_NAME))
+        return;
+    QSplitter* top = m_window->projectAndCanvasTopSplitter();
+    QWidget* map = top->widget(0);
+    int mapWidth = 0;
+    if (projectMapWidthCountsAsCollapsed(map->width())) {
+        mapWidth = m_projectMapW > kCollapsedProjectMapWidth ? int(std::lround(m_projectMapW)) : kExpandedProjectMapDefaultWidth;
+        m_projectMapCollapsed = false;
+    } else {
+        m_projectMapW = map->width();
+        mapWidth = kCollapsedProjectMapWidth;
+        m_projectMapCollapsed = true;
+    }
+    // The map may be narrower than its views would like while it is collapsed.
+    map->setMinimumWidth(kCollapsedProjectMapWidth);
+    const int room = top->width() - top->handleWidth();
+    top->setSizes({mapWidth, std::max(0, room - mapWidth)});
+}
 
 // --- the shared sheet editor
 

@@ -56,9 +56,19 @@ class TBNMutablePatch;
 class TBNNode;
 class QToolBar;
 class QBTClipBaseElement;
+class QAction;
+class QImage;
+class QWidget;
 class ZWClassInfo;
 class ZWNotification;
 class ZWObject;
+
+// The toolbar's system items, by their identifiers.
+extern const QString kQBTToolbarFlexibleSpaceItemIdentifier;    // "QBTToolbarFlexibleSpaceItem"
+extern const QString kQBTToolbarSpaceItemIdentifier;            // "QBTToolbarSpaceItem"
+extern const QString kQBTToolbarSeparatorItemIdentifier;        // "QBTToolbarSeparatorItem"
+extern const QString kQBTToolbarShowColorsItemIdentifier;       // "QBTToolbarShowColorsItem"
+extern const QString kQBTToolbarCustomizeToolbarItemIdentifier; // "QBTToolbarCustomizeToolbarItem"
 
 // The controller of a project window. It comes in two forms:
 //   - windowed (makeWindowController, the editor's window-controller factory): a QBTDocumentWindow
@@ -337,9 +347,28 @@ public:
     // (QAction) sends its data as its represented object, a control opens a picker under itself.
     // Answers whether the selector is one of them.
     bool performBlockAction(const QString& selector, QObject* sender);
-    // The toolbar's first items: "Create:" and the buttons "Visual Block...", "Data Block..." and
-    // "Satellite App..." (objects "QBTAddVisualBlock", "QBTAddDataBlock", "QBTAddSatelliteApp").
-    void addBlockToolbarItems();
+    // --- the toolbar (QBTDocumentWindowToolbar.cpp). It is not customisable: the allowed items stay as
+    // data. Each item is an action named by its identifier.
+    // The window's items in their order: the three block buttons, the three imports, Add Keyline, a
+    // flexible space and a space, the simulator, the three IDEs, publishing and Export.
+    static QStringList toolbarDefaultItemIdentifiers();
+    // Show colours, customise, flexible space, space and separator.
+    static QStringList toolbarAllowedItemIdentifiers();
+    // A new item (owned by `parent`). The block items are views (QWidgetAction) holding one button of the
+    // 11-point font: "Visual Block..." (object "QBTAddVisualBlockButton") at (45, 0, 88, 22) after the label
+    // "Create:" at (0, 0, 43, 18), "Data Block..." ("QBTAddDataBlock") at (0, 0, 84, 22) and "Satellite
+    // App..." ("QBTAddSatelliteApp") at (0, 0, 90, 22); each opens its picker under the button. The
+    // picture items carry their picture (ZWImageNamed), label and command (the "selector" property),
+    // sent with the item through performAction; "Android Zavira" is disabled unless the installed icon
+    // lookup finds an icon. The Tizen IDE's and publishing's places, and any unknown identifier, are
+    // empty disabled items that send nothing.
+    QAction* toolbarItemForItemIdentifier(const QString& identifier, QWidget* parent);
+    // Fills the window's toolbar with the default items; picture items are at least 32 × 32.
+    void addToolbarItems();
+    // Answers the icon of Android Zavira, or none when it is not installed (the application installs
+    // the outside-application lookup; unset: none, and the item stays disabled).
+    using IconLookup = std::function<QImage()>;
+    static void setAndroidZaviraIconLookup(IconLookup lookup);
 
     // --- the Add Block pickers (QBTDocumentWindowBlockCreation.cpp): each shows its templates in a
     // template picker in a pop-up under the sending control; a click creates the block and closes it.
@@ -455,10 +484,23 @@ public:
     using MovieImporterFactory = std::function<std::shared_ptr<QBTMovieImporting>(const QString& moviePath)>;
     static void setMovieImporterFactory(MovieImporterFactory factory);
 
-    // --- entry points the later parts of the window fill (they do nothing yet)
+    // --- the view commands (the View menu, the project map's two collapse buttons, the canvas's detach
+    // button). The sender is ignored.
+    // The canvas into a window of its own, or back when it is there.
     void toggleCanvasWindowSeparatedAction(QObject* sender);
+    // A collapsed project map is expanded first; otherwise the canvas area shows when only the map
+    // shows, and hides when it shows.
     void showOrHideCanvasSplitterAction(QObject* sender);
+    // Collapses the project map to 22 points, keeping its width, or expands it back to that width (200
+    // when it had none above 22); the canvas area takes the rest of "projectAndCanvasTop".
     void showOrHideProjectMapAction(QObject* sender);
+    static constexpr int kCollapsedProjectMapWidth = 22;
+    static constexpr int kExpandedProjectMapDefaultWidth = 200;
+    // A map within 1 point of 22 wide counts as collapsed.
+    static bool projectMapWidthCountsAsCollapsed(double width);
+    bool projectMapIsCollapsed() const;
+    bool projectMapCollapsed() const { return m_projectMapCollapsed; }
+    double projectMapW() const { return m_projectMapW; }
 
     // --- the shared sheet editor: the sheet of this project it last opened follows the window (becoming
     // key moves the editor back to it while its window shows). Only the shared editor's own
@@ -583,6 +625,9 @@ private:
     // The function the container undo steps run after a change: the screen laid out again, the panes told.
     std::function<void()> containerUndoFollowUp(QBTFragment& screen);
     bool m_pendingRender = false;
+    // The project map's width before it was collapsed (0: never measured), and whether it is collapsed.
+    double m_projectMapW = 0;
+    bool m_projectMapCollapsed = false;
     // The element waiting for its placement, its finisher, the screen it joins, and the sheet.
     std::shared_ptr<QBTClipContainer> m_pendingNewTrack;
     PendingTrackFinisher m_pendingNewTrackFinisher;

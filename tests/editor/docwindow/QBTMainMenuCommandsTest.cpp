@@ -9,12 +9,14 @@
 #include "QBTDocumentController.h"
 #include "QBTDocumentPaneRegistry.h"
 #include "QBTDocumentWindow.h"
+#include "QBTHelpPopUp.h"
 #include "QBTLocalizationSheetNode.h"
 #include "QBTMainMenu.h"
 #include "QBTPluginServices.h"
 #include "QBTProjectNotifications.h"
 #include "QBTScreenGuide.h"
 #include "QBTSequenceFragment.h"
+#include "QBTSheetEditorWindowController.h"
 #include "QBTShellWindows.h"
 #include "ZWBatchPrompter.h"
 #include "ZWNotification.h"
@@ -48,6 +50,22 @@ struct ShellWindowsDouble : QBTShellWindows {
     void showWelcomeWindow() override { shown.append(QStringLiteral("welcome")); }
     void showGettingStarted() override { shown.append(QStringLiteral("getting started")); }
     void showProjectTemplates() override { shown.append(QStringLiteral("templates")); }
+    void showSupportChat() override { shown.append(QStringLiteral("support chat")); }
+};
+
+// A help bubble that counts its showings.
+class CountingHelpPopUp : public QObject, public QBTHelpPopUp {
+public:
+    int shows = 0;
+    QString header;
+    void setHeaderString(const QString& text) override { header = text; }
+    void setMessage(const QString&) override {}
+    void setHelpButton1Title(const QString&, const QUrl&) override {}
+    void setMiniMessageVisible(bool) override {}
+    void showHelpPopUp() override { ++shows; }
+    void hideHelpPopUp() override {}
+    bool isShowingHelp() const override { return false; }
+    QUrl helpURLForTopic(const QString&) const override { return QUrl(); }
 };
 
 // The titles of a menu's items, separators as "-".
@@ -216,7 +234,9 @@ TEST_F(MainMenuCommands, WithoutAProjectOnlyTheHelpAndPluginItemsAreEnabled)
     m_menu->action(QStringLiteral("addScreenGuide:"))->trigger();
     choose(menuNamed(QStringLiteral("helpMenu")), QStringLiteral("Project Templates"));
     choose(menuNamed(QStringLiteral("helpMenu")), QStringLiteral("Welcome"));
-    EXPECT_EQ(m_windows->shown, QStringList({"templates", "welcome"}));
+    // Chat Invitation opens the support chat through the application's windows.
+    choose(menuNamed(QStringLiteral("helpMenu")), QStringLiteral("Chat Invitation"));
+    EXPECT_EQ(m_windows->shown, QStringList({"templates", "welcome", "support chat"}));
     EXPECT_FALSE(m_defaults->boolForKey(QStringLiteral("QBTWelcomeWindow::hideAtLaunch")));
     choose(menuNamed(QStringLiteral("pluginsMenu")), QStringLiteral("Reload Plugins"));
     EXPECT_EQ(m_plugins->reloaded, 1);
@@ -261,6 +281,7 @@ TEST_F(MainMenuCommands, ProjectCommandsFromTheMenusReachTheProjectAndUndo)
     openProject();
     const QHash<QString, bool> design = enabledWhileOpen(menuNamed(QStringLiteral("designMenu")));
     EXPECT_TRUE(design.value(QStringLiteral("Add Keyline")));
+    EXPECT_TRUE(design.value(QStringLiteral("Create Block"))) << "the item keeps its title and is enabled with a project";
 
     // Create Block ▸ Data Slot adds a slot; Ctrl+Z takes it away.
     const auto slotCount = [this] {
@@ -352,6 +373,43 @@ TEST_F(MainMenuCommands, LaunchAdjustmentsAddTheSheetEditorAndNameTheApplication
         EXPECT_TRUE(titlesOf(bar->findChild<QMenu*>(QStringLiteral("fileMenu"))).contains(QStringLiteral("Quit Plinthwork")));
     }
     EXPECT_EQ(m_menu->action(QStringLiteral("toggleSheetEditor:"))->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+
+    // Ctrl+Alt+S does nothing without a project; in a project's window it opens the sheet editor, and
+    // closes it again.
+    QBTSheetEditorWindowController& sheets = QBTSheetEditorWindowController::sharedSheetEditor();
+    if (sheets.isVisible())
+        QBTSheetEditorWindowController::toggleSheetEditor();
+    activate(&m_bare);
+    EditorInput::keyClick(&m_bare, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EditorSettle();
+    EXPECT_FALSE(sheets.isVisible());
+    openProject();
+    for (const bool shown : {true, false}) {
+        activate(m_controller->window());
+        EditorInput::keyClick(m_controller->window(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        EditorSettle();
+        EXPECT_EQ(sheets.isVisible(), shown) << "a shortcut refused without a project works once one is open";
+    }
+}
+
+TEST_F(MainMenuCommands, ShowLatestHelpShowsTheProjectWindowsLatestTopicAgain)
+{
+    CountingHelpPopUp* popUp = nullptr;
+    QBTDocumentWindowController::setHelpPopUpFactory([&popUp](QBTDocumentWindowController&) -> std::unique_ptr<QObject> {
+        auto made = std::make_unique<CountingHelpPopUp>();
+        popUp = made.get();
+        return made;
+    });
+    m_defaults->setBool(true, QStringLiteral("Vivu::ShowPopUpHelp"));
+    openProject();
+    ASSERT_TRUE(popUp);
+    m_controller->showHelpForTopic(QStringLiteral("ProjectMap::firstScreenAdded"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popUp->shows == 1; }));
+    const QString header = popUp->header;
+    popUp->header.clear();
+    choose(menuNamed(QStringLiteral("helpMenu")), QStringLiteral("Show Latest Help"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popUp->shows == 2; }));
+    EXPECT_EQ(popUp->header, header);
 }
 
 } // namespace mainmenucommands_test
