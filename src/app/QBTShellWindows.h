@@ -21,4 +21,5 @@ public:
     // The welcome window's pages.
     virtual void showGettingStarted() {}
     virtual void showProjectTemplates() {}
+    virtual void showSupportChat() {}
 };
