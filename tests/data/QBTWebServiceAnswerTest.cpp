@@ -73,16 +73,17 @@ TEST(WebServiceAnswer, PicturesAreDecodedOnlyWithinTheirBounds)
         const char* what;
         QByteArray data;
         qint64 maximum;
-        QSize size; // empty: refused
+        QSize size; // (0, 0): refused, a null image
     } cases[] = {{"a small picture", small, 10 * 1024 * 1024, QSize(3, 2)},
-                 {"a body over the bound", small, small.size() - 1, QSize()},
-                 {"no picture", QByteArray("<html>no</html>"), 1024, QSize()},
-                 {"nothing", QByteArray(), 1024, QSize()},
-                 {"a header claiming 60000 x 60000", answerPNGClaiming(60000, 60000), 1024, QSize()},
-                 {"a header claiming 7000 x 7000 (over 128 MiB decoded)", answerPNGClaiming(7000, 7000), 1024, QSize()}};
+                 {"a body over the bound", small, small.size() - 1, QSize(0, 0)},
+                 {"no picture", QByteArray("<html>no</html>"), 1024, QSize(0, 0)},
+                 {"nothing", QByteArray(), 1024, QSize(0, 0)},
+                 {"a header claiming 60000 x 60000", answerPNGClaiming(60000, 60000), 1024, QSize(0, 0)},
+                 {"a header claiming 7000 x 7000 (over 128 MiB decoded)", answerPNGClaiming(7000, 7000), 1024, QSize(0, 0)}};
     for (const auto& c : cases) {
         const QImage image = QBTSheetImageLoader::decodeImageData(c.data, c.maximum);
-        EXPECT_EQ(image.size(), c.size.isEmpty() ? QSize() : c.size) << c.what;
+        EXPECT_EQ(image.size(), c.size) << c.what;
+        EXPECT_EQ(image.isNull(), c.size.isEmpty()) << c.what;
     }
 }
 
