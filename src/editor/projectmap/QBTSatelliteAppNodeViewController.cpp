@@ -1,5 +1,6 @@
 #include "QBTSatelliteAppNodeViewController.h"
 
+#include "QBTInterfaceFileBuilding.h"
 #include "ZWLog.h"
 
 namespace {
@@ -10,6 +11,18 @@ QString satelliteNodeDescription(const TBNNodePtr& node)
 }
 
 } // namespace
+
+QLabel* QBTSatelliteAppNodeViewController::headerLabel() const
+{
+    return QBTInterfaceFileBuilding::outlet<QLabel>(view(), "_header");
+}
+
+void QBTSatelliteAppNodeViewController::setNode(const TBNNodePtr& node)
+{
+    QBTProjectNodeViewController::setNode(node);
+    if (QLabel* header = headerLabel(); header && node)
+        header->setText(node->displayName());
+}
 
 void QBTSatelliteAppNodeViewController::addSatelliteScreenAction()
 {

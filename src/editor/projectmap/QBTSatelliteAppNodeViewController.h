@@ -2,6 +2,8 @@
 
 #include "QBTProjectNodeViewController.h"
 
+#include <QLabel>
+
 // The content controller of the block of the other satellite apps (watch, edge panel). Its blocks may
 // send the satellite actions; it answers them with a log line only.
 class QBTSatelliteAppNodeViewController : public QBTProjectNodeViewController {
@@ -9,6 +11,11 @@ class QBTSatelliteAppNodeViewController : public QBTProjectNodeViewController {
 public:
     using QBTProjectNodeViewController::QBTProjectNodeViewController;
     QString controllerClassName() const override { return QStringLiteral("QBTSatelliteAppNodeViewController"); }
+
+    // Base binding; the block's header (the view's "_header" label) names the kind of satellite app.
+    void setNode(const TBNNodePtr& node) override;
+    // The header label, or none.
+    QLabel* headerLabel() const;
 
     // Adds a screen of the satellite app.
     virtual void addSatelliteScreenAction();

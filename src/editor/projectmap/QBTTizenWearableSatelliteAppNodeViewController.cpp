@@ -32,7 +32,7 @@ QWidget* buildTizenSatelliteEmbedded(QWidget* parent)
     auto* root = new QWidget(parent);
     root->setAttribute(Qt::WA_TranslucentBackground);
     root->resize(kTizenBlockWidth, 92);
-    QLabel* title = label(root, QStringLiteral("Tizen Wearable"), QRect(4, 0, 120, 16), "_header");
+    QLabel* title = label(root, QString(), QRect(4, 0, 140, 16), "_header");
     QFont bold = title->font();
     bold.setPixelSize(10);
     bold.setBold(true);

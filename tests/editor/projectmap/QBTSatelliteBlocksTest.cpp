@@ -280,6 +280,11 @@ TEST(SatelliteBlock, ThePlainControllerOnlyLogsAndTheBlockDrawsWithTheMapsColour
     auto* controller = dynamic_cast<QBTSatelliteAppNodeViewController*>(block->embeddedViewController());
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->controllerClassName(), QStringLiteral("QBTSatelliteAppNodeViewController"));
+    // Each satellite block names its kind in its header.
+    ASSERT_TRUE(controller->headerLabel());
+    EXPECT_EQ(controller->headerLabel()->text(), QStringLiteral("Apple Watch"));
+    ASSERT_TRUE(shown.wearableController()->headerLabel());
+    EXPECT_EQ(shown.wearableController()->headerLabel()->text(), QStringLiteral("Tizen Wearable Satellite App"));
     const qsizetype nodes = shown.graph->allNodes().size();
     ZWLogCapture log;
     controller->addSatelliteScreenAction();
