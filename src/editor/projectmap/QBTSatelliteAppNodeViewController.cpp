@@ -3,6 +3,8 @@
 #include "QBTInterfaceFileBuilding.h"
 #include "ZWLog.h"
 
+#include <QFontMetrics>
+
 namespace {
 
 QString satelliteNodeDescription(const TBNNodePtr& node)
@@ -20,8 +22,10 @@ QLabel* QBTSatelliteAppNodeViewController::headerLabel() const
 void QBTSatelliteAppNodeViewController::setNode(const TBNNodePtr& node)
 {
     QBTProjectNodeViewController::setNode(node);
-    if (QLabel* header = headerLabel(); header && node)
-        header->setText(node->displayName());
+    if (QLabel* header = headerLabel(); header && node) {
+        header->setText(QFontMetrics(header->font()).elidedText(node->displayName(), Qt::ElideRight, header->width()));
+        header->setToolTip(node->displayName());
+    }
 }
 
 void QBTSatelliteAppNodeViewController::addSatelliteScreenAction()

@@ -12,7 +12,8 @@ public:
     using QBTProjectNodeViewController::QBTProjectNodeViewController;
     QString controllerClassName() const override { return QStringLiteral("QBTSatelliteAppNodeViewController"); }
 
-    // Base binding; the block's header (the view's "_header" label) names the kind of satellite app.
+    // Base binding; the block's header (the view's "_header" label) names the kind of satellite app,
+    // shortened to the label's width.
     void setNode(const TBNNodePtr& node) override;
     // The header label, or none.
     QLabel* headerLabel() const;

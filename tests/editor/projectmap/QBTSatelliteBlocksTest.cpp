@@ -284,7 +284,8 @@ TEST(SatelliteBlock, ThePlainControllerOnlyLogsAndTheBlockDrawsWithTheMapsColour
     ASSERT_TRUE(controller->headerLabel());
     EXPECT_EQ(controller->headerLabel()->text(), QStringLiteral("Apple Watch"));
     ASSERT_TRUE(shown.wearableController()->headerLabel());
-    EXPECT_EQ(shown.wearableController()->headerLabel()->text(), QStringLiteral("Tizen Wearable Satellite App"));
+    EXPECT_EQ(shown.wearableController()->headerLabel()->toolTip(), QStringLiteral("Tizen Wearable Satellite App"));
+    EXPECT_TRUE(shown.wearableController()->headerLabel()->text().startsWith(QStringLiteral("Tizen Wearable")));
     const qsizetype nodes = shown.graph->allNodes().size();
     ZWLogCapture log;
     controller->addSatelliteScreenAction();
