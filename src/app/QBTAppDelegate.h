@@ -90,6 +90,8 @@ public:
 
     QBTApplication& application() const { return m_application; }
     QBTDocumentController* documentController() const;
+    // The application's own windows (the launch's shell windows).
+    std::shared_ptr<QBTShellWindows> shellWindows() const { return m_environment.shellWindows; }
 
     // --- ZWApplicationDelegate
     void applicationWillFinishLaunching(ZWBaseApplication& application) override;

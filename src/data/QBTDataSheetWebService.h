@@ -30,4 +30,11 @@ public:
     virtual bool hasReadDataSheetCapability() const = 0;
     // Starts loading the sheet's rows; the service keeps the delegate until the load ends.
     virtual void readDataSheetAsync(QBTDataSheetNode& sheet, std::shared_ptr<QBTDataSheetLoadDelegate> delegate) = 0;
+    // The same, answering whether the load started: when it did not, the delegate is never called.
+    // Services that always start their loads keep this default.
+    virtual bool startReadingDataSheet(QBTDataSheetNode& sheet, std::shared_ptr<QBTDataSheetLoadDelegate> delegate)
+    {
+        readDataSheetAsync(sheet, std::move(delegate));
+        return true;
+    }
 };

@@ -84,6 +84,10 @@ public:
     {
         readDataSheet(sheet, std::move(delegate));
     }
+    bool startReadingDataSheet(QBTDataSheetNode& sheet, std::shared_ptr<QBTDataSheetLoadDelegate> delegate) override
+    {
+        return readDataSheet(sheet, std::move(delegate));
+    }
     // The proxies of the loads still running.
     QList<std::weak_ptr<ZWJSBridge_ScriptedWebService>> runningLoads() const;
     // How long a load may wait for the plug-in's answer (120 s; tests shorten it).

@@ -61,8 +61,9 @@ void QBTSheetImageLoader::startNext()
     QNetworkReply* reply = m_network->get(request);
     reply->setProperty("sheetImageURL", url);
     m_running.append(reply);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > kMaximumImageBytes || total > kMaximumImageBytes)
+    const qint64 maximumBytes = m_maximumBytes;
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, maximumBytes](qint64 received, qint64 total) {
+        if (received > maximumBytes || total > maximumBytes)
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
@@ -74,16 +75,8 @@ void QBTSheetImageLoader::finished(QNetworkReply* reply)
     reply->deleteLater();
     const QString url = reply->property("sheetImageURL").toString();
     QImage image;
-    if (reply->error() == QNetworkReply::NoError) {
-        const QByteArray data = reply->read(kMaximumImageBytes + 1);
-        if (data.size() <= kMaximumImageBytes) {
-            QBuffer buffer;
-            buffer.setData(data);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            image = reader.read();
-        }
-    }
+    if (reply->error() == QNetworkReply::NoError)
+        image = decodeImageData(reply->read(m_maximumBytes + 1), m_maximumBytes);
     if (image.isNull())
         ZWLog(QStringLiteral("** could not load data sheet image from url: %@ (%@)"), url, reply->errorString());
     else
@@ -97,6 +90,18 @@ void QBTSheetImageLoader::finished(QNetworkReply* reply)
         startNext();
     else if (m_running.isEmpty())
         finishBatch(false);
+}
+
+QImage QBTSheetImageLoader::decodeImageData(const QByteArray& data, qint64 maximumBytes)
+{
+    if (data.isEmpty() || data.size() > maximumBytes)
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kImageAllocationLimitMiB);
+    return reader.read();
 }
 
 void QBTSheetImageLoader::cancel()

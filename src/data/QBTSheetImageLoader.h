@@ -19,11 +19,19 @@ public:
     static constexpr int kMaximumConcurrentLoads = 6;
     static constexpr int kDefaultTimeoutMs = 10000;
     static constexpr qint64 kMaximumImageBytes = 16 * 1024 * 1024;
+    // What a picture may take once decoded.
+    static constexpr int kImageAllocationLimitMiB = 128;
 
     explicit QBTSheetImageLoader(QObject* parent = nullptr);
     ~QBTSheetImageLoader() override;
 
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+    // The size bound of one answer's body.
+    void setMaximumImageBytes(qint64 bytes) { m_maximumBytes = bytes; }
+    qint64 maximumImageBytes() const { return m_maximumBytes; }
+    // The picture in `data`: none when the data is longer than `maximumBytes`, is not a picture, or would
+    // take more than the allocation limit decoded.
+    static QImage decodeImageData(const QByteArray& data, qint64 maximumBytes = kMaximumImageBytes);
     // Told after every load that ends: how many have ended of how many.
     using Progress = std::function<void(int ended, int total)>;
     void setProgressHandler(Progress progress) { m_progress = std::move(progress); }
@@ -46,4 +54,5 @@ private:
     int m_total = 0;
     int m_ended = 0;
     int m_timeoutMs = kDefaultTimeoutMs;
+    qint64 m_maximumBytes = kMaximumImageBytes;
 };

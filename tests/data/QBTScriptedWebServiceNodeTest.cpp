@@ -414,6 +414,10 @@ TEST_F(ScriptedWebServiceNodeTest, AReaderThatCannotBeCalledStartsNothing)
         << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(node->runningLoads().isEmpty());
     EXPECT_EQ(delegate.use_count(), 1);
+    // Through the sheet's service interface too: the read says it did not start.
+    QBTDataSheetWebService& service = *node;
+    EXPECT_FALSE(service.startReadingDataSheet(*posts, delegate));
+    EXPECT_EQ(delegate.use_count(), 1);
 }
 
 } // namespace

@@ -282,6 +282,13 @@ void QBTStoreWindowController::loadStoreFrontPage()
     m_window->raise();
 }
 
+void QBTStoreWindowController::loadPage(const QUrl& url)
+{
+    window();
+    m_webView->load(url);
+    m_window->raise();
+}
+
 void QBTStoreWindowController::homeAction()
 {
     loadStoreFrontPage();

@@ -80,6 +80,8 @@ public:
     // "<base>/store?studio=1&session=<identifier>".
     QUrl storeFrontURL() const;
     void loadStoreFrontPage();
+    // Loads `url` in the store's web view (the window comes up first with showWindow).
+    void loadPage(const QUrl& url);
     void homeAction();
     void backAction();
 

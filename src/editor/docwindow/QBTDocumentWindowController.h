@@ -8,6 +8,7 @@
 #include "QBTDocumentPane.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTProjectGraphViewDelegate.h"
+#include "QBTSatelliteAppExporting.h"
 #include "QBTSequenceViewControllerDelegate.h"
 #include "QBTTemplatePickerViewController.h"
 #include "ZWError.h"
@@ -108,6 +109,7 @@ class QBTDocumentWindowController : public ZWWindowController,
                                     public QBTSequenceViewControllerDelegate,
                                     public QBTClipPlacementChooserDelegate,
                                     public QBTTemplatePickerDelegate,
+                                    public QBTSatelliteAppExporting,
                                     public std::enable_shared_from_this<QBTDocumentWindowController> {
 public:
     // Tizen: the wearable satellite app, written by the command that opens the project in the Tizen IDE.
@@ -562,7 +564,7 @@ public:
     void runInSimulator(QObject* sender);
     void openInXcode(QObject* sender);
     void openInAndroidZavira(QObject* sender);
-    void openInTizenIDE(QObject* sender);
+    void openInTizenIDE(QObject* sender) override;
     QBTIDECommands& ideCommands();
     // Set while the build's progress sheet shows; cleared by _endProgressSheet (read by background steps).
     const std::shared_ptr<std::atomic<bool>>& xcodeBuildSheetFlag() const { return m_showingXcodeBuildProgressSheet; }

@@ -14,6 +14,8 @@
 #include "QBTProjectMapNodeKinds.h"
 #include "QBTProjectNodeViewController.h"
 #include "QBTProjectNodeVisibility.h"
+#include "QBTHelpBubbleNodeView.h"
+#include "QBTSatelliteAppNodeView.h"
 #include "QBTSwitchNodeView.h"
 #include "QBTUserNodeView.h"
 #include "QBTProjectNotifications.h"
@@ -94,6 +96,10 @@ void QBTProjectGraphNodeView::registerViewClasses()
     EDUICompNodeView::registerViewClass(QBTUserNodeView::kClassName, [](const TBNNodePtr& node) { return new QBTUserNodeView(node); });
     EDUICompNodeView::registerViewClass(QBTSwitchNodeView::kClassName,
                                         [](const TBNNodePtr& node) { return new QBTSwitchNodeView(node); });
+    EDUICompNodeView::registerViewClass(QBTSatelliteAppNodeView::kClassName,
+                                        [](const TBNNodePtr& node) { return new QBTSatelliteAppNodeView(node); });
+    EDUICompNodeView::registerViewClass(QBTHelpBubbleNodeView::kClassName,
+                                        [](const TBNNodePtr& node) { return new QBTHelpBubbleNodeView(node); });
 }
 
 // --- the rules

@@ -296,6 +296,8 @@ void QBTProjectNodeViewController::registerInterfaceFiles()
     QBTAssetFolderNodeViewController::registerInterfaceFile();
     QBTUserNodeViewController::registerInterfaceFile();
     QBTSwitchNodeViewController::registerInterfaceFile();
+    QBTTizenWearableSatelliteAppNodeViewController::registerInterfaceFile();
+    QBTHelpBubbleNodeViewController::registerInterfaceFile();
     const QStringList plainFiles = {
         QStringLiteral("AppPatchRootNodeEmb"),     QStringLiteral("LocalizationSheetNodeEmb"),
         QStringLiteral("DataSheetNodeEmb"),        QStringLiteral("DataSlotNodeEmb"),

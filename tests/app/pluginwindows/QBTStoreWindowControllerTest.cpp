@@ -262,6 +262,12 @@ TEST_F(StoreWindowTest, ReturnAndBackBringTheStoreFrontBackAndNewWindowsOpenOuts
     EXPECT_EQ(alerts()[0].messageText, QStringLiteral("This is a free plugin. Download it now?"));
     EXPECT_TRUE(m_store->downloads()->pendingDownloads().isEmpty());
     EXPECT_EQ(requestsFor("/download/item/7"), 0);
+
+    // Another page of the maker loaded into the window (the help block's forum).
+    const int moreRequests = requestsFor("/more");
+    m_store->loadPage(QUrl(m_server.baseURL() + QStringLiteral("/more")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/more") > moreRequests && !m_store->isLoading(); }, 60000));
+    EXPECT_EQ(m_store->urlField()->text(), m_server.baseURL() + QStringLiteral("/more"));
 }
 
 TEST(StoreWindowSizeTest, WindowsAre820WideAndFourFifthsOfTheScreenWithinLimits)
