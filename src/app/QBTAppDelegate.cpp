@@ -127,6 +127,7 @@ QBTAppDelegate::~QBTAppDelegate()
         QBTDocumentWindowController::setAndroidZaviraIconLookup({});
         QBTScriptedInspectorPanel::setFactory({});
         QBTDocumentWindowController::setHelpPopUpFactory({});
+        QBTDocumentWindowController::setStoreWindowShower({});
     }
     if (m_previousPrompter)
         ZWPrompter::setCurrent(*m_previousPrompter);
@@ -463,6 +464,7 @@ void QBTAppDelegate::startEditor()
     QBTDocumentWindowController::setHelpPopUpFactory(
         [](QBTDocumentWindowController&) -> std::unique_ptr<QObject> { return std::make_unique<QBTHelpPopUpController>(); });
     m_mainMenu->setStoreCommand([this] { showTavrinStore(); });
+    QBTDocumentWindowController::setStoreWindowShower([this] { showTavrinStore(); });
     m_mainMenu->setServices(m_environment.pluginServices, m_environment.shellWindows);
     m_mainMenu->makeCreateBlockMenu();
     m_mainMenu->adjustMainMenu(m_application.appDisplayName());

@@ -210,14 +210,23 @@ void QBTHelpPopUpController::setHelpButton2Title(const QString& title, const QUr
     m_buttonURL2 = url;
 }
 
+void QBTHelpPopUpController::openURL(const QUrl& url)
+{
+    if (m_urlOpener)
+        m_urlOpener(url);
+    else
+        QDesktopServices::openUrl(url);
+    hideHelpPopUp();
+}
+
 void QBTHelpPopUpController::button1Action()
 {
-    QDesktopServices::openUrl(m_buttonURL1);
+    openURL(m_buttonURL1);
 }
 
 void QBTHelpPopUpController::button2Action()
 {
-    QDesktopServices::openUrl(m_buttonURL2);
+    openURL(m_buttonURL2);
 }
 
 QRect QBTHelpPopUpController::frameForMouse(const QPoint& mouse, const QSize& size, const QRect& available)

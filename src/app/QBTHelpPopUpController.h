@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QUrl>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -44,8 +45,12 @@ public:
     void setMiniMessageVisible(bool visible) override;
     void setHelpButton1Title(const QString& title, const QUrl& url) override;
     void setHelpButton2Title(const QString& title, const QUrl& url);
+    // Open the button's stored address (a click on a button is a click inside, so the bubble hides).
     void button1Action();
     void button2Action();
+    // What opens the buttons' addresses; unset: the desktop's browser (QDesktopServices).
+    using URLOpener = std::function<void(const QUrl&)>;
+    void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
     void showHelpPopUp() override;
     void hideHelpPopUp() override;
     bool isShowingHelp() const override { return m_showingHelp; }
@@ -70,6 +75,9 @@ private:
     void layOutFields();
     void growWindow(int delta);
 
+    void openURL(const QUrl& url);
+
+    URLOpener m_urlOpener;
     ZWPopUpWindow* m_window = nullptr;
     QLabel* m_header = nullptr;
     QLabel* m_message = nullptr;

@@ -610,9 +610,12 @@ void QBTMainMenu::perform(const QString& selector, QObject* sender)
         ZWPrompter::current()->runAlert(ZWAlertStyle::Informational,
                                         application ? application->appDisplayName() : QCoreApplication::applicationName(),
                                         QCoreApplication::applicationVersion(), {QStringLiteral("Ok")}, keyWindow());
-    } else if (selector == QLatin1String("toggleSheetEditor:"))
-        QBTSheetEditorWindowController::toggleSheetEditor();
-    else if (selector == QLatin1String("undo:") || selector == QLatin1String("redo:")) {
+    } else if (selector == QLatin1String("toggleSheetEditor:")) {
+        // The key project window takes it; without one (the sheet editor itself may be key) it still works.
+        QBTDocumentWindowController* controller = keyWindowController();
+        if (!controller || !controller->performAction(selector, sender))
+            QBTSheetEditorWindowController::toggleSheetEditor();
+    } else if (selector == QLatin1String("undo:") || selector == QLatin1String("redo:")) {
         const ZWDocumentPtr document = m_documents.currentDocument();
         if (document && selector == QLatin1String("undo:"))
             document->undoManager()->undo();

@@ -1,6 +1,7 @@
 #include "QBTDataSheetNode.h"
 
 #include "QBTDataSheetWebService.h"
+#include "QBTProjectNodeSceneTags.h"
 #include "QBTProjectNotifications.h"
 #include "TBNMutablePatch.h"
 #include "VivuKeyedArchiver.h"
@@ -141,6 +142,7 @@ void QBTDataSheetNode::defineProperties(ZWClassInfo& info)
     info.addProperty("dontExportPlaceholderData", &T::dontExportPlaceholderData, &T::setDontExportPlaceholderData)
         .archived("QBT::dontExportPlaceholderData")
         .inspectable();
+    QBTProjectNodeSceneTags::addTagProperty(info);
 }
 
 // --- rows

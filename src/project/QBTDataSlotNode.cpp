@@ -1,6 +1,7 @@
 #include "QBTDataSlotNode.h"
 
 #include "QBTDataSlotDescriptor.h"
+#include "QBTProjectNodeSceneTags.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTDataSlotNode, QBTProjectNode)
 
@@ -23,6 +24,7 @@ void QBTDataSlotNode::defineProperties(ZWClassInfo& info)
         .inspectable();
     info.addProperty("userComment", &T::userComment, &T::setUserComment)
         .archived("QBT::userComment", ZWArchiveOption::WhenSet);
+    QBTProjectNodeSceneTags::addTagProperty(info);
 }
 
 QList<std::shared_ptr<QBTDataSlotDescriptor>> QBTDataSlotNode::dataSlotDescriptors() const

@@ -154,6 +154,38 @@ TEST(HelpPopUpBubble, EscAClickInsideAndHidingCloseItAndItShowsAgainAfterwards)
     EXPECT_FALSE(popUp.isShowingHelp());
 }
 
+// A click on a link button opens its address and, being a click inside, hides the bubble.
+TEST(HelpPopUpBubble, AClickOnALinkButtonOpensItsAddressAndHidesTheBubble)
+{
+    QBTApplication app;
+    QBTHelpPopUpController popUp;
+    QList<QUrl> opened;
+    popUp.setURLOpener([&](const QUrl& url) { opened.append(url); });
+    const QUrl screens(QStringLiteral("https://help.example.com/screens"));
+    const QUrl forum(QStringLiteral("https://help.example.com/forum"));
+    popUp.setHeaderString(QStringLiteral("Your first screen"));
+    popUp.setHelpButton1Title(QStringLiteral("Screens"), screens);
+    popUp.setHelpButton2Title(QStringLiteral("Forum"), forum);
+    const struct {
+        QPushButton* button;
+        QUrl expected;
+    } rows[] = {{popUp.button1(), screens}, {popUp.button2(), forum}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected.toString().toStdString());
+        opened.clear();
+        QCursor::setPos(QPoint(300, 400));
+        popUp.showHelpPopUp();
+        EditorSettle();
+        ASSERT_TRUE(popUp.window()->isVisible());
+        ASSERT_TRUE(row.button->isVisible());
+        QTest::mouseClick(row.button, Qt::LeftButton);
+        EXPECT_EQ(opened, QList<QUrl>{row.expected});
+        EXPECT_FALSE(popUp.window()->isVisible());
+        EXPECT_FALSE(popUp.isShowingHelp());
+        EXPECT_TRUE(app.closablePopUps().isEmpty());
+    }
+}
+
 TEST(HelpPopUpBubble, TheHeaderIsDrawnInItsColour)
 {
     QBTHelpPopUpController popUp;

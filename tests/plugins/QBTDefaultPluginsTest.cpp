@@ -39,6 +39,22 @@ TEST(DefaultPlugins, ArchivesAreBuiltFromTheirSources)
     }
 }
 
+// The archive tool takes a folder given relative to the working folder as the folder it names.
+TEST(DefaultPlugins, TheArchiveToolTakesARelativeFolder)
+{
+    const std::unique_ptr<QTemporaryDir> scratch = ZWPlatformFolders::makeTemporaryFolder();
+    const QString shipped = kArchives + QStringLiteral("/Vignette.plugin.zip");
+    const QString rebuilt = scratch->filePath(QStringLiteral("Vignette.plugin.zip"));
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(kArchives));
+    QString error;
+    const bool written = PlinthWriteDeterministicZip(QStringLiteral("src/Vignette.plugin"), rebuilt, &error, true);
+    QDir::setCurrent(working);
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(readFile(rebuilt), readFile(shipped));
+    EXPECT_FALSE(QFile::exists(rebuilt + QStringLiteral(".part")));
+}
+
 // A first start installs every default plug-in from its archive, each of its row's kind, with its version.
 TEST(DefaultPlugins, EveryArchiveInstallsAndLoadsAsItsKind)
 {

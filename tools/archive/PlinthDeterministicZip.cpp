@@ -49,8 +49,11 @@ bool collectEntries(const QString& root, QStringList* entries, QString* error)
 
 } // namespace
 
-bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, QString* error, bool withFolder)
+bool PlinthWriteDeterministicZip(const QString& givenFolder, const QString& zipPath, QString* error, bool withFolder)
 {
+    // Entries are read relative to the folder, so a folder given relative to the working folder is
+    // taken as the absolute path it names.
+    const QString folder = QFileInfo(givenFolder).absoluteFilePath();
     if (!QFileInfo(folder).isDir())
         return fail(error, QStringLiteral("'%1' is not a folder").arg(folder));
     QStringList entries;
@@ -60,9 +63,11 @@ bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, 
     if (withFolder)
         entries.prepend(QString());
 
-    QFile::remove(zipPath);
+    // Written beside the archive and moved over it once complete: a failure leaves the earlier archive.
+    const QString partPath = zipPath + QStringLiteral(".part");
+    QFile::remove(partPath);
     int openError = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
+    zip_t* archive = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
     if (!archive)
         return fail(error, QStringLiteral("'%1' cannot be made (libzip error %2)").arg(zipPath).arg(openError));
     for (const QString& entry : entries) {
@@ -103,8 +108,13 @@ bool PlinthWriteDeterministicZip(const QString& folder, const QString& zipPath, 
     if (zip_close(archive) < 0) {
         const QString reason = QString::fromUtf8(zip_strerror(archive));
         zip_discard(archive);
-        QFile::remove(zipPath);
+        QFile::remove(partPath);
         return fail(error, QStringLiteral("'%1' cannot be written: %2").arg(zipPath, reason));
+    }
+    QFile::remove(zipPath);
+    if (!QFile::rename(partPath, zipPath)) {
+        QFile::remove(partPath);
+        return fail(error, QStringLiteral("'%1' cannot be written").arg(zipPath));
     }
     return true;
 }

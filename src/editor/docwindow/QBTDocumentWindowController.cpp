@@ -127,6 +127,12 @@ QBTDocumentWindowController::ToolHooks& toolHooks()
     return hooks;
 }
 
+QBTDocumentWindowController::StoreWindowShower& storeWindowShower()
+{
+    static QBTDocumentWindowController::StoreWindowShower shower;
+    return shower;
+}
+
 QBTDocumentWindowController::HelpPopUpFactory& helpPopUpFactory()
 {
     static QBTDocumentWindowController::HelpPopUpFactory factory;
@@ -187,6 +193,23 @@ void QBTDocumentWindowController::setToolHooks(ToolHooks hooks)
 void QBTDocumentWindowController::setHelpPopUpFactory(HelpPopUpFactory factory)
 {
     helpPopUpFactory() = std::move(factory);
+}
+
+void QBTDocumentWindowController::setStoreWindowShower(StoreWindowShower shower)
+{
+    storeWindowShower() = std::move(shower);
+}
+
+void QBTDocumentWindowController::showStoreWindow()
+{
+    if (storeWindowShower())
+        storeWindowShower()();
+}
+
+void QBTDocumentWindowController::toggleSheetEditor()
+{
+    if (QBTSheetEditorAccess* sheets = QBTSheetEditorAccess::shared())
+        sheets->toggleShown();
 }
 
 QBTCanvasPane* QBTDocumentWindowController::canvasPane() const
@@ -261,6 +284,14 @@ bool QBTDocumentWindowController::performAction(const QString& selector, QObject
     }
     if (selector == QLatin1String("publishUsingStoreAgent:")) {
         publishUsingStoreAgent();
+        return true;
+    }
+    if (selector == QLatin1String("showStoreWindow:")) {
+        showStoreWindow();
+        return true;
+    }
+    if (selector == QLatin1String("toggleSheetEditor:")) {
+        toggleSheetEditor();
         return true;
     }
     // Toolbar items that do nothing.

@@ -163,6 +163,12 @@ public:
     void showLatestHelpPopUp();
     // Publishing through the store agent is going away: the user is told so.
     void publishUsingStoreAgent();
+    // Shows the application's plug-in store window (through the shower the application installs; unset:
+    // nothing), and shows or orders out the shared sheet editor (none installed: nothing).
+    using StoreWindowShower = std::function<void()>;
+    static void setStoreWindowShower(StoreWindowShower shower);
+    void showStoreWindow();
+    void toggleSheetEditor();
     // Obtains a cloud preview session for the project unless it has one; a failure is logged and shown.
     void exportToMobilePreview();
     void _doTavrinCloudWebExportAsPreview(bool asPreview);

@@ -13,6 +13,14 @@ std::shared_ptr<QBTSheetEditorAccess>& installed()
 
 QBTSheetEditorAccess::~QBTSheetEditorAccess() = default;
 
+void QBTSheetEditorAccess::toggleShown()
+{
+    if (isVisible())
+        close();
+    else
+        showDataSheet(dataSheet());
+}
+
 QBTSheetEditorAccess* QBTSheetEditorAccess::shared()
 {
     return installed().get();

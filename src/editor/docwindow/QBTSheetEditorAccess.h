@@ -22,6 +22,9 @@ public:
     virtual bool isVisible() const = 0;
     // Closes the window.
     virtual void close() = 0;
+    // Orders the window out when it is visible, else shows it with the sheet it has. This base closes
+    // the window and shows it with showDataSheet.
+    virtual void toggleShown();
 
     // The installed sheet editor, or none.
     static QBTSheetEditorAccess* shared();

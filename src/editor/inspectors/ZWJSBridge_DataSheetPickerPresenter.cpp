@@ -2,8 +2,8 @@
 
 #include "QBTAppPatch.h"
 #include "QBTDataSheetNode.h"
+#include "QBTProjectNodeSceneTags.h"
 #include "ZWLog.h"
-#include "ZWStreamNode.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_DataSheetPickerPresenter, ZWJSBridge_ScriptedUIPresenter)
 
@@ -21,9 +21,8 @@ QVariant ZWJSBridge_DataSheetPickerPresenter::dataSheetId() const
     if (!appPatch() || !name.isValid())
         return {};
     for (const auto& node : appPatch()->dataSheets()) {
-        const auto* tagged = dynamic_cast<const ZWStreamNode*>(node.get());
         if (node->name() == name.toString())
-            return tagged && tagged->tag() != 0 ? QVariant(QString::number(tagged->tag())) : QVariant();
+            return QBTProjectNodeSceneTags::tagOf(*node) != 0 ? QVariant(QString::number(QBTProjectNodeSceneTags::tagOf(*node))) : QVariant();
     }
     return {};
 }
@@ -36,8 +35,7 @@ void ZWJSBridge_DataSheetPickerPresenter::setDataSheetId(const QVariant& value)
         bool found = false;
         if (appPatch()) {
             for (const auto& node : appPatch()->dataSheets()) {
-                const auto* tagged = dynamic_cast<const ZWStreamNode*>(node.get());
-                if (tagged && tagged->tag() == *tag) {
+                if (QBTProjectNodeSceneTags::tagOf(*node) != 0 && QBTProjectNodeSceneTags::tagOf(*node) == *tag) {
                     name = node->name();
                     found = true;
                     break;

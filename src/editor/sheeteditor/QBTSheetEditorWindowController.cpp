@@ -81,11 +81,15 @@ QBTSheetEditorWindowController& QBTSheetEditorWindowController::sharedSheetEdito
 
 void QBTSheetEditorWindowController::toggleSheetEditor()
 {
-    QBTSheetEditorWindowController& editor = sharedSheetEditor();
-    if (editor.isVisible())
-        editor.m_window->hide();
+    sharedSheetEditor().toggleShown();
+}
+
+void QBTSheetEditorWindowController::toggleShown()
+{
+    if (isVisible())
+        m_window->hide();
     else
-        editor.showWindow();
+        showWindow();
 }
 
 // --- the window

@@ -49,6 +49,8 @@ public:
     void setDataSheet(const std::shared_ptr<QBTDataSheetNode>& sheet) override;
     bool isVisible() const override;
     void close() override;
+    // Orders the window out (it stays set up and observing) or shows it.
+    void toggleShown() override;
 
     // --- the window's parts (tests drive them as a user would)
     QBTSheetEditorTableView* table() const { return m_table; }

@@ -7,6 +7,8 @@
 #include "PlinthHttpTestServer.h"
 #include "QBTHelpPopUp.h"
 #include "QBTMobilePreviewConnector.h"
+#include "QBTSheetEditorAccess.h"
+#include "QBTSheetEditorWindowController.h"
 #include "ZWBatchPrompter.h"
 #include "ZWLog.h"
 #include "ZWUserDefaults.h"
@@ -153,6 +155,26 @@ TEST_F(HelpTopics, TheFirstTwoTopicsShowTheMiniMessageAndTurnedOffNothingShows)
     EXPECT_EQ(showsBeforeMarker(), shows + 1);
 }
 
+// Every topic the editor asks for has its texts in the table: a header, a message and a help page.
+TEST_F(HelpTopics, TheEditorsTopicsHaveTheirTexts)
+{
+    const char* const topics[] = {"NewLayer::Shapes::firstDrawCompleted", "NewLayer::Shapes", "NewLayer::Text",
+                                  "NewLayer::Script", "NewLayer::PictureFromFile", "NewLayer::MovieFromFile",
+                                  "NewLayer::ShapesFromFile", "NewLayer::SoundFromFile", "ProjectMap::firstScreenAdded"};
+    int shows = 0;
+    for (const char* name : topics) {
+        const QString topic = QString::fromLatin1(name);
+        SCOPED_TRACE(name);
+        m_controller->showHelpForTopic(topic, false);
+        expectShownAndClose(++shows);
+        EXPECT_FALSE(m_popUp->header.isEmpty());
+        EXPECT_FALSE(m_popUp->header.startsWith(topic)) << "found in the table";
+        EXPECT_FALSE(m_popUp->message.startsWith(topic));
+        EXPECT_FALSE(m_popUp->buttonTitle.startsWith(topic));
+        EXPECT_FALSE(m_popUp->buttonURL.toString().contains(QStringLiteral("::"))) << m_popUp->buttonURL.toString().toStdString();
+    }
+}
+
 // The publishing entry of the window only tells the user it is going away; the two toolbar items that
 // do nothing are still taken.
 TEST_F(HelpTopics, ThePublishEntryShowsItsNoticeAndChangesNothing)
@@ -168,6 +190,29 @@ TEST_F(HelpTopics, ThePublishEntryShowsItsNoticeAndChangesNothing)
     EXPECT_TRUE(m_controller->performAction(QStringLiteral("showTextBlockEditor:"), nullptr));
     EXPECT_EQ(prompter->records().size(), 1);
     EXPECT_FALSE(m_project->document->isDocumentEdited());
+}
+
+// The store command shows the application's store window; the sheet-editor command shows the shared
+// sheet editor and orders it out again.
+TEST_F(HelpTopics, TheStoreAndSheetEditorCommandsReachTheirWindows)
+{
+    int storeShown = 0;
+    QBTDocumentWindowController::setStoreWindowShower([&] { ++storeShown; });
+    EXPECT_TRUE(m_controller->performAction(QStringLiteral("showStoreWindow:"), nullptr));
+    QBTDocumentWindowController::setStoreWindowShower({});
+    EXPECT_EQ(storeShown, 1);
+    EXPECT_TRUE(m_controller->performAction(QStringLiteral("showStoreWindow:"), nullptr)) << "no store: nothing";
+
+    QBTSheetEditorWindowController& editor = QBTSheetEditorWindowController::sharedSheetEditor();
+    QBTSheetEditorAccess::install(std::shared_ptr<QBTSheetEditorAccess>(&editor, [](QBTSheetEditorAccess*) {}));
+    editor.window()->hide();
+    QWidget* window = editor.window();
+    EXPECT_TRUE(m_controller->performAction(QStringLiteral("toggleSheetEditor:"), nullptr));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(m_controller->performAction(QStringLiteral("toggleSheetEditor:"), nullptr));
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.window(), window) << "ordered out, not closed";
+    QBTSheetEditorAccess::install(nullptr);
 }
 
 // The cloud preview command against the tests' local server standing in for the cloud service.

@@ -20,6 +20,7 @@
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTProjectMapNote.h"
+#include "QBTProjectNodeSceneTags.h"
 #include "QBTProjectMapPresetPlugin.h"
 #include "QBTProjectMapStandIn.h"
 #include "QBTSatelliteAppNode.h"
@@ -151,6 +152,12 @@ TEST(ProjectBlockNames, EachKindCountsItsOwnBlocksAndSkipsTakenNames)
         }
         if (QString(row.what).contains(QStringLiteral("sheet"))) {
             EXPECT_TRUE(hasLocalization) << "the localization sheet is a data sheet that is not counted";
+        }
+        // Scripts choose slots and sheets by their scene tag: a new one holds a tag the document handed out.
+        if (dynamic_cast<const QBTDataSlotNode*>(made.get()) || dynamic_cast<const QBTDataSheetNode*>(made.get())) {
+            const qint64 tag = made->valueForKey(QStringLiteral("tag")).toLongLong();
+            EXPECT_GE(tag, 8192);
+            EXPECT_TRUE(project.document->isTagAssigned(tag));
         }
         EXPECT_TRUE(project.document->isDocumentEdited());
     }

@@ -10,6 +10,7 @@
 #include "QBTImageClip.h"
 #include "QBTMapViewClip.h"
 #include "QBTPluginKinds.h"
+#include "QBTProjectNodeSceneTags.h"
 #include "QBTScriptedInspectorDelegate.h"
 #include "QBTScriptedInspectorViewController.h"
 #include "QBTScriptedPluginInstanceContainer.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -282,10 +284,15 @@ TEST_F(ScriptedInspectorTest, PresentersReadAndWriteTheControls)
     QBTAppPatch* graph = stage.document.appPatch();
     graph->addNode(std::make_shared<QBTFragment>(QStringLiteral("Lobby")));
     graph->addNode(std::make_shared<QBTFragment>(QStringLiteral("Settings")));
-    graph->addNode(std::make_shared<QBTDataSheetNode>(QStringLiteral("Products")));
+    auto products = std::make_shared<QBTDataSheetNode>(QStringLiteral("Products"));
+    QBTProjectNodeSceneTags::setTag(*products, 24680);
+    graph->addNode(products);
+    auto score = std::make_shared<QBTDataSlotNode>(QStringLiteral("Score"));
+    QBTProjectNodeSceneTags::setTag(*score, 13579);
+    graph->addNode(score);
     auto meter = owner(definitionScript("[{type: 'screen-picker', name: 's'}, {type: 'datasheet-picker', name: 'd'},"
                                         " {type: 'element-picker', name: 'e'}, {type: 'file-picker', name: 'f'},"
-                                        " {type: 'textinput', name: 't'}]"));
+                                        " {type: 'textinput', name: 't'}, {type: 'dataslot-picker', name: 'l'}]"));
     inspector.inspectScriptForPluginInstanceOwner(meter.get());
     auto* screens = qobject_cast<ZWGSelectorButtonController_cocoa*>(control(0));
     ASSERT_TRUE(screens);
@@ -310,6 +317,14 @@ TEST_F(ScriptedInspectorTest, PresentersReadAndWriteTheControls)
          QStringLiteral("[true,\"Products\"]")},
         {"a sheet id no sheet has", "(function(c){ c.dataSheetId = '4711'; return [c.value, c.dataSheetId]; })(" + ui + "('d'))",
          QStringLiteral("[0,null]")},
+        {"a sheet's tag reads back", "(function(c){ c.dataSheetId = '24680'; return [c.dataSheetName, c.dataSheetId]; })(" + ui + "('d'))",
+         QStringLiteral("[\"Products\",\"24680\"]")},
+        {"a slot's tag reads back", "(function(c){ c.dataSlotId = '13579'; return [c.dataSlotName, c.dataSlotId]; })(" + ui + "('l'))",
+         QStringLiteral("[\"Score\",\"13579\"]")},
+        {"a slot id no slot has", "(function(c){ c.dataSlotId = '4712'; return [c.value, c.dataSlotId]; })(" + ui + "('l'))",
+         QStringLiteral("[0,null]")},
+        {"an empty id selects none silently", "(function(c){ c.dataSlotName = 'Score'; c.dataSlotId = ''; return c.value; })(" + ui + "('l'))",
+         QStringLiteral("0")},
         {"a number selects none silently", "(function(c){ c.dataSheetName = 'Products'; c.dataSheetId = 4711; return c.value; })(" + ui + "('d'))",
          QStringLiteral("0")},
         {"an unknown element", "(function(c){ c.elementId = '999'; return [c.value, c.elementId]; })(" + ui + "('e'))",
@@ -326,10 +341,40 @@ TEST_F(ScriptedInspectorTest, PresentersReadAndWriteTheControls)
         EXPECT_EQ(eval(c.script), c.expected) << c.what;
     EXPECT_EQ(log.count(QStringLiteral("can't choose element id '999', no such tag")), 1);
     EXPECT_EQ(log.count(QStringLiteral("can't choose data sheet id '4711', no such tag")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("no such tag")), 2) << "a number logs nothing";
+    EXPECT_EQ(log.count(QStringLiteral("can't choose data slot id '4712', no such tag")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("no such tag")), 3) << "a number or an empty text logs nothing";
     auto* file = qobject_cast<ZWGButtonWithDetailController_cocoa*>(control(3));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->detailString(), QStringLiteral("/tmp/x.json"));
+}
+
+// With a context the definition, the hooks and the presenters' "instanceId" are the context's.
+TEST_F(ScriptedInspectorTest, AContextChoosesItsOwnDefinitionAndHooks)
+{
+    auto meter = owner("this.describePlugin = function(id) { if (id == 'displayName') return 'Meter'; };\n"
+                       "this.inspectorUIDefinition = [{type: 'textinput', name: 'plain'}];\n"
+                       "this.getInspectorUIDefinitionForContext = function(context) {\n"
+                       "  return [{type: 'label', label: context}, {type: 'screen-picker', name: 'target'}];\n"
+                       "};\n"
+                       "app.calls = [];\n"
+                       "this.onCreateUI = function() { app.calls.push('create'); };\n"
+                       "this.onDestroyUI = function() { app.calls.push('destroy'); };\n"
+                       "this.onCreateUIForContext = function(context, id) { app.calls.push('create ' + context + ' ' + id); };\n"
+                       "this.onDestroyUIForContext = function(context) { app.calls.push('destroy ' + context); };\n");
+    inspector.inspectScriptForPluginInstanceOwner(meter.get(), QStringLiteral("onTap"), QStringLiteral("row-3"));
+    ASSERT_TRUE(inspector.scriptUIListCtrl());
+    ASSERT_EQ(inspector.scriptUIListCtrl()->numberOfItems(), 2);
+    EXPECT_TRUE(qobject_cast<ZWGSelectorButtonController_cocoa*>(control(1)));
+    EXPECT_EQ(eval(QStringLiteral("app.calls")), QStringLiteral("[\"destroy onTap\",\"create onTap row-3\"]"));
+    EXPECT_EQ(eval(QStringLiteral("[this.inst1.getUI().getControl('target').instanceId, this.inst1.getUI().instanceId]")),
+              QStringLiteral("[\"row-3\",\"row-3\"]"));
+    EXPECT_EQ(eval(QStringLiteral("this.inst1.getUI().getControl('plain')")), QStringLiteral("undefined"));
+
+    // Back to the plain inspector: the plain definition and hooks, and no instance identifier.
+    eval(QStringLiteral("app.calls = []"));
+    inspector.inspectScriptForPluginInstanceOwner(meter.get());
+    EXPECT_EQ(eval(QStringLiteral("app.calls")), QStringLiteral("[\"destroy\",\"create\"]"));
+    EXPECT_EQ(eval(QStringLiteral("this.inst1.getUI().getControl('plain').instanceId")), QStringLiteral("\"\""));
 }
 
 // Without an interpreter no presenter is made: a log line, not a failure.
@@ -418,6 +463,67 @@ TEST_F(ScriptedInspectorTest, ChoosingAScreenIsOneUndoStep)
     const QRect title(0, 0, box.width(), strip);
     EXPECT_EQ(scriptedinspector_test::pixelsOf(inspector.scriptUIBox()->grab(title)),
               scriptedinspector_test::pixelsOf(box.grab(title)));
+}
+
+// The shipped plug-ins show their values when the controls are built and read a changed control back
+// through its presenter; driven by key on the rating, undone as one step.
+TEST_F(ScriptedInspectorTest, ShippedPluginsReadTheirControlsThroughPresenters)
+{
+    auto controlNamed = [&](const QString& name) -> ZWGCommonUIController* {
+        for (qsizetype i = 0; inspector.scriptUIListCtrl() && i < inspector.scriptUIListCtrl()->numberOfItems(); ++i) {
+            if (control(i)->name() == name)
+                return control(i);
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* plugin;
+        QString control;
+        QVariant written;
+    } cases[] = {
+        {"Hatched Fill", QStringLiteral("spacing"), 12.0},
+        {"Hatched Fill", QStringLiteral("color"), QStringLiteral("#ff0000")},
+        {"Interval Timer", QStringLiteral("interval"), 2.5},
+        {"JSON Feed", QStringLiteral("servicePath"), QStringLiteral("https://example.org/feed")},
+        {"Progress Ring", QStringLiteral("progress"), 0.25},
+        {"Star Rating", QStringLiteral("stars"), 7.0},
+        {"Table Service", QStringLiteral("servicePath"), QStringLiteral("https://example.org/table")},
+        {"Text Feed", QStringLiteral("servicePath"), QStringLiteral("https://example.org/text")},
+        {"Vignette", QStringLiteral("strength"), 0.75},
+    };
+    int root = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        auto shipped = ownerOf(stage.defaultPlugin(QString::fromLatin1(c.plugin)), QStringLiteral("shipped%1").arg(++root));
+        shipped->container->_runPersist();
+        inspector.inspectScriptForPluginInstanceOwner(shipped.get());
+        ZWGCommonUIController* field = controlNamed(c.control);
+        ASSERT_TRUE(field) << c.control.toStdString();
+        EXPECT_EQ(field->value(), shipped->container->scriptData().value(c.control)) << "shown when built";
+        field->setValue(c.written);
+        inspector.actionInViewController(field, QVariant(), QVariantMap());
+        EXPECT_EQ(shipped->container->scriptData().value(c.control), c.written) << c.control.toStdString();
+    }
+
+    auto rating = ownerOf(stage.defaultPlugin(QStringLiteral("Star Rating")), QStringLiteral("rating"));
+    rating->container->_runPersist();
+    const QVariantMap before = rating->container->scriptData();
+    inspector.inspectScriptForPluginInstanceOwner(rating.get());
+    inspector.view()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(inspector.view()));
+    ZWGCommonUIController* field = controlNamed(QStringLiteral("rating"));
+    ASSERT_TRUE(field);
+    auto* spin = field->view()->findChild<QDoubleSpinBox*>();
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->value(), before.value(QStringLiteral("rating")).toDouble());
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(rating->container->scriptData().value(QStringLiteral("rating")).toDouble(),
+              before.value(QStringLiteral("rating")).toDouble() + 1);
+    ZWUndoManager* undo = stage.document.undoManager();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undo->groupingLevel() == 0 && undo->canUndo(); }));
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(rating->container->scriptData(), before);
 }
 
 // The file picker asks the open panel; the chosen path shows and the project's scripts may load it.

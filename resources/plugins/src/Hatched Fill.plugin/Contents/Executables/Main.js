@@ -27,8 +27,16 @@ this.inspectorUIDefinition = [
   { type: 'color-picker', id: 'color', actionBinding: 'this.onColorChange' }
 ];
 
-this.onSpacingChange = function(sender) { this.spacing = sender.numberValue; };
-this.onColorChange = function(sender) { this.color = sender.rgbaArrayValue; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('spacing').value = this.spacing;
+  ui.getControl('color').value = this.color;
+};
+
+this.onSpacingChange = function(name) { this.spacing = this.getUI().getControl(name).value; };
+this.onColorChange = function(name) { this.color = this.getUI().getControl(name).value; };
 
 this.renderEditingCanvasPreview = function(canvas, shapes, transform, env) {
   var ctx = canvas.getContext('2d');

@@ -16,7 +16,14 @@ this.inspectorUIDefinition = [
   { type: 'label', text: 'Interval (seconds)' },
   { type: 'numberinput', id: 'interval', actionBinding: 'this.onIntervalChange', min: 0.1, max: 3600, decimals: 1 }
 ];
-this.onIntervalChange = function(sender) { this.interval = sender.numberValue; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('interval').value = this.interval;
+};
+
+this.onIntervalChange = function(name) { this.interval = this.getUI().getControl(name).value; };
 
 this.eventInteractions = [ { id: 'tick', displayName: 'Interval elapsed' } ];
 

@@ -17,7 +17,14 @@ this.inspectorUIDefinition = [
   { type: 'label', text: 'Progress (0 to 1)' },
   { type: 'numberinput', id: 'progress', actionBinding: 'this.onProgressChange', min: 0, max: 1, decimals: 2 }
 ];
-this.onProgressChange = function(sender) { this.progress = sender.numberValue; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('progress').value = this.progress;
+};
+
+this.onProgressChange = function(name) { this.progress = this.getUI().getControl(name).value; };
 
 this.drawRing = function(ctx, w, h, progress) {
   var r = Math.min(w, h) / 2 - 4;

@@ -22,8 +22,16 @@ this.inspectorUIDefinition = [
   { type: 'label', text: 'Stars' },
   { type: 'numberinput', id: 'stars', actionBinding: 'this.onStarsChange', min: 1, max: 10, decimals: 0 }
 ];
-this.onRatingChange = function(sender) { this.rating = sender.numberValue; };
-this.onStarsChange = function(sender) { this.stars = sender.numberValue; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('rating').value = this.rating;
+  ui.getControl('stars').value = this.stars;
+};
+
+this.onRatingChange = function(name) { this.rating = this.getUI().getControl(name).value; };
+this.onStarsChange = function(name) { this.stars = this.getUI().getControl(name).value; };
 
 this.drawStar = function(ctx, cx, cy, r, filled) {
   ctx.beginPath();

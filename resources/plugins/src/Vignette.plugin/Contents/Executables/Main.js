@@ -15,7 +15,14 @@ this.inspectorUIDefinition = [
   { type: 'label', text: 'Strength' },
   { type: 'numberinput', id: 'strength', actionBinding: 'this.onStrengthChange', min: 0, max: 1, decimals: 2 }
 ];
-this.onStrengthChange = function(sender) { this.strength = sender.numberValue; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('strength').value = this.strength;
+};
+
+this.onStrengthChange = function(name) { this.strength = this.getUI().getControl(name).value; };
 
 this.renderEditingCanvasPreview = function(canvas, image, transform) {
   var ctx = canvas.getContext('2d');

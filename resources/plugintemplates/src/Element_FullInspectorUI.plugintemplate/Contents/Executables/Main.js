@@ -27,8 +27,16 @@ this.inspectorUIDefinition = [
   { type: 'textinput', id: 'textColor', actionBinding: 'this.onColorChange' }
 ];
 
-this.onTextChange = function(sender) { this.text = sender.text; };
-this.onColorChange = function(sender) { this.textColor = sender.text; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('text').value = this.text;
+  ui.getControl('textColor').value = this.textColor;
+};
+
+this.onTextChange = function(name) { this.text = this.getUI().getControl(name).value; };
+this.onColorChange = function(name) { this.textColor = this.getUI().getControl(name).value; };
 
 this.renderEditingCanvasPreview = function(canvas, controller) {
   var ctx = canvas.getContext('2d');

@@ -17,7 +17,14 @@ this.inspectorUIDefinition = [
   { type: 'label', text: 'Label' },
   { type: 'textinput', id: 'label', actionBinding: 'this.onLabelChange' }
 ];
-this.onLabelChange = function(sender) { this.label = sender.text; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('label').value = this.label;
+};
+
+this.onLabelChange = function(name) { this.label = this.getUI().getControl(name).value; };
 
 // The component's markup, written out with the exported project.
 this.componentSource = '<View style={styles.box}><Text>{props.label}</Text></View>';

@@ -24,5 +24,13 @@ this.inspectorUIDefinition = [
   { type: 'label', text: 'Component' },
   { type: 'textinput', id: 'componentName', actionBinding: 'this.onComponentChange' }
 ];
-this.onPackageChange = function(sender) { this.packageName = sender.text; };
-this.onComponentChange = function(sender) { this.componentName = sender.text; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('packageName').value = this.packageName;
+  ui.getControl('componentName').value = this.componentName;
+};
+
+this.onPackageChange = function(name) { this.packageName = this.getUI().getControl(name).value; };
+this.onComponentChange = function(name) { this.componentName = this.getUI().getControl(name).value; };

@@ -15,7 +15,14 @@ this.inspectorUIDefinition = [
   { type: 'label', text: 'Address' },
   { type: 'textinput', id: 'servicePath', actionBinding: 'this.onPathChange' }
 ];
-this.onPathChange = function(sender) { this.servicePath = sender.text; };
+// The controls show the instance's values; each action takes the control's value back.
+this.onCreateUI = function() {
+  var ui = this.getUI();
+  if (!ui) return;
+  ui.getControl('servicePath').value = this.servicePath;
+};
+
+this.onPathChange = function(name) { this.servicePath = this.getUI().getControl(name).value; };
 
 this.readDataSheetFromServiceAsync = function(servicePath, callback) {
   var client = new HttpClient();
