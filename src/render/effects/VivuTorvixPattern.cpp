@@ -45,6 +45,30 @@ QString metadataText(const QVariant& value)
         return ZWStringFromPoint(value.toPointF());
     return value.toString();
 }
+// The tree's nodes and connections in the effect file's form, without its metadata; empty when the
+// file cannot hold them.
+QByteArray treeNodesData(const GlyvexTree& tree)
+{
+    const std::shared_ptr<GlyvexTree> bare = tree.copy();
+    for (const QString& key : bare->publishedMetadata().keys())
+        bare->setMetadataValue(QVariant(), key);
+    return bare->dotTorvixXMLData();
+}
+
+bool sameTreeContent(const GlyvexTree& a, const GlyvexTree& b)
+{
+    const QVariantMap mine = a.publishedMetadata();
+    const QVariantMap theirs = b.publishedMetadata();
+    if (mine.keys() != theirs.keys())
+        return false;
+    for (auto it = mine.constBegin(); it != mine.constEnd(); ++it) {
+        if (metadataText(it.value()) != metadataText(theirs.value(it.key())))
+            return false;
+    }
+    const QByteArray nodes = treeNodesData(a);
+    return !nodes.isEmpty() && nodes == treeNodesData(b);
+}
+
 } // namespace
 
 VivuTorvixPattern::VivuTorvixPattern() : m_patternSize(kInitialSize), m_extendMode(kInitialExtendMode)
@@ -270,7 +294,12 @@ bool VivuTorvixPattern::isEqual(const ZWObject& other) const
     if (!o->m_renderTree || !m_renderTree)
         return false;
     const QByteArray mine = m_renderTree->dotTorvixXMLData();
-    return !mine.isEmpty() && mine == o->m_renderTree->dotTorvixXMLData();
+    if (!mine.isEmpty())
+        return mine == o->m_renderTree->dotTorvixXMLData();
+    // The effect file cannot carry every metadata value a tree may hold (points and sizes decoded from
+    // archives): such trees compare by their nodes in the file's form and by their metadata as the
+    // pattern reads it, through its text.
+    return sameTreeContent(*m_renderTree, *o->m_renderTree);
 }
 
 void VivuTorvixPattern::encodeWithCoder(ZWCoder& coder) const
