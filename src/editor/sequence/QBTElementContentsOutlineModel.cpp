@@ -64,7 +64,7 @@ QList<ZWObjectPtr> QBTElementContentsOutlineModel::childrenOf(const ZWObject* it
     return children;
 }
 
-void QBTElementContentsOutlineModel::fill(Node& node, const QList<ZWObjectPtr>& items)
+void QBTElementContentsOutlineModel::fill(Node& node, const QList<ZWObjectPtr>& items, bool shapes)
 {
     for (const ZWObjectPtr& item : items) {
         // An item listed twice (a list that holds the same shape twice) keeps its first row only.
@@ -78,7 +78,10 @@ void QBTElementContentsOutlineModel::fill(Node& node, const QList<ZWObjectPtr>& 
         m_order.push_back(&child);
         m_nodes.insert(item.get(), &child);
         node.children.push_back(&child);
-        fill(child, childrenOf(item.get()));
+        // A shape lists nothing: thousands of them are not asked what they are.
+        child.isShape = shapes;
+        if (!shapes)
+            fill(child, childrenOf(item.get()), dynamic_cast<const VivuShapeLayer*>(item.get()) != nullptr);
     }
 }
 
@@ -89,7 +92,7 @@ void QBTElementContentsOutlineModel::reload()
     m_storage.clear();
     m_order.clear();
     m_nodes.clear();
-    fill(m_root, childrenOf(nullptr));
+    fill(m_root, childrenOf(nullptr), false);
     endResetModel();
 }
 
@@ -177,7 +180,9 @@ Qt::ItemFlags QBTElementContentsOutlineModel::flags(const QModelIndex& index) co
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    // Telling the view that shapes never list anything spares it keeping an expanded mark for each.
+    return nodeOf(index)->isShape ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 QStringList QBTElementContentsOutlineModel::mimeTypes() const

@@ -78,9 +78,12 @@ private:
         Node* parent = nullptr;
         int row = 0;
         qint64 treeRow = 0;
+        // The item is a shape of a shape layer's list.
+        bool isShape = false;
         std::vector<Node*> children;
     };
-    void fill(Node& node, const QList<ZWObjectPtr>& items);
+    // Lists `items` under `node`, and what each lists; `shapes`: the items are a shape layer's shapes.
+    void fill(Node& node, const QList<ZWObjectPtr>& items, bool shapes);
     QList<ZWObjectPtr> childrenOf(const ZWObject* item) const;
     Node* nodeOf(const QModelIndex& index) const;
 
