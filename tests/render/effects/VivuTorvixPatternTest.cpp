@@ -332,6 +332,12 @@ TEST(VivuTorvixPattern, KeyedArchiveRoundTripsEqualTheOriginal)
         {"a template's tree", [](VivuTorvixPattern& p) {
              p.setRenderTree(GlyvexTree::treeFromTemplateResource(QStringLiteral("blend-clipmask-combine-alpha")));
          }},
+        // A favourite's tree names its tile size; the user then sets another size and offset.
+        {"a size and an offset set after a tree naming others", [](VivuTorvixPattern& p) {
+             p.setRenderTree(treeWithMetadata({{"patternSize", "{276, 276}"}, {"patternOffset", "{4, 4}"}}));
+             p.setPatternSize(QSizeF(100, 50));
+             p.setPatternOffset(QPointF(-2, 7.5));
+         }},
         // Points and sizes in the metadata (as archives decode them), which the effect file cannot carry.
         {"metadata of points and sizes", [](VivuTorvixPattern& p) {
              p.setRenderTree(treeWithMetadata({{"patternSize", QSizeF(50, 60)}, {"patternOffset", QPointF(1.5, 2)},
@@ -356,11 +362,14 @@ TEST(VivuTorvixPattern, KeyedArchiveRoundTripsEqualTheOriginal)
         EXPECT_EQ(decoded->foregroundColor(), pattern->foregroundColor());
         EXPECT_EQ(decoded->templateName(), pattern->templateName());
         EXPECT_EQ(bool(decoded->renderTree()), bool(pattern->renderTree()));
-        if (decoded->renderTree() && pattern->renderTree()) {
-            EXPECT_EQ(decoded->renderTree()->dotTorvixXMLData(), pattern->renderTree()->dotTorvixXMLData());
-        }
         EXPECT_TRUE(decoded->isEqual(*pattern));
         EXPECT_TRUE(pattern->isEqual(*decoded));
+        // Read again, the archive gives the same pattern.
+        const QByteArray again = ZWKeyedArchiver::archivedDataWithRootObject(decoded, &error);
+        auto twice = std::dynamic_pointer_cast<VivuTorvixPattern>(
+            ZWKeyedUnarchiver::unarchiveObjectWithData(again, &VivuTorvixPattern::staticClassInfo(), &error));
+        ASSERT_TRUE(twice) << error.description.toStdString();
+        EXPECT_TRUE(twice->isEqual(*pattern));
     }
 
     // Trees of such metadata still tell a different value, a missing key and different nodes apart.
@@ -378,6 +387,12 @@ TEST(VivuTorvixPattern, KeyedArchiveRoundTripsEqualTheOriginal)
     otherNodes->setMetadataValue(QPointF(1.5, 2), QStringLiteral("patternOffset"));
     otherNodes->setMetadataValue(QSizeF(1, 2), QStringLiteral("mark"));
     EXPECT_FALSE(base->isEqual(*withTree(otherNodes)));
+    // Patterns of trees that name different tile sizes differ by their own sizes, not by what seeded them.
+    const auto sized = withTree(treeWithMetadata({{"patternSize", "{276, 276}"}}));
+    auto resized = withTree(treeWithMetadata({{"patternSize", "{10, 10}"}}));
+    EXPECT_FALSE(sized->isEqual(*resized));
+    resized->setPatternSize(QSizeF(276, 276));
+    EXPECT_TRUE(sized->isEqual(*resized));
 }
 
 TEST(VivuTorvixPattern, DecodingStartsFromABarePattern)
