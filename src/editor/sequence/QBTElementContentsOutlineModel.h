@@ -11,6 +11,7 @@
 #include <vector>
 
 class VivuPatch;
+class VivuShapeLayer;
 
 // The items of the element-contents outline: the focus patch's layers that are not hidden from editing
 // (index 0, the top of the stack, first), under a nested element its sublayers, and under a shape layer
@@ -82,8 +83,11 @@ private:
         bool isShape = false;
         std::vector<Node*> children;
     };
-    // Lists `items` under `node`, and what each lists; `shapes`: the items are a shape layer's shapes.
-    void fill(Node& node, const QList<ZWObjectPtr>& items, bool shapes);
+    // Lists `items` under `node`, and what each lists.
+    void fill(Node& node, const QList<ZWObjectPtr>& items);
+    void fillShapes(Node& node, const VivuShapeLayer& layer);
+    // The item's node under `parent`, or none when the item is listed already.
+    Node* addNode(Node& parent, const ZWObjectPtr& item);
     QList<ZWObjectPtr> childrenOf(const ZWObject* item) const;
     Node* nodeOf(const QModelIndex& index) const;
 
