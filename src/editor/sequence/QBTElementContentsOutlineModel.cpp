@@ -64,21 +64,54 @@ QList<ZWObjectPtr> QBTElementContentsOutlineModel::childrenOf(const ZWObject* it
     return children;
 }
 
+QBTElementContentsOutlineModel::Node* QBTElementContentsOutlineModel::addNode(Node& parent, const ZWObjectPtr& item)
+{
+    // An item listed twice (a list that holds the same shape twice) keeps its first row only.
+    const qsizetype listed = m_nodes.size();
+    Node*& slot = m_nodes[item.get()];
+    if (m_nodes.size() == listed)
+        return nullptr;
+    Node& child = m_storage.emplace_back();
+    child.item = item;
+    child.parent = &parent;
+    child.row = int(parent.children.size());
+    child.treeRow = qint64(m_order.size());
+    m_order.push_back(&child);
+    parent.children.push_back(&child);
+    slot = &child;
+    return &child;
+}
+
 void QBTElementContentsOutlineModel::fill(Node& node, const QList<ZWObjectPtr>& items)
 {
     for (const ZWObjectPtr& item : items) {
-        // An item listed twice (a list that holds the same shape twice) keeps its first row only.
-        if (!item || m_nodes.contains(item.get()))
+        if (!item)
             continue;
-        Node& child = m_storage.emplace_back();
-        child.item = item;
-        child.parent = &node;
-        child.row = int(node.children.size());
-        child.treeRow = qint64(m_order.size());
-        m_order.push_back(&child);
-        m_nodes.insert(item.get(), &child);
-        node.children.push_back(&child);
-        fill(child, childrenOf(item.get()));
+        Node* child = addNode(node, item);
+        if (!child)
+            continue;
+        const auto* shapeLayer = dynamic_cast<const VivuShapeLayer*>(item.get());
+        if (shapeLayer && !dynamic_cast<const VivuElement*>(item.get()))
+            fillShapes(*child, *shapeLayer);
+        else
+            fill(*child, childrenOf(item.get()));
+    }
+}
+
+void QBTElementContentsOutlineModel::fillShapes(Node& node, const VivuShapeLayer& layer)
+{
+    // Thousands of shapes are listed straight from the layer's list, topmost (last) first, and are not
+    // asked what they are.
+    const std::shared_ptr<VivuShapesNode> shapesNode = layer.shapesNode();
+    if (!shapesNode)
+        return;
+    const QList<ZWStyledShapePtr>& shapes = shapesNode->shapes();
+    node.children.reserve(size_t(shapes.size()));
+    for (qsizetype i = shapes.size() - 1; i >= 0; --i) {
+        if (!shapes[i])
+            continue;
+        if (Node* child = addNode(node, shapes[i]))
+            child->isShape = true;
     }
 }
 
@@ -177,7 +210,9 @@ Qt::ItemFlags QBTElementContentsOutlineModel::flags(const QModelIndex& index) co
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    // Telling the view that shapes never list anything spares it keeping an expanded mark for each.
+    return nodeOf(index)->isShape ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 QStringList QBTElementContentsOutlineModel::mimeTypes() const

@@ -11,6 +11,7 @@
 #include <vector>
 
 class VivuPatch;
+class VivuShapeLayer;
 
 // The items of the element-contents outline: the focus patch's layers that are not hidden from editing
 // (index 0, the top of the stack, first), under a nested element its sublayers, and under a shape layer
@@ -78,9 +79,15 @@ private:
         Node* parent = nullptr;
         int row = 0;
         qint64 treeRow = 0;
+        // The item is a shape of a shape layer's list.
+        bool isShape = false;
         std::vector<Node*> children;
     };
+    // Lists `items` under `node`, and what each lists.
     void fill(Node& node, const QList<ZWObjectPtr>& items);
+    void fillShapes(Node& node, const VivuShapeLayer& layer);
+    // The item's node under `parent`, or none when the item is listed already.
+    Node* addNode(Node& parent, const ZWObjectPtr& item);
     QList<ZWObjectPtr> childrenOf(const ZWObject* item) const;
     Node* nodeOf(const QModelIndex& index) const;
 

@@ -388,7 +388,11 @@ void QBTElementContentsViewController::deleteSelection()
 
 void QBTElementContentsViewController::postPatchModified(const QVariantMap& extra)
 {
-    const std::shared_ptr<VivuPatch> patch = focusPatch();
+    postPatchModified(focusPatch(), extra);
+}
+
+void QBTElementContentsViewController::postPatchModified(const std::shared_ptr<VivuPatch>& patch, const QVariantMap& extra)
+{
     if (!patch)
         return;
     QVariantMap info{{elementcontents::kSenderKey, QVariant::fromValue<QObject*>(this)}};
@@ -463,7 +467,8 @@ void QBTElementContentsViewController::restoreLayersFromUndo(const QVariantMap& 
         if (const ZWObjectPtr referring = ZWObjectFromVariant(reference.value(elementcontents::kLayerKey)))
             referring->setValueForKey(reference.value(QStringLiteral("value")), reference.value(QStringLiteral("property")).toString());
     }
-    _updateEntireCompAndNotify();
+    // The element the layers were deleted from hears of it, whichever element has the focus now.
+    _updateEntireCompAndNotify(ZWObjectFromVariant<VivuPatch>(patchValue));
     if (ZWUndoManager* undo = undoManager()) {
         QVariantList entries = restored;
         // The way back names the patch the layers were deleted from.
@@ -501,7 +506,7 @@ void QBTElementContentsViewController::deleteLayersFromUndo(const QVariantList& 
             element->deleteContentLayer(layer);
         deleted.prepend(entry);
     }
-    _updateEntireCompAndNotify();
+    _updateEntireCompAndNotify(ZWObjectFromVariant<VivuPatch>(patchValue));
     if (ZWUndoManager* undo = undoManager()) {
         const QVariantMap record{{elementcontents::kCapturedReferencesKey, references},
                                  {elementcontents::kLayerInfosKey, deleted},
@@ -514,12 +519,16 @@ void QBTElementContentsViewController::deleteLayersFromUndo(const QVariantList& 
 
 void QBTElementContentsViewController::_updateEntireCompAndNotify()
 {
-    const std::shared_ptr<VivuPatch> patch = focusPatch();
+    _updateEntireCompAndNotify(focusPatch());
+}
+
+void QBTElementContentsViewController::_updateEntireCompAndNotify(const std::shared_ptr<VivuPatch>& patch)
+{
     if (!patch)
         return;
     for (const VivuLayerPtr& layer : patch->layers())
         layer->invalidateCaches();
-    postPatchModified({{QStringLiteral("layersWereModified"), true}});
+    postPatchModified(patch, {{QStringLiteral("layersWereModified"), true}});
 }
 
 // --- dragging
@@ -596,7 +605,7 @@ bool QBTElementContentsViewController::dropLayers(const QList<std::shared_ptr<Vi
     const qint64 first = patch->indexOfLayer(moving.constFirst().get());
     patch->moveLayers(moving, first < at + n ? at + n : at);
     if (patch->layers() != before)
-        registerLayerOrder(before);
+        registerLayerOrder(patch, before);
     QVariantList draggedValues;
     for (const std::shared_ptr<VivuLayer>& layer : std::as_const(moving))
         draggedValues.append(ZWVariant(layer));
@@ -685,7 +694,7 @@ bool QBTElementContentsViewController::dropShapes(const ElementContentsShapeList
         if (const std::shared_ptr<VivuLayer> layer = entry.first->controllingLayer())
             layer->ownedNodeWasModified(entry.first);
     }
-    registerShapeLists(before);
+    registerShapeLists(before, focusPatch());
     postPatchModified({{QStringLiteral("draggedLayers"), QVariantList()}});
     QList<ZWObject*> items;
     for (const std::shared_ptr<ZWStyledShape>& shape : shapes)
@@ -694,43 +703,45 @@ bool QBTElementContentsViewController::dropShapes(const ElementContentsShapeList
     return true;
 }
 
-void QBTElementContentsViewController::registerLayerOrder(const QList<std::shared_ptr<VivuLayer>>& order)
+void QBTElementContentsViewController::registerLayerOrder(const std::shared_ptr<VivuPatch>& patch,
+                                                         const QList<std::shared_ptr<VivuLayer>>& order)
 {
     ZWUndoManager* undo = undoManager();
-    const std::shared_ptr<VivuPatch> patch = focusPatch();
     if (!undo || !patch)
         return;
     const std::weak_ptr<VivuPatch> weakPatch = patch;
     undo->registerUndo(ZWObjectRef(static_cast<QObject*>(this)), [this, weakPatch, order](const QVariant&) {
-        const std::shared_ptr<VivuPatch> patch = weakPatch.lock();
-        if (!patch)
+        const std::shared_ptr<VivuPatch> moved = weakPatch.lock();
+        if (!moved)
             return;
-        const QList<VivuLayerPtr> current = patch->layers();
+        const QList<VivuLayerPtr> current = moved->layers();
         // Only the order changed since: the same layers go back in the order recorded.
         QList<VivuLayerPtr> sortedNow = current, sortedThen = order;
         const auto byAddress = [](const VivuLayerPtr& a, const VivuLayerPtr& b) { return a.get() < b.get(); };
         std::sort(sortedNow.begin(), sortedNow.end(), byAddress);
         std::sort(sortedThen.begin(), sortedThen.end(), byAddress);
         if (sortedNow == sortedThen) {
-            patch->_setLayers(order);
+            moved->_setLayers(order);
             for (const VivuLayerPtr& layer : order)
                 layer->setLayerCompNeedsRender();
-            patch->layerCompositingOrderWasModifiedAtIndex(patch->layerCount() - 1);
+            moved->layerCompositingOrderWasModifiedAtIndex(moved->layerCount() - 1);
         }
-        registerLayerOrder(current);
-        if (patch == focusPatch())
-            _updateEntireCompAndNotify();
+        registerLayerOrder(moved, current);
+        _updateEntireCompAndNotify(moved);
     });
     undo->setActionName(elementcontents::kMoveLayersActionName);
 }
 
 void QBTElementContentsViewController::registerShapeLists(
-    const QList<QPair<std::shared_ptr<VivuShapesNode>, QList<std::shared_ptr<ZWStyledShape>>>>& lists)
+    const QList<QPair<std::shared_ptr<VivuShapesNode>, QList<std::shared_ptr<ZWStyledShape>>>>& lists,
+    const std::shared_ptr<VivuPatch>& patch)
 {
     ZWUndoManager* undo = undoManager();
     if (!undo)
         return;
-    undo->registerUndo(ZWObjectRef(static_cast<QObject*>(this)), [this, lists](const QVariant&) {
+    // The step notifies the element the shapes were moved in, whichever element has the focus then.
+    const std::weak_ptr<VivuPatch> weakPatch = patch;
+    undo->registerUndo(ZWObjectRef(static_cast<QObject*>(this)), [this, lists, weakPatch](const QVariant&) {
         QList<QPair<std::shared_ptr<VivuShapesNode>, ElementContentsShapeList>> current;
         for (const auto& entry : lists) {
             current.append({entry.first, entry.first->shapes()});
@@ -741,8 +752,8 @@ void QBTElementContentsViewController::registerShapeLists(
             if (const std::shared_ptr<VivuLayer> layer = entry.first->controllingLayer())
                 layer->ownedNodeWasModified(entry.first);
         }
-        registerShapeLists(current);
-        postPatchModified({{QStringLiteral("draggedLayers"), QVariantList()}});
+        registerShapeLists(current, weakPatch.lock());
+        postPatchModified(weakPatch.lock(), {{QStringLiteral("draggedLayers"), QVariantList()}});
     });
     undo->setActionName(elementcontents::kMoveShapesActionName);
 }

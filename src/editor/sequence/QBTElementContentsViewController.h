@@ -67,7 +67,9 @@ public:
     void _deleteSelectedLayers();
     void restoreLayersFromUndo(const QVariantMap& record);
     void deleteLayersFromUndo(const QVariantList& entries);
+    // Clears the layers' caches and posts the patch modified (the focus patch when none is named).
     void _updateEntireCompAndNotify();
+    void _updateEntireCompAndNotify(const std::shared_ptr<VivuPatch>& patch);
 
     // --- dragging: the tree rows of a drag, the item dropped on or into (none: the top level) and the
     // child index there (-1: onto the item); true when the drop was taken.
@@ -84,12 +86,15 @@ private:
     void reloadOutline();
     void selectItems(const QList<ZWObject*>& items);
     void postPatchModified(const QVariantMap& extra);
+    void postPatchModified(const std::shared_ptr<VivuPatch>& patch, const QVariantMap& extra);
     ZWUndoManager* undoManager() const;
     void removeUndoSteps();
     bool dropLayers(const QList<std::shared_ptr<VivuLayer>>& layers, const ZWObjectPtr& target, int childIndex);
     bool dropShapes(const QList<std::shared_ptr<ZWStyledShape>>& shapes, const ZWObjectPtr& target, int childIndex);
-    void registerLayerOrder(const QList<std::shared_ptr<VivuLayer>>& order);
-    void registerShapeLists(const QList<QPair<std::shared_ptr<VivuShapesNode>, QList<std::shared_ptr<ZWStyledShape>>>>& lists);
+    void registerLayerOrder(const std::shared_ptr<VivuPatch>& patch, const QList<std::shared_ptr<VivuLayer>>& order);
+    // `patch`: the patch of the element the shapes were moved in, notified by the step.
+    void registerShapeLists(const QList<QPair<std::shared_ptr<VivuShapesNode>, QList<std::shared_ptr<ZWStyledShape>>>>& lists,
+                            const std::shared_ptr<VivuPatch>& patch);
 
     bool m_withinSelChange = false;
     bool m_reloading = false;

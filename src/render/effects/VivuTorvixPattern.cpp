@@ -15,6 +15,7 @@
 #include "ZWXRenderContext.h"
 #include "ZWXSurfacePool.h"
 
+#include <QMap>
 #include <cmath>
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(VivuTorvixPattern, ZWObject)
@@ -45,6 +46,69 @@ QString metadataText(const QVariant& value)
         return ZWStringFromPoint(value.toPointF());
     return value.toString();
 }
+// The tree's nodes and connections in the effect file's form, without its metadata; empty when the
+// file cannot hold them.
+QByteArray treeNodesData(const GlyvexTree& tree)
+{
+    const std::shared_ptr<GlyvexTree> bare = tree.copy();
+    for (const QString& key : bare->publishedMetadata().keys())
+        bare->setMetadataValue(QVariant(), key);
+    return bare->dotTorvixXMLData();
+}
+
+// The metadata as the pattern reads it (through its text), less the tile size and offset: patterns
+// compare those themselves, and in their trees they only seed them.
+QMap<QString, QString> comparedMetadata(const GlyvexTree& tree)
+{
+    QMap<QString, QString> texts;
+    const QVariantMap metadata = tree.publishedMetadata();
+    for (auto it = metadata.constBegin(); it != metadata.constEnd(); ++it) {
+        if (it.key() != kZWPatternMetadata_Size && it.key() != kZWPatternMetadata_Offset)
+            texts.insert(it.key(), metadataText(it.value()));
+    }
+    return texts;
+}
+
+bool sameTreeContent(const GlyvexTree& a, const GlyvexTree& b)
+{
+    if (comparedMetadata(a) != comparedMetadata(b))
+        return false;
+    const QByteArray nodes = treeNodesData(a);
+    return !nodes.isEmpty() && nodes == treeNodesData(b);
+}
+
+// The tree to archive with a pattern: a decoded pattern takes the size and offset its tree's metadata
+// names over the archived ones, so a tree naming other values than the pattern's goes into the archive
+// as a copy naming the pattern's own.
+std::shared_ptr<const GlyvexTree> treeNamingGeometry(const std::shared_ptr<const GlyvexTree>& tree,
+                                                     const QSizeF& size, const QPointF& offset)
+{
+    if (!tree)
+        return tree;
+    const QVariantMap metadata = tree->publishedMetadata();
+    const QVariant sizeValue = metadata.value(kZWPatternMetadata_Size);
+    const QVariant offsetValue = metadata.value(kZWPatternMetadata_Offset);
+    bool sizeDiffers = false;
+    if (sizeValue.isValid()) {
+        const QSizeF named = ZWSizeFromString(metadataText(sizeValue));
+        sizeDiffers = named.width() > 0 && named.height() > 0 &&
+                      (named.width() != size.width() || named.height() != size.height());
+    }
+    bool offsetDiffers = false;
+    if (offsetValue.isValid()) {
+        const QPointF named = ZWPointFromString(metadataText(offsetValue));
+        offsetDiffers = named.x() != offset.x() || named.y() != offset.y();
+    }
+    if (!sizeDiffers && !offsetDiffers)
+        return tree;
+    const std::shared_ptr<GlyvexTree> named = tree->copy();
+    if (sizeDiffers)
+        named->setMetadataValue(ZWStringFromSize(size), kZWPatternMetadata_Size);
+    if (offsetDiffers)
+        named->setMetadataValue(ZWStringFromPoint(offset), kZWPatternMetadata_Offset);
+    return named;
+}
+
 } // namespace
 
 VivuTorvixPattern::VivuTorvixPattern() : m_patternSize(kInitialSize), m_extendMode(kInitialExtendMode)
@@ -270,7 +334,12 @@ bool VivuTorvixPattern::isEqual(const ZWObject& other) const
     if (!o->m_renderTree || !m_renderTree)
         return false;
     const QByteArray mine = m_renderTree->dotTorvixXMLData();
-    return !mine.isEmpty() && mine == o->m_renderTree->dotTorvixXMLData();
+    if (!mine.isEmpty() && mine == o->m_renderTree->dotTorvixXMLData())
+        return true;
+    // Trees that differ in the tile size or offset they name (an archive names the pattern's own), or
+    // whose metadata the effect file cannot carry (points and sizes decoded from archives), compare by
+    // their nodes in the file's form and by their other metadata as the pattern reads it.
+    return sameTreeContent(*m_renderTree, *o->m_renderTree);
 }
 
 void VivuTorvixPattern::encodeWithCoder(ZWCoder& coder) const
@@ -282,8 +351,10 @@ void VivuTorvixPattern::encodeWithCoder(ZWCoder& coder) const
         coder.encodeValue(QVariant::fromValue(m_bgColor), kBackgroundColorKey);
     if (m_fgColor.isValid())
         coder.encodeValue(QVariant::fromValue(m_fgColor), kForegroundColorKey);
-    if (m_renderTree)
-        coder.encodeObject(std::const_pointer_cast<GlyvexTree>(m_renderTree), kRenderTreeKey);
+    if (m_renderTree) {
+        const std::shared_ptr<const GlyvexTree> tree = treeNamingGeometry(m_renderTree, m_patternSize, m_patternOffset);
+        coder.encodeObject(std::const_pointer_cast<GlyvexTree>(tree), kRenderTreeKey);
+    }
     if (!m_templateName.isNull())
         coder.encodeString(m_templateName, kTemplateNameKey);
 }

@@ -6,6 +6,7 @@
 #include "QBTElementContentsBackgroundView.h"
 #include "QBTElementContentsLayerCellView.h"
 #include "QBTElementContentsShapeCellView.h"
+#include "QBTYUpDrawing.h"
 #include "VivuBitmapLayer.h"
 #include "VivuShapeLayer.h"
 #include "VivuTorvixPattern.h"
@@ -16,6 +17,8 @@
 #include "ZWWidgetDrawing.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -349,4 +352,66 @@ TEST(QBTElementContentsShapeCellView, CachedPicturesFollowTheShape)
     EXPECT_EQ(QBTElementContentsShapeCellView::cachedPreviewImageCount(), 0);
     EXPECT_EQ(QBTElementContentsShapeCellView::cachedStyleImageCount(), 0);
     EXPECT_NE(QBTElementContentsShapeCellView::_styleImageForShape(shape, ratio).cacheKey(), style.cacheKey());
+}
+
+TEST(QBTYUpDrawing, ShadowedTextsDrawAsTheSharedTextDrawingDrawsThem)
+{
+    // Each text drawn through the y-up drawing (its shadow kept after the first time) and, as the
+    // reference, through ZWDrawText with the shadow cast anew, in the same place of a turned painter.
+    // Texts and styles that differ in one thing each must not share a kept shadow.
+    ZWTextStyle style;
+    style.font = ZWSystemFontOfSize(10);
+    style.color = ZWGreyColor(1.0, 1.0);
+    style.shadow = ZWDrawingShadow{ZWGreyColor(0.0, 0.6), QPointF(), 4.0};
+    ZWTextStyle redShadow = style;
+    redShadow.shadow->color = QColor(255, 0, 0, 200);
+    ZWTextStyle wideBlur = style;
+    wideBlur.shadow->blurRadius = 1.0;
+    ZWTextStyle bigger = style;
+    bigger.font = ZWSystemFontOfSize(14);
+    struct Case {
+        QString text;
+        ZWTextStyle style;
+        double scale;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Style:"), style, 1.0},   {QStringLiteral("Shape Layer"), style, 1.0},
+        {QStringLiteral("Style:"), redShadow, 1.0}, {QStringLiteral("Style:"), wideBlur, 1.0},
+        {QStringLiteral("Style:"), bigger, 1.0},  {QStringLiteral("Style:"), style, 2.0},
+        {QStringLiteral("Style:"), style, 1.0},
+    };
+    const QSize size(120, 30);
+    const QPointF origin(6.5, 4);
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.scale) + ", round " + std::to_string(round));
+            const auto canvas = [&] {
+                QImage image(size * c.scale, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(c.scale);
+                image.fill(Qt::transparent);
+                return image;
+            };
+            QImage drawn = canvas();
+            {
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                QBTYUpDrawing upward(painter, size.height());
+                QBTYUpDrawing::drawText(painter, c.text, origin, c.style);
+            }
+            QImage expected = canvas();
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                const QFontMetricsF metrics(c.style.font);
+                // Turned over, then upright again with the line box's bottom at `origin`.
+                painter.translate(0, size.height());
+                painter.scale(1, -1);
+                painter.translate(origin.x(), origin.y() + metrics.height());
+                painter.scale(1, -1);
+                ZWDrawText(painter, c.text, QRectF(0, 0, metrics.horizontalAdvance(c.text) + 1, metrics.height()),
+                           int(Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine), c.style);
+            }
+            EXPECT_TRUE(drawn == expected);
+        }
+    }
 }

@@ -30,7 +30,11 @@
 #include "ZWStyledShape.h"
 #include "ZWUndoManager.h"
 
+#include <QApplication>
+#include <QChildEvent>
+#include <QDrag>
 #include <QMimeData>
+#include <QPointer>
 #include <QShortcut>
 #include <gtest/gtest.h>
 
@@ -77,6 +81,77 @@ struct Posts {
     }
     QList<Post> list;
     std::vector<ZWNotificationToken> tokens;
+};
+
+// The drags a view starts: the QDrag objects it makes (its children), with a copy of the data each
+// carried, taken at the latest when the drag object is about to go (offscreen drags end at once).
+class DragRecorder : public QObject {
+public:
+    explicit DragRecorder(QObject* view) : m_view(view) { view->installEventFilter(this); }
+    ~DragRecorder() override
+    {
+        if (m_view)
+            m_view->removeEventFilter(this);
+    }
+    // The data of every drag started so far, in order.
+    QList<std::shared_ptr<QMimeData>> drags()
+    {
+        if (m_view) {
+            for (QDrag* drag : m_view->findChildren<QDrag*>(Qt::FindDirectChildrenOnly))
+                keep(drag);
+        }
+        QList<std::shared_ptr<QMimeData>> all;
+        for (const auto& entry : std::as_const(m_kept))
+            all.append(entry.second);
+        return all;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_view && event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        else if (event->type() == QEvent::DeferredDelete)
+            keep(qobject_cast<QDrag*>(watched));
+        return false;
+    }
+
+private:
+    void keep(QDrag* drag)
+    {
+        if (!drag || !drag->mimeData())
+            return;
+        for (const auto& entry : std::as_const(m_kept)) {
+            if (entry.first == drag)
+                return;
+        }
+        auto copy = std::make_shared<QMimeData>();
+        for (const QString& format : drag->mimeData()->formats())
+            copy->setData(format, drag->mimeData()->data(format));
+        m_kept.append({drag, copy});
+    }
+
+    QPointer<QObject> m_view;
+    QList<std::pair<const QDrag*, std::shared_ptr<QMimeData>>> m_kept;
+};
+
+// Every post of the patch-modified notification, by the patch it was posted for.
+struct PatchPosts {
+    PatchPosts()
+    {
+        token = ZWNotificationCenter::defaultCenter().observe(
+            kQBTDocumentPatchWasModifiedNotification, {},
+            [this](const ZWNotification& n) {
+                // Posts without an object (forwarded by the document) name no element.
+                if (const ZWObject* patch = n.objectAs<ZWObject>()) {
+                    patches.append(patch);
+                    senders.append(n.userInfo().value(QStringLiteral("sender")).value<QObject*>());
+                }
+            });
+    }
+    QList<const ZWObject*> patches;
+    QList<QObject*> senders;
+    ZWNotificationToken token;
 };
 
 ZWStyledShapePtr squareAt(double x)
@@ -233,9 +308,11 @@ private:
 
 } // namespace elementcontents_test
 
+using elementcontents_test::DragRecorder;
 using elementcontents_test::ElementContents;
 using elementcontents_test::makeLayer;
 using elementcontents_test::namesOf;
+using elementcontents_test::PatchPosts;
 using elementcontents_test::Posts;
 
 TEST_F(ElementContents, DeleteKeyRemovesTheLayerAndCtrlZPutsItBackWithItsChildsLink)
@@ -606,4 +683,74 @@ TEST_F(ElementContents, OnlyRowsInViewDrawTheirPictures)
     EXPECT_GT(shown, 3);
     EXPECT_EQ(QBTElementContentsShapeCellView::cachedPreviewImageCount(), shown);
     EXPECT_EQ(QBTElementContentsShapeCellView::cachedStyleImageCount(), shown);
+}
+
+TEST_F(ElementContents, PressingAndMovingPastTheDragDistanceDragsTheSelectedRows)
+{
+    const VivuLayerPtr a = makeLayer("A"), s1 = makeLayer("S1", 2), b = makeLayer("B");
+    focus(makeElement({a, s1, b}));
+    const auto p = std::static_pointer_cast<VivuShapeLayer>(s1)->shapesNode()->shapes();
+    // Tree rows: A 0, S1 1, p1 2, p0 3, B 4. Both shapes selected, then the lower one pressed.
+    clickRow(p[1].get());
+    clickRow(p[0].get(), Qt::ControlModifier);
+    ASSERT_EQ(selectedItems(), QList<ZWObject*>({p[1].get(), p[0].get()}));
+
+    DragRecorder recorder(outline());
+    QWidget* rows = outline()->viewport();
+    const QPointF from = rowPoint(p[0].get());
+    const double distance = QApplication::startDragDistance();
+    EditorInput::press(rows, from);
+    // Within the drag distance nothing is dragged.
+    EditorInput::move(rows, from + QPointF(0, distance / 2));
+    EXPECT_TRUE(recorder.drags().isEmpty());
+    EditorInput::move(rows, from + QPointF(0, distance + 4));
+    EditorInput::move(rows, from + QPointF(0, 2 * distance + 8));
+    EditorInput::release(rows, from + QPointF(0, 2 * distance + 8));
+    const QList<std::shared_ptr<QMimeData>> drags = recorder.drags();
+    ASSERT_EQ(drags.size(), 1);
+    EXPECT_EQ(controller->outlineModel()->draggedTreeRows(*drags[0]), std::optional<QList<qint64>>(QList<qint64>({2, 3})));
+
+    // The data dropped back on the bitmap layer B: the refusal, nothing moved.
+    EXPECT_FALSE(dropAt(*drags[0], rowPoint(b.get())));
+    EXPECT_EQ(prompter->records().size(), 1);
+    EXPECT_EQ(std::static_pointer_cast<VivuShapeLayer>(s1)->shapesNode()->shapes(), p);
+}
+
+TEST_F(ElementContents, UndoAfterTheFocusMovedNotifiesTheElementTheEditWasMadeIn)
+{
+    const VivuLayerPtr a = makeLayer("A"), b = makeLayer("B"), s1 = makeLayer("S1", 2), s2 = makeLayer("S2", 1);
+    const auto element = makeElement({a, b, s1, s2});
+    const auto other = makeElement({makeLayer("X"), makeLayer("S3", 1)});
+    focus(element);
+    const std::shared_ptr<VivuPatch> patch = element->subpatch();
+    const auto p = std::static_pointer_cast<VivuShapeLayer>(s1)->shapesNode()->shapes();
+    const auto q = std::static_pointer_cast<VivuShapeLayer>(s2)->shapesNode()->shapes();
+
+    // B deleted with the key and p0 dropped on q0 (into S2); then another element takes the focus.
+    clickRow(b.get());
+    EditorInput::keyClick(outline(), Qt::Key_Delete);
+    EditorSettle();
+    ASSERT_EQ(namesOf(patch->layers()), QStringList({"A", "S1", "S2"}));
+    ASSERT_TRUE(dropAt(*dragOf({p[0].get()}), rowPoint(q[0].get())));
+    ASSERT_EQ(std::static_pointer_cast<VivuShapeLayer>(s2)->shapesNode()->shapes().size(), 2);
+    focus(other);
+    const QStringList otherNames = namesOf(other->subpatch()->layers());
+
+    PatchPosts posts;
+    ASSERT_TRUE(undo()->undo()); // the shape move
+    EXPECT_EQ(std::static_pointer_cast<VivuShapeLayer>(s1)->shapesNode()->shapes(), p);
+    EXPECT_EQ(std::static_pointer_cast<VivuShapeLayer>(s2)->shapesNode()->shapes(), q);
+    ASSERT_TRUE(undo()->undo()); // the delete
+    EXPECT_EQ(namesOf(patch->layers()), QStringList({"A", "B", "S1", "S2"}));
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_EQ(namesOf(patch->layers()), QStringList({"A", "S1", "S2"}));
+    // One post of the outline's per step, and every post (the layers' own too) for the edited element.
+    EXPECT_EQ(posts.senders.count(controller.get()), 3);
+    ASSERT_FALSE(posts.patches.isEmpty());
+    for (const ZWObject* posted : std::as_const(posts.patches))
+        EXPECT_EQ(posted, patch.get());
+    EXPECT_EQ(namesOf(other->subpatch()->layers()), otherNames);
+    // The outline still lists the element in focus.
+    EXPECT_EQ(controller->clip(), other);
+    EXPECT_EQ(controller->outlineModel()->rowCount(), 2);
 }

@@ -296,6 +296,105 @@ TEST(VivuTorvixPattern, ArchivesKeepTheSettings)
     EXPECT_EQ(written.value("ZW::templateName").toString(), QStringLiteral("Paper 3"));
 }
 
+TEST(VivuTorvixPattern, KeyedArchiveRoundTripsEqualTheOriginal)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VivuTorvixPattern&)> set;
+    };
+    const QList<Case> cases = {
+        {"new", [](VivuTorvixPattern&) {}},
+        {"settings", [](VivuTorvixPattern& p) {
+             p.setPatternSize(QSizeF(30.25, 17));
+             p.setPatternOffset(QPointF(-3.5, 0.1));
+             p.setExtendMode(3);
+             p.setTemplateName(QStringLiteral("Stripes"));
+         }},
+        {"colours", [](VivuTorvixPattern& p) {
+             p.setBackgroundColor(ZWColor::colorWithRGBA(0.1, 0.2, 0.3, 0.4));
+             p.setForegroundColor(ZWColor::colorWithWhite(0.35, 0.9));
+         }},
+        {"colours of other spaces", [](VivuTorvixPattern& p) {
+             p.setBackgroundColor(ZWColor::colorWithRGBA_sRGB(0.7, 0.1, 0.9, 1));
+             p.setForegroundColor(ZWColor::colorWithRGBA(0.2, 0.4, 0.6, 1, ZWColor::Space::DeviceRGB));
+         }},
+        {"no tree, no name", [](VivuTorvixPattern& p) {
+             p.setRenderTree(nullptr);
+             p.setTemplateName(QString());
+         }},
+        {"an edited tree", [](VivuTorvixPattern& p) {
+             const auto tree = p.renderTreeForEditing();
+             tree->setMetadataValue(QStringLiteral("{64, 32}"), QStringLiteral("patternSize"));
+             p.setRenderTree(tree);
+             p.setTemplateName(QString());
+         }},
+        {"an empty tree", [](VivuTorvixPattern& p) { p.setRenderTree(GlyvexTree::create()); }},
+        {"a template's tree", [](VivuTorvixPattern& p) {
+             p.setRenderTree(GlyvexTree::treeFromTemplateResource(QStringLiteral("blend-clipmask-combine-alpha")));
+         }},
+        // A favourite's tree names its tile size; the user then sets another size and offset.
+        {"a size and an offset set after a tree naming others", [](VivuTorvixPattern& p) {
+             p.setRenderTree(treeWithMetadata({{"patternSize", "{276, 276}"}, {"patternOffset", "{4, 4}"}}));
+             p.setPatternSize(QSizeF(100, 50));
+             p.setPatternOffset(QPointF(-2, 7.5));
+         }},
+        // Points and sizes in the metadata (as archives decode them), which the effect file cannot carry.
+        {"metadata of points and sizes", [](VivuTorvixPattern& p) {
+             p.setRenderTree(treeWithMetadata({{"patternSize", QSizeF(50, 60)}, {"patternOffset", QPointF(1.5, 2)},
+                                               {"extendMode", 3}, {"backgroundRGBA", "1 0 0 1"}}));
+         }},
+    };
+    registerFilterPatternTestTypes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pattern = std::make_shared<VivuTorvixPattern>();
+        c.set(*pattern);
+        ZWError error;
+        const QByteArray data = ZWKeyedArchiver::archivedDataWithRootObject(pattern, &error);
+        ASSERT_FALSE(data.isEmpty()) << error.description.toStdString();
+        auto decoded = std::dynamic_pointer_cast<VivuTorvixPattern>(
+            ZWKeyedUnarchiver::unarchiveObjectWithData(data, &VivuTorvixPattern::staticClassInfo(), &error));
+        ASSERT_TRUE(decoded) << error.description.toStdString();
+        EXPECT_EQ(decoded->patternSize(), pattern->patternSize());
+        EXPECT_EQ(decoded->patternOffset(), pattern->patternOffset());
+        EXPECT_EQ(decoded->extendMode(), pattern->extendMode());
+        EXPECT_EQ(decoded->backgroundColor(), pattern->backgroundColor());
+        EXPECT_EQ(decoded->foregroundColor(), pattern->foregroundColor());
+        EXPECT_EQ(decoded->templateName(), pattern->templateName());
+        EXPECT_EQ(bool(decoded->renderTree()), bool(pattern->renderTree()));
+        EXPECT_TRUE(decoded->isEqual(*pattern));
+        EXPECT_TRUE(pattern->isEqual(*decoded));
+        // Read again, the archive gives the same pattern.
+        const QByteArray again = ZWKeyedArchiver::archivedDataWithRootObject(decoded, &error);
+        auto twice = std::dynamic_pointer_cast<VivuTorvixPattern>(
+            ZWKeyedUnarchiver::unarchiveObjectWithData(again, &VivuTorvixPattern::staticClassInfo(), &error));
+        ASSERT_TRUE(twice) << error.description.toStdString();
+        EXPECT_TRUE(twice->isEqual(*pattern));
+    }
+
+    // Trees of such metadata still tell a different value, a missing key and different nodes apart.
+    const auto withTree = [](const std::shared_ptr<GlyvexTree>& tree) {
+        auto pattern = std::make_shared<VivuTorvixPattern>();
+        pattern->setRenderTree(tree);
+        pattern->setPatternOffset(QPointF());
+        return pattern;
+    };
+    const auto base = withTree(treeWithMetadata({{"patternOffset", QPointF(1.5, 2)}, {"mark", QSizeF(1, 2)}}));
+    EXPECT_TRUE(base->isEqual(*withTree(treeWithMetadata({{"patternOffset", QPointF(1.5, 2)}, {"mark", QSizeF(1, 2)}}))));
+    EXPECT_FALSE(base->isEqual(*withTree(treeWithMetadata({{"patternOffset", QPointF(1.5, 2)}, {"mark", QSizeF(1, 3)}}))));
+    EXPECT_FALSE(base->isEqual(*withTree(treeWithMetadata({{"patternOffset", QPointF(1.5, 2)}}))));
+    auto otherNodes = GlyvexTree::treeFromTemplateResource(QStringLiteral("blur_slider1"));
+    otherNodes->setMetadataValue(QPointF(1.5, 2), QStringLiteral("patternOffset"));
+    otherNodes->setMetadataValue(QSizeF(1, 2), QStringLiteral("mark"));
+    EXPECT_FALSE(base->isEqual(*withTree(otherNodes)));
+    // Patterns of trees that name different tile sizes differ by their own sizes, not by what seeded them.
+    const auto sized = withTree(treeWithMetadata({{"patternSize", "{276, 276}"}}));
+    auto resized = withTree(treeWithMetadata({{"patternSize", "{10, 10}"}}));
+    EXPECT_FALSE(sized->isEqual(*resized));
+    resized->setPatternSize(QSizeF(276, 276));
+    EXPECT_TRUE(sized->isEqual(*resized));
+}
+
 TEST(VivuTorvixPattern, DecodingStartsFromABarePattern)
 {
     registerFilterPatternTestTypes();
