@@ -21,6 +21,16 @@ void QBTEditorShellWindows::showWelcomeWindow()
     welcome->showStartTab();
 }
 
+void QBTEditorShellWindows::showGettingStarted()
+{
+    QBTWelcomeWindowController::sharedWelcomeWindowController()->showGettingStarted();
+}
+
+void QBTEditorShellWindows::showProjectTemplates()
+{
+    QBTWelcomeWindowController::sharedWelcomeWindowController()->showProjectTemplates();
+}
+
 void QBTEditorShellWindows::showSupportChat()
 {
     QBTIntercomWindowController::sharedController()->openIntercomAction();

@@ -11,6 +11,9 @@ public:
     // The shared welcome window, opened on its "setup" topic.
     bool isWelcomeWindowVisible() const override;
     void showWelcomeWindow() override;
+    // The shared welcome window on its "gettingStarted" or "projectTemplates" topic.
+    void showGettingStarted() override;
+    void showProjectTemplates() override;
     // The shared support chat window, its chat panel open.
     void showSupportChat() override;
 };

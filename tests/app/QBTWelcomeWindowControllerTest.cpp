@@ -6,6 +6,7 @@
 #include "QBTDocument.h"
 #include "QBTDocumentController.h"
 #include "QBTDocumentWindow.h"
+#include "QBTEditorShellWindows.h"
 #include "QBTExternalApplications.h"
 #include "QBTFragment.h"
 #include "QBTWebEnginePage.h"
@@ -321,6 +322,28 @@ TEST_F(WelcomeWindow, NavigationStaysInsideTheList)
     QTest::mouseClick(welcome.nextButton(), Qt::LeftButton);
     EXPECT_EQ(welcome.topicsView()->selectedRow(), 0);
     EXPECT_EQ(welcome.currentCategory(), QStringLiteral("setup"));
+}
+
+TEST_F(WelcomeWindow, TheEditorsHelpCommandsOpenTheSharedWindowOnTheirTopic)
+{
+    QBTWelcomeWindowController::resetSharedForTesting();
+    QBTWelcomeWindowController* shared = QBTWelcomeWindowController::sharedWelcomeWindowController();
+    shared->setTopicDescriptions({QVariantMap{{QStringLiteral("id"), QStringLiteral("setup")}, {QStringLiteral("title"), QStringLiteral("Setup")}},
+                                  QVariantMap{{QStringLiteral("id"), QStringLiteral("gettingStarted")},
+                                              {QStringLiteral("title"), QStringLiteral("Getting started")},
+                                              {QStringLiteral("contentURL"), QStringLiteral("https://example.com/g")}},
+                                  QVariantMap{{QStringLiteral("id"), QStringLiteral("projectTemplates")},
+                                              {QStringLiteral("title"), QStringLiteral("Templates")},
+                                              {QStringLiteral("contentURL"), QStringLiteral("https://example.com/t")}}});
+    QBTEditorShellWindows shell;
+    shell.showGettingStarted();
+    EXPECT_TRUE(shared->isVisible());
+    EXPECT_EQ(shared->currentCategory(), QStringLiteral("gettingStarted"));
+    shell.showProjectTemplates();
+    EXPECT_EQ(shared->currentCategory(), QStringLiteral("projectTemplates"));
+    ASSERT_FALSE(m_page->loadedUrls.isEmpty());
+    EXPECT_EQ(m_page->loadedUrls.last(), QUrl(QStringLiteral("https://example.com/t")));
+    QBTWelcomeWindowController::resetSharedForTesting();
 }
 
 TEST_F(WelcomeWindow, TopicsViewSelectsOnPressAndReleaseOnOneRow)
