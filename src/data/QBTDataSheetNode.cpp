@@ -153,6 +153,7 @@ void QBTDataSheetNode::addSheetRow(const QBTSheetRowPtr& row)
         return;
     m_rows.append(row);
     inferNewColumnsFromRow(*row);
+    sheetRowsDidChange(row);
 }
 
 void QBTDataSheetNode::insertSheetRow(const QBTSheetRowPtr& row, qint64 index)
@@ -160,11 +161,13 @@ void QBTDataSheetNode::insertSheetRow(const QBTSheetRowPtr& row, qint64 index)
     if (!row || index < 0 || index > m_rows.size())
         return;
     m_rows.insert(index, row);
+    sheetRowsDidChange(nullptr);
 }
 
 void QBTDataSheetNode::removeSheetRow(const QBTSheetRowPtr& row)
 {
-    m_rows.removeOne(row);
+    if (m_rows.removeOne(row))
+        sheetRowsDidChange(nullptr);
 }
 
 void QBTDataSheetNode::replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheetRowPtr& replacement)
@@ -173,6 +176,7 @@ void QBTDataSheetNode::replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheet
     if (index < 0 || !replacement)
         return;
     m_rows[index] = replacement;
+    sheetRowsDidChange(nullptr);
 }
 
 // --- columns
@@ -202,6 +206,7 @@ void QBTDataSheetNode::setTypeForColumnNamed(const QString& type, const QString&
         cells.insert(columnName, QStringLiteral(""));
         row = std::make_shared<QBTSheetRow>(cells);
     }
+    sheetRowsDidChange(nullptr);
     for (QVariant& description : m_colDescsFromData) {
         QVariantMap map = description.toMap();
         if (map.value(QStringLiteral("name")).toString() != columnName)
@@ -261,6 +266,7 @@ void QBTDataSheetNode::parseRowsFromJSONArray(const QVariantList& array)
     for (const QVariant& element : array)
         rows.append(std::make_shared<QBTSheetRow>(element.toMap()));
     m_rows = rows;
+    sheetRowsDidChange(nullptr);
     inferColumnsFromData();
 }
 
@@ -445,6 +451,7 @@ void QBTDataSheetNode::decodeRows(ZWCoder& coder, const QString& key)
 {
     m_rows = coder.decodeObjectList<QBTSheetRow>(key);
     restoreImagesFromRecords(coder);
+    sheetRowsDidChange(nullptr);
 }
 
 void QBTDataSheetNode::restoreImagesFromRecords(ZWCoder& coder)

@@ -147,6 +147,11 @@ public:
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
+protected:
+    // Called after every change of the rows: `appended` is the row added at the end when appending one
+    // was the change, else none (any other change). Subclasses keep indexes of the rows with it.
+    virtual void sheetRowsDidChange(const QBTSheetRowPtr& appended) { Q_UNUSED(appended); }
+
 private:
     static QBTDataSheetWebService* webServiceOf(const QBTProjectNodePtr& node);
     void inferNewColumnsFromRow(const QBTSheetRow& row);

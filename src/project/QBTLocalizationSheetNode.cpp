@@ -68,12 +68,31 @@ void QBTLocalizationSheetNode::defineProperties(ZWClassInfo& info)
 
 QBTSheetRowPtr QBTLocalizationSheetNode::rowForLocalizationKey(const QString& key) const
 {
-    for (const QBTSheetRowPtr& row : sheetRows()) {
-        const QVariant value = row->valueForExactKey(m_keyColumnName);
-        if (value.typeId() == QMetaType::QString && value.toString() == key)
-            return row;
+    if (!m_rowsIndexed || m_indexedKeyColumn != m_keyColumnName) {
+        m_rowsByKey.clear();
+        m_rowsByKey.reserve(sheetRows().size());
+        m_indexedKeyColumn = m_keyColumnName;
+        for (const QBTSheetRowPtr& row : sheetRows())
+            indexRow(row);
+        m_rowsIndexed = true;
     }
-    return nullptr;
+    return m_rowsByKey.value(key);
+}
+
+void QBTLocalizationSheetNode::indexRow(const QBTSheetRowPtr& row) const
+{
+    const QVariant value = row->valueForExactKey(m_indexedKeyColumn);
+    // The first row of a key is the answer; later ones of the same key are not.
+    if (value.typeId() == QMetaType::QString && !m_rowsByKey.contains(value.toString()))
+        m_rowsByKey.insert(value.toString(), row);
+}
+
+void QBTLocalizationSheetNode::sheetRowsDidChange(const QBTSheetRowPtr& appended)
+{
+    if (appended && m_rowsIndexed && m_indexedKeyColumn == m_keyColumnName)
+        indexRow(appended);
+    else
+        m_rowsIndexed = false;
 }
 
 bool QBTLocalizationSheetNode::hasLocalizationDataForClip(const QBTClipBaseElement& element) const
@@ -89,13 +108,15 @@ bool QBTLocalizationSheetNode::applyLocalizationDataToClip(QBTClipBaseElement& e
     const QVariant value = row->valueForExactKey(m_editableLanguage);
     const bool isText = value.typeId() == QMetaType::QString;
     bool didSet = false;
+    // A text the element shows already is left alone: every element hears each change of the sheet,
+    // and only those whose text changed are drawn and laid out again.
     if (auto* placeholder = dynamic_cast<QBTClipPlaceholderText*>(&element)) {
-        if (isText) {
+        if (isText && placeholder->placeholderText() != value.toString()) {
             placeholder->setPlaceholderText(value.toString());
             didSet = true;
         }
     } else if (const ClipTextSource holder = textHolderOfClip(element)) {
-        if (isText) {
+        if (isText && holder.text() != value.toString()) {
             holder.setText(value.toString());
             didSet = true;
         }

@@ -4,6 +4,8 @@
 #include "QBTLocalizationSheetTraits.h"
 #include "ZWNotificationToken.h"
 
+#include <QHash>
+
 class ZWNotification;
 
 // The project's one localization sheet: a data sheet with one row per localization key (in the key
@@ -30,15 +32,18 @@ public:
     QBTDataSlotNodePtr runtimeLanguageDataSlot() const { return m_runtimeLanguageDataSlot; }
     void setRuntimeLanguageDataSlot(const QBTDataSlotNodePtr& slot) { m_runtimeLanguageDataSlot = slot; }
 
-    // The first row whose key column holds exactly `key`, or none.
+    // The first row whose key column holds exactly `key`, or none. Answered from an index of the rows by
+    // key, kept while rows are appended and made again after any other change of the rows or of the key
+    // column, so that every element of the project asking after each change costs no walk of the rows.
     QBTSheetRowPtr rowForLocalizationKey(const QString& key) const;
     // The data-sheet export writes this sheet with a lookup of texts by key.
     bool exportsAsLocalizationSheet() const override { return true; }
 
     bool hasLocalizationDataForClip(const QBTClipBaseElement& element) const override;
     // Puts the row's text of the editable language into the element's placeholder or, for an element
-    // without one, into its text layer; values that are not strings are ignored. True whenever the
-    // element supports localization and has a row, also when the row has no text for the language.
+    // without one, into its text layer; values that are not strings are ignored. The element is marked
+    // for drawing and layout only when its text changed. True whenever the element supports
+    // localization and has a row, also when the row has no text for the language.
     bool applyLocalizationDataToClip(QBTClipBaseElement& element) override;
     // Writes the element's placeholder (or text) into the row of its key for the editable language, a
     // new row when there is none, and lists the key and language columns when they are not yet.
@@ -55,11 +60,21 @@ public:
     void encodeWithCoder(ZWCoder& coder) const override;
     bool initWithCoder(ZWCoder& coder) override;
 
+protected:
+    void sheetRowsDidChange(const QBTSheetRowPtr& appended) override;
+
 private:
+    void indexRow(const QBTSheetRowPtr& row) const;
+
     QString m_keyColumnName = QStringLiteral("key");
     QString m_editableLanguage = QStringLiteral("en");
     QBTDataSlotNodePtr m_runtimeLanguageDataSlot;
     ZWNotificationToken m_appPatchObservation;
+    // The first row of each key, for the key column named in m_indexedKeyColumn; valid while
+    // m_rowsIndexed (main thread only).
+    mutable QHash<QString, QBTSheetRowPtr> m_rowsByKey;
+    mutable QString m_indexedKeyColumn;
+    mutable bool m_rowsIndexed = false;
 };
 
 using QBTLocalizationSheetNodePtr = std::shared_ptr<QBTLocalizationSheetNode>;

@@ -12,8 +12,10 @@
 #include "VivuTiledPatch.h"
 #include "ZWCoder.h"
 #include "ZWNotificationCenter.h"
+#include "ZWUndoManager.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -179,9 +181,11 @@ TEST_F(LocalizationSheet, ApplyingPutsTheLanguagesTextIntoTheElement)
         bool answer;
         QString text;
         int marks;
+        QString shown = QStringLiteral("old");
     };
     const Case cases[] = {
         {"text of the first row", "K", "en", true, true, "Hello", 1},
+        {"the text shown already marks nothing", "K", "en", true, true, "Hello", 0, "Hello"},
         {"a number is ignored", "K", "fi", true, true, "old", 0},
         {"no text for the language", "K", "de", true, true, "old", 0},
         {"no row", "L", "en", true, false, "old", 0},
@@ -190,7 +194,7 @@ TEST_F(LocalizationSheet, ApplyingPutsTheLanguagesTextIntoTheElement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sheet.setEditableLanguage(c.language);
-        auto clip = textClip(c.key, QStringLiteral("old"));
+        auto clip = textClip(c.key, c.shown);
         clip->localizable = c.localizable;
         EXPECT_EQ(sheet.applyLocalizationDataToClip(*clip), c.answer);
         EXPECT_EQ(clip->node->value, c.text);
@@ -275,4 +279,70 @@ TEST_F(LocalizationSheet, AMissingEditableLanguageFallsBackWhenTheSheetsChangeIs
     EXPECT_EQ(sheet->editableLanguage(), QStringLiteral("fi"));
     announce(graph, sheetPtr);
     EXPECT_EQ(sheet->editableLanguage(), QStringLiteral("en"));
+}
+
+// Looking rows up by key follows every change of the rows and of the key column: after each step the
+// answers for every key are those of a walk of the rows written here (the first row of the key).
+TEST_F(LocalizationSheet, LookingUpAKeyFollowsEveryChangeOfTheRows)
+{
+    const auto held = std::make_shared<QBTLocalizationSheetNode>();
+    QBTLocalizationSheetNode& sheet = *held;
+    const auto walk = [&sheet](const QString& key) -> QBTSheetRowPtr {
+        for (const QBTSheetRowPtr& r : sheet.sheetRows()) {
+            const QVariant value = r->valueForExactKey(sheet.keyColumnName());
+            if (value.typeId() == QMetaType::QString && value.toString() == key)
+                return r;
+        }
+        return nullptr;
+    };
+    const auto make = [](const QString& key, const QString& text) {
+        return std::make_shared<QBTSheetRow>(row({{"key", key}, {"id", text}, {"en", text}}));
+    };
+    ZWUndoManager undo;
+    undo.setGroupsByEvent(false);
+    QBTSheetRowPtr removed;
+    qsizetype removedAt = -1;
+    const QList<std::pair<const char*, std::function<void()>>> steps{
+        {"add", [&] { sheet.addSheetRow(make("A", "a")); sheet.addSheetRow(make("B", "b")); }},
+        {"add by saving an element", [&] { sheet.saveLocalizationDataFromClip(*textClip("C", "c")); }},
+        {"rename", [&] { sheet.replaceSheetRow(walk("A"), make("A2", "a")); }},
+        {"a second row of a key comes after the first",
+         [&] { sheet.addSheetRow(make("B", "second")); }},
+        {"inserted before the first row of its key", [&] { sheet.insertSheetRow(make("B", "front"), 0); }},
+        {"remove",
+         [&] {
+             removed = walk("B");
+             removedAt = sheet.sheetRows().indexOf(removed);
+             undo.beginUndoGrouping();
+             sheet.removeSheetRow(removed);
+             undo.registerUndo(ZWObjectRef(&sheet), [&](const QVariant&) { sheet.insertSheetRow(removed, removedAt); });
+             undo.endUndoGrouping();
+         }},
+        {"undo the removal", [&] { ASSERT_TRUE(undo.undo()); }},
+        {"text saved again", [&] { sheet.saveLocalizationDataFromClip(*textClip("C", "changed")); }},
+        {"another key column", [&] { sheet.setKeyColumnName(QStringLiteral("id")); }},
+        {"the key column emptied by a new type", [&] { sheet.setTypeForColumnNamed(QStringLiteral("json"), "id"); }},
+        {"the key column back", [&] { sheet.setKeyColumnName(QStringLiteral("key")); }},
+        {"rows from a JSON array",
+         [&] { sheet.parseRowsFromJSONArray({row({{"key", "J"}}), row({{"key", "A2"}}), row({{"key", "J"}})}); }},
+    };
+    const QStringList keys{"A", "A2", "B", "C", "J", "a", "b", "second", "", "missing"};
+    for (const auto& [name, step] : steps) {
+        for (const QString& key : keys) // every key looked up before the step, so a stale index would show
+            sheet.rowForLocalizationKey(key);
+        step();
+        for (const QString& key : keys)
+            EXPECT_EQ(sheet.rowForLocalizationKey(key), walk(key)) << name << ", key " << qPrintable(key);
+    }
+    EXPECT_EQ(sheet.rowForLocalizationKey("J"), sheet.sheetRows().first());
+
+    // A copy and a sheet read back from an archive answer for their own rows.
+    const auto copy = std::dynamic_pointer_cast<QBTLocalizationSheetNode>(sheet.copyObject());
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->rowForLocalizationKey("A2"));
+    EXPECT_EQ(copy->rowForLocalizationKey("A2"), copy->sheetRows().at(1));
+    const auto back = PlinthRoundTrip<QBTLocalizationSheetNode>(held);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->rowForLocalizationKey("J"));
+    EXPECT_EQ(back->rowForLocalizationKey("J"), back->sheetRows().first());
 }
