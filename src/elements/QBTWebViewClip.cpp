@@ -230,7 +230,13 @@ std::shared_ptr<ZWKMPixelBuffer> QBTWebViewClip::_renderAndCacheWebContentWithSi
             return nullptr;
         }
     }
+    // Local files are loaded only from the asset folder shown.
+    m_renderer->setLocalFolder(m_embedType == QBTWebEmbedTypeAssetFolder && m_assetFolder ? m_assetFolder->folderPath()
+                                                                                          : QString());
     m_renderer->setSourceURL(url, key);
+    // The render turns the event loop, in which the project may let the element go: it lives on until
+    // the render is over.
+    const ZWObjectPtr keepAlive = weak_from_this().lock();
     m_rendering = true;
     const QImage image = m_renderer->createImage();
     m_rendering = false;

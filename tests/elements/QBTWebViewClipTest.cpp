@@ -1,4 +1,5 @@
 #include "ElementStage.h"
+#include "NestingTestSupport.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
@@ -6,6 +7,7 @@
 #include "QBTAssetFolderNode.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSlotNode.h"
+#include "QBTMenuFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTProjectTypes.h"
 #include "QBTSyncSiteRendering.h"
@@ -198,6 +200,26 @@ TEST(WebViewClip, RendersOneAtATimeAndNotInLiveResize)
     EXPECT_EQ(renderer.calls.requests[1].second, QSize(50, 50));
     EXPECT_EQ(shownSize(*clip), QSizeF(50, 50));
     EXPECT_EQ(clip->cachedSizes(), QList<QSize>({QSize(100, 100), QSize(50, 50)}));
+}
+
+// While its screen is being exported the element renders nothing (the layouts of an export would each
+// wait for a page); once the export is over, the next layout renders.
+TEST(WebViewClip, RendersNothingWhileItsScreenExports)
+{
+    InstalledRenderer renderer;
+    NestingProject project(kTwoPerWebPixel);
+    auto web = project.add<QBTWebViewClip>(*project.host, QStringLiteral("web"), QRectF(0, 0, 100, 60));
+    ASSERT_TRUE(web);
+    web->setWebURL(QUrl(QStringLiteral("https://example.com/")));
+    project.host->setInExport(true);
+    project.layOut();
+    EXPECT_EQ(web->layoutFrame().size(), QSizeF(100, 60));
+    EXPECT_TRUE(renderer.calls.requests.isEmpty());
+    project.host->setInExport(false);
+    web->setNeedsLayout(true);
+    project.layOut();
+    ASSERT_EQ(renderer.calls.requests.size(), 1);
+    EXPECT_EQ(renderer.calls.requests[0].second, QSize(50, 30));
 }
 
 // The asset folder's index page: empty name → "index.html"; names that lead out of the folder show the
