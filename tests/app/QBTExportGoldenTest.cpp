@@ -29,6 +29,7 @@
 #include "QBTLayoutRule.h"
 #include "QBTMapViewClip.h"
 #include "QBTMenuFragment.h"
+#include "QBTPluginRegistry.h"
 #include "QBTPatternClip.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSingleClipContainer.h"
@@ -72,12 +73,19 @@ protected:
         BrevaneInitialize(0, 0, nullptr);
         qputenv("SOURCE_DATE_EPOCH", "1600000000");
         QBTSetGlobalUserIdSource([] { return QStringLiteral("golden"); });
+        // The projects are built without plug-ins (a button's icon then has no template shapes): an
+        // editor launched earlier in the process leaves its plug-in controller installed for good.
+        m_previousRegistry = QBTPluginRegistry::shared();
+        QBTPluginRegistry::setShared(nullptr);
     }
     void TearDown() override
     {
+        QBTPluginRegistry::setShared(m_previousRegistry);
         QBTSetGlobalUserIdSource({});
         qunsetenv("SOURCE_DATE_EPOCH");
     }
+
+    QBTPluginRegistry* m_previousRegistry = nullptr;
 
     // The document exported for both targets as the export command writes them ("iOS/…", "Android/…"),
     // every file by its path; the warnings of each run in "warnings-<target>.txt". The Xcode project's
