@@ -1,3 +1,4 @@
+#include "AppTestDoubles.h"
 #include "PlinthMemoryCoder.h"
 #include "QBTClipContainer.h"
 #include "QBTDocumentServices.h"
@@ -22,6 +23,7 @@ namespace {
 // read afterwards, and the preset panel's store over it.
 TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPluginsIn)
 {
+    endSharedPluginController();
     QBTPluginControllerServices services;
     services.loadPlugins();
     // Batch launches install the backend store and no credentials window.
@@ -53,7 +55,9 @@ TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPlu
     services.reloadPlugins();
     EXPECT_EQ(controller->installedPluginPackageIdentifiers().size(), before);
     EXPECT_NE(controller->pluginWithPackageIdentifier(QStringLiteral("org.plinthwork.plugins.dialgauge")), gauge);
-    QBTProjectMapPresetStore::setShared(nullptr);
+    endSharedPluginController();
+    EXPECT_EQ(QBTPluginRegistry::shared(), nullptr);
+    EXPECT_FALSE(QBTDocumentServices::projectPluginLoader());
 }
 
 TEST(PluginControllerServices, EditorLaunchesInstallTheCredentialsWindow)
@@ -65,7 +69,7 @@ TEST(PluginControllerServices, EditorLaunchesInstallTheCredentialsWindow)
     QBTGorvaneStore::setShared(nullptr);
     QBTGorvaneCredentialsPrompt::setSharedController(nullptr);
     QBTDataSheetNode::setLoadDelegateFactory(nullptr);
-    QBTProjectMapPresetStore::setShared(nullptr);
+    endSharedPluginController();
 }
 
 // The store: only an interactive launch makes it (with the session identifier); the account asked for
@@ -95,6 +99,7 @@ TEST(PluginControllerServices, OnlyEditorLaunchesMakeTheStoreAndTheAccountComesW
 
     delete store;
     EXPECT_EQ(QBTStoreWindowController::existingSharedController(), nullptr);
+    endSharedPluginController();
     defaults->removeObjectForKey(kQBTStoreServerBaseURLKey);
     defaults->removeObjectForKey(kQBTStoreAccountIdKey);
 }
