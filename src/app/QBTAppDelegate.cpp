@@ -3,6 +3,7 @@
 #include "QBTAppDelegate.h"
 
 #include "BrevaneInitialize.h"
+#include "GHWSyncSiteRenderer.h"
 #include "KMPlatform.h"
 #include "QBTApplication.h"
 #include "QBTBatchJobRunner.h"
@@ -126,6 +127,7 @@ QBTAppDelegate::~QBTAppDelegate()
         QBTDocumentWindowController::setToolHooks({});
         QBTDocumentWindowController::setAndroidZaviraIconLookup({});
         QBTScriptedInspectorPanel::setFactory({});
+        GHWSyncSiteRenderer::uninstall();
         QBTDocumentWindowController::setHelpPopUpFactory({});
         QBTDocumentWindowController::setStoreWindowShower({});
     }
@@ -444,6 +446,8 @@ void QBTAppDelegate::startEditor()
     ZWDocument::setWindowControllerFactory(&QBTDocumentWindowController::makeWindowController);
     // Plug-in panels of the panes are the scripted inspector.
     QBTScriptedInspectorPanel::setFactory([] { return std::make_unique<QBTScriptedInspectorViewController>(); });
+    // Web content elements show their pages, rendered by the web engine.
+    GHWSyncSiteRenderer::install();
     m_installedWindowFactory = true;
     if (m_environment.prompter)
         m_previousPrompter = ZWPrompter::setCurrent(m_environment.prompter);

@@ -18,6 +18,8 @@ class QBTSyncSiteRendering {
 public:
     virtual ~QBTSyncSiteRendering() = default;
 
+    // The folder whose files may be loaded (the asset folder shown); none for no local files.
+    virtual void setLocalFolder(const QString& folder) { (void)folder; }
     // The page to load and the size of the picture, in web pixels.
     virtual void setSourceURL(const QString& url, const QSize& canvasSize) = 0;
     // The page's picture at the size set, or a null image when the page could not be rendered.

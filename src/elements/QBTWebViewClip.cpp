@@ -230,7 +230,13 @@ std::shared_ptr<ZWKMPixelBuffer> QBTWebViewClip::_renderAndCacheWebContentWithSi
             return nullptr;
         }
     }
+    // Local files are loaded only from the asset folder shown.
+    m_renderer->setLocalFolder(m_embedType == QBTWebEmbedTypeAssetFolder && m_assetFolder ? m_assetFolder->folderPath()
+                                                                                          : QString());
     m_renderer->setSourceURL(url, key);
+    // The render turns the event loop, in which the project may let the element go: it lives on until
+    // the render is over.
+    const ZWObjectPtr keepAlive = weak_from_this().lock();
     m_rendering = true;
     const QImage image = m_renderer->createImage();
     m_rendering = false;
@@ -240,8 +246,14 @@ std::shared_ptr<ZWKMPixelBuffer> QBTWebViewClip::_renderAndCacheWebContentWithSi
         KMErrorFree(&error);
         ZWLog(QStringLiteral("** %s: could not render size %@, url %@"), ZW_METHOD_NAME,
               ZWFormat(QStringLiteral("%i x %i"), key.width(), key.height()), url);
+        // A failed render may have waited seconds for an unreachable page: the same size is not tried
+        // again at every layout, only after the source changes.
+        if (m_failedRenders.size() >= kRenderCacheLimit)
+            m_failedRenders.clear();
+        m_failedRenders.insert(webviewclip_impl::cacheKey(key), url);
         return nullptr;
     }
+    m_failedRenders.remove(webviewclip_impl::cacheKey(key));
     auto pixbuf = ZWKMPixelBuffer::createWithKMPixelBuffer(buffer, false);
     if (m_cache.size() >= kRenderCacheLimit) {
         for (int i = 0; i < kRenderCacheEviction && !m_cacheOrder.isEmpty(); ++i)
@@ -253,10 +265,17 @@ std::shared_ptr<ZWKMPixelBuffer> QBTWebViewClip::_renderAndCacheWebContentWithSi
     return pixbuf;
 }
 
+bool QBTWebViewClip::renderFailedWithSize(const QSizeF& size, const QString& url) const
+{
+    const auto found = m_failedRenders.constFind(webviewclip_impl::cacheKey(evenWebSize(size)));
+    return found != m_failedRenders.constEnd() && found.value() == url;
+}
+
 void QBTWebViewClip::_invalidateWebRenderCache()
 {
     m_cache.clear();
     m_cacheOrder.clear();
+    m_failedRenders.clear();
 }
 
 std::shared_ptr<ZWKMPixelBuffer> QBTWebViewClip::createCheckerboard(const QSize& size)
@@ -306,7 +325,7 @@ void QBTWebViewClip::refreshPreview(const QSizeF& size, QBTMobileScreenFormat fo
         buffer = createCheckerboard(evenWebSize(webSize));
     } else {
         buffer = _cachedPixbufWithSize(webSize);
-        if (!buffer) {
+        if (!buffer && !renderFailedWithSize(webSize, url)) {
             buffer = _renderAndCacheWebContentWithSize(webSize, url);
             if (!buffer && !m_renderer)
                 buffer = createCheckerboard(evenWebSize(webSize));

@@ -90,6 +90,9 @@ public:
     std::shared_ptr<ZWKMPixelBuffer> _renderAndCacheWebContentWithSize(const QSizeF& size, const QString& url);
     void _invalidateWebRenderCache();
     QList<QSize> cachedSizes() const { return m_cacheOrder; }
+    // Whether a render of that size (even-rounded) of that address failed since the cache was last
+    // emptied: such a size is not rendered again until the address, folder or index file changes.
+    bool renderFailedWithSize(const QSizeF& size, const QString& url) const;
     double webPxScale() const { return m_webPxScale; }
     // Set by the editor while the user drags the element's size: layouts then render nothing.
     bool inLiveResize() const { return m_inLiveResize; }
@@ -124,6 +127,8 @@ private:
     // transient
     QMap<QPair<int, int>, std::shared_ptr<ZWKMPixelBuffer>> m_cache;
     QList<QSize> m_cacheOrder; // least recently used first
+    // The sizes whose render failed, with the address that failed; emptied with the cache.
+    QMap<QPair<int, int>, QString> m_failedRenders;
     std::unique_ptr<QBTSyncSiteRendering> m_renderer;
     std::shared_ptr<ZWKMPixelBuffer> m_shown;
     double m_webPxScale = 0.5;

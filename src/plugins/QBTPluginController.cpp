@@ -142,6 +142,11 @@ QBTPluginController* QBTPluginController::sharedController()
     return sharedInstance();
 }
 
+QBTPluginController* QBTPluginController::existingSharedController()
+{
+    return sharedInstance();
+}
+
 void QBTPluginController::installAsShared()
 {
     m_installedAsShared = true;

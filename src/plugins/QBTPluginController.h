@@ -69,6 +69,8 @@ public:
     // The application's registry, made (over the standard folders) and installed on first use: as
     // QBTPluginRegistry::shared(), the document's project plug-in loader and the folders scripts may read.
     static QBTPluginController* sharedController();
+    // The shared controller when one was made, else none (makes nothing).
+    static QBTPluginController* existingSharedController();
     // Installs this registry as above (the destructor uninstalls it).
     void installAsShared();
 

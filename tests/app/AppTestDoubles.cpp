@@ -1,5 +1,10 @@
 #include "AppTestDoubles.h"
 
+#include "QBTPluginController.h"
+#include "QBTPluginManagerWindowController.h"
+#include "QBTPluginScriptEditorWindowController.h"
+#include "QBTProjectMapPresetStore.h"
+#include "QBTStoreWindowController.h"
 #include "ZWMainQueue.h"
 #include "ZWPlatformFolders.h"
 #include "ZWRunLoop.h"
@@ -193,8 +198,21 @@ ScratchFolders::ScratchFolders()
 
 ScratchFolders::~ScratchFolders()
 {
+    endSharedPluginController();
     ZWUserDefaults::setStandardUserDefaults(nullptr);
     ZWPlatformFolders::setBaseFolderOverride(m_previousRoot);
+}
+
+void endSharedPluginController()
+{
+    QBTPluginController* controller = QBTPluginController::existingSharedController();
+    if (!controller)
+        return;
+    delete QBTPluginManagerWindowController::existingSharedController();
+    delete QBTPluginScriptEditorWindowController::existingSharedController();
+    delete QBTStoreWindowController::existingSharedController();
+    QBTProjectMapPresetStore::setShared(nullptr);
+    delete controller;
 }
 
 void ScratchFolders::reloadDefaults()

@@ -140,6 +140,10 @@ private:
     ZWPrompter::Scope m_prompterScope;
 };
 
+// Ends the shared plug-in controller a launch made (it reads the plug-in folders under the scratch root
+// of its time) and the shared windows and preset store over it, so the next test starts without plug-ins.
+void endSharedPluginController();
+
 // The lines of `lines` that contain one of `fragments`, in order (each reduced to the fragment).
 QStringList linesMatching(const QStringList& lines, const QStringList& fragments);
 

@@ -18,6 +18,7 @@
 #include "QBTPluginController.h"
 #include "QBTPluginManagerWindowController.h"
 #include "QBTPackageWriter.h"
+#include "QBTSyncSiteRendering.h"
 #include "QBTWidgetPrompter.h"
 #include "PlinthTestSupport.h"
 #include "ZWKeyValueUndo.h"
@@ -208,6 +209,10 @@ TEST_F(EditorStart, TheLaunchOpensTheProjectNamed)
     for (const QAction* menu : menus)
         titles.append(menu->text());
     EXPECT_EQ(titles, QStringList({"File", "Edit", "View", "Design", "Localization", "Plug-ins", "Window", "Help"}));
+    // Web content elements render their pages in the editor; the ended editor leaves no renderer behind.
+    EXPECT_TRUE(QBTSyncSiteRendering::hasFactory());
+    run.reset();
+    EXPECT_FALSE(QBTSyncSiteRendering::hasFactory());
 }
 
 TEST_F(EditorStart, TheViewMenuSwitchesTheCanvasOfTheKeyWindow)

@@ -12,6 +12,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTButtonClip.h"
 #include "QBTCardClip.h"
+#include "QBTCustomInteractEventAction.h"
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
@@ -28,12 +29,14 @@
 #include "QBTLayoutRule.h"
 #include "QBTMapViewClip.h"
 #include "QBTMenuFragment.h"
+#include "QBTPluginRegistry.h"
 #include "QBTPatternClip.h"
 #include "QBTSequenceFragment.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTTextAreaClip.h"
 #include "QBTTextFieldClip.h"
 #include "QBTVideoClip.h"
+#include "QBTWebViewClip.h"
 #include "VivuImageSourceNode.h"
 #include "VivuShapeLayer.h"
 #include "VivuShapesNode.h"
@@ -70,12 +73,19 @@ protected:
         BrevaneInitialize(0, 0, nullptr);
         qputenv("SOURCE_DATE_EPOCH", "1600000000");
         QBTSetGlobalUserIdSource([] { return QStringLiteral("golden"); });
+        // The projects are built without plug-ins (a button's icon then has no template shapes): an
+        // editor launched earlier in the process leaves its plug-in controller installed for good.
+        m_previousRegistry = QBTPluginRegistry::shared();
+        QBTPluginRegistry::setShared(nullptr);
     }
     void TearDown() override
     {
+        QBTPluginRegistry::setShared(m_previousRegistry);
         QBTSetGlobalUserIdSource({});
         qunsetenv("SOURCE_DATE_EPOCH");
     }
+
+    QBTPluginRegistry* m_previousRegistry = nullptr;
 
     // The document exported for both targets as the export command writes them ("iOS/…", "Android/…"),
     // every file by its path; the warnings of each run in "warnings-<target>.txt". The Xcode project's
@@ -130,7 +140,8 @@ std::shared_ptr<T> place(QBTMenuFragment& screen, const QString& name, double le
     return element;
 }
 
-void linkTap(QBTClipBaseElement& element, quint64 action, const ZWObjectPtr& target)
+std::shared_ptr<QBTInteractEventDescriptor> linkTap(QBTClipBaseElement& element, quint64 action,
+                                                    const ZWObjectPtr& target)
 {
     auto step = std::make_shared<QBTInteractEventDescriptor>();
     step->setEventAction(action);
@@ -140,6 +151,7 @@ void linkTap(QBTClipBaseElement& element, quint64 action, const ZWObjectPtr& tar
     sequence->insertInteractEvent(step, 0);
     element.setEnabledInteractions(QBTTouchInteractionTap);
     element.setInteractEvents(sequence, QBTTouchInteractionTap);
+    return step;
 }
 
 std::shared_ptr<QBTButtonClip> addButton(QBTMenuFragment& screen, const QString& title, quint64 style, double top)
@@ -260,6 +272,18 @@ std::shared_ptr<QBTDocument> makeEveryKindProject()
     tabs->applyClipsToPatch();
     pages->applyClipsToPatch();
     gate->applyClipsToPatch();
+
+    // Last (so the tags drawn before stay as they were): a web page on the screen of kinds, whose address a
+    // button changes and the headline slot replaces.
+    auto web = place<QBTWebViewClip>(*kinds, QStringLiteral("web"), 20, 470, QSizeF(140, 80));
+    web->setWebURL(QUrl(QStringLiteral("https://example.com/tides?port=north")));
+    web->setUpdatesContentFromDataSlot(true);
+    web->setContentUpdateSourceDataSlot(headline);
+    const auto setURL = web->publishedCustomInteractEventActions().last();
+    const auto southPage = addButton(*kinds, QStringLiteral("South page"), QBTButtonStyleText, 560);
+    linkTap(*southPage, QBTInteractEventActionElementAction, setURL)
+        ->setArgumentObject(QStringLiteral("https://example.com/tides?port=south \"old\""));
+    kinds->applyClipsToPatch();
 
     if (root.primeInput())
         root.primeInput()->connectToOutput(kinds->primeOutput());

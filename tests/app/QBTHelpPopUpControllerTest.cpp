@@ -114,6 +114,11 @@ TEST(HelpPopUpBubble, ButtonsShowWithAURLAndHideWithoutOneKeepingTheirURL)
 
 TEST(HelpPopUpBubble, EscAClickInsideAndHidingCloseItAndItShowsAgainAfterwards)
 {
+    // The pointer is put back where it was: later tests click and type where they expect it.
+    struct PointerRestore {
+        QPoint pos = QCursor::pos();
+        ~PointerRestore() { QCursor::setPos(pos); }
+    } pointer;
     QBTApplication app;
     EditorTestWindow other(new QWidget, QSize(100, 100));
     QBTHelpPopUpController popUp;

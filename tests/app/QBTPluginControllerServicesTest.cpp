@@ -21,22 +21,9 @@ namespace {
 // What editor and batch launches make: the shared registry over the standard folders (here under the
 // test's folder root), with the default plug-ins installed at the first start, found by the projects
 // read afterwards, and the preset panel's store over it.
-// The shared registry a launch makes lives until it is dropped: one made by an earlier test stays
-// over that test's folders (removed by now). Drops it when made and when done, so that this test makes
-// its own over its own folders and leaves none behind.
-struct PluginServicesSharedControllerScope {
-    PluginServicesSharedControllerScope() { drop(); }
-    ~PluginServicesSharedControllerScope() { drop(); }
-    PluginServicesSharedControllerScope(const PluginServicesSharedControllerScope&) = delete;
-    PluginServicesSharedControllerScope& operator=(const PluginServicesSharedControllerScope&) = delete;
-    // The shared controller is the registry while it lives; its destructor takes back what it installed.
-    static void drop() { delete dynamic_cast<QBTPluginController*>(QBTPluginRegistry::shared()); }
-};
-
 TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPluginsIn)
 {
-    const ScratchFolders folders;
-    const PluginServicesSharedControllerScope sharedController;
+    endSharedPluginController();
     QBTPluginControllerServices services;
     services.loadPlugins();
     // Batch launches install the backend store and no credentials window.
@@ -68,7 +55,9 @@ TEST(PluginControllerServices, LaunchesMakeTheRegistryThatProjectsFindDefaultPlu
     services.reloadPlugins();
     EXPECT_EQ(controller->installedPluginPackageIdentifiers().size(), before);
     EXPECT_NE(controller->pluginWithPackageIdentifier(QStringLiteral("org.plinthwork.plugins.dialgauge")), gauge);
-    QBTProjectMapPresetStore::setShared(nullptr);
+    endSharedPluginController();
+    EXPECT_EQ(QBTPluginRegistry::shared(), nullptr);
+    EXPECT_FALSE(QBTDocumentServices::projectPluginLoader());
 }
 
 TEST(PluginControllerServices, EditorLaunchesInstallTheCredentialsWindow)
@@ -80,7 +69,7 @@ TEST(PluginControllerServices, EditorLaunchesInstallTheCredentialsWindow)
     QBTGorvaneStore::setShared(nullptr);
     QBTGorvaneCredentialsPrompt::setSharedController(nullptr);
     QBTDataSheetNode::setLoadDelegateFactory(nullptr);
-    QBTProjectMapPresetStore::setShared(nullptr);
+    endSharedPluginController();
 }
 
 // The store: only an interactive launch makes it (with the session identifier); the account asked for
@@ -110,6 +99,7 @@ TEST(PluginControllerServices, OnlyEditorLaunchesMakeTheStoreAndTheAccountComesW
 
     delete store;
     EXPECT_EQ(QBTStoreWindowController::existingSharedController(), nullptr);
+    endSharedPluginController();
     defaults->removeObjectForKey(kQBTStoreServerBaseURLKey);
     defaults->removeObjectForKey(kQBTStoreAccountIdKey);
 }

@@ -1,4 +1,5 @@
 #include "ElementStage.h"
+#include "NestingTestSupport.h"
 #include "PixelTestSupport.h"
 #include "PlinthArchiveTestSupport.h"
 #include "PlinthTestSupport.h"
@@ -6,6 +7,7 @@
 #include "QBTAssetFolderNode.h"
 #include "QBTCustomInteractEventAction.h"
 #include "QBTDataSlotNode.h"
+#include "QBTMenuFragment.h"
 #include "QBTProjectNotifications.h"
 #include "QBTProjectTypes.h"
 #include "QBTSyncSiteRendering.h"
@@ -127,15 +129,33 @@ TEST(WebViewClip, RendersThePagePerWebSize)
     EXPECT_EQ(cached.size(), 2);
     EXPECT_TRUE(cached.contains(QSize(242, 50)));
 
-    // A new address empties the cache; a failed render caches nothing and shows no picture.
+    // A new address empties the cache; a failed render caches nothing and shows no picture, and the
+    // same size is not rendered again (an unreachable page would block every layout) until the address
+    // changes. Another size is still tried.
     renderer.calls.answer = false;
     ZWLogCapture log;
     clip->setWebURL(QUrl(QStringLiteral("https://example.org/")));
     EXPECT_TRUE(clip->cachedSizes().isEmpty());
-    clip->applySuggestedLayoutSize(QSizeF(376, 668), kTwoPerWebPixel);
+    for (const QSizeF& size : {QSizeF(376, 668), QSizeF(375, 667), QSizeF(376, 668)}) {
+        clip->applySuggestedLayoutSize(size, kTwoPerWebPixel);
+        clip->applyLayoutFrame(QRectF(QPointF(10, 20), size));
+    }
+    EXPECT_EQ(renderer.calls.requests.size(), 23);
     EXPECT_EQ(log.count(QStringLiteral("could not render size 188 x 334, url https://example.org/")), 1);
     EXPECT_TRUE(clip->cachedSizes().isEmpty());
     EXPECT_TRUE(shownSize(*clip).isEmpty());
+    const auto failed = renderRegion(*stage.screen->patch, QRectF(0, 0, 400, 700));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(pixelAt(*failed, 200, 350), 0u);
+    clip->applySuggestedLayoutSize(QSizeF(200, 200), kTwoPerWebPixel);
+    EXPECT_EQ(renderer.calls.requests.size(), 24);
+
+    renderer.calls.answer = true;
+    clip->setWebURL(QUrl(QStringLiteral("https://example.org/")));
+    clip->applySuggestedLayoutSize(QSizeF(376, 668), kTwoPerWebPixel);
+    ASSERT_EQ(renderer.calls.requests.size(), 25);
+    EXPECT_EQ(renderer.calls.requests.last(), qMakePair(QStringLiteral("https://example.org/"), QSize(188, 334)));
+    EXPECT_EQ(shownSize(*clip), QSizeF(188, 334));
 }
 
 // Without an address, and without a renderer, the element shows white and light-grey squares of 64 web
@@ -198,6 +218,26 @@ TEST(WebViewClip, RendersOneAtATimeAndNotInLiveResize)
     EXPECT_EQ(renderer.calls.requests[1].second, QSize(50, 50));
     EXPECT_EQ(shownSize(*clip), QSizeF(50, 50));
     EXPECT_EQ(clip->cachedSizes(), QList<QSize>({QSize(100, 100), QSize(50, 50)}));
+}
+
+// While its screen is being exported the element renders nothing (the layouts of an export would each
+// wait for a page); once the export is over, the next layout renders.
+TEST(WebViewClip, RendersNothingWhileItsScreenExports)
+{
+    InstalledRenderer renderer;
+    NestingProject project(kTwoPerWebPixel);
+    auto web = project.add<QBTWebViewClip>(*project.host, QStringLiteral("web"), QRectF(0, 0, 100, 60));
+    ASSERT_TRUE(web);
+    web->setWebURL(QUrl(QStringLiteral("https://example.com/")));
+    project.host->setInExport(true);
+    project.layOut();
+    EXPECT_EQ(web->layoutFrame().size(), QSizeF(100, 60));
+    EXPECT_TRUE(renderer.calls.requests.isEmpty());
+    project.host->setInExport(false);
+    web->setNeedsLayout(true);
+    project.layOut();
+    ASSERT_EQ(renderer.calls.requests.size(), 1);
+    EXPECT_EQ(renderer.calls.requests[0].second, QSize(50, 30));
 }
 
 // The asset folder's index page: empty name → "index.html"; names that lead out of the folder show the
@@ -263,13 +303,21 @@ TEST(WebViewClip, FollowsTheAssetFolderNode)
     graph->addNode(node);
     clip->setAssetFolderNode(node);
     clip->setWebEmbedType(QBTWebEmbedTypeAssetFolder);
+    // The folder's page does not render at first: the size is not tried again until the folder changes.
+    renderer.calls.answer = false;
     clip->applySuggestedLayoutSize(QSizeF(100, 100), kTwoPerWebPixel);
-    ASSERT_EQ(clip->cachedSizes().size(), 1);
+    clip->applySuggestedLayoutSize(QSizeF(100, 100), kTwoPerWebPixel);
+    EXPECT_EQ(renderer.calls.requests.size(), 1);
+    renderer.calls.answer = true;
 
     auto post = [&](const ZWObjectPtr& sender) {
         ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, sender.get(),
                                                    QVariantMap{{QStringLiteral("modifiedNode"), ZWVariant(node)}});
     };
+    post(graph);
+    clip->applySuggestedLayoutSize(QSizeF(100, 100), kTwoPerWebPixel);
+    EXPECT_EQ(renderer.calls.requests.size(), 2);
+    ASSERT_EQ(clip->cachedSizes().size(), 1);
     post(graph);
     EXPECT_TRUE(clip->cachedSizes().isEmpty()); // changed: rendered again at the next layout
     EXPECT_EQ(clip->assetFolderNode(), node);

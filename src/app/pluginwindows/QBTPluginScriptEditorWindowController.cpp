@@ -98,12 +98,25 @@ QBTPluginScriptEditorWindowController::~QBTPluginScriptEditorWindowController()
     delete m_window;
 }
 
-QBTPluginScriptEditorWindowController* QBTPluginScriptEditorWindowController::sharedController()
+namespace pluginscripteditor_impl {
+QPointer<QBTPluginScriptEditorWindowController>& sharedEditor()
 {
     static QPointer<QBTPluginScriptEditorWindowController> shared;
+    return shared;
+}
+} // namespace pluginscripteditor_impl
+
+QBTPluginScriptEditorWindowController* QBTPluginScriptEditorWindowController::sharedController()
+{
+    QPointer<QBTPluginScriptEditorWindowController>& shared = pluginscripteditor_impl::sharedEditor();
     if (!shared)
         shared = new QBTPluginScriptEditorWindowController(QBTPluginController::sharedController(), QCoreApplication::instance());
     return shared;
+}
+
+QBTPluginScriptEditorWindowController* QBTPluginScriptEditorWindowController::existingSharedController()
+{
+    return pluginscripteditor_impl::sharedEditor();
 }
 
 void QBTPluginScriptEditorWindowController::buildWindow()

@@ -35,6 +35,8 @@ public:
 
     // The one editor of the application, over QBTPluginController::sharedController(), made on first use.
     static QBTPluginScriptEditorWindowController* sharedController();
+    // The one editor when it was made, else none (makes nothing).
+    static QBTPluginScriptEditorWindowController* existingSharedController();
 
     QWidget* window() const { return m_window; }
 

@@ -13,6 +13,7 @@
 #include "QBTFragment.h"
 #include "QBTMobileScreenFormat.h"
 #include "QBTOSCPositioningHelperWindowController.h"
+#include "QBTWebViewClip.h"
 #include "VivuCanvasOSCHost.h"
 #include "ZWCursor.h"
 #include "ZWEvent.h"
@@ -98,7 +99,20 @@ QRectF mappedToViewPixels(KMTransform3DRef imageToView, const QRectF& square)
 } // namespace
 
 QBTLayerUIController_Clip::QBTLayerUIController_Clip() = default;
-QBTLayerUIController_Clip::~QBTLayerUIController_Clip() = default;
+QBTLayerUIController_Clip::~QBTLayerUIController_Clip()
+{
+    // A control that goes in the middle of a drag does not leave its element held.
+    if (inLiveResize())
+        setInLiveResize(false);
+}
+
+void QBTLayerUIController_Clip::setInLiveResize(bool inLiveResize)
+{
+    VivuLayerUIController::setInLiveResize(inLiveResize);
+    // A web content element renders its page at every layout: during the drag it shows what it has.
+    if (auto* web = dynamic_cast<QBTWebViewClip*>(element().get()))
+        web->setInLiveResize(inLiveResize);
+}
 
 // --- settings
 

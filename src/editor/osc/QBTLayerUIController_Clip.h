@@ -129,6 +129,10 @@ public:
     // The read-out placed for a drag that starts with `event` (its global position).
     QBTOSCPositioningHelperWindowController& _setupPositioningFloaterWithEvent(const ZWEvent* event);
 
+    // Marks the live drag on the control and on the element (hides the control's own setter, so every
+    // drag step of this control reaches the element).
+    void setInLiveResize(bool inLiveResize);
+
     bool dragCancelled() const { return m_dragCancelled; }
     QString snapInfo() const { return m_snapInfo; }
 

@@ -536,4 +536,43 @@ TEST(PluginManagerWindow, DeleteCaches)
     EXPECT_EQ(*stage.prompter->records().last().path, stage.folders.userRoot);
 }
 
+// A bundle whose "Contents" or "Executables" is a link to a folder outside it: Delete Caches removes
+// nothing out there, says so in the log and does not count the bundle.
+TEST(PluginManagerWindow, DeleteCachesNeverLeavesTheBundleThroughALinkedFolder)
+{
+    ManagerStage stage;
+    stage.start();
+    struct Case {
+        const char* linked; // the bundle's folder that is a link
+        const char* rest;   // from the link's target on to the cache folder
+    };
+    for (const Case& c : {Case{"Contents", "/Executables/NodeUtils"}, Case{"Contents/Executables", "/NodeUtils"}}) {
+        SCOPED_TRACE(c.linked);
+        const QString bundle = stage.kindFolder(QBTPluginKind::Service) + QStringLiteral("/Linked.plugin");
+        const QString outside = stage.outside(QStringLiteral("elsewhere"));
+        const QString utils = outside + QLatin1String(c.rest);
+        const QStringList files = {utils + QStringLiteral("/node_modules/lib/index.js"),
+                                   utils + QStringLiteral("/package-lock.json"), utils + QStringLiteral("/main.js")};
+        for (const QString& file : files)
+            writeBytes(file, "precious");
+        const QString link = bundle + QLatin1Char('/') + QLatin1String(c.linked);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        ASSERT_TRUE(QFile::link(outside, link));
+        ASSERT_TRUE(QFileInfo(bundle + QStringLiteral("/Contents/Executables/NodeUtils/node_modules")).isDir());
+
+        ZWLogCapture log;
+        stage.manager->deletePluginCachesAction();
+        EXPECT_EQ(stage.prompter->records().last().alert.messageText,
+                  QStringLiteral("Task complete.\n\nNo plugins were found that can cache data, so this action didn't "
+                                 "have any effect."));
+        for (const QString& file : files)
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("leads out of its bundle, left alone")), 1);
+
+        ASSERT_TRUE(QFile::remove(link));
+        ASSERT_TRUE(QDir(bundle).removeRecursively());
+        ASSERT_TRUE(QDir(outside).removeRecursively());
+    }
+}
+
 } // namespace pluginmanager_test

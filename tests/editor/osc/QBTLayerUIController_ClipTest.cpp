@@ -26,6 +26,8 @@
 #include "QBTScreenGuideOSCController.h"
 #include "QBTSingleClipContainer.h"
 #include "QBTSnapPositionProviding.h"
+#include "QBTSyncSiteRendering.h"
+#include "QBTWebViewClip.h"
 #include "ZWBatchPrompter.h"
 #include "ZWCursor.h"
 #include "ZWLog.h"
@@ -1107,4 +1109,94 @@ TEST(QBTLayerUIController_Clip, AnElementDraggedNearARealGuideSnapsToIt)
     EditorInput::release(f.view(), to);
     CanvasTestHarness::runEventLoop();
     EXPECT_NEAR(element->layoutFrame().x(), 100, 0.5);
+}
+
+namespace clipcontrol_webtest {
+
+// A page renderer that records the sizes asked and whether the element was in a live drag then; it
+// answers a green picture of the size asked.
+struct SizesAsked {
+    QList<QSize> sizes;
+    QList<bool> duringDrag;
+    std::weak_ptr<QBTWebViewClip> element;
+};
+
+class RecordingRenderer : public QBTSyncSiteRendering {
+public:
+    explicit RecordingRenderer(SizesAsked& asked) : m_asked(asked) {}
+    void setSourceURL(const QString&, const QSize& size) override { m_size = size; }
+    QImage createImage() override
+    {
+        m_asked.sizes.append(m_size);
+        const auto element = m_asked.element.lock();
+        m_asked.duringDrag.append(element && element->inLiveResize());
+        QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0, 200, 0));
+        return image;
+    }
+
+private:
+    SizesAsked& m_asked;
+    QSize m_size;
+};
+
+} // namespace clipcontrol_webtest
+
+// A web content element renders its page at every layout, which blocks: while its edge is dragged it
+// renders nothing, once the drag ends it renders the new size once, and undo brings the old size's
+// picture back from its cache.
+TEST(QBTLayerUIController_Clip, AWebContentElementRendersItsPageOnlyWhenTheResizeDragEnds)
+{
+    using namespace clipcontrol_webtest;
+    SizesAsked asked;
+    QBTSyncSiteRendering::setFactory([&asked] { return std::make_unique<RecordingRenderer>(asked); });
+    struct Uninstall {
+        ~Uninstall() { QBTSyncSiteRendering::setFactory({}); }
+    } uninstall;
+    ElementCanvas f;
+    f.setSnapToGrid(false);
+    auto container =
+        QBTClipContainer::create<QBTSingleClipContainer>(QStringLiteral("web"), &QBTWebViewClip::staticClassInfo());
+    f.screen().addClipContainer(container);
+    const auto web = std::dynamic_pointer_cast<QBTWebViewClip>(container->clipsAndGaps().value(0));
+    ASSERT_TRUE(web);
+    asked.element = web;
+    web->setContentSizeInPoints(QSizeF(40, 30));
+    addScreenRule(*web, QBTLayoutEdgeLeft, 40);
+    addScreenRule(*web, QBTLayoutEdgeTop, 40);
+    web->setWebURL(QUrl(QStringLiteral("https://example.com/")));
+    f.harness.layOutAndNotify();
+    f.select(*web);
+    const QRectF frame = web->layoutFrame();
+    ASSERT_FALSE(frame.isEmpty());
+    ASSERT_EQ(asked.sizes.size(), 1);
+    const QSize before = asked.sizes.first();
+    // The page shows in the frame.
+    EXPECT_TRUE(qGreen(f.drawAndGrab().pixel(frame.center().toPoint())) > 150);
+
+    const QPointF from = grabPoint(frame, 2);
+    const QPointF to = from + QPointF(30, 0);
+    EditorInput::press(f.view(), from);
+    for (int step = 1; step <= 3; ++step) {
+        EditorInput::move(f.view(), from + (to - from) * step / 3);
+        CanvasTestHarness::runEventLoop();
+        EXPECT_TRUE(web->inLiveResize()) << step;
+    }
+    EXPECT_GT(web->layoutFrame().width(), frame.width() + 20);
+    EXPECT_EQ(asked.sizes.size(), 1) << "a page was rendered during the drag";
+    EditorInput::release(f.view(), to);
+    CanvasTestHarness::runEventLoop();
+    EXPECT_FALSE(web->inLiveResize());
+    EXPECT_FALSE(f.control(*web)->inLiveResize());
+    ASSERT_EQ(asked.sizes.size(), 2);
+    EXPECT_EQ(asked.duringDrag, QList<bool>({false, false}));
+    EXPECT_GT(asked.sizes[1].width(), before.width() + 8);
+    EXPECT_EQ(asked.sizes[1].height(), before.height());
+    const QPoint nearTheNewRightEdge(int(web->layoutFrame().right()) - 3, int(frame.center().y()));
+    EXPECT_TRUE(qGreen(f.drawAndGrab().pixel(nearTheNewRightEdge)) > 150);
+
+    ASSERT_TRUE(f.undo().undo());
+    f.harness.layOutAndNotify();
+    EXPECT_EQ(web->layoutFrame(), frame);
+    EXPECT_EQ(asked.sizes.size(), 2) << "the old size was rendered again instead of taken from the cache";
 }

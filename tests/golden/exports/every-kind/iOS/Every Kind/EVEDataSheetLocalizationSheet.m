@@ -63,6 +63,11 @@
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_tabs_pages_451352" } forKey:@"key"];
     [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
     [arr addObject:row];
+
+    row = [NSMutableDictionary dictionary];
+    [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_southpage_901553" } forKey:@"key"];
+    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [arr addObject:row];
     
     _rows = arr;
     

@@ -3,6 +3,7 @@
 
 #import <MapKit/MapKit.h>
 #import <UIKit/UIKit.h>
+#import <WebKit/WebKit.h>
 
 #import "EVEGateViewController.h"
 #import "EVETabsViewController.h"

@@ -30,6 +30,9 @@
 @property (nonatomic) EVEKindsPatternView *elemPattern;
 @property (nonatomic) EVEKindsCardView *elemCard;
 @property (nonatomic) EVEKindsMovieView *elemMovie;
+@property (nonatomic) WKWebView *elemWeb;
+@property (nonatomic) UIButton *elemSouthPage;
+@property (nonatomic) NSMutableDictionary *elemSouthPageTextAttrs;
 @property (nonatomic) CGSize visibleKeyboardSize;
 @property (nonatomic) CGPoint originalScrollContentOffset;
 @property (nonatomic) NSMutableSet *deferredDataSlotUpdates;
@@ -298,6 +301,35 @@
 
     [rootView addSubview:self.elemMovie];
     
+    WKWebView *elemWeb = [[WKWebView alloc] initWithFrame:CGRectMake(45.0, 1063.0, 316.6, 180.9)];
+    self.elemWeb = elemWeb;
+
+    elemWeb.backgroundColor = [UIColor clearColor];
+    elemWeb.opaque = NO;
+    [elemWeb loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:@"https://example.com/tides?port=north"]]];
+
+    [rootView addSubview:self.elemWeb];
+    
+    UIButton *elemSouthPage = [UIButton buttonWithType:UIButtonTypeSystem];
+    elemSouthPage.frame = CGRectMake(45.0, 1266.5, 316.6, 81.4);
+    self.elemSouthPage = elemSouthPage;
+
+    NSMutableParagraphStyle *pstyle_elemSouthPage = [[NSMutableParagraphStyle alloc] init];
+    pstyle_elemSouthPage.lineSpacing = 0.0;
+    pstyle_elemSouthPage.alignment = NSTextAlignmentLeft;
+    NSMutableDictionary *elemSouthPageTextAttrs = [NSMutableDictionary dictionaryWithDictionary:@{
+        NSParagraphStyleAttributeName: pstyle_elemSouthPage,
+    }];
+    self.elemSouthPageTextAttrs = elemSouthPageTextAttrs;
+    [elemSouthPage setAttributedTitle:[[NSAttributedString alloc] initWithString:EVELocalizedString(@"gorvane_kinds_southpage_901553", @"") attributes:elemSouthPageTextAttrs] forState:UIControlStateNormal];
+    elemSouthPage.titleLabel.font = [UIFont systemFontOfSize:18.0];
+    elemSouthPage.titleLabel.numberOfLines = 0;
+    elemSouthPage.titleLabel.lineBreakMode = NSLineBreakByWordWrapping;
+    elemSouthPage.contentHorizontalAlignment = UIControlContentHorizontalAlignmentLeft;
+    [elemSouthPage addTarget:self action:@selector(southPageTapAction:) forControlEvents:UIControlEventTouchUpInside];
+
+    [rootView addSubview:self.elemSouthPage];
+    
     
     self.dataSheetUpdatedElems = [NSMutableSet set];
     
@@ -353,6 +385,9 @@
     if ( ![self.dataSheetUpdatedElems containsObject:self.elemFixed]) {
         self.elemFixed.attributedText = [[NSAttributedString alloc] initWithString:EVELocalizedString(@"gorvane_kinds_fixed_773329", @"") attributes:self.elemFixedTextAttrs];
     }
+    if ( ![self.dataSheetUpdatedElems containsObject:self.elemSouthPage]) {
+        [self.elemSouthPage setAttributedTitle:[[NSAttributedString alloc] initWithString:EVELocalizedString(@"gorvane_kinds_southpage_901553", @"") attributes:self.elemSouthPageTextAttrs] forState:UIControlStateNormal];
+    }
     
     [self repositionElements];
 }
@@ -380,6 +415,9 @@
     if ([name isEqualToString:@"dataSlot_headline"]) {  // content update for element 'title'
         self.elemTitle.attributedText = [[NSAttributedString alloc] initWithString:(((EVEAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_headline) ? [((EVEAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_headline description] : @"" attributes:self.elemTitleTextAttrs];
         [self repositionElements];
+    }
+    if ([name isEqualToString:@"dataSlot_headline"]) {  // content update for element 'web'
+        [self.elemWeb loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:((EVEAppDelegate *)UIApplication.sharedApplication.delegate).dataSlot_headline]]];
     }
 }
 
@@ -552,6 +590,14 @@
     } else {
         [self dismissViewControllerAnimated:YES completion:NULL];
     }
+
+}
+
+
+- (void)southPageTapAction:(id)sender
+{
+    // Perform action 'Set web URL' on element 'web'
+    [self.elemWeb loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:@"https://example.com/tides?port=south%20%22old%22"]]];
 
 }
 
@@ -901,6 +947,41 @@
     if ((val = [override_elemMovie objectForKey:@"layoutDescs"]))
        layoutDescs_elemMovie = val;
     [self applyLayout:layoutDescs_elemMovie toView:self.elemMovie format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemWeb = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1077.0+yOff, 320.84, 183.34)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1057.0)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1064.0+yOff, 316.98, 181.13)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1044.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1057.5+yOff, 315.01, 180.01)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1037.5)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1063.0+yOff, 316.60, 180.91)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1043.0)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1008.67+yOff, 300.43, 171.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, 988.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 996.33+yOff, 296.81, 169.60)], [NSValue valueWithCGPoint:CGPointMake(0.0, 952.33)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemWeb = [_overrideElementLayoutDescriptors objectForKey:@"web"];
+    if ((val = [override_elemWeb objectForKey:@"layoutDescs"]))
+       layoutDescs_elemWeb = val;
+    [self applyLayout:layoutDescs_elemWeb toView:self.elemWeb format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    
+    NSArray *layoutDescs_elemSouthPage = @[
+    @[@4, [NSValue valueWithCGRect:CGRectMake(46.0, 1283.5+yOff, 320.84, 82.50)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1263.5)]],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(45.5, 1268.0+yOff, 316.98, 81.51)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1248.0)]],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(45.0, 1260.0+yOff, 315.01, 81.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1240.0)]],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(45.0, 1266.5+yOff, 316.60, 81.41)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1246.5)]],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(43.0, 1201.67+yOff, 300.43, 77.25)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1181.67)]],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(42.33, 1187.33+yOff, 296.81, 76.32)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1143.33)]],  // iphonex_portrait
+    ];
+    NSDictionary *override_elemSouthPage = [_overrideElementLayoutDescriptors objectForKey:@"South page"];
+    if ((val = [override_elemSouthPage objectForKey:@"layoutDescs"]))
+       layoutDescs_elemSouthPage = val;
+    [self applyLayout:layoutDescs_elemSouthPage toView:self.elemSouthPage format:format associatedData:nil flowIsHorizontal:flowIsHoriz flowPosPtr:&flowPos];
+    {   // align button contents within frame using insets
+        UIEdgeInsets insets = UIEdgeInsetsZero;
+        insets.left += 2.3;
+        insets.top += -2.3;
+        self.elemSouthPage.titleEdgeInsets = insets;
+        insets = UIEdgeInsetsZero;
+        insets.left += -2.3;
+        self.elemSouthPage.imageEdgeInsets = insets;
+    }
     
 
 }

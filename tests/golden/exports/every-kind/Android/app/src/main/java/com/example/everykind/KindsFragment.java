@@ -54,6 +54,8 @@ public class KindsFragment extends Fragment {
     private ImageView mPattern;
     private ImageView mCard;
     private VideoView mMovie;
+    private WebView mWeb;
+    private Button mSouthPage;
     private AppData.IDataSlotChangeListener mDataSlotChangeListener;
     private HashSet<String> mDeferredDataSlotUpdates = new HashSet<>();
     private HashSet<View> mDataSheetUpdatedElems = new HashSet<View>();
@@ -81,6 +83,8 @@ public class KindsFragment extends Fragment {
         mPattern = (ImageView) rootView.findViewById(R.id.mPattern);
         mCard = (ImageView) rootView.findViewById(R.id.mCard);
         mMovie = (VideoView) rootView.findViewById(R.id.mMovie);
+        mWeb = (WebView) rootView.findViewById(R.id.mWeb);
+        mSouthPage = (Button) rootView.findViewById(R.id.mSouthPage);
         final KindsFragment fragment = this;
         final Context context = getActivity().getBaseContext();
         
@@ -152,6 +156,22 @@ public class KindsFragment extends Fragment {
         mMovie.start();
 
         
+        mWeb.getSettings().setJavaScriptEnabled(true);
+        mWeb.setWebViewClient(new android.webkit.WebViewClient());  // prevent opening link in a browser.
+        mWeb.loadUrl("https://example.com/tides?port=north");
+
+        
+        mSouthPage.setText(AppData.getLocalizedString("gorvane_kinds_southpage_901553", ""));
+        mSouthPage.setTransformationMethod(null);
+        mSouthPage.setOnClickListener(new View.OnClickListener() {
+           public void onClick(final View view) {
+                // Perform action 'Set web URL' on element 'web'
+                mWeb.loadUrl("https://example.com/tides?port=south%20%22old%22");
+        
+           }
+        });
+
+        
         mDataSlotChangeListener = new AppData.IDataSlotChangeListener() {
             @Override
             public void dataSlotUpdated(final String name) {
@@ -193,6 +213,10 @@ public class KindsFragment extends Fragment {
             mTitle.setText((AppData.dataSlot_headline != null) ? AppData.dataSlot_headline : "");
         }
 
+        if (name.equals("headline")) {  // content update for 'web'
+            mWeb.loadUrl((String) AppData.dataSlot_headline);
+        }
+
     }
 
     public void updateLocalizedValues() {
@@ -208,6 +232,9 @@ public class KindsFragment extends Fragment {
                 }
                 if ( !mDataSheetUpdatedElems.contains(mFixed)) {
                     mFixed.setText(AppData.getLocalizedString("gorvane_kinds_fixed_773329", ""));
+                }
+                if ( !mDataSheetUpdatedElems.contains(mSouthPage)) {
+                    mSouthPage.setText(AppData.getLocalizedString("gorvane_kinds_southpage_901553", ""));
                 }
             }
         });
@@ -621,6 +648,32 @@ public class KindsFragment extends Fragment {
             }
         }
         applyLayoutToView(mMovie, dm, layoutDescs_mMovie, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mWeb = new ArrayList<LayoutDesc>();
+        layoutDescs_mWeb.add(new LayoutDesc(2, 37.0f, 868.0f, LayoutDesc.NO_VALUE, 258.64f, 147.79f));  // 240*320 px
+        layoutDescs_mWeb.add(new LayoutDesc(8, 60.0f, 1417.0f, LayoutDesc.NO_VALUE, 421.98f, 241.13f));  // 480*800 px
+        layoutDescs_mWeb.add(new LayoutDesc(10, 85.0f, 1998.0f, LayoutDesc.NO_VALUE, 595.05f, 340.03f));  // 720*1280 px
+        layoutDescs_mWeb.add(new LayoutDesc(12, 107.0f, 2520.0f, LayoutDesc.NO_VALUE, 750.53f, 428.87f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mWeb = mOverrideElementLayoutDescriptors.get("web");
+            if (override_mWeb != null && override_mWeb.get("layoutDescs") != null) {
+                layoutDescs_mWeb = override_mWeb.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mWeb, dm, layoutDescs_mWeb, true, true);
+
+        ArrayList<LayoutDesc> layoutDescs_mSouthPage = new ArrayList<LayoutDesc>();
+        layoutDescs_mSouthPage.add(new LayoutDesc(2, 37.0f, 1035.0f, LayoutDesc.NO_VALUE, 258.64f, 66.51f));  // 240*320 px
+        layoutDescs_mSouthPage.add(new LayoutDesc(8, 60.0f, 1688.0f, LayoutDesc.NO_VALUE, 421.98f, 108.51f));  // 480*800 px
+        layoutDescs_mSouthPage.add(new LayoutDesc(10, 85.0f, 2380.0f, LayoutDesc.NO_VALUE, 595.05f, 153.01f));  // 720*1280 px
+        layoutDescs_mSouthPage.add(new LayoutDesc(12, 107.0f, 3002.0f, LayoutDesc.NO_VALUE, 750.53f, 192.99f));  // 1080*1920 px
+        if (mOverrideElementLayoutDescriptors != null) {
+            HashMap<String, ArrayList<LayoutDesc>> override_mSouthPage = mOverrideElementLayoutDescriptors.get("southPage");
+            if (override_mSouthPage != null && override_mSouthPage.get("layoutDescs") != null) {
+                layoutDescs_mSouthPage = override_mSouthPage.get("layoutDescs");
+            }
+        }
+        applyLayoutToView(mSouthPage, dm, layoutDescs_mSouthPage, true, true);
 
     }
 

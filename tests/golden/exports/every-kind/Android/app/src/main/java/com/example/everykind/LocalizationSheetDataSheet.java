@@ -60,6 +60,10 @@ public class LocalizationSheetDataSheet extends DataSheet {
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_tabs_pages_451352"); row.put("key", col);
         col = new HashMap<>(); col.put("type", "text"); col.put("value", "New button"); row.put("en", col);
         arr.add(row);
+        row = new HashMap<>();
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "gorvane_kinds_southpage_901553"); row.put("key", col);
+        col = new HashMap<>(); col.put("type", "text"); col.put("value", "New button"); row.put("en", col);
+        arr.add(row);
         
         mRows = arr;
         
