@@ -13,6 +13,7 @@
 #include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWStringFormat.h"
@@ -197,6 +198,7 @@ bool QBTAppExporter_AndroidZavira::writeAppPatch(TBNMutablePatch& appPatch, cons
     if (!graph || projectPath.isEmpty())
         return ZWError::set(error, kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
                             QStringLiteral("No project or no folder to export into."));
+    const ZWFontLookupPass fonts; // every format's layout pass measures the same texts in the same fonts
     // 1. the base's state
     if (!_initExportStateWithAppPatch(appPatch, QDir::cleanPath(projectPath), onlyFragments, omitAssets))
         return ZWError::set(error, kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,

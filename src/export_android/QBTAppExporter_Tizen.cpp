@@ -19,6 +19,7 @@
 #include "QBTTextStyleDescriptor.h"
 #include "QBTTizenWearableWidgetFragment.h"
 #include "QBTTizenWearableWidgetFragmentExport.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
@@ -189,6 +190,7 @@ bool QBTAppExporter_Tizen::writeAppPatch(TBNMutablePatch& appPatch, const QStrin
     if (!graph || exportPath.isEmpty())
         return ZWError::set(error, kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
                             QStringLiteral("No project or no folder to export into."));
+    const ZWFontLookupPass fonts; // every format's layout pass measures the same texts in the same fonts
     QBTTizenWearableSatelliteAppNode* satellite = nullptr;
     for (const TBNNodePtr& node : graph->allNodes()) {
         if ((satellite = dynamic_cast<QBTTizenWearableSatelliteAppNode*>(node.get())))

@@ -18,6 +18,7 @@
 #include "TBNMutablePatch.h"
 #include "VivuLayer.h"
 #include "VivuTiledPatch.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWUnflushedFile.h"
@@ -154,6 +155,7 @@ bool QBTAppExporter_iOS7::writeAppPatch(TBNMutablePatch& appPatch, const QString
 {
     if (path.isEmpty()) // 1
         return false;
+    const ZWFontLookupPass fonts; // every format's layout pass measures the same texts in the same fonts
     if (!_initExportStateWithAppPatch(appPatch, path, onlyFragments, omitAssets))
         return false;
     m_appPatch = &appPatch;

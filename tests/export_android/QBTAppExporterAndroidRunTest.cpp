@@ -6,6 +6,7 @@
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTSwitchNode.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 
 #include <QDir>
@@ -53,6 +54,19 @@ TEST(AndroidExportRun, ScreensAreNamedBeforeAnyIsWrittenAndCollideWithoutRegardT
     EXPECT_EQ(namesSeenByFirst, (QStringList{"HomeFragment", "HomeScreenFragment", "HomeScreen2Fragment", "Tavrin6Fragment"}));
     for (const QString& name : namesSeenByFirst)
         EXPECT_TRUE(QFileInfo::exists(fixture.projectPath + QLatin1Char('/') + fixture.javaFolder() + name + ".java")) << name.toStdString();
+}
+
+// Every screen's layout passes measure their texts inside one font look-up pass of the run, which ends with it.
+TEST(AndroidExportRun, ScreensAreWrittenInsideOneFontLookUpPass)
+{
+    AndroidExportFixture fixture;
+    QList<bool> passActive;
+    for (const QString& name : {QStringLiteral("One"), QStringLiteral("Two")})
+        fixture.addScreen(name)->onExport = [&](QBTAppExporter_AndroidZavira&) { passActive.append(ZWFontLookupPass::isActive()); };
+    ASSERT_FALSE(ZWFontLookupPass::isActive());
+    ASSERT_TRUE(fixture.run());
+    EXPECT_EQ(passActive, (QList<bool>{true, true}));
+    EXPECT_FALSE(ZWFontLookupPass::isActive());
 }
 
 TEST(AndroidExportRun, WritesTheProjectAroundTheSkeleton)

@@ -11,6 +11,7 @@
 #include "QBTExportUserIdentity.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 
 #include <QXmlStreamReader>
@@ -246,6 +247,22 @@ public:
     QMap<QString, QString> fonts;
     QString rootClass;
 };
+
+// Every screen's layout passes measure their texts inside one font look-up pass of the run, which ends with it.
+TEST_F(IOSExportRun, ScreensAreWrittenInsideOneFontLookUpPass)
+{
+    ExportTestProject project;
+    QList<bool> passActive;
+    for (const QString& name : {QStringLiteral("One"), QStringLiteral("Two")})
+        project.add(std::make_shared<ExportTestScreen>(name))->beforeExport = [&](QBTAppExporter&) {
+            passActive.append(ZWFontLookupPass::isActive());
+        };
+    ASSERT_FALSE(ZWFontLookupPass::isActive());
+    QBTAppExporter_iOS7 exporter;
+    ASSERT_TRUE(exportInto(project, folder.path(), exporter));
+    EXPECT_EQ(passActive, (QList<bool>{true, true}));
+    EXPECT_FALSE(ZWFontLookupPass::isActive());
+}
 
 TEST_F(IOSExportRun, ScreensWriteIntoTheirGroupsInLinkDepthOrder)
 {
