@@ -23,10 +23,17 @@ QString VivuIndentedString(const QString& text, qint64 levels)
     QString result;
     result.reserve(text.size() + indent.size() * (text.count(QLatin1Char('\n')) + 1));
     result += indent;
-    for (const QChar c : text) {
-        result += c;
-        if (c == QLatin1Char('\n'))
-            result += indent;
+    // Line by line: each line with its break, then the next line's indent.
+    const QStringView view(text);
+    for (qsizetype start = 0; start < view.size();) {
+        const qsizetype lineEnd = view.indexOf(QLatin1Char('\n'), start);
+        if (lineEnd < 0) {
+            result += view.sliced(start);
+            break;
+        }
+        result += view.sliced(start, lineEnd - start + 1);
+        result += indent;
+        start = lineEnd + 1;
     }
     if (result.endsWith(indent))
         result.chop(indent.size());

@@ -13,6 +13,8 @@
 #include "QBTExportWriter.h"
 #include "QBTFragment.h"
 #include "QBTFragmentNeighbours.h"
+#include "QBTStencilReachPass.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWStringFormat.h"
@@ -197,6 +199,8 @@ bool QBTAppExporter_AndroidZavira::writeAppPatch(TBNMutablePatch& appPatch, cons
     if (!graph || projectPath.isEmpty())
         return ZWError::set(error, kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
                             QStringLiteral("No project or no folder to export into."));
+    const ZWFontLookupPass fonts; // every format's layout pass measures the same texts in the same fonts
+    const QBTStencilReachPass stencilLinks; // every screen and go-to asks which screens the stencils lead to
     // 1. the base's state
     if (!_initExportStateWithAppPatch(appPatch, QDir::cleanPath(projectPath), onlyFragments, omitAssets))
         return ZWError::set(error, kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
@@ -222,6 +226,7 @@ bool QBTAppExporter_AndroidZavira::writeAppPatch(TBNMutablePatch& appPatch, cons
     m_webServiceLoadOrder.clear();
     m_edgeSatelliteApp = nullptr;
     m_edgePanelProviderClassName.clear();
+    m_resumePauseWriters.reset();
 
     // 3. the application class base
     m_applicationClassBase = classNameBase(appName(), nullptr);
@@ -309,12 +314,22 @@ bool QBTAppExporter_AndroidZavira::writeAppPatch(TBNMutablePatch& appPatch, cons
         placeProjectSkeleton();
     }
     m_graph = nullptr;
+    m_resumePauseWriters.reset();
     if (hasRunError()) {
         if (error)
             *error = runError();
         return false;
     }
     return true;
+}
+
+QBTAndroidResumePauseWriters QBTAppExporter_AndroidZavira::resumeAndPauseWritersOfProject(QBTAppPatch& graph)
+{
+    if (&graph != m_graph)
+        return QBTAndroidResumePauseWritersOfProject(graph, *this);
+    if (!m_resumePauseWriters)
+        m_resumePauseWriters = QBTAndroidResumePauseWritersOfProject(graph, *this);
+    return *m_resumePauseWriters;
 }
 
 bool QBTAppExporter_AndroidZavira::prepareFolders(QBTAppPatch& graph)

@@ -3,6 +3,7 @@
 #include "QBTAndroidDrawingSettings.h"
 #include "QBTAndroidLayoutDescsWriting.h"
 #include "QBTAndroidProjectRequirements.h"
+#include "QBTAndroidResumePauseServices.h"
 #include "QBTAppExporter.h"
 #include "QBTInteractionNeighbours.h"
 #include "QBTPlatformExporterNames.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 class QBTAppPatch;
@@ -44,7 +46,8 @@ class QBTAppExporter_AndroidZavira : public QBTAppExporter,
                                      public QBTAndroidInteractionExporterServices,
                                      public QBTAndroidScreenExportServices,
                                      public QBTAndroidDrawingSettings,
-                                     public QBTAndroidLayoutDescsWriting {
+                                     public QBTAndroidLayoutDescsWriting,
+                                     public QBTAndroidResumePauseServices {
     ZW_OBJECT(QBTAppExporter_AndroidZavira, QBTAppExporter)
 public:
     // What the platform's font services tell of a font with a PostScript name.
@@ -213,6 +216,8 @@ public:
     bool canExportFont(const QString& fontName, QString* changeNameTo) const override;
     // Runs the font checker on the file: true when it ran and ended with status 0 (its text in `output`).
     bool _validateFontAtPath(const QString& path, QString* output);
+    // The project's nodes are asked once per run (every call for another graph, or outside a run, asks anew).
+    QBTAndroidResumePauseWriters resumeAndPauseWritersOfProject(QBTAppPatch& graph) override;
 
 private:
     // run steps
@@ -280,4 +285,5 @@ private:
     QList<const TBNNode*> m_webServiceLoadOrder;
     TBNNode* m_edgeSatelliteApp = nullptr;
     QString m_edgePanelProviderClassName;
+    std::optional<QBTAndroidResumePauseWriters> m_resumePauseWriters; // found in this run's graph
 };

@@ -19,6 +19,8 @@
 #include "QBTTextStyleDescriptor.h"
 #include "QBTTizenWearableWidgetFragment.h"
 #include "QBTTizenWearableWidgetFragmentExport.h"
+#include "QBTStencilReachPass.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWPlatformFolders.h"
@@ -189,6 +191,8 @@ bool QBTAppExporter_Tizen::writeAppPatch(TBNMutablePatch& appPatch, const QStrin
     if (!graph || exportPath.isEmpty())
         return ZWError::set(error, kQBTAppExportErrorDomain, kQBTAppExportSourceFileError,
                             QStringLiteral("No project or no folder to export into."));
+    const ZWFontLookupPass fonts; // every format's layout pass measures the same texts in the same fonts
+    const QBTStencilReachPass stencilLinks; // every screen and go-to asks which screens the stencils lead to
     QBTTizenWearableSatelliteAppNode* satellite = nullptr;
     for (const TBNNodePtr& node : graph->allNodes()) {
         if ((satellite = dynamic_cast<QBTTizenWearableSatelliteAppNode*>(node.get())))

@@ -2,6 +2,7 @@
 
 #include "QBTAndroidElementExportHooks.h"
 #include "QBTAndroidFragmentWriterNeighbours.h"
+#include "QBTAndroidResumePauseServices.h"
 #include "QBTAppExporter.h"
 #include "QBTAppPatch.h"
 #include "QBTAppPatchRootNode.h"
@@ -595,18 +596,20 @@ bool QBTFragmentWriter_Android::writeClass(Run& run, QString* text, ZWError* err
 
     // 10. services that start and stop with the screen
     if (!parts.isStencil)
-        if (QBTAppPatch* graph = screen.appPatchNode())
-            for (const TBNNodePtr& node : graph->allNodes())
-                if (const auto service =
-                        (node ? QBTExportWriterFor<QBTAndroidResumePauseCodeWriting>(*node, &exporter) : nullptr)) {
-                    const std::optional<QVariantMap> answer =
-                        service->writeAndroidCodeForResumeAndPauseWithExporter(exporter, QStringLiteral("AppData"));
-                    if (!answer)
-                        continue;
-                    parts.privateIvars += withLineBreak(answer->value(QStringLiteral("vars")).toString());
-                    parts.lifecycleCode[QStringLiteral("onResume")] += answer->value(QStringLiteral("onResume")).toString();
-                    parts.lifecycleCode[QStringLiteral("onPause")] += answer->value(QStringLiteral("onPause")).toString();
-                }
+        if (QBTAppPatch* graph = screen.appPatchNode()) {
+            auto* services = dynamic_cast<QBTAndroidResumePauseServices*>(&exporter);
+            const QBTAndroidResumePauseWriters writers = services ? services->resumeAndPauseWritersOfProject(*graph)
+                                                                  : QBTAndroidResumePauseWritersOfProject(*graph, exporter);
+            for (const std::shared_ptr<QBTAndroidResumePauseCodeWriting>& service : writers) {
+                const std::optional<QVariantMap> answer =
+                    service->writeAndroidCodeForResumeAndPauseWithExporter(exporter, QStringLiteral("AppData"));
+                if (!answer)
+                    continue;
+                parts.privateIvars += withLineBreak(answer->value(QStringLiteral("vars")).toString());
+                parts.lifecycleCode[QStringLiteral("onResume")] += answer->value(QStringLiteral("onResume")).toString();
+                parts.lifecycleCode[QStringLiteral("onPause")] += answer->value(QStringLiteral("onPause")).toString();
+            }
+        }
 
     // 11. data-sheet listener
     if (parts.hasDataSheet)
@@ -829,4 +832,13 @@ bool QBTFragmentWriter_Android::writeWrapperFragment(const Run& run, QString* te
                                               {QStringLiteral("{{VIEW_CLASS_NAME}}"), run.parts.className},
                                               {QStringLiteral("{{FRAGMENT_METHODS}}"), methods}});
     return true;
+}
+
+QBTAndroidResumePauseWriters QBTAndroidResumePauseWritersOfProject(QBTAppPatch& graph, QBTAppExporter& exporter)
+{
+    QBTAndroidResumePauseWriters writers;
+    for (const TBNNodePtr& node : graph.allNodes())
+        if (auto writer = (node ? QBTExportWriterFor<QBTAndroidResumePauseCodeWriting>(*node, &exporter) : nullptr))
+            writers.append(std::move(writer));
+    return writers;
 }

@@ -18,6 +18,8 @@
 #include "TBNMutablePatch.h"
 #include "VivuLayer.h"
 #include "VivuTiledPatch.h"
+#include "QBTStencilReachPass.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 #include "ZWPathConfinement.h"
 #include "ZWUnflushedFile.h"
@@ -154,6 +156,8 @@ bool QBTAppExporter_iOS7::writeAppPatch(TBNMutablePatch& appPatch, const QString
 {
     if (path.isEmpty()) // 1
         return false;
+    const ZWFontLookupPass fonts; // every format's layout pass measures the same texts in the same fonts
+    const QBTStencilReachPass stencilLinks; // every screen and go-to asks which screens the stencils lead to
     if (!_initExportStateWithAppPatch(appPatch, path, onlyFragments, omitAssets))
         return false;
     m_appPatch = &appPatch;

@@ -13,6 +13,7 @@
 #include "QBTLayoutTable.h"
 #include "QBTProjectNotifications.h"
 #include "QBTScrollTriggerGuide.h"
+#include "QBTStencilReachPass.h"
 #include "QBTSwitchNode.h"
 #include "VivuBitmapBaseNode.h"
 #include "VivuLayer.h"
@@ -1099,6 +1100,8 @@ bool QBTFragment::generatesDataSheetMethods() const
     QBTAppPatch* graph = appPatchNode();
     if (!graph)
         return false;
+    if (QBTStencilReachPass::isActive()) // an export run: the project's links are walked once
+        return QBTStencilReachPass::fragmentsReachedFromStencils(*graph).contains(this);
     std::function<bool(QBTFragment*, QSet<QBTFragment*>&)> reaches = [&](QBTFragment* s, QSet<QBTFragment*>& visited) {
         if (!s || visited.contains(s))
             return false;

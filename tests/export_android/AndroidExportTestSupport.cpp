@@ -18,6 +18,7 @@ ZW_DEFINE_CLASS(AndroidTestWebService, QBTProjectNode)
 ZW_DEFINE_CLASS(AndroidTestLibraryNode, QBTProjectNode)
 ZW_DEFINE_CLASS(AndroidTestServiceNode, QBTProjectNode)
 ZW_DEFINE_CLASS(AndroidTestEdgePanel, QBTProjectNode)
+ZW_DEFINE_CLASS(AndroidTestResumePauseService, QBTProjectNode)
 
 void RegisterAndroidExportTestWriters()
 {
@@ -27,6 +28,7 @@ void RegisterAndroidExportTestWriters()
     PlinthRegisterSelfWriter<AndroidTestLibraryNode>();
     PlinthRegisterSelfWriter<AndroidTestServiceNode>();
     PlinthRegisterSelfWriter<AndroidTestEdgePanel>();
+    PlinthRegisterSelfWriter<AndroidTestResumePauseService>();
 }
 
 QByteArray PlinthAndroidTestReadFile(const QString& path)

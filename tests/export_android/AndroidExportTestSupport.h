@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBTAndroidExportHooks.h"
+#include "QBTAndroidFragmentWriterNeighbours.h"
 #include "QBTAppExportableInProject.h"
 #include "QBTAppExporter_AndroidZavira.h"
 #include "QBTAppPatch.h"
@@ -122,6 +123,26 @@ public:
     {
         return QStringLiteral("@Override\npublic void run() {\n}\n");
     }
+};
+
+// A service that starts and stops with every screen: a field and a call in onResume and in onPause, named
+// after the node; or no code at all.
+class AndroidTestResumePauseService : public QBTProjectNode,
+                                      public QBTExportWriter,
+                                      public QBTAndroidResumePauseCodeWriting {
+    ZW_OBJECT(AndroidTestResumePauseService, QBTProjectNode)
+public:
+    explicit AndroidTestResumePauseService(const QString& name) : QBTProjectNode(name) {}
+    std::optional<QVariantMap> writeAndroidCodeForResumeAndPauseWithExporter(QBTAppExporter&,
+                                                                            const QString& prefix) override
+    {
+        if (!writesCode)
+            return std::nullopt;
+        return QVariantMap{{QStringLiteral("vars"), QStringLiteral("private int m%1Starts;").arg(name())},
+                           {QStringLiteral("onResume"), QStringLiteral("%1.start%2();\n").arg(prefix, name())},
+                           {QStringLiteral("onPause"), QStringLiteral("%1.stop%2();\n").arg(prefix, name())}};
+    }
+    bool writesCode = true;
 };
 
 // The edge-panel satellite app: writes its provider class.

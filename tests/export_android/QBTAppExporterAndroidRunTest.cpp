@@ -6,6 +6,8 @@
 #include "QBTDataSheetNode.h"
 #include "QBTDataSlotNode.h"
 #include "QBTSwitchNode.h"
+#include "QBTStencilReachPass.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 
 #include <QDir>
@@ -53,6 +55,58 @@ TEST(AndroidExportRun, ScreensAreNamedBeforeAnyIsWrittenAndCollideWithoutRegardT
     EXPECT_EQ(namesSeenByFirst, (QStringList{"HomeFragment", "HomeScreenFragment", "HomeScreen2Fragment", "Tavrin6Fragment"}));
     for (const QString& name : namesSeenByFirst)
         EXPECT_TRUE(QFileInfo::exists(fixture.projectPath + QLatin1Char('/') + fixture.javaFolder() + name + ".java")) << name.toStdString();
+}
+
+// Every screen is written inside the run's font look-up pass (its layout passes measure the same texts) and its
+// stencil link pass (each screen and go-to asks which screens the stencils lead to), which end with the run.
+TEST(AndroidExportRun, ScreensAreWrittenInsideTheRunsFontAndStencilLinkPasses)
+{
+    AndroidExportFixture fixture;
+    QList<bool> passActive;
+    for (const QString& name : {QStringLiteral("One"), QStringLiteral("Two")})
+        fixture.addScreen(name)->onExport = [&](QBTAppExporter_AndroidZavira&) {
+            passActive.append(ZWFontLookupPass::isActive() && QBTStencilReachPass::isActive());
+        };
+    ASSERT_FALSE(ZWFontLookupPass::isActive());
+    ASSERT_TRUE(fixture.run());
+    EXPECT_EQ(passActive, (QList<bool>{true, true}));
+    EXPECT_FALSE(ZWFontLookupPass::isActive());
+    EXPECT_FALSE(QBTStencilReachPass::isActive());
+}
+
+// The services that start and stop with every screen are found once per run, in the project's order: a
+// service added while the run writes its screens waits for the next run.
+TEST(AndroidExportRun, ServicesThatStartAndStopWithTheScreensAreFoundOncePerRun)
+{
+    AndroidExportFixture fixture;
+    auto quiet = std::make_shared<AndroidTestResumePauseService>(QStringLiteral("Quiet"));
+    quiet->writesCode = false;
+    fixture.graph->addNode(std::make_shared<AndroidTestResumePauseService>(QStringLiteral("Feed")));
+    fixture.graph->addNode(quiet);
+    fixture.graph->addNode(std::make_shared<AndroidTestWebService>(QStringLiteral("Other")));
+    QList<QStringList> seen;
+    const auto record = [&](QBTAppExporter_AndroidZavira& exporter) {
+        QStringList names;
+        for (const auto& writer : exporter.resumeAndPauseWritersOfProject(*fixture.graph))
+            names.append(dynamic_cast<AndroidTestResumePauseService&>(*writer).name());
+        seen.append(names);
+    };
+    int added = 0;
+    fixture.addScreen(QStringLiteral("One"))->onExport = [&](QBTAppExporter_AndroidZavira& exporter) {
+        record(exporter);
+        fixture.graph->addNode(std::make_shared<AndroidTestResumePauseService>(QStringLiteral("Late%1").arg(++added)));
+    };
+    fixture.addScreen(QStringLiteral("Two"))->onExport = record;
+    ASSERT_TRUE(fixture.run());
+    const QStringList first{QStringLiteral("Feed"), QStringLiteral("Quiet")};
+    EXPECT_EQ(seen, (QList<QStringList>{first, first}));
+
+    seen.clear();
+    ASSERT_TRUE(fixture.run());
+    const QStringList second = first + QStringList{QStringLiteral("Late1")};
+    EXPECT_EQ(seen, (QList<QStringList>{second, second}));
+    // outside a run every call asks the project again
+    ASSERT_EQ(fixture.exporter->resumeAndPauseWritersOfProject(*fixture.graph).size(), 4);
 }
 
 TEST(AndroidExportRun, WritesTheProjectAroundTheSkeleton)

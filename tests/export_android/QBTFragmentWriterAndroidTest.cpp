@@ -1,5 +1,7 @@
+#include "AndroidExportTestSupport.h"
 #include "AndroidFragmentBehaviourDouble.h"
 #include "FragmentWriterTestDoubles.h"
+#include "PlinthExportWriters.h"
 #include "PlinthOracles.h"
 #include "PlinthResourceDir.h"
 #include "PlinthTestSupport.h"
@@ -30,6 +32,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 
 namespace {
@@ -350,6 +353,30 @@ TEST_F(FragmentWriterAndroidShop, AStencilIsAViewClassWithAWrapperForwardingOnly
     EXPECT_LT(wrapper.indexOf(QLatin1String("mView.onResume()")), wrapper.indexOf(QLatin1String("mView.onPause()")));
     EXPECT_LT(wrapper.indexOf(QLatin1String("mView.onDestroy()")), wrapper.indexOf(QLatin1String("mView.onLowMemory()")));
     expectProjectBuilds();
+}
+
+// Services of the project that start and stop with every screen add their fields and their calls to the
+// screen's onResume and onPause; a service without code adds nothing, and stencils take none.
+TEST_F(FragmentWriterAndroid, ServicesThatStartAndStopWithTheScreenWriteIntoItsLifecycle)
+{
+    PlinthRegisterSelfWriter<AndroidTestResumePauseService>();
+    auto quiet = std::make_shared<AndroidTestResumePauseService>(QStringLiteral("Quiet"));
+    quiet->writesCode = false;
+    graph->addNode(std::make_shared<AndroidTestResumePauseService>(QStringLiteral("Feed")));
+    graph->addNode(quiet);
+    graph->addNode(std::make_shared<AndroidTestResumePauseService>(QStringLiteral("Map")));
+    auto screen = addScreen(QStringLiteral("Home"));
+    ASSERT_TRUE(write(*screen, {}, QStringLiteral("HomeFragment")));
+    const QString code = java(QStringLiteral("HomeFragment"));
+    EXPECT_TRUE(code.contains(QLatin1String("private int mFeedStarts;"))) << code.toStdString();
+    EXPECT_TRUE(code.contains(QLatin1String("private int mMapStarts;")));
+    EXPECT_FALSE(code.contains(QLatin1String("Quiet")));
+    QList<qsizetype> order;
+    for (const char* line : {"super.onResume();", "AppData.startFeed();", "AppData.startMap();", "super.onPause();",
+                             "AppData.stopFeed();", "AppData.stopMap();"})
+        order.append(code.indexOf(QLatin1String(line)));
+    EXPECT_GE(order.first(), 0);
+    EXPECT_TRUE(std::is_sorted(order.cbegin(), order.cend())) << code.toStdString();
 }
 
 // --- names

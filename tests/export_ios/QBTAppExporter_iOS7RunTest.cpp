@@ -11,6 +11,8 @@
 #include "QBTExportUserIdentity.h"
 #include "QBTProjectTypes.h"
 #include "QBTScreenTypes.h"
+#include "QBTStencilReachPass.h"
+#include "ZWFontLookupPass.h"
 #include "ZWLog.h"
 
 #include <QXmlStreamReader>
@@ -246,6 +248,24 @@ public:
     QMap<QString, QString> fonts;
     QString rootClass;
 };
+
+// Every screen is written inside the run's font look-up pass (its layout passes measure the same texts) and its
+// stencil link pass (each screen and go-to asks which screens the stencils lead to), which end with the run.
+TEST_F(IOSExportRun, ScreensAreWrittenInsideTheRunsFontAndStencilLinkPasses)
+{
+    ExportTestProject project;
+    QList<bool> passActive;
+    for (const QString& name : {QStringLiteral("One"), QStringLiteral("Two")})
+        project.add(std::make_shared<ExportTestScreen>(name))->beforeExport = [&](QBTAppExporter&) {
+            passActive.append(ZWFontLookupPass::isActive() && QBTStencilReachPass::isActive());
+        };
+    ASSERT_FALSE(ZWFontLookupPass::isActive());
+    QBTAppExporter_iOS7 exporter;
+    ASSERT_TRUE(exportInto(project, folder.path(), exporter));
+    EXPECT_EQ(passActive, (QList<bool>{true, true}));
+    EXPECT_FALSE(ZWFontLookupPass::isActive());
+    EXPECT_FALSE(QBTStencilReachPass::isActive());
+}
 
 TEST_F(IOSExportRun, ScreensWriteIntoTheirGroupsInLinkDepthOrder)
 {

@@ -6,6 +6,7 @@
 #include "QBTAppPatchRootNode.h"
 #include "QBTLayoutRule.h"
 #include "QBTProjectNotifications.h"
+#include "QBTStencilReachPass.h"
 #include "QBTSwitchNode.h"
 #include "ZWClassRegistry.h"
 #include "ZWKeyedArchiver.h"
@@ -444,6 +445,50 @@ public:
     bool canBeNestedInsideFragment(const QBTFragment*) const override { return true; }
 };
 ZW_DEFINE_CLASS(StencilFragment, ListFragment)
+
+// Inside a pass (an export run) the answers come from one walk of the project's links: the same answers
+// as without a pass, and a pass that starts after an edit sees it.
+TEST_F(Fragment, DataSheetMethodsInsideAStencilReachPassMatchTheWalkAndSeeEditsBetweenPasses)
+{
+    auto graph = std::make_shared<QBTAppPatch>();
+    auto stencil = std::make_shared<StencilFragment>(QStringLiteral("S1"));
+    auto looping = std::make_shared<StencilFragment>(QStringLiteral("S2"));
+    auto first = makeScreen(QStringLiteral("A"));
+    auto second = makeScreen(QStringLiteral("B"));
+    auto leading = makeScreen(QStringLiteral("C"));
+    auto lonely = makeScreen(QStringLiteral("D"));
+    const QList<ListFragmentPtr> all{stencil, looping, first, second, leading, lonely};
+    for (const ListFragmentPtr& f : all)
+        graph->addNode(f);
+    const auto link = [&](const ListFragmentPtr& from, const ListFragmentPtr& to) {
+        addStep(from->addElement(QStringLiteral("go"))->clip(), QBTTouchInteractionTap,
+                QBTInteractEventActionGoToTarget, to);
+    };
+    link(stencil, first);   // S1 -> A -> B
+    link(first, second);
+    link(leading, stencil); // C leads into a stencil, which is not reached by that
+    link(looping, looping); // a stencil that leads back to itself is
+    const auto answers = [&] {
+        QList<bool> list;
+        for (const ListFragmentPtr& f : all)
+            list.append(f->generatesDataSheetMethods());
+        return list;
+    };
+    const QList<bool> expected{false, true, true, true, false, false};
+    ASSERT_EQ(answers(), expected);
+    {
+        const QBTStencilReachPass pass;
+        EXPECT_EQ(answers(), expected);
+        EXPECT_EQ(answers(), expected);
+    }
+    EXPECT_FALSE(QBTStencilReachPass::isActive());
+
+    link(second, lonely);
+    const QList<bool> afterEdit{false, true, true, true, false, true};
+    EXPECT_EQ(answers(), afterEdit);
+    const QBTStencilReachPass pass;
+    EXPECT_EQ(answers(), afterEdit);
+}
 
 TEST_F(Fragment, DataSheetMethodsSearchEndsOnLoopsAndShapesTheActions)
 {

@@ -46,6 +46,12 @@ std::optional<ZWFontFace> ZWFontLookupPass::face(const QString& key, const std::
     return answer;
 }
 
+bool ZWFontLookupPass::isActive()
+{
+    QMutexLocker locker(&s_lock);
+    return s_passes > 0;
+}
+
 void ZWFontLookupPass::forget()
 {
     QMutexLocker locker(&s_lock);

@@ -23,4 +23,6 @@ public:
     static std::optional<ZWFontFace> face(const QString& key, const std::function<std::optional<ZWFontFace>()>& find);
     // Drops what the passes found (the configuration changed).
     static void forget();
+    // Whether a pass lives.
+    static bool isActive();
 };

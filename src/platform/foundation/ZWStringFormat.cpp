@@ -482,7 +482,12 @@ QString ZWStringWithFormat(const QString& format, const QList<ZWFormatArg>& args
     for (int i = 0; i < n; ++i) {
         const QChar c = format[i];
         if (c != QLatin1Char('%')) {
-            out += c;
+            // The literal text up to the next conversion, in one piece.
+            qsizetype end = format.indexOf(QLatin1Char('%'), i);
+            if (end < 0)
+                end = n;
+            out += QStringView(format).sliced(i, end - i);
+            i = int(end) - 1;
             continue;
         }
         const int start = i;
