@@ -6,12 +6,40 @@
 #include "KMPixelBuffer.h"
 #include "QBTDocumentServices.h"
 #include "QBTFragment.h"
+#include "QBTProjectGraphNodeView.h"
 #include "QBTProjectNode.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QSize>
 #include <QStringList>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+// The colour of a block's pixel at `point` (block-local, y down) when the block alone is drawn over
+// black: a fill of alpha a shows there as its colour times a, whatever its shadow (which is black).
+inline QColor blockPixelOverBlack(QBTProjectGraphNodeView& block, const QPointF& point)
+{
+    QImage image(block.frameSize().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    block.paint(&painter, nullptr, nullptr);
+    painter.end();
+    return QColor::fromRgb(image.pixel(point.toPoint()));
+}
+
+inline bool blockColourNear(const QColor& shown, int r, int g, int b, int tolerance = 2)
+{
+    return std::abs(shown.red() - r) <= tolerance && std::abs(shown.green() - g) <= tolerance
+           && std::abs(shown.blue() - b) <= tolerance;
+}
+
+inline std::string describeBlockColour(const QColor& colour)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).toStdString();
+}
 
 // Renders every screen as an 8 × 8 field of one colour and notes the screens, the format and the size
 // cap it was given. Returns nothing for the screens named in `failing`.

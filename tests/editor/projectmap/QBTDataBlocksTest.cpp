@@ -443,28 +443,6 @@ private:
     QString m_description;
 };
 
-// The colour of the block's pixel at `point` (block-local, y down) when the block alone is drawn over
-// black: a fill of alpha a shows there as its colour times a, whatever its shadow (which is black).
-QColor pixelOverBlack(QBTProjectGraphNodeView& block, const QPointF& point)
-{
-    QImage image(block.frameSize().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    block.paint(&painter, nullptr, nullptr);
-    painter.end();
-    return QColor::fromRgb(image.pixel(point.toPoint()));
-}
-
-bool near(const QColor& shown, int r, int g, int b, int tolerance = 2)
-{
-    return std::abs(shown.red() - r) <= tolerance && std::abs(shown.green() - g) <= tolerance
-           && std::abs(shown.blue() - b) <= tolerance;
-}
-
-std::string describe(const QColor& colour)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).toStdString();
-}
 
 } // namespace
 
@@ -632,25 +610,25 @@ TEST(SwitchBlock, AnUnreachableSwitchIsFaintUntilSelected)
     const QPointF inside(22, block->frameSize().height() / 2);
     // Over black: colour × alpha. Unreachable: alpha 0.78 × 0.45 = 0.351 of (0.78, 0.79, 0.81).
     EXPECT_EQ(block->reachFactor(), 0.45);
-    QColor shownColour = pixelOverBlack(*block, inside);
-    EXPECT_TRUE(near(shownColour, 70, 71, 72)) << describe(shownColour);
+    QColor shownColour = blockPixelOverBlack(*block, inside);
+    EXPECT_TRUE(blockColourNear(shownColour, 70, 71, 72)) << describeBlockColour(shownColour);
 
     // Selected with a click on the map: opaque, on the map's background too.
     const QPointF at = shown.map->compView()->viewportPointFromScene(block->mapToScene(inside));
     EditorInput::click(shown.viewport(), at);
     EditorSettle();
     ASSERT_TRUE(block->isSelected());
-    shownColour = pixelOverBlack(*block, inside);
-    EXPECT_TRUE(near(shownColour, 217, 227, 235)) << describe(shownColour);
+    shownColour = blockPixelOverBlack(*block, inside);
+    EXPECT_TRUE(blockColourNear(shownColour, 217, 227, 235)) << describeBlockColour(shownColour);
     const QColor onMap = QColor::fromRgba(EditorGrabPixel(EditorGrab(shown.viewport()), (at * EditorExpectedPixelRatio()).toPoint()));
-    EXPECT_TRUE(near(onMap, 217, 227, 235)) << describe(onMap);
+    EXPECT_TRUE(blockColourNear(onMap, 217, 227, 235)) << describeBlockColour(onMap);
 
     // Reached from the app block and not selected: alpha 0.78.
     block->setSelected(false);
     shown.graph->rootNode()->primeInput()->connectToOutput(gate->primeOutput());
     EXPECT_EQ(block->reachFactor(), 1.0);
-    shownColour = pixelOverBlack(*block, inside);
-    EXPECT_TRUE(near(shownColour, 155, 157, 161)) << describe(shownColour);
+    shownColour = blockPixelOverBlack(*block, inside);
+    EXPECT_TRUE(blockColourNear(shownColour, 155, 157, 161)) << describeBlockColour(shownColour);
 }
 
 TEST(AppBlock, AChangedIconShowsInTheBlock)
@@ -679,7 +657,7 @@ TEST(AppBlock, AChangedIconShowsInTheBlock)
         return pixels.pixelColor(pixels.width() / 2, pixels.height() / 2);
     };
     QColor centre = iconCentre();
-    EXPECT_TRUE(near(centre, 220, 30, 30, 6)) << describe(centre);
+    EXPECT_TRUE(blockColourNear(centre, 220, 30, 30, 6)) << describeBlockColour(centre);
 
     // The icon's picture changes inside its patch; the patch tells who follows it.
     auto* layer = dynamic_cast<VivuBitmapLayer*>(root->iconPatch()->layers().first().get());
@@ -688,5 +666,5 @@ TEST(AppBlock, AChangedIconShowsInTheBlock)
     ZWNotificationCenter::defaultCenter().post(kQBTDocumentPatchWasModifiedNotification, root->iconPatch().get());
     EditorSettle();
     centre = iconCentre();
-    EXPECT_TRUE(near(centre, 30, 60, 210, 6)) << describe(centre);
+    EXPECT_TRUE(blockColourNear(centre, 30, 60, 210, 6)) << describeBlockColour(centre);
 }

@@ -6,6 +6,7 @@
 #include "EDUICompositionView.h"
 #include "EditorTestSupport.h"
 #include "PlinthHttpTestServer.h"
+#include "ProjectMapBlockTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTDataSheetLoadingProgressWindowController.h"
 #include "QBTDataSheetNode.h"
@@ -262,12 +263,7 @@ TEST(HelpBubbleBlock, TheButtonsOpenChatForumPageAndStoreAndScreenshotsAfterOK)
     // The bubble over black: selected, 0.3168, 0.4224, 0.589 at 0.4.
     EXPECT_EQ(QBTHelpBubbleNodeView::bubbleFrameFor(QSizeF(220, 104)), QRectF(12.5, 13.5, 196, 84));
     block->setSelected(true);
-    QImage image(block->frameSize().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    block->paint(&painter, nullptr, nullptr);
-    painter.end();
-    const QColor inside = image.pixelColor(16, 52);
+    const QColor inside = blockPixelOverBlack(*block, QPointF(16, 52));
     EXPECT_NEAR(inside.red(), 32, 3);
     EXPECT_NEAR(inside.green(), 43, 3);
     EXPECT_NEAR(inside.blue(), 60, 3);

@@ -6,6 +6,7 @@
 #include "EDUICompViewDelegate.h"
 #include "EDUICompositionView.h"
 #include "EditorTestSupport.h"
+#include "ProjectMapBlockTestSupport.h"
 #include "QBTAppPatch.h"
 #include "QBTDataSlotNode.h"
 #include "QBTDocument.h"
@@ -117,26 +118,6 @@ public:
     QColor border = QColor(255, 0, 0);
 };
 
-QColor satellitePixelOverBlack(QBTProjectGraphNodeView& block, const QPointF& point)
-{
-    QImage image(block.frameSize().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    block.paint(&painter, nullptr, nullptr);
-    painter.end();
-    return QColor::fromRgb(image.pixel(point.toPoint()));
-}
-
-bool satelliteNear(const QColor& shown, int r, int g, int b, int tolerance = 3)
-{
-    return std::abs(shown.red() - r) <= tolerance && std::abs(shown.green() - g) <= tolerance
-           && std::abs(shown.blue() - b) <= tolerance;
-}
-
-std::string satelliteDescribe(const QColor& colour)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).toStdString();
-}
 
 
 TEST(TizenWearableBlock, TheAddButtonAddsNumberedWatchScreensAsUndoableSteps)
@@ -307,22 +288,22 @@ TEST(SatelliteBlock, ThePlainControllerOnlyLogsAndTheBlockDrawsWithTheMapsColour
     const QPointF inside(40, height - 14 - 42);  // well inside the shape, left of the middle
     const QPointF onBorder(10, height - 14 - 42); // the shape's left edge, half way up
     const QPointF outside(4, height - 14 - 42);
-    QColor shownColour = satellitePixelOverBlack(*satellite, inside);
+    QColor shownColour = blockPixelOverBlack(*satellite, inside);
     // Unselected: 0.66, 0.68, 0.74 at 0.95 over black.
-    EXPECT_TRUE(satelliteNear(shownColour, 160, 165, 179)) << satelliteDescribe(shownColour);
-    shownColour = satellitePixelOverBlack(*satellite, onBorder);
-    EXPECT_TRUE(satelliteNear(shownColour, 255, 0, 0)) << satelliteDescribe(shownColour);
-    shownColour = satellitePixelOverBlack(*satellite, outside);
-    EXPECT_LT(shownColour.red(), 40) << satelliteDescribe(shownColour);
+    EXPECT_TRUE(blockColourNear(shownColour, 160, 165, 179, 3)) << describeBlockColour(shownColour);
+    shownColour = blockPixelOverBlack(*satellite, onBorder);
+    EXPECT_TRUE(blockColourNear(shownColour, 255, 0, 0, 3)) << describeBlockColour(shownColour);
+    shownColour = blockPixelOverBlack(*satellite, outside);
+    EXPECT_LT(shownColour.red(), 40) << describeBlockColour(shownColour);
     satellite->setSelected(true);
-    shownColour = satellitePixelOverBlack(*satellite, inside);
-    EXPECT_TRUE(satelliteNear(shownColour, 0, 200, 0)) << satelliteDescribe(shownColour);
+    shownColour = blockPixelOverBlack(*satellite, inside);
+    EXPECT_TRUE(blockColourNear(shownColour, 0, 200, 0, 3)) << describeBlockColour(shownColour);
     // A delegate that gives no colour: black.
     colours.border = QColor();
     satellite->refreshAppearance();
     EXPECT_EQ(satellite->borderColor(), QColor(Qt::black));
-    shownColour = satellitePixelOverBlack(*satellite, onBorder);
-    EXPECT_TRUE(satelliteNear(shownColour, 0, 0, 0)) << satelliteDescribe(shownColour);
+    shownColour = blockPixelOverBlack(*satellite, onBorder);
+    EXPECT_TRUE(blockColourNear(shownColour, 0, 0, 0, 3)) << describeBlockColour(shownColour);
     satellite->setSelected(false);
     satellite->setZoomFactor(1);
     satellite->setAppearanceDelegate(shown.map.get());
