@@ -1,7 +1,6 @@
 #include "QBTDataSheetNode.h"
 
 #include "QBTDataSheetWebService.h"
-#include "QBTProjectNodeSceneTags.h"
 #include "QBTProjectNotifications.h"
 #include "TBNMutablePatch.h"
 #include "VivuKeyedArchiver.h"
@@ -142,7 +141,11 @@ void QBTDataSheetNode::defineProperties(ZWClassInfo& info)
     info.addProperty("dontExportPlaceholderData", &T::dontExportPlaceholderData, &T::setDontExportPlaceholderData)
         .archived("QBT::dontExportPlaceholderData")
         .inspectable();
-    QBTProjectNodeSceneTags::addTagProperty(info);
+    // Archived when set; not copied, so that two nodes of one document never share a tag.
+    info.addProperty("tag", &T::tag, &T::setTag)
+        .archived("QBT::tag", ZWArchiveOption::WhenSet)
+        .notCopied()
+        .readOnly();
 }
 
 // --- rows

@@ -52,6 +52,10 @@ public:
 
     // --- columns
     qint64 numberOfColumns() const { return m_colDescsFromData.size(); }
+    // The scene tag: a number that names this node within its document, so that scripts can choose it
+    // by number; 0 means none yet. The project window gives a new one a tag from the document.
+    qint64 tag() const { return m_tag; }
+    void setTag(qint64 tag) { m_tag = tag; }
     // {"name", "type"} per column found in the rows, in the order found.
     QVariantList columnDescriptions() const { return m_colDescsFromData; }
     QStringList columnNames() const { return m_colNames; }
@@ -153,6 +157,7 @@ protected:
     virtual void sheetRowsDidChange(const QBTSheetRowPtr& appended) { Q_UNUSED(appended); }
 
 private:
+    qint64 m_tag = 0;
     static QBTDataSheetWebService* webServiceOf(const QBTProjectNodePtr& node);
     void inferNewColumnsFromRow(const QBTSheetRow& row);
     void encodeRows(ZWCoder& coder, const QString& key) const;

@@ -1,7 +1,6 @@
 #include "QBTDataSlotNode.h"
 
 #include "QBTDataSlotDescriptor.h"
-#include "QBTProjectNodeSceneTags.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTDataSlotNode, QBTProjectNode)
 
@@ -24,7 +23,11 @@ void QBTDataSlotNode::defineProperties(ZWClassInfo& info)
         .inspectable();
     info.addProperty("userComment", &T::userComment, &T::setUserComment)
         .archived("QBT::userComment", ZWArchiveOption::WhenSet);
-    QBTProjectNodeSceneTags::addTagProperty(info);
+    // Archived when set; not copied, so that two nodes of one document never share a tag.
+    info.addProperty("tag", &T::tag, &T::setTag)
+        .archived("QBT::tag", ZWArchiveOption::WhenSet)
+        .notCopied()
+        .readOnly();
 }
 
 QList<std::shared_ptr<QBTDataSlotDescriptor>> QBTDataSlotNode::dataSlotDescriptors() const

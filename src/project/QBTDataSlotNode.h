@@ -26,6 +26,10 @@ public:
     void setObjectValue(const QVariant& value) { m_objectValue = value; }
     QString userComment() const { return m_userComment; }
     void setUserComment(const QString& comment) { m_userComment = comment; }
+    // The scene tag: a number that names this node within its document, so that scripts can choose it
+    // by number; 0 means none yet. The project window gives a new one a tag from the document.
+    qint64 tag() const { return m_tag; }
+    void setTag(qint64 tag) { m_tag = tag; }
 
     // One descriptor with an empty name: the slot offers exactly one value, itself.
     QList<std::shared_ptr<QBTDataSlotDescriptor>> dataSlotDescriptors() const override;
@@ -38,6 +42,7 @@ private:
     bool m_runtimeLocalPersistenceEnabled = false;
     QVariant m_objectValue = QString(QLatin1String(""));
     QString m_userComment;
+    qint64 m_tag = 0;
 };
 
 using QBTDataSlotNodePtr = std::shared_ptr<QBTDataSlotNode>;

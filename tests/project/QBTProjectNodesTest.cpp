@@ -6,7 +6,6 @@
 #include "QBTDataSlotDescriptor.h"
 #include "QBTHelpBubbleNode.h"
 #include "QBTLocalDataSheetNode.h"
-#include "QBTProjectNodeSceneTags.h"
 #include "QBTScreenStylesNode.h"
 #include "QBTUserNode.h"
 #include "ZWCoder.h"
@@ -96,26 +95,26 @@ TEST_F(ProjectNodes, SlotsAndSheetsKeepTheirTagInTheirArchiveNotInCopies)
     auto sheet = std::make_shared<QBTDataSheetNode>(QStringLiteral("sheet"));
     EXPECT_FALSE(PlinthArchive(slot).contains("QBT::tag"));
     EXPECT_FALSE(PlinthArchive(sheet).contains("QBT::tag"));
-    QBTProjectNodeSceneTags::setTag(*slot, 90001);
-    QBTProjectNodeSceneTags::setTag(*sheet, 90002);
+    slot->setTag(90001);
+    sheet->setTag(90002);
     const auto readSlot = PlinthRoundTrip<QBTDataSlotNode>(slot);
     const auto readSheet = PlinthRoundTrip<QBTDataSheetNode>(sheet);
     ASSERT_TRUE(readSlot);
     ASSERT_TRUE(readSheet);
     EXPECT_EQ(readSlot->valueForKey(QStringLiteral("tag")), QVariant(qint64(90001)));
-    EXPECT_EQ(QBTProjectNodeSceneTags::tagOf(*readSheet), 90002);
+    EXPECT_EQ(readSheet->tag(), 90002);
     const auto slotCopy = std::dynamic_pointer_cast<QBTDataSlotNode>(slot->copyObject());
     const auto sheetCopy = std::dynamic_pointer_cast<QBTDataSheetNode>(sheet->copyObject());
     ASSERT_TRUE(slotCopy);
     ASSERT_TRUE(sheetCopy);
-    EXPECT_EQ(QBTProjectNodeSceneTags::tagOf(*slotCopy), 0) << "two slots of one document never share a tag";
-    EXPECT_EQ(QBTProjectNodeSceneTags::tagOf(*sheetCopy), 0);
+    EXPECT_EQ(slotCopy->tag(), 0) << "two slots of one document never share a tag";
+    EXPECT_EQ(sheetCopy->tag(), 0);
     EXPECT_FALSE(slot->setValueForKey(5, QStringLiteral("tag"))) << "only the document hands tags out";
-    EXPECT_EQ(QBTProjectNodeSceneTags::tagOf(*slot), 90001);
+    EXPECT_EQ(slot->tag(), 90001);
     // A node made where a tagged one was freed starts without a tag.
     slot.reset();
     auto next = std::make_shared<QBTDataSlotNode>(QStringLiteral("next"));
-    EXPECT_EQ(QBTProjectNodeSceneTags::tagOf(*next), 0);
+    EXPECT_EQ(next->tag(), 0);
 }
 
 // --- switch

@@ -20,7 +20,6 @@
 #include "QBTProjectMapPane.h"
 #include "QBTProjectMapPresetPlugin.h"
 #include "QBTProjectMapSection.h"
-#include "QBTProjectNodeSceneTags.h"
 #include "QBTProjectNotifications.h"
 #include "QBTSatelliteAppNode.h"
 #include "QBTScriptedPlugin.h"
@@ -393,7 +392,7 @@ std::shared_ptr<TBNNode> QBTDocumentWindowController::_addDataSlot()
         return nullptr;
     const qint64 count = countOf<QBTDataSlotNode>(graph->allNodes());
     auto slot = std::make_shared<QBTDataSlotNode>(uniqueBlockName(ZWFormat(QStringLiteral("slot%ld"), count)));
-    QBTProjectNodeSceneTags::setTag(*slot, m_document.retainAvailableTag());
+    slot->setTag(m_document.retainAvailableTag());
     AdditionStep step(m_document, QStringLiteral("Add Data Slot"));
     graph->addNode(slot);
     step.added(slot);
@@ -462,7 +461,7 @@ std::shared_ptr<TBNNode> QBTDocumentWindowController::_addDataSheetOfType(const 
     if (!sheet)
         return nullptr;
     sheet->setName(uniqueBlockName(ZWFormat(QStringLiteral("Sheet %ld"), count)));
-    QBTProjectNodeSceneTags::setTag(*sheet, m_document.retainAvailableTag());
+    sheet->setTag(m_document.retainAvailableTag());
     AdditionStep step(m_document, QStringLiteral("Add Data Sheet"));
     graph->addNode(sheet);
     step.added(sheet);

@@ -2,7 +2,6 @@
 
 #include "QBTAppPatch.h"
 #include "QBTDataSlotNode.h"
-#include "QBTProjectNodeSceneTags.h"
 #include "ZWLog.h"
 
 ZW_DEFINE_CLASS_WITH_PROPERTIES(ZWJSBridge_DataSlotPickerPresenter, ZWJSBridge_ScriptedUIPresenter)
@@ -22,7 +21,7 @@ QVariant ZWJSBridge_DataSlotPickerPresenter::dataSlotId() const
         return {};
     for (const auto& node : appPatch()->dataSlots()) {
         if (node->name() == name.toString())
-            return QBTProjectNodeSceneTags::tagOf(*node) != 0 ? QVariant(QString::number(QBTProjectNodeSceneTags::tagOf(*node))) : QVariant();
+            return node->tag() != 0 ? QVariant(QString::number(node->tag())) : QVariant();
     }
     return {};
 }
@@ -35,7 +34,7 @@ void ZWJSBridge_DataSlotPickerPresenter::setDataSlotId(const QVariant& value)
         bool found = false;
         if (appPatch()) {
             for (const auto& node : appPatch()->dataSlots()) {
-                if (QBTProjectNodeSceneTags::tagOf(*node) != 0 && QBTProjectNodeSceneTags::tagOf(*node) == *tag) {
+                if (node->tag() != 0 && node->tag() == *tag) {
                     name = node->name();
                     found = true;
                     break;

@@ -20,7 +20,6 @@
 #include "QBTMenuFragment.h"
 #include "QBTNestableFragment.h"
 #include "QBTProjectMapNote.h"
-#include "QBTProjectNodeSceneTags.h"
 #include "QBTProjectMapPresetPlugin.h"
 #include "QBTProjectMapStandIn.h"
 #include "QBTSatelliteAppNode.h"

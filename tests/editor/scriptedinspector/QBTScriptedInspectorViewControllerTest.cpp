@@ -10,7 +10,6 @@
 #include "QBTImageClip.h"
 #include "QBTMapViewClip.h"
 #include "QBTPluginKinds.h"
-#include "QBTProjectNodeSceneTags.h"
 #include "QBTScriptedInspectorDelegate.h"
 #include "QBTScriptedInspectorViewController.h"
 #include "QBTScriptedPluginInstanceContainer.h"
@@ -285,10 +284,10 @@ TEST_F(ScriptedInspectorTest, PresentersReadAndWriteTheControls)
     graph->addNode(std::make_shared<QBTFragment>(QStringLiteral("Lobby")));
     graph->addNode(std::make_shared<QBTFragment>(QStringLiteral("Settings")));
     auto products = std::make_shared<QBTDataSheetNode>(QStringLiteral("Products"));
-    QBTProjectNodeSceneTags::setTag(*products, 24680);
+    products->setTag(24680);
     graph->addNode(products);
     auto score = std::make_shared<QBTDataSlotNode>(QStringLiteral("Score"));
-    QBTProjectNodeSceneTags::setTag(*score, 13579);
+    score->setTag(13579);
     graph->addNode(score);
     auto meter = owner(definitionScript("[{type: 'screen-picker', name: 's'}, {type: 'datasheet-picker', name: 'd'},"
                                         " {type: 'element-picker', name: 'e'}, {type: 'file-picker', name: 'f'},"
