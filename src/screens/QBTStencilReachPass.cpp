@@ -22,7 +22,8 @@ QSet<const QBTFragment*> walk(const QBTAppPatch& graph)
         if (const auto* stencil = dynamic_cast<const QBTFragment*>(node.get()))
             pending.append(stencil);
     }
-    // Breadth first from every stencil at once; a stencil counts as reached only through a link.
+    // From every stencil at once, each screen visited once; a stencil counts as reached only through a
+    // link.
     while (!pending.isEmpty()) {
         const QBTFragment* from = pending.takeLast();
         for (QBTFragment* linked : from->linkedFragments()) {
