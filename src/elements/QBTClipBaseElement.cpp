@@ -12,6 +12,7 @@
 #include "QBTDataSlotValue.h"
 #include "QBTElementRasterising.h"
 #include "QBTFragmentTraits.h"
+#include "QBTLocalizableElementRegistry.h"
 #include "QBTLocalizationSheetTraits.h"
 #include "QBTProjectNotifications.h"
 #include "QBTTextStyleDescriptor.h"
@@ -85,7 +86,11 @@ QBTClipBaseElement::QBTClipBaseElement()
 {
 }
 
-QBTClipBaseElement::~QBTClipBaseElement() = default;
+QBTClipBaseElement::~QBTClipBaseElement()
+{
+    if (m_filedByLocalizationKey)
+        QBTLocalizableElementRegistry::remove(*this, m_localizationKey);
+}
 
 void QBTClipBaseElement::defineProperties(ZWClassInfo& info)
 {
@@ -358,9 +363,14 @@ void QBTClipBaseElement::setOwner(VivuPatch* newOwner)
 void QBTClipBaseElement::startObservingProject()
 {
     auto& center = ZWNotificationCenter::defaultCenter();
-    if (!m_appPatchObservation.isActive())
-        m_appPatchObservation = center.observe(kQBTDocumentAppPatchWasModifiedNotification, nullptr,
-                                               [this](const ZWNotification& n) { appPatchWasModified(n); });
+    if (observesEveryProjectChange()) {
+        if (!m_appPatchObservation.isActive())
+            m_appPatchObservation = center.observe(kQBTDocumentAppPatchWasModifiedNotification, nullptr,
+                                                   [this](const ZWNotification& n) { appPatchWasModified(n); });
+    } else if (supportsLocalization() && !m_filedByLocalizationKey) {
+        QBTLocalizableElementRegistry::add(*this, m_localizationKey);
+        m_filedByLocalizationKey = true;
+    }
     if (supportsLocalization() && !m_localizationKeyObservation.isActive())
         m_localizationKeyObservation = center.observe(kQBTLocalizationKeyDidChangeNotification, nullptr,
                                                       [this](const ZWNotification& n) { localizationKeyDidChange(n); });
@@ -370,6 +380,15 @@ void QBTClipBaseElement::stopObservingProject()
 {
     m_appPatchObservation.reset();
     m_localizationKeyObservation.reset();
+    if (std::exchange(m_filedByLocalizationKey, false))
+        QBTLocalizableElementRegistry::remove(*this, m_localizationKey);
+}
+
+void QBTClipBaseElement::setLocalizationKey(const QString& key)
+{
+    if (m_filedByLocalizationKey)
+        QBTLocalizableElementRegistry::move(*this, m_localizationKey, key);
+    m_localizationKey = key;
 }
 
 void QBTClipBaseElement::setName(const QString& name)
@@ -421,7 +440,7 @@ void QBTClipBaseElement::acquireSceneTagsWithTagProvider(ZWTagProviding* provide
 {
     VivuElement::acquireSceneTagsWithTagProvider(provider);
     if (m_localizationKey.isNull())
-        m_localizationKey = defaultLocalizationKey();
+        setLocalizationKey(defaultLocalizationKey());
     if (!supportsLocalization())
         return;
     if (QBTLocalizationSheetTraits* sheet = projectLocalizationSheet()) {

@@ -115,7 +115,14 @@ public:
     // The project graph changed: a localizable element whose screen's graph posted it about the
     // localization sheet takes its text from the sheet again, and empties its key when the sheet has no
     // row for it.
+    //
+    // Only elements answering observesEveryProjectChange() hear every notification of the project
+    // graph; a localizable element otherwise hears those about its graph's sheet that concern its key
+    // (QBTLocalizableElementRegistry), and any other element none.
     virtual void appPatchWasModified(const ZWNotification& notification);
+    // Whether the element reacts to more project changes than its localization; a class that extends
+    // appPatchWasModified() answers true.
+    virtual bool observesEveryProjectChange() const { return false; }
     // A localization key was renamed: an element keyed "oldKey" takes "newKey".
     virtual void localizationKeyDidChange(const ZWNotification& notification);
     // Called once per sub-patch, right after the element made it.
@@ -280,7 +287,7 @@ public:
         m_contentsDataLinkageSavesImmediatelyOnEdit = value;
     }
     QString localizationKey() const { return m_localizationKey; }
-    void setLocalizationKey(const QString& key) { m_localizationKey = key; }
+    void setLocalizationKey(const QString& key);
     // What follows every edit of the element's text: a localizable element's texts go into its row of
     // the project's localization sheet (the language being edited), and the project graph posts that the
     // sheet changed ({"modifiedNode": the sheet, "modifiedOutsideEditor": true}), which is what the
@@ -428,6 +435,8 @@ private:
     QString m_contentsDataLinkagePath;
     bool m_contentsDataLinkageSavesImmediatelyOnEdit = false;
     QString m_localizationKey;
+    // Filed under m_localizationKey with QBTLocalizableElementRegistry.
+    bool m_filedByLocalizationKey = false;
     bool m_backgroundShapeEnabled = false;
     bool m_shadowFilterEnabled = false;
     bool m_blurFilterEnabled = false;

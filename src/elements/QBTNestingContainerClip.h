@@ -104,6 +104,7 @@ public:
     // stencil the graph no longer holds is cleared with a log line and a new layout; an app-wide visual
     // change makes the render copy again; a change of the element's sheet applies the row again.
     void appPatchWasModified(const ZWNotification& notification) override;
+    bool observesEveryProjectChange() const override { return true; }
 
     // --- layout
     // The size raised to whole pixels, the placeholder's font for the format, then the rendered size.

@@ -105,6 +105,7 @@ public:
 
     // --- project changes: a deleted asset folder is let go; a changed one is shown again
     void appPatchWasModified(const ZWNotification& notification) override;
+    bool observesEveryProjectChange() const override { return true; }
 
     // --- actions
     QList<std::shared_ptr<QBTCustomInteractEventAction>> publishedCustomInteractEventActions() const override;

@@ -9,6 +9,8 @@
 #include "VivuTextNode.h"
 #include "ZWNotificationCenter.h"
 
+#include <utility>
+
 ZW_DEFINE_CLASS_WITH_PROPERTIES(QBTLocalizationSheetNode, QBTDataSheetNode)
 
 namespace {
@@ -89,10 +91,70 @@ void QBTLocalizationSheetNode::indexRow(const QBTSheetRowPtr& row) const
 
 void QBTLocalizationSheetNode::sheetRowsDidChange(const QBTSheetRowPtr& appended)
 {
-    if (appended && m_rowsIndexed && m_indexedKeyColumn == m_keyColumnName)
-        indexRow(appended);
-    else
-        m_rowsIndexed = false;
+    const bool indexCurrent = m_rowsIndexed && m_indexedKeyColumn == m_keyColumnName;
+    if (appended) {
+        noteChangedKey(appended->valueForExactKey(m_keyColumnName));
+        if (indexCurrent)
+            indexRow(appended);
+        else
+            m_rowsIndexed = false;
+        return;
+    }
+    if (m_rowBeingReplaced) {
+        // replaceSheetRow() has noted both keys. A row replaced by one of the same key keeps its place in
+        // the index; a key that changed may hand the key's first place to another row.
+        const QVariant key = m_replacementRow->valueForExactKey(m_keyColumnName);
+        const QVariant oldKey = m_rowBeingReplaced->valueForExactKey(m_keyColumnName);
+        if (!indexCurrent || key.typeId() != QMetaType::QString || oldKey != key) {
+            m_rowsIndexed = false;
+            return;
+        }
+        const auto found = m_rowsByKey.find(key.toString());
+        if (found != m_rowsByKey.end() && found.value().get() == m_rowBeingReplaced)
+            found.value() = m_replacementRow;
+        return;
+    }
+    m_allKeysChanged = true;
+    m_rowsIndexed = false;
+}
+
+void QBTLocalizationSheetNode::noteChangedKey(const QVariant& key)
+{
+    if (!m_allKeysChanged && key.typeId() == QMetaType::QString)
+        m_changedKeys.insert(key.toString());
+}
+
+std::optional<QSet<QString>> QBTLocalizationSheetNode::takeChangedLocalizationKeys()
+{
+    // The sheet's own observation of the same notification may come after the caller's.
+    dropMissingEditableLanguage();
+    if (std::exchange(m_allKeysChanged, false)) {
+        m_changedKeys.clear();
+        return std::nullopt;
+    }
+    return std::exchange(m_changedKeys, {});
+}
+
+void QBTLocalizationSheetNode::setKeyColumnName(const QString& name)
+{
+    if (name == m_keyColumnName)
+        return;
+    m_keyColumnName = name;
+    m_allKeysChanged = true;
+}
+
+void QBTLocalizationSheetNode::setEditableLanguage(const QString& language)
+{
+    if (language == m_editableLanguage)
+        return;
+    m_editableLanguage = language;
+    m_allKeysChanged = true;
+}
+
+void QBTLocalizationSheetNode::dropMissingEditableLanguage()
+{
+    if (!userOrderedColumnNames().contains(m_editableLanguage))
+        setEditableLanguage(kFallbackLanguage);
 }
 
 bool QBTLocalizationSheetNode::hasLocalizationDataForClip(const QBTClipBaseElement& element) const
@@ -174,7 +236,17 @@ void QBTLocalizationSheetNode::replaceSheetRow(const QBTSheetRowPtr& row, const 
     if (oldKey.isValid() && newKey.isValid() && oldKey != newKey)
         ZWNotificationCenter::defaultCenter().post(kQBTLocalizationKeyDidChangeNotification, nullptr,
                                                    {{QStringLiteral("oldKey"), oldKey}, {QStringLiteral("newKey"), newKey}});
+    if (!replacement) {
+        SuperClass::replaceSheetRow(row, replacement);
+        return;
+    }
+    noteChangedKey(oldKey);
+    noteChangedKey(newKey);
+    m_rowBeingReplaced = row.get();
+    m_replacementRow = replacement;
     SuperClass::replaceSheetRow(row, replacement);
+    m_rowBeingReplaced = nullptr;
+    m_replacementRow.reset();
 }
 
 void QBTLocalizationSheetNode::appPatchWasModified(const ZWNotification& notification)
@@ -184,8 +256,7 @@ void QBTLocalizationSheetNode::appPatchWasModified(const ZWNotification& notific
     const ZWObjectPtr modifiedNode = ZWObjectFromVariant(notification.userInfo().value(QStringLiteral("modifiedNode")));
     if (modifiedNode.get() != this)
         return;
-    if (!userOrderedColumnNames().contains(m_editableLanguage))
-        m_editableLanguage = kFallbackLanguage;
+    dropMissingEditableLanguage();
 }
 
 QList<QVariantMap> QBTLocalizationSheetNode::referencesToProjectNode(const TBNNode& node) const

@@ -24,10 +24,10 @@ public:
     QString displayName() const override { return QStringLiteral("Localization Sheet"); }
 
     QString keyColumnName() const { return m_keyColumnName; }
-    void setKeyColumnName(const QString& name) { m_keyColumnName = name; }
+    void setKeyColumnName(const QString& name);
     // The language whose texts the editors show and edit.
     QString editableLanguage() const { return m_editableLanguage; }
-    void setEditableLanguage(const QString& language) { m_editableLanguage = language; }
+    void setEditableLanguage(const QString& language);
     // The data slot whose value picks the language at run time, or none.
     QBTDataSlotNodePtr runtimeLanguageDataSlot() const { return m_runtimeLanguageDataSlot; }
     void setRuntimeLanguageDataSlot(const QBTDataSlotNodePtr& slot) { m_runtimeLanguageDataSlot = slot; }
@@ -48,6 +48,9 @@ public:
     // Writes the element's placeholder (or text) into the row of its key for the editable language, a
     // new row when there is none, and lists the key and language columns when they are not yet.
     void saveLocalizationDataFromClip(const QBTClipBaseElement& element) override;
+    // The keys of the rows appended, replaced (old and new key) since the last call; none after any other
+    // change of the rows, of the key column or of the editable language, and on the first call.
+    std::optional<QSet<QString>> takeChangedLocalizationKeys() override;
     // The data sheet's replacement; when both rows have keys and they differ, first posts
     // kQBTLocalizationKeyDidChangeNotification with {"oldKey", "newKey"}.
     void replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheetRowPtr& replacement) override;
@@ -65,6 +68,9 @@ protected:
 
 private:
     void indexRow(const QBTSheetRowPtr& row) const;
+    void noteChangedKey(const QVariant& key);
+    // An editable language that is no longer a column falls back to "en".
+    void dropMissingEditableLanguage();
 
     QString m_keyColumnName = QStringLiteral("key");
     QString m_editableLanguage = QStringLiteral("en");
@@ -75,6 +81,12 @@ private:
     mutable QHash<QString, QBTSheetRowPtr> m_rowsByKey;
     mutable QString m_indexedKeyColumn;
     mutable bool m_rowsIndexed = false;
+    // The keys changed since takeChangedLocalizationKeys() last answered, or every key.
+    QSet<QString> m_changedKeys;
+    bool m_allKeysChanged = true;
+    // The row being replaced and its replacement, while replaceSheetRow() runs.
+    const QBTSheetRow* m_rowBeingReplaced = nullptr;
+    QBTSheetRowPtr m_replacementRow;
 };
 
 using QBTLocalizationSheetNodePtr = std::shared_ptr<QBTLocalizationSheetNode>;

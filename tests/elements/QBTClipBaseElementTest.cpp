@@ -523,6 +523,7 @@ TEST_F(ClipBaseElement, ACopyWithoutASubpatchPlacesTheSourcesBackgroundWhenItJoi
 TEST_F(ClipBaseElement, JoiningTwiceMakesOneSubpatchAndObservesOnce)
 {
     auto scene = makeScene(QStringLiteral("Main"), true);
+    scene.graph->sheet->rows.insert(QStringLiteral("K"), QStringLiteral("Photo"));
     auto clip = makeClip(QStringLiteral("Photo"));
     clip->localizable = true;
     clip->setLocalizationKey(QStringLiteral("K"));
@@ -542,7 +543,7 @@ TEST_F(ClipBaseElement, JoiningTwiceMakesOneSubpatchAndObservesOnce)
     EXPECT_EQ(comp->name(), QStringLiteral("element comp (Photo)"));
     EXPECT_EQ(comp->clip(), clip);
 
-    scene.graph->postModified(nullptr);
+    scene.graph->postModified(scene.graph->sheet);
     EXPECT_EQ(clip->appPatchNotifications, 1);
     ZWNotificationCenter::defaultCenter().post(kQBTLocalizationKeyDidChangeNotification, nullptr,
                                                {{"oldKey", "K"}, {"newKey", "K2"}});
@@ -551,7 +552,7 @@ TEST_F(ClipBaseElement, JoiningTwiceMakesOneSubpatchAndObservesOnce)
 
     // Leaving the patch ends both observations; the sub-patch stays with the element.
     clip->setOwner(nullptr);
-    scene.graph->postModified(nullptr);
+    scene.graph->postModified(scene.graph->sheet);
     ZWNotificationCenter::defaultCenter().post(kQBTLocalizationKeyDidChangeNotification, nullptr,
                                                {{"oldKey", "K2"}, {"newKey", "K3"}});
     EXPECT_EQ(clip->appPatchNotifications, 1);

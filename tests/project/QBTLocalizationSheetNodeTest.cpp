@@ -6,7 +6,9 @@
 #include "QBTClipTextAccess.h"
 #include "QBTElementTypes.h"
 #include "QBTLocalizationSheetNode.h"
+#include "QBTMenuFragment.h"
 #include "QBTProjectNotifications.h"
+#include "QBTSingleClipContainer.h"
 #include "VivuNode.h"
 #include "VivuTextNode.h"
 #include "VivuTiledPatch.h"
@@ -308,6 +310,13 @@ TEST_F(LocalizationSheet, LookingUpAKeyFollowsEveryChangeOfTheRows)
         {"rename", [&] { sheet.replaceSheetRow(walk("A"), make("A2", "a")); }},
         {"a second row of a key comes after the first",
          [&] { sheet.addSheetRow(make("B", "second")); }},
+        {"a later row of a key replaced by one of the same key",
+         [&] {
+             for (const QBTSheetRowPtr& r : sheet.sheetRows())
+                 if (r->valueForExactKey("id") == QVariant(QStringLiteral("second")))
+                     return sheet.replaceSheetRow(r, make("B", "second"));
+         }},
+        {"the first row of a key replaced by one of the same key", [&] { sheet.replaceSheetRow(walk("B"), make("B", "b")); }},
         {"inserted before the first row of its key", [&] { sheet.insertSheetRow(make("B", "front"), 0); }},
         {"remove",
          [&] {
@@ -320,6 +329,8 @@ TEST_F(LocalizationSheet, LookingUpAKeyFollowsEveryChangeOfTheRows)
          }},
         {"undo the removal", [&] { ASSERT_TRUE(undo.undo()); }},
         {"text saved again", [&] { sheet.saveLocalizationDataFromClip(*textClip("C", "changed")); }},
+        {"a row's key taken away", [&] { sheet.replaceSheetRow(walk("C"), std::make_shared<QBTSheetRow>(row({{"en", "c"}}))); }},
+        {"a row given a key", [&] { sheet.replaceSheetRow(sheet.sheetRows().last(), make("C", "c")); }},
         {"another key column", [&] { sheet.setKeyColumnName(QStringLiteral("id")); }},
         {"the key column emptied by a new type", [&] { sheet.setTypeForColumnNamed(QStringLiteral("json"), "id"); }},
         {"the key column back", [&] { sheet.setKeyColumnName(QStringLiteral("key")); }},
@@ -345,4 +356,108 @@ TEST_F(LocalizationSheet, LookingUpAKeyFollowsEveryChangeOfTheRows)
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->rowForLocalizationKey("J"));
     EXPECT_EQ(back->rowForLocalizationKey("J"), back->sheetRows().first());
+}
+
+// The sheet names the keys whose rows changed since it was last asked, or answers that any may have.
+TEST_F(LocalizationSheet, TheSheetNamesTheKeysItsChangesTouched)
+{
+    const auto held = std::make_shared<QBTLocalizationSheetNode>();
+    QBTLocalizationSheetNode& sheet = *held;
+    const auto make = [](const QString& key, const QString& text) {
+        return std::make_shared<QBTSheetRow>(row({{"key", key}, {"en", text}}));
+    };
+    const auto rowOf = [&sheet](const char* key) { return sheet.rowForLocalizationKey(QString::fromLatin1(key)); };
+    using Keys = std::optional<QSet<QString>>;
+    const Keys every = std::nullopt;
+    const QList<std::tuple<const char*, std::function<void()>, Keys>> steps{
+        {"a new sheet", [] {}, every},
+        {"nothing changed", [] {}, QSet<QString>()},
+        {"rows added", [&] { sheet.addSheetRow(make("A", "a")); sheet.addSheetRow(make("B", "b")); }, QSet<QString>{"A", "B"}},
+        {"an element's text saved", [&] { sheet.saveLocalizationDataFromClip(*textClip("C", "c")); }, QSet<QString>{"C"}},
+        {"saved again", [&] { sheet.saveLocalizationDataFromClip(*textClip("C", "c2")); }, QSet<QString>{"C"}},
+        {"a key renamed", [&] { sheet.replaceSheetRow(rowOf("A"), make("A2", "a")); }, QSet<QString>{"A", "A2"}},
+        {"a row without a key", [&] { sheet.addSheetRow(std::make_shared<QBTSheetRow>(row({{"en", "x"}}))); }, QSet<QString>()},
+        {"a row inserted", [&] { sheet.insertSheetRow(make("D", "d"), 0); }, every},
+        {"a row removed", [&] { sheet.removeSheetRow(rowOf("D")); }, every},
+        {"another language", [&] { sheet.setEditableLanguage(QStringLiteral("fi")); }, every},
+        {"the same language", [&] { sheet.setEditableLanguage(QStringLiteral("fi")); }, QSet<QString>()},
+        {"another key column", [&] { sheet.setKeyColumnName(QStringLiteral("en")); }, every},
+    };
+    for (const auto& [name, step, expected] : steps) {
+        step();
+        // The language is a column of the sheet throughout, so that it does not fall back.
+        sheet.setUserOrderedColumnNames({QStringLiteral("key"), QStringLiteral("en"), QStringLiteral("fi")});
+        EXPECT_EQ(sheet.takeChangedLocalizationKeys(), expected) << name;
+    }
+}
+
+// A change of the sheet reaches the elements of the keys it touched; one the sheet cannot name reaches
+// every element of the project.
+TEST_F(LocalizationSheet, AnAnnouncedChangeReachesTheElementsOfItsKeys)
+{
+    QBTElementsRegisterTypes();
+    const auto graph = QBTAppPatch::makeNewProjectGraph(nullptr);
+    QBTLocalizationSheetNode* sheet = graph->localizationSheet();
+    ASSERT_TRUE(sheet);
+    const auto sheetPtr = sheet->sharedAs<QBTLocalizationSheetNode>();
+    auto screen = std::make_shared<QBTMenuFragment>(QStringLiteral("Screen"));
+    screen->makeDefaultClipContainers();
+    QList<QBTClipContainerPtr> containers;
+    QMap<QString, std::shared_ptr<QBTButtonClip>> buttons;
+    for (const char* key : {"A", "B", "C", "D"}) {
+        containers.append(QBTClipContainer::create<QBTSingleClipContainer>(QString::fromLatin1(key),
+                                                                           &QBTButtonClip::staticClassInfo()));
+        screen->addClipContainer(containers.last());
+        auto button = std::dynamic_pointer_cast<QBTButtonClip>(containers.last()->firstActualClip());
+        ASSERT_TRUE(button);
+        button->setLocalizationKey(QString::fromLatin1(key));
+        button->textNode()->setText(QStringLiteral("text %1").arg(QString::fromLatin1(key)));
+        sheet->saveLocalizationDataFromClip(*button);
+        buttons.insert(QString::fromLatin1(key), button);
+    }
+    graph->addNode(screen);
+    const auto announce = [&](ZWObjectRef sender) {
+        ZWNotificationCenter::defaultCenter().post(kQBTDocumentAppPatchWasModifiedNotification, sender,
+                                                   {{QStringLiteral("modifiedNode"), ZWVariant(sheetPtr)}});
+    };
+    const auto setRow = [&](const QString& key, const QString& text) {
+        sheet->replaceSheetRow(sheet->rowForLocalizationKey(key),
+                               std::make_shared<QBTSheetRow>(row({{"key", key}, {"en", text}})));
+    };
+    const auto shown = [&](const char* key) { return buttons.value(QString::fromLatin1(key))->textNode()->text(); };
+    announce(graph);
+
+    // B shows a text its row does not hold; A's row changes.
+    buttons["B"]->textNode()->setText(QStringLiteral("typed"));
+    setRow("A", "Hello");
+    announce(graph);
+    EXPECT_EQ(shown("A"), QStringLiteral("Hello"));
+    EXPECT_EQ(shown("B"), QStringLiteral("typed"));
+
+    // An element keyed anew hears its new key; one taken off its screen and one gone hear nothing.
+    buttons["C"]->setLocalizationKey(QStringLiteral("A"));
+    const std::weak_ptr<QBTButtonClip> removed = buttons.take(QStringLiteral("D"));
+    screen->removeClipContainer(containers.takeLast());
+    setRow("A", "Bonjour");
+    setRow("C", "Salut");
+    setRow("D", "Hej");
+    announce(graph);
+    EXPECT_EQ(shown("A"), QStringLiteral("Bonjour"));
+    EXPECT_EQ(shown("C"), QStringLiteral("Bonjour"));
+    if (const auto left = removed.lock())
+        EXPECT_EQ(left->textNode()->text(), QStringLiteral("text D"));
+
+    // Another graph's notification about the sheet asks the sheet nothing: its changes wait.
+    setRow("A", "Hallo");
+    announce(std::make_shared<QBTAppPatch>());
+    EXPECT_EQ(shown("A"), QStringLiteral("Bonjour"));
+    announce(graph);
+    EXPECT_EQ(shown("A"), QStringLiteral("Hallo"));
+
+    // A change the sheet cannot name: every element takes its row again, and one without a row loses its key.
+    sheet->removeSheetRow(sheet->rowForLocalizationKey(QStringLiteral("C")));
+    buttons["C"]->setLocalizationKey(QStringLiteral("C"));
+    announce(graph);
+    EXPECT_EQ(shown("B"), QStringLiteral("text B"));
+    EXPECT_EQ(buttons["C"]->localizationKey(), QStringLiteral(""));
 }
