@@ -444,8 +444,9 @@ TEST_F(LocalizationSheet, AnAnnouncedChangeReachesTheElementsOfItsKeys)
     announce(graph);
     EXPECT_EQ(shown("A"), QStringLiteral("Bonjour"));
     EXPECT_EQ(shown("C"), QStringLiteral("Bonjour"));
-    if (const auto left = removed.lock())
+    if (const auto left = removed.lock()) {
         EXPECT_EQ(left->textNode()->text(), QStringLiteral("text D"));
+    }
 
     // Another graph's notification about the sheet asks the sheet nothing: its changes wait.
     setRow("A", "Hallo");
