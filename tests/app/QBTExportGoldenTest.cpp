@@ -160,6 +160,8 @@ std::shared_ptr<QBTButtonClip> addButton(QBTMenuFragment& screen, const QString&
     button->setButtonStyle(style);
     if (auto text = std::dynamic_pointer_cast<VivuTextLayer>(button->textLayer()))
         text->textNode()->setText(title);
+    // As the inspector does: the title goes into the localization sheet the app reads its texts from.
+    button->saveTextsToLocalizationSheet();
     return button;
 }
 
@@ -237,11 +239,12 @@ std::shared_ptr<QBTDocument> makeEveryKindProject()
     addButton(*kinds, QStringLiteral("Spot"), QBTButtonStyleHotSpot, 130);
     auto title = place<QBTExpandingTextClip>(*kinds, QStringLiteral("title"), 170, 10, QSizeF(140, 40));
     title->textNode()->setText(QStringLiteral("Harbour \"master\"\nsecond line"));
+    title->saveTextsToLocalizationSheet();
     title->setUpdatesContentFromDataSlot(true);
     title->setContentUpdateSourceDataSlot(headline);
-    place<QBTFixedTextClip>(*kinds, QStringLiteral("fixed"), 170, 60, QSizeF(140, 30))
-        ->textNode()
-        ->setText(QStringLiteral("Fixed"));
+    auto fixed = place<QBTFixedTextClip>(*kinds, QStringLiteral("fixed"), 170, 60, QSizeF(140, 30));
+    fixed->textNode()->setText(QStringLiteral("Fixed"));
+    fixed->saveTextsToLocalizationSheet();
     auto editable = place<QBTEditableTextClipBase>(*kinds, QStringLiteral("note"), 170, 100, QSizeF(140, 30));
     editable->setPlaceholderText(QStringLiteral("Your note"));
     editable->setSavesContentToDataSlot(true);

@@ -26,47 +26,47 @@
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_tabs_238376" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"Tabs" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_gate_960685" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"Gate" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_back_536479" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"Back" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_spot_623108" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_title_741441" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"Harbour \"master\"\nsecond line" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_fixed_773329" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"Fixed" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_tabs_kinds_862003" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"Kinds" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_tabs_pages_451352" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"Pages" } forKey:@"en"];
     [arr addObject:row];
 
     row = [NSMutableDictionary dictionary];
     [row setObject:@{ @"type": @"text", @"value": @"gorvane_kinds_southpage_901553" } forKey:@"key"];
-    [row setObject:@{ @"type": @"text", @"value": @"New button" } forKey:@"en"];
+    [row setObject:@{ @"type": @"text", @"value": @"South page" } forKey:@"en"];
     [arr addObject:row];
     
     _rows = arr;

@@ -147,7 +147,7 @@
 
     [rootView addSubview:self.elemSpot];
     
-    UILabel *elemTitle = [[UILabel alloc] initWithFrame:CGRectMake(384.5, 22.5, 316.6, 21.0)];
+    UILabel *elemTitle = [[UILabel alloc] initWithFrame:CGRectMake(384.5, 22.5, 316.6, 39.0)];
     self.elemTitle = elemTitle;
 
     elemTitle.lineBreakMode = NSLineBreakByWordWrapping;
@@ -762,12 +762,12 @@
     }
     
     NSArray *layoutDescs_elemTitle = @[
-    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 23.0+yOff, 320.84, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
-    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 22.5+yOff, 316.98, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
-    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 22.5+yOff, 315.01, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
-    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 22.5+yOff, 316.60, 21.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
-    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 21.33+yOff, 300.43, 19.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
-    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 21.33+yOff, 296.81, 18.67)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
+    @[@4, [NSValue valueWithCGRect:CGRectMake(389.5, 23.0+yOff, 320.84, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 3.0)], @{ @"fitHeightToContent": @(YES) } ],  // iphoneclassic_portrait
+    @[@6, [NSValue valueWithCGRect:CGRectMake(385.0, 22.5+yOff, 316.98, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone5_portrait
+    @[@16, [NSValue valueWithCGRect:CGRectMake(382.5, 22.5+yOff, 315.01, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // ipad_portrait
+    @[@18, [NSValue valueWithCGRect:CGRectMake(384.5, 22.5+yOff, 316.60, 39.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 2.5)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6_portrait
+    @[@20, [NSValue valueWithCGRect:CGRectMake(364.67, 21.33+yOff, 300.43, 36.0)], [NSValue valueWithCGPoint:CGPointMake(0.0, 1.33)], @{ @"fitHeightToContent": @(YES) } ],  // iphone6plus_portrait
+    @[@24, [NSValue valueWithCGRect:CGRectMake(360.33, 21.33+yOff, 296.81, 35.33)], [NSValue valueWithCGPoint:CGPointMake(0.0, -22.67)], @{ @"fitHeightToContent": @(YES) } ],  // iphonex_portrait
     ];
     NSDictionary *override_elemTitle = [_overrideElementLayoutDescriptors objectForKey:@"title"];
     if ((val = [override_elemTitle objectForKey:@"layoutDescs"]))

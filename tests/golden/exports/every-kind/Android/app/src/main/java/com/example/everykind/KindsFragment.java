@@ -499,10 +499,10 @@ public class KindsFragment extends Fragment {
         applyLayoutToView(mSpot, dm, layoutDescs_mSpot, true, true);
 
         ArrayList<LayoutDesc> layoutDescs_mTitle = new ArrayList<LayoutDesc>();
-        layoutDescs_mTitle.add(new LayoutDesc(2, 314.0f, 18.0f, LayoutDesc.NO_VALUE, 258.64f, 22.0f));  // 240*320 px
-        layoutDescs_mTitle.add(new LayoutDesc(8, 512.0f, 30.0f, LayoutDesc.NO_VALUE, 421.98f, 31.0f));  // 480*800 px
-        layoutDescs_mTitle.add(new LayoutDesc(10, 723.0f, 43.0f, LayoutDesc.NO_VALUE, 595.05f, 41.0f));  // 720*1280 px
-        layoutDescs_mTitle.add(new LayoutDesc(12, 911.0f, 54.0f, LayoutDesc.NO_VALUE, 750.53f, 50.0f));  // 1080*1920 px
+        layoutDescs_mTitle.add(new LayoutDesc(2, 314.0f, 18.0f, LayoutDesc.NO_VALUE, 258.64f, 38.0f));  // 240*320 px
+        layoutDescs_mTitle.add(new LayoutDesc(8, 512.0f, 30.0f, LayoutDesc.NO_VALUE, 421.98f, 56.0f));  // 480*800 px
+        layoutDescs_mTitle.add(new LayoutDesc(10, 723.0f, 43.0f, LayoutDesc.NO_VALUE, 595.05f, 76.0f));  // 720*1280 px
+        layoutDescs_mTitle.add(new LayoutDesc(12, 911.0f, 54.0f, LayoutDesc.NO_VALUE, 750.53f, 94.0f));  // 1080*1920 px
         if (mOverrideElementLayoutDescriptors != null) {
             HashMap<String, ArrayList<LayoutDesc>> override_mTitle = mOverrideElementLayoutDescriptors.get("title");
             if (override_mTitle != null && override_mTitle.get("layoutDescs") != null) {
