@@ -24,10 +24,18 @@ struct Registry {
     ZWNotificationToken observation;
 };
 
-// Never destroyed: elements held by other static objects may leave it at exit.
+void appPatchWasModified(const ZWNotification& notification);
+
+// Made with its one observation on first use; never destroyed: elements held by other static objects
+// may leave it at exit.
 Registry& registry()
 {
-    static auto* shared = new Registry;
+    static auto* shared = [] {
+        auto* made = new Registry;
+        made->observation = ZWNotificationCenter::defaultCenter().observe(kQBTDocumentAppPatchWasModifiedNotification,
+                                                                          nullptr, &appPatchWasModified);
+        return made;
+    }();
     return *shared;
 }
 
@@ -80,13 +88,6 @@ void QBTLocalizableElementRegistry::add(QBTClipBaseElement& element, const QStri
 {
     using namespace localizable_registry;
     Registry& shared = registry();
-    // Before the lock: the centre may deliver to the registry from another thread meanwhile.
-    static const bool observing = [&shared] {
-        shared.observation = ZWNotificationCenter::defaultCenter().observe(
-            kQBTDocumentAppPatchWasModifiedNotification, nullptr, &localizable_registry::appPatchWasModified);
-        return true;
-    }();
-    Q_UNUSED(observing);
     QMutexLocker lock(&shared.mutex);
     shared.byKey[key].insert(&element, element.weak_from_this());
 }

@@ -229,17 +229,14 @@ void QBTLocalizationSheetNode::saveLocalizationDataFromClip(const QBTClipBaseEle
 
 void QBTLocalizationSheetNode::replaceSheetRow(const QBTSheetRowPtr& row, const QBTSheetRowPtr& replacement)
 {
-    if (!row || !sheetRows().contains(row))
+    // The data sheet replaces nothing with no row.
+    if (!row || !replacement || !sheetRows().contains(row))
         return;
     const QVariant oldKey = row->valueForExactKey(m_keyColumnName);
-    const QVariant newKey = replacement ? replacement->valueForExactKey(m_keyColumnName) : QVariant();
+    const QVariant newKey = replacement->valueForExactKey(m_keyColumnName);
     if (oldKey.isValid() && newKey.isValid() && oldKey != newKey)
         ZWNotificationCenter::defaultCenter().post(kQBTLocalizationKeyDidChangeNotification, nullptr,
                                                    {{QStringLiteral("oldKey"), oldKey}, {QStringLiteral("newKey"), newKey}});
-    if (!replacement) {
-        SuperClass::replaceSheetRow(row, replacement);
-        return;
-    }
     noteChangedKey(oldKey);
     noteChangedKey(newKey);
     m_rowBeingReplaced = row.get();
