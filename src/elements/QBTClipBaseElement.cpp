@@ -76,6 +76,14 @@ const QString kShapeLayerClassName = QStringLiteral("VivuShapeLayer");
 
 } // namespace
 
+std::pmr::memory_resource& QBTClipBaseElement::elementPool()
+{
+    // One pool of blocks for each size up to that of the largest element; never destroyed, so that
+    // elements released at exit still give their memory back to it.
+    static auto* pool = new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, 8192});
+    return *pool;
+}
+
 QBTClipBaseElement::QBTClipBaseElement()
     : m_contentSizeInPointsOverride(
           QBTScreenFormatPropertyOverride::overrideWithPropertyName(QStringLiteral("contentSizeInPoints"))),

@@ -20,7 +20,20 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
+#include <memory_resource>
 #include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLINTH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLINTH_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef PLINTH_ADDRESS_SANITIZER
+#define PLINTH_ADDRESS_SANITIZER 0
+#endif
 
 class QBTAppPatchTraits;
 class QBTAppRootNodeTraits;
@@ -90,6 +103,19 @@ public:
     // with VivuLayer::create<T>(name).
     QBTClipBaseElement();
     ~QBTClipBaseElement() override;
+    // Elements are allocated from a pool of their own, so that the elements of a screen, made one after
+    // another, lie close together instead of between their many smaller parts: a pass over the elements
+    // of a large screen then reads a fraction of the memory pages. Sanitizer builds allocate them
+    // plainly, so that the sanitizer sees each one.
+    template <class T> static std::shared_ptr<T> allocateShared()
+    {
+#if PLINTH_ADDRESS_SANITIZER
+        return std::make_shared<T>();
+#else
+        return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&elementPool()));
+#endif
+    }
+    static std::pmr::memory_resource& elementPool();
     static void defineProperties(ZWClassInfo& info);
 
     // --- identity, creation, copy and archive

@@ -80,7 +80,7 @@ public:
 
     template <class T = VivuLayer> static std::shared_ptr<T> create(const QString& name)
     {
-        auto layer = std::make_shared<T>();
+        auto layer = makeShared<T>();
         layer->initWithName(name);
         return layer;
     }

@@ -243,7 +243,8 @@ void QBTFragment::performClipLayoutForFormat(QBTMobileScreenFormat format)
 
         // A box is placed where the flow stood when its first child was placed, and measures its size
         // from there.
-        if (auto* box = dynamic_cast<QBTExpandingBoxClip*>(&clip)) {
+        if (record->isBox) {
+            auto* box = static_cast<QBTExpandingBoxClip*>(&clip);
             if (follows) {
                 const auto* container = dynamic_cast<const QBTClipContainer*>(clip.clipContainer().get());
                 if (container && container->isBoxContainer() && !box->subclips().isEmpty()) {

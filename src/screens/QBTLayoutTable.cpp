@@ -1,5 +1,6 @@
 #include "QBTLayoutTable.h"
 
+#include "QBTExpandingBoxClip.h"
 #include "QBTLayoutRule.h"
 #include "QBTScreenGuide.h"
 
@@ -42,6 +43,7 @@ QBTLayoutTable::Element& QBTLayoutTable::append(QBTClipBaseElement& element, qin
 {
     Element record;
     record.element = &element;
+    record.isBox = dynamic_cast<const QBTExpandingBoxClip*>(&element) != nullptr;
     record.slot = slot;
     record.contentSize = element.contentSizeInPoints();
     record.contributes = element.contributesToLayoutFlow();

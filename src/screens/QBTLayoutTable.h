@@ -66,6 +66,7 @@ public:
         bool follows = false;
         bool centersOnLeftEdge = false;
         bool inBox = false;
+        bool isBox = false; // an expanding box
         // The pass reads the element's designed size from the element: it writes it per format.
         bool liveSize = false;
     };

@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+#include <set>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -878,6 +880,34 @@ TEST_F(ClipBaseElement, LayoutFramesAndHitTesting)
     }
     clip->setOutsideContentSpan(true);
     EXPECT_TRUE(clip->layersIntersectingCanvasRect(QRectF(50, 40, 2, 2)).isEmpty());
+}
+
+TEST_F(ClipBaseElement, ElementsMadeOneAfterAnotherLieTogetherInMemory)
+{
+#if PLINTH_ADDRESS_SANITIZER
+    GTEST_SKIP() << "sanitizer builds allocate every element plainly";
+#else
+    // Each element is followed by a page-sized allocation of something else (as an element's parts
+    // are): allocated plainly, every element would take a page of its own.
+    const std::function<ZWObjectPtr()> makers[] = {
+        [] { return ZWObjectPtr(VivuLayer::create<QBTClipBaseElement>(QStringLiteral("Item"))); },
+        [] { return QBTClipBaseElement::staticClassInfo().create(); },
+        [] { return TestClip::staticClassInfo().create(); },
+    };
+    for (size_t maker = 0; maker < std::size(makers); ++maker) {
+        constexpr int kCount = 64;
+        std::vector<ZWObjectPtr> elements;
+        std::vector<QByteArray> between;
+        std::set<quintptr> pages;
+        for (int i = 0; i < kCount; ++i) {
+            elements.push_back(makers[maker]());
+            between.emplace_back(4096, 'x');
+            ASSERT_TRUE(dynamic_cast<QBTClipBaseElement*>(elements.back().get()));
+            pages.insert(quintptr(elements.back().get()) / 4096);
+        }
+        EXPECT_LT(pages.size(), size_t(kCount / 2)) << "maker " << maker;
+    }
+#endif
 }
 
 TEST_F(ClipBaseElement, DurationBelowOneIsRefusedAndAChangeReachesTheContainer)

@@ -114,10 +114,20 @@ public:
         return std::dynamic_pointer_cast<const T>(shared_from_this());
     }
 
+    // A new object of class T: from T's own allocateShared<T>() when the class places its objects
+    // itself, else std::make_shared.
+    template <class T> static std::shared_ptr<T> makeShared()
+    {
+        if constexpr (requires { T::template allocateShared<T>(); })
+            return T::template allocateShared<T>();
+        else
+            return std::make_shared<T>();
+    }
+
     template <class T> static ZWClassInfo::Factory factoryFor()
     {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            return [] { return ZWObjectPtr(std::make_shared<T>()); };
+            return [] { return ZWObjectPtr(makeShared<T>()); };
         else
             return {};
     }
