@@ -223,7 +223,8 @@ TEST_F(StoreTest, FailingSessionRequestsBackOffAndStopAfterEightAttempts)
     makeStore();
     QString gaveUpMessage;
     QObject::connect(m_session.get(), &QBTStoreSession::gaveUp, [&gaveUpMessage](const QString& m) { gaveUpMessage = m; });
-    for (int i = 0; i < 9; ++i)
+    // One failure per attempt: an answer left over would go to the reload below.
+    for (int i = 0; i < QBTStoreSession::kMaximumAttempts; ++i)
         m_server.enqueue(PlinthHttpTestServer::answer(i % 2 ? 500 : 503, "busy"));
     m_session->setSessionId(QStringLiteral("S-1"));
     ASSERT_TRUE(waitUntil([&] { return m_session->hasGivenUp(); }));
@@ -238,6 +239,7 @@ TEST_F(StoreTest, FailingSessionRequestsBackOffAndStopAfterEightAttempts)
     m_session->reloadSessionData();
     ASSERT_TRUE(waitUntil([&] { return m_server.requests().size() == 9; }));
     ASSERT_TRUE(waitUntil([&] { return !m_session->isRequestingToken(); }));
+    EXPECT_EQ(m_server.requests().size(), 9);
     EXPECT_FALSE(m_session->hasSessionTokenFromServer());
     EXPECT_EQ(m_session->failedAttempts(), 0);
 }
